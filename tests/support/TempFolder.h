@@ -1,0 +1,34 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+namespace talvane::test
+{
+// A fresh folder under the system temp folder, deleted with its contents.
+class TempFolder
+{
+public:
+    TempFolder();
+    ~TempFolder();
+
+    const juce::File& get() const { return folder; }
+    juce::File operator/ (const juce::String& name) const { return folder.getChildFile (name); }
+
+private:
+    juce::File folder;
+};
+
+// Points the user's application-data folder at a temp folder while alive.
+class ScopedAppDataFolder
+{
+public:
+    ScopedAppDataFolder();
+    ~ScopedAppDataFolder();
+
+    const juce::File& get() const { return temp.get(); }
+
+private:
+    TempFolder temp;
+    juce::String previous;
+};
+} // namespace talvane::test
