@@ -62,8 +62,7 @@ function(talvane_add_product target)
 
     # Where the build leaves each deliverable, for tests and the installer.
     if(TARGET ${target}_VST3)
-        get_target_property(vst3_dir ${target}_VST3 LIBRARY_OUTPUT_DIRECTORY)
-        set_property(GLOBAL APPEND PROPERTY TALVANE_VST3_BUNDLES "${vst3_dir}/${P_PRODUCT_NAME}.vst3")
+        set_property(GLOBAL APPEND PROPERTY TALVANE_VST3_TARGETS ${target}_VST3)
     endif()
     if(TARGET ${target}_Standalone)
         set_property(GLOBAL APPEND PROPERTY TALVANE_STANDALONE_TARGETS ${target}_Standalone)

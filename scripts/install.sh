@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Installs what the build needs, builds every deliverable in Release and
+# installs them: VST3 bundles into ~/.vst3, standalone programs into
+# ~/.local/bin.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build="$root/build-release"
+
+"$root/scripts/packages.sh"
+
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DTALVANE_BUILD_TESTS=OFF
+cmake --build "$build" -j"$(nproc)"
+
+mkdir -p "$HOME/.vst3" "$HOME/.local/bin"
+echo "Installed:"
+while IFS=$'\t' read -r kind path; do
+    case "$kind" in
+        vst3)
+            path=$(dirname "$(dirname "$(dirname "$path")")")
+            dest="$HOME/.vst3/$(basename "$path")"
+            rm -rf "$dest"
+            cp -R "$path" "$dest"
+            echo "  VST3 plug-in       $dest" ;;
+        standalone)
+            dest="$HOME/.local/bin/$(basename "$path")"
+            install -m 755 "$path" "$dest"
+            echo "  standalone program $dest" ;;
+    esac
+done < "$build/deliverables.tsv"

@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the build needs; with "test", also what the
+# tests need (GoogleTest, Google Benchmark, a virtual display and a window
+# manager, ImageMagick for screenshots).
+set -euo pipefail
+
+packages=(build-essential cmake pkg-config ccache juce-modules-source
+          libflac-dev libvorbis-dev libogg-dev libcurl4-gnutls-dev fonts-dejavu-core)
+if [[ "${1:-}" == "test" ]]; then
+    packages+=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth openbox imagemagick x11-utils)
+fi
+
+missing=()
+for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+
+if (( ${#missing[@]} )); then
+    SUDO=""
+    [[ $(id -u) -ne 0 ]] && SUDO="sudo"
+    echo "Installing: ${missing[*]}"
+    $SUDO apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${missing[@]}" >/dev/null
+fi
