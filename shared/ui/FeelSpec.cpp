@@ -54,7 +54,7 @@ FeelModifiers feelModifiers()
 {
     static const FeelModifiers mods = []
     {
-        if (juce::PluginHostType::getHostType() == juce::PluginHostType::AvidProTools)
+        if (juce::PluginHostType().type == juce::PluginHostType::AvidProTools)
             return FeelModifiers { juce::ModifierKeys::ctrlModifier, juce::ModifierKeys::altModifier };
         return FeelModifiers { juce::ModifierKeys::shiftModifier, juce::ModifierKeys::ctrlModifier };
     }();
