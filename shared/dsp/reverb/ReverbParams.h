@@ -1,0 +1,57 @@
+#pragma once
+
+namespace cavorn::dsp
+{
+// One block's parameters, filled fresh by the processor before each process
+// call. Units are those of the parameters behind each field.
+struct ReverbParams
+{
+    int space = 0;          // 0 Hall .. 7 Cavorn
+    float decay = 2.0f;     // s
+    float size = 100.0f;    // %
+    float predelay = 20.0f; // ms
+    int predelaySync = 0;   // 0 free, else a note value
+    float bloom = 50.0f;    // %
+    float diffusion = 75.0f;
+    float modRate = 0.6f;   // Hz
+    float modDepth = 35.0f;
+    float earlyLate = 65.0f;
+    int era = 0; // 0 Modern, 1 Classic, 2 Vintage
+    float decayBand[6] = { 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f };
+    bool freeze = false;
+    float lowCut = 20.0f;     // Hz
+    float highCut = 20000.0f; // Hz
+    float loTone = 0.0f;      // dB
+    float hiTone = 0.0f;      // dB
+    float duckAmount = 0.0f;  // %
+    float duckAttack = 10.0f; // ms
+    float duckRelease = 400.0f;
+    float cavornBloom = 25.0f;
+    int cavornInterval = 0;
+    float cavornDecay = 40.0f;
+    float cavornTone = 0.0f; // -100..100
+    float width = 100.0f;    // %
+    float mix = 25.0f;       // %
+    float outTrim = 0.0f;    // dB
+    bool bypass = false;
+    double hostBpm = 0.0; // 0 when the host gives none
+};
+
+// What the engine hands each audible late unit once per block.
+struct LateSettings
+{
+    float bandTimes[6] = { 2.0f, 2.0f, 2.0f, 2.0f, 2.0f, 2.0f }; // s, clamp(decay × band, 0.05, 240)
+    float sizeFactor = 1.0f;                                     // clamp(size/100, 0.5, 2)
+    float diffusion = 0.75f;                                     // 0..1
+    float modRate = 1.0f;                                        // ratio to 0.6 Hz
+    float modDepth = 1.0f;                                       // ratio to 35
+    float freezeAmount = 0.0f;
+    float bloom = 0.5f;
+    float era = 0.0f; // 0, 0.5 or 1
+    bool isCavorn = false;
+    float cavornBloom = 0.25f;
+    float cavornDecay = 0.4f;
+    float cavornTone = 0.0f;
+    int cavornInterval = 0;
+};
+} // namespace cavorn::dsp
