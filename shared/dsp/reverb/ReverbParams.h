@@ -36,22 +36,4 @@ struct ReverbParams
     bool bypass = false;
     double hostBpm = 0.0; // 0 when the host gives none
 };
-
-// What the engine hands each audible late unit once per block.
-struct LateSettings
-{
-    float bandTimes[6] = { 2.0f, 2.0f, 2.0f, 2.0f, 2.0f, 2.0f }; // s, clamp(decay × band, 0.05, 240)
-    float sizeFactor = 1.0f;                                     // clamp(size/100, 0.5, 2)
-    float diffusion = 0.75f;                                     // 0..1
-    float modRate = 1.0f;                                        // ratio to 0.6 Hz
-    float modDepth = 1.0f;                                       // ratio to 35
-    float freezeAmount = 0.0f;
-    float bloom = 0.5f;
-    float era = 0.0f; // 0, 0.5 or 1
-    bool isCavorn = false;
-    float cavornBloom = 0.25f;
-    float cavornDecay = 0.4f;
-    float cavornTone = 0.0f;
-    int cavornInterval = 0;
-};
 } // namespace cavorn::dsp
