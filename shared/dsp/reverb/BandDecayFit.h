@@ -1,0 +1,87 @@
+#pragma once
+
+#include <array>
+#include <vector>
+
+namespace cavorn::dsp
+{
+
+using Matrix6 = std::array<std::array<float, 6>, 6>;
+
+/** Inverse of a 6×6 matrix by Gauss-Jordan elimination with partial pivoting; a singular pivot zeroes its row. */
+Matrix6 solveLinear6 (const Matrix6& m);
+
+/** |H|² of each section as a ratio of quadratics in u = 1 − cos ω, plus the broadband gain. */
+struct PowerPolynomials
+{
+    double p[5][3];
+    double q[5][3];
+    float gain5;
+};
+
+/** Five low-shelf sections and a broadband gain whose six dB gains are fitted to per-band decay targets. */
+class BandDecayFit
+{
+public:
+    static constexpr int numSections = 5;
+    static constexpr int numBands = 6;
+    static constexpr int gridSize = 121;
+
+    BandDecayFit();
+
+    void prepare (double sampleRate);
+
+    /** 0: quick fit passed; 1: constrained fit ran (force only); 2: quick fit failed without force (gains unusable). */
+    int fit (const float targets[6], float gains[6], bool force) const;
+
+    /** dB by which gain 5 of the applied gains must be lowered to keep the applied filter below its limit. */
+    float gainOffset (const float applied[6], const float fitted[6]) const;
+
+    void apply (const float gains[6]) noexcept;
+
+    float process (float x) noexcept
+    {
+        for (int k = 0; k < numSections; ++k)
+        {
+            const auto& c = sections[k];
+            const float y = c[0] * x + state1[k];
+            state1[k] = c[1] * x - c[3] * y + state2[k];
+            state2[k] = c[2] * x - c[4] * y;
+            x = y;
+        }
+        return x * outputGain;
+    }
+
+    void clearState() noexcept;
+    bool hasNonFiniteState() const noexcept;
+
+    // Helpers of the fit, public for inspection.
+    std::array<float, 5> designSection (int section, float gainDb) const;
+    PowerPolynomials powerCoefficients (const float gains[6]) const;
+    void findResponseExtremes (const PowerPolynomials& poly, bool fine, float upper[6], float* lower) const;
+    void responseDb (const float gains[6], float peak[6]) const;
+    bool exceedsLimits (const float targets[6], const float gains[6]) const;
+
+    std::array<float, 5> sections[5];
+    float state1[5] {};
+    float state2[5] {};
+    float cornerCos[5] {};
+    float cornerSin[5] {};
+    float outputGain = 1.0f;
+    float bandOmega[6] {};
+    float bandCos[6] {};
+    float bandCos2[6] {};
+    float bandSin[6] {};
+    float bandSin2[6] {};
+    double cornerOmega[5] {};
+    double cornerU[5] {};
+    std::vector<double> grid;
+
+private:
+    void bandResponses (const float gains[6], float r[6], bool storedTrig) const;
+    void jacobianStep (const float gains[6], const float e[6], float delta[6]) const;
+    double cascadePower (const PowerPolynomials& poly, double u) const;
+    int bandOf (double u) const;
+};
+
+} // namespace cavorn::dsp

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "shared/dsp/reverb/DelayLine.h"
+
+#include <cstdint>
+
+namespace cavorn::dsp
+{
+
+/** Gated and reverse reverbs: 32 taps per channel on a long line, spread over a length set by size and decay,
+    their gains following an envelope shaped by bloom. Nothing feeds back. */
+class NonlinMultitap
+{
+public:
+    static constexpr int numTaps = 32;
+    static constexpr uint32_t kSeed = 0x4E0A11B5u;
+    static constexpr uint32_t kChannelSeedStep = 0x9E3779B9u;
+
+    void prepare (double sampleRate);
+    void clear() noexcept;
+
+    /** Diffusers 1 and 2 take c, diffusers 3 and 4 take 0.85·c. */
+    void setDiffusion (float c) noexcept;
+
+    /** Recomputes the 64 target delays and gains. */
+    void setShape (float lengthFactor, float shape) noexcept;
+
+    void process (float inL, float inR, float& outL, float& outR) noexcept;
+
+    double sampleRate = 48000.0;
+    DelayLine lines[2];
+    AllpassSection inputDiffusers[4];
+    int diffuserLengths[4] {};
+
+    float targetDelay[2][numTaps] {};
+    float currentDelay[2][numTaps] {};
+    float targetGain[2][numTaps] {};
+    float currentGain[2][numTaps] {};
+};
+
+} // namespace cavorn::dsp
