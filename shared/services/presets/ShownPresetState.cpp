@@ -1,0 +1,48 @@
+#include "shared/services/presets/ShownPresetState.h"
+
+namespace talvane::presets
+{
+void writeShownPreset (juce::ValueTree& state, const SharedName::Snapshot& shown)
+{
+    if (shown.factoryIndex >= 0)
+        state.setProperty (kShownPresetKey, shown.factoryIndex, nullptr);
+    else
+        state.removeProperty (kShownPresetKey, nullptr);
+
+    if (shown.userName.isNotEmpty())
+        state.setProperty (kShownUserPresetKey, shown.userName, nullptr);
+    else
+        state.removeProperty (kShownUserPresetKey, nullptr);
+}
+
+void writeShownPreset (juce::XmlElement& state, const SharedName::Snapshot& shown)
+{
+    if (shown.factoryIndex >= 0)
+        state.setAttribute (kShownPresetKey, shown.factoryIndex);
+    else
+        state.removeAttribute (kShownPresetKey);
+
+    if (shown.userName.isNotEmpty())
+        state.setAttribute (kShownUserPresetKey, shown.userName);
+    else
+        state.removeAttribute (kShownUserPresetKey);
+}
+
+SharedName::Snapshot readShownPreset (const juce::ValueTree& state)
+{
+    SharedName::Snapshot s;
+    if (state.hasProperty (kShownPresetKey))
+        s.factoryIndex = juce::jmax (-1, static_cast<int> (state.getProperty (kShownPresetKey)));
+    s.userName = state.getProperty (kShownUserPresetKey).toString();
+    return s;
+}
+
+SharedName::Snapshot readShownPreset (const juce::XmlElement& state)
+{
+    SharedName::Snapshot s;
+    if (state.hasAttribute (kShownPresetKey))
+        s.factoryIndex = juce::jmax (-1, state.getIntAttribute (kShownPresetKey, -1));
+    s.userName = state.getStringAttribute (kShownUserPresetKey);
+    return s;
+}
+} // namespace talvane::presets

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "shared/services/presets/SharedName.h"
+
+#include <juce_data_structures/juce_data_structures.h>
+
+namespace talvane::presets
+{
+// Properties of a product's state root that carry the shown preset.
+inline constexpr const char* kShownPresetKey = "tqlvShownPreset";
+inline constexpr const char* kShownUserPresetKey = "tqlvShownUserPreset";
+inline constexpr const char* kShownPresetCheckKey = "tqlvShownPresetCheck";
+
+// Sets "tqlvShownPreset" when the index is 0 or more and "tqlvShownUserPreset"
+// when the name is not empty; removes each otherwise, so no stale key survives.
+void writeShownPreset (juce::ValueTree& state, const SharedName::Snapshot& shown);
+void writeShownPreset (juce::XmlElement& state, const SharedName::Snapshot& shown);
+
+// Absent or negative index reads as -1, an absent name as empty.
+SharedName::Snapshot readShownPreset (const juce::ValueTree& state);
+SharedName::Snapshot readShownPreset (const juce::XmlElement& state);
+} // namespace talvane::presets
