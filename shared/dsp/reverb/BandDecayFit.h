@@ -78,7 +78,7 @@ public:
     std::vector<double> grid;
 
 private:
-    void bandResponses (const float gains[6], float r[6], bool storedTrig) const;
+    void bandResponses (const float gains[6], float r[6]) const;
     void jacobianStep (const float gains[6], const float e[6], float delta[6]) const;
     double cascadePower (const PowerPolynomials& poly, double u) const;
     int bandOf (double u) const;

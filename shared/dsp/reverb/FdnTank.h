@@ -46,7 +46,6 @@ public:
 
     uint32_t constrainedFits = 0;
     uint32_t nonFiniteRecoveries = 0;
-    uint32_t positiveGainOffsets = 0;
 
 private:
     struct Line

@@ -1,0 +1,622 @@
+#include "shared/dsp/reverb/BandDecayFit.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+
+namespace cavorn::dsp
+{
+
+namespace
+{
+constexpr double pi = 3.141592653589793;
+constexpr double twoPi = 6.283185307179586;
+
+constexpr double kCornerHz[5] = { 150.0, 400.0, 1200.0, 3500.0, 8000.0 };
+
+// Single-precision band centres: 150/2.37, then geometric means of neighbouring corners, then 8000·2.37.
+constexpr double kBandHz[6] = { 63.291141510009766, 244.948974609375,  692.8203125,
+                                2049.39013671875,   5291.50244140625, 18960.0 };
+
+inline float clampf (float x, float lo, float hi) { return std::min (std::max (x, lo), hi); }
+
+inline double sectionPower (const PowerPolynomials& poly, int k, double u)
+{
+    const double n = poly.p[k][0] + poly.p[k][1] * u + poly.p[k][2] * u * u;
+    const double d = poly.q[k][0] + poly.q[k][1] * u + poly.q[k][2] * u * u;
+    return std::max (n, 0.0) / std::max (d, 1.0e-300);
+}
+
+/** Stationary points of one section's power strictly inside (0, 2); returns their count (0..2). */
+int stationaryPoints (const PowerPolynomials& poly, int k, double roots[2])
+{
+    const double p0 = poly.p[k][0], p1 = poly.p[k][1], p2 = poly.p[k][2];
+    const double q0 = poly.q[k][0], q1 = poly.q[k][1], q2 = poly.q[k][2];
+    const double c2 = p2 * q1 - p1 * q2;
+    const double c1 = 2.0 * (p2 * q0 - p0 * q2);
+    const double c0 = p1 * q0 - p0 * q1;
+    const double disc = c1 * c1 - 4.0 * c2 * c0;
+    int count = 0;
+
+    if (! (disc >= 0.0))
+        return 0;
+
+    const double sign = std::signbit (c1) ? -1.0 : 1.0;
+    const double h = -0.5 * (c1 + sign * std::sqrt (disc));
+
+    auto add = [&] (double r) {
+        if (r > 0.0 && r < 2.0)
+            roots[count++] = r;
+    };
+
+    if (c2 != 0.0)
+        add (h / c2);
+    if (h != 0.0)
+        add (c0 / h);
+
+    return count;
+}
+
+inline double toDb (double power) { return 10.0 * std::log10 (std::max (power, 1.0e-300)); }
+} // namespace
+
+Matrix6 solveLinear6 (const Matrix6& m)
+{
+    float a[6][12];
+
+    for (int r = 0; r < 6; ++r)
+        for (int c = 0; c < 12; ++c)
+            a[r][c] = c < 6 ? m[(size_t) r][(size_t) c] : (c - 6 == r ? 1.0f : 0.0f);
+
+    for (int t = 0; t < 6; ++t)
+    {
+        int pivotRow = t;
+        for (int r = t + 1; r < 6; ++r)
+            if (std::abs (a[r][t]) > std::abs (a[pivotRow][t]))
+                pivotRow = r;
+
+        if (pivotRow != t)
+            for (int c = 0; c < 12; ++c)
+                std::swap (a[t][c], a[pivotRow][c]);
+
+        const float pivot = a[t][t];
+        const float scale = std::abs (pivot) <= 1.0e-12f ? 0.0f : 1.0f / pivot;
+        for (int c = 0; c < 12; ++c)
+            a[t][c] *= scale;
+
+        for (int r = 0; r < 6; ++r)
+        {
+            if (r == t)
+                continue;
+
+            const float factor = a[r][t];
+            if (factor != 0.0f)
+                for (int c = 0; c < 12; ++c)
+                    a[r][c] -= factor * a[t][c];
+        }
+    }
+
+    Matrix6 result {};
+    for (int r = 0; r < 6; ++r)
+        for (int c = 0; c < 6; ++c)
+            result[(size_t) r][(size_t) c] = a[r][c + 6];
+    return result;
+}
+
+BandDecayFit::BandDecayFit() : grid ((size_t) gridSize, 0.0)
+{
+    for (auto& s : sections)
+        s = { 1.0f, 0.0f, 0.0f, 0.0f, 0.0f };
+}
+
+void BandDecayFit::prepare (double sampleRate)
+{
+    for (int k = 0; k < numSections; ++k)
+    {
+        const double f = std::min (0.45 * sampleRate, kCornerHz[k]);
+        const double w = twoPi * f / sampleRate;
+        cornerOmega[k] = w;
+        cornerCos[k] = (float) std::cos (w);
+        cornerSin[k] = (float) std::sin (w);
+        const double s = std::sin (w / 2.0);
+        cornerU[k] = 2.0 * s * s;
+    }
+
+    for (int b = 0; b < numBands; ++b)
+    {
+        const double f = std::min (0.47 * sampleRate, kBandHz[b]);
+        const auto w = (float) (twoPi * f / sampleRate);
+        bandOmega[b] = w;
+        bandCos[b] = std::cos (w);
+        bandCos2[b] = std::cos (2.0f * w);
+        bandSin[b] = std::sin (w);
+        bandSin2[b] = std::sin (2.0f * w);
+    }
+
+    grid[0] = 0.0;
+    for (int i = 1; i <= 95; ++i)
+    {
+        const double f = std::pow (sampleRate / 2.0, (double) (i - 1) / 94.0);
+        const double s = std::sin (pi * f / sampleRate);
+        grid[(size_t) i] = 2.0 * s * s;
+    }
+
+    for (int j = 0; j < 6; ++j)
+    {
+        const double lo = j == 0 ? 0.0 : cornerOmega[j - 1];
+        const double hi = j < 5 ? cornerOmega[j] : pi;
+
+        for (int k = 0; k <= 4; ++k)
+        {
+            double w;
+            if (k == 0)
+                w = lo;
+            else if (k == 4)
+                w = hi;
+            else if (j == 0)
+                w = hi * std::pow (0.5, 4 - k);
+            else
+                w = lo * std::pow (hi / lo, (double) k / 4.0);
+
+            const double s = std::sin (w / 2.0);
+            grid[(size_t) (96 + 4 * j + k)] = 2.0 * s * s;
+        }
+    }
+
+    for (auto& s : sections)
+        s = { 1.0f, 0.0f, 0.0f, 0.0f, 0.0f };
+    clearState();
+    outputGain = 1.0f;
+}
+
+void BandDecayFit::clearState() noexcept
+{
+    std::memset (state1, 0, sizeof (state1));
+    std::memset (state2, 0, sizeof (state2));
+}
+
+bool BandDecayFit::hasNonFiniteState() const noexcept
+{
+    for (int k = 0; k < numSections; ++k)
+        if (! std::isfinite (state1[k]) || ! std::isfinite (state2[k]))
+            return true;
+    return false;
+}
+
+std::array<float, 5> BandDecayFit::designSection (int section, float gainDb) const
+{
+    if (std::abs (gainDb) < 1.0e-4f)
+        return { 1.0f, 0.0f, 0.0f, 0.0f, 0.0f };
+
+    const float A = std::pow (10.0f, gainDb / 40.0f);
+    const float c = cornerCos[section];
+    const float beta = 2.0f * std::sqrt (A) * cornerSin[section] * 0.70710677f;
+    const float a0 = (A + 1.0f) + (A - 1.0f) * c + beta;
+
+    return { A * ((A + 1.0f) - (A - 1.0f) * c + beta) / a0,
+             2.0f * A * ((A - 1.0f) - (A + 1.0f) * c) / a0,
+             A * ((A + 1.0f) - (A - 1.0f) * c - beta) / a0,
+             -2.0f * ((A - 1.0f) + (A + 1.0f) * c) / a0,
+             ((A + 1.0f) + (A - 1.0f) * c - beta) / a0 };
+}
+
+void BandDecayFit::apply (const float gains[6]) noexcept
+{
+    for (int k = 0; k < numSections; ++k)
+        sections[k] = designSection (k, gains[k]);
+    outputGain = std::pow (10.0f, gains[5] / 20.0f);
+}
+
+namespace
+{
+// Level in dB of one section at a band centre, from the stored trigonometry.
+inline float sectionLevel (const std::array<float, 5>& c, float cw, float c2w, float sw, float s2w)
+{
+    const float reN = c[0] + c[1] * cw + c[2] * c2w;
+    const float imN = -(c[1] * sw + c[2] * s2w);
+    const float reD = 1.0f + c[3] * cw + c[4] * c2w;
+    const float imD = -(c[3] * sw + c[4] * s2w);
+    const float h2 = (reN * reN + imN * imN) / std::max (reD * reD + imD * imD, 1.0e-24f);
+    return 10.0f * std::log10 (std::max (h2, 1.0e-24f));
+}
+} // namespace
+
+void BandDecayFit::bandResponses (const float gains[6], float r[6]) const
+{
+    std::array<float, 5> designed[5];
+    for (int k = 0; k < numSections; ++k)
+        designed[k] = designSection (k, gains[k]);
+
+    for (int b = 0; b < numBands; ++b)
+    {
+        float sum = 0.0f;
+        for (int k = 0; k < numSections; ++k)
+            sum += sectionLevel (designed[k], bandCos[b], bandCos2[b], bandSin[b], bandSin2[b]);
+        r[b] = sum + gains[5];
+    }
+}
+
+void BandDecayFit::jacobianStep (const float gains[6], const float e[6], float delta[6]) const
+{
+    float J[6][6];
+
+    for (int k = 0; k < numSections; ++k)
+    {
+        const auto up = designSection (k, gains[k] + 0.25f);
+        const auto down = designSection (k, gains[k] - 0.25f);
+
+        for (int b = 0; b < numBands; ++b)
+            J[b][k] = (sectionLevel (up, bandCos[b], bandCos2[b], bandSin[b], bandSin2[b])
+                       - sectionLevel (down, bandCos[b], bandCos2[b], bandSin[b], bandSin2[b]))
+                      / 0.5f;
+    }
+
+    for (int b = 0; b < numBands; ++b)
+        J[b][5] = 1.0f;
+
+    Matrix6 M {};
+    float v[6] {};
+
+    for (int i = 0; i < 6; ++i)
+    {
+        for (int j = 0; j < 6; ++j)
+        {
+            float s = 0.0f;
+            for (int b = 0; b < numBands; ++b)
+                s += J[b][i] * J[b][j];
+            M[(size_t) i][(size_t) j] = s + (i == j ? 0.02f : 0.0f);
+        }
+
+        for (int b = 0; b < numBands; ++b)
+            v[i] += J[b][i] * e[b];
+    }
+
+    const auto inverse = solveLinear6 (M);
+
+    for (int i = 0; i < 6; ++i)
+    {
+        float s = 0.0f;
+        for (int j = 0; j < 6; ++j)
+            s += inverse[(size_t) i][(size_t) j] * v[j];
+        delta[i] = s;
+    }
+}
+
+int BandDecayFit::fit (const float targets[6], float gains[6], bool force) const
+{
+    float g[6];
+    float r[6];
+    float e[6];
+    float delta[6];
+
+    auto residual = [&] {
+        bandResponses (g, r);
+        float worst = 0.0f;
+        for (int b = 0; b < numBands; ++b)
+        {
+            e[b] = targets[b] - r[b];
+            worst = std::max (worst, std::abs (e[b]));
+        }
+        return worst;
+    };
+
+    // Quick fit.
+    for (int k = 0; k < numSections; ++k)
+        g[k] = clampf (targets[k] - targets[k + 1], -24.0f, 24.0f);
+    g[5] = clampf (targets[5], -60.0f, 24.0f);
+
+    for (int iteration = 0; iteration < 4; ++iteration)
+    {
+        if (residual() < 0.05f)
+            break;
+
+        jacobianStep (g, e, delta);
+        for (int k = 0; k < 6; ++k)
+            g[k] = clampf (g[k] + clampf (delta[k], -6.0f, 6.0f), -30.0f, 30.0f);
+    }
+
+    const bool violates = exceedsLimits (targets, g);
+    std::memcpy (gains, g, sizeof (g));
+
+    if (! force)
+        return violates ? 2 : 0;
+    if (! violates)
+        return 0;
+
+    // Constrained fit.
+    for (int k = 0; k < numSections; ++k)
+        g[k] = clampf (targets[k] - targets[k + 1], -48.0f, 48.0f);
+    g[5] = clampf (targets[5], -90.0f, 30.0f);
+
+    float best = FLT_MAX;
+    float bestGains[6];
+    std::memcpy (bestGains, g, sizeof (g));
+    int stall = 0;
+    int steps = 0;
+
+    for (;;)
+    {
+        const float f = residual();
+
+        if (f < 0.99f * best)
+        {
+            best = f;
+            std::memcpy (bestGains, g, sizeof (g));
+            stall = 0;
+        }
+        else if (++stall >= 3)
+        {
+            break;
+        }
+
+        if (f < 0.05f || steps == 5)
+            break;
+
+        jacobianStep (g, e, delta);
+        for (int k = 0; k < numSections; ++k)
+            g[k] = clampf (g[k] + clampf (delta[k], -6.0f, 6.0f), -48.0f, 48.0f);
+        g[5] = clampf (g[5] + clampf (delta[5], -6.0f, 6.0f), -90.0f, 30.0f);
+        ++steps;
+    }
+
+    std::memcpy (g, bestGains, sizeof (g));
+
+    float tmax = -1000.0f;
+    for (int b = 0; b < numBands; ++b)
+        tmax = std::max (tmax, targets[b]);
+    const float limit = std::min (-0.001f, tmax);
+
+    const auto poly = powerCoefficients (g);
+    float upper[6];
+    findResponseExtremes (poly, false, upper, nullptr);
+    bool stands = *std::max_element (upper, upper + 6) <= limit;
+
+    if (! stands)
+    {
+        findResponseExtremes (poly, true, upper, nullptr);
+        stands = *std::max_element (upper, upper + 6) <= limit;
+    }
+
+    if (! stands)
+    {
+        float peak[6];
+        responseDb (g, peak);
+        const float m = *std::max_element (peak, peak + 6);
+        if (m > limit)
+            g[5] -= (m - limit);
+    }
+
+    std::memcpy (gains, g, sizeof (g));
+    return 1;
+}
+
+PowerPolynomials BandDecayFit::powerCoefficients (const float gains[6]) const
+{
+    PowerPolynomials poly {};
+
+    for (int k = 0; k < numSections; ++k)
+    {
+        const auto c = designSection (k, gains[k]);
+        const double b0 = c[0], b1 = c[1], b2 = c[2], a1 = c[3], a2 = c[4];
+        poly.p[k][0] = (b0 + b1 + b2) * (b0 + b1 + b2);
+        poly.p[k][1] = -(2.0 * b1 * (b0 + b2) + 8.0 * b0 * b2);
+        poly.p[k][2] = 4.0 * b0 * b2;
+        poly.q[k][0] = (1.0 + a1 + a2) * (1.0 + a1 + a2);
+        poly.q[k][1] = -(2.0 * a1 * (1.0 + a2) + 8.0 * a2);
+        poly.q[k][2] = 4.0 * a2;
+    }
+
+    poly.gain5 = gains[5];
+    return poly;
+}
+
+double BandDecayFit::cascadePower (const PowerPolynomials& poly, double u) const
+{
+    double p = 1.0;
+    for (int k = 0; k < numSections; ++k)
+        p *= sectionPower (poly, k, u);
+    return p;
+}
+
+int BandDecayFit::bandOf (double u) const
+{
+    int band = 0;
+    for (int k = 0; k < numSections; ++k)
+        if (u > cornerU[k])
+            ++band;
+    return std::min (band, 5);
+}
+
+void BandDecayFit::findResponseExtremes (const PowerPolynomials& poly, bool fine, float upper[6], float* lower) const
+{
+    const int step = fine ? 1 : 4;
+    const int n = fine ? 24 : 6;
+    double points[25];
+    for (int i = 0; i <= n; ++i)
+        points[i] = grid[(size_t) (96 + step * i)];
+
+    // Largest power of each section in each interval, starting from the interval ends.
+    double sectionMax[5][24];
+    for (int k = 0; k < numSections; ++k)
+    {
+        for (int i = 0; i < n; ++i)
+            sectionMax[k][i] = std::max (sectionPower (poly, k, points[i]), sectionPower (poly, k, points[i + 1]));
+
+        double roots[2];
+        const int count = stationaryPoints (poly, k, roots);
+        for (int r = 0; r < count; ++r)
+        {
+            int interval = n - 1;
+            for (int i = 0; i < n; ++i)
+            {
+                if (points[i + 1] >= roots[r])
+                {
+                    interval = i;
+                    break;
+                }
+            }
+            sectionMax[k][interval] = std::max (sectionMax[k][interval], sectionPower (poly, k, roots[r]));
+        }
+    }
+
+    const int perBand = n / 6;
+    for (int b = 0; b < numBands; ++b)
+    {
+        double largest = 0.0;
+        for (int i = b * perBand; i < (b + 1) * perBand; ++i)
+        {
+            double bound = 1.0;
+            for (int k = 0; k < numSections; ++k)
+                bound *= sectionMax[k][i];
+            largest = std::max (largest, bound);
+        }
+        upper[b] = (float) (toDb (1.0001 * largest) + (double) poly.gain5);
+
+        if (lower != nullptr)
+        {
+            const double edges = std::max (cascadePower (poly, grid[(size_t) (96 + 4 * b)]),
+                                           cascadePower (poly, grid[(size_t) (96 + 4 * b + 4)]));
+            lower[b] = (float) (toDb (0.9999 * edges) + (double) poly.gain5);
+        }
+    }
+}
+
+void BandDecayFit::responseDb (const float gains[6], float peak[6]) const
+{
+    const auto poly = powerCoefficients (gains);
+    double credited[6] {};
+    double values[96];
+
+    for (int i = 0; i < 96; ++i)
+    {
+        values[i] = cascadePower (poly, grid[(size_t) i]);
+        const int b = bandOf (grid[(size_t) i]);
+        credited[b] = std::max (credited[b], values[i]);
+    }
+
+    for (int k = 0; k < numSections; ++k)
+    {
+        const double p = cascadePower (poly, cornerU[k]);
+        credited[k] = std::max (credited[k], p);
+        credited[k + 1] = std::max (credited[k + 1], p);
+    }
+
+    constexpr double phi = 0.6180339887498949;
+    for (int i = 1; i <= 94; ++i)
+    {
+        if (! (values[i] >= values[i - 1] && values[i] >= values[i + 1]))
+            continue;
+
+        double a = grid[(size_t) (i - 1)];
+        double b = grid[(size_t) (i + 1)];
+        double x1 = b - phi * (b - a);
+        double x2 = a + phi * (b - a);
+        double p1 = cascadePower (poly, x1);
+        double p2 = cascadePower (poly, x2);
+
+        for (int s = 0; s < 24; ++s)
+        {
+            if (p1 > p2)
+            {
+                b = x2;
+                x2 = x1;
+                p2 = p1;
+                x1 = b - phi * (b - a);
+                p1 = cascadePower (poly, x1);
+            }
+            else
+            {
+                a = x1;
+                x1 = x2;
+                p1 = p2;
+                x2 = a + phi * (b - a);
+                p2 = cascadePower (poly, x2);
+            }
+        }
+
+        const int band = p1 > p2 ? bandOf (x1) : bandOf (x2);
+        credited[band] = std::max (credited[band], std::max (p1, p2));
+    }
+
+    for (int b = 0; b < numBands; ++b)
+        peak[b] = (float) (toDb (credited[b]) + (double) poly.gain5);
+}
+
+bool BandDecayFit::exceedsLimits (const float targets[6], const float gains[6]) const
+{
+    float tmax = -1000.0f;
+    for (int b = 0; b < numBands; ++b)
+        tmax = std::max (tmax, targets[b]);
+
+    auto fails = [&] (const float values[6]) {
+        for (int b = 0; b < numBands; ++b)
+            if (values[b] >= 0.0f || values[b] > std::max (targets[b] / 1.5f, tmax))
+                return true;
+        return false;
+    };
+
+    const auto poly = powerCoefficients (gains);
+    float upper[6];
+    float lower[6];
+    findResponseExtremes (poly, false, upper, lower);
+
+    if (! fails (upper))
+        return false;
+    if (fails (lower))
+        return true;
+
+    findResponseExtremes (poly, true, upper, nullptr);
+    if (! fails (upper))
+        return false;
+
+    float peak[6];
+    responseDb (gains, peak);
+    return fails (peak);
+}
+
+float BandDecayFit::gainOffset (const float applied[6], const float fitted[6]) const
+{
+    const auto poly = powerCoefficients (applied);
+
+    double whole = 1.0;
+    for (int k = 0; k < numSections; ++k)
+    {
+        double largest = std::max (sectionPower (poly, k, 0.0), sectionPower (poly, k, 2.0));
+        double roots[2];
+        const int count = stationaryPoints (poly, k, roots);
+        for (int r = 0; r < count; ++r)
+            largest = std::max (largest, sectionPower (poly, k, roots[r]));
+        whole *= largest;
+    }
+
+    if (toDb (whole * 1.0001) + (double) applied[5] < 0.0)
+        return 0.0f;
+
+    float upper[6];
+    findResponseExtremes (poly, false, upper, nullptr);
+    if (*std::max_element (upper, upper + 6) < 0.0f)
+        return 0.0f;
+
+    findResponseExtremes (poly, true, upper, nullptr);
+    if (*std::max_element (upper, upper + 6) < 0.0f)
+        return 0.0f;
+
+    double gridMax = 0.0;
+    for (int i = 0; i < 96; ++i)
+        gridMax = std::max (gridMax, cascadePower (poly, grid[(size_t) i]));
+    if (toDb (gridMax) + (double) applied[5] < -0.5)
+        return 0.0f;
+
+    float peak[6];
+    responseDb (applied, peak);
+    const float m = *std::max_element (peak, peak + 6);
+    if (m < 0.0f)
+        return 0.0f;
+
+    responseDb (fitted, peak);
+    const float v = *std::max_element (peak, peak + 6);
+    return m - std::min (-0.001f, v);
+}
+
+} // namespace cavorn::dsp

@@ -1,0 +1,140 @@
+#include "shared/dsp/reverb/NonlinMultitap.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace cavorn::dsp
+{
+
+namespace
+{
+// Diffuser times in seconds, as single-precision constants.
+constexpr float kDiffuserSeconds[4] = { 0.0036f, 0.0047f, 0.0093f, 0.0127f };
+constexpr float kDiffuserCoefficients[4] = { 0.75f, 0.75f, 0.625f, 0.625f };
+} // namespace
+
+void NonlinMultitap::prepare (double newSampleRate)
+{
+    sampleRate = newSampleRate;
+
+    const int lineLength = 68 + (int) ((double) 2.4f * sampleRate);
+    for (auto& line : lines)
+        line.setSize (lineLength);
+
+    for (int k = 0; k < 4; ++k)
+    {
+        int length = (int) std::lround (sampleRate * (double) kDiffuserSeconds[k]);
+        if ((length & 1) == 0)
+            ++length;
+        diffuserLengths[k] = std::max (length, 3);
+        inputDiffusers[k].line.setSize (diffuserLengths[k] + 12);
+        inputDiffusers[k].coefficient = kDiffuserCoefficients[k];
+    }
+
+    setShape (0.4f, 0.0f);
+
+    for (int j = 0; j < 2; ++j)
+        for (int k = 0; k < numTaps; ++k)
+        {
+            currentDelay[j][k] = targetDelay[j][k];
+            currentGain[j][k] = targetGain[j][k];
+        }
+
+    clear();
+}
+
+void NonlinMultitap::clear() noexcept
+{
+    for (auto& line : lines)
+        line.clear();
+    for (auto& d : inputDiffusers)
+        d.line.clear();
+}
+
+void NonlinMultitap::setDiffusion (float c) noexcept
+{
+    inputDiffusers[0].coefficient = c;
+    inputDiffusers[1].coefficient = c;
+    inputDiffusers[2].coefficient = 0.85f * c;
+    inputDiffusers[3].coefficient = 0.85f * c;
+}
+
+void NonlinMultitap::setShape (float a, float b) noexcept
+{
+    constexpr float pi = 3.14159265f;
+
+    for (int j = 0; j < 2; ++j)
+    {
+        uint32_t state = kSeed + (uint32_t) j * kChannelSeedStep;
+        float sum = 0.0f;
+
+        for (int k = 0; k < numTaps; ++k)
+        {
+            state ^= state << 13;
+            state ^= state >> 17;
+            state ^= state << 5;
+
+            const float r = (float) (state & 0xFFFFu) / 65535.0f;
+            const float d = ((float) k + 0.6f + 0.8f * r) / 33.0f;
+            targetDelay[j][k] = std::max ((float) ((double) (d * a) * sampleRate), 2.0f);
+
+            float g = 1.0f;
+            if (b < 0.0f)
+                g = std::pow (d, 1.0f - 3.0f * b);
+            else if (b > 0.0f)
+                g = std::pow (1.0f - d, 1.0f + 3.0f * b);
+
+            // Fade the last 15 % of the length, or the first 15 % for reverse shapes.
+            const float e = b < 0.0f ? 1.0f - d : d;
+            if (e > 0.85f)
+                g *= 0.5f + 0.5f * std::cos (pi * (e - 0.85f) / 0.15f);
+
+            targetGain[j][k] = (state & 0x200000u) != 0 ? -g : g;
+            sum += g * g;
+        }
+
+        if (sum > 0.0f)
+        {
+            const float norm = 0.9f / std::sqrt (sum);
+            for (auto& g : targetGain[j])
+                g *= norm;
+        }
+    }
+}
+
+void NonlinMultitap::process (float inL, float inR, float& outL, float& outR) noexcept
+{
+    float x = (inL + inR) * 0.5f;
+    for (int k = 0; k < 4; ++k)
+        x = inputDiffusers[k].process (x, diffuserLengths[k]);
+
+    const float side = (inL - inR) * 0.15f;
+    lines[0].write (x + side);
+    lines[1].write (x - side);
+
+    float out[2];
+    for (int j = 0; j < 2; ++j)
+    {
+        const auto& line = lines[j];
+        float sum = 0.0f;
+
+        for (int k = 0; k < numTaps; ++k)
+        {
+            float& delay = currentDelay[j][k];
+            const float diff = targetDelay[j][k] - delay;
+            delay = std::abs (diff) <= 0.05f ? targetDelay[j][k] : delay + (diff > 0.0f ? 0.05f : -0.05f);
+
+            float& gain = currentGain[j][k];
+            gain += 0.02f * (targetGain[j][k] - gain);
+
+            sum += gain * line.readCubic (std::max (delay, 1.0f));
+        }
+
+        out[j] = sum;
+    }
+
+    outL = out[0];
+    outR = out[1];
+}
+
+} // namespace cavorn::dsp

@@ -1,0 +1,57 @@
+#include "shared/dsp/reverb/PitchShifter.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace cavorn::dsp
+{
+
+void PitchShifter::prepare (double newSampleRate)
+{
+    sampleRate = newSampleRate;
+    window = (float) (0.08 * sampleRate);
+    line.setSize ((int) (0.08 * sampleRate) + 12);
+    resetPhases();
+}
+
+void PitchShifter::resetPhases() noexcept
+{
+    for (auto& voice : phases)
+        for (int k = 0; k < 4; ++k)
+            voice[k] = 0.25f * (float) k;
+}
+
+float PitchShifter::process (float x) noexcept
+{
+    line.write (x);
+
+    if (voiceCount <= 0)
+        return 0.0f;
+
+    constexpr float twoPi = 6.2831853f;
+    const float voiceScale = 0.5f * (1.0f / (float) voiceCount);
+    float sum = 0.0f;
+
+    for (int v = 0; v < std::min (voiceCount, 2); ++v)
+    {
+        const float step = (1.0f - ratios[v]) / window;
+        float voiceSum = 0.0f;
+
+        for (int k = 0; k < 4; ++k)
+        {
+            float phase = phases[v][k] + step;
+            phase -= std::floor (phase);
+            phases[v][k] = phase;
+
+            const float delay = std::max ((window - 6.0f) * phase + 2.0f, 1.0f);
+            const float weight = 0.5f - 0.5f * std::cos (twoPi * phase);
+            voiceSum += line.readCubic (delay) * weight;
+        }
+
+        sum += voiceSum * voiceScale;
+    }
+
+    return sum;
+}
+
+} // namespace cavorn::dsp
