@@ -1,0 +1,40 @@
+#pragma once
+
+#include <juce_events/juce_events.h>
+
+#include <functional>
+
+namespace vantor4::ui
+{
+// Keeps an editor's animation clock running when display-synchronised frames
+// stop arriving: after a quarter second of silence its own 30 Hz timer
+// delivers frames, each with the time since the previous one.
+class FrameWatchdog : public juce::Timer
+{
+public:
+    FrameWatchdog() = default;
+    ~FrameWatchdog() override;
+
+    std::function<void (float frameMs)> onFrame;
+    std::function<bool()> isActive;
+    double takeoverDelaySec = 0.25;
+    int fallbackFps = 30;
+    double lastPrimaryFrameSec = -1.0; // written by the owner on every vertical-blank frame
+    double startedSec = -1.0;
+    double lastFrameSec = -1.0;
+
+    void start();
+
+    // One tick at the given clock time; the timer calls it with clockSeconds().
+    void tick (double nowSec);
+
+    // The one clock of all watchdog times. JUCE 7's vertical-blank callback
+    // carries no timestamp, so owners read this inside it.
+    static double clockSeconds();
+
+    void timerCallback() override;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE (FrameWatchdog)
+};
+} // namespace vantor4::ui
