@@ -1,0 +1,34 @@
+#include "products/cavorn/ui/DrawValueWithUnit.h"
+
+#include "shared/ui/GlassFonts.h"
+
+namespace cavorn::ui
+{
+void drawValueWithUnit (juce::Graphics& g, juce::Rectangle<float> area, const juce::String& valueText,
+                        const juce::String& unitText, juce::Colour colour, float numberScale)
+{
+    const float d = juce::jmax (numberScale, 0.05f);
+    const auto numberFont = vantor4::glass::makeFont (52.0f * d, false);
+    const auto unitFont = vantor4::glass::makeKernedFont (12.0f * d, 0.1f, true);
+
+    const bool hasUnit = unitText.isNotEmpty();
+    const float gap = hasUnit ? 5.0f * d : 0.0f;
+    const float numberWidth = numberFont.getStringWidthFloat (valueText);
+    const float unitWidth = hasUnit ? unitFont.getStringWidthFloat (unitText) : 0.0f;
+
+    const float left = area.getCentreX() - (numberWidth + gap + unitWidth) * 0.5f;
+    const float baseline = area.getCentreY() + (numberFont.getAscent() - numberFont.getDescent()) * 0.5f;
+    const int baselineY = juce::roundToInt (baseline);
+
+    g.setColour (colour);
+    g.setFont (numberFont);
+    g.drawSingleLineText (valueText, juce::roundToInt (left), baselineY);
+
+    if (hasUnit)
+    {
+        g.setColour (juce::Colour (0xff79818c));
+        g.setFont (unitFont);
+        g.drawSingleLineText (unitText, juce::roundToInt (left + numberWidth + gap), baselineY);
+    }
+}
+} // namespace cavorn::ui

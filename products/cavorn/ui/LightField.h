@@ -1,0 +1,258 @@
+#pragma once
+
+#include "products/cavorn/ui/DecayBandTable.h"
+#include "products/cavorn/ui/PointerGesture.h"
+#include "products/cavorn/ui/SpacePalette.h"
+#include "shared/ui/FeelSpec.h"
+#include "shared/ui/GestureCoalescer.h"
+#include "shared/ui/ParameterValueEntry.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_dsp/juce_dsp.h>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class CavornReverbAudioProcessor;
+
+// The decay contour view: the six per-band decay ratios as a contour with
+// draggable nodes over a logarithmic frequency axis, and behind it the wet
+// tail as light, a scrolling image of the wet signal's spectrum. Message
+// thread only; the editor drives it through advanceFrame.
+class LightField : public juce::Component, public juce::SettableTooltipClient
+{
+public:
+    static constexpr int numBands = cavorn::ui::numContourBands;
+    static constexpr int nonlinSpace = 6;
+
+    // Light field sizes.
+    static constexpr int fftOrder = 11;
+    static constexpr int fftSize = 1 << fftOrder; // 2048
+    static constexpr int numColumns = 112;
+    static constexpr int lightRows = 168;
+    static constexpr int paletteSize = 256;
+
+    // The feel of the band ratios, shared by the value entries and the view's
+    // own wheel, keys and fine drag.
+    inline static constexpr vantor4::ui::FeelSpec ratioFeel { vantor4::ui::FeelSpec::logRatio,
+                                                               1.1,
+                                                               1.02,
+                                                               1.0,
+                                                               0.1,
+                                                               0.0,
+                                                               0.15,
+                                                               0.0,
+                                                               0.0,
+                                                               true,
+                                                               1.0 };
+
+    struct Band
+    {
+        std::unique_ptr<juce::ParameterAttachment> attachment;
+        juce::RangedAudioParameter* parameter = nullptr; // null: the parameter is missing, the band is inert
+        float ratio = 1.0f;
+    };
+
+    // What the view reads of the reverb engine, published from the audio
+    // thread. An empty function reads as "nothing published".
+    struct EngineTap
+    {
+        std::function<int()> scopeAvailable;
+        std::function<int (float* dest, int maxCount)> popScope; // stores the read index atomically
+        std::function<float()> duckReductionDb;
+        std::function<float()> freezeLevel;
+        std::function<double()> preparedSampleRate;
+    };
+
+    explicit LightField (CavornReverbAudioProcessor& processor);
+
+    // The view on any parameter tree and engine tap; parameters missing from
+    // the tree leave their part of the view unbound and inert.
+    LightField (juce::AudioProcessorValueTreeState& parameters, EngineTap tap);
+
+    ~LightField() override;
+
+    static EngineTap tapFor (CavornReverbAudioProcessor& processor);
+
+    //==============================================================================
+    // Geometry (view coordinates).
+    float xForFrequency (float frequency) const noexcept;
+    float yForRatio (float ratio) const noexcept;
+    float ratioForY (float y) const noexcept;
+    juce::Point<float> nodePosition (int band) const noexcept;
+    int nodeAt (juce::Point<float> point) const noexcept;
+    int bandAt (juce::Point<float> point) const noexcept;
+
+    static float xForFrequencyIn (juce::Rectangle<float> plot, float frequency) noexcept;
+    static float yForRatioIn (juce::Rectangle<float> plot, float ratio) noexcept;
+    static float ratioForYIn (juce::Rectangle<float> plot, float y) noexcept;
+
+    // The uniform Catmull-Rom curve through the nodes, 12 segments per span.
+    juce::Path contourPath() const;
+
+    //==============================================================================
+    // Frame step and state.
+    void advanceFrame();
+    void setReducedEffects (bool on);
+
+    //==============================================================================
+    // Interaction.
+    void settle (bool keepSelection);
+    void selectBand (int band, bool openEntry);
+    void placeEntry();
+    void stepBand (int band, int steps, bool fine);
+    static double stepRatio (double ratio, int direction, bool fine);
+    bool canInteract();
+    bool acceptsEdits();
+
+    // Ratio entry text: "x1.000"; parsing accepts 1.5, 1.5x, 1.5 x, x1.5, X 1.5.
+    static juce::String ratioToText (float ratio);
+    static std::optional<float> textToRatio (const juce::String& text);
+
+    // Readout texts.
+    static juce::String secondsText (float seconds);                 // 2 decimals below 10, else 1
+    static juce::String nodeReadoutText (float ratio, float decay);  // "x1.25   2.50 s"
+    static juce::String targetText (float decay, float ratio);       // "2.000 s target"
+    static juce::String mixText (float mixPercent);                  // nearest, ties to even
+
+    //==============================================================================
+    // Light field (frame step parts).
+    static float columnFrequency (int column) noexcept;
+    void pollScope();
+    void rebuildPalette();
+    void scrollLight();
+    static void computeBins (double sampleRate, int* binLow, int* binHigh) noexcept;
+
+    // Colour rules of the light palette.
+    static juce::Colour mixColours (juce::Colour a, juce::Colour b, float t);
+    static juce::Colour lighten (juce::Colour c, float k);
+    static juce::Colour atAlpha (juce::Colour c, float alpha);
+
+    //==============================================================================
+    void mouseMove (const juce::MouseEvent&) override;
+    void mouseExit (const juce::MouseEvent&) override;
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseDrag (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+    void mouseDoubleClick (const juce::MouseEvent&) override;
+    void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
+    void visibilityChanged() override;
+    void paint (juce::Graphics&) override;
+    bool keyPressed (const juce::KeyPress&) override;
+    void focusLost (FocusChangeType) override;
+    void resized() override;
+    juce::String getTooltip() override;
+
+    //==============================================================================
+    // Hooks the editor installs.
+    std::function<bool()> beforeInteraction;
+    std::function<bool()> mayInteract;
+
+    // Fields the editor writes directly. Layout: call resized() afterwards.
+    float scale = 1.0f;
+    int sideReserve = 0;
+    int bottomReserve = 0;
+    cavorn::ui::SpacePalette palette = cavorn::ui::spacePalette (0);
+    bool cavornLook = false;
+    float revealLight = 1.0f;
+    float revealText = 1.0f;
+
+    juce::Rectangle<float> plotArea;
+
+    // Values taken each frame, and their copies from the previous frame.
+    int space = 0;
+    float decaySeconds = 2.0f;
+    float mixPercent = 25.0f;
+    float duckDepth = 0.0f;
+    float freezeAmount = 0.0f;
+    bool bypassed = false;
+    float previousDecay = -1e9f, previousMix = -1e9f, previousDuck = -1e9f, previousFreeze = -1e9f;
+    bool previousBypassed = false;
+
+    // Repaint pacing.
+    int idleFrames = 0;
+    int slowFrameCount = 0;
+    int idleLimit = 6;
+    int slowRepaintInterval = 120;
+    int quietFrames = 0;
+    bool reducedEffects = false;
+
+    // Interaction state.
+    int hoverBand = -1;
+    int dragBand = -1;
+    int selectedBand = -1;
+    int lastChangedBand = -1;
+    bool settling = false;
+    float grabOffset = 0.0f;
+    float dragY = 0.0f;
+    float lastY = 0.0f;
+    juce::String readoutText;
+
+    // Light field state.
+    double analysisRate = 48000.0;
+    std::array<int, numColumns> binLow {};
+    std::array<int, numColumns> binHigh {};
+    std::array<float, numColumns> levels {};
+    std::array<float, numColumns> smoothedLevels {};
+    juce::Image lightImage;
+    float rowAccumulator = 0.0f;
+    std::vector<juce::Colour> lightPalette;
+    struct PaletteKey
+    {
+        cavorn::ui::SpacePalette colours;
+        bool cavornLook = false;
+        bool built = false;
+    } paletteKey;
+
+    // Grid cache.
+    juce::Image gridImage;
+    float gridScale = 1.0f;
+    bool gridDirty = true;
+
+    vantor4::ui::ParameterValueEntry* entry (int band) const noexcept;
+    juce::RangedAudioParameter* bandParameter (int band) const noexcept;
+    bool isGestureOpen() const;
+
+private:
+    // Members go in reverse of the teardown order: hooks above, then the
+    // engine tap and analysis, the attachments, the entries, the drag gesture,
+    // the coalescer and the grid and texts.
+    EngineTap tap;
+    std::atomic<float>* spaceValue = nullptr;
+    std::atomic<float>* decayValue = nullptr;
+    std::atomic<float>* mixValue = nullptr;
+    std::atomic<float>* bypassValue = nullptr;
+
+    std::unique_ptr<juce::dsp::FFT> fft;
+    std::vector<float> scopeWindow;
+    std::vector<float> scopeChunk;
+    std::vector<float> fftBuffer;
+    std::vector<float> hannWindow;
+
+    std::array<Band, numBands> bands;
+    std::array<std::unique_ptr<vantor4::ui::ParameterValueEntry>, numBands> entries;
+    cavorn::ui::PointerGesture pointerGesture;
+    vantor4::ui::GestureCoalescer coalescer;
+    vantor4::ui::WheelAccumulator wheel;
+
+    struct Texts
+    {
+        juce::String hundred { "100" }, thousand { "1k" }, tenThousand { "10k" }, quarter { ".25x" },
+            decay { "DECAY" }, frozen { "FROZEN" }, mix { "MIX" }, hold { "HOLD" }, bypassed { "BYPASSED" },
+            decayUnit { "S" }, mixUnit { "%" };
+    } texts;
+
+    float readValue (std::atomic<float>* value, float fallback) const noexcept;
+    void makeEntries();
+    void closeEntries();
+    void rebuildGrid (float displayScale);
+    void paintLight (juce::Graphics&, float intensity);
+    void paintSilhouette (juce::Graphics&, float intensity);
+    void drawAxisLabel (juce::Graphics&, const juce::String&, juce::Rectangle<float>, float textAlpha);
+
+    friend struct LightFieldTestAccess;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LightField)
+};
