@@ -1,0 +1,134 @@
+#include "shared/ui/FlatMeter.h"
+
+#include "shared/ui/GlassFonts.h"
+
+#include <cmath>
+
+namespace vantor4::glass
+{
+FlatMeter::FlatMeter (juce::String meterLabel) : label (meterLabel)
+{
+    setTitle (label + " level meter");
+    setDescription ("Peak and RMS level in dB");
+}
+
+void FlatMeter::setAccent (juce::Colour c)
+{
+    const auto base = palette::meter;
+    float h0 = 0, s0 = 0, b0 = 0, h1 = 0, s1 = 0, b1 = 0;
+    base.getHSB (h0, s0, b0);
+    c.getHSB (h1, s1, b1);
+
+    // The shorter way around the colour wheel, in (-0.5, 0.5].
+    float dh = h1 - h0;
+    dh -= std::floor (dh);
+    if (dh > 0.5f)
+        dh -= 1.0f;
+
+    float hue = h0 + 0.25f * dh;
+    hue -= std::floor (hue);
+
+    meterColour = juce::Colour::fromHSV (hue, s0 + 0.25f * (s1 - s0), b0 + 0.25f * (b1 - b0), base.getFloatAlpha());
+    accented = true;
+    repaint();
+}
+
+void FlatMeter::advance()
+{
+    displayPeakDb += (peakDb - displayPeakDb) * (peakDb > displayPeakDb ? 0.85f : 0.24f);
+    displayRmsDb += (rmsDb - displayRmsDb) * (rmsDb > displayRmsDb ? 0.5f : 0.14f);
+
+    if (holdDb <= displayPeakDb)
+    {
+        holdDb = displayPeakDb;
+        holdTicks = 24;
+    }
+    else if (holdTicks > 0)
+    {
+        --holdTicks;
+    }
+    else
+    {
+        holdDb = juce::jmax (holdDb - 0.7f, displayPeakDb);
+    }
+
+    const auto moved = [] (float a, float b) { return std::abs (a - b) > 0.02f; };
+    if (moved (displayPeakDb, paintedPeakDb) || moved (displayRmsDb, paintedRmsDb) || moved (holdDb, paintedHoldDb))
+    {
+        paintedPeakDb = displayPeakDb;
+        paintedRmsDb = displayRmsDb;
+        paintedHoldDb = holdDb;
+        repaint();
+    }
+}
+
+juce::String FlatMeter::holdText (float db)
+{
+    return db <= -90.0f ? juce::String ("-inf") : juce::String (db, 1);
+}
+
+float FlatMeter::norm (float db) const
+{
+    return (juce::jlimit (minDb, maxDb, db) - minDb) / (maxDb - minDb);
+}
+
+void FlatMeter::paint (juce::Graphics& g)
+{
+    const float W = (float) getWidth(), H = (float) getHeight();
+
+    const float labelRow = juce::jmin (H, 16.0f);
+    g.setColour (palette::textMuted);
+    g.setFont (makeKernedFont (9.5f, 0.12f, true));
+    g.drawText (label, juce::Rectangle<float> (2.0f, 0.0f, W - 4.0f, labelRow), juce::Justification::centred, true);
+
+    const float readoutRow = juce::jmin (H - labelRow, 14.0f);
+    g.setColour (palette::line);
+    g.setFont (makeFont (10.0f, false));
+    g.drawText (holdText (holdDb), juce::Rectangle<float> (2.0f, H - readoutRow, W - 4.0f, readoutRow),
+                juce::Justification::centred, true);
+
+    const float barsTop = labelRow + 4.0f;
+    const float barsHeight = juce::jmax (0.0f, H - labelRow - readoutRow - 8.0f);
+    const float bottom = barsTop + barsHeight;
+    const float v = juce::jmax (0.0f, W - 4.0f);
+    const float p = juce::jmin (v, 0.58f * v - 1.5f);
+    const float gap = juce::jmin (v - p, 3.0f);
+    const float rmsX = p + 2.0f + gap;
+    const float rmsW = v - p - gap;
+
+    const auto drawBar = [&] (float x, float width, float level, juce::uint8 topAlpha, juce::uint8 bottomAlpha)
+    {
+        g.setColour (juce::Colour (0xff10141a));
+        g.fillRoundedRectangle (x, barsTop, width, barsHeight, 2.5f);
+
+        const float y = bottom - norm (level) * barsHeight;
+        if (bottom - y <= 1.0f)
+            return;
+
+        g.setGradientFill (juce::ColourGradient (meterColour.withAlpha (topAlpha), 0.0f, barsTop,
+                                                 palette::meterDeep.withAlpha (bottomAlpha), 0.0f, bottom, false));
+        g.fillRoundedRectangle (x + 1.0f, y, width - 2.0f, bottom - y, 2.0f);
+    };
+
+    drawBar (2.0f, p, displayPeakDb, 255, 255);
+    drawBar (rmsX, rmsW, displayRmsDb, 140, 166);
+
+    const float barsWidth = rmsX + rmsW - 2.0f;
+    if (accented)
+    {
+        g.setColour (juce::Colour (0xff1a1e25));
+        for (float db : { -12.0f, -24.0f, -48.0f })
+        {
+            const float y = bottom - norm (db) * barsHeight;
+            g.fillRect (2.0f, y - 0.5f, barsWidth, 1.0f);
+        }
+
+        g.setColour (palette::rim.withAlpha ((juce::uint8) 178));
+        g.drawRoundedRectangle (0.5f, barsTop - 1.0f, barsWidth + 3.0f, barsHeight + 2.0f, 3.5f, 1.0f);
+    }
+
+    const float yHold = bottom - norm (holdDb) * barsHeight;
+    g.setColour (palette::meterLight.withAlpha ((juce::uint8) 242));
+    g.drawLine (2.0f, yHold, rmsX + rmsW, yHold, 1.6f);
+}
+} // namespace vantor4::glass

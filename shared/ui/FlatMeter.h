@@ -1,0 +1,49 @@
+#pragma once
+
+#include "shared/ui/Palette.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace vantor4::glass
+{
+// A compact vertical level meter: peak bar, RMS bar, falling peak-hold line
+// and hold readout. The owner writes peakDb and rmsDb, then calls advance
+// once per display frame.
+class FlatMeter : public juce::Component
+{
+public:
+    explicit FlatMeter (juce::String label);
+
+    // Tints the meter a quarter of the way from its default colour toward c.
+    void setAccent (juce::Colour c);
+
+    // One display frame of the ballistics.
+    void advance();
+
+    // The readout for a hold level.
+    static juce::String holdText (float holdDb);
+
+    void paint (juce::Graphics&) override;
+
+    juce::String label;
+    bool accented = false;
+    juce::Colour meterColour = palette::meter;
+    float minDb = -60.0f;
+    float maxDb = 6.0f;
+    float peakDb = -100.0f;
+    float rmsDb = -100.0f;
+    float displayPeakDb = -100.0f;
+    float displayRmsDb = -100.0f;
+    float holdDb = -100.0f;
+    int holdTicks = 0;
+
+private:
+    float norm (float db) const;
+
+    float paintedPeakDb = 1e9f;
+    float paintedRmsDb = 1e9f;
+    float paintedHoldDb = 1e9f;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FlatMeter)
+};
+} // namespace vantor4::glass
