@@ -24,8 +24,8 @@ struct Adapter
 
     juce::AudioProcessor* processor = nullptr; // not owned; outlives the menu
     std::string productCode;
-    std::string productName;                   // sub-folder of the default preset folder
-    std::vector<std::string> excludedIds;      // besides the processor's bypass parameter
+    std::string productName;              // sub-folder of the default preset folder
+    std::vector<std::string> excludedIds; // besides the processor's bypass parameter
 
     std::function<void()> beforeLoad;
     std::function<void()> afterLoad;
@@ -33,7 +33,7 @@ struct Adapter
     std::function<void (Preset&)> captureExtras;
     std::function<void (const Preset&)> applyExtras;
 
-    SharedName* shownPreset = nullptr;         // null when the product has no cell
-    std::vector<std::string> extraFolders;     // UTF-8; replace the default folder when set
+    SharedName* shownPreset = nullptr;     // null when the product has no cell
+    std::vector<std::string> extraFolders; // UTF-8; replace the default folder when set
 };
 } // namespace talvane::presets

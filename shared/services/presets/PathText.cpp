@@ -18,7 +18,7 @@ bool utf8ToWide (const std::string& text, std::wstring& out)
     char32_t cp = 0;
     while (pos < text.size())
     {
-        if (! presets::detail::decodeUtf8 (text, pos, cp))
+        if (!presets::detail::decodeUtf8 (text, pos, cp))
             return false;
 
         if constexpr (sizeof (wchar_t) == 2)
@@ -70,7 +70,7 @@ std::string wideToUtf8 (const std::wstring& text)
 bool childPathUtf8 (const std::wstring& folder, const std::string& fileName, std::wstring& out)
 {
     std::wstring name;
-    if (! utf8ToWide (fileName, name))
+    if (!utf8ToWide (fileName, name))
         return false;
 
     out = folder;
@@ -87,7 +87,7 @@ std::string getEnvironmentUtf8 (const char* name)
 
     const std::string shortName (name, ::strnlen (name, 127));
     const auto value = platform::getEnvironmentVariable (shortName.c_str());
-    if (! value || value->empty() || ! presets::detail::isValidUtf8 (*value))
+    if (!value || value->empty() || !presets::detail::isValidUtf8 (*value))
         return {};
     return *value;
 }
@@ -103,7 +103,7 @@ bool isPlainFile (const std::wstring& path) noexcept
     {
         std::error_code ec;
         const auto status = std::filesystem::symlink_status (toFileSystemPath (path), ec);
-        return ! ec && std::filesystem::is_regular_file (status);
+        return !ec && std::filesystem::is_regular_file (status);
     }
     catch (...)
     {

@@ -11,79 +11,88 @@ namespace talvane::presets
 {
 namespace
 {
-    constexpr char hexDigits[] = "0123456789abcdef";
+constexpr char hexDigits[] = "0123456789abcdef";
 
-    bool isAsciiLetterOrDigit (unsigned char c) noexcept
+bool isAsciiLetterOrDigit (unsigned char c) noexcept
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
+bool isInvisibleOrControl (char32_t c) noexcept
+{
+    return c <= 0x1f || (c >= 0x7f && c <= 0x9f) || c == 0x200e || c == 0x200f || (c >= 0x2028 && c <= 0x202e) ||
+           (c >= 0x2066 && c <= 0x2069) || c == 0x061c || c == 0xfeff;
+}
+
+std::uint32_t floatBits (float f) noexcept
+{
+    std::uint32_t bits;
+    std::memcpy (&bits, &f, sizeof bits);
+    return bits;
+}
+
+bool exponentAllOnes (std::uint32_t bits) noexcept
+{
+    return (bits & 0x7f800000u) == 0x7f800000u;
+}
+
+void appendHex (std::string& out, std::uint64_t value, int digits)
+{
+    for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4)
+        out += hexDigits[(value >> shift) & 0xf];
+}
+
+// One line from `pos` up to its line feed; false when no line feed follows.
+bool nextLine (std::string_view data, std::size_t& pos, std::string_view& line) noexcept
+{
+    if (pos > data.size())
+        return false;
+    const auto end = data.find ('\n', pos);
+    if (end == std::string_view::npos)
+        return false;
+    line = data.substr (pos, end - pos);
+    pos = end + 1;
+    return true;
+}
+
+bool startsWith (std::string_view s, std::string_view prefix) noexcept
+{
+    return s.size() >= prefix.size() && s.compare (0, prefix.size(), prefix) == 0;
+}
+
+// One to six decimal digits and nothing else.
+bool parseCount (std::string_view digits, std::size_t& value) noexcept
+{
+    if (digits.empty() || digits.size() > 6)
+        return false;
+    std::size_t v = 0;
+    for (const char c : digits)
     {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-    }
-
-    bool isInvisibleOrControl (char32_t c) noexcept
-    {
-        return c <= 0x1f || (c >= 0x7f && c <= 0x9f) || c == 0x200e || c == 0x200f || (c >= 0x2028 && c <= 0x202e)
-               || (c >= 0x2066 && c <= 0x2069) || c == 0x061c || c == 0xfeff;
-    }
-
-    std::uint32_t floatBits (float f) noexcept
-    {
-        std::uint32_t bits;
-        std::memcpy (&bits, &f, sizeof bits);
-        return bits;
-    }
-
-    bool exponentAllOnes (std::uint32_t bits) noexcept { return (bits & 0x7f800000u) == 0x7f800000u; }
-
-    void appendHex (std::string& out, std::uint64_t value, int digits)
-    {
-        for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4)
-            out += hexDigits[(value >> shift) & 0xf];
-    }
-
-    // One line from `pos` up to its line feed; false when no line feed follows.
-    bool nextLine (std::string_view data, std::size_t& pos, std::string_view& line) noexcept
-    {
-        if (pos > data.size())
+        if (c < '0' || c > '9')
             return false;
-        const auto end = data.find ('\n', pos);
-        if (end == std::string_view::npos)
-            return false;
-        line = data.substr (pos, end - pos);
-        pos = end + 1;
-        return true;
+        v = v * 10 + static_cast<std::size_t> (c - '0');
     }
+    value = v;
+    return true;
+}
 
-    bool startsWith (std::string_view s, std::string_view prefix) noexcept
-    {
-        return s.size() >= prefix.size() && s.compare (0, prefix.size(), prefix) == 0;
-    }
+bool parseCountLine (std::string_view data, std::size_t& pos, std::string_view keyword, std::size_t limit,
+                     std::size_t& count) noexcept
+{
+    std::string_view line;
+    return nextLine (data, pos, line) && startsWith (line, keyword) &&
+           parseCount (line.substr (keyword.size()), count) && count <= limit;
+}
 
-    // One to six decimal digits and nothing else.
-    bool parseCount (std::string_view digits, std::size_t& value) noexcept
-    {
-        if (digits.empty() || digits.size() > 6)
-            return false;
-        std::size_t v = 0;
-        for (const char c : digits)
-        {
-            if (c < '0' || c > '9')
-                return false;
-            v = v * 10 + static_cast<std::size_t> (c - '0');
-        }
-        value = v;
-        return true;
-    }
+Status fail (int code, std::string message)
+{
+    return Status::failure (code, std::move (message));
+}
 
-    bool parseCountLine (std::string_view data, std::size_t& pos, std::string_view keyword, std::size_t limit,
-                         std::size_t& count) noexcept
-    {
-        std::string_view line;
-        return nextLine (data, pos, line) && startsWith (line, keyword)
-               && parseCount (line.substr (keyword.size()), count) && count <= limit;
-    }
-
-    Status fail (int code, std::string message) { return Status::failure (code, std::move (message)); }
-
-    Status damagedFile() { return fail (damaged, messages::damaged); }
+Status damagedFile()
+{
+    return fail (damaged, messages::damaged);
+}
 } // namespace
 
 std::uint64_t presetChecksum (std::string_view bytes) noexcept
@@ -99,127 +108,127 @@ std::uint64_t presetChecksum (std::string_view bytes) noexcept
 
 namespace detail
 {
-    bool parseLowerHex (std::string_view digits, std::uint64_t& value) noexcept
+bool parseLowerHex (std::string_view digits, std::uint64_t& value) noexcept
+{
+    if (digits.empty() || digits.size() > 16)
+        return false;
+    std::uint64_t v = 0;
+    for (const char c : digits)
     {
-        if (digits.empty() || digits.size() > 16)
+        std::uint64_t d;
+        if (c >= '0' && c <= '9')
+            d = static_cast<std::uint64_t> (c - '0');
+        else if (c >= 'a' && c <= 'f')
+            d = static_cast<std::uint64_t> (c - 'a' + 10);
+        else
             return false;
-        std::uint64_t v = 0;
-        for (const char c : digits)
-        {
-            std::uint64_t d;
-            if (c >= '0' && c <= '9')
-                d = static_cast<std::uint64_t> (c - '0');
-            else if (c >= 'a' && c <= 'f')
-                d = static_cast<std::uint64_t> (c - 'a' + 10);
-            else
-                return false;
-            v = (v << 4) | d;
-        }
-        value = v;
-        return true;
+        v = (v << 4) | d;
     }
+    value = v;
+    return true;
+}
 
-    bool isValidProductCode (std::string_view code) noexcept
+bool isValidProductCode (std::string_view code) noexcept
+{
+    if (code.empty() || code.size() > kMaxProductCodeBytes)
+        return false;
+    for (const char ch : code)
     {
-        if (code.empty() || code.size() > kMaxProductCodeBytes)
+        const auto c = static_cast<unsigned char> (ch);
+        if (!(isAsciiLetterOrDigit (c) || c == '-' || c == '_'))
             return false;
-        for (const char ch : code)
-        {
-            const auto c = static_cast<unsigned char> (ch);
-            if (! (isAsciiLetterOrDigit (c) || c == '-' || c == '_'))
-                return false;
-        }
-        return true;
     }
+    return true;
+}
 
-    bool isValidParamId (std::string_view id) noexcept
+bool isValidParamId (std::string_view id) noexcept
+{
+    if (id.empty() || id.size() > kMaxParamIdBytes)
+        return false;
+    for (const char ch : id)
     {
-        if (id.empty() || id.size() > kMaxParamIdBytes)
+        const auto c = static_cast<unsigned char> (ch);
+        if (c < 0x21 || c > 0x7e)
             return false;
-        for (const char ch : id)
-        {
-            const auto c = static_cast<unsigned char> (ch);
-            if (c < 0x21 || c > 0x7e)
-                return false;
-        }
-        return true;
     }
+    return true;
+}
 
-    bool isValidExtraKey (std::string_view key) noexcept
+bool isValidExtraKey (std::string_view key) noexcept
+{
+    if (key.empty() || key.size() > kMaxExtraKeyBytes)
+        return false;
+    for (const char ch : key)
     {
-        if (key.empty() || key.size() > kMaxExtraKeyBytes)
+        const auto c = static_cast<unsigned char> (ch);
+        if (!(isAsciiLetterOrDigit (c) || c == '-' || c == '.' || c == '_'))
             return false;
-        for (const char ch : key)
-        {
-            const auto c = static_cast<unsigned char> (ch);
-            if (! (isAsciiLetterOrDigit (c) || c == '-' || c == '.' || c == '_'))
-                return false;
-        }
-        return true;
     }
+    return true;
+}
 
-    void escapeValue (std::string_view value, std::string& out)
+void escapeValue (std::string_view value, std::string& out)
+{
+    for (const char ch : value)
     {
-        for (const char ch : value)
+        const auto c = static_cast<unsigned char> (ch);
+        if (c == '\\')
+            out += "\\\\";
+        else if (c == '\n')
+            out += "\\n";
+        else if (c == '\r')
+            out += "\\r";
+        else if (c < 0x20 || c == 0x7f)
         {
-            const auto c = static_cast<unsigned char> (ch);
-            if (c == '\\')
-                out += "\\\\";
-            else if (c == '\n')
-                out += "\\n";
-            else if (c == '\r')
-                out += "\\r";
-            else if (c < 0x20 || c == 0x7f)
+            out += "\\x";
+            appendHex (out, c, 2);
+        }
+        else
+            out += ch;
+    }
+}
+
+bool unescapeValue (std::string_view escaped, std::string& out)
+{
+    out.clear();
+    for (std::size_t i = 0; i < escaped.size(); ++i)
+    {
+        char c = escaped[i];
+        if (c == '\\')
+        {
+            if (++i >= escaped.size())
+                return false;
+            const char e = escaped[i];
+            if (e == '\\')
+                c = '\\';
+            else if (e == 'n')
+                c = '\n';
+            else if (e == 'r')
+                c = '\r';
+            else if (e == 'x')
             {
-                out += "\\x";
-                appendHex (out, c, 2);
+                std::uint64_t byte = 0;
+                if (escaped.size() - i - 1 < 2 || !parseLowerHex (escaped.substr (i + 1, 2), byte))
+                    return false;
+                c = static_cast<char> (byte);
+                i += 2;
             }
             else
-                out += ch;
-        }
-    }
-
-    bool unescapeValue (std::string_view escaped, std::string& out)
-    {
-        out.clear();
-        for (std::size_t i = 0; i < escaped.size(); ++i)
-        {
-            char c = escaped[i];
-            if (c == '\\')
-            {
-                if (++i >= escaped.size())
-                    return false;
-                const char e = escaped[i];
-                if (e == '\\')
-                    c = '\\';
-                else if (e == 'n')
-                    c = '\n';
-                else if (e == 'r')
-                    c = '\r';
-                else if (e == 'x')
-                {
-                    std::uint64_t byte = 0;
-                    if (escaped.size() - i - 1 < 2 || ! parseLowerHex (escaped.substr (i + 1, 2), byte))
-                        return false;
-                    c = static_cast<char> (byte);
-                    i += 2;
-                }
-                else
-                    return false;
-            }
-            if (out.size() >= kMaxExtraValueBytes)
                 return false;
-            out += c;
         }
-        return true;
+        if (out.size() >= kMaxExtraValueBytes)
+            return false;
+        out += c;
     }
+    return true;
+}
 } // namespace detail
 
 Status validateName (const std::string& name, std::string& trimmed)
 {
     trimmed.clear();
 
-    if (! detail::isValidUtf8 (name))
+    if (!detail::isValidUtf8 (name))
         return fail (invalidName, messages::notValidText);
 
     auto first = name.find_first_not_of (' ');
@@ -252,11 +261,11 @@ Status serializePreset (const Preset& preset, std::string& text)
 {
     text.clear();
 
-    if (! detail::isValidProductCode (preset.product))
+    if (!detail::isValidProductCode (preset.product))
         return fail (damaged, messages::badProductCode);
 
     std::string trimmed;
-    if (auto s = validateName (preset.name, trimmed); ! s.isOk())
+    if (auto s = validateName (preset.name, trimmed); !s.isOk())
         return s;
     if (trimmed != preset.name)
         return fail (invalidName, messages::mustBeTrimmed);
@@ -279,7 +288,7 @@ Status serializePreset (const Preset& preset, std::string& text)
     for (const auto& p : preset.params)
     {
         const auto bits = floatBits (p.value);
-        if (! detail::isValidParamId (p.id) || exponentAllOnes (bits))
+        if (!detail::isValidParamId (p.id) || exponentAllOnes (bits))
             return fail (damaged, messages::paramNotSaved + p.id);
         out += "p ";
         out += p.id;
@@ -294,7 +303,7 @@ Status serializePreset (const Preset& preset, std::string& text)
 
     for (const auto& x : preset.extras)
     {
-        if (! detail::isValidExtraKey (x.key) || x.value.size() > kMaxExtraValueBytes)
+        if (!detail::isValidExtraKey (x.key) || x.value.size() > kMaxExtraValueBytes)
             return fail (tooLarge, messages::extraNotSaved + x.key);
         out += "x ";
         out += x.key;
@@ -322,23 +331,23 @@ Status parseHeader (std::string_view data, std::size_t& pos, std::string& produc
 
     std::string_view line;
     std::size_t version = 0;
-    if (! nextLine (data, pos, line) || ! startsWith (line, kHeaderPrefix)
-        || ! parseCount (line.substr (std::strlen (kHeaderPrefix)), version) || version < 1)
+    if (!nextLine (data, pos, line) || !startsWith (line, kHeaderPrefix) ||
+        !parseCount (line.substr (std::strlen (kHeaderPrefix)), version) || version < 1)
         return fail (damaged, messages::notAPreset);
     if (version > static_cast<std::size_t> (kFormatVersion))
         return fail (newerVersion, messages::newerVersion);
 
     std::string_view productLine, nameLine;
-    if (! nextLine (data, pos, productLine) || ! startsWith (productLine, "product ")
-        || ! detail::isValidProductCode (productLine.substr (8)))
+    if (!nextLine (data, pos, productLine) || !startsWith (productLine, "product ") ||
+        !detail::isValidProductCode (productLine.substr (8)))
         return damagedFile();
 
-    if (! nextLine (data, pos, nameLine) || ! startsWith (nameLine, "name "))
+    if (!nextLine (data, pos, nameLine) || !startsWith (nameLine, "name "))
         return damagedFile();
 
     const std::string storedName (nameLine.substr (5));
     std::string trimmed;
-    if (! validateName (storedName, trimmed).isOk() || trimmed != storedName)
+    if (!validateName (storedName, trimmed).isOk() || trimmed != storedName)
         return damagedFile();
 
     product.assign (productLine.substr (8));
@@ -348,7 +357,7 @@ Status parseHeader (std::string_view data, std::size_t& pos, std::string& produc
 
 Status parsePreset (std::string_view data, std::string_view product, Preset& out)
 {
-    out = Preset {};
+    out = Preset{};
 
     if (data.size() > kMaxFileBytes)
         return fail (tooLarge, messages::fileTooLarge);
@@ -357,14 +366,14 @@ Status parsePreset (std::string_view data, std::string_view product, Preset& out
 
     Preset result;
     std::size_t pos = 0;
-    if (auto s = parseHeader (data, pos, result.product, result.name); ! s.isOk())
+    if (auto s = parseHeader (data, pos, result.product, result.name); !s.isOk())
         return s;
 
     if (result.product != product)
         return fail (wrongProduct, messages::wrongProduct);
 
     std::size_t paramCount = 0;
-    if (! parseCountLine (data, pos, "params ", kMaxParams, paramCount))
+    if (!parseCountLine (data, pos, "params ", kMaxParams, paramCount))
         return damagedFile();
 
     result.params.reserve (paramCount);
@@ -374,7 +383,7 @@ Status parsePreset (std::string_view data, std::string_view product, Preset& out
     for (std::size_t i = 0; i < paramCount; ++i)
     {
         std::string_view line;
-        if (! nextLine (data, pos, line) || ! startsWith (line, "p "))
+        if (!nextLine (data, pos, line) || !startsWith (line, "p "))
             return damagedFile();
         const auto rest = line.substr (2);
         const auto blank = rest.find (' ');
@@ -384,8 +393,8 @@ Status parsePreset (std::string_view data, std::string_view product, Preset& out
         const auto id = rest.substr (0, blank);
         const auto digits = rest.substr (blank + 1);
         std::uint64_t bits = 0;
-        if (! detail::isValidParamId (id) || digits.size() != 8 || ! detail::parseLowerHex (digits, bits)
-            || exponentAllOnes (static_cast<std::uint32_t> (bits)) || ! seen.insert (id).second)
+        if (!detail::isValidParamId (id) || digits.size() != 8 || !detail::parseLowerHex (digits, bits) ||
+            exponentAllOnes (static_cast<std::uint32_t> (bits)) || !seen.insert (id).second)
             return damagedFile();
 
         const auto pattern = static_cast<std::uint32_t> (bits);
@@ -395,14 +404,14 @@ Status parsePreset (std::string_view data, std::string_view product, Preset& out
     }
 
     std::size_t extraCount = 0;
-    if (! parseCountLine (data, pos, "extras ", kMaxExtras, extraCount))
+    if (!parseCountLine (data, pos, "extras ", kMaxExtras, extraCount))
         return damagedFile();
 
     seen.clear();
     for (std::size_t i = 0; i < extraCount; ++i)
     {
         std::string_view line;
-        if (! nextLine (data, pos, line) || ! startsWith (line, "x "))
+        if (!nextLine (data, pos, line) || !startsWith (line, "x "))
             return damagedFile();
         const auto rest = line.substr (2);
         const auto blank = rest.find (' ');
@@ -411,8 +420,8 @@ Status parsePreset (std::string_view data, std::string_view product, Preset& out
 
         const auto key = rest.substr (0, blank);
         Extra extra;
-        if (! detail::isValidExtraKey (key) || ! detail::unescapeValue (rest.substr (blank + 1), extra.value)
-            || ! seen.insert (key).second)
+        if (!detail::isValidExtraKey (key) || !detail::unescapeValue (rest.substr (blank + 1), extra.value) ||
+            !seen.insert (key).second)
             return damagedFile();
         extra.key.assign (key);
         result.extras.push_back (std::move (extra));
@@ -421,9 +430,8 @@ Status parsePreset (std::string_view data, std::string_view product, Preset& out
     const auto endStart = pos;
     std::string_view endLine;
     std::uint64_t stored = 0;
-    if (! nextLine (data, pos, endLine) || pos != data.size() || endLine.size() != 20 || ! startsWith (endLine, "end ")
-        || ! detail::parseLowerHex (endLine.substr (4), stored)
-        || stored != presetChecksum (data.substr (0, endStart)))
+    if (!nextLine (data, pos, endLine) || pos != data.size() || endLine.size() != 20 || !startsWith (endLine, "end ") ||
+        !detail::parseLowerHex (endLine.substr (4), stored) || stored != presetChecksum (data.substr (0, endStart)))
         return damagedFile();
 
     out = std::move (result);

@@ -29,17 +29,17 @@ std::uint64_t presetChecksum (std::string_view bytes) noexcept;
 
 namespace detail
 {
-    // 1 to 16 lowercase hexadecimal digits; anything else fails.
-    bool parseLowerHex (std::string_view digits, std::uint64_t& value) noexcept;
+// 1 to 16 lowercase hexadecimal digits; anything else fails.
+bool parseLowerHex (std::string_view digits, std::uint64_t& value) noexcept;
 
-    bool isValidProductCode (std::string_view code) noexcept;
-    bool isValidParamId (std::string_view id) noexcept;
-    bool isValidExtraKey (std::string_view key) noexcept;
+bool isValidProductCode (std::string_view code) noexcept;
+bool isValidParamId (std::string_view id) noexcept;
+bool isValidExtraKey (std::string_view key) noexcept;
 
-    void escapeValue (std::string_view value, std::string& out);
+void escapeValue (std::string_view value, std::string& out);
 
-    // Undoes escapeValue exactly; false for any other escape or a result
-    // longer than the extra value limit.
-    bool unescapeValue (std::string_view escaped, std::string& out);
+// Undoes escapeValue exactly; false for any other escape or a result
+// longer than the extra value limit.
+bool unescapeValue (std::string_view escaped, std::string& out);
 } // namespace detail
 } // namespace talvane::presets

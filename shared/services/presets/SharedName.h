@@ -38,8 +38,8 @@ public:
 
     // Incremented after the lock is released, so a reader seeing a new count
     // also sees the fields it announces.
-    std::atomic<int> restoreCount { 0 };
-    std::atomic<int> selectCount { 0 };
+    std::atomic<int> restoreCount{ 0 };
+    std::atomic<int> selectCount{ 0 };
 
 private:
     juce::SpinLock lock;

@@ -19,107 +19,110 @@ namespace talvane::presets
 {
 namespace
 {
-    char asciiLower (char c) noexcept { return (c >= 'A' && c <= 'Z') ? static_cast<char> (c - 'A' + 'a') : c; }
+char asciiLower (char c) noexcept
+{
+    return (c >= 'A' && c <= 'Z') ? static_cast<char> (c - 'A' + 'a') : c;
+}
 
-    std::string asciiLowerCopy (std::string_view s)
-    {
-        std::string out (s);
-        for (auto& c : out)
-            c = asciiLower (c);
-        return out;
-    }
+std::string asciiLowerCopy (std::string_view s)
+{
+    std::string out (s);
+    for (auto& c : out)
+        c = asciiLower (c);
+    return out;
+}
 
-    bool equalsIgnoringAsciiCase (std::string_view a, std::string_view b) noexcept
-    {
-        if (a.size() != b.size())
+bool equalsIgnoringAsciiCase (std::string_view a, std::string_view b) noexcept
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (asciiLower (a[i]) != asciiLower (b[i]))
             return false;
-        for (std::size_t i = 0; i < a.size(); ++i)
-            if (asciiLower (a[i]) != asciiLower (b[i]))
-                return false;
+    return true;
+}
+
+// Unsigned byte order, a prefix first.
+int compareBytes (std::string_view a, std::string_view b) noexcept
+{
+    const auto n = std::min (a.size(), b.size());
+    for (std::size_t i = 0; i < n; ++i)
+    {
+        const auto x = static_cast<unsigned char> (a[i]), y = static_cast<unsigned char> (b[i]);
+        if (x != y)
+            return x < y ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+void trimTrailingDotsAndBlanks (std::string& s)
+{
+    while (!s.empty() && (s.back() == '.' || s.back() == ' '))
+        s.pop_back();
+}
+
+bool isReservedDeviceName (const std::string& stem)
+{
+    const auto base = asciiLowerCopy (std::string_view (stem).substr (0, stem.find ('.')));
+    if (base == "con" || base == "prn" || base == "aux" || base == "nul")
         return true;
-    }
+    if (base.size() < 4 || (base.compare (0, 3, "com") != 0 && base.compare (0, 3, "lpt") != 0))
+        return false;
+    const auto suffix = std::string_view (base).substr (3);
+    return (suffix.size() == 1 && suffix[0] >= '0' && suffix[0] <= '9') || suffix == "\xc2\xb9" ||
+           suffix == "\xc2\xb2" || suffix == "\xc2\xb3";
+}
 
-    // Unsigned byte order, a prefix first.
-    int compareBytes (std::string_view a, std::string_view b) noexcept
+// Separators unified, "." parts and doubled separators dropped, one
+// trailing separator; ".." is left as it is.
+std::string normaliseFolder (const std::string& folder)
+{
+    std::string out = (!folder.empty() && folder.front() == '/') ? "/" : "";
+    std::size_t start = 0;
+    while (start <= folder.size())
     {
-        const auto n = std::min (a.size(), b.size());
-        for (std::size_t i = 0; i < n; ++i)
+        auto end = folder.find ('/', start);
+        if (end == std::string::npos)
+            end = folder.size();
+        const auto part = std::string_view (folder).substr (start, end - start);
+        if (!part.empty() && part != ".")
         {
-            const auto x = static_cast<unsigned char> (a[i]), y = static_cast<unsigned char> (b[i]);
-            if (x != y)
-                return x < y ? -1 : 1;
+            out += part;
+            out += '/';
         }
-        return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+        start = end + 1;
     }
+    return out;
+}
 
-    void trimTrailingDotsAndBlanks (std::string& s)
-    {
-        while (! s.empty() && (s.back() == '.' || s.back() == ' '))
-            s.pop_back();
-    }
+struct FileCloser
+{
+    void operator() (std::FILE* f) const noexcept { std::fclose (f); }
+};
+using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
-    bool isReservedDeviceName (const std::string& stem)
-    {
-        const auto base = asciiLowerCopy (std::string_view (stem).substr (0, stem.find ('.')));
-        if (base == "con" || base == "prn" || base == "aux" || base == "nul")
-            return true;
-        if (base.size() < 4 || (base.compare (0, 3, "com") != 0 && base.compare (0, 3, "lpt") != 0))
-            return false;
-        const auto suffix = std::string_view (base).substr (3);
-        return (suffix.size() == 1 && suffix[0] >= '0' && suffix[0] <= '9') || suffix == "\xc2\xb9"
-               || suffix == "\xc2\xb2" || suffix == "\xc2\xb3";
-    }
+FilePtr openForReading (const std::wstring& path)
+{
+    const auto narrow = talvane::detail::wideToUtf8 (path);
+    if (narrow.empty())
+        return nullptr;
+    return FilePtr (std::fopen (narrow.c_str(), "rb"));
+}
 
-    // Separators unified, "." parts and doubled separators dropped, one
-    // trailing separator; ".." is left as it is.
-    std::string normaliseFolder (const std::string& folder)
-    {
-        std::string out = (! folder.empty() && folder.front() == '/') ? "/" : "";
-        std::size_t start = 0;
-        while (start <= folder.size())
-        {
-            auto end = folder.find ('/', start);
-            if (end == std::string::npos)
-                end = folder.size();
-            const auto part = std::string_view (folder).substr (start, end - start);
-            if (! part.empty() && part != ".")
-            {
-                out += part;
-                out += '/';
-            }
-            start = end + 1;
-        }
-        return out;
-    }
-
-    struct FileCloser
-    {
-        void operator() (std::FILE* f) const noexcept { std::fclose (f); }
-    };
-    using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
-
-    FilePtr openForReading (const std::wstring& path)
-    {
-        const auto narrow = talvane::detail::wideToUtf8 (path);
-        if (narrow.empty())
-            return nullptr;
-        return FilePtr (std::fopen (narrow.c_str(), "rb"));
-    }
-
-    bool headMatches (const std::wstring& path, std::string& product, std::string& name)
-    {
-        std::string head;
-        if (! readFileHead (path, head))
-            return false;
-        std::size_t pos = 0;
-        return parseHeader (head, pos, product, name).isOk();
-    }
+bool headMatches (const std::wstring& path, std::string& product, std::string& name)
+{
+    std::string head;
+    if (!readFileHead (path, head))
+        return false;
+    std::size_t pos = 0;
+    return parseHeader (head, pos, product, name).isOk();
+}
 } // namespace
 
 std::vector<std::string> defaultUserPresetFolders (const std::string& subFolder)
 {
-    if (subFolder.empty() || subFolder.size() > kMaxSubFolderBytes || subFolder == "." || subFolder == ".."
-        || subFolder.back() == '.' || subFolder.back() == ' ')
+    if (subFolder.empty() || subFolder.size() > kMaxSubFolderBytes || subFolder == "." || subFolder == ".." ||
+        subFolder.back() == '.' || subFolder.back() == ' ')
         return {};
 
     for (const char ch : subFolder)
@@ -130,7 +133,7 @@ std::vector<std::string> defaultUserPresetFolders (const std::string& subFolder)
     }
 
     auto root = platform::userApplicationDataFolder().getFullPathName().toStdString();
-    if (root.empty() || ! detail::isValidUtf8 (root))
+    if (root.empty() || !detail::isValidUtf8 (root))
         return {};
     while (root.size() > 1 && root.back() == '/')
         root.pop_back();
@@ -158,23 +161,23 @@ std::string safeFileName (const std::string& name)
     {
         const auto start = pos;
         char32_t cp = 0;
-        if (! detail::decodeUtf8 (name, pos, cp))
+        if (!detail::decodeUtf8 (name, pos, cp))
         {
             stem += '_';
             pos = start + 1;
             continue;
         }
 
-        const bool refused = cp <= 0x1f || (cp >= 0x7f && cp <= 0x9f)
-                             || (cp < 0x80 && std::string_view ("\"*/:<>?\\|").find (static_cast<char> (cp))
-                                                  != std::string_view::npos);
+        const bool refused =
+            cp <= 0x1f || (cp >= 0x7f && cp <= 0x9f) ||
+            (cp < 0x80 && std::string_view ("\"*/:<>?\\|").find (static_cast<char> (cp)) != std::string_view::npos);
         if (refused)
             stem += '_';
         else
             stem.append (name, start, pos - start);
     }
 
-    if (! stem.empty() && stem.front() == '.')
+    if (!stem.empty() && stem.front() == '.')
         stem.front() = '_';
 
     trimTrailingDotsAndBlanks (stem);
@@ -204,14 +207,14 @@ std::string safeFileName (const std::string& name)
 bool hasPresetExtension (const std::string& fileName)
 {
     constexpr std::string_view ext (".tqpreset");
-    return fileName.size() > ext.size()
-           && equalsIgnoringAsciiCase (std::string_view (fileName).substr (fileName.size() - ext.size()), ext);
+    return fileName.size() > ext.size() &&
+           equalsIgnoringAsciiCase (std::string_view (fileName).substr (fileName.size() - ext.size()), ext);
 }
 
 bool readFileHead (const std::wstring& path, std::string& out)
 {
     out.clear();
-    if (! talvane::detail::isPlainFile (path))
+    if (!talvane::detail::isPlainFile (path))
         return false;
 
     const auto file = openForReading (path);
@@ -226,35 +229,35 @@ bool readFileHead (const std::wstring& path, std::string& out)
 
 namespace detail
 {
-    bool findFileIgnoringCase (const std::wstring& folder, const std::string& fileName, std::wstring& out)
+bool findFileIgnoringCase (const std::wstring& folder, const std::string& fileName, std::wstring& out)
+{
+    std::wstring exact;
+    if (!talvane::detail::childPathUtf8 (folder, fileName, exact))
+        return false;
+    if (talvane::detail::isPlainFile (exact))
     {
-        std::wstring exact;
-        if (! talvane::detail::childPathUtf8 (folder, fileName, exact))
-            return false;
-        if (talvane::detail::isPlainFile (exact))
-        {
-            out = std::move (exact);
-            return true;
-        }
-
-        // A case-sensitive file system: look for the same name in other letter case.
-        std::error_code ec;
-        fs::directory_iterator it (talvane::detail::toFileSystemPath (folder), ec);
-        std::string best;
-        for (; ! ec && it != fs::directory_iterator(); it.increment (ec))
-        {
-            const auto candidate = it->path().filename().string();
-            if (! equalsIgnoringAsciiCase (candidate, fileName))
-                continue;
-            std::error_code statusError;
-            if (! fs::is_regular_file (it->symlink_status (statusError)) || statusError)
-                continue;
-            if (best.empty() || compareBytes (candidate, best) < 0)
-                best = candidate;
-        }
-
-        return ! best.empty() && talvane::detail::childPathUtf8 (folder, best, out);
+        out = std::move (exact);
+        return true;
     }
+
+    // A case-sensitive file system: look for the same name in other letter case.
+    std::error_code ec;
+    fs::directory_iterator it (talvane::detail::toFileSystemPath (folder), ec);
+    std::string best;
+    for (; !ec && it != fs::directory_iterator(); it.increment (ec))
+    {
+        const auto candidate = it->path().filename().string();
+        if (!equalsIgnoringAsciiCase (candidate, fileName))
+            continue;
+        std::error_code statusError;
+        if (!fs::is_regular_file (it->symlink_status (statusError)) || statusError)
+            continue;
+        if (best.empty() || compareBytes (candidate, best) < 0)
+            best = candidate;
+    }
+
+    return !best.empty() && talvane::detail::childPathUtf8 (folder, best, out);
+}
 } // namespace detail
 
 std::vector<Entry> UserPresetStore::list() const
@@ -270,14 +273,14 @@ std::vector<Entry> UserPresetStore::list() const
                 break;
 
             std::wstring wideFolder;
-            if (! talvane::detail::utf8ToWide (folder, wideFolder))
+            if (!talvane::detail::utf8ToWide (folder, wideFolder))
                 continue;
 
             std::error_code ec;
             fs::directory_iterator it (talvane::detail::toFileSystemPath (wideFolder), ec);
             std::size_t examined = 0;
 
-            for (; ! ec && it != fs::directory_iterator(); it.increment (ec))
+            for (; !ec && it != fs::directory_iterator(); it.increment (ec))
             {
                 if (examined >= kMaxEntriesExaminedPerFolder || result.size() >= kMaxListedEntries)
                     break;
@@ -285,18 +288,18 @@ std::vector<Entry> UserPresetStore::list() const
 
                 const auto fileName = it->path().filename().string();
                 std::wstring path;
-                if (! talvane::detail::childPathUtf8 (wideFolder, fileName, path) || ! hasPresetExtension (fileName))
+                if (!talvane::detail::childPathUtf8 (wideFolder, fileName, path) || !hasPresetExtension (fileName))
                     continue;
 
                 std::error_code statusError;
-                if (! fs::is_regular_file (it->symlink_status (statusError)) || statusError)
+                if (!fs::is_regular_file (it->symlink_status (statusError)) || statusError)
                     continue;
 
                 std::string fileProduct, name;
-                if (! headMatches (path, fileProduct, name) || fileProduct != product)
+                if (!headMatches (path, fileProduct, name) || fileProduct != product)
                     continue;
 
-                if (! seenNames.insert (asciiLowerCopy (name)).second)
+                if (!seenNames.insert (asciiLowerCopy (name)).second)
                     continue;
 
                 result.push_back ({ std::move (name), talvane::detail::wideToUtf8 (path) });
@@ -318,7 +321,7 @@ bool UserPresetStore::find (const std::string& name, Entry& out) const
     try
     {
         std::string trimmed;
-        if (! validateName (name, trimmed).isOk())
+        if (!validateName (name, trimmed).isOk())
             return false;
 
         const auto fileName = safeFileName (trimmed) + kPresetExtension;
@@ -326,8 +329,8 @@ bool UserPresetStore::find (const std::string& name, Entry& out) const
         for (const auto& folder : folders)
         {
             std::wstring wideFolder, path;
-            if (! talvane::detail::utf8ToWide (folder, wideFolder)
-                || ! detail::findFileIgnoringCase (wideFolder, fileName, path))
+            if (!talvane::detail::utf8ToWide (folder, wideFolder) ||
+                !detail::findFileIgnoringCase (wideFolder, fileName, path))
                 continue;
 
             out.file = talvane::detail::wideToUtf8 (path);
@@ -365,20 +368,21 @@ bool UserPresetStore::checkEntryFile (const std::string& file, std::wstring& pat
         }
 
         std::wstring wide;
-        if (! talvane::detail::utf8ToWide (file, wide))
+        if (!talvane::detail::utf8ToWide (file, wide))
             return false;
 
         const auto slash = file.rfind ('/');
         if (slash == std::string::npos)
             return false;
         const auto leaf = file.substr (slash + 1);
-        if (leaf.empty() || leaf == "." || leaf == ".." || ! hasPresetExtension (leaf))
+        if (leaf.empty() || leaf == "." || leaf == ".." || !hasPresetExtension (leaf))
             return false;
 
         const auto parent = normaliseFolder (file.substr (0, slash + 1));
-        const bool inStore = std::any_of (folders.begin(), folders.end(), [&parent] (const std::string& folder)
-                                          { return normaliseFolder (folder) == parent; });
-        if (! inStore || ! talvane::detail::isPlainFile (wide))
+        const bool inStore =
+            std::any_of (folders.begin(), folders.end(),
+                         [&parent] (const std::string& folder) { return normaliseFolder (folder) == parent; });
+        if (!inStore || !talvane::detail::isPlainFile (wide))
             return false;
 
         path = std::move (wide);
@@ -395,7 +399,7 @@ std::string UserPresetStore::folderToShow() const
     for (const auto& folder : folders)
     {
         std::error_code ec;
-        if (fs::is_directory (fs::symlink_status (fs::path (folder), ec)) && ! ec)
+        if (fs::is_directory (fs::symlink_status (fs::path (folder), ec)) && !ec)
             return folder;
     }
     return folders.empty() ? std::string() : folders.front();
@@ -403,16 +407,16 @@ std::string UserPresetStore::folderToShow() const
 
 Status readPresetFile (const UserPresetStore& store, const std::string& file, Preset& out)
 {
-    out = Preset {};
+    out = Preset{};
     try
     {
         std::wstring path;
-        if (! store.checkEntryFile (file, path))
+        if (!store.checkEntryFile (file, path))
             return Status::failure (notInStore, messages::notInStore);
 
         const auto fsPath = talvane::detail::toFileSystemPath (path);
         std::error_code ec;
-        if (! fs::is_regular_file (fs::symlink_status (fsPath, ec)) || ec)
+        if (!fs::is_regular_file (fs::symlink_status (fsPath, ec)) || ec)
             return Status::failure (missing, messages::missing);
 
         const auto size = fs::file_size (fsPath, ec);
@@ -448,7 +452,7 @@ Status readPresetFile (const UserPresetStore& store, const std::string& file, Pr
     }
     catch (...)
     {
-        out = Preset {};
+        out = Preset{};
         return Status::failure (readFailed, messages::readFailed);
     }
 }

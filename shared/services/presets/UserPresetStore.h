@@ -62,9 +62,9 @@ bool readFileHead (const std::wstring& path, std::string& out);
 
 namespace detail
 {
-    // The plain file in `folder` whose name is `fileName`, or failing that
-    // whose name equals it ignoring ASCII case (the smallest such name when
-    // several do). Links and other non-regular entries never match.
-    bool findFileIgnoringCase (const std::wstring& folder, const std::string& fileName, std::wstring& out);
+// The plain file in `folder` whose name is `fileName`, or failing that
+// whose name equals it ignoring ASCII case (the smallest such name when
+// several do). Links and other non-regular entries never match.
+bool findFileIgnoringCase (const std::wstring& folder, const std::string& fileName, std::wstring& out);
 } // namespace detail
 } // namespace talvane::presets

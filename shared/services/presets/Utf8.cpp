@@ -64,7 +64,7 @@ bool isValidUtf8 (std::string_view text) noexcept
     std::size_t pos = 0;
     char32_t cp = 0;
     while (pos < text.size())
-        if (! decodeUtf8 (text, pos, cp))
+        if (!decodeUtf8 (text, pos, cp))
             return false;
     return true;
 }
