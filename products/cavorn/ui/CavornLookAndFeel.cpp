@@ -1,0 +1,171 @@
+#include "CavornLookAndFeel.h"
+
+#include "shared/ui/GlassFonts.h"
+
+#include <cmath>
+
+namespace cavorn::ui
+{
+namespace
+{
+bool enabledWithParent (const juce::Component& c)
+{
+    auto* parent = c.getParentComponent();
+    return c.isEnabled() && (parent == nullptr || parent->isEnabled());
+}
+
+// Some pointer rests on the component (or, with children, inside it) and is a
+// mouse or a dragging touch.
+bool pointerOver (const juce::Component& c, bool includeChildren)
+{
+    for (auto& source : juce::Desktop::getInstance().getMouseSources())
+    {
+        auto* under = source.getComponentUnderMouse();
+        if (under == nullptr)
+            continue;
+        const bool over = under == &c || (includeChildren && c.isParentOf (under));
+        if (over && (source.isDragging() || ! source.isTouch()))
+            return true;
+    }
+    return false;
+}
+
+bool buttonHeldOver (const juce::Component& c)
+{
+    for (auto& source : juce::Desktop::getInstance().getMouseSources())
+    {
+        auto* under = source.getComponentUnderMouse();
+        if (under != nullptr && source.isDragging() && (under == &c || c.isParentOf (under)))
+            return true;
+    }
+    return false;
+}
+
+void strokeIfDrawn (juce::Graphics& g, const juce::Path& p, float thickness)
+{
+    if (! p.isEmpty())
+        g.strokePath (p, juce::PathStrokeType (thickness, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
+}
+} // namespace
+
+bool isUtilityKnob (const juce::Component& slider)
+{
+    return (bool) slider.getProperties().getWithDefault (CavornLookAndFeel::utilityProperty, false);
+}
+
+CavornLookAndFeel::CavornLookAndFeel() = default;
+CavornLookAndFeel::~CavornLookAndFeel() = default;
+
+CavornLookAndFeel::UtilityGeometry CavornLookAndFeel::utilityGeometry (int x, int y, int width, int height) noexcept
+{
+    const float w = (float) std::max (width - 4, 0);
+    const float h = (float) std::max (height - 4, 0);
+    UtilityGeometry geo;
+    geo.diameter = std::min (w, h);
+    geo.cx = (float) x + 2.0f + w / 2.0f;
+    geo.cy = (float) y + 2.0f + h / 2.0f;
+    geo.radius = geo.diameter / 2.0f - 1.0f;
+    geo.bodySize = std::max (16, (int) std::nearbyint (geo.diameter * 0.72f));
+    return geo;
+}
+
+void CavornLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height, float pos,
+                                          float start, float end, juce::Slider& slider)
+{
+    if (isUtilityKnob (slider))
+    {
+        drawUtilityKnob (g, x, y, width, height, pos, start, end, slider);
+        return;
+    }
+
+    if (enabledWithParent (slider) && pointerOver (slider, true))
+    {
+        const float w = (float) std::max (width - 12, 0);
+        const float h = (float) std::max (height - 12, 0);
+        const float d = std::min (w, h);
+        const float e = d - 5.0f;
+        const float left = (float) x + 6.0f + (w - d) / 2.0f + d / 2.0f - e / 2.0f;
+        const float top = (float) y + 6.0f + (h - d) / 2.0f + d / 2.0f - e / 2.0f;
+        g.setColour (accent.withAlpha ((juce::uint8) 0x0a));
+        g.drawEllipse (left, top, e, e, 6.3f);
+    }
+
+    GlassLookAndFeel::drawRotarySlider (g, x, y, width, height, pos, start, end, slider);
+}
+
+void CavornLookAndFeel::drawUtilityKnob (juce::Graphics& g, int x, int y, int width, int height, float pos,
+                                         float start, float end, juce::Slider& slider)
+{
+    juce::Graphics::ScopedSaveState save (g);
+
+    const bool dimmed = ! enabledWithParent (slider);
+    if (dimmed)
+        g.beginTransparencyLayer (0.38f);
+
+    const auto geo = utilityGeometry (x, y, width, height);
+    const float cx = geo.cx, cy = geo.cy, r = geo.radius, d = geo.diameter;
+    const int s = geo.bodySize;
+    const float k = std::max (1.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
+
+    const auto& body = knobImage (s, k);
+    if (body.isValid() && ! g.getClipBounds().isEmpty())
+    {
+        const float bw = (float) body.getWidth() / k;
+        const float bh = (float) body.getHeight() / k;
+        g.drawImage (body, juce::Rectangle<float> (cx - bw / 2.0f, cy - bh / 2.0f, bw, bh),
+                     juce::RectanglePlacement::stretchToFit);
+    }
+
+    juce::Path track;
+    track.addCentredArc (cx, cy, r, r, 0.0f, start, end, true);
+    g.setColour (juce::Colour (utilityTrack));
+    strokeIfDrawn (g, track, 1.3f);
+
+    const float a = start + pos * (end - start);
+    if (drawsValueArc (pos))
+    {
+        juce::Path value;
+        value.addCentredArc (cx, cy, r, r, 0.0f, start, a, true);
+        g.setColour (accent.withAlpha ((juce::uint8) 0x29));
+        strokeIfDrawn (g, value, 4.0f);
+        g.setColour (accent);
+        strokeIfDrawn (g, value, 1.8f);
+    }
+
+    const float q = (float) s * 0.5f;
+    g.setColour (juce::Colour (ink));
+    g.drawLine (cx + std::sin (a) * q * 0.45f, cy - std::cos (a) * q * 0.45f, cx + std::sin (a) * q * 0.84f,
+                cy - std::cos (a) * q * 0.84f, 1.5f);
+
+    float ringAlpha = 0.0f;
+    if (slider.hasKeyboardFocus (true))
+        ringAlpha = 0.65f;
+    else if (pointerOver (slider, false))
+        ringAlpha = 0.25f;
+
+    if (ringAlpha > 0.0f)
+    {
+        g.setColour (juce::Colour (ink).withAlpha (ringAlpha));
+        g.drawEllipse (cx - (d + 1.0f) / 2.0f, cy - (d + 1.0f) / 2.0f, d + 1.0f, d + 1.0f, 1.0f);
+    }
+
+    if (dimmed)
+        g.endTransparencyLayer();
+}
+
+void CavornLookAndFeel::drawLabel (juce::Graphics& g, juce::Label& label)
+{
+    auto* slider = dynamic_cast<juce::Slider*> (label.getParentComponent());
+    if (slider != nullptr && label.isEnabled() && slider->isEnabled() && ! label.isBeingEdited()
+        && buttonHeldOver (*slider))
+    {
+        g.setColour (juce::Colour (draggedLabel));
+        g.setFont (vantor4::glass::makeFont (13.5f, true));
+        g.drawFittedText (label.getText(), juce::Rectangle<int> (0, 0, label.getWidth(), label.getHeight()),
+                          label.getJustificationType(), 1);
+        return;
+    }
+
+    GlassLookAndFeel::drawLabel (g, label);
+}
+} // namespace cavorn::ui

@@ -1,0 +1,18 @@
+#include "CoordinatedButton.h"
+
+namespace cavorn::ui
+{
+CoordinatedButton::CoordinatedButton (const juce::String& text)
+    : juce::TextButton (text)
+{
+}
+
+CoordinatedButton::~CoordinatedButton() = default;
+
+void CoordinatedButton::clicked()
+{
+    // A copy: the hook may replace itself.
+    if (auto hook = beforeInteraction)
+        hook();
+}
+} // namespace cavorn::ui

@@ -1,0 +1,96 @@
+#include "CoordinatedSelector.h"
+
+namespace cavorn::ui
+{
+CoordinatedSelector::CoordinatedSelector (juce::RangedAudioParameter& parameter, const juce::StringArray& labels,
+                                          bool vertical, const juce::String& name)
+    : vantor4::glass::SegmentSelector (parameter, labels, vertical, name),
+      boundParameter (&parameter),
+      numSegments (labels.size())
+{
+}
+
+CoordinatedSelector::~CoordinatedSelector() = default;
+
+bool CoordinatedSelector::enabledWithParent() const
+{
+    auto* parent = getParentComponent();
+    return isEnabled() && (parent == nullptr || parent->isEnabled());
+}
+
+int CoordinatedSelector::currentIndex() const
+{
+    const auto& range = boundParameter->getNormalisableRange();
+    const float normalised = juce::jlimit (0.0f, 1.0f, boundParameter->getValue());
+    return juce::roundToInt (range.snapToLegalValue (range.convertFrom0to1 (normalised)));
+}
+
+void CoordinatedSelector::choose (int index)
+{
+    if (index == currentIndex())
+        return;
+
+    juce::Component::SafePointer<CoordinatedSelector> safe (this);
+    if (const auto hook = beforeInteraction)
+        if (! hook() || safe == nullptr)
+            return;
+    if (safe == nullptr || ! enabledWithParent())
+        return;
+
+    const float v = boundParameter->convertTo0to1 ((float) index);
+    if (v != boundParameter->getValue())
+    {
+        boundParameter->beginChangeGesture();
+        boundParameter->setValueNotifyingHost (v);
+        boundParameter->endChangeGesture();
+    }
+}
+
+void CoordinatedSelector::mouseDown (const juce::MouseEvent& e)
+{
+    if (! enabledWithParent() || ! e.mods.isLeftButtonDown() || e.mods.isRightButtonDown())
+        return;
+
+    const int x = e.getPosition().x, y = e.getPosition().y;
+    const int w = getWidth();
+    if (w <= 0 || x < 0 || x >= w || y < 0 || y >= getHeight() || numSegments <= 0)
+        return;
+
+    choose (std::min (x * numSegments / w, numSegments - 1));
+}
+
+bool CoordinatedSelector::keyPressed (const juce::KeyPress& key)
+{
+    if (! enabledWithParent())
+        return false;
+
+    const auto mods = key.getModifiers();
+    if (mods.isShiftDown() || mods.isCtrlDown() || mods.isAltDown())
+        return false;
+
+    const int code = key.getKeyCode();
+    int delta = 0;
+    if (code == juce::KeyPress::leftKey || code == juce::KeyPress::upKey)
+        delta = -1;
+    else if (code == juce::KeyPress::rightKey || code == juce::KeyPress::downKey)
+        delta = 1;
+    else
+        return false;
+
+    choose (juce::jlimit (0, std::max (numSegments - 1, 0), currentIndex() + delta));
+    return true;
+}
+
+void CoordinatedSelector::mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails& wheel)
+{
+    if (! enabledWithParent())
+        return;
+
+    const int steps = wheelState.stepsFor (wheel, juce::Time::currentTimeMillis());
+    if (steps == 0)
+        return;
+
+    // A wheel turned away from the user moves to a lower segment.
+    choose (juce::jlimit (0, std::max (numSegments - 1, 0), currentIndex() - steps));
+}
+} // namespace cavorn::ui

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "shared/ui/FeelSlider.h"
+
+#include <functional>
+#include <optional>
+
+namespace cavorn::ui
+{
+// The knob slider of the reverb window: the kit's feel slider, gated by the
+// editor's hooks so that at most one control holds an open gesture, and able
+// to end its own drag when another control takes over.
+class PrecisionSlider : public vantor4::ui::FeelSlider
+{
+public:
+    PrecisionSlider() = default;
+    ~PrecisionSlider() override;
+
+    std::function<bool()> beforeInteraction;
+    std::function<bool()> mayInteract;
+
+    // Enabled (with its parent) and allowed by mayInteract.
+    bool canInteract();
+
+    // Ends an open nudge gesture and a drag in progress (mouse-up at the last
+    // raw press or drag position).
+    void cancelDrag();
+
+    bool isDragActive() const noexcept { return dragActive; }
+
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseDrag (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+    void mouseDoubleClick (const juce::MouseEvent&) override;
+    void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
+    void visibilityChanged() override;
+    bool keyPressed (const juce::KeyPress&) override;
+    void focusLost (FocusChangeType) override;
+
+private:
+    bool enabledWithParent() const;
+    bool mayInteractNow() const;
+
+    // The press and double-click gate; false drops the event.
+    bool passGate (const juce::MouseEvent&);
+
+    // Wheel and key gate: the hook is asked but the drag is not cancelled.
+    bool allowInput();
+
+    bool dragActive = false;
+    std::optional<juce::MouseEvent> lastEvent;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PrecisionSlider)
+};
+} // namespace cavorn::ui
