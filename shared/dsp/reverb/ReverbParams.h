@@ -13,7 +13,7 @@ struct ReverbParams
     int predelaySync = 0;   // 0 free, else a note value
     float bloom = 50.0f;    // %
     float diffusion = 75.0f;
-    float modRate = 0.6f;   // Hz
+    float modRate = 0.6f; // Hz
     float modDepth = 35.0f;
     float earlyLate = 65.0f;
     int era = 0; // 0 Modern, 1 Classic, 2 Vintage

@@ -1,0 +1,528 @@
+#include "shared/dsp/reverb/ReverbEngine.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace cavorn::dsp
+{
+namespace
+{
+constexpr float kSilentGain = 1.0e-4f;
+constexpr double kTwoPi = 6.283185307179586;
+
+// Beats of the host tempo per predelay sync choice; index 0 is free predelay.
+constexpr double kSyncBeats[9] = { 0.0, 0.125, 1.0 / 6.0, 0.25, 1.0 / 3.0, 0.375, 0.5, 0.75, 1.0 };
+
+float onePoleCoefficient (double cutoffHz, double sampleRate)
+{
+    return (float)(1.0 - std::exp (-kTwoPi * cutoffHz / sampleRate));
+}
+
+float toDb (double linear)
+{
+    if (linear <= 0.0)
+        return -100.0f;
+    return (float)std::max (20.0 * std::log10 (linear), -100.0);
+}
+
+float stepToward (float value, float target, float maxStep)
+{
+    return value + std::clamp (target - value, -maxStep, maxStep);
+}
+} // namespace
+
+//==============================================================================
+ReverbEngine::WetFifo::WetFifo() : buffer ((size_t)capacity, 0.0f) {}
+
+void ReverbEngine::WetFifo::push (const float* samples, int count) noexcept
+{
+    const int write = writeIndex.load (std::memory_order_relaxed);
+    const int read = readIndex.load (std::memory_order_acquire);
+    int space = read - write - 1;
+    if (write >= read)
+        space += capacity;
+
+    const int toCopy = std::min (space, count);
+    int index = write;
+    for (int i = 0; i < toCopy; ++i)
+    {
+        buffer[(size_t)index] = samples[i];
+        index = (index + 1) % capacity;
+    }
+
+    writeIndex.store (index, std::memory_order_release);
+}
+
+int ReverbEngine::WetFifo::pop (float* dest, int maxCount) noexcept
+{
+    const int read = readIndex.load (std::memory_order_relaxed);
+    const int write = writeIndex.load (std::memory_order_acquire);
+    int ready = write - read;
+    if (ready < 0)
+        ready += capacity;
+
+    const int toCopy = std::min (ready, std::max (maxCount, 0));
+    int index = read;
+    for (int i = 0; i < toCopy; ++i)
+    {
+        dest[i] = buffer[(size_t)index];
+        index = (index + 1) % capacity;
+    }
+
+    readIndex.store (index, std::memory_order_release);
+    return toCopy;
+}
+
+int ReverbEngine::WetFifo::available() const noexcept
+{
+    const int ready = writeIndex.load (std::memory_order_acquire) - readIndex.load (std::memory_order_acquire);
+    return ready < 0 ? ready + capacity : ready;
+}
+
+void ReverbEngine::WetFifo::clear() noexcept
+{
+    std::fill (buffer.begin(), buffer.end(), 0.0f);
+    writeIndex.store (0);
+    readIndex.store (0);
+}
+
+//==============================================================================
+ReverbEngine::ReverbEngine()
+{
+    tankGains[0] = { 1.0f, 1.0f };
+}
+
+void ReverbEngine::prepare (double newSampleRate, int newMaxBlockSize)
+{
+    sampleRate = newSampleRate;
+    maxBlockSize = std::max (16, newMaxBlockSize);
+
+    for (auto& tank : tanks)
+    {
+        tank.prepare (sampleRate);
+        tank.configure (0);
+    }
+    plate.prepare (sampleRate);
+    nonlin.prepare (sampleRate);
+
+    tankGains[0] = { 1.0f, 1.0f };
+    tankGains[1] = { 0.0f, 0.0f };
+    activeTank = 0;
+    tankSpaces = { { 0, 0 } };
+    plateGain = {};
+    nonlinGain = {};
+    appliedSpace = 0;
+
+    early.prepare (sampleRate);
+    earlyPattern = 0;
+
+    // Room for 520 ms.
+    const int predelaySize = 12 + (int)(0.52 * sampleRate);
+    predelayL.setSize (predelaySize);
+    predelayR.setSize (predelaySize);
+    currentPredelay = targetPredelay = (float)(0.02 * sampleRate);
+
+    const double diffuserMs[4] = { 5.1, 7.9, 6.1, 8.9 };
+    for (size_t i = 0; i < diffusers.size(); ++i)
+    {
+        diffusers[i].length = oddLength (diffuserMs[i], sampleRate);
+        diffusers[i].line.setSize (diffusers[i].length + 12);
+    }
+
+    for (auto* filter : { &lowCutL, &lowCutR, &highCutL, &highCutR, &lowShelfL, &lowShelfR, &highShelfL, &highShelfR })
+    {
+        filter->setIdentity();
+        filter->clearState();
+    }
+
+    const float eraCoefficient = onePoleCoefficient (20000.0, sampleRate);
+    for (auto* stage : { &eraPre, &eraPost })
+        for (auto& pole : *stage)
+            pole.coefficient = eraCoefficient;
+
+    freezeLevel = 0.0f;
+    freezeCoef = (float)(1.0 - std::exp (-1.0 / (0.08 * sampleRate)));
+
+    for (auto* ramp : { &mixRamp, &widthRamp, &outputGainRamp, &earlyGainRamp, &lateGainRamp, &bypassRamp })
+        ramp->reset (sampleRate, 0.03);
+
+    wetDisplay.assign ((size_t)maxBlockSize, 0.0f);
+    wetFifo.clear();
+
+    reset();
+}
+
+void ReverbEngine::reset()
+{
+    for (auto& tank : tanks)
+        tank.clear();
+
+    early.clear();
+    early.snapTapDelays();
+    hasProcessed = false;
+
+    predelayL.clear();
+    predelayR.clear();
+    for (auto& diffuser : diffusers)
+        diffuser.line.clear();
+
+    for (auto* filter : { &lowCutL, &lowCutR, &highCutL, &highCutR, &lowShelfL, &lowShelfR, &highShelfL, &highShelfR })
+        filter->clearState();
+
+    for (auto* stage : { &eraPre, &eraPost })
+        for (auto& pole : *stage)
+            pole.state = 0.0f;
+
+    duckEnvelope = 0.0f;
+    freezeLevel = 0.0f;
+}
+
+//==============================================================================
+void ReverbEngine::selectLateSpace (int space) noexcept
+{
+    if (space == 2)
+    {
+        if (plateGain.gain < kSilentGain)
+            plate.clear();
+        plateGain.target = 1.0f;
+        nonlinGain.target = 0.0f;
+        tankGains[0].target = tankGains[1].target = 0.0f;
+    }
+    else if (space == 6)
+    {
+        if (nonlinGain.gain < kSilentGain)
+            nonlin.clear();
+        nonlinGain.target = 1.0f;
+        plateGain.target = 0.0f;
+        tankGains[0].target = tankGains[1].target = 0.0f;
+    }
+    else
+    {
+        plateGain.target = 0.0f;
+        nonlinGain.target = 0.0f;
+
+        // The two instances alternate so the old tail rings out while the new
+        // space builds; when both are silent the first one is taken.
+        int chosen = 1 - activeTank;
+        if (tankGains[0].gain < kSilentGain && tankGains[1].gain < kSilentGain)
+            chosen = 0;
+
+        tanks[(size_t)chosen].configure (space);
+        tankSpaces[(size_t)chosen] = space;
+        activeTank = chosen;
+        tankGains[(size_t)chosen].target = 1.0f;
+        tankGains[(size_t)(1 - chosen)].target = 0.0f;
+    }
+
+    appliedSpace = space;
+}
+
+void ReverbEngine::updateEarlyPattern (int space, float sizeRatio) noexcept
+{
+    if (space == earlyPattern || early.position < 1.0f)
+    {
+        early.update (earlyPattern, sizeRatio);
+        return;
+    }
+
+    if (hasProcessed)
+    {
+        early.startCrossFade();
+    }
+    else
+    {
+        early.clear();
+        early.position = 1.0f;
+    }
+
+    early.update (space, sizeRatio);
+    early.snapTapDelays();
+    earlyPattern = space;
+}
+
+void ReverbEngine::updateParameters (const ReverbParams& p) noexcept
+{
+    const int space = std::clamp (p.space, 0, 7);
+    if (space != appliedSpace)
+        selectLateSpace (space);
+
+    updateEarlyPattern (space, p.size / 100.0f);
+
+    const float sizeFactor = std::clamp (p.size / 100.0f, 0.5f, 2.0f);
+
+    for (int k = 0; k < 6; ++k)
+        late.bandTimes[k] = std::clamp (p.decay * p.decayBand[k], 0.05f, 240.0f);
+    late.sizeFactor = sizeFactor;
+    late.diffusion = p.diffusion / 100.0f;
+    late.modRate = p.modRate / 0.6f;
+    late.modDepth = p.modDepth / 35.0f;
+    late.freezeAmount = freezeLevel;
+    late.bloom = p.bloom / 100.0f;
+    late.era = p.era == 1 ? 0.5f : (p.era == 2 ? 1.0f : 0.0f);
+    late.isCavorn = space == 7;
+    late.cavornBloom = p.cavornBloom / 100.0f;
+    late.cavornDecay = p.cavornDecay / 100.0f;
+    late.cavornTone = p.cavornTone / 100.0f;
+    late.cavornInterval = p.cavornInterval;
+
+    for (size_t i = 0; i < tanks.size(); ++i)
+        if (tankGains[i].gain > kSilentGain || tankGains[i].target > 0.0f)
+            tanks[i].setParameters (late);
+
+    if (plateGain.gain > kSilentGain || plateGain.target > 0.0f)
+    {
+        PlateSettings plateSettings;
+        std::copy (std::begin (late.bandTimes), std::end (late.bandTimes), std::begin (plateSettings.bandTimes));
+        plateSettings.diffusion = late.diffusion;
+        plateSettings.modRate = late.modRate;
+        plateSettings.modDepth = late.modDepth;
+        plateSettings.freezeAmount = late.freezeAmount;
+        plate.setParameters (plateSettings);
+    }
+
+    if (nonlinGain.gain > kSilentGain || nonlinGain.target > 0.0f)
+    {
+        nonlin.setDiffusion (0.45f + 0.3f * p.diffusion / 100.0f);
+        nonlin.setShape (sizeFactor * std::clamp (p.decay, 0.06f, 1.2f), (p.bloom - 50.0f) / 50.0f);
+    }
+
+    // Predelay, synced to the host tempo when it gives one above 20 BPM.
+    double ms = p.predelay;
+    const int sync = std::clamp (p.predelaySync, 0, 8);
+    if (sync > 0 && p.hostBpm > 20.0)
+        ms = std::min (60000.0 / p.hostBpm * kSyncBeats[sync], 500.0);
+    const double samples = ms * 0.001 * sampleRate;
+    targetPredelay = samples < 1.0 ? 1.0f : (float)std::min (samples, 0.5 * sampleRate);
+
+    const float g = 0.72f * p.diffusion / 100.0f;
+    diffusers[0].coefficient = g;
+    diffusers[1].coefficient = -g;
+    diffusers[2].coefficient = g;
+    diffusers[3].coefficient = -g;
+
+    constexpr float butterworthQ = 0.70710677f;
+    if (p.lowCut > 21.0f)
+    {
+        designHighPass (lowCutL, sampleRate, p.lowCut, butterworthQ);
+        designHighPass (lowCutR, sampleRate, p.lowCut, butterworthQ);
+    }
+    else
+    {
+        for (auto* filter : { &lowCutL, &lowCutR })
+        {
+            filter->setIdentity();
+            filter->clearState();
+        }
+    }
+
+    if (p.highCut < 19900.0f)
+    {
+        designLowPass (highCutL, sampleRate, p.highCut, butterworthQ);
+        designLowPass (highCutR, sampleRate, p.highCut, butterworthQ);
+    }
+    else
+    {
+        for (auto* filter : { &highCutL, &highCutR })
+        {
+            filter->setIdentity();
+            filter->clearState();
+        }
+    }
+
+    designShelf (lowShelfL, sampleRate, 150.0f, p.loTone, true);
+    designShelf (lowShelfR, sampleRate, 150.0f, p.loTone, true);
+    designShelf (highShelfL, sampleRate, 6000.0f, p.hiTone, false);
+    designShelf (highShelfR, sampleRate, 6000.0f, p.hiTone, false);
+
+    eraIndex = p.era;
+    eraOn = p.era > 0;
+    if (eraOn)
+    {
+        const float coefficient = onePoleCoefficient (p.era == 1 ? 15000.0 : 10000.0, sampleRate);
+        for (auto* stage : { &eraPre, &eraPost })
+            for (auto& pole : *stage)
+                pole.coefficient = coefficient;
+    }
+
+    duckAttackCoef = (float)(1.0 - std::exp (-1.0 / (p.duckAttack * 0.001 * sampleRate)));
+    duckReleaseCoef = (float)(1.0 - std::exp (-1.0 / (p.duckRelease * 0.001 * sampleRate)));
+    duckDepthDb = p.duckAmount / 100.0f * 24.0f;
+
+    const float balance = p.earlyLate / 100.0f * juce::MathConstants<float>::halfPi;
+    earlyGainRamp.setTargetValue (0.85f * std::cos (balance));
+    lateGainRamp.setTargetValue (std::sin (balance));
+    mixRamp.setTargetValue (p.mix / 100.0f);
+    widthRamp.setTargetValue (std::clamp (p.width / 100.0f, 0.0f, 2.0f));
+    outputGainRamp.setTargetValue (std::pow (10.0f, p.outTrim / 20.0f));
+    bypassRamp.setTargetValue (p.bypass ? 1.0f : 0.0f);
+}
+
+//==============================================================================
+void ReverbEngine::process (juce::AudioBuffer<float>& buffer, const ReverbParams& params) noexcept
+{
+    if (resetRequested.exchange (0) != 0)
+        reset();
+
+    const int n = buffer.getNumSamples();
+    const int ch = std::min (buffer.getNumChannels(), 2);
+    if (n == 0 || ch == 0)
+        return;
+
+    updateParameters (params);
+
+    float* left = buffer.getWritePointer (0);
+    const float* rightIn = ch == 2 ? buffer.getReadPointer (1) : left;
+    float* rightOut = ch == 2 ? buffer.getWritePointer (1) : nullptr;
+
+    const float fadeStep = (float)(1.0 / std::max (0.12 * sampleRate, 1.0));
+    const float freezeTarget = params.freeze ? 1.0f : 0.0f;
+    const int displaySize = (int)wetDisplay.size();
+
+    float inputPeak = 0.0f, outputPeak = 0.0f;
+    double inputEnergy = 0.0, outputEnergy = 0.0, wetEnergy = 0.0;
+    juce::uint64 nonFinite = 0;
+
+    for (int i = 0; i < n; ++i)
+    {
+        float xL = left[i];
+        float xR = rightIn[i];
+        if (!std::isfinite (xL))
+            xL = 0.0f;
+        if (!std::isfinite (xR))
+            xR = 0.0f;
+        inputPeak = std::max ({ inputPeak, std::abs (xL), std::abs (xR) });
+        inputEnergy += ((double)xL * xL + (double)xR * xR) * 0.5;
+
+        const float level = std::max (std::abs (xL), std::abs (xR));
+        duckEnvelope += (level - duckEnvelope) * (level > duckEnvelope ? duckAttackCoef : duckReleaseCoef);
+        const float reduction = std::clamp (4.0f * duckEnvelope, 0.0f, 1.0f) * duckDepthDb;
+        const float duckGain = reduction > 0.01f ? std::pow (10.0f, -reduction / 20.0f) : 1.0f;
+
+        freezeLevel += (freezeTarget - freezeLevel) * freezeCoef;
+        const float keep = 1.0f - freezeLevel;
+
+        predelayL.write (xL);
+        predelayR.write (xR);
+        currentPredelay = stepToward (currentPredelay, targetPredelay, 0.08f);
+        const float readAt = std::max (currentPredelay, 1.0f);
+        float fL = predelayL.readCubic (readAt);
+        float fR = predelayR.readCubic (readAt);
+
+        fL = highCutL.process (lowCutL.process (fL));
+        fR = highCutR.process (lowCutR.process (fR));
+
+        if (eraOn)
+        {
+            fL = eraPre[1].process (eraPre[0].process (fL));
+            fR = eraPre[3].process (eraPre[2].process (fR));
+        }
+
+        float eL = 0.0f, eR = 0.0f;
+        early.process (fL, fR, eL, eR);
+
+        const float dL = diffusers[1].process (diffusers[0].process (fL)) * keep;
+        const float dR = diffusers[3].process (diffusers[2].process (fR)) * keep;
+
+        float lateL = 0.0f, lateR = 0.0f;
+        for (size_t t = 0; t < tanks.size(); ++t)
+        {
+            auto& g = tankGains[t];
+            if (g.gain < kSilentGain && g.target < 0.5f)
+                continue;
+            g.gain = stepToward (g.gain, g.target, fadeStep);
+            float oL = 0.0f, oR = 0.0f;
+            tanks[t].process (dL * g.gain, dR * g.gain, oL, oR);
+            lateL += oL * g.gain;
+            lateR += oR * g.gain;
+        }
+
+        if (plateGain.gain > kSilentGain || plateGain.target > 0.5f)
+        {
+            plateGain.gain = stepToward (plateGain.gain, plateGain.target, fadeStep);
+            float oL = 0.0f, oR = 0.0f;
+            plate.process (keep * fL * plateGain.gain, keep * fR * plateGain.gain, oL, oR);
+            lateL += oL * plateGain.gain;
+            lateR += oR * plateGain.gain;
+        }
+
+        if (nonlinGain.gain > kSilentGain || nonlinGain.target > 0.5f)
+        {
+            nonlinGain.gain = stepToward (nonlinGain.gain, nonlinGain.target, fadeStep);
+            float oL = 0.0f, oR = 0.0f;
+            nonlin.process (keep * fL * nonlinGain.gain, keep * fR * nonlinGain.gain, oL, oR);
+            lateL += oL * nonlinGain.gain;
+            lateR += oR * nonlinGain.gain;
+        }
+
+        const float lateGain = lateGainRamp.getNextValue();
+        const float earlyGain = earlyGainRamp.getNextValue();
+        float sL = lateGain * lateL + earlyGain * eL;
+        float sR = lateGain * lateR + earlyGain * eR;
+
+        if (eraOn)
+        {
+            sL = eraPost[1].process (eraPost[0].process (sL));
+            sR = eraPost[3].process (eraPost[2].process (sR));
+        }
+
+        sL = highShelfL.process (lowShelfL.process (sL));
+        sR = highShelfR.process (lowShelfR.process (sR));
+
+        const float mid = (sL + sR) * 0.5f;
+        const float side = (sL - sR) * 0.5f * widthRamp.getNextValue();
+        float wetL = (mid + side) * duckGain;
+        float wetR = (mid - side) * duckGain;
+        if (ch == 1)
+            wetL = wetR = (wetL + wetR) * 0.70710677f;
+
+        const float display = (wetL + wetR) * 0.5f;
+        if (i < displaySize)
+            wetDisplay[(size_t)i] = display;
+        wetEnergy += (double)display * display;
+
+        const float mix = mixRamp.getNextValue();
+        const float outputGain = outputGainRamp.getNextValue();
+        const float bypass = bypassRamp.getNextValue();
+        float yL = (mix * wetL + (1.0f - mix) * xL) * outputGain;
+        float yR = (mix * wetR + (1.0f - mix) * xR) * outputGain;
+        // At full bypass the dry sample is written as it came, bit for bit.
+        yL = bypass >= 1.0f ? xL : yL + (xL - yL) * bypass;
+        yR = bypass >= 1.0f ? xR : yR + (xR - yR) * bypass;
+
+        if (!std::isfinite (yL))
+        {
+            yL = 0.0f;
+            ++nonFinite;
+        }
+        if (!std::isfinite (yR))
+        {
+            yR = 0.0f;
+            ++nonFinite;
+        }
+
+        left[i] = yL;
+        if (rightOut != nullptr)
+            rightOut[i] = yR;
+
+        outputPeak = std::max ({ outputPeak, std::abs (yL), std::abs (yR) });
+        outputEnergy += ((double)yL * yL + (double)yR * yR) * 0.5;
+    }
+
+    wetFifo.push (wetDisplay.data(), std::min (n, displaySize));
+
+    if (nonFinite > 0)
+        nonFiniteCount.fetch_add (nonFinite, std::memory_order_relaxed);
+
+    const auto relaxed = std::memory_order_relaxed;
+    duckReductionDb.store (std::clamp (4.0f * duckEnvelope, 0.0f, 1.0f) * duckDepthDb, relaxed);
+    freezeAmount.store (freezeLevel, relaxed);
+    inputPeakDb.store (toDb (inputPeak), relaxed);
+    outputPeakDb.store (toDb (outputPeak), relaxed);
+    const double count = (double)std::max (n, 1);
+    inputRmsDb.store (toDb (std::sqrt (inputEnergy / count)), relaxed);
+    outputRmsDb.store (toDb (std::sqrt (outputEnergy / count)), relaxed);
+    wetRmsDb.store (toDb (std::sqrt (wetEnergy / count)), relaxed);
+
+    hasProcessed = true;
+}
+} // namespace cavorn::dsp

@@ -1,0 +1,163 @@
+#pragma once
+
+#include "shared/dsp/reverb/Biquad.h"
+#include "shared/dsp/reverb/DelayLine.h"
+#include "shared/dsp/reverb/EarlyReflections.h"
+#include "shared/dsp/reverb/FdnTank.h"
+#include "shared/dsp/reverb/LateSettings.h"
+#include "shared/dsp/reverb/NonlinMultitap.h"
+#include "shared/dsp/reverb/Plate.h"
+#include "shared/dsp/reverb/ReverbParams.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <array>
+#include <atomic>
+#include <vector>
+
+namespace cavorn::dsp
+{
+// The whole reverb: sanitising, ducking, predelay, cuts, era colour, early
+// reflections, input diffusion, the late unit chosen by the space (two
+// cross-faded tanks, the plate or the nonlinear multitap), balance, tone,
+// width, mix, trim and a bypass cross-fade. Works in place on a stereo or
+// mono buffer, one sample at a time.
+class ReverbEngine
+{
+public:
+    // Single-producer (audio thread) single-consumer (editor) ring of the wet
+    // signal. One slot stays free; both indices are atomics because the other
+    // side reads them.
+    class WetFifo
+    {
+    public:
+        static constexpr int capacity = 16384;
+
+        WetFifo();
+
+        // Audio thread: appends what fits, drops the rest.
+        void push (const float* samples, int count) noexcept;
+
+        // Reader: takes up to maxCount samples, oldest first; returns how many.
+        int pop (float* dest, int maxCount) noexcept;
+
+        // Samples waiting for the reader.
+        int available() const noexcept;
+
+        // Empties the ring. Only while neither side runs (prepare).
+        void clear() noexcept;
+
+        std::atomic<int> writeIndex{ 0 };
+        std::atomic<int> readIndex{ 0 };
+
+    private:
+        std::vector<float> buffer;
+    };
+
+    ReverbEngine();
+
+    // Message thread, while no block is processed: sizes every buffer, then resets.
+    void prepare (double sampleRate, int maxBlockSize);
+
+    // Clears all signal state; parameters, gains and the chosen space stay.
+    void reset();
+
+    // Audio thread, once per block, in place on channels 0 and 1.
+    void process (juce::AudioBuffer<float>& buffer, const ReverbParams& params) noexcept;
+
+    // Any thread stores 1; the next process starts with a reset.
+    std::atomic<int> resetRequested{ 0 };
+
+    // Published once per block for the editor.
+    std::atomic<float> inputPeakDb{ -100.0f };
+    std::atomic<float> inputRmsDb{ -100.0f };
+    std::atomic<float> outputPeakDb{ -100.0f };
+    std::atomic<float> outputRmsDb{ -100.0f };
+    std::atomic<float> wetRmsDb{ -100.0f };
+    std::atomic<float> duckReductionDb{ 0.0f };
+    std::atomic<float> freezeAmount{ 0.0f };
+    std::atomic<juce::uint64> nonFiniteCount{ 0 };
+    WetFifo wetFifo;
+
+    double getSampleRate() const noexcept { return sampleRate; }
+    int getMaxBlockSize() const noexcept { return maxBlockSize; }
+
+private:
+    struct LateUnitGain
+    {
+        float gain = 0.0f;
+        float target = 0.0f;
+    };
+
+    struct InputAllpass
+    {
+        DelayLine line;
+        int length = 3;
+        float coefficient = 0.0f;
+
+        float process (float x) noexcept { return allpassStep (line, x, line.readInt (length), coefficient); }
+    };
+
+    struct OnePole
+    {
+        float coefficient = 1.0f;
+        float state = 0.0f;
+
+        float process (float x) noexcept
+        {
+            state += (x - state) * coefficient;
+            return state;
+        }
+    };
+
+    void updateParameters (const ReverbParams& p) noexcept;
+    void selectLateSpace (int space) noexcept;
+    void updateEarlyPattern (int space, float sizeRatio) noexcept;
+
+    double sampleRate = 48000.0;
+    int maxBlockSize = 512;
+
+    std::array<FdnTank, 2> tanks;
+    std::array<LateUnitGain, 2> tankGains;
+    std::array<int, 2> tankSpaces{ { 0, 0 } };
+    int activeTank = 0;
+
+    Plate plate;
+    NonlinMultitap nonlin;
+    LateUnitGain plateGain, nonlinGain;
+
+    int appliedSpace = 0;
+    EarlyReflections early;
+    int earlyPattern = 0;
+    bool hasProcessed = false;
+
+    DelayLine predelayL, predelayR;
+    float currentPredelay = 960.0f;
+    float targetPredelay = 960.0f;
+
+    // Left 5.1 ms then 7.9 ms, right 6.1 ms then 8.9 ms.
+    std::array<InputAllpass, 4> diffusers;
+
+    Biquad lowCutL, lowCutR, highCutL, highCutR;
+    Biquad lowShelfL, lowShelfR, highShelfL, highShelfR;
+
+    bool eraOn = false;
+    int eraIndex = 0;
+    // Two in series per side before the late section, two per side after it.
+    std::array<OnePole, 4> eraPre, eraPost;
+
+    float duckEnvelope = 0.0f;
+    float duckAttackCoef = 0.0f;
+    float duckReleaseCoef = 0.0f;
+    float duckDepthDb = 0.0f;
+
+    float freezeLevel = 0.0f;
+    float freezeCoef = 0.0f;
+
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> mixRamp, widthRamp, outputGainRamp, earlyGainRamp,
+        lateGainRamp, bypassRamp;
+
+    LateSettings late;
+    std::vector<float> wetDisplay;
+};
+} // namespace cavorn::dsp
