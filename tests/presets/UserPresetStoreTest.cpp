@@ -1,4 +1,5 @@
 #include "shared/services/presets/UserPresetStore.h"
+#include "shared/services/presets/AtomicFileReplace.h"
 #include "shared/services/presets/PathText.h"
 #include "shared/services/presets/PresetFormatLimits.h"
 #include "shared/services/presets/PresetTextFormat.h"
@@ -394,4 +395,41 @@ TEST (UserPresetStore, FolderToShow)
     EXPECT_EQ ((UserPresetStore{ "P", { missing, link, real } }.folderToShow()), real);
     EXPECT_EQ ((UserPresetStore{ "P", { missing, link } }.folderToShow()), missing);
     EXPECT_EQ ((UserPresetStore{ "P", {} }.folderToShow()), "");
+}
+
+// Saving over, and renaming to, a name that differs only in letter case must
+// leave one file: the store hands back the file that already holds the name.
+TEST (UserPresetStore, CaseOnlyNamesShareOneFile)
+{
+    talvane::test::TempFolder dir;
+    const auto folder = pathOf (dir.get());
+    const UserPresetStore store{ "Cvq1", { folder } };
+    writePreset (folder + "/warm hall.tqpreset", "Cvq1", "warm hall");
+
+    // Save "Warm Hall" over it: find reports the existing file, which is replaced.
+    Entry existing;
+    ASSERT_TRUE (store.find ("Warm Hall", existing));
+    EXPECT_EQ (existing.name, "warm hall");
+    ASSERT_TRUE (talvane::detail::replaceFileAtomically (existing.file, presetText ("Cvq1", "Warm Hall")));
+    ASSERT_EQ (store.list().size(), 1u);
+    EXPECT_EQ (store.list()[0].name, "Warm Hall");
+    EXPECT_EQ (store.list()[0].file, folder + "/warm hall.tqpreset");
+
+    // Rename to "WARM HALL": write the new file name, then drop the old path.
+    std::wstring folderWide, target;
+    ASSERT_TRUE (talvane::detail::utf8ToWide (folder, folderWide));
+    ASSERT_TRUE (talvane::detail::childPathUtf8 (folderWide, safeFileName ("WARM HALL") + ".tqpreset", target));
+    const auto targetPath = talvane::detail::wideToUtf8 (target);
+    ASSERT_TRUE (talvane::detail::replaceFileAtomically (targetPath, presetText ("Cvq1", "WARM HALL")));
+    if (targetPath != existing.file)
+        fs::remove (existing.file);
+
+    const auto entries = store.list();
+    ASSERT_EQ (entries.size(), 1u);
+    EXPECT_EQ (entries[0].name, "WARM HALL");
+    EXPECT_EQ (entries[0].file, folder + "/WARM HALL.tqpreset");
+    size_t files = 0;
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator (folder))
+        ++files;
+    EXPECT_EQ (files, 1u);
 }
