@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -20,8 +22,20 @@ juce::File settingsFileIn (const juce::File& appData)
 class ScopedAllUsersFolder
 {
 public:
-    ScopedAllUsersFolder() { ::setenv ("XDG_CONFIG_DIRS", temp.get().getFullPathName().toRawUTF8(), 1); }
-    ~ScopedAllUsersFolder() { ::unsetenv ("XDG_CONFIG_DIRS"); }
+    ScopedAllUsersFolder()
+    {
+        if (const char* v = std::getenv ("XDG_CONFIG_DIRS"))
+            previous = v;
+        ::setenv ("XDG_CONFIG_DIRS", temp.get().getFullPathName().toRawUTF8(), 1);
+    }
+
+    ~ScopedAllUsersFolder()
+    {
+        if (previous.has_value())
+            ::setenv ("XDG_CONFIG_DIRS", previous->c_str(), 1);
+        else
+            ::unsetenv ("XDG_CONFIG_DIRS");
+    }
 
     void write (const juce::String& xml) const
     {
@@ -32,6 +46,7 @@ public:
 
 private:
     talvane::test::TempFolder temp;
+    std::optional<std::string> previous;
 };
 
 juce::String storedValue (const juce::File& file, const juce::String& key)

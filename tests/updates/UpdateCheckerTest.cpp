@@ -218,7 +218,7 @@ TEST (UpdateChecker, FollowsAtMostTwoRedirects)
         Fixture f;
         juce::String endpoint;
         LoopbackHttpServer server (
-            [&] (const HttpRequest& request, int index)
+            [&] (const HttpRequest&, int index)
             {
                 if (index < redirects)
                     return HttpReply{
@@ -238,7 +238,7 @@ TEST (UpdateChecker, FollowsAtMostTwoRedirects)
         }
         else
         {
-            EXPECT_LE (server.requestCount(), 3); // the third redirect is not followed
+            EXPECT_EQ (server.requestCount(), 3); // the third redirect is not followed
             EXPECT_EQ (checker.getInfo().latest, "");
             EXPECT_EQ (f.stored ("latest"), "<absent>");
         }
