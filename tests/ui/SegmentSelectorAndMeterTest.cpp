@@ -1,0 +1,205 @@
+#include "UiTestSupport.h"
+
+#include "shared/ui/FlatMeter.h"
+#include "shared/ui/SegmentSelector.h"
+
+#include <gtest/gtest.h>
+
+using namespace vantor4;
+using vantor4::test::FakeClock;
+using vantor4::test::GestureRecorder;
+
+namespace
+{
+struct SelectorFixture
+{
+    explicit SelectorFixture (juce::String caption = {}, bool vertical = false)
+    {
+        host.addParameter (choice = new juce::AudioParameterChoice ("era", "Era", juce::StringArray { "A", "B", "C" }, 0));
+        selector = std::make_unique<glass::SegmentSelector> (*choice, juce::StringArray { "A", "B", "C" }, vertical,
+                                                             caption);
+    }
+
+    test::ParameterHost host;
+    juce::AudioParameterChoice* choice = nullptr;
+    std::unique_ptr<glass::SegmentSelector> selector;
+    FakeClock clock;
+};
+} // namespace
+
+TEST (SegmentSelector, HitTestingAtSegmentEdges)
+{
+    SelectorFixture f;
+    f.selector->setBounds (0, 0, 300, 30);
+    struct Case
+    {
+        int x, y, segment;
+    };
+    for (const auto& c : { Case { 0, 10, 0 }, Case { 99, 10, 0 }, Case { 100, 10, 1 }, Case { 199, 29, 1 },
+                           Case { 200, 0, 2 }, Case { 299, 10, 2 }, Case { 300, 10, -1 }, Case { -1, 10, -1 },
+                           Case { 150, 30, -1 }, Case { 150, -1, -1 } })
+        EXPECT_EQ (f.selector->segmentAt ({ c.x, c.y }), c.segment) << c.x << "," << c.y;
+
+    SelectorFixture captioned ("Era");
+    captioned.selector->setBounds (0, 0, 300, 47);
+    EXPECT_EQ (captioned.selector->segmentAt ({ 150, 16 }), -1);
+    EXPECT_EQ (captioned.selector->segmentAt ({ 150, 17 }), 1);
+
+    SelectorFixture column ({}, true);
+    column.selector->setBounds (0, 0, 40, 90);
+    EXPECT_EQ (column.selector->segmentAt ({ 20, 29 }), 0);
+    EXPECT_EQ (column.selector->segmentAt ({ 20, 30 }), 1);
+    EXPECT_EQ (column.selector->segmentAt ({ 20, 89 }), 2);
+}
+
+TEST (SegmentSelector, ClickIsOneCompleteGesture)
+{
+    SelectorFixture f ("Era");
+    f.selector->setBounds (0, 0, 300, 47);
+    GestureRecorder rec (*f.choice, f.clock);
+    const juce::ModifierKeys left (juce::ModifierKeys::leftButtonModifier);
+
+    f.selector->mouseDown (test::makeMouseEvent (*f.selector, { 150, 5 }, left)); // caption band
+    EXPECT_TRUE (rec.events.empty());
+    f.selector->mouseDown (test::makeMouseEvent (*f.selector, { 250, 30 }, left));
+    EXPECT_EQ (rec.sequence(), "begin value end");
+    EXPECT_EQ (f.choice->getIndex(), 2);
+    EXPECT_EQ (f.selector->getSelected(), 2);
+}
+
+TEST (SegmentSelector, ArrowKeys)
+{
+    SelectorFixture f;
+    GestureRecorder rec (*f.choice, f.clock);
+    EXPECT_TRUE (f.selector->keyPressed (juce::KeyPress (juce::KeyPress::upKey)));
+    EXPECT_TRUE (rec.events.empty()); // at the start already: consumed, unchanged
+    EXPECT_FALSE (f.selector->keyPressed (juce::KeyPress (juce::KeyPress::rightKey, juce::ModifierKeys::shiftModifier, 0)));
+    EXPECT_EQ (f.choice->getIndex(), 0);
+    EXPECT_TRUE (f.selector->keyPressed (juce::KeyPress (juce::KeyPress::downKey)));
+    EXPECT_EQ (f.choice->getIndex(), 1);
+    EXPECT_FALSE (f.selector->keyPressed (juce::KeyPress ('a')));
+}
+
+TEST (SegmentSelector, WheelUpMovesTowardTheStart)
+{
+    SelectorFixture f;
+    *f.choice = 2;
+    EXPECT_EQ (f.selector->getSelected(), 2);
+    f.selector->mouseWheelMove (test::makeMouseEvent (*f.selector, { 5, 5 }, {}), test::notch (0.4f));
+    EXPECT_EQ (f.choice->getIndex(), 1);
+    f.selector->mouseWheelMove (test::makeMouseEvent (*f.selector, { 5, 5 }, {}), test::notch (-1.2f));
+    EXPECT_EQ (f.choice->getIndex(), 2); // clamped at the end
+}
+
+TEST (SegmentSelector, ThumbChasesSelection)
+{
+    SelectorFixture f;
+    EXPECT_FLOAT_EQ (f.selector->getHighlightPosition(), 0.0f);
+    *f.choice = 1;
+    f.selector->animateHighlight();
+    EXPECT_NEAR (f.selector->getHighlightPosition(), 0.32f, 1e-6f);
+    f.selector->animateHighlight();
+    EXPECT_NEAR (f.selector->getHighlightPosition(), 0.5376f, 1e-6f);
+
+    for (int i = 0; i < 100; ++i)
+        f.selector->animateHighlight();
+    const float settled = f.selector->getHighlightPosition();
+    EXPECT_LE (std::abs (1.0f - settled), 0.002f);
+    EXPECT_GT (std::abs (1.0f - settled), 0.0f); // stops where the last step left it
+    f.selector->animateHighlight();
+    EXPECT_EQ (f.selector->getHighlightPosition(), settled);
+}
+
+TEST (SegmentSelector, AccessibleTexts)
+{
+    SelectorFixture plain;
+    EXPECT_EQ (plain.selector->getTitle(), "Selector");
+    EXPECT_EQ (plain.selector->getDescription(), "A, B, C");
+    SelectorFixture captioned ("Era");
+    EXPECT_EQ (captioned.selector->getTitle(), "Era");
+
+    glass::FlatMeter meter ("Out");
+    EXPECT_EQ (meter.getTitle(), "Out level meter");
+    EXPECT_EQ (meter.getDescription(), "Peak and RMS level in dB");
+}
+
+TEST (FlatMeter, PeakBallisticsHoldAndFall)
+{
+    glass::FlatMeter meter ("Out");
+    meter.peakDb = 0.0f;
+    meter.advance();
+    EXPECT_FLOAT_EQ (meter.displayPeakDb, -15.0f);
+    EXPECT_FLOAT_EQ (meter.holdDb, -15.0f);
+
+    for (int i = 0; i < 200; ++i)
+        meter.advance();
+    const float held = meter.holdDb;
+    EXPECT_NEAR (held, 0.0f, 1e-3f);
+
+    meter.peakDb = -100.0f;
+    for (int frame = 1; frame <= 24; ++frame)
+    {
+        meter.advance();
+        EXPECT_EQ (meter.holdDb, held) << frame;
+    }
+    meter.advance();
+    EXPECT_NEAR (meter.holdDb, held - 0.7f, 1e-5f);
+    meter.advance();
+    EXPECT_NEAR (meter.holdDb, held - 1.4f, 1e-5f);
+
+    for (int i = 0; i < 400; ++i)
+        meter.advance();
+    EXPECT_FLOAT_EQ (meter.holdDb, meter.displayPeakDb); // met the falling peak
+}
+
+TEST (FlatMeter, RmsBallistics)
+{
+    glass::FlatMeter meter ("Out");
+    meter.rmsDb = 0.0f;
+    meter.advance();
+    EXPECT_FLOAT_EQ (meter.displayRmsDb, -50.0f);
+    meter.rmsDb = -100.0f;
+    meter.advance();
+    EXPECT_FLOAT_EQ (meter.displayRmsDb, -50.0f - 50.0f * 0.14f);
+}
+
+TEST (FlatMeter, HoldReadout)
+{
+    EXPECT_EQ (glass::FlatMeter::holdText (-90.0f), "-inf");
+    EXPECT_EQ (glass::FlatMeter::holdText (-100.0f), "-inf");
+    EXPECT_EQ (glass::FlatMeter::holdText (-89.5f), "-89.5");
+    EXPECT_EQ (glass::FlatMeter::holdText (-3.04f), "-3.0");
+}
+
+TEST (FlatMeter, TintMovesAQuarterTheShorterWayAndOnlyTintedDrawsTicks)
+{
+    glass::FlatMeter meter ("Out");
+    meter.setBounds (0, 0, 40, 200);
+    const auto render = [&meter]
+    {
+        juce::Image image (juce::Image::ARGB, 40, 200, true, juce::SoftwareImageType());
+        juce::Graphics g (image);
+        meter.paintEntireComponent (g, true);
+        return image;
+    };
+
+    // Bars span 20..182; the -12 dB tick sits at y = 182 - 162 * 48 / 66.
+    const int tickY = (int) std::round (182.0f - 162.0f * 48.0f / 66.0f);
+    const auto plain = render();
+    EXPECT_EQ (plain.getPixelAt (10, tickY).getARGB(), 0xff10141au);
+
+    const auto red = juce::Colour (0xffff0000);
+    meter.setAccent (red);
+    EXPECT_TRUE (meter.accented);
+    EXPECT_NE (render().getPixelAt (10, tickY).getARGB(), 0xff10141au); // the tick, partly covering the row
+
+    float h0, s0, b0, h1, s1, b1;
+    glass::palette::meter.getHSB (h0, s0, b0);
+    meter.meterColour.getHSB (h1, s1, b1);
+    EXPECT_NEAR (h1, h0 + 0.25f * (1.0f - h0), 2e-3f); // through the blues toward red at 1.0
+    EXPECT_NEAR (s1, s0 + 0.25f * (1.0f - s0), 5e-3f);
+
+    const auto once = meter.meterColour;
+    meter.setAccent (red);
+    EXPECT_EQ (meter.meterColour, once); // always from the default, never compounding
+}
