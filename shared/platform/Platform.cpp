@@ -45,10 +45,10 @@ bool writeSyncAndClose (int fd, const void* data, size_t size)
     while (size > 0)
     {
         const auto n = ::write (fd, p, size);
-        if (n < 0)
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
         {
-            if (errno == EINTR)
-                continue;
             ok = false;
             break;
         }
@@ -84,6 +84,15 @@ bool renameNoReplace (const juce::File& source, const juce::File& target)
         return false;
     ::unlink (source.getFullPathName().toRawUTF8());
     return true;
+}
+
+bool syncFolder (const juce::File& folder)
+{
+    const int fd = ::open (folder.getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync (fd) == 0;
+    return ::close (fd) == 0 && ok;
 }
 
 unsigned long currentProcessId()

@@ -28,6 +28,10 @@ bool renameReplacing (const juce::File& source, const juce::File& target);
 // Renames source to target only when the target does not exist.
 bool renameNoReplace (const juce::File& source, const juce::File& target);
 
+// Flushes a folder's entries to the device, so a rename inside it survives a
+// crash. False when the folder cannot be opened or flushed.
+bool syncFolder (const juce::File& folder);
+
 unsigned long currentProcessId();
 
 // Lowers the calling thread to the lowest priority the system allows.

@@ -1,6 +1,5 @@
 #include "shared/services/presets/AtomicFileReplace.h"
 
-#include "shared/platform/FolderSync.h"
 #include "shared/platform/Platform.h"
 #include "shared/services/presets/PathText.h"
 
