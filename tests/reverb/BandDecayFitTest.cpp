@@ -18,7 +18,10 @@ std::unique_ptr<BandDecayFit> preparedFit (double rate = 48000.0)
     return f;
 }
 
-float maxOf (const float v[6]) { return *std::max_element (v, v + 6); }
+float maxOf (const float v[6])
+{
+    return *std::max_element (v, v + 6);
+}
 
 // Steep targets whose quick fit rings: a long low end over a very short top.
 constexpr float kRingingTargets[6] = { -0.4f, -0.5f, -3.0f, -20.0f, -45.0f, -60.0f };
@@ -93,19 +96,19 @@ TEST (BandDecayFit, QuickFitMeetsTypicalTargetsAtTheBandCentres)
     // Measured through the running filter: a sine at each band centre.
     f->apply (gains);
     const double centres[6] = { 63.291141510009766, 244.948974609375, 692.8203125,
-                                2049.39013671875, 5291.50244140625, 18960.0 };
+                                2049.39013671875,   5291.50244140625, 18960.0 };
     for (int b = 0; b < 6; ++b)
     {
         f->clearState();
         double in = 0.0, out = 0.0;
         for (int n = 0; n < 96000; ++n)
         {
-            const auto x = (float) std::sin (2.0 * 3.141592653589793 * centres[b] * n / 48000.0);
+            const auto x = (float)std::sin (2.0 * 3.141592653589793 * centres[b] * n / 48000.0);
             const float y = f->process (x);
             if (n >= 48000)
             {
-                in += (double) x * x;
-                out += (double) y * y;
+                in += (double)x * x;
+                out += (double)y * y;
             }
         }
         EXPECT_NEAR (10.0 * std::log10 (out / in), targets[b], 0.1) << b;
@@ -115,7 +118,7 @@ TEST (BandDecayFit, QuickFitMeetsTypicalTargetsAtTheBandCentres)
 TEST (BandDecayFit, ZeroGainsApplyATransparentFilter)
 {
     auto f = preparedFit();
-    const float zero[6] {};
+    const float zero[6]{};
     f->apply (zero);
     EXPECT_EQ (f->outputGain, 1.0f);
     for (const auto& s : f->sections)
@@ -131,17 +134,17 @@ TEST (BandDecayFit, LowRateClampsCornersAndBands)
 {
     auto f = preparedFit (16000.0);
     EXPECT_NEAR (f->cornerOmega[4], 2.0 * 3.141592653589793 * 7200.0 / 16000.0, 1e-12);
-    EXPECT_NEAR (f->bandOmega[5], (float) (2.0 * 3.141592653589793 * 7520.0 / 16000.0), 1e-6f);
+    EXPECT_NEAR (f->bandOmega[5], (float)(2.0 * 3.141592653589793 * 7520.0 / 16000.0), 1e-6f);
     EXPECT_NEAR (f->grid[95], 2.0, 1e-12); // the grid still ends at Nyquist
     EXPECT_NEAR (f->grid[120], 2.0, 1e-12);
 }
 
 TEST (BandDecayFit, SolveLinear6InvertsAndZeroesSingularRows)
 {
-    Matrix6 m {};
+    Matrix6 m{};
     for (int r = 0; r < 6; ++r)
         for (int c = 0; c < 6; ++c)
-            m[r][c] = (r == c ? 4.0f : 0.0f) + 0.3f * (float) ((r + 2 * c) % 5) - 0.5f;
+            m[r][c] = (r == c ? 4.0f : 0.0f) + 0.3f * (float)((r + 2 * c) % 5) - 0.5f;
 
     const auto inv = solveLinear6 (m);
     for (int r = 0; r < 6; ++r)
@@ -153,7 +156,7 @@ TEST (BandDecayFit, SolveLinear6InvertsAndZeroesSingularRows)
             EXPECT_NEAR (s, r == c ? 1.0f : 0.0f, 1e-5f);
         }
 
-    const auto zero = solveLinear6 (Matrix6 {});
+    const auto zero = solveLinear6 (Matrix6{});
     for (const auto& row : zero)
         for (float v : row)
             EXPECT_EQ (v, 0.0f);
@@ -187,13 +190,12 @@ TEST (BandDecayFit, ScheduleAdoptsDeferredSlotsOnlyThroughAForcedFit)
     const float gentle[6] = { -4.0f, -4.5f, -5.0f, -6.0f, -7.0f, -8.0f };
     const float* targets[2] = { gentle, kRingingTargets };
 
-    auto run = [&] (bool first) {
+    auto run = [&] (bool first)
+    {
         return schedule.update (
-            first,
-            0.0f,
-            [&] (int i, float* t) { std::copy (targets[i], targets[i] + 6, t); },
-            [&] (int i) -> BandDecayFit& { return (*filters)[(size_t) i]; },
-            [&] (int i, const float* g) { (*filters)[(size_t) i].apply (g); });
+            first, 0.0f, [&] (int i, float* t) { std::copy (targets[i], targets[i] + 6, t); },
+            [&] (int i) -> BandDecayFit& { return (*filters)[(size_t)i]; },
+            [&] (int i, const float* g) { (*filters)[(size_t)i].apply (g); });
     };
 
     // A constrained fit on slot 0 in this update stops slot 1 from being forced: it defers.

@@ -45,8 +45,8 @@ PlateSettings plateSettings (const LateSettings& s)
 template <typename Unit, typename Settings>
 std::vector<float> impulseResponse (Unit& unit, const Settings& settings, double rate, double seconds)
 {
-    const int total = (int) (seconds * rate);
-    std::vector<float> out ((size_t) total);
+    const int total = (int)(seconds * rate);
+    std::vector<float> out ((size_t)total);
 
     for (int start = 0; start < total; start += kBlock)
     {
@@ -56,7 +56,7 @@ std::vector<float> impulseResponse (Unit& unit, const Settings& settings, double
             const float x = n == 0 ? 1.0f : 0.0f;
             float l, r;
             unit.process (x, x, l, r);
-            out[(size_t) n] = l + r;
+            out[(size_t)n] = l + r;
         }
     }
 
@@ -67,7 +67,7 @@ std::vector<float> impulseResponse (Unit& unit, const Settings& settings, double
 template <typename Unit, typename Settings, typename Input>
 std::vector<float> run (Unit& unit, const Settings& settings, int samples, Input&& input)
 {
-    std::vector<float> out ((size_t) samples);
+    std::vector<float> out ((size_t)samples);
     for (int start = 0; start < samples; start += kBlock)
     {
         unit.setParameters (settings);
@@ -76,7 +76,7 @@ std::vector<float> run (Unit& unit, const Settings& settings, int samples, Input
             const float x = input (n);
             float l, r;
             unit.process (x, x, l, r);
-            out[(size_t) n] = l + r;
+            out[(size_t)n] = l + r;
         }
     }
     return out;
@@ -86,14 +86,14 @@ double rmsDb (const std::vector<float>& x, size_t from, size_t to)
 {
     double e = 0.0;
     for (size_t n = from; n < to; ++n)
-        e += (double) x[n] * x[n];
-    return 10.0 * std::log10 (std::max (e / (double) (to - from), 1e-30));
+        e += (double)x[n] * x[n];
+    return 10.0 * std::log10 (std::max (e / (double)(to - from), 1e-30));
 }
 
 float noise (uint32_t& state)
 {
     state = state * 1664525u + 1013904223u;
-    return (float) (state >> 8) / 8388608.0f - 1.0f;
+    return (float)(state >> 8) / 8388608.0f - 1.0f;
 }
 
 constexpr float kRatios[6] = { 1.6f, 1.3f, 1.0f, 0.8f, 0.6f, 0.4f };
@@ -163,14 +163,15 @@ TEST (ReverbImpulse, TopBandOfTheTankAt48kNeverOutlastsItsTarget)
 TEST (ReverbImpulse, FreezeSustainsTheTail)
 {
     const float flat[6] = { 1, 1, 1, 1, 1, 1 };
-    auto check = [] (auto& unit, auto settings, auto frozenSettings) {
+    auto check = [] (auto& unit, auto settings, auto frozenSettings)
+    {
         uint32_t seed = 1;
-        const int burst = (int) (0.3 * kRate);
+        const int burst = (int)(0.3 * kRate);
         run (unit, settings, burst, [&] (int) { return 0.3f * noise (seed); });
 
-        const int hold = (int) (4.0 * kRate);
+        const int hold = (int)(4.0 * kRate);
         const auto tail = run (unit, frozenSettings, hold, [] (int) { return 0.0f; });
-        const auto second = (size_t) kRate;
+        const auto second = (size_t)kRate;
         const double early = rmsDb (tail, second / 2, second);
         const double late = rmsDb (tail, 3 * second + second / 2, 4 * second);
         EXPECT_GT (early, -40.0);
@@ -198,19 +199,21 @@ TEST (ReverbImpulse, FreezeSustainsTheTail)
     tank->prepare (kRate);
     tank->configure (0);
     uint32_t seed = 1;
-    run (*tank, settings, (int) (0.3 * kRate), [&] (int) { return 0.3f * noise (seed); });
-    const auto tail = run (*tank, settings, (int) (4.0 * kRate), [] (int) { return 0.0f; });
-    EXPECT_LT (rmsDb (tail, (size_t) (3.5 * kRate), (size_t) (4.0 * kRate)),
-               rmsDb (tail, (size_t) (0.5 * kRate), (size_t) (1.0 * kRate)) - 60.0);
+    run (*tank, settings, (int)(0.3 * kRate), [&] (int) { return 0.3f * noise (seed); });
+    const auto tail = run (*tank, settings, (int)(4.0 * kRate), [] (int) { return 0.0f; });
+    EXPECT_LT (rmsDb (tail, (size_t)(3.5 * kRate), (size_t)(4.0 * kRate)),
+               rmsDb (tail, (size_t)(0.5 * kRate), (size_t)(1.0 * kRate)) - 60.0);
 }
 
 TEST (ReverbImpulse, RegenerationSoundsOnlyInTheCavornSpace)
 {
     const float flat[6] = { 1, 1, 1, 1, 1, 1 };
-    auto tone = [] (int n) { return n < (int) (0.5 * kRate) ? 0.3f * (float) std::sin (2.0 * 3.141592653589793 * 500.0 * n / kRate) : 0.0f; };
-    const int length = (int) (2.0 * kRate);
+    auto tone = [] (int n)
+    { return n < (int)(0.5 * kRate) ? 0.3f * (float)std::sin (2.0 * 3.141592653589793 * 500.0 * n / kRate) : 0.0f; };
+    const int length = (int)(2.0 * kRate);
 
-    auto render = [&] (int space, bool isCavorn, float bloom, float regenDecay) {
+    auto render = [&] (int space, bool isCavorn, float bloom, float regenDecay)
+    {
         auto tank = std::make_unique<FdnTank>();
         tank->prepare (kRate);
         tank->configure (space);
@@ -248,7 +251,7 @@ TEST (ReverbImpulse, ReconfiguredTankSoundsLikeAFreshOne)
         used->prepare (rate);
         used->configure (5);
         uint32_t seed = 7;
-        run (*used, s, (int) (0.7 * rate), [&] (int) { return noise (seed); });
+        run (*used, s, (int)(0.7 * rate), [&] (int) { return noise (seed); });
         used->configure (3);
 
         auto fresh = std::make_unique<FdnTank>();
@@ -256,7 +259,7 @@ TEST (ReverbImpulse, ReconfiguredTankSoundsLikeAFreshOne)
         fresh->configure (3);
 
         auto impulse = [] (int n) { return n == 0 ? 1.0f : 0.0f; };
-        const int length = (int) (0.5 * rate);
+        const int length = (int)(0.5 * rate);
         EXPECT_EQ (run (*used, s, length, impulse), run (*fresh, s, length, impulse)) << rate;
     }
 }
@@ -295,7 +298,7 @@ TEST (ReverbImpulse, SmallSizeChangesGlideAndLargeOnesCrossFade)
         bool jumps;
     };
 
-    for (const auto& c : { Case { 1.005f, false }, Case { 1.01f, true } }) // line 0: about 20 and 40 samples
+    for (const auto& c : { Case{ 1.005f, false }, Case{ 1.01f, true } }) // line 0: about 20 and 40 samples
     {
         auto tank = std::make_unique<FdnTank>();
         tank->prepare (kRate);
@@ -306,7 +309,7 @@ TEST (ReverbImpulse, SmallSizeChangesGlideAndLargeOnesCrossFade)
         changed.sizeFactor = c.scale;
         tank->setParameters (changed);
 
-        const float base = (float) tank->getLineLength (0);
+        const float base = (float)tank->getLineLength (0);
         const float target = base * c.scale;
         EXPECT_FLOAT_EQ (tank->getLineDelay (0), c.jumps ? target : base);
 
@@ -337,12 +340,12 @@ TEST (NonlinMultitap, EnvelopesFollowTheShape)
         {
             double sum = 0.0;
             for (float g : unit->targetGain[j])
-                sum += (double) g * g;
+                sum += (double)g * g;
             EXPECT_NEAR (sum, 0.81, 1e-5) << shape;
 
             for (int k = 1; k < NonlinMultitap::numTaps; ++k)
             {
-                const float d = unit->targetDelay[j][k] / (float) kRate;
+                const float d = unit->targetDelay[j][k] / (float)kRate;
                 const float previous = std::abs (unit->targetGain[j][k - 1]);
                 const float current = std::abs (unit->targetGain[j][k]);
                 EXPECT_GT (unit->targetDelay[j][k], unit->targetDelay[j][k - 1]);
@@ -375,7 +378,8 @@ TEST (NonlinMultitap, EnvelopesFollowTheShape)
 
 TEST (NonlinMultitap, ImpulseResponseIsGatedAndShaped)
 {
-    auto render = [] (float shape) {
+    auto render = [] (float shape)
+    {
         auto unit = std::make_unique<NonlinMultitap>();
         unit->prepare (kRate);
         unit->setDiffusion (0.45f + 0.3f * 0.5f);
@@ -384,7 +388,7 @@ TEST (NonlinMultitap, ImpulseResponseIsGatedAndShaped)
             for (int k = 0; k < NonlinMultitap::numTaps; ++k)
                 unit->currentDelay[j][k] = unit->targetDelay[j][k], unit->currentGain[j][k] = unit->targetGain[j][k];
 
-        std::vector<float> out ((size_t) (2.0 * kRate));
+        std::vector<float> out ((size_t)(2.0 * kRate));
         for (size_t n = 0; n < out.size(); ++n)
         {
             float l, r;
@@ -395,7 +399,7 @@ TEST (NonlinMultitap, ImpulseResponseIsGatedAndShaped)
         return out;
     };
 
-    const auto second = (size_t) kRate;
+    const auto second = (size_t)kRate;
     for (float shape : { -1.0f, 0.0f, 1.0f })
     {
         const auto out = render (shape);

@@ -18,8 +18,8 @@ using namespace cavorn::dsp;
 // Counting allocator: every global allocation in this program passes through here.
 namespace
 {
-std::atomic<bool> counting { false };
-std::atomic<int> allocations { 0 };
+std::atomic<bool> counting{ false };
+std::atomic<int> allocations{ 0 };
 } // namespace
 
 void* operator new (std::size_t size)
@@ -31,11 +31,26 @@ void* operator new (std::size_t size)
     throw std::bad_alloc();
 }
 
-void* operator new[] (std::size_t size) { return operator new (size); }
-void operator delete (void* p) noexcept { std::free (p); }
-void operator delete[] (void* p) noexcept { std::free (p); }
-void operator delete (void* p, std::size_t) noexcept { std::free (p); }
-void operator delete[] (void* p, std::size_t) noexcept { std::free (p); }
+void* operator new[] (std::size_t size)
+{
+    return operator new (size);
+}
+void operator delete (void* p) noexcept
+{
+    std::free (p);
+}
+void operator delete[] (void* p) noexcept
+{
+    std::free (p);
+}
+void operator delete (void* p, std::size_t) noexcept
+{
+    std::free (p);
+}
+void operator delete[] (void* p, std::size_t) noexcept
+{
+    std::free (p);
+}
 
 namespace
 {
@@ -107,7 +122,7 @@ struct Units
         for (int i = 0; i < 8; ++i)
         {
             const float v = out[i];
-            if (! std::isfinite (v) || (v != 0.0f && std::abs (v) < FLT_MIN))
+            if (!std::isfinite (v) || (v != 0.0f && std::abs (v) < FLT_MIN))
                 clean = false;
             worst[i] = std::max (worst[i], std::abs (v));
         }
@@ -119,7 +134,7 @@ LateSettings extremeSettings (int block)
 {
     LateSettings s;
     const bool odd = (block & 1) != 0;
-    const float decay = odd ? 240.0f : 0.05f + 0.01f * (float) (block % 7);
+    const float decay = odd ? 240.0f : 0.05f + 0.01f * (float)(block % 7);
     const float ratios[6] = { 4.0f, 0.25f, 4.0f, 0.25f, 4.0f, 0.25f };
     for (int k = 0; k < 6; ++k)
         s.bandTimes[k] = std::clamp (decay * (odd ? ratios[k] : ratios[5 - k]), 0.05f, 240.0f);
@@ -149,7 +164,7 @@ TEST (ReverbRealtimeSafety, SetParametersAndProcessNeverAllocate)
     }
 
     Units units (48000.0);
-    float worst[8] {};
+    float worst[8]{};
 
     CountAllocations counter;
     for (int block = 0; block < 300; ++block)
@@ -174,7 +189,7 @@ TEST (ReverbRealtimeSafety, ExtremeSettingsStayFiniteAndFreeOfDenormals)
     for (double rate : { 44100.0, 192000.0 })
     {
         Units units (rate);
-        float worst[8] {};
+        float worst[8]{};
         int dirtyBlocks = 0;
 
         for (int block = 0; block < 400; ++block)
@@ -195,7 +210,7 @@ TEST (ReverbRealtimeSafety, ExtremeSettingsStayFiniteAndFreeOfDenormals)
 TEST (ReverbRealtimeSafety, NonFiniteStateIsClearedAtTheNextBlock)
 {
     Units units (48000.0);
-    float worst[8] {};
+    float worst[8]{};
     LateSettings s;
     s.isCavorn = true;
     s.cavornBloom = 0.5f;

@@ -19,11 +19,11 @@ inline cavorn::dsp::Biquad bandPass (double rate, double f, double q)
     const double alpha = std::sin (w) / (2.0 * q);
     const double a0 = 1.0 + alpha;
     cavorn::dsp::Biquad b;
-    b.b0 = (float) (alpha / a0);
+    b.b0 = (float)(alpha / a0);
     b.b1 = 0.0f;
-    b.b2 = (float) (-alpha / a0);
-    b.a1 = (float) (-2.0 * std::cos (w) / a0);
-    b.a2 = (float) ((1.0 - alpha) / a0);
+    b.b2 = (float)(-alpha / a0);
+    b.a1 = (float)(-2.0 * std::cos (w) / a0);
+    b.a2 = (float)((1.0 - alpha) / a0);
     return b;
 }
 
@@ -55,7 +55,7 @@ inline double measureT60 (const std::vector<float>& response, double rate, doubl
             continue;
         if (db < -25.0)
             break;
-        const double t = (double) n / rate;
+        const double t = (double)n / rate;
         sx += t;
         sy += db;
         sxx += t * t;

@@ -50,8 +50,8 @@ TEST (ReverbUnits, ShelfGainsAtDcAndNyquist)
         float gainDb, expectedDc, expectedNyquist;
     };
 
-    for (const auto& c : { Case { true, 6.0f, 6.0f, 0.0f }, Case { false, 6.0f, 0.0f, 6.0f },
-                           Case { true, -4.5f, -4.5f, 0.0f } })
+    for (const auto& c :
+         { Case{ true, 6.0f, 6.0f, 0.0f }, Case{ false, 6.0f, 0.0f, 6.0f }, Case{ true, -4.5f, -4.5f, 0.0f } })
     {
         Biquad f;
         designShelf (f, 48000.0, c.low ? 150.0f : 6000.0f, c.gainDb, c.low);
@@ -86,12 +86,12 @@ TEST (ReverbUnits, DelayLineReadsAgree)
     EXPECT_EQ (line.getSize(), 64);
 
     for (int i = 0; i < 40; ++i)
-        line.write ((float) (i * i % 17) - 3.0f);
+        line.write ((float)(i * i % 17) - 3.0f);
 
     EXPECT_EQ (line.readInt (0), line.readInt (1));
     EXPECT_EQ (line.readCubic (0.5f), line.readCubic (1.0f));
     EXPECT_EQ (line.readCubic (3.0f), line.readInt (3));
-    EXPECT_EQ (line.readInt (3), (float) (36 * 36 % 17) - 3.0f); // written 3 samples before the newest
+    EXPECT_EQ (line.readInt (3), (float)(36 * 36 % 17) - 3.0f); // written 3 samples before the newest
     EXPECT_EQ (line.readCubic (7.0f), line.readInt (7));
 }
 
@@ -100,7 +100,7 @@ TEST (ReverbUnits, CubicReadInterpolatesLinesAndRampsExactly)
     DelayLine line;
     line.setSize (32);
     for (int i = 0; i < 20; ++i)
-        line.write ((float) i);
+        line.write ((float)i);
 
     // Newest is 19; d behind it is 19 - d, and Catmull-Rom reproduces a ramp.
     EXPECT_NEAR (line.readCubic (2.25f), 16.75f, 1e-5f);

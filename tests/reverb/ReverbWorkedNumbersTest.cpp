@@ -35,7 +35,7 @@ TEST (ReverbWorkedNumbers, LengthsTapsAndLoopsAt48k)
 
     std::vector<Case> cases;
     auto add = [&cases] (std::string what, double actual, double expected, double tolerance) {
-        cases.push_back (Case { std::move (what), actual, expected, tolerance });
+        cases.push_back (Case{ std::move (what), actual, expected, tolerance });
     };
 
     add ("Hall line 0", tank->getLineLength (0), 3985, 0);
@@ -120,7 +120,7 @@ TEST (ReverbWorkedNumbers, EarlyTapsStayInsideTheirLinesAtEveryRate)
                 longest = std::max (longest, d);
 
         // A cubic read at d touches the sample d + 2 behind the newest.
-        EXPECT_LT (longest + 2.0f, (float) early->inputLines[0].getSize()) << rate;
+        EXPECT_LT (longest + 2.0f, (float)early->inputLines[0].getSize()) << rate;
     }
 }
 
@@ -144,7 +144,7 @@ TEST (ReverbWorkedNumbers, EarlyPatternIsSeededByTheRowAlone)
 
     // Plate row at size 50 %: nothing earlier than (offset + spread · (0.7/12)^1.6) · 0.5 ms.
     a->update (2, 0.5f);
-    const float earliest = (float) ((3.0 + 25.0 * std::pow (0.7 / 12.0, 1.6)) * 0.5 * 48.0);
+    const float earliest = (float)((3.0 + 25.0 * std::pow (0.7 / 12.0, 1.6)) * 0.5 * 48.0);
     for (int side = 0; side < 2; ++side)
         for (float d : a->targetDelays[side])
             EXPECT_GE (d, std::floor (earliest));

@@ -16,10 +16,13 @@ constexpr double twoPi = 6.283185307179586;
 constexpr double kCornerHz[5] = { 150.0, 400.0, 1200.0, 3500.0, 8000.0 };
 
 // Single-precision band centres: 150/2.37, then geometric means of neighbouring corners, then 8000·2.37.
-constexpr double kBandHz[6] = { 63.291141510009766, 244.948974609375,  692.8203125,
+constexpr double kBandHz[6] = { 63.291141510009766, 244.948974609375, 692.8203125,
                                 2049.39013671875,   5291.50244140625, 18960.0 };
 
-inline float clampf (float x, float lo, float hi) { return std::min (std::max (x, lo), hi); }
+inline float clampf (float x, float lo, float hi)
+{
+    return std::min (std::max (x, lo), hi);
+}
 
 inline double sectionPower (const PowerPolynomials& poly, int k, double u)
 {
@@ -39,13 +42,14 @@ int stationaryPoints (const PowerPolynomials& poly, int k, double roots[2])
     const double disc = c1 * c1 - 4.0 * c2 * c0;
     int count = 0;
 
-    if (! (disc >= 0.0))
+    if (!(disc >= 0.0))
         return 0;
 
     const double sign = std::signbit (c1) ? -1.0 : 1.0;
     const double h = -0.5 * (c1 + sign * std::sqrt (disc));
 
-    auto add = [&] (double r) {
+    auto add = [&] (double r)
+    {
         if (r > 0.0 && r < 2.0)
             roots[count++] = r;
     };
@@ -58,7 +62,10 @@ int stationaryPoints (const PowerPolynomials& poly, int k, double roots[2])
     return count;
 }
 
-inline double toDb (double power) { return 10.0 * std::log10 (std::max (power, 1.0e-300)); }
+inline double toDb (double power)
+{
+    return 10.0 * std::log10 (std::max (power, 1.0e-300));
+}
 } // namespace
 
 Matrix6 solveLinear6 (const Matrix6& m)
@@ -67,7 +74,7 @@ Matrix6 solveLinear6 (const Matrix6& m)
 
     for (int r = 0; r < 6; ++r)
         for (int c = 0; c < 12; ++c)
-            a[r][c] = c < 6 ? m[(size_t) r][(size_t) c] : (c - 6 == r ? 1.0f : 0.0f);
+            a[r][c] = c < 6 ? m[(size_t)r][(size_t)c] : (c - 6 == r ? 1.0f : 0.0f);
 
     for (int t = 0; t < 6; ++t)
     {
@@ -97,14 +104,14 @@ Matrix6 solveLinear6 (const Matrix6& m)
         }
     }
 
-    Matrix6 result {};
+    Matrix6 result{};
     for (int r = 0; r < 6; ++r)
         for (int c = 0; c < 6; ++c)
-            result[(size_t) r][(size_t) c] = a[r][c + 6];
+            result[(size_t)r][(size_t)c] = a[r][c + 6];
     return result;
 }
 
-BandDecayFit::BandDecayFit() : grid ((size_t) gridSize, 0.0)
+BandDecayFit::BandDecayFit() : grid ((size_t)gridSize, 0.0)
 {
     for (auto& s : sections)
         s = { 1.0f, 0.0f, 0.0f, 0.0f, 0.0f };
@@ -117,8 +124,8 @@ void BandDecayFit::prepare (double sampleRate)
         const double f = std::min (0.45 * sampleRate, kCornerHz[k]);
         const double w = twoPi * f / sampleRate;
         cornerOmega[k] = w;
-        cornerCos[k] = (float) std::cos (w);
-        cornerSin[k] = (float) std::sin (w);
+        cornerCos[k] = (float)std::cos (w);
+        cornerSin[k] = (float)std::sin (w);
         const double s = std::sin (w / 2.0);
         cornerU[k] = 2.0 * s * s;
     }
@@ -126,7 +133,7 @@ void BandDecayFit::prepare (double sampleRate)
     for (int b = 0; b < numBands; ++b)
     {
         const double f = std::min (0.47 * sampleRate, kBandHz[b]);
-        const auto w = (float) (twoPi * f / sampleRate);
+        const auto w = (float)(twoPi * f / sampleRate);
         bandOmega[b] = w;
         bandCos[b] = std::cos (w);
         bandCos2[b] = std::cos (2.0f * w);
@@ -137,9 +144,9 @@ void BandDecayFit::prepare (double sampleRate)
     grid[0] = 0.0;
     for (int i = 1; i <= 95; ++i)
     {
-        const double f = std::pow (sampleRate / 2.0, (double) (i - 1) / 94.0);
+        const double f = std::pow (sampleRate / 2.0, (double)(i - 1) / 94.0);
         const double s = std::sin (pi * f / sampleRate);
-        grid[(size_t) i] = 2.0 * s * s;
+        grid[(size_t)i] = 2.0 * s * s;
     }
 
     for (int j = 0; j < 6; ++j)
@@ -157,10 +164,10 @@ void BandDecayFit::prepare (double sampleRate)
             else if (j == 0)
                 w = hi * std::pow (0.5, 4 - k);
             else
-                w = lo * std::pow (hi / lo, (double) k / 4.0);
+                w = lo * std::pow (hi / lo, (double)k / 4.0);
 
             const double s = std::sin (w / 2.0);
-            grid[(size_t) (96 + 4 * j + k)] = 2.0 * s * s;
+            grid[(size_t)(96 + 4 * j + k)] = 2.0 * s * s;
         }
     }
 
@@ -179,7 +186,7 @@ void BandDecayFit::clearState() noexcept
 bool BandDecayFit::hasNonFiniteState() const noexcept
 {
     for (int k = 0; k < numSections; ++k)
-        if (! std::isfinite (state1[k]) || ! std::isfinite (state2[k]))
+        if (!std::isfinite (state1[k]) || !std::isfinite (state2[k]))
             return true;
     return false;
 }
@@ -194,10 +201,8 @@ std::array<float, 5> BandDecayFit::designSection (int section, float gainDb) con
     const float beta = 2.0f * std::sqrt (A) * cornerSin[section] * 0.70710677f;
     const float a0 = (A + 1.0f) + (A - 1.0f) * c + beta;
 
-    return { A * ((A + 1.0f) - (A - 1.0f) * c + beta) / a0,
-             2.0f * A * ((A - 1.0f) - (A + 1.0f) * c) / a0,
-             A * ((A + 1.0f) - (A - 1.0f) * c - beta) / a0,
-             -2.0f * ((A - 1.0f) + (A + 1.0f) * c) / a0,
+    return { A * ((A + 1.0f) - (A - 1.0f) * c + beta) / a0, 2.0f * A * ((A - 1.0f) - (A + 1.0f) * c) / a0,
+             A * ((A + 1.0f) - (A - 1.0f) * c - beta) / a0, -2.0f * ((A - 1.0f) + (A + 1.0f) * c) / a0,
              ((A + 1.0f) + (A - 1.0f) * c - beta) / a0 };
 }
 
@@ -247,16 +252,16 @@ void BandDecayFit::jacobianStep (const float gains[6], const float e[6], float d
         const auto down = designSection (k, gains[k] - 0.25f);
 
         for (int b = 0; b < numBands; ++b)
-            J[b][k] = (sectionLevel (up, bandCos[b], bandCos2[b], bandSin[b], bandSin2[b])
-                       - sectionLevel (down, bandCos[b], bandCos2[b], bandSin[b], bandSin2[b]))
-                      / 0.5f;
+            J[b][k] = (sectionLevel (up, bandCos[b], bandCos2[b], bandSin[b], bandSin2[b]) -
+                       sectionLevel (down, bandCos[b], bandCos2[b], bandSin[b], bandSin2[b])) /
+                      0.5f;
     }
 
     for (int b = 0; b < numBands; ++b)
         J[b][5] = 1.0f;
 
-    Matrix6 M {};
-    float v[6] {};
+    Matrix6 M{};
+    float v[6]{};
 
     for (int i = 0; i < 6; ++i)
     {
@@ -265,7 +270,7 @@ void BandDecayFit::jacobianStep (const float gains[6], const float e[6], float d
             float s = 0.0f;
             for (int b = 0; b < numBands; ++b)
                 s += J[b][i] * J[b][j];
-            M[(size_t) i][(size_t) j] = s + (i == j ? 0.02f : 0.0f);
+            M[(size_t)i][(size_t)j] = s + (i == j ? 0.02f : 0.0f);
         }
 
         for (int b = 0; b < numBands; ++b)
@@ -278,7 +283,7 @@ void BandDecayFit::jacobianStep (const float gains[6], const float e[6], float d
     {
         float s = 0.0f;
         for (int j = 0; j < 6; ++j)
-            s += inverse[(size_t) i][(size_t) j] * v[j];
+            s += inverse[(size_t)i][(size_t)j] * v[j];
         delta[i] = s;
     }
 }
@@ -290,7 +295,8 @@ int BandDecayFit::fit (const float targets[6], float gains[6], bool force) const
     float e[6];
     float delta[6];
 
-    auto residual = [&] {
+    auto residual = [&]
+    {
         bandResponses (g, r);
         float worst = 0.0f;
         for (int b = 0; b < numBands; ++b)
@@ -319,9 +325,9 @@ int BandDecayFit::fit (const float targets[6], float gains[6], bool force) const
     const bool violates = exceedsLimits (targets, g);
     std::memcpy (gains, g, sizeof (g));
 
-    if (! force)
+    if (!force)
         return violates ? 2 : 0;
-    if (! violates)
+    if (!violates)
         return 0;
 
     // Constrained fit.
@@ -372,13 +378,13 @@ int BandDecayFit::fit (const float targets[6], float gains[6], bool force) const
     findResponseExtremes (poly, false, upper, nullptr);
     bool stands = *std::max_element (upper, upper + 6) <= limit;
 
-    if (! stands)
+    if (!stands)
     {
         findResponseExtremes (poly, true, upper, nullptr);
         stands = *std::max_element (upper, upper + 6) <= limit;
     }
 
-    if (! stands)
+    if (!stands)
     {
         float peak[6];
         responseDb (g, peak);
@@ -393,7 +399,7 @@ int BandDecayFit::fit (const float targets[6], float gains[6], bool force) const
 
 PowerPolynomials BandDecayFit::powerCoefficients (const float gains[6]) const
 {
-    PowerPolynomials poly {};
+    PowerPolynomials poly{};
 
     for (int k = 0; k < numSections; ++k)
     {
@@ -434,7 +440,7 @@ void BandDecayFit::findResponseExtremes (const PowerPolynomials& poly, bool fine
     const int n = fine ? 24 : 6;
     double points[25];
     for (int i = 0; i <= n; ++i)
-        points[i] = grid[(size_t) (96 + step * i)];
+        points[i] = grid[(size_t)(96 + step * i)];
 
     // Largest power of each section in each interval, starting from the interval ends.
     double sectionMax[5][24];
@@ -471,13 +477,13 @@ void BandDecayFit::findResponseExtremes (const PowerPolynomials& poly, bool fine
                 bound *= sectionMax[k][i];
             largest = std::max (largest, bound);
         }
-        upper[b] = (float) (toDb (1.0001 * largest) + (double) poly.gain5);
+        upper[b] = (float)(toDb (1.0001 * largest) + (double)poly.gain5);
 
         if (lower != nullptr)
         {
-            const double edges = std::max (cascadePower (poly, grid[(size_t) (96 + 4 * b)]),
-                                           cascadePower (poly, grid[(size_t) (96 + 4 * b + 4)]));
-            lower[b] = (float) (toDb (0.9999 * edges) + (double) poly.gain5);
+            const double edges = std::max (cascadePower (poly, grid[(size_t)(96 + 4 * b)]),
+                                           cascadePower (poly, grid[(size_t)(96 + 4 * b + 4)]));
+            lower[b] = (float)(toDb (0.9999 * edges) + (double)poly.gain5);
         }
     }
 }
@@ -485,13 +491,13 @@ void BandDecayFit::findResponseExtremes (const PowerPolynomials& poly, bool fine
 void BandDecayFit::responseDb (const float gains[6], float peak[6]) const
 {
     const auto poly = powerCoefficients (gains);
-    double credited[6] {};
+    double credited[6]{};
     double values[96];
 
     for (int i = 0; i < 96; ++i)
     {
-        values[i] = cascadePower (poly, grid[(size_t) i]);
-        const int b = bandOf (grid[(size_t) i]);
+        values[i] = cascadePower (poly, grid[(size_t)i]);
+        const int b = bandOf (grid[(size_t)i]);
         credited[b] = std::max (credited[b], values[i]);
     }
 
@@ -505,11 +511,11 @@ void BandDecayFit::responseDb (const float gains[6], float peak[6]) const
     constexpr double phi = 0.6180339887498949;
     for (int i = 1; i <= 94; ++i)
     {
-        if (! (values[i] >= values[i - 1] && values[i] >= values[i + 1]))
+        if (!(values[i] >= values[i - 1] && values[i] >= values[i + 1]))
             continue;
 
-        double a = grid[(size_t) (i - 1)];
-        double b = grid[(size_t) (i + 1)];
+        double a = grid[(size_t)(i - 1)];
+        double b = grid[(size_t)(i + 1)];
         double x1 = b - phi * (b - a);
         double x2 = a + phi * (b - a);
         double p1 = cascadePower (poly, x1);
@@ -540,7 +546,7 @@ void BandDecayFit::responseDb (const float gains[6], float peak[6]) const
     }
 
     for (int b = 0; b < numBands; ++b)
-        peak[b] = (float) (toDb (credited[b]) + (double) poly.gain5);
+        peak[b] = (float)(toDb (credited[b]) + (double)poly.gain5);
 }
 
 bool BandDecayFit::exceedsLimits (const float targets[6], const float gains[6]) const
@@ -549,7 +555,8 @@ bool BandDecayFit::exceedsLimits (const float targets[6], const float gains[6]) 
     for (int b = 0; b < numBands; ++b)
         tmax = std::max (tmax, targets[b]);
 
-    auto fails = [&] (const float values[6]) {
+    auto fails = [&] (const float values[6])
+    {
         for (int b = 0; b < numBands; ++b)
             if (values[b] >= 0.0f || values[b] > std::max (targets[b] / 1.5f, tmax))
                 return true;
@@ -561,13 +568,13 @@ bool BandDecayFit::exceedsLimits (const float targets[6], const float gains[6]) 
     float lower[6];
     findResponseExtremes (poly, false, upper, lower);
 
-    if (! fails (upper))
+    if (!fails (upper))
         return false;
     if (fails (lower))
         return true;
 
     findResponseExtremes (poly, true, upper, nullptr);
-    if (! fails (upper))
+    if (!fails (upper))
         return false;
 
     float peak[6];
@@ -590,7 +597,7 @@ float BandDecayFit::gainOffset (const float applied[6], const float fitted[6]) c
         whole *= largest;
     }
 
-    if (toDb (whole * 1.0001) + (double) applied[5] < 0.0)
+    if (toDb (whole * 1.0001) + (double)applied[5] < 0.0)
         return 0.0f;
 
     float upper[6];
@@ -604,8 +611,8 @@ float BandDecayFit::gainOffset (const float applied[6], const float fitted[6]) c
 
     double gridMax = 0.0;
     for (int i = 0; i < 96; ++i)
-        gridMax = std::max (gridMax, cascadePower (poly, grid[(size_t) i]));
-    if (toDb (gridMax) + (double) applied[5] < -0.5)
+        gridMax = std::max (gridMax, cascadePower (poly, grid[(size_t)i]));
+    if (toDb (gridMax) + (double)applied[5] < -0.5)
         return 0.0f;
 
     float peak[6];

@@ -63,18 +63,18 @@ public:
     bool exceedsLimits (const float targets[6], const float gains[6]) const;
 
     std::array<float, 5> sections[5];
-    float state1[5] {};
-    float state2[5] {};
-    float cornerCos[5] {};
-    float cornerSin[5] {};
+    float state1[5]{};
+    float state2[5]{};
+    float cornerCos[5]{};
+    float cornerSin[5]{};
     float outputGain = 1.0f;
-    float bandOmega[6] {};
-    float bandCos[6] {};
-    float bandCos2[6] {};
-    float bandSin[6] {};
-    float bandSin2[6] {};
-    double cornerOmega[5] {};
-    double cornerU[5] {};
+    float bandOmega[6]{};
+    float bandCos[6]{};
+    float bandCos2[6]{};
+    float bandSin[6]{};
+    float bandSin2[6]{};
+    double cornerOmega[5]{};
+    double cornerU[5]{};
     std::vector<double> grid;
 
 private:

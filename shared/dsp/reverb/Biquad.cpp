@@ -12,24 +12,24 @@ constexpr double twoPi = 6.283185307179586;
 
 void designPass (Biquad& target, double sampleRate, float freq, float q, bool highPass)
 {
-    const double w = std::min ((double) freq, 0.49 * sampleRate) * twoPi / sampleRate;
-    const double alpha = std::sin (w) / (2.0 * (double) q);
+    const double w = std::min ((double)freq, 0.49 * sampleRate) * twoPi / sampleRate;
+    const double alpha = std::sin (w) / (2.0 * (double)q);
     const double a0 = 1.0 + alpha;
     const double cosW = std::cos (w);
 
     if (highPass)
     {
-        target.b0 = target.b2 = (float) ((1.0 + cosW) / 2.0 / a0);
-        target.b1 = (float) (-(1.0 + cosW) / a0);
+        target.b0 = target.b2 = (float)((1.0 + cosW) / 2.0 / a0);
+        target.b1 = (float)(-(1.0 + cosW) / a0);
     }
     else
     {
-        target.b0 = target.b2 = (float) ((1.0 - cosW) / 2.0 / a0);
-        target.b1 = (float) ((1.0 - cosW) / a0);
+        target.b0 = target.b2 = (float)((1.0 - cosW) / 2.0 / a0);
+        target.b1 = (float)((1.0 - cosW) / a0);
     }
 
-    target.a1 = (float) (-2.0 * cosW / a0);
-    target.a2 = (float) ((1.0 - alpha) / a0);
+    target.a1 = (float)(-2.0 * cosW / a0);
+    target.a2 = (float)((1.0 - alpha) / a0);
 }
 } // namespace
 
@@ -51,18 +51,18 @@ void designShelf (Biquad& target, double sampleRate, float freq, float gainDb, b
         return;
     }
 
-    const double A = std::pow (10.0, (double) gainDb / 40.0);
-    const double w = std::min ((double) freq, 0.45 * sampleRate) * twoPi / sampleRate;
+    const double A = std::pow (10.0, (double)gainDb / 40.0);
+    const double w = std::min ((double)freq, 0.45 * sampleRate) * twoPi / sampleRate;
     const double k = 2.0 * std::sqrt (A) * std::sin (w) * 0.70710677;
     const double t = lowShelf ? 1.0 : -1.0;
     const double c = std::cos (w);
 
     const double a0 = (A + 1.0) + t * (A - 1.0) * c + k;
-    target.b0 = (float) (A * ((A + 1.0) - t * (A - 1.0) * c + k) / a0);
-    target.b1 = (float) (2.0 * t * A * ((A - 1.0) - t * (A + 1.0) * c) / a0);
-    target.b2 = (float) (A * ((A + 1.0) - t * (A - 1.0) * c - k) / a0);
-    target.a1 = (float) (-2.0 * t * ((A - 1.0) + t * (A + 1.0) * c) / a0);
-    target.a2 = (float) (((A + 1.0) + t * (A - 1.0) * c - k) / a0);
+    target.b0 = (float)(A * ((A + 1.0) - t * (A - 1.0) * c + k) / a0);
+    target.b1 = (float)(2.0 * t * A * ((A - 1.0) - t * (A + 1.0) * c) / a0);
+    target.b2 = (float)(A * ((A + 1.0) - t * (A - 1.0) * c - k) / a0);
+    target.a1 = (float)(-2.0 * t * ((A - 1.0) + t * (A + 1.0) * c) / a0);
+    target.a2 = (float)(((A + 1.0) + t * (A - 1.0) * c - k) / a0);
 }
 
 } // namespace cavorn::dsp

@@ -16,7 +16,7 @@ int nextPowerOfTwo (int n)
 
 int oddLength (double ms, double sampleRate)
 {
-    auto length = (int) std::lround (ms * 0.001 * sampleRate);
+    auto length = (int)std::lround (ms * 0.001 * sampleRate);
     if ((length & 1) == 0)
         ++length;
     return std::max (length, 3);
@@ -26,7 +26,7 @@ void DelayLine::setSize (int minimumSize)
 {
     size = nextPowerOfTwo (std::max (minimumSize, 1));
     mask = size - 1;
-    buffer.assign ((size_t) size, 0.0f);
+    buffer.assign ((size_t)size, 0.0f);
     writeIndex = 0;
     filled = 0;
 }
@@ -40,17 +40,17 @@ void DelayLine::clearAll() noexcept
 float DelayLine::readCubic (float d) const noexcept
 {
     d = d < 1.0f ? 1.0f : d;
-    const auto whole = (int) d;
-    const float t = d - (float) whole;
+    const auto whole = (int)d;
+    const float t = d - (float)whole;
     const int i = (writeIndex - whole - 1) & mask;
 
     if (whole + 2 >= filled)
         return readCubicNearCleared (i, t, whole);
 
-    const float ym1 = buffer[(size_t) ((i + 1) & mask)];
-    const float y0 = buffer[(size_t) i];
-    const float y1 = buffer[(size_t) ((i - 1) & mask)];
-    const float y2 = buffer[(size_t) ((i - 2) & mask)];
+    const float ym1 = buffer[(size_t)((i + 1) & mask)];
+    const float y0 = buffer[(size_t)i];
+    const float y1 = buffer[(size_t)((i - 1) & mask)];
+    const float y2 = buffer[(size_t)((i - 2) & mask)];
 
     const float c1 = (y1 - ym1) * 0.5f;
     const float c2 = ym1 - 2.5f * y0 + 2.0f * y1 - 0.5f * y2;
@@ -61,7 +61,7 @@ float DelayLine::readCubic (float d) const noexcept
 float DelayLine::readCubicNearCleared (int i, float t, int distance) const noexcept
 {
     // Points at or beyond the last clear read as silence.
-    auto at = [this] (int index, int behind) { return behind < filled ? buffer[(size_t) (index & mask)] : 0.0f; };
+    auto at = [this] (int index, int behind) { return behind < filled ? buffer[(size_t)(index & mask)] : 0.0f; };
 
     const float ym1 = at (i + 1, distance - 1);
     const float y0 = at (i, distance);

@@ -25,7 +25,7 @@ public:
 
     void write (float x) noexcept
     {
-        buffer[(size_t) writeIndex] = x;
+        buffer[(size_t)writeIndex] = x;
         writeIndex = (writeIndex + 1) & mask;
         filled += (filled < size) ? 1 : 0;
     }
@@ -36,7 +36,7 @@ public:
         d = d < 1 ? 1 : d;
         if (d >= filled)
             return 0.0f;
-        return buffer[(size_t) ((writeIndex - d - 1) & mask)];
+        return buffer[(size_t)((writeIndex - d - 1) & mask)];
     }
 
     /** Catmull-Rom read d samples behind the most recent write (d at least 1). */

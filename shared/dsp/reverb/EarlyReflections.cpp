@@ -21,7 +21,10 @@ inline uint32_t xorshift (uint32_t s) noexcept
 }
 
 // Largest tap position of a row's spread: the last tap with u = 1.
-inline double largestSpreadFraction() { return std::pow ((0.7 + 0.6 + 11.0) / 12.0, 1.6); }
+inline double largestSpreadFraction()
+{
+    return std::pow ((0.7 + 0.6 + 11.0) / 12.0, 1.6);
+}
 } // namespace
 
 double EarlyReflections::longestTapMs()
@@ -37,7 +40,7 @@ void EarlyReflections::prepare (double newSampleRate)
     sampleRate = newSampleRate;
 
     // Room for the longest tap of any row plus the cubic read's extra samples; 0.29 s alone wraps at some rates.
-    const int longest = (int) std::ceil (longestTapMs() * 0.001 * sampleRate) + 1;
+    const int longest = (int)std::ceil (longestTapMs() * 0.001 * sampleRate) + 1;
     for (auto& line : inputLines)
         line.setSize (longest + 68);
 
@@ -46,7 +49,7 @@ void EarlyReflections::prepare (double newSampleRate)
         line.setSize (allpassLength + 12);
 
     position = 1.0f;
-    increment = (float) (1.0 / (0.03 * sampleRate));
+    increment = (float)(1.0 / (0.03 * sampleRate));
     update (0, 1.0f);
     snapTapDelays();
 }
@@ -64,21 +67,21 @@ void EarlyReflections::update (int pattern, float sizeFactor)
         for (int k = 0; k < numTaps; ++k)
         {
             state = xorshift (state);
-            const double u = (double) (state & 0xFFFFu) / 65535.0;
+            const double u = (double)(state & 0xFFFFu) / 65535.0;
             const double f = std::pow ((0.7 + 0.6 * u + k) / 12.0, 1.6);
             const double delay = (f * P.erSpreadMs + P.erOffsetMs) * sizeFactor * 0.001 * sampleRate;
-            targetDelays[side][k] = (float) std::max (std::round (delay), 2.0);
+            targetDelays[side][k] = (float)std::max (std::round (delay), 2.0);
 
-            double g = std::pow (1.0 - 0.85 * f, (double) P.erGainExponent);
+            double g = std::pow (1.0 - 0.85 * f, (double)P.erGainExponent);
             if ((state & (1u << 20)) != 0)
                 g = -g;
-            gains[side][k] = (float) g;
+            gains[side][k] = (float)g;
             energy += g * g;
         }
 
         if (energy > 0.0)
         {
-            const auto norm = (float) (1.0 / std::sqrt (energy));
+            const auto norm = (float)(1.0 / std::sqrt (energy));
             for (auto& g : gains[side])
                 g *= norm;
         }

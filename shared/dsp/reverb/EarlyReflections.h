@@ -36,11 +36,11 @@ public:
     int allpassLength = 255;
     float allpassCoefficients[2] = { 0.5f, -0.5f };
 
-    float targetDelays[2][numTaps] {};
-    float activeDelays[2][numTaps] {};
-    float gains[2][numTaps] {};
-    float oldDelays[2][numTaps] {};
-    float oldGains[2][numTaps] {};
+    float targetDelays[2][numTaps]{};
+    float activeDelays[2][numTaps]{};
+    float gains[2][numTaps]{};
+    float oldDelays[2][numTaps]{};
+    float oldGains[2][numTaps]{};
 
     float position = 1.0f; // 1 = idle
     float increment = 1.0f / 1440.0f;

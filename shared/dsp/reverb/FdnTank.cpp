@@ -12,7 +12,10 @@ namespace
 {
 constexpr float twoPi = 6.2831853f;
 
-inline float flushTiny (float x) noexcept { return std::abs (x) < 1.0e-20f ? 0.0f : x; }
+inline float flushTiny (float x) noexcept
+{
+    return std::abs (x) < 1.0e-20f ? 0.0f : x;
+}
 
 inline float moveToward (float current, float target, float maxStep) noexcept
 {
@@ -55,17 +58,17 @@ void FdnTank::prepare (double newSampleRate)
         maxDepth = std::max (maxDepth, row.modDepthSamples);
     }
 
-    fadeIncrement = (float) (1.0 / (0.06 * sampleRate));
+    fadeIncrement = (float)(1.0 / (0.06 * sampleRate));
 
-    const int lineLength = oddLength (2.0 * maxLine, sampleRate)
-                           + (int) std::ceil (3.0 * maxDepth * sampleRate / 48000.0) + 36;
+    const int lineLength =
+        oddLength (2.0 * maxLine, sampleRate) + (int)std::ceil (3.0 * maxDepth * sampleRate / 48000.0) + 36;
     const int allpassLength = oddLength (2.0 * maxAllpass, sampleRate) + 20;
 
     for (int i = 0; i < 8; ++i)
     {
-        lines[(size_t) i].line.setSize (lineLength);
-        allpasses[(size_t) i].line.setSize (allpassLength);
-        decay[(size_t) i].prepare (sampleRate);
+        lines[(size_t)i].line.setSize (lineLength);
+        allpasses[(size_t)i].line.setSize (allpassLength);
+        decay[(size_t)i].prepare (sampleRate);
     }
 
     diffusers[0].length = oddLength (9.5, sampleRate);
@@ -82,7 +85,7 @@ void FdnTank::prepare (double newSampleRate)
     designLowPass (regenLowPass, sampleRate, 9000.0f, 0.70710677f);
     designShelf (regenLowShelf, sampleRate, 700.0f, 0.0f, true);
     designShelf (regenHighShelf, sampleRate, 2500.0f, 0.0f, false);
-    dcCoefficient = (float) (1.0 - 6.283185307179586 * 20.0 / sampleRate);
+    dcCoefficient = (float)(1.0 - 6.283185307179586 * 20.0 / sampleRate);
 
     configure (0);
 }
@@ -94,31 +97,30 @@ void FdnTank::configure (int space)
 
     for (int i = 0; i < 8; ++i)
     {
-        auto& m = modulation[(size_t) i];
-        m.jitter.setUp (sampleRate, 700.0, ((uint32_t) i + 0x1234567u) ^ P.seed);
+        auto& m = modulation[(size_t)i];
+        m.jitter.setUp (sampleRate, 700.0, ((uint32_t)i + 0x1234567u) ^ P.seed);
 
-        auto& ap = allpasses[(size_t) i];
+        auto& ap = allpasses[(size_t)i];
         ap.length = oddLength (P.allpassMs[i], sampleRate);
-        ap.currentDelay = ap.targetDelay = (float) ap.length;
+        ap.currentDelay = ap.targetDelay = (float)ap.length;
 
-        auto& l = lines[(size_t) i];
-        l.baseDelay = (float) oddLength (P.lineMs[i], sampleRate);
+        auto& l = lines[(size_t)i];
+        l.baseDelay = (float)oddLength (P.lineMs[i], sampleRate);
         l.currentDelay = l.targetDelay = l.oldDelay = l.baseDelay;
         l.fadePosition = 1.0f;
 
         if (P.sineMode == 1)
         {
-            m.sinePhase = (float) i * 0.125f;
-            m.sineIncrement = (float) (P.modRateHz * (1.0 + 0.11 * i) / sampleRate);
+            m.sinePhase = (float)i * 0.125f;
+            m.sineIncrement = (float)(P.modRateHz * (1.0 + 0.11 * i) / sampleRate);
         }
         else
         {
-            m.wander.setUp (sampleRate,
-                            std::max ((double) P.modRateHz * (1.0 + 0.13 * i), 0.01),
-                            P.seed + (uint32_t) i * 0x68E31DA4u);
+            m.wander.setUp (sampleRate, std::max ((double)P.modRateHz * (1.0 + 0.13 * i), 0.01),
+                            P.seed + (uint32_t)i * 0x68E31DA4u);
         }
 
-        auto& slot = schedule.slots[(size_t) i];
+        auto& slot = schedule.slots[(size_t)i];
         std::fill (std::begin (slot.fitted), std::end (slot.fitted), 0.0f);
         std::fill (std::begin (slot.current), std::end (slot.current), 0.0f);
         std::fill (std::begin (slot.applied), std::end (slot.applied), 0.0f);
@@ -127,7 +129,7 @@ void FdnTank::configure (int space)
         slot.deferred = false;
     }
 
-    baseDepth = (float) (P.modDepthSamples * sampleRate / 48000.0);
+    baseDepth = (float)(P.modDepthSamples * sampleRate / 48000.0);
     fittedOnce = false;
     std::fill (std::begin (lastBandTimes), std::end (lastBandTimes), -1.0f);
 
@@ -138,9 +140,9 @@ void FdnTank::clear()
 {
     for (int i = 0; i < 8; ++i)
     {
-        lines[(size_t) i].line.clear();
-        allpasses[(size_t) i].line.clear();
-        decay[(size_t) i].clearState();
+        lines[(size_t)i].line.clear();
+        allpasses[(size_t)i].line.clear();
+        decay[(size_t)i].clearState();
     }
 
     for (auto& d : diffusers)
@@ -160,9 +162,9 @@ void FdnTank::clear()
 void FdnTank::setParameters (const LateSettings& s)
 {
     settings = s;
-    const bool first = ! fittedOnce;
+    const bool first = !fittedOnce;
 
-    bool unhealthy = ! std::isfinite (meanOutput) || ! std::isfinite (lastRegeneration);
+    bool unhealthy = !std::isfinite (meanOutput) || !std::isfinite (lastRegeneration);
     for (const auto& d : decay)
         unhealthy = unhealthy || d.hasNonFiniteState();
 
@@ -180,16 +182,16 @@ void FdnTank::setParameters (const LateSettings& s)
     float baseSum = 0.0f;
     for (const auto& l : lines)
         baseSum += l.baseDelay;
-    const float meanLoop = (float) (baseSum / (8.0 * sampleRate));
+    const float meanLoop = (float)(baseSum / (8.0 * sampleRate));
     const float cap = midTime / (std::max (meanLoop, 0.001f) * 4.0f);
     const float scale = std::max (std::min (s.sizeFactor, cap), 0.35f);
     currentScale = scale;
 
     for (int i = 0; i < 8; ++i)
     {
-        auto& l = lines[(size_t) i];
-        auto& ap = allpasses[(size_t) i];
-        ap.targetDelay = (float) ap.length;
+        auto& l = lines[(size_t)i];
+        auto& ap = allpasses[(size_t)i];
+        ap.targetDelay = (float)ap.length;
 
         float newDelay = freeze > 0.5f ? std::round (l.currentDelay) : l.baseDelay * scale;
 
@@ -208,9 +210,8 @@ void FdnTank::setParameters (const LateSettings& s)
             }
         }
 
-        const float g = std::min (
-            std::pow (10.0f, -3.0f * ((float) ap.length / (float) sampleRate) / (0.25f * midTime)),
-            0.25f + 0.45f * s.diffusion);
+        const float g = std::min (std::pow (10.0f, -3.0f * ((float)ap.length / (float)sampleRate) / (0.25f * midTime)),
+                                  0.25f + 0.45f * s.diffusion);
         ap.coefficient = (i & 1) == 0 ? g : -g;
     }
 
@@ -219,19 +220,19 @@ void FdnTank::setParameters (const LateSettings& s)
 
     for (int i = 0; i < 8; ++i)
     {
-        auto& m = modulation[(size_t) i];
-        const double f = (double) profile.modRateHz * (1.0 + 0.11 * i) * (double) s.modRate;
+        auto& m = modulation[(size_t)i];
+        const double f = (double)profile.modRateHz * (1.0 + 0.11 * i) * (double)s.modRate;
 
         if (profile.sineMode == 1)
-            m.sineIncrement = (float) (f / sampleRate);
+            m.sineIncrement = (float)(f / sampleRate);
         else
             m.wander.setRate (std::max (f, 0.01));
     }
 
     effectiveDepth = baseDepth * s.modDepth * (1.0f - freeze);
-    jitterDepth = (float) (sampleRate / 48000.0) * s.era * 1.5f;
+    jitterDepth = (float)(sampleRate / 48000.0) * s.era * 1.5f;
 
-    bool refit = ! fittedOnce || std::abs (scale - lastScale) > 0.002f;
+    bool refit = !fittedOnce || std::abs (scale - lastScale) > 0.002f;
     for (int k = 0; k < 6; ++k)
         refit = refit || std::abs (s.bandTimes[k] - lastBandTimes[k]) > 0.002f * lastBandTimes[k];
 
@@ -243,16 +244,16 @@ void FdnTank::setParameters (const LateSettings& s)
         schedule.markAllPending();
     }
 
-    constrainedFits += (uint32_t) schedule.update (
-        first,
-        freeze,
-        [this] (int i, float* targets) {
-            const float pass = lines[(size_t) i].baseDelay * lastScale + (float) allpasses[(size_t) i].length;
+    constrainedFits += (uint32_t)schedule.update (
+        first, freeze,
+        [this] (int i, float* targets)
+        {
+            const float pass = lines[(size_t)i].baseDelay * lastScale + (float)allpasses[(size_t)i].length;
             for (int k = 0; k < 6; ++k)
-                targets[k] = -60.0f * pass / (std::max (lastBandTimes[k], 0.05f) * (float) sampleRate);
+                targets[k] = -60.0f * pass / (std::max (lastBandTimes[k], 0.05f) * (float)sampleRate);
         },
-        [this] (int i) -> BandDecayFit& { return decay[(size_t) i]; },
-        [this] (int i, const float* gains) { decay[(size_t) i].apply (gains); });
+        [this] (int i) -> BandDecayFit& { return decay[(size_t)i]; },
+        [this] (int i, const float* gains) { decay[(size_t)i].apply (gains); });
 
     for (int i = 0; i < 8; ++i)
         outputWeights[i] = kOutputWeightsBloom0[i] + (kOutputWeightsBloom1[i] - kOutputWeightsBloom0[i]) * s.bloom;
@@ -262,15 +263,28 @@ void FdnTank::setParameters (const LateSettings& s)
     {
         switch (std::clamp (s.cavornInterval, 0, 4))
         {
-            case 0: shifter.ratios[0] = 2.0f; shifter.voiceCount = 1; break;
-            case 1: shifter.ratios[0] = 1.5f; shifter.voiceCount = 1; break;
-            case 2: shifter.ratios[0] = 2.0f; shifter.ratios[1] = 3.0f; shifter.voiceCount = 2; break;
-            case 3: shifter.ratios[0] = 0.5f; shifter.voiceCount = 1; break;
-            default:
-                shifter.ratios[0] = std::pow (2.0f, 0.0125f);
-                shifter.ratios[1] = std::pow (2.0f, -0.0125f);
-                shifter.voiceCount = 2;
-                break;
+        case 0:
+            shifter.ratios[0] = 2.0f;
+            shifter.voiceCount = 1;
+            break;
+        case 1:
+            shifter.ratios[0] = 1.5f;
+            shifter.voiceCount = 1;
+            break;
+        case 2:
+            shifter.ratios[0] = 2.0f;
+            shifter.ratios[1] = 3.0f;
+            shifter.voiceCount = 2;
+            break;
+        case 3:
+            shifter.ratios[0] = 0.5f;
+            shifter.voiceCount = 1;
+            break;
+        default:
+            shifter.ratios[0] = std::pow (2.0f, 0.0125f);
+            shifter.ratios[1] = std::pow (2.0f, -0.0125f);
+            shifter.voiceCount = 2;
+            break;
         }
 
         designShelf (regenLowShelf, sampleRate, 700.0f, -4.5f * s.cavornTone, true);
@@ -318,10 +332,11 @@ void FdnTank::process (float inL, float inR, float& outL, float& outR) noexcept
 
     for (int i = 0; i < 8; ++i)
     {
-        auto& l = lines[(size_t) i];
-        auto& mod = modulation[(size_t) i];
+        auto& l = lines[(size_t)i];
+        auto& mod = modulation[(size_t)i];
 
-        auto offset = [&] {
+        auto offset = [&]
+        {
             float lfo;
             if (profile.sineMode == 1)
             {
@@ -353,7 +368,7 @@ void FdnTank::process (float inL, float inR, float& outL, float& outR) noexcept
         }
         else if (frozen)
         {
-            yi = l.line.readInt (std::max ((int) l.currentDelay, 1));
+            yi = l.line.readInt (std::max ((int)l.currentDelay, 1));
         }
         else
         {
@@ -373,15 +388,15 @@ void FdnTank::process (float inL, float inR, float& outL, float& outR) noexcept
 
     for (int i = 0; i < 8; ++i)
     {
-        auto& ap = allpasses[(size_t) i];
+        auto& ap = allpasses[(size_t)i];
         ap.currentDelay = moveToward (ap.currentDelay, ap.targetDelay, 0.02f);
 
         const float input = 0.35f * injection[i] + y[i] * 0.35355338f + regeneration * kRegenerationInjection[i];
-        const float d = frozen ? ap.line.readInt (std::max ((int) ap.currentDelay, 1))
-                               : ap.line.readCubic (ap.currentDelay);
+        const float d =
+            frozen ? ap.line.readInt (std::max ((int)ap.currentDelay, 1)) : ap.line.readCubic (ap.currentDelay);
         const float u = allpassStep (ap.line, input, d, ap.coefficient);
 
-        lines[(size_t) i].line.write (flushTiny (decay[(size_t) i].process (u)));
+        lines[(size_t)i].line.write (flushTiny (decay[(size_t)i].process (u)));
     }
 
     outL = 0.4f * left;

@@ -37,12 +37,12 @@ public:
 
     // Read-only views for tests and diagnostics.
     const SpaceProfile& getProfile() const noexcept { return profile; }
-    int getLineLength (int i) const noexcept { return (int) lines[(size_t) i].baseDelay; }
-    int getAllpassLength (int i) const noexcept { return allpasses[(size_t) i].length; }
-    float getLineDelay (int i) const noexcept { return lines[(size_t) i].currentDelay; }
+    int getLineLength (int i) const noexcept { return (int)lines[(size_t)i].baseDelay; }
+    int getAllpassLength (int i) const noexcept { return allpasses[(size_t)i].length; }
+    float getLineDelay (int i) const noexcept { return lines[(size_t)i].currentDelay; }
     float getLineScale() const noexcept { return currentScale; }
-    const BandDecayFit& getDecayFilter (int i) const noexcept { return decay[(size_t) i]; }
-    const float* getAppliedGains (int i) const noexcept { return schedule.slots[(size_t) i].applied; }
+    const BandDecayFit& getDecayFilter (int i) const noexcept { return decay[(size_t)i]; }
+    const float* getAppliedGains (int i) const noexcept { return schedule.slots[(size_t)i].applied; }
 
     uint32_t constrainedFits = 0;
     uint32_t nonFiniteRecoveries = 0;
@@ -103,7 +103,7 @@ private:
 
     Diffuser diffusers[2];
     float bloomMix = 0.0f;
-    float outputWeights[8] {};
+    float outputWeights[8]{};
 
     PitchShifter shifter;
     Biquad regenHighPass, regenLowShelf, regenHighShelf, regenLowPass;

@@ -17,13 +17,13 @@ void NonlinMultitap::prepare (double newSampleRate)
 {
     sampleRate = newSampleRate;
 
-    const int lineLength = 68 + (int) ((double) 2.4f * sampleRate);
+    const int lineLength = 68 + (int)((double)2.4f * sampleRate);
     for (auto& line : lines)
         line.setSize (lineLength);
 
     for (int k = 0; k < 4; ++k)
     {
-        int length = (int) std::lround (sampleRate * (double) kDiffuserSeconds[k]);
+        int length = (int)std::lround (sampleRate * (double)kDiffuserSeconds[k]);
         if ((length & 1) == 0)
             ++length;
         diffuserLengths[k] = std::max (length, 3);
@@ -65,7 +65,7 @@ void NonlinMultitap::setShape (float a, float b) noexcept
 
     for (int j = 0; j < 2; ++j)
     {
-        uint32_t state = kSeed + (uint32_t) j * kChannelSeedStep;
+        uint32_t state = kSeed + (uint32_t)j * kChannelSeedStep;
         float sum = 0.0f;
 
         for (int k = 0; k < numTaps; ++k)
@@ -74,9 +74,9 @@ void NonlinMultitap::setShape (float a, float b) noexcept
             state ^= state >> 17;
             state ^= state << 5;
 
-            const float r = (float) (state & 0xFFFFu) / 65535.0f;
-            const float d = ((float) k + 0.6f + 0.8f * r) / 33.0f;
-            targetDelay[j][k] = std::max ((float) ((double) (d * a) * sampleRate), 2.0f);
+            const float r = (float)(state & 0xFFFFu) / 65535.0f;
+            const float d = ((float)k + 0.6f + 0.8f * r) / 33.0f;
+            targetDelay[j][k] = std::max ((float)((double)(d * a) * sampleRate), 2.0f);
 
             float g = 1.0f;
             if (b < 0.0f)

@@ -30,12 +30,12 @@ public:
     double sampleRate = 48000.0;
     DelayLine lines[2];
     AllpassSection inputDiffusers[4];
-    int diffuserLengths[4] {};
+    int diffuserLengths[4]{};
 
-    float targetDelay[2][numTaps] {};
-    float currentDelay[2][numTaps] {};
-    float targetGain[2][numTaps] {};
-    float currentGain[2][numTaps] {};
+    float targetDelay[2][numTaps]{};
+    float currentDelay[2][numTaps]{};
+    float targetGain[2][numTaps]{};
+    float currentGain[2][numTaps]{};
 };
 
 } // namespace cavorn::dsp

@@ -9,8 +9,8 @@ namespace cavorn::dsp
 void PitchShifter::prepare (double newSampleRate)
 {
     sampleRate = newSampleRate;
-    window = (float) (0.08 * sampleRate);
-    line.setSize ((int) (0.08 * sampleRate) + 12);
+    window = (float)(0.08 * sampleRate);
+    line.setSize ((int)(0.08 * sampleRate) + 12);
     resetPhases();
 }
 
@@ -18,7 +18,7 @@ void PitchShifter::resetPhases() noexcept
 {
     for (auto& voice : phases)
         for (int k = 0; k < 4; ++k)
-            voice[k] = 0.25f * (float) k;
+            voice[k] = 0.25f * (float)k;
 }
 
 float PitchShifter::process (float x) noexcept
@@ -29,7 +29,7 @@ float PitchShifter::process (float x) noexcept
         return 0.0f;
 
     constexpr float twoPi = 6.2831853f;
-    const float voiceScale = 0.5f * (1.0f / (float) voiceCount);
+    const float voiceScale = 0.5f * (1.0f / (float)voiceCount);
     float sum = 0.0f;
 
     for (int v = 0; v < std::min (voiceCount, 2); ++v)

@@ -10,7 +10,10 @@ namespace cavorn::dsp
 
 namespace
 {
-inline int scaledLength (int reference, double scale) { return (int) std::lround (reference * scale) | 1; }
+inline int scaledLength (int reference, double scale)
+{
+    return (int)std::lround (reference * scale) | 1;
+}
 } // namespace
 
 void Plate::prepare (double newSampleRate)
@@ -38,7 +41,7 @@ void Plate::prepare (double newSampleRate)
         tankAllpass[h].line.setSize (allpassLength[h] + 12);
         delay2[h].setSize (delay2Length[h] + 12);
 
-        loopLength[h] = (float) (modulatedLength[h] + delay1Length[h] + allpassLength[h] + delay2Length[h]);
+        loopLength[h] = (float)(modulatedLength[h] + delay1Length[h] + allpassLength[h] + delay2Length[h]);
     }
 
     for (int k = 0; k < 7; ++k)
@@ -48,13 +51,13 @@ void Plate::prepare (double newSampleRate)
     }
 
     // The exponent is rounded to float before the exponential.
-    bandwidthCoef = 1.0f - std::exp ((float) (-69115.038378975441 / sampleRate));
+    bandwidthCoef = 1.0f - std::exp ((float)(-69115.038378975441 / sampleRate));
 
     lfoRate[0] = lfoRate[1] = sampleRate;
     lfoPhase[0] = 0.0f;
     lfoPhase[1] = 0.25f;
-    lfoIncrement[0] = (float) (0.998 / sampleRate);
-    lfoIncrement[1] = (float) (1.076 / sampleRate);
+    lfoIncrement[0] = (float)(0.998 / sampleRate);
+    lfoIncrement[1] = (float)(1.076 / sampleRate);
 
     for (auto& f : decayFilters)
         f.prepare (sampleRate);
@@ -93,7 +96,7 @@ void Plate::setParameters (const PlateSettings& s)
 {
     settings = s;
 
-    bool unhealthy = ! std::isfinite (lastOutput[0]) || ! std::isfinite (lastOutput[1]);
+    bool unhealthy = !std::isfinite (lastOutput[0]) || !std::isfinite (lastOutput[1]);
     for (const auto& f : decayFilters)
         unhealthy = unhealthy || f.hasNonFiniteState();
     if (unhealthy)
@@ -103,19 +106,19 @@ void Plate::setParameters (const PlateSettings& s)
     const float T = std::max (s.bandTimes[2], 0.05f) * 0.35f;
     const float capA = 0.55f + 0.25f * s.diffusion;
     const float capB = 0.30f + 0.22f * s.diffusion;
-    const auto fs = (float) sampleRate;
+    const auto fs = (float)sampleRate;
 
     for (int h = 0; h < 2; ++h)
     {
-        modulatedAllpass[h].coefficient
-            = -std::min (std::pow (10.0f, -3.0f * ((float) modulatedLength[h] / fs) / T), capA);
-        tankAllpass[h].coefficient = std::min (std::pow (10.0f, -3.0f * ((float) allpassLength[h] / fs) / T), capB);
+        modulatedAllpass[h].coefficient =
+            -std::min (std::pow (10.0f, -3.0f * ((float)modulatedLength[h] / fs) / T), capA);
+        tankAllpass[h].coefficient = std::min (std::pow (10.0f, -3.0f * ((float)allpassLength[h] / fs) / T), capB);
     }
 
-    lfoIncrement[0] = (float) ((double) (float) (s.modRate * 0.998) / lfoRate[0]);
-    lfoIncrement[1] = (float) ((double) (float) (s.modRate * 1.076) / lfoRate[1]);
+    lfoIncrement[0] = (float)((double)(float)(s.modRate * 0.998) / lfoRate[0]);
+    lfoIncrement[1] = (float)((double)(float)(s.modRate * 1.076) / lfoRate[1]);
 
-    excursion = (float) (sampleRate / 48000.0) * 12.0f * s.modDepth * (1.0f - s.freezeAmount);
+    excursion = (float)(sampleRate / 48000.0) * 12.0f * s.modDepth * (1.0f - s.freezeAmount);
 
     const bool first = lastBandTimes[0] < 0.0f;
 
@@ -130,17 +133,18 @@ void Plate::setParameters (const PlateSettings& s)
     }
 
     schedule.update (
-        first,
-        s.freezeAmount,
-        [this, fs] (int h, float* targets) {
+        first, s.freezeAmount,
+        [this, fs] (int h, float* targets)
+        {
             // Each of the half's two filters takes half of the loss over the half's loop.
             for (int b = 0; b < 6; ++b)
                 targets[b] = (loopLength[h] * 0.5f * -60.0f) / (std::max (lastBandTimes[b], 0.05f) * fs);
         },
-        [this] (int h) -> BandDecayFit& { return decayFilters[(size_t) (2 * h)]; },
-        [this] (int h, const float* gains) {
-            decayFilters[(size_t) (2 * h)].apply (gains);
-            decayFilters[(size_t) (2 * h + 1)].apply (gains);
+        [this] (int h) -> BandDecayFit& { return decayFilters[(size_t)(2 * h)]; },
+        [this] (int h, const float* gains)
+        {
+            decayFilters[(size_t)(2 * h)].apply (gains);
+            decayFilters[(size_t)(2 * h + 1)].apply (gains);
         });
 }
 
@@ -188,16 +192,16 @@ void Plate::process (float inL, float inR, float& outL, float& outR) noexcept
             if (lfoPhase[h] >= 1.0f)
                 lfoPhase[h] -= 1.0f;
             const float m = std::sin (twoPi * lfoPhase[h]) * excursion;
-            u = allpassStep (mod.line, u, mod.line.readCubic ((float) modulatedLength[h] + m), mod.coefficient);
+            u = allpassStep (mod.line, u, mod.line.readCubic ((float)modulatedLength[h] + m), mod.coefficient);
         }
 
         delay1[h].write (u);
-        u = decayFilters[(size_t) (2 * h)].process (delay1[h].readInt (delay1Length[h]));
+        u = decayFilters[(size_t)(2 * h)].process (delay1[h].readInt (delay1Length[h]));
 
         u = tankAllpass[h].process (u, allpassLength[h]);
 
         delay2[h].write (u);
-        u = decayFilters[(size_t) (2 * h + 1)].process (delay2[h].readInt (delay2Length[h]));
+        u = decayFilters[(size_t)(2 * h + 1)].process (delay2[h].readInt (delay2Length[h]));
 
         lastOutput[h] = std::abs (u) < 1.0e-20f ? 0.0f : u;
     }

@@ -40,25 +40,25 @@ public:
     DelayLine delay1[2];
     DelayLine delay2[2];
 
-    int inputDiffuserLengths[4] {};
-    int modulatedLength[2] {};
-    int allpassLength[2] {};
-    int delay1Length[2] {};
-    int delay2Length[2] {};
-    int leftTaps[7] {};
-    int rightTaps[7] {};
+    int inputDiffuserLengths[4]{};
+    int modulatedLength[2]{};
+    int allpassLength[2]{};
+    int delay1Length[2]{};
+    int delay2Length[2]{};
+    int leftTaps[7]{};
+    int rightTaps[7]{};
 
     double lfoRate[2] = { 48000.0, 48000.0 };
     float lfoPhase[2] = { 0.0f, 0.25f };
-    float lfoIncrement[2] {};
+    float lfoIncrement[2]{};
 
     std::array<BandDecayFit, 4> decayFilters; // half h: filter A = 2h, filter B = 2h + 1
 
     RefitSchedule<2> schedule;
     float lastBandTimes[6] = { -1, -1, -1, -1, -1, -1 };
 
-    float loopLength[2] {};
-    float lastOutput[2] {};
+    float loopLength[2]{};
+    float lastOutput[2]{};
     float excursion = 12.0f;
 
 private:

@@ -11,7 +11,7 @@ void RandomWander::step() noexcept
     state ^= state << 13;
     state ^= state >> 17;
     state ^= state << 5;
-    target = (float) (state & 0xFFFFFFu) / 8388607.0f - 1.0f;
+    target = (float)(state & 0xFFFFFFu) / 8388607.0f - 1.0f;
 }
 
 float RandomWander::next() noexcept
@@ -28,8 +28,8 @@ float RandomWander::next() noexcept
 
 void RandomWander::setRate (double f) noexcept
 {
-    period = std::max ((int) (sampleRate / f), 1);
-    coefficient = (float) (1.0 - std::exp (-4.0 * 3.141592653589793 * f / sampleRate));
+    period = std::max ((int)(sampleRate / f), 1);
+    coefficient = (float)(1.0 - std::exp (-4.0 * 3.141592653589793 * f / sampleRate));
 }
 
 void RandomWander::setUp (double newSampleRate, double f, uint32_t seed) noexcept

@@ -12,21 +12,20 @@ namespace cavorn::dsp
 
     Each update fits the pending slots, at most one of them with the costly constrained fit; a slot that needed
     the constrained fit waits three updates before it may be forced again. */
-template <int N>
-struct RefitSchedule
+template <int N> struct RefitSchedule
 {
     struct Slot
     {
         bool pending = false;
         bool deferred = false;
         int cooldown = 0;
-        float fitted[6] {};
-        float current[6] {};
-        float applied[6] {};
+        float fitted[6]{};
+        float current[6]{};
+        float applied[6]{};
         float margin = 0.0f;
     };
 
-    std::array<Slot, N> slots {};
+    std::array<Slot, N> slots{};
     int nextSlot = 0;
 
     void markAllPending() noexcept
@@ -50,14 +49,14 @@ struct RefitSchedule
         for (int n = 0; n < N; ++n)
         {
             const int i = (start + n) % N;
-            auto& s = slots[(size_t) i];
+            auto& s = slots[(size_t)i];
             const int cd = s.cooldown;
             if (cd > 0)
                 s.cooldown = cd - 1;
 
             const bool force = first || (allowForced && cd <= 0);
 
-            if (s.pending && (! s.deferred || force))
+            if (s.pending && (!s.deferred || force))
             {
                 float targets[6];
                 float out[6];
@@ -83,7 +82,7 @@ struct RefitSchedule
 
         for (int i = 0; i < N; ++i)
         {
-            auto& s = slots[(size_t) i];
+            auto& s = slots[(size_t)i];
             float eff[6];
 
             for (int k = 0; k < 6; ++k)

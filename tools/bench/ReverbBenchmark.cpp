@@ -1,0 +1,192 @@
+// Cost of the reverb as a realtime factor: seconds of stereo audio processed per second of CPU, in 64-sample
+// blocks. "Units" runs the early reflections and the late unit a space uses, as the engine drives them; "Engine"
+// runs the whole engine. The worst case changes decay and the band ratios every block, so every block refits.
+
+#include "shared/dsp/reverb/EarlyReflections.h"
+#include "shared/dsp/reverb/FdnTank.h"
+#include "shared/dsp/reverb/NonlinMultitap.h"
+#include "shared/dsp/reverb/Plate.h"
+#include "shared/dsp/reverb/ReverbEngine.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+using namespace cavorn::dsp;
+
+namespace
+{
+constexpr int kBlock = 64;
+constexpr int kRates[] = { 44100, 48000, 96000 };
+const char* const kSpaceNames[] = { "Hall", "Chamber", "Plate", "Room", "Ambience", "Cathedral", "Nonlin", "Cavorn" };
+
+float noise (uint32_t& state)
+{
+    state = state * 1664525u + 1013904223u;
+    return (float)(state >> 8) / 8388608.0f - 1.0f;
+}
+
+/** Decay and band ratios of block n; in the worst case they move by a few percent every block. */
+void decaySettings (int block, bool worstCase, float& decay, float ratios[6])
+{
+    const float wobble = worstCase ? (float)(block % 2) * 0.05f : 0.0f;
+    decay = 2.5f * (1.0f + wobble);
+    const float base[6] = { 1.4f, 1.2f, 1.0f, 0.85f, 0.6f, 0.4f };
+    for (int k = 0; k < 6; ++k)
+        ratios[k] = base[k] * (1.0f + (k % 2 == 0 ? wobble : -wobble));
+}
+
+struct SpaceUnits
+{
+    std::unique_ptr<FdnTank> tank = std::make_unique<FdnTank>();
+    std::unique_ptr<Plate> plate = std::make_unique<Plate>();
+    std::unique_ptr<NonlinMultitap> nonlin = std::make_unique<NonlinMultitap>();
+    std::unique_ptr<EarlyReflections> early = std::make_unique<EarlyReflections>();
+    int space = 0;
+
+    SpaceUnits (double rate, int spaceIndex) : space (spaceIndex)
+    {
+        tank->prepare (rate);
+        tank->configure (space);
+        plate->prepare (rate);
+        nonlin->prepare (rate);
+        early->prepare (rate);
+        early->update (space, 1.0f);
+        early->snapTapDelays();
+    }
+
+    void setParameters (int block, bool worstCase)
+    {
+        float decay, ratios[6];
+        decaySettings (block, worstCase, decay, ratios);
+
+        LateSettings s;
+        for (int k = 0; k < 6; ++k)
+            s.bandTimes[k] = std::clamp (decay * ratios[k], 0.05f, 240.0f);
+        s.bloom = 0.5f;
+        s.isCavorn = space == 7;
+        s.cavornBloom = 0.25f;
+        s.cavornDecay = 0.4f;
+
+        early->update (space, 1.0f);
+
+        if (space == 2)
+        {
+            PlateSettings p;
+            std::copy (std::begin (s.bandTimes), std::end (s.bandTimes), std::begin (p.bandTimes));
+            plate->setParameters (p);
+        }
+        else if (space == 6)
+        {
+            nonlin->setDiffusion (0.45f + 0.3f * 0.75f);
+            nonlin->setShape (std::clamp (decay, 0.06f, 1.2f), 0.0f);
+        }
+        else
+        {
+            tank->setParameters (s);
+        }
+    }
+
+    void process (const float* inL, const float* inR, float* outL, float* outR)
+    {
+        for (int n = 0; n < kBlock; ++n)
+        {
+            float eL, eR, lL, lR;
+            early->process (inL[n], inR[n], eL, eR);
+            if (space == 2)
+                plate->process (inL[n], inR[n], lL, lR);
+            else if (space == 6)
+                nonlin->process (inL[n], inR[n], lL, lR);
+            else
+                tank->process (inL[n], inR[n], lL, lR);
+            outL[n] = eL + lL;
+            outR[n] = eR + lR;
+        }
+    }
+};
+
+void setRealtimeFactor (benchmark::State& state, double rate)
+{
+    state.counters["realtime"] =
+        benchmark::Counter ((double)state.iterations() * kBlock / rate, benchmark::Counter::kIsRate);
+}
+
+void unitsBenchmark (benchmark::State& state)
+{
+    const int space = (int)state.range (0);
+    const auto rate = (double)state.range (1);
+    const bool worstCase = state.range (2) != 0;
+    state.SetLabel (std::string (kSpaceNames[space]) + (worstCase ? " worst" : ""));
+
+    SpaceUnits units (rate, space);
+    std::vector<float> inL (kBlock), inR (kBlock), outL (kBlock), outR (kBlock);
+    uint32_t seed = 1;
+    int block = 0;
+
+    for (auto _ : state)
+    {
+        for (int n = 0; n < kBlock; ++n)
+        {
+            inL[(size_t)n] = 0.1f * noise (seed);
+            inR[(size_t)n] = 0.1f * noise (seed);
+        }
+
+        units.setParameters (block++, worstCase);
+        units.process (inL.data(), inR.data(), outL.data(), outR.data());
+        benchmark::DoNotOptimize (outL.data());
+        benchmark::DoNotOptimize (outR.data());
+    }
+
+    setRealtimeFactor (state, rate);
+}
+
+void engineBenchmark (benchmark::State& state)
+{
+    const int space = (int)state.range (0);
+    const auto rate = (double)state.range (1);
+    const bool worstCase = state.range (2) != 0;
+    state.SetLabel (std::string (kSpaceNames[space]) + (worstCase ? " worst" : ""));
+
+    auto engine = std::make_unique<ReverbEngine>();
+    engine->prepare (rate, kBlock);
+
+    juce::AudioBuffer<float> buffer (2, kBlock);
+    ReverbParams params;
+    params.space = space;
+    params.cavornBloom = 25.0f;
+    uint32_t seed = 1;
+    int block = 0;
+
+    for (auto _ : state)
+    {
+        for (int ch = 0; ch < 2; ++ch)
+            for (int n = 0; n < kBlock; ++n)
+                buffer.setSample (ch, n, 0.1f * noise (seed));
+
+        decaySettings (block++, worstCase, params.decay, params.decayBand);
+        engine->process (buffer, params);
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+    }
+
+    setRealtimeFactor (state, rate);
+}
+
+void spaceArguments (benchmark::internal::Benchmark* b)
+{
+    b->ArgNames ({ "space", "rate", "worst" });
+    for (int space = 0; space < 8; ++space)
+        for (int rate : kRates)
+            for (int worst = 0; worst < 2; ++worst)
+                b->Args ({ space, rate, worst });
+    b->MinTime (0.2);
+}
+} // namespace
+
+BENCHMARK (unitsBenchmark)->Apply (spaceArguments);
+BENCHMARK (engineBenchmark)->Apply (spaceArguments);
+
+BENCHMARK_MAIN();
