@@ -1,4 +1,5 @@
 #include "UiTestSupport.h"
+#include "tests/support/TempFolder.h"
 
 #include "shared/ui/ParameterValueEntry.h"
 #include "shared/ui/ParseNumber.h"
@@ -6,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstdlib>
 #include <optional>
 
 using namespace vantor4;
@@ -56,18 +58,30 @@ TEST (ParseNumber, AcceptedAndRefusedTexts)
 
 TEST (ParseNumber, IgnoresACommaLocale)
 {
-    const char* commaLocales[] = { "de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8" };
+    // Hosts may set a locale whose decimal point is a comma. When none is
+    // installed, build a German one in a temp folder.
+    talvane::test::TempFolder folder;
     const std::string previous = std::setlocale (LC_NUMERIC, nullptr);
-    const char* set = nullptr;
-    for (auto* name : commaLocales)
-        if ((set = std::setlocale (LC_NUMERIC, name)) != nullptr)
-            break;
+    const char* set = std::setlocale (LC_NUMERIC, "de_DE.UTF-8");
     if (set == nullptr)
-        GTEST_SKIP() << "no comma locale installed";
+    {
+        juce::ChildProcess localedef;
+        const auto target = (folder / "de_DE.UTF-8").getFullPathName();
+        if (localedef.start (juce::StringArray { "localedef", "-i", "de_DE", "-f", "UTF-8", target }))
+            localedef.waitForProcessToFinish (30000);
+        ::setenv ("LOCPATH", folder.get().getFullPathName().toRawUTF8(), 1);
+        set = std::setlocale (LC_NUMERIC, "de_DE.UTF-8");
+        ::unsetenv ("LOCPATH");
+    }
+    if (set == nullptr)
+        GTEST_SKIP() << "no comma locale available";
 
+    const double cLibrary = std::strtod ("1.5", nullptr);
     const auto dot = ui::parseNumber ("1.5", "");
     const auto comma = ui::parseNumber ("1,5", "");
     std::setlocale (LC_NUMERIC, previous.c_str());
+
+    EXPECT_EQ (cLibrary, 1.0); // the locale is in effect: strtod stops at the '.'
     ASSERT_TRUE (dot.has_value());
     EXPECT_FLOAT_EQ (*dot, 1.5f);
     EXPECT_FALSE (comma.has_value());
