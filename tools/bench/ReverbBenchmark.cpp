@@ -175,6 +175,39 @@ void engineBenchmark (benchmark::State& state)
     setRealtimeFactor (state, rate);
 }
 
+/** One block right after a space change: the tank is reconfigured (and so cleared) and every line is fitted at
+    once, forced; steep band ratios make the constrained fits run. */
+void spaceChangeBenchmark (benchmark::State& state)
+{
+    const auto rate = (double)state.range (0);
+    auto tank = std::make_unique<FdnTank>();
+    tank->prepare (rate);
+
+    LateSettings s;
+    const float steep[6] = { 4.0f, 4.0f, 1.0f, 0.25f, 0.25f, 0.25f };
+    for (int k = 0; k < 6; ++k)
+        s.bandTimes[k] = 0.8f * steep[k];
+
+    std::vector<float> out (kBlock);
+    int space = 0;
+
+    for (auto _ : state)
+    {
+        space = space == 5 ? 0 : 5;
+        tank->configure (space);
+        tank->setParameters (s);
+        for (int n = 0; n < kBlock; ++n)
+        {
+            float l, r;
+            tank->process (n == 0 ? 1.0f : 0.0f, 0.0f, l, r);
+            out[(size_t)n] = l + r;
+        }
+        benchmark::DoNotOptimize (out.data());
+    }
+
+    state.counters["constrainedFits"] = (double)tank->constrainedFits / (double)state.iterations();
+}
+
 void spaceArguments (benchmark::internal::Benchmark* b)
 {
     b->ArgNames ({ "space", "rate", "worst" });
@@ -188,5 +221,6 @@ void spaceArguments (benchmark::internal::Benchmark* b)
 
 BENCHMARK (unitsBenchmark)->Apply (spaceArguments);
 BENCHMARK (engineBenchmark)->Apply (spaceArguments);
+BENCHMARK (spaceChangeBenchmark)->ArgName ("rate")->Arg (48000)->Arg (192000)->Unit (benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();
