@@ -1,1 +1,141 @@
+#include "ContourTestFixture.h"
+
 #include <gtest/gtest.h>
+
+using contourtest::Field;
+using contourtest::sine;
+
+namespace
+{
+// Paints the view over the window's dark backdrop and saves it next to the
+// test executable, so the picture can be looked at after a run.
+juce::Image render (LightField& view, const juce::String& name, float displayScale = 1.0f)
+{
+    juce::Image image (juce::Image::ARGB,
+                       juce::roundToInt ((float) view.getWidth() * displayScale),
+                       juce::roundToInt ((float) view.getHeight() * displayScale),
+                       true);
+    {
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (displayScale));
+        g.fillAll (juce::Colour (0xff0b0d11));
+        view.paintEntireComponent (g, false);
+    }
+
+    const auto file = juce::File::getSpecialLocation (juce::File::currentExecutableFile)
+                          .getSiblingFile ("contour-" + name + ".png");
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    juce::PNGImageFormat().writeImageToStream (image, out);
+    return image;
+}
+
+int litPixels (const juce::Image& image, juce::Rectangle<int> area)
+{
+    int count = 0;
+    for (int y = area.getY(); y < area.getBottom(); y += 2)
+        for (int x = area.getX(); x < area.getRight(); x += 2)
+            if (image.getPixelAt (x, y).getBrightness() > 0.12f)
+                ++count;
+    return count;
+}
+
+void feed (Field& f, int frames)
+{
+    juce::Random rng (3);
+    for (int i = 0; i < frames; ++i)
+    {
+        // A decaying, bright tail: a chord plus noise.
+        const float amp = 0.3f * std::pow (0.985f, (float) (i % 90));
+        auto block = sine (220.0, 48000.0, amp, 600, i * 600);
+        const auto hi = sine (2600.0, 48000.0, amp * 0.3f, 600, i * 600);
+        for (size_t n = 0; n < block.size(); ++n)
+            block[n] += hi[n] + amp * 0.05f * (rng.nextFloat() * 2.0f - 1.0f);
+        f.engine.push (block);
+        f.view->advanceFrame();
+    }
+}
+} // namespace
+
+TEST (ContourRender, NormalViewShowsLightContourNodesAndBoxes)
+{
+    Field f;
+    auto& v = *f.view;
+    v.setBounds (0, 0, 1000, 560);
+    v.sideReserve = 92;
+    v.bottomReserve = 120;
+    v.resized();
+    f.processor.set ("decayBand0", 1.6f);
+    f.processor.set ("decayBand1", 1.2f);
+    f.processor.set ("decayBand4", 0.7f);
+    f.processor.set ("decayBand5", 0.45f);
+    f.processor.set ("decay", 2.4f);
+    feed (f, 160);
+    v.mouseMove (contourtest::mouseEvent (v, v.nodePosition (2), {}));
+
+    const auto image = render (v, "hall");
+    const auto plot = v.plotArea.toNearestInt();
+    EXPECT_GT (litPixels (image, plot), 800);
+    // The light reaches the strip behind the meters too.
+    EXPECT_GT (litPixels (image, { plot.getRight() + 2, 0, 88, plot.getHeight() }), 0);
+}
+
+TEST (ContourRender, CavornLookWithASelectedBandAndHiDpiGrid)
+{
+    Field f;
+    auto& v = *f.view;
+    v.setBounds (0, 0, 1000, 560);
+    v.sideReserve = 92;
+    v.bottomReserve = 120;
+    v.scale = 1.2f;
+    v.resized();
+    f.processor.set ("space", 7.0f);
+    v.palette = cavorn::ui::spacePalette (7);
+    v.cavornLook = true;
+    feed (f, 120);
+    v.selectBand (3, false);
+    v.stepBand (3, 3, false);
+    v.advanceFrame();
+
+    const auto image = render (v, "cavorn-selected", 2.0f);
+    EXPECT_EQ (v.gridScale, 2.0f);
+    EXPECT_GT (litPixels (image, image.getBounds()), 1000);
+}
+
+TEST (ContourRender, FrozenNonlinAndBypassedStates)
+{
+    {
+        Field f;
+        auto& v = *f.view;
+        feed (f, 60);
+        f.engine.freeze = 1.0f;
+        v.advanceFrame();
+        render (v, "frozen");
+        EXPECT_TRUE (v.freezeAmount > 0.5f);
+    }
+    {
+        Field f;
+        auto& v = *f.view;
+        f.processor.set ("space", 6.0f);
+        v.palette = cavorn::ui::spacePalette (6);
+        f.engine.freeze = 0.6f;
+        feed (f, 60);
+        render (v, "nonlin");
+    }
+    {
+        Field f;
+        auto& v = *f.view;
+        feed (f, 60);
+        f.processor.set ("bypass", 1.0f);
+        f.engine.freeze = 0.6f;
+        v.advanceFrame();
+        render (v, "bypassed");
+    }
+    {
+        Field f;
+        auto& v = *f.view;
+        v.setReducedEffects (true);
+        feed (f, 30);
+        render (v, "reduced");
+    }
+}
