@@ -6,7 +6,7 @@ namespace
 {
 bool isPlainLeftPress (const juce::ModifierKeys& mods)
 {
-    return mods.isLeftButtonDown() && ! mods.isRightButtonDown();
+    return mods.isLeftButtonDown() && !mods.isRightButtonDown();
 }
 } // namespace
 
@@ -57,12 +57,12 @@ void FeelSlider::endNudgeGesture()
 
 void FeelSlider::nudge (int steps, bool fine)
 {
-    if (inBeginInteraction || ! isEnabled())
+    if (inBeginInteraction || !isEnabled())
         return;
 
     juce::Component::SafePointer<FeelSlider> safe (this);
 
-    if (nudgeDrag == nullptr && ! beginInteraction (false))
+    if (nudgeDrag == nullptr && !beginInteraction (false))
         return;
     if (safe == nullptr)
         return;
@@ -85,7 +85,7 @@ void FeelSlider::nudge (int steps, bool fine)
         nudgeDrag = std::move (drag);
     }
 
-    if (! isTimerRunning())
+    if (!isTimerRunning())
         startTimer (60);
 
     double v = getValue();
@@ -122,7 +122,7 @@ void FeelSlider::mouseDown (const juce::MouseEvent& e)
 
     juce::Component::SafePointer<FeelSlider> safe (this);
 
-    if (! isPlainLeftPress (e.mods))
+    if (!isPlainLeftPress (e.mods))
     {
         endNudgeGesture();
         if (safe != nullptr)
@@ -130,12 +130,12 @@ void FeelSlider::mouseDown (const juce::MouseEvent& e)
         return;
     }
 
-    if (! beginInteraction (true))
+    if (!beginInteraction (true))
         return;
 
     InteractionGuard guard (*this);
 
-    if (isDoubleClickReturnEnabled() && ! e.mods.isRightButtonDown() && isResetClick (e.mods))
+    if (isDoubleClickReturnEnabled() && !e.mods.isRightButtonDown() && isResetClick (e.mods))
     {
         auto drag = std::make_unique<juce::Slider::ScopedDragNotification> (*this);
         if (safe != nullptr)
@@ -154,7 +154,7 @@ void FeelSlider::mouseDown (const juce::MouseEvent& e)
 void FeelSlider::mouseDrag (const juce::MouseEvent& e)
 {
     fineActive = isFineGesture (e.mods);
-    const float f = fineActive ? (float) feel.fineDragFactor : 1.0f;
+    const float f = fineActive ? (float)feel.fineDragFactor : 1.0f;
     dragPosition += (e.position - lastMousePosition) * f;
     lastMousePosition = e.position;
 
@@ -175,14 +175,14 @@ void FeelSlider::mouseDoubleClick (const juce::MouseEvent& e)
     if (inBeginInteraction)
         return;
 
-    if (! isPlainLeftPress (e.mods))
+    if (!isPlainLeftPress (e.mods))
     {
         if (isEnabled())
             juce::Slider::mouseDoubleClick (e);
         return;
     }
 
-    if (! beginInteraction (true))
+    if (!beginInteraction (true))
         return;
 
     InteractionGuard guard (*this);
@@ -191,7 +191,7 @@ void FeelSlider::mouseDoubleClick (const juce::MouseEvent& e)
 
 void FeelSlider::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& details)
 {
-    if (! (isEnabled() && isScrollWheelEnabled() && ! isTwoValue() && ! isThreeValue()))
+    if (!(isEnabled() && isScrollWheelEnabled() && !isTwoValue() && !isThreeValue()))
     {
         juce::Slider::mouseWheelMove (e, details);
         return;
@@ -222,13 +222,13 @@ void FeelSlider::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWhe
 
 bool FeelSlider::keyPressed (const juce::KeyPress& key)
 {
-    if (! isEnabled())
+    if (!isEnabled())
         return false;
 
     const auto mods = key.getModifiers();
     const bool ctrlOrAlt = mods.isCtrlDown() || mods.isAltDown() || mods.isCommandDown();
 
-    if (! ctrlOrAlt)
+    if (!ctrlOrAlt)
     {
         const int code = key.getKeyCode();
         if (code == juce::KeyPress::upKey || code == juce::KeyPress::rightKey)
@@ -255,7 +255,7 @@ void FeelSlider::startedDragging()
         return;
 
     juce::Component::SafePointer<FeelSlider> safe (this);
-    if (! openingNudge)
+    if (!openingNudge)
         endNudgeGesture();
 
     if (safe != nullptr)

@@ -52,10 +52,7 @@ protected:
     class InteractionGuard
     {
     public:
-        explicit InteractionGuard (FeelSlider& s) : slider (&s), saved (s.inInteraction)
-        {
-            s.inInteraction = true;
-        }
+        explicit InteractionGuard (FeelSlider& s) : slider (&s), saved (s.inInteraction) { s.inInteraction = true; }
 
         ~InteractionGuard()
         {

@@ -55,8 +55,8 @@ FeelModifiers feelModifiers()
     static const FeelModifiers mods = []
     {
         if (juce::PluginHostType().type == juce::PluginHostType::AvidProTools)
-            return FeelModifiers { juce::ModifierKeys::ctrlModifier, juce::ModifierKeys::altModifier };
-        return FeelModifiers { juce::ModifierKeys::shiftModifier, juce::ModifierKeys::ctrlModifier };
+            return FeelModifiers{ juce::ModifierKeys::ctrlModifier, juce::ModifierKeys::altModifier };
+        return FeelModifiers{ juce::ModifierKeys::shiftModifier, juce::ModifierKeys::ctrlModifier };
     }();
     return mods;
 }
@@ -87,33 +87,33 @@ double stepOnGrid (double value, int steps, const FeelSpec& spec, bool fine, dou
 
     switch (spec.mode)
     {
-        case FeelSpec::rangeLinear:
-            if (s > 0.0 && hi > lo)
-            {
-                const double p = (value - lo) / (hi - lo) / s;
-                const double q = juce::jlimit (0.0, 1.0, nextGridIndex (p, steps) * s);
-                value = lo + q * (hi - lo);
-            }
-            break;
-
-        case FeelSpec::offset:
-            if (s > 0.0)
-                value = spec.reference + s * nextGridIndex ((value - spec.reference) / s, steps);
-            break;
-
-        case FeelSpec::logRatio:
+    case FeelSpec::rangeLinear:
+        if (s > 0.0 && hi > lo)
         {
-            const double r = spec.reference > 0.0 ? spec.reference : 1.0;
-            if (s > 1.0)
-            {
-                const double k = nextGridIndex (std::log (juce::jmax (value, 1e-6) / r) / std::log (s), steps);
-                value = r * std::pow (s, k);
-            }
-            break;
+            const double p = (value - lo) / (hi - lo) / s;
+            const double q = juce::jlimit (0.0, 1.0, nextGridIndex (p, steps) * s);
+            value = lo + q * (hi - lo);
         }
+        break;
 
-        default:
-            break;
+    case FeelSpec::offset:
+        if (s > 0.0)
+            value = spec.reference + s * nextGridIndex ((value - spec.reference) / s, steps);
+        break;
+
+    case FeelSpec::logRatio:
+    {
+        const double r = spec.reference > 0.0 ? spec.reference : 1.0;
+        if (s > 1.0)
+        {
+            const double k = nextGridIndex (std::log (juce::jmax (value, 1e-6) / r) / std::log (s), steps);
+            value = r * std::pow (s, k);
+        }
+        break;
+    }
+
+    default:
+        break;
     }
 
     return juce::jlimit (lo, hi, value);

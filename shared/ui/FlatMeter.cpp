@@ -74,7 +74,7 @@ float FlatMeter::norm (float db) const
 
 void FlatMeter::paint (juce::Graphics& g)
 {
-    const float W = (float) getWidth(), H = (float) getHeight();
+    const float W = (float)getWidth(), H = (float)getHeight();
 
     const float labelRow = juce::jmin (H, 16.0f);
     g.setColour (palette::textMuted);
@@ -123,12 +123,12 @@ void FlatMeter::paint (juce::Graphics& g)
             g.fillRect (2.0f, y - 0.5f, barsWidth, 1.0f);
         }
 
-        g.setColour (palette::rim.withAlpha ((juce::uint8) 178));
+        g.setColour (palette::rim.withAlpha ((juce::uint8)178));
         g.drawRoundedRectangle (0.5f, barsTop - 1.0f, barsWidth + 3.0f, barsHeight + 2.0f, 3.5f, 1.0f);
     }
 
     const float yHold = bottom - norm (holdDb) * barsHeight;
-    g.setColour (palette::meterLight.withAlpha ((juce::uint8) 242));
+    g.setColour (palette::meterLight.withAlpha ((juce::uint8)242));
     g.drawLine (2.0f, yHold, rmsX + rmsW, yHold, 1.6f);
 }
 } // namespace vantor4::glass

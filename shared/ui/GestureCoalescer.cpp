@@ -18,7 +18,7 @@ struct DepthScope
 void GestureCoalescer::State::touch()
 {
     lastChangeMs = clock();
-    if (! isTimerRunning())
+    if (!isTimerRunning())
         startTimer (60);
 }
 
@@ -27,16 +27,16 @@ void GestureCoalescer::State::setValue (float value)
     auto self = shared_from_this();
     auto* p = parameter;
 
-    if (p == nullptr || ! std::isfinite (value))
+    if (p == nullptr || !std::isfinite (value))
         return;
 
     const auto& range = p->getNormalisableRange();
     const float n = range.convertTo0to1 (range.snapToLegalValue (value));
 
-    if (! enabled || parameter != p || depth != 0 || endPending)
+    if (!enabled || parameter != p || depth != 0 || endPending)
         return;
 
-    if (! gestureOpen)
+    if (!gestureOpen)
     {
         if (beforeBegin)
         {
@@ -47,7 +47,7 @@ void GestureCoalescer::State::setValue (float value)
                 hook();
             }
             finishDeferredEnd();
-            if (! enabled || parameter != p || endPending || generation != before)
+            if (!enabled || parameter != p || endPending || generation != before)
                 return;
         }
 
@@ -59,11 +59,11 @@ void GestureCoalescer::State::setValue (float value)
         }
         finishDeferredEnd();
 
-        if (! enabled || ! gestureOpen || gestureParameter != p || parameter != p)
+        if (!enabled || !gestureOpen || gestureParameter != p || parameter != p)
             return;
     }
 
-    if (enabled && gestureOpen && ! endPending)
+    if (enabled && gestureOpen && !endPending)
         touch();
 
     if (gestureParameter != p)
@@ -104,7 +104,7 @@ void GestureCoalescer::State::finishDeferredEnd()
 
 void GestureCoalescer::State::close()
 {
-    if (! gestureOpen)
+    if (!gestureOpen)
         return;
 
     gestureOpen = false;
@@ -120,7 +120,7 @@ void GestureCoalescer::State::close()
 
 void GestureCoalescer::State::keepOpen()
 {
-    if (enabled && gestureOpen && ! endPending)
+    if (enabled && gestureOpen && !endPending)
         touch();
 }
 
@@ -132,9 +132,7 @@ void GestureCoalescer::State::timerCallback()
 }
 
 //==============================================================================
-GestureCoalescer::GestureCoalescer() : state (std::make_shared<State>())
-{
-}
+GestureCoalescer::GestureCoalescer() : state (std::make_shared<State>()) {}
 
 GestureCoalescer::~GestureCoalescer()
 {
@@ -161,7 +159,7 @@ void GestureCoalescer::nudge (int steps, const FeelSpec& feel, bool fine)
 {
     auto s = state;
     auto* p = s->parameter;
-    if (p == nullptr || steps == 0 || ! s->enabled || s->depth != 0)
+    if (p == nullptr || steps == 0 || !s->enabled || s->depth != 0)
         return;
 
     const auto& range = p->getNormalisableRange();
@@ -172,7 +170,7 @@ void GestureCoalescer::nudge (int steps, const FeelSpec& feel, bool fine)
     {
         if (feel.mode != FeelSpec::rangeLinear)
         {
-            v = (float) stepOnGrid (v, dir, feel, fine, range.start, range.end);
+            v = (float)stepOnGrid (v, dir, feel, fine, range.start, range.end);
             continue;
         }
 
@@ -180,7 +178,7 @@ void GestureCoalescer::nudge (int steps, const FeelSpec& feel, bool fine)
         if (step <= 0.0)
             break;
         const double q = nextGridIndex (range.convertTo0to1 (range.snapToLegalValue (v)) / step, dir) * step;
-        v = range.snapToLegalValue (range.convertFrom0to1 ((float) juce::jlimit (0.0, 1.0, q)));
+        v = range.snapToLegalValue (range.convertFrom0to1 ((float)juce::jlimit (0.0, 1.0, q)));
     }
 
     s->setValue (v);

@@ -28,7 +28,7 @@ void paintGlassPanel (juce::Graphics& g, juce::Rectangle<float> bounds, juce::Co
     const float cx = x + w / 2.0f;
     const auto white = juce::Colours::white;
 
-    if (! down)
+    if (!down)
     {
         g.setColour (juce::Colours::black.withAlpha (0.22f));
         g.fillRoundedRectangle (x, y + 1.1f, w, h, r);
@@ -56,7 +56,7 @@ void paintGlassPanel (juce::Graphics& g, juce::Rectangle<float> bounds, juce::Co
         g.setGradientFill (vertical (white.withAlpha (0.0f), cx, y + 0.76f * h, white.withAlpha (0.18f), y + h));
         g.fillRect (x, y + 0.76f * h, w, 0.24f * h);
 
-        g.setColour (deep.darker (0.55f).withAlpha ((juce::uint8) 0x73));
+        g.setColour (deep.darker (0.55f).withAlpha ((juce::uint8)0x73));
         g.fillRect (x, y + h - 1.4f, w, 1.4f);
 
         if (down)
@@ -84,7 +84,7 @@ void paintGlassButton (juce::Graphics& g, juce::Rectangle<float> bounds, float c
     const auto white = juce::Colours::white;
     const auto black = juce::Colours::black;
 
-    if (! down)
+    if (!down)
     {
         g.setColour (black.withAlpha (0.26f));
         g.fillRoundedRectangle (x, y + 1.1f, w, h, r);
@@ -119,8 +119,8 @@ void paintGlassButton (juce::Graphics& g, juce::Rectangle<float> bounds, float c
             g.setColour (white.withAlpha (highlighted ? 0.16f : 0.11f));
             g.fillRect (x + 1.0f, y + 0.8f, juce::jmax (0.0f, w - 2.0f), 1.0f);
 
-            g.setGradientFill (vertical (white.withAlpha (highlighted ? 0.07f : 0.05f), cx, y, white.withAlpha (0.0f),
-                                         y + 0.38f * h));
+            g.setGradientFill (
+                vertical (white.withAlpha (highlighted ? 0.07f : 0.05f), cx, y, white.withAlpha (0.0f), y + 0.38f * h));
             g.fillRect (x, y, w, 0.38f * h);
         }
     }

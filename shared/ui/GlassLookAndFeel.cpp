@@ -58,9 +58,9 @@ void GlassLookAndFeel::setAccent (juce::Colour newAccent, juce::Colour newAccent
     accent = newAccent;
     accentLight = newAccentLight;
 
-    setColour (juce::PopupMenu::highlightedBackgroundColourId, accent.withAlpha ((juce::uint8) 0xe6));
+    setColour (juce::PopupMenu::highlightedBackgroundColourId, accent.withAlpha ((juce::uint8)0xe6));
     setColour (juce::PopupMenu::highlightedTextColourId, palette::ink);
-    setColour (juce::TextEditor::highlightColourId, accent.withAlpha ((juce::uint8) 0x59));
+    setColour (juce::TextEditor::highlightColourId, accent.withAlpha ((juce::uint8)0x59));
     setColour (juce::CaretComponent::caretColourId, accent);
 }
 
@@ -70,7 +70,7 @@ float GlassLookAndFeel::valueFontHeight (const juce::Slider& slider)
 }
 
 //==============================================================================
-const juce::Image& GlassLookAndFeel::knobImage (int size, float scale)
+juce::Image& GlassLookAndFeel::knobImage (int size, float scale)
 {
     const auto key = knobKeyColour (accent);
     const auto accentKey = key.getARGB();
@@ -93,18 +93,18 @@ const juce::Image& GlassLookAndFeel::knobImage (int size, float scale)
                 chosen = &entry;
     }
 
-    if (chosen->size == size && chosen->accentKey == accentKey && ui::nearlyEqual (chosen->scale, scale)
-        && chosen->image.isValid())
+    if (chosen->size == size && chosen->accentKey == accentKey && ui::nearlyEqual (chosen->scale, scale) &&
+        chosen->image.isValid())
     {
         chosen->lastUse = ++knobUseCounter;
         return chosen->image;
     }
 
     // Render in logical units; the image holds ceil(L * scale) pixels a side.
-    const float f = (float) juce::jmax (8, size);
+    const float f = (float)juce::jmax (8, size);
     const float m = std::ceil (0.3f * f);
     const float L = f + 2.0f * m;
-    const int pixels = juce::jmax (1, (int) std::ceil (L * scale));
+    const int pixels = juce::jmax (1, (int)std::ceil (L * scale));
     juce::Image image (juce::Image::ARGB, pixels, pixels, true, juce::NativeImageType());
 
     {
@@ -118,11 +118,11 @@ const juce::Image& GlassLookAndFeel::knobImage (int size, float scale)
 
         const float shadowY = c + 0.11f * l;
         const float A = 0.9f * m + l;
-        juce::ColourGradient shadow (black.withAlpha ((juce::uint8) 0x7a), c, shadowY, black.withAlpha ((juce::uint8) 0),
+        juce::ColourGradient shadow (black.withAlpha ((juce::uint8)0x7a), c, shadowY, black.withAlpha ((juce::uint8)0),
                                      c + A, shadowY, true);
-        shadow.addColour (0.6, black.withAlpha ((juce::uint8) 0x52));
-        shadow.addColour (0.78, black.withAlpha ((juce::uint8) 0x21));
-        shadow.addColour (0.91, black.withAlpha ((juce::uint8) 0x0a));
+        shadow.addColour (0.6, black.withAlpha ((juce::uint8)0x52));
+        shadow.addColour (0.78, black.withAlpha ((juce::uint8)0x21));
+        shadow.addColour (0.91, black.withAlpha ((juce::uint8)0x0a));
         g.setGradientFill (shadow);
         g.fillEllipse (c - A, shadowY - A, 2.0f * A, 2.0f * A);
 
@@ -137,22 +137,22 @@ const juce::Image& GlassLookAndFeel::knobImage (int size, float scale)
             juce::Path circle;
             circle.addEllipse (c - l, c - l, f, f);
             g.reduceClipRegion (circle);
-            g.setGradientFill (juce::ColourGradient (white.withAlpha ((juce::uint8) 0x11), c, c - l,
-                                                     white.withAlpha ((juce::uint8) 0), c, c - l + 0.42f * f, false));
+            g.setGradientFill (juce::ColourGradient (white.withAlpha ((juce::uint8)0x11), c, c - l,
+                                                     white.withAlpha ((juce::uint8)0), c, c - l + 0.42f * f, false));
             g.fillRect (c - l, c - l, f, 0.42f * f);
         }
 
-        g.setColour (black.withAlpha ((juce::uint8) 0x1a));
+        g.setColour (black.withAlpha ((juce::uint8)0x1a));
         g.drawEllipse (c - l + 0.055f * l, c - l + 0.055f * l, f - 0.11f * l, f - 0.11f * l,
                        juce::jmax (1.0f, 0.11f * l));
 
-        g.setColour (palette::rim.withAlpha ((juce::uint8) 0xf2));
+        g.setColour (palette::rim.withAlpha ((juce::uint8)0xf2));
         g.drawEllipse (c - l + 0.5f, c - l + 0.5f, f - 1.0f, f - 1.0f, 1.1f);
 
-        g.setColour (black.withAlpha ((juce::uint8) 0x57));
-        g.strokePath (arc (c, c, l - 0.8f, juce::MathConstants<float>::pi - 1.15f,
-                           juce::MathConstants<float>::pi + 1.15f),
-                      roundStroke (1.2f));
+        g.setColour (black.withAlpha ((juce::uint8)0x57));
+        g.strokePath (
+            arc (c, c, l - 0.8f, juce::MathConstants<float>::pi - 1.15f, juce::MathConstants<float>::pi + 1.15f),
+            roundStroke (1.2f));
 
         float kh = 0, ks = 0, kb = 0;
         key.getHSB (kh, ks, kb);
@@ -161,7 +161,7 @@ const juce::Image& GlassLookAndFeel::knobImage (int size, float scale)
         {
             float halfWidth, stroke, alpha;
         };
-        for (const auto& gl : { Glint { 1.45f, 1.6f, 0.12f }, Glint { 1.15f, 1.3f, 0.3f }, Glint { 0.8f, 1.0f, 0.6f } })
+        for (const auto& gl : { Glint{ 1.45f, 1.6f, 0.12f }, Glint{ 1.15f, 1.3f, 0.3f }, Glint{ 0.8f, 1.0f, 0.6f } })
         {
             g.setColour (glint.withAlpha (gl.alpha));
             g.strokePath (arc (c, c, l - 1.0f, -gl.halfWidth, gl.halfWidth), roundStroke (gl.stroke));
@@ -183,7 +183,7 @@ void GlassLookAndFeel::drawKnobBody (juce::Graphics& g, float cx, float cy, int 
     if (g.getClipBounds().isEmpty() || image.isNull())
         return;
 
-    const float W = (float) image.getWidth(), H = (float) image.getHeight();
+    const float W = (float)image.getWidth(), H = (float)image.getHeight();
     g.drawImage (image, { cx - W / (2.0f * s), cy - H / (2.0f * s), W / s, H / s },
                  juce::RectanglePlacement::stretchToFit);
 }
@@ -193,13 +193,13 @@ void GlassLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& bu
                                              bool highlighted, bool down)
 {
     juce::Graphics::ScopedSaveState saved (g);
-    const bool dim = ! button.isEnabled();
+    const bool dim = !button.isEnabled();
     if (dim)
         g.beginTransparencyLayer (disabledOpacity);
     OptionalTransparencyLayer layer (&g, dim);
 
-    const float w = juce::jmax (0.0f, (float) button.getWidth() - 4.0f);
-    const float h = juce::jmax (0.0f, (float) button.getHeight() - 4.0f);
+    const float w = juce::jmax (0.0f, (float)button.getWidth() - 4.0f);
+    const float h = juce::jmax (0.0f, (float)button.getHeight() - 4.0f);
     const float r = h / 2.0f;
 
     if (button.getToggleState())
@@ -210,7 +210,7 @@ void GlassLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& bu
 
     if (button.hasKeyboardFocus (false))
     {
-        g.setColour (accent.withAlpha ((juce::uint8) 0xa6));
+        g.setColour (accent.withAlpha ((juce::uint8)0xa6));
         g.drawRoundedRectangle (0.6f, 0.6f, w + 2.8f, h + 2.8f, r + 1.4f, 1.2f);
     }
 }
@@ -223,7 +223,7 @@ juce::Font GlassLookAndFeel::getTextButtonFont (juce::TextButton&, int)
 void GlassLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& button, bool highlighted, bool)
 {
     juce::Graphics::ScopedSaveState saved (g);
-    const bool dim = ! button.isEnabled();
+    const bool dim = !button.isEnabled();
     if (dim)
         g.beginTransparencyLayer (disabledOpacity);
     OptionalTransparencyLayer layer (&g, dim);
@@ -235,7 +235,7 @@ void GlassLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& butt
 
     if (button.getToggleState())
     {
-        g.setColour (accent.darker (0.55f).withAlpha ((juce::uint8) 0x8c));
+        g.setColour (accent.darker (0.55f).withAlpha ((juce::uint8)0x8c));
         g.drawFittedText (text, { 4, 1, w, h }, juce::Justification::centred, 1);
         g.setColour (palette::ink);
     }
@@ -252,17 +252,17 @@ juce::Font GlassLookAndFeel::getPopupMenuFont()
     return makeFont (13.0f, false);
 }
 
-void GlassLookAndFeel::drawComboBox (juce::Graphics& g, int width, int height, bool isButtonDown, int, int, int,
-                                     int, juce::ComboBox& box)
+void GlassLookAndFeel::drawComboBox (juce::Graphics& g, int width, int height, bool isButtonDown, int, int, int, int,
+                                     juce::ComboBox& box)
 {
-    const float w = juce::jmax (0.0f, (float) width - 1.6f);
-    const float h = juce::jmax (0.0f, (float) height - 1.6f);
+    const float w = juce::jmax (0.0f, (float)width - 1.6f);
+    const float h = juce::jmax (0.0f, (float)height - 1.6f);
 
     paintGlassButton (g, { 0.8f, 0.8f, w, h }, 8.0f, box.isMouseOver (false), isButtonDown);
 
     if (box.hasKeyboardFocus (true))
     {
-        g.setColour (accent.withAlpha ((juce::uint8) 0xa6));
+        g.setColour (accent.withAlpha ((juce::uint8)0xa6));
         g.drawRoundedRectangle (0.8f, 0.8f, w, h, 8.0f, 1.0f);
     }
 
@@ -295,8 +295,7 @@ void GlassLookAndFeel::drawLabel (juce::Graphics& g, juce::Label& label)
 
     g.setColour (palette::text.withAlpha (label.isEnabled() ? 1.0f : 0.4f));
     g.setFont (makeFont (valueFontHeight (*slider), true));
-    g.drawFittedText (label.getText(), { 0, 0, label.getWidth(), label.getHeight() }, label.getJustificationType(),
-                      1);
+    g.drawFittedText (label.getText(), { 0, 0, label.getWidth(), label.getHeight() }, label.getJustificationType(), 1);
 }
 
 juce::Font GlassLookAndFeel::getLabelFont (juce::Label& label)
@@ -314,7 +313,7 @@ juce::Label* GlassLookAndFeel::createSliderTextBox (juce::Slider& slider)
     label->setColour (juce::Label::backgroundColourId, juce::Colours::transparentBlack);
     label->setColour (juce::Label::outlineColourId, juce::Colours::transparentBlack);
     label->setColour (juce::Label::backgroundWhenEditingColourId, palette::surface);
-    label->setColour (juce::Label::outlineWhenEditingColourId, accent.withAlpha ((juce::uint8) 0x99));
+    label->setColour (juce::Label::outlineWhenEditingColourId, accent.withAlpha ((juce::uint8)0x99));
     return label;
 }
 
@@ -323,12 +322,12 @@ void GlassLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int wi
                                          float startAngle, float endAngle, juce::Slider& slider)
 {
     juce::Graphics::ScopedSaveState saved (g);
-    const bool dim = ! slider.isEnabled();
+    const bool dim = !slider.isEnabled();
     if (dim)
         g.beginTransparencyLayer (disabledOpacity);
     OptionalTransparencyLayer layer (&g, dim);
 
-    const auto geo = rotaryGeometry ((float) x, (float) y, (float) width, (float) height);
+    const auto geo = rotaryGeometry ((float)x, (float)y, (float)width, (float)height);
     const float cx = geo.centreX, cy = geo.centreY;
     const float t = geo.ringRadius, u = geo.bodyRadius;
     const float a = startAngle + sliderPos * (endAngle - startAngle);
@@ -349,40 +348,40 @@ void GlassLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int wi
         const float outer = juce::jmin (t - 5.0f, u + 5.8f);
         for (int i = 0; i <= 20; ++i)
         {
-            const float angle = startAngle + (float) i * (endAngle - startAngle) / 20.0f;
+            const float angle = startAngle + (float)i * (endAngle - startAngle) / 20.0f;
             g.setColour (palette::line.withAlpha (i % 5 == 0 ? 0.55f : 0.32f));
             g.drawLine ({ pointOnCircle (cx, cy, inner, angle), pointOnCircle (cx, cy, outer, angle) }, 1.0f);
         }
     }
 
-    g.setColour (palette::rim.withAlpha ((juce::uint8) 230));
+    g.setColour (palette::rim.withAlpha ((juce::uint8)230));
     g.strokePath (arc (cx, cy, t, startAngle, endAngle), roundStroke (1.6f));
 
     if (rotaryHasValueArc (sliderPos))
     {
         const auto valueArc = arc (cx, cy, t, startAngle, a);
-        g.setColour (accent.withAlpha ((juce::uint8) 0x29));
+        g.setColour (accent.withAlpha ((juce::uint8)0x29));
         g.strokePath (valueArc, roundStroke (9.0f));
         g.setGradientFill (juce::ColourGradient (accent, cx - t, cy + t, accentLight, cx + t, cy - t, false));
         g.strokePath (valueArc, roundStroke (3.0f));
     }
 
-    g.setColour (palette::text.withAlpha ((juce::uint8) 235));
+    g.setColour (palette::text.withAlpha ((juce::uint8)235));
     g.drawLine ({ pointOnCircle (cx, cy, 0.45f * u, a), pointOnCircle (cx, cy, 0.88f * u, a) }, 2.0f);
 
     const auto dot = pointOnCircle (cx, cy, t, a);
-    g.setColour (accentLight.withAlpha ((juce::uint8) 0x59));
+    g.setColour (accentLight.withAlpha ((juce::uint8)0x59));
     g.fillEllipse (juce::Rectangle<float> (9.0f, 9.0f).withCentre (dot));
     g.setColour (accentLight);
     g.fillEllipse (juce::Rectangle<float> (4.2f, 4.2f).withCentre (dot));
 }
 
 void GlassLookAndFeel::drawLinearSlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos,
-                                         float minSliderPos, float maxSliderPos,
-                                         const juce::Slider::SliderStyle style, juce::Slider& slider)
+                                         float minSliderPos, float maxSliderPos, const juce::Slider::SliderStyle style,
+                                         juce::Slider& slider)
 {
     const bool vertical = style == juce::Slider::LinearVertical;
-    if (! vertical && style != juce::Slider::LinearHorizontal)
+    if (!vertical && style != juce::Slider::LinearHorizontal)
     {
         juce::LookAndFeel_V4::drawLinearSlider (g, x, y, width, height, sliderPos, minSliderPos, maxSliderPos, style,
                                                 slider);
@@ -390,22 +389,22 @@ void GlassLookAndFeel::drawLinearSlider (juce::Graphics& g, int x, int y, int wi
     }
 
     juce::Graphics::ScopedSaveState saved (g);
-    const bool dim = ! slider.isEnabled();
+    const bool dim = !slider.isEnabled();
     if (dim)
         g.beginTransparencyLayer (disabledOpacity);
     OptionalTransparencyLayer layer (&g, dim);
 
-    const auto track = linearTrack ((float) x, (float) y, (float) width, (float) height, vertical);
+    const auto track = linearTrack ((float)x, (float)y, (float)width, (float)height, vertical);
     g.setColour (juce::Colour (0xff10141a));
     g.fillRoundedRectangle (track, 2.5f);
 
-    g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 0x73));
+    g.setColour (juce::Colours::black.withAlpha ((juce::uint8)0x73));
     if (vertical)
         g.fillRect (track.getX(), track.getY() + 1.5f, 1.2f, track.getHeight() - 3.0f);
     else
         g.fillRect (track.getX() + 1.5f, track.getY(), track.getWidth() - 3.0f, 1.2f);
 
-    g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0x0f));
+    g.setColour (juce::Colours::white.withAlpha ((juce::uint8)0x0f));
     if (vertical)
         g.fillRect (track.getRight() + 0.4f, track.getY() + 1.5f, 1.0f, track.getHeight() - 3.0f);
     else
@@ -416,26 +415,26 @@ void GlassLookAndFeel::drawLinearSlider (juce::Graphics& g, int x, int y, int wi
     const auto fill = vertical ? track.withTop (p) : track.withRight (p);
     if ((vertical ? fill.getHeight() : fill.getWidth()) > 1.0f)
     {
-        g.setColour (accent.withAlpha ((juce::uint8) 0x33));
+        g.setColour (accent.withAlpha ((juce::uint8)0x33));
         g.fillRoundedRectangle (fill.expanded (2.0f), 4.5f);
         g.setGradientFill (juce::ColourGradient (accent, fill.getBottomLeft(), accentLight, fill.getTopRight(), false));
         g.fillRoundedRectangle (fill, 2.5f);
     }
 
-    const int k = linearThumbSize (vertical ? (float) width : (float) height);
-    const auto thumb = vertical ? juce::Point<float> (track.getCentreX(), p)
-                                : juce::Point<float> (p, track.getCentreY());
+    const int k = linearThumbSize (vertical ? (float)width : (float)height);
+    const auto thumb =
+        vertical ? juce::Point<float> (track.getCentreX(), p) : juce::Point<float> (p, track.getCentreY());
     drawKnobBody (g, thumb.x, thumb.y, k);
 
     if (slider.hasKeyboardFocus (true))
     {
-        g.setColour (palette::text.withAlpha ((juce::uint8) 166));
-        g.drawRoundedRectangle ((float) x + 1.0f, (float) y + 1.0f, juce::jmax (0.0f, (float) width - 2.0f),
-                                juce::jmax (0.0f, (float) height - 2.0f), 4.0f, 1.2f);
+        g.setColour (palette::text.withAlpha ((juce::uint8)166));
+        g.drawRoundedRectangle ((float)x + 1.0f, (float)y + 1.0f, juce::jmax (0.0f, (float)width - 2.0f),
+                                juce::jmax (0.0f, (float)height - 2.0f), 4.0f, 1.2f);
     }
 
-    const float half = 0.21f * (float) k;
-    g.setColour (palette::text.withAlpha ((juce::uint8) 235));
+    const float half = 0.21f * (float)k;
+    g.setColour (palette::text.withAlpha ((juce::uint8)235));
     if (vertical)
         g.drawLine (thumb.x - half, thumb.y, thumb.x + half, thumb.y, 1.6f);
     else

@@ -28,7 +28,7 @@ public:
 
     // The pre-rendered knob body for a diameter and display scale. The
     // reference stays valid until that cache entry is refilled.
-    const juce::Image& knobImage (int size, float scale);
+    juce::Image& knobImage (int size, float scale);
 
     static float valueFontHeight (const juce::Slider& slider);
 
@@ -40,16 +40,15 @@ public:
 
     juce::Font getPopupMenuFont() override;
 
-    void drawComboBox (juce::Graphics&, int width, int height, bool isButtonDown, int buttonX, int buttonY,
-                       int buttonW, int buttonH, juce::ComboBox&) override;
+    void drawComboBox (juce::Graphics&, int width, int height, bool isButtonDown, int buttonX, int buttonY, int buttonW,
+                       int buttonH, juce::ComboBox&) override;
     juce::Font getComboBoxFont (juce::ComboBox&) override;
 
     void drawLabel (juce::Graphics&, juce::Label&) override;
     juce::Font getLabelFont (juce::Label&) override;
 
-    void drawLinearSlider (juce::Graphics&, int x, int y, int width, int height, float sliderPos,
-                           float minSliderPos, float maxSliderPos, const juce::Slider::SliderStyle,
-                           juce::Slider&) override;
+    void drawLinearSlider (juce::Graphics&, int x, int y, int width, int height, float sliderPos, float minSliderPos,
+                           float maxSliderPos, const juce::Slider::SliderStyle, juce::Slider&) override;
     void drawRotarySlider (juce::Graphics&, int x, int y, int width, int height, float sliderPosProportional,
                            float rotaryStartAngle, float rotaryEndAngle, juce::Slider&) override;
     juce::Label* createSliderTextBox (juce::Slider&) override;
@@ -59,8 +58,8 @@ protected:
     std::array<KnobCacheEntry, knobCacheSize> knobCache;
 
 public:
-    juce::Colour accent { 0xffff4a2b };
-    juce::Colour accentLight { 0xffff7861 };
+    juce::Colour accent{ 0xffff4a2b };
+    juce::Colour accentLight{ 0xffff7861 };
 
 private:
     void drawKnobBody (juce::Graphics&, float cx, float cy, int size);

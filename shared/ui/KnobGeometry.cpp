@@ -16,7 +16,7 @@ RotaryGeometry rotaryGeometry (float x, float y, float width, float height)
     r.centreY = r.top + r.diameter / 2.0f;
     r.ringRadius = r.diameter / 2.0f - 4.5f;
     r.bodyRadius = 0.66f * r.ringRadius;
-    r.bodySize = juce::jmax (10, (int) std::round (2.0f * r.bodyRadius));
+    r.bodySize = juce::jmax (10, (int)std::round (2.0f * r.bodyRadius));
     r.hasTicks = r.ringRadius - r.bodyRadius >= 10.5f;
     return r;
 }
@@ -33,7 +33,7 @@ juce::Point<float> pointOnCircle (float cx, float cy, float radius, float angle)
 
 int linearThumbSize (float crossSize)
 {
-    return (int) juce::jlimit (12.0f, 20.0f, crossSize - 4.0f);
+    return (int)juce::jlimit (12.0f, 20.0f, crossSize - 4.0f);
 }
 
 juce::Rectangle<float> linearTrack (float x, float y, float width, float height, bool vertical)
@@ -50,7 +50,7 @@ juce::Colour knobKeyColour (juce::Colour accent)
 {
     float h = 0, s = 0, b = 0;
     accent.getHSB (h, s, b);
-    const auto quantise = [] (float v, float steps) { return (float) std::round (v * steps) / steps; };
+    const auto quantise = [] (float v, float steps) { return (float)std::round (v * steps) / steps; };
     return juce::Colour::fromHSV (quantise (h, 24.0f), quantise (s, 16.0f), quantise (b, 16.0f), 1.0f);
 }
 } // namespace vantor4::glass

@@ -7,8 +7,8 @@ namespace vantor4::glass
 // Where a rotary knob's parts go inside its bounds.
 struct RotaryGeometry
 {
-    float diameter = 0;   // D
-    float left = 0;       // knob square
+    float diameter = 0; // D
+    float left = 0;     // knob square
     float top = 0;
     float centreX = 0;
     float centreY = 0;

@@ -8,10 +8,9 @@ namespace vantor4::ui
 {
 // a and b are nearly equal when their distance is within the absolute
 // tolerance or within the relative tolerance of the larger magnitude.
-template <typename T>
-bool nearlyEqual (T a, T b, T absoluteTolerance, T relativeTolerance) noexcept
+template <typename T> bool nearlyEqual (T a, T b, T absoluteTolerance, T relativeTolerance) noexcept
 {
-    if (! (std::isfinite (a) && std::isfinite (b)))
+    if (!(std::isfinite (a) && std::isfinite (b)))
         return a == b;
 
     const T diff = std::abs (a - b);

@@ -8,10 +8,7 @@ namespace vantor4::glass
 // active right after beginTransparencyLayer, inactive otherwise.
 struct OptionalTransparencyLayer
 {
-    OptionalTransparencyLayer (juce::Graphics* g, bool isActive) noexcept
-        : graphics (g), active (isActive)
-    {
-    }
+    OptionalTransparencyLayer (juce::Graphics* g, bool isActive) noexcept : graphics (g), active (isActive) {}
 
     ~OptionalTransparencyLayer()
     {

@@ -35,24 +35,23 @@ void setParameterAsGesture (juce::RangedAudioParameter& parameter, juce::UndoMan
     parameter.endChangeGesture();
 }
 
-ParameterValueEntry::ParameterValueEntry (juce::RangedAudioParameter& p, juce::String entryName,
-                                          juce::String tooltip, juce::UndoManager* um)
-    : parameter (p),
-      undoManager (um),
-      name (entryName),
-      valueToText ([&p] (float value)
-                   {
-                       const auto& range = p.getNormalisableRange();
-                       return p.getText (range.convertTo0to1 (range.snapToLegalValue (value)), 64);
-                   }),
-      textToValue ([] (const juce::String& text) { return parseNumber (text, {}); }),
-      attachment (p,
-                  [this] (float value)
-                  {
-                      currentValue = value;
-                      repaint();
-                  },
-                  um)
+ParameterValueEntry::ParameterValueEntry (juce::RangedAudioParameter& p, juce::String entryName, juce::String tooltip,
+                                          juce::UndoManager* um)
+    : parameter (p), undoManager (um), name (entryName),
+      valueToText (
+          [&p] (float value)
+          {
+              const auto& range = p.getNormalisableRange();
+              return p.getText (range.convertTo0to1 (range.snapToLegalValue (value)), 64);
+          }),
+      textToValue ([] (const juce::String& text) { return parseNumber (text, {}); }), attachment (
+                                                                                          p,
+                                                                                          [this] (float value)
+                                                                                          {
+                                                                                              currentValue = value;
+                                                                                              repaint();
+                                                                                          },
+                                                                                          um)
 {
     setName (name);
     setTitle (name);
@@ -66,7 +65,7 @@ ParameterValueEntry::ParameterValueEntry (juce::RangedAudioParameter& p, juce::S
     editor.setMultiLine (false);
     editor.onTextChange = [this]
     {
-        if (! (errorShown && editor.getText() == rejectedText))
+        if (!(errorShown && editor.getText() == rejectedText))
             clearError();
         repaint();
     };
@@ -134,7 +133,7 @@ void ParameterValueEntry::applyColours()
     editor.setColour (juce::TextEditor::textColourId, textColour);
     editor.setColour (juce::TextEditor::outlineColourId, juce::Colours::transparentBlack);
     editor.setColour (juce::TextEditor::focusedOutlineColourId, juce::Colours::transparentBlack);
-    editor.setColour (juce::TextEditor::highlightColourId, accentColour.withAlpha ((juce::uint8) 0x4c));
+    editor.setColour (juce::TextEditor::highlightColourId, accentColour.withAlpha ((juce::uint8)0x4c));
 }
 
 void ParameterValueEntry::setShowsCaption (bool shouldShow)
@@ -154,15 +153,15 @@ bool ParameterValueEntry::canEdit()
 
 void ParameterValueEntry::beginEditing()
 {
-    if (! isEnabled() || editing || ! editableNow())
+    if (!isEnabled() || editing || !editableNow())
         return;
 
     juce::Component::SafePointer<ParameterValueEntry> safe (this);
-    if (! canEdit())
+    if (!canEdit())
         return;
 
     coalescer.flush();
-    if (safe == nullptr || ! editableNow())
+    if (safe == nullptr || !editableNow())
         return;
 
     clearError();
@@ -177,7 +176,7 @@ void ParameterValueEntry::beginEditing()
 
 bool ParameterValueEntry::commitText()
 {
-    if (! editing)
+    if (!editing)
         return true;
 
     const auto text = editor.getText();
@@ -187,7 +186,7 @@ bool ParameterValueEntry::commitText()
         return true;
     }
 
-    if (! editableNow())
+    if (!editableNow())
         return false;
 
     const auto& range = parameter.getNormalisableRange();
@@ -239,15 +238,15 @@ void ParameterValueEntry::clearError()
 
 void ParameterValueEntry::onEditorFocusLost()
 {
-    if (! editing)
+    if (!editing)
         return;
 
-    if (editor.getText() != startText && isEditable && ! isEditable())
+    if (editor.getText() != startText && isEditable && !isEditable())
         return;
 
     // Losing focus keeps a valid change and silently drops an invalid one.
     juce::Component::SafePointer<ParameterValueEntry> safe (this);
-    if (! commitText() && safe != nullptr)
+    if (!commitText() && safe != nullptr)
         cancelEditing();
 }
 
@@ -295,22 +294,22 @@ void ParameterValueEntry::enablementChanged()
 
 void ParameterValueEntry::mouseDown (const juce::MouseEvent& e)
 {
-    if (! isEnabled() || e.mods.isRightButtonDown() || ! editableNow())
+    if (!isEnabled() || e.mods.isRightButtonDown() || !editableNow())
         return;
 
-    if (! isResetClick (e.mods))
+    if (!isResetClick (e.mods))
     {
         beginEditing();
         return;
     }
 
     juce::Component::SafePointer<ParameterValueEntry> safe (this);
-    if (! canEdit())
+    if (!canEdit())
         return;
 
     cancelEditing();
     coalescer.flush();
-    if (safe == nullptr || ! editableNow())
+    if (safe == nullptr || !editableNow())
         return;
 
     // The reset goes to the parameter's own default, not the feel's reset value.
@@ -320,7 +319,7 @@ void ParameterValueEntry::mouseDown (const juce::MouseEvent& e)
 void ParameterValueEntry::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& details)
 {
     // Consumed in every case: the wheel never scrolls the parent.
-    if (! isEnabled() || editing || e.mods.isAnyMouseButtonDown() || ! editableNow())
+    if (!isEnabled() || editing || e.mods.isAnyMouseButtonDown() || !editableNow())
         return;
 
     const int n = wheel.stepsFor (details, e.eventTime.toMilliseconds());
@@ -336,7 +335,7 @@ void ParameterValueEntry::mouseWheelMove (const juce::MouseEvent& e, const juce:
 
 bool ParameterValueEntry::keyPressed (const juce::KeyPress& key)
 {
-    if (! isEnabled())
+    if (!isEnabled())
         return false;
 
     const int code = key.getKeyCode();
@@ -393,8 +392,8 @@ void ParameterValueEntry::resized()
 void ParameterValueEntry::paint (juce::Graphics& g)
 {
     const float s = uiScale;
-    const float w1 = juce::jmax (0.0f, (float) getWidth() - 1.0f);
-    const float h1 = juce::jmax (0.0f, (float) getHeight() - 1.0f);
+    const float w1 = juce::jmax (0.0f, (float)getWidth() - 1.0f);
+    const float h1 = juce::jmax (0.0f, (float)getHeight() - 1.0f);
     const bool focused = hasKeyboardFocus (true);
     const bool enabled = isEnabled();
 
@@ -402,9 +401,9 @@ void ParameterValueEntry::paint (juce::Graphics& g)
     {
         g.setColour (backgroundColour);
         g.fillRoundedRectangle (0.5f, 0.5f, w1, h1, 4.0f);
-        g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 71));
+        g.setColour (juce::Colours::black.withAlpha ((juce::uint8)71));
         g.drawLine (4.5f, 1.5f, w1 - 3.5f, 1.5f, 1.0f);
-        g.setColour (textColour.withAlpha ((juce::uint8) 13));
+        g.setColour (textColour.withAlpha ((juce::uint8)13));
         g.drawLine (4.5f, h1 - 0.5f, w1 - 3.5f, h1 - 0.5f, 1.0f);
 
         if (errorShown)
@@ -417,7 +416,7 @@ void ParameterValueEntry::paint (juce::Graphics& g)
     }
     else if (focused || errorShown)
     {
-        g.setColour (errorShown ? juce::Colour (0xffff8677) : accentColour.withAlpha ((juce::uint8) 204));
+        g.setColour (errorShown ? juce::Colour (0xffff8677) : accentColour.withAlpha ((juce::uint8)204));
         g.drawRoundedRectangle (2.0f, 2.0f, juce::jmax (0.0f, w1 - 3.0f), juce::jmax (0.0f, h1 - 3.0f), 3.0f, 1.0f);
     }
 
@@ -448,10 +447,10 @@ void ParameterValueEntry::paint (juce::Graphics& g)
         g.drawText ("!", row.withLeft (row.getRight() - boxWidth), juce::Justification::centred, false);
     }
 
-    if (! editing)
+    if (!editing)
     {
         auto row = valueRow;
-        if (errorShown && ! showCaption)
+        if (errorShown && !showCaption)
             row.setWidth (juce::jmax (0, row.getWidth() - markWidth));
         g.setColour (textColour.withAlpha (enabled ? 1.0f : 0.4f));
         g.setFont (glass::makeFont (14.0f * s, false));

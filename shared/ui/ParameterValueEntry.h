@@ -62,7 +62,7 @@ public:
     juce::Justification justification = juce::Justification::centredLeft;
 
 private:
-    bool editableNow() const { return ! isEditable || isEditable(); }
+    bool editableNow() const { return !isEditable || isEditable(); }
     void onEditorFocusLost();
 
     juce::RangedAudioParameter& parameter;
@@ -77,9 +77,9 @@ private:
     std::function<juce::String (float)> valueToText;
     std::function<std::optional<float> (const juce::String&)> textToValue;
     FeelSpec feel;
-    juce::Colour backgroundColour { 0xff14161a };
-    juce::Colour textColour { 0xffe0e3e8 };
-    juce::Colour accentColour { 0xffff684e };
+    juce::Colour backgroundColour{ 0xff14161a };
+    juce::Colour textColour{ 0xffe0e3e8 };
+    juce::Colour accentColour{ 0xffff684e };
     juce::TextEditor editor;
     GestureCoalescer coalescer;
     WheelAccumulator wheel;

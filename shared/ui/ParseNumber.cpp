@@ -52,7 +52,7 @@ std::optional<float> parseNumber (const juce::String& text, const juce::String& 
         return std::nullopt;
 
     const auto value = readNumber (t.toStdString());
-    if (! value.has_value() || ! std::isfinite (*value) || std::abs (*value) > 3.4028234663852886e38)
+    if (!value.has_value() || !std::isfinite (*value) || std::abs (*value) > 3.4028234663852886e38)
         return std::nullopt;
 
     return static_cast<float> (*value);

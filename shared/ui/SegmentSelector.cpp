@@ -10,9 +10,7 @@ namespace vantor4::glass
 {
 SegmentSelector::SegmentSelector (juce::RangedAudioParameter& parameter, const juce::StringArray& segmentLabels,
                                   bool isVertical, juce::String captionText)
-    : labels (segmentLabels),
-      vertical (isVertical),
-      caption (captionText),
+    : labels (segmentLabels), vertical (isVertical), caption (captionText),
       attachment (parameter,
                   [this] (float value)
                   {
@@ -21,11 +19,11 @@ SegmentSelector::SegmentSelector (juce::RangedAudioParameter& parameter, const j
                   })
 {
     setTitle (caption.isNotEmpty() ? caption : juce::String ("Selector"));
-    if (! labels.isEmpty())
+    if (!labels.isEmpty())
         setDescription (labels.joinIntoString (", "));
     setWantsKeyboardFocus (true);
     attachment.sendInitialUpdate();
-    highlightPosition = (float) selected;
+    highlightPosition = (float)selected;
 }
 
 SegmentSelector::~SegmentSelector() = default;
@@ -37,14 +35,14 @@ int SegmentSelector::segmentAt (juce::Point<int> p) const
         return -1;
 
     const int n = juce::jmax (1, labels.size());
-    const double fraction = vertical ? (double) (p.y - band) / (double) (getHeight() - band)
-                                     : (double) p.x / (double) getWidth();
-    return juce::jlimit (0, lastIndex(), (int) (n * fraction));
+    const double fraction =
+        vertical ? (double)(p.y - band) / (double)(getHeight() - band) : (double)p.x / (double)getWidth();
+    return juce::jlimit (0, lastIndex(), (int)(n * fraction));
 }
 
 void SegmentSelector::animateHighlight()
 {
-    const float target = (float) selected;
+    const float target = (float)selected;
     if (std::abs (target - highlightPosition) > 0.002f)
     {
         highlightPosition += (target - highlightPosition) * 0.32f;
@@ -54,7 +52,7 @@ void SegmentSelector::animateHighlight()
 
 void SegmentSelector::selectAsGesture (int index)
 {
-    attachment.setValueAsCompleteGesture ((float) index);
+    attachment.setValueAsCompleteGesture ((float)index);
 }
 
 void SegmentSelector::mouseMove (const juce::MouseEvent& e)
@@ -115,7 +113,7 @@ void SegmentSelector::mouseWheelMove (const juce::MouseEvent&, const juce::Mouse
 
 void SegmentSelector::paint (juce::Graphics& g)
 {
-    const float W = (float) getWidth(), H = (float) getHeight();
+    const float W = (float)getWidth(), H = (float)getHeight();
     float t = 0.0f, h = H;
 
     if (caption.isNotEmpty())
@@ -138,25 +136,25 @@ void SegmentSelector::paint (juce::Graphics& g)
     {
         juce::Graphics::ScopedSaveState saved (g);
         g.reduceClipRegion (track);
-        g.setGradientFill (juce::ColourGradient (juce::Colours::black.withAlpha ((juce::uint8) 71), 0.0f, t,
-                                                 juce::Colours::black.withAlpha ((juce::uint8) 0), 0.0f, t + 0.4f * h,
+        g.setGradientFill (juce::ColourGradient (juce::Colours::black.withAlpha ((juce::uint8)71), 0.0f, t,
+                                                 juce::Colours::black.withAlpha ((juce::uint8)0), 0.0f, t + 0.4f * h,
                                                  false));
         g.fillRect (0.0f, t, W, 0.4f * h);
-        g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 11));
+        g.setColour (juce::Colours::white.withAlpha ((juce::uint8)11));
         g.fillRect (2.0f, t + h - 1.2f, W - 4.0f, 1.0f);
     }
 
-    g.setColour (palette::rim.withAlpha ((juce::uint8) 230));
+    g.setColour (palette::rim.withAlpha ((juce::uint8)230));
     g.drawRoundedRectangle (0.5f, t + 0.5f, juce::jmax (0.0f, W - 1.0f), juce::jmax (0.0f, h - 1.0f), r, 1.0f);
 
     if (hasKeyboardFocus (false))
     {
-        g.setColour (accent.withAlpha ((juce::uint8) 166));
+        g.setColour (accent.withAlpha ((juce::uint8)166));
         g.drawRoundedRectangle (-1.4f, t - 1.4f, W + 2.8f, h + 2.8f, r + 1.4f, 1.2f);
     }
 
     const int count = labels.size();
-    const float n = (float) juce::jmax (1, count);
+    const float n = (float)juce::jmax (1, count);
     const auto thumb = vertical ? juce::Rectangle<float> (2.5f, t + highlightPosition * h / n + 2.5f,
                                                           juce::jmax (0.0f, W - 5.0f), juce::jmax (0.0f, h / n - 5.0f))
                                 : juce::Rectangle<float> (highlightPosition * W / n + 2.5f, t + 2.5f,
@@ -166,8 +164,8 @@ void SegmentSelector::paint (juce::Graphics& g)
     g.setFont (makeKernedFont (10.5f, 0.08f, true));
     for (int i = 0; i < count; ++i)
     {
-        const auto cell = vertical ? juce::Rectangle<float> (0.0f, t + (float) i * h / n, W, h / n)
-                                   : juce::Rectangle<float> ((float) i * W / n, t, W / n, h);
+        const auto cell = vertical ? juce::Rectangle<float> (0.0f, t + (float)i * h / n, W, h / n)
+                                   : juce::Rectangle<float> ((float)i * W / n, t, W / n, h);
         g.setColour (i == selected ? palette::ink : (i == hovered ? palette::text : palette::textMuted));
         g.drawText (labels[i], cell, juce::Justification::centred, true);
     }

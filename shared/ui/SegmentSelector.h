@@ -34,8 +34,8 @@ public:
     void paint (juce::Graphics&) override;
     bool keyPressed (const juce::KeyPress&) override;
 
-    juce::Colour accent { 0xffff4a2b };
-    juce::Colour accentLight { 0xffff7d57 };
+    juce::Colour accent{ 0xffff4a2b };
+    juce::Colour accentLight{ 0xffff7d57 };
 
 private:
     int lastIndex() const noexcept { return juce::jmax (labels.size() - 1, 0); }

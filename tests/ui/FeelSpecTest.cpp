@@ -6,7 +6,7 @@ using namespace vantor4::ui;
 
 TEST (FeelSpec, DefaultsInDeclarationOrder)
 {
-    constexpr FeelSpec spec {};
+    constexpr FeelSpec spec{};
     EXPECT_EQ (spec.mode, FeelSpec::rangeLinear);
     EXPECT_EQ (spec.step, 0.05);
     EXPECT_EQ (spec.fineStep, 0.01);
@@ -28,8 +28,8 @@ TEST (FeelSpec, NextGridIndex)
         int steps;
         double expected;
     };
-    for (const auto& c : { Case { 2.0004, 1, 3 }, Case { 2.3, 1, 3 }, Case { 2.3, -1, 2 }, Case { 2.3, 3, 3 },
-                           Case { -1.5, -1, -2 }, Case { 1.9995, -1, 1 } })
+    for (const auto& c : { Case{ 2.0004, 1, 3 }, Case{ 2.3, 1, 3 }, Case{ 2.3, -1, 2 }, Case{ 2.3, 3, 3 },
+                           Case{ -1.5, -1, -2 }, Case{ 1.9995, -1, 1 } })
         EXPECT_EQ (nextGridIndex (c.position, c.steps), c.expected) << c.position << " " << c.steps;
 }
 
@@ -102,7 +102,7 @@ TEST (FeelSpec, WheelSteps)
 {
     auto wheel = [] (float dx, float dy, bool smooth)
     {
-        juce::MouseWheelDetails w {};
+        juce::MouseWheelDetails w{};
         w.deltaX = dx;
         w.deltaY = dy;
         w.isSmooth = smooth;
@@ -139,8 +139,8 @@ TEST (FeelSpec, ModifiersOutsideProTools)
     const auto mods = feelModifiers();
     EXPECT_EQ (mods.fine, juce::ModifierKeys::shiftModifier);
     EXPECT_EQ (mods.reset, juce::ModifierKeys::ctrlModifier);
-    EXPECT_TRUE (isResetClick (juce::ModifierKeys (juce::ModifierKeys::ctrlModifier
-                                                   | juce::ModifierKeys::leftButtonModifier)));
-    EXPECT_FALSE (isResetClick (juce::ModifierKeys (juce::ModifierKeys::ctrlModifier
-                                                    | juce::ModifierKeys::shiftModifier)));
+    EXPECT_TRUE (
+        isResetClick (juce::ModifierKeys (juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::leftButtonModifier)));
+    EXPECT_FALSE (
+        isResetClick (juce::ModifierKeys (juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::shiftModifier)));
 }

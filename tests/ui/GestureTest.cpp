@@ -37,7 +37,7 @@ void play (FakeClock& clock, std::initializer_list<int> actionTimes, Action acti
     const auto start = clock.now;
     for (int t = 0; t <= untilMs; t += 10)
     {
-        clock.now = start + (juce::uint32) t;
+        clock.now = start + (juce::uint32)t;
         for (int a : actionTimes)
             if (a == t)
                 action (t);

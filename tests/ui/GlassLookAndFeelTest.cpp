@@ -1,5 +1,5 @@
-#include "shared/ui/GlassFonts.h"
 #include "shared/ui/GlassLookAndFeel.h"
+#include "shared/ui/GlassFonts.h"
 #include "shared/ui/KnobGeometry.h"
 #include "shared/ui/Palette.h"
 
@@ -34,14 +34,22 @@ TEST (GlassLookAndFeel, ColourTableByJuceId)
         juce::uint32 argb;
     };
     const Case cases[] = {
-        { 0x1005700, palette::window.getARGB() },   { 0x1000281, palette::textSoft.getARGB() },
-        { 0x1000284, palette::text.getARGB() },     { 0x1001500, transparent },
-        { 0x1001700, transparent },                 { 0x1001400, palette::text.getARGB() },
-        { 0x1000200, palette::surface.getARGB() },  { 0x1000205, transparent },
-        { 0x1000206, transparent },                 { 0x1000201, palette::text.getARGB() },
-        { 0x1000b00, palette::surface.getARGB() },  { 0x1000c00, transparent },
-        { 0x1000a00, palette::textSoft.getARGB() }, { 0x1000e00, palette::textMuted.getARGB() },
-        { 0x1000700, palette::surface.getARGB() },  { 0x1000600, palette::textSoft.getARGB() },
+        { 0x1005700, palette::window.getARGB() },
+        { 0x1000281, palette::textSoft.getARGB() },
+        { 0x1000284, palette::text.getARGB() },
+        { 0x1001500, transparent },
+        { 0x1001700, transparent },
+        { 0x1001400, palette::text.getARGB() },
+        { 0x1000200, palette::surface.getARGB() },
+        { 0x1000205, transparent },
+        { 0x1000206, transparent },
+        { 0x1000201, palette::text.getARGB() },
+        { 0x1000b00, palette::surface.getARGB() },
+        { 0x1000c00, transparent },
+        { 0x1000a00, palette::textSoft.getARGB() },
+        { 0x1000e00, palette::textMuted.getARGB() },
+        { 0x1000700, palette::surface.getARGB() },
+        { 0x1000600, palette::textSoft.getARGB() },
     };
     for (const auto& c : cases)
         EXPECT_EQ (lnf.findColour (c.id).getARGB(), c.argb) << std::hex << c.id;
@@ -121,7 +129,7 @@ TEST (GlassLookAndFeel, LinearThumbSizes)
         float cross;
         int thumb;
     };
-    for (const auto& c : { Case { 30, 20 }, Case { 14, 12 }, Case { 20, 16 }, Case { 4, 12 } })
+    for (const auto& c : { Case{ 30, 20 }, Case{ 14, 12 }, Case{ 20, 16 }, Case{ 4, 12 } })
         EXPECT_EQ (linearThumbSize (c.cross), c.thumb) << c.cross;
 
     const auto track = linearTrack (0, 0, 200, 30, false);
@@ -179,7 +187,7 @@ TEST (GlassLookAndFeel, KnobCacheEvictsLeastRecentlyUsed)
     for (const auto& e : lnf.knobCache)
         count20 += e.size == 20 ? 1 : 0;
     EXPECT_EQ (count20, 1);
-    EXPECT_EQ (lnf.entryOfSize (20)->image.getWidth(), (int) std::ceil ((20 + 2 * std::ceil (0.3f * 20)) * 2.0f));
+    EXPECT_EQ (lnf.entryOfSize (20)->image.getWidth(), (int)std::ceil ((20 + 2 * std::ceil (0.3f * 20)) * 2.0f));
 }
 
 TEST (GlassLookAndFeel, KnobCacheKeyedByQuantisedAccent)
@@ -211,9 +219,9 @@ juce::Image render (juce::Component& c)
 bool matchesOneLayer (juce::Colour enabled, juce::Colour disabled, juce::Colour background, int tolerance)
 {
     const auto mix = [] (int bg, int fg) { return bg + 0.38 * (fg - bg); };
-    return std::abs (mix (background.getRed(), enabled.getRed()) - disabled.getRed()) <= tolerance
-        && std::abs (mix (background.getGreen(), enabled.getGreen()) - disabled.getGreen()) <= tolerance
-        && std::abs (mix (background.getBlue(), enabled.getBlue()) - disabled.getBlue()) <= tolerance;
+    return std::abs (mix (background.getRed(), enabled.getRed()) - disabled.getRed()) <= tolerance &&
+           std::abs (mix (background.getGreen(), enabled.getGreen()) - disabled.getGreen()) <= tolerance &&
+           std::abs (mix (background.getBlue(), enabled.getBlue()) - disabled.getBlue()) <= tolerance;
 }
 
 void expectDisabledIsOneLayer (juce::Component& c, std::initializer_list<juce::Point<int>> overlapProbes)
@@ -233,7 +241,7 @@ void expectDisabledIsOneLayer (juce::Component& c, std::initializer_list<juce::P
     int mismatches = 0;
     for (int y = 0; y < on.getHeight(); ++y)
         for (int x = 0; x < on.getWidth(); ++x)
-            if (! matchesOneLayer (on.getPixelAt (x, y), off.getPixelAt (x, y), palette::window, 3))
+            if (!matchesOneLayer (on.getPixelAt (x, y), off.getPixelAt (x, y), palette::window, 3))
                 ++mismatches;
     EXPECT_EQ (mismatches, 0);
 }
@@ -251,7 +259,7 @@ TEST (GlassLookAndFeel, DisabledRotaryIsOneLayerAtOpacity038)
     // Value 0.5 points straight up: the dot, its glow, both value arcs and
     // the track overlap at the top of the ring.
     const auto g = rotaryGeometry (0, 0, 120, 120);
-    const int dotX = (int) g.centreX, dotY = (int) (g.centreY - g.ringRadius);
+    const int dotX = (int)g.centreX, dotY = (int)(g.centreY - g.ringRadius);
     expectDisabledIsOneLayer (knob, { { dotX, dotY }, { dotX - 1, dotY }, { dotX, dotY + 1 } });
     knob.setLookAndFeel (nullptr);
 }

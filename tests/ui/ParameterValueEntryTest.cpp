@@ -67,7 +67,7 @@ TEST (ParseNumber, IgnoresACommaLocale)
     {
         juce::ChildProcess localedef;
         const auto target = (folder / "de_DE.UTF-8").getFullPathName();
-        if (localedef.start (juce::StringArray { "localedef", "-i", "de_DE", "-f", "UTF-8", target }))
+        if (localedef.start (juce::StringArray{ "localedef", "-i", "de_DE", "-f", "UTF-8", target }))
             localedef.waitForProcessToFinish (30000);
         ::setenv ("LOCPATH", folder.get().getFullPathName().toRawUTF8(), 1);
         set = std::setlocale (LC_NUMERIC, "de_DE.UTF-8");
@@ -122,9 +122,9 @@ TEST (ParameterValueEntry, TypedTextsAcceptedOrRefused)
         std::optional<float> value; // none: refused
     };
     const Case cases[] = {
-        { "12 dB", 12.0f }, { "12db", 12.0f }, { "24", 24.0f },  { "-24", -24.0f },      { "-3.25", -3.25f },
-        { "24.1", {} },     { "-25", {} },     { "abc", {} },    { "12abc", {} },        { "", {} },
-        { "1e39", {} },     { "nan", {} },     { "12 Hz", {} },  { "1,5", {} },
+        { "12 dB", 12.0f }, { "12db", 12.0f }, { "24", 24.0f }, { "-24", -24.0f }, { "-3.25", -3.25f },
+        { "24.1", {} },     { "-25", {} },     { "abc", {} },   { "12abc", {} },   { "", {} },
+        { "1e39", {} },     { "nan", {} },     { "12 Hz", {} }, { "1,5", {} },
     };
     for (const auto& c : cases)
     {
@@ -132,7 +132,7 @@ TEST (ParameterValueEntry, TypedTextsAcceptedOrRefused)
         GestureRecorder rec (*f.level, f.clock);
         const bool closed = f.type (c.text);
         EXPECT_EQ (closed, c.value.has_value()) << c.text;
-        EXPECT_EQ (f.entry->isErrorShown(), ! c.value.has_value()) << c.text;
+        EXPECT_EQ (f.entry->isErrorShown(), !c.value.has_value()) << c.text;
         if (c.value.has_value())
         {
             EXPECT_FLOAT_EQ (f.level->get(), *c.value) << c.text;
@@ -210,8 +210,8 @@ TEST (ParameterValueEntry, ResetClickGoesToParameterDefault)
     EXPECT_FALSE (f.entry->isEditing());
 
     // A plain click opens the editor instead.
-    f.entry->mouseDown (test::makeMouseEvent (*f.entry, { 20, 20 },
-                                              juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier)));
+    f.entry->mouseDown (
+        test::makeMouseEvent (*f.entry, { 20, 20 }, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier)));
     EXPECT_TRUE (f.entry->isEditing());
 }
 

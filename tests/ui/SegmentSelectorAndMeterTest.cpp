@@ -15,9 +15,10 @@ struct SelectorFixture
 {
     explicit SelectorFixture (juce::String caption = {}, bool vertical = false)
     {
-        host.addParameter (choice = new juce::AudioParameterChoice ("era", "Era", juce::StringArray { "A", "B", "C" }, 0));
-        selector = std::make_unique<glass::SegmentSelector> (*choice, juce::StringArray { "A", "B", "C" }, vertical,
-                                                             caption);
+        host.addParameter (choice =
+                               new juce::AudioParameterChoice ("era", "Era", juce::StringArray{ "A", "B", "C" }, 0));
+        selector =
+            std::make_unique<glass::SegmentSelector> (*choice, juce::StringArray{ "A", "B", "C" }, vertical, caption);
     }
 
     test::ParameterHost host;
@@ -35,9 +36,9 @@ TEST (SegmentSelector, HitTestingAtSegmentEdges)
     {
         int x, y, segment;
     };
-    for (const auto& c : { Case { 0, 10, 0 }, Case { 99, 10, 0 }, Case { 100, 10, 1 }, Case { 199, 29, 1 },
-                           Case { 200, 0, 2 }, Case { 299, 10, 2 }, Case { 300, 10, -1 }, Case { -1, 10, -1 },
-                           Case { 150, 30, -1 }, Case { 150, -1, -1 } })
+    for (const auto& c :
+         { Case{ 0, 10, 0 }, Case{ 99, 10, 0 }, Case{ 100, 10, 1 }, Case{ 199, 29, 1 }, Case{ 200, 0, 2 },
+           Case{ 299, 10, 2 }, Case{ 300, 10, -1 }, Case{ -1, 10, -1 }, Case{ 150, 30, -1 }, Case{ 150, -1, -1 } })
         EXPECT_EQ (f.selector->segmentAt ({ c.x, c.y }), c.segment) << c.x << "," << c.y;
 
     SelectorFixture captioned ("Era");
@@ -73,7 +74,8 @@ TEST (SegmentSelector, ArrowKeys)
     GestureRecorder rec (*f.choice, f.clock);
     EXPECT_TRUE (f.selector->keyPressed (juce::KeyPress (juce::KeyPress::upKey)));
     EXPECT_TRUE (rec.events.empty()); // at the start already: consumed, unchanged
-    EXPECT_FALSE (f.selector->keyPressed (juce::KeyPress (juce::KeyPress::rightKey, juce::ModifierKeys::shiftModifier, 0)));
+    EXPECT_FALSE (
+        f.selector->keyPressed (juce::KeyPress (juce::KeyPress::rightKey, juce::ModifierKeys::shiftModifier, 0)));
     EXPECT_EQ (f.choice->getIndex(), 0);
     EXPECT_TRUE (f.selector->keyPressed (juce::KeyPress (juce::KeyPress::downKey)));
     EXPECT_EQ (f.choice->getIndex(), 1);
@@ -184,7 +186,7 @@ TEST (FlatMeter, TintMovesAQuarterTheShorterWayAndOnlyTintedDrawsTicks)
     };
 
     // Bars span 20..182; the -12 dB tick sits at y = 182 - 162 * 48 / 66.
-    const int tickY = (int) std::round (182.0f - 162.0f * 48.0f / 66.0f);
+    const int tickY = (int)std::round (182.0f - 162.0f * 48.0f / 66.0f);
     const auto plain = render();
     EXPECT_EQ (plain.getPixelAt (10, tickY).getARGB(), 0xff10141au);
 

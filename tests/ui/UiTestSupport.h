@@ -73,7 +73,7 @@ public:
         events.push_back ({ starting ? "begin" : "end", 0.0f, clock.now });
         if (starting && onBegin)
             onBegin();
-        if (! starting && onEnd)
+        if (!starting && onEnd)
             onEnd();
     }
 
@@ -113,8 +113,8 @@ inline juce::MouseEvent makeMouseEvent (juce::Component& c, juce::Point<float> p
                                         juce::int64 timeMs = 0)
 {
     const juce::Time t (timeMs);
-    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), pos, mods, 0.0f, 0.0f, 0.0f, 0.0f,
-                             0.0f, &c, &c, t, pos, t, 1, false);
+    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), pos, mods, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+                             &c, &c, t, pos, t, 1, false);
 }
 
 inline juce::MouseWheelDetails notch (float deltaY)

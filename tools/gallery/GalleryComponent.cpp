@@ -13,8 +13,8 @@ namespace
 juce::AudioProcessorValueTreeState::ParameterLayout galleryLayout()
 {
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
-    const auto Float = [] (const char* id, const char* name, juce::NormalisableRange<float> range, float value,
-                           const char* unit)
+    const auto Float =
+        [] (const char* id, const char* name, juce::NormalisableRange<float> range, float value, const char* unit)
     {
         const juce::String suffix (unit);
         return std::make_unique<juce::AudioParameterFloat> (
@@ -28,25 +28,23 @@ juce::AudioProcessorValueTreeState::ParameterLayout galleryLayout()
     layout.add (Float ("width", "Width", { 0.0f, 200.0f }, 140.0f, "%"));
     layout.add (Float ("output", "Output", { -24.0f, 24.0f }, -3.5f, "dB"));
     layout.add (Float ("locked", "Locked", { 0.0f, 1.0f }, 0.7f, ""));
-    layout.add (std::make_unique<juce::AudioParameterChoice> ("era", "Era", juce::StringArray { "1978", "1986", "NOW" },
-                                                              1));
+    layout.add (
+        std::make_unique<juce::AudioParameterChoice> ("era", "Era", juce::StringArray{ "1978", "1986", "NOW" }, 1));
     layout.add (std::make_unique<juce::AudioParameterChoice> (
-        "space", "Space", juce::StringArray { "HALL", "ROOM", "PLATE", "SPRING" }, 2));
+        "space", "Space", juce::StringArray{ "HALL", "ROOM", "PLATE", "SPRING" }, 2));
     return layout;
 }
 } // namespace
 
-GalleryParameters::GalleryParameters() : tree (*this, &undo, "PARAMETERS", galleryLayout())
-{
-}
+GalleryParameters::GalleryParameters() : tree (*this, &undo, "PARAMETERS", galleryLayout()) {}
 
 //==============================================================================
 GalleryComponent::GalleryComponent()
 {
     setLookAndFeel (&lookAndFeel);
 
-    const auto bindSlider = [this] (vantor4::ui::FeelSlider& s, const char* id, juce::Slider::SliderStyle style,
-                                    bool textBox)
+    const auto bindSlider =
+        [this] (vantor4::ui::FeelSlider& s, const char* id, juce::Slider::SliderStyle style, bool textBox)
     {
         s.setSliderStyle (style);
         s.setTextBoxStyle (textBox ? juce::Slider::TextBoxBelow : juce::Slider::NoTextBox, false, 70, 18);
@@ -102,13 +100,13 @@ GalleryComponent::GalleryComponent()
     addAndMakeVisible (combo);
 
     entry = std::make_unique<vantor4::ui::ParameterValueEntry> (param ("mix"), "Mix", "Wet and dry balance",
-                                                                 &parameters.undo);
+                                                                &parameters.undo);
     entry->setTextConverters ([] (float v) { return juce::String (v, 1) + " %"; },
                               [] (const juce::String& t) { return vantor4::ui::parseNumber (t, "%"); });
     addAndMakeVisible (*entry);
 
     bareEntry = std::make_unique<vantor4::ui::ParameterValueEntry> (param ("output"), "Output", "Output level",
-                                                                     &parameters.undo);
+                                                                    &parameters.undo);
     bareEntry->setShowsCaption (false);
     bareEntry->justification = juce::Justification::centred;
     bareEntry->setTextConverters ([] (float v) { return juce::String (v, 1) + " dB"; },
@@ -117,11 +115,11 @@ GalleryComponent::GalleryComponent()
     addCaption (*bareEntry, "OUTPUT");
 
     rowSelector = std::make_unique<vantor4::glass::SegmentSelector> (
-        param ("era"), juce::StringArray { "1978", "1986", "NOW" }, false, "ERA");
+        param ("era"), juce::StringArray{ "1978", "1986", "NOW" }, false, "ERA");
     addAndMakeVisible (*rowSelector);
 
     columnSelector = std::make_unique<vantor4::glass::SegmentSelector> (
-        param ("space"), juce::StringArray { "HALL", "ROOM", "PLATE", "SPRING" }, true, juce::String());
+        param ("space"), juce::StringArray{ "HALL", "ROOM", "PLATE", "SPRING" }, true, juce::String());
     columnSelector->accent = juce::Colour (0xff2b8cff);
     columnSelector->accentLight = juce::Colour (0xff6fb4ff);
     addAndMakeVisible (*columnSelector);
@@ -160,17 +158,17 @@ void GalleryComponent::addCaption (juce::Component& c, const juce::String& text)
     label->setFont (vantor4::glass::makeKernedFont (9.5f, 0.12f, true));
     label->setColour (juce::Label::textColourId, vantor4::glass::palette::textMuted);
     label->setJustificationType (juce::Justification::centred);
-    label->getProperties().set ("captionOf", juce::var ((juce::int64) (juce::pointer_sized_int) &c));
+    label->getProperties().set ("captionOf", juce::var ((juce::int64) (juce::pointer_sized_int)&c));
     addAndMakeVisible (label);
 }
 
 void GalleryComponent::advanceFrame()
 {
     phase += 0.045;
-    const float swing = (float) (0.5 + 0.5 * std::sin (phase));
+    const float swing = (float)(0.5 + 0.5 * std::sin (phase));
     meter.peakDb = -36.0f + 34.0f * swing;
     meter.rmsDb = meter.peakDb - 9.0f;
-    tintedMeter.peakDb = -20.0f + 18.0f * (float) std::abs (std::sin (phase * 1.7));
+    tintedMeter.peakDb = -20.0f + 18.0f * (float)std::abs (std::sin (phase * 1.7));
     tintedMeter.rmsDb = tintedMeter.peakDb - 6.0f;
     meter.advance();
     tintedMeter.advance();
@@ -222,9 +220,11 @@ void GalleryComponent::resized()
 
     for (auto* label : captions)
     {
-        auto* target = reinterpret_cast<juce::Component*> ((juce::pointer_sized_int) (juce::int64) label->getProperties()["captionOf"]);
+        auto* target = reinterpret_cast<juce::Component*> (
+            (juce::pointer_sized_int) (juce::int64)label->getProperties()["captionOf"]);
         const auto b = target->getBounds();
-        label->setBounds (juce::Rectangle<int> (juce::jmax (b.getWidth(), 90), 16).withCentre ({ b.getCentreX(), b.getY() - 10 }));
+        label->setBounds (
+            juce::Rectangle<int> (juce::jmax (b.getWidth(), 90), 16).withCentre ({ b.getCentreX(), b.getY() - 10 }));
     }
 }
 } // namespace talvane::gallery

@@ -65,12 +65,12 @@ private:
     vantor4::ui::FeelSlider knob, fineKnob, disabledKnob, fader, columnFader;
     std::vector<std::unique_ptr<juce::SliderParameterAttachment>> sliderAttachments;
 
-    juce::TextButton plainButton { "BYPASS" }, toggleButton { "FREEZE" }, disabledButton { "LOCKED" };
+    juce::TextButton plainButton{ "BYPASS" }, toggleButton{ "FREEZE" }, disabledButton{ "LOCKED" };
     juce::ComboBox combo;
 
     std::unique_ptr<vantor4::ui::ParameterValueEntry> entry, bareEntry;
     std::unique_ptr<vantor4::glass::SegmentSelector> rowSelector, columnSelector;
-    vantor4::glass::FlatMeter meter { "IN" }, tintedMeter { "OUT" };
+    vantor4::glass::FlatMeter meter{ "IN" }, tintedMeter{ "OUT" };
 
     juce::OwnedArray<juce::Label> captions;
     double phase = 0.0;

@@ -10,7 +10,8 @@ class GalleryWindow : public juce::DocumentWindow
 {
 public:
     GalleryWindow()
-        : juce::DocumentWindow ("Talvane Kit Gallery", vantor4::glass::palette::window, juce::DocumentWindow::allButtons)
+        : juce::DocumentWindow ("Talvane Kit Gallery", vantor4::glass::palette::window,
+                                juce::DocumentWindow::allButtons)
     {
         setUsingNativeTitleBar (true);
         setContentOwned (new talvane::gallery::GalleryComponent(), true);
