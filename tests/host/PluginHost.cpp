@@ -47,6 +47,28 @@ void restoreState (juce::AudioPluginInstance& plugin, const juce::MemoryBlock& s
     plugin.setStateInformation (state.getData(), (int)state.getSize());
 }
 
+std::unique_ptr<juce::XmlElement> pluginStateXml (const juce::MemoryBlock& hostState)
+{
+    const auto head = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int)hostState.getSize());
+    if (head == nullptr)
+        return {};
+
+    const auto* component = head->getChildByName ("IComponent");
+    juce::MemoryBlock data;
+    if (component == nullptr || !data.fromBase64Encoding (component->getAllSubText()))
+        return {};
+
+    // The wrapper puts a short header of its own before the binary XML, whose
+    // magic number is "VC2!" in memory.
+    const char magic[] = { 'V', 'C', '2', '!' };
+    const auto* bytes = static_cast<const char*> (data.getData());
+    for (size_t i = 0; i + sizeof (magic) <= data.getSize(); ++i)
+        if (std::memcmp (bytes + i, magic, sizeof (magic)) == 0)
+            return juce::AudioProcessor::getXmlFromBinary (bytes + i, (int)(data.getSize() - i));
+
+    return {};
+}
+
 int findParameter (juce::AudioPluginInstance& plugin, const juce::String& name)
 {
     const auto& parameters = plugin.getParameters();

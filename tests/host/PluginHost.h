@@ -32,6 +32,10 @@ juce::File bundleFromBinaryFolder (const juce::File& binaryFolder);
 juce::MemoryBlock saveState (juce::AudioPluginInstance& plugin);
 void restoreState (juce::AudioPluginInstance& plugin, const juce::MemoryBlock& state);
 
+// The plug-in's own binary-XML state inside a VST3 host's blob (the
+// "IComponent" child of the host's "VST3PluginState"), or null.
+std::unique_ptr<juce::XmlElement> pluginStateXml (const juce::MemoryBlock& hostState);
+
 // Index of the parameter a host shows under this name, or -1.
 int findParameter (juce::AudioPluginInstance& plugin, const juce::String& name);
 
