@@ -142,16 +142,16 @@ TEST (BandDecayFit, LowRateClampsCornersAndBands)
 TEST (BandDecayFit, SolveLinear6InvertsAndZeroesSingularRows)
 {
     Matrix6 m{};
-    for (int r = 0; r < 6; ++r)
-        for (int c = 0; c < 6; ++c)
+    for (size_t r = 0; r < 6; ++r)
+        for (size_t c = 0; c < 6; ++c)
             m[r][c] = (r == c ? 4.0f : 0.0f) + 0.3f * (float)((r + 2 * c) % 5) - 0.5f;
 
     const auto inv = solveLinear6 (m);
-    for (int r = 0; r < 6; ++r)
-        for (int c = 0; c < 6; ++c)
+    for (size_t r = 0; r < 6; ++r)
+        for (size_t c = 0; c < 6; ++c)
         {
             float s = 0.0f;
-            for (int k = 0; k < 6; ++k)
+            for (size_t k = 0; k < 6; ++k)
                 s += m[r][k] * inv[k][c];
             EXPECT_NEAR (s, r == c ? 1.0f : 0.0f, 1e-5f);
         }

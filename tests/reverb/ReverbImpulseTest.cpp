@@ -351,11 +351,17 @@ TEST (NonlinMultitap, EnvelopesFollowTheShape)
                 EXPECT_GT (unit->targetDelay[j][k], unit->targetDelay[j][k - 1]);
 
                 if (shape > 0.0f)
+                {
                     EXPECT_LT (current, previous);
+                }
                 else if (shape < 0.0f)
+                {
                     EXPECT_GT (current, previous);
+                }
                 else if (d <= 0.85f)
+                {
                     EXPECT_FLOAT_EQ (current, std::abs (unit->targetGain[j][0]));
+                }
             }
         }
     }
@@ -417,4 +423,24 @@ TEST (NonlinMultitap, ImpulseResponseIsGatedAndShaped)
         else
             EXPECT_NEAR (firstHalf, secondHalf, 2.0);
     }
+}
+
+TEST (NonlinMultitap, TapsGlideTowardNewTargetsAndGainsSmooth)
+{
+    auto unit = std::make_unique<NonlinMultitap>();
+    unit->prepare (kRate);
+    const float start = unit->currentDelay[0][31];
+    const float startGain = unit->currentGain[0][31];
+
+    unit->setShape (2.4f, 0.0f);
+    EXPECT_NEAR (unit->targetDelay[0][31] - start, 93000.0f, 1000.0f); // about 39 s of glide at 48 kHz
+
+    float l, r;
+    for (int n = 0; n < 1000; ++n)
+        unit->process (0.0f, 0.0f, l, r);
+
+    EXPECT_NEAR (unit->currentDelay[0][31], start + 50.0f, 1.0f); // single-precision steps near 18700
+    const float expectedGain =
+        unit->targetGain[0][31] + (startGain - unit->targetGain[0][31]) * std::pow (0.98f, 1000.0f);
+    EXPECT_NEAR (unit->currentGain[0][31], expectedGain, 1e-4f);
 }

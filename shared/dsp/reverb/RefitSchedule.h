@@ -25,7 +25,7 @@ template <int N> struct RefitSchedule
         float margin = 0.0f;
     };
 
-    std::array<Slot, N> slots{};
+    std::array<Slot, (size_t)N> slots{};
     int nextSlot = 0;
 
     void markAllPending() noexcept
