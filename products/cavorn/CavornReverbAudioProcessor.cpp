@@ -116,8 +116,8 @@ void CavornReverbAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer,
     p.bypass = load (raw.bypass) > 0.5f;
 
     double bpm = 0.0;
-    if (auto* playHead = getPlayHead())
-        if (const auto position = playHead->getPosition())
+    if (auto* head = getPlayHead())
+        if (const auto position = head->getPosition())
             if (const auto tempo = position->getBpm())
                 bpm = *tempo;
 

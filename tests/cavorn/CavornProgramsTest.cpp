@@ -237,6 +237,9 @@ TEST (CavornProcessor, BusLayouts)
 
 TEST (CavornProcessor, IdentityAndEntryPoints)
 {
+    // The wrapper's entry point constructs with plain new: nothing may escape.
+    EXPECT_NO_THROW (CavornReverbAudioProcessor());
+
     CavornReverbAudioProcessor p;
     EXPECT_EQ (p.getName(), "Cavorn Reverb");
     EXPECT_FALSE (p.acceptsMidi());
