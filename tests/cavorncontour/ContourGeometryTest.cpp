@@ -8,7 +8,7 @@ using contourtest::Field;
 
 namespace
 {
-const juce::Rectangle<float> plot { 10.0f, 20.0f, 600.0f, 400.0f };
+const juce::Rectangle<float> plot{ 10.0f, 20.0f, 600.0f, 400.0f };
 } // namespace
 
 TEST (ContourGeometry, FrequencyAxisIsLogarithmicFrom30HzTo18kHz)
@@ -37,11 +37,8 @@ TEST (ContourGeometry, RatioAxisPutsOneAt52PercentAndAnOctaveAt18Percent)
         float ratio, expectedY;
     };
     const Case cases[] = {
-        { 1.0f, 20.0f + 0.52f * 400.0f },
-        { 2.0f, 20.0f + 0.34f * 400.0f },
-        { 4.0f, 20.0f + 0.16f * 400.0f },
-        { 0.25f, 20.0f + 0.88f * 400.0f },
-        { 9.0f, 20.0f + 0.16f * 400.0f },  // beyond the axis: drawn at its end
+        { 1.0f, 20.0f + 0.52f * 400.0f },  { 2.0f, 20.0f + 0.34f * 400.0f }, { 4.0f, 20.0f + 0.16f * 400.0f },
+        { 0.25f, 20.0f + 0.88f * 400.0f }, { 9.0f, 20.0f + 0.16f * 400.0f }, // beyond the axis: drawn at its end
         { 0.1f, 20.0f + 0.88f * 400.0f },
     };
 
@@ -113,9 +110,9 @@ TEST (ContourGeometry, BandHitTestFallsBackToTheFrequencyRangeUnderThePointer)
         float frequency;
         int band;
     };
-    const Case cases[] = { { 40.0f, 0 },    { 149.0f, 0 },   { 151.0f, 1 },   { 399.0f, 1 },  { 401.0f, 2 },
-                           { 1199.0f, 2 },  { 1210.0f, 3 },  { 3400.0f, 3 },  { 3600.0f, 4 }, { 7900.0f, 4 },
-                           { 8100.0f, 5 },  { 17000.0f, 5 } };
+    const Case cases[] = { { 40.0f, 0 },   { 149.0f, 0 },  { 151.0f, 1 },  { 399.0f, 1 },
+                           { 401.0f, 2 },  { 1199.0f, 2 }, { 1210.0f, 3 }, { 3400.0f, 3 },
+                           { 3600.0f, 4 }, { 7900.0f, 4 }, { 8100.0f, 5 }, { 17000.0f, 5 } };
 
     for (const auto& c : cases)
         EXPECT_EQ (v.bandAt ({ v.xForFrequency (c.frequency), y }), c.band) << c.frequency;
@@ -163,7 +160,7 @@ TEST (ContourGeometry, ContourRunsFromTheLeftEdgeThroughEveryNodeToTheRightEdge)
     // Every twelfth point is a node (Catmull-Rom passes through its control points).
     for (int i = 0; i < LightField::numBands; ++i)
     {
-        const auto p = points[(size_t) (12 * (i + 1))];
+        const auto p = points[(size_t)(12 * (i + 1))];
         EXPECT_NEAR (p.x, v.nodePosition (i).x, 1e-3f) << i;
         EXPECT_NEAR (p.y, v.nodePosition (i).y, 1e-3f) << i;
     }
@@ -182,15 +179,15 @@ TEST (ContourGeometry, StepRatioLandsOnTheGridOfTheStep)
         { 1.0, 1, false, 1.1 },
         { 1.1, 1, false, 1.21 },
         { 1.0, -1, false, 1.0 / 1.1 },
-        { 1.05, 1, false, 1.1 },                  // off-grid: next grid point up, not 1.155
+        { 1.05, 1, false, 1.1 }, // off-grid: next grid point up, not 1.155
         { 1.05, -1, false, 1.0 },
-        { 4.0, -1, false, std::pow (1.1, 14) },   // 3.797
-        { std::pow (1.1, 14), 1, false, 4.0 },    // 4.177 clamps to 4
-        { 0.25, 1, false, std::pow (1.1, -14) },  // 0.2633
+        { 4.0, -1, false, std::pow (1.1, 14) },  // 3.797
+        { std::pow (1.1, 14), 1, false, 4.0 },   // 4.177 clamps to 4
+        { 0.25, 1, false, std::pow (1.1, -14) }, // 0.2633
         { 0.25, -1, false, 0.25 },
         { 1.0, 1, true, 1.02 },
         { 1.0, -1, true, 1.0 / 1.02 },
-        { 1.0005, 1, false, 1.1 },                // within 0.001 of a grid exponent counts as on it
+        { 1.0005, 1, false, 1.1 }, // within 0.001 of a grid exponent counts as on it
         { 0.0, 1, false, 0.25 },
     };
 
@@ -214,11 +211,11 @@ TEST (ContourGeometry, RatioEntryTextAndParseTable)
         std::optional<float> expected;
     };
     const Case cases[] = {
-        { "1.5", 1.5f },   { "1.5x", 1.5f },  { "1.5 x", 1.5f }, { "x1.5", 1.5f },   { "X 1.5", 1.5f },
-        { "1.5X", 1.5f },  { " 2 ", 2.0f },   { "x2", 2.0f },    { "2x", 2.0f },     { "2 x", 2.0f },
-        { "2", 2.0f },     { "0.25", 0.25f }, { "9", 9.0f },     // out of range is the entry's to refuse
-        { "1.5xx", {} },   { "2xx", {} },     { "x2x", {} },     { "", {} },         { "x", {} },
-        { "abc", {} },     { "2 y", {} },     { "inf", {} },     { "nan", {} },      { "1e39", {} },
+        { "1.5", 1.5f },  { "1.5x", 1.5f },  { "1.5 x", 1.5f }, { "x1.5", 1.5f }, { "X 1.5", 1.5f },
+        { "1.5X", 1.5f }, { " 2 ", 2.0f },   { "x2", 2.0f },    { "2x", 2.0f },   { "2 x", 2.0f },
+        { "2", 2.0f },    { "0.25", 0.25f }, { "9", 9.0f }, // out of range is the entry's to refuse
+        { "1.5xx", {} },  { "2xx", {} },     { "x2x", {} },     { "", {} },       { "x", {} },
+        { "abc", {} },    { "2 y", {} },     { "inf", {} },     { "nan", {} },    { "1e39", {} },
     };
 
     for (const auto& c : cases)
@@ -246,15 +243,21 @@ TEST (ContourGeometry, ReadoutTexts)
 TEST (ContourGeometry, BandTableAndTooltips)
 {
     const float nodes[] = { 67.0f, 245.0f, 693.0f, 2049.0f, 5292.0f, 12000.0f };
-    const char* labels[] = { u8"LOW / <150 Hz",         u8"LOW MID / 150–400 Hz", u8"MID / 400–1200 Hz",
+    const char* labels[] = { u8"LOW / <150 Hz",        u8"LOW MID / 150–400 Hz", u8"MID / 400–1200 Hz",
                              u8"HI MID / 1.2–3.5 kHz", u8"HIGH / 3.5–8 kHz",     u8"AIR / >8 kHz" };
     const char* tips[] = {
-        u8"DECAY LOW — tail ratio below 150 Hz; x0.25–x4 of DECAY. Shift = fine, wheel steps x1.10, double-click resets. Select then Return to type the exact ratio",
-        u8"DECAY LOW MID — tail ratio 150–400 Hz; x0.25–x4 of DECAY. Shift = fine, wheel steps x1.10, double-click resets. Select then Return to type the exact ratio",
-        u8"DECAY MID — tail ratio 400 Hz–1.2 kHz; x0.25–x4 of DECAY. Shift = fine, wheel steps x1.10, double-click resets. Select then Return to type the exact ratio",
-        u8"DECAY HIGH MID — tail ratio 1.2–3.5 kHz; x0.25–x4 of DECAY. Shift = fine, wheel steps x1.10, double-click resets. Select then Return to type the exact ratio",
-        u8"DECAY HIGH — tail ratio 3.5–8 kHz; x0.25–x4 of DECAY. Shift = fine, wheel steps x1.10, double-click resets. Select then Return to type the exact ratio",
-        u8"DECAY AIR — tail ratio above 8 kHz; x0.25–x4 of DECAY. Shift = fine, wheel steps x1.10, double-click resets. Select then Return to type the exact ratio",
+        u8"DECAY LOW — tail ratio below 150 Hz; x0.25–x4 of DECAY. Shift = fine, wheel steps x1.10, double-click "
+        u8"resets. Select then Return to type the exact ratio",
+        u8"DECAY LOW MID — tail ratio 150–400 Hz; x0.25–x4 of DECAY. Shift = fine, wheel steps x1.10, double-click "
+        u8"resets. Select then Return to type the exact ratio",
+        u8"DECAY MID — tail ratio 400 Hz–1.2 kHz; x0.25–x4 of DECAY. Shift = fine, wheel steps x1.10, double-click "
+        u8"resets. Select then Return to type the exact ratio",
+        u8"DECAY HIGH MID — tail ratio 1.2–3.5 kHz; x0.25–x4 of DECAY. Shift = fine, wheel steps x1.10, double-click "
+        u8"resets. Select then Return to type the exact ratio",
+        u8"DECAY HIGH — tail ratio 3.5–8 kHz; x0.25–x4 of DECAY. Shift = fine, wheel steps x1.10, double-click resets. "
+        u8"Select then Return to type the exact ratio",
+        u8"DECAY AIR — tail ratio above 8 kHz; x0.25–x4 of DECAY. Shift = fine, wheel steps x1.10, double-click "
+        u8"resets. Select then Return to type the exact ratio",
     };
 
     for (int i = 0; i < 6; ++i)
@@ -268,8 +271,9 @@ TEST (ContourGeometry, BandTableAndTooltips)
 
     Field f;
     auto& v = *f.view;
-    const auto viewTip = juce::String::fromUTF8 (
-        u8"DECAY CONTOUR — the wet tail as light; drag a node to shape decay per band. Shift = fine, wheel steps the band under the pointer, double-click resets");
+    const auto viewTip =
+        juce::String::fromUTF8 (u8"DECAY CONTOUR — the wet tail as light; drag a node to shape decay per band. Shift = "
+                                u8"fine, wheel steps the band under the pointer, double-click resets");
     EXPECT_EQ (v.getTooltip(), viewTip);
     EXPECT_EQ (v.getName(), "Light field");
     EXPECT_TRUE (v.getWantsKeyboardFocus());
@@ -283,6 +287,6 @@ TEST (ContourGeometry, BandTableAndTooltips)
 
     f.processor.set ("space", 6.0f);
     v.advanceFrame();
-    EXPECT_EQ (v.getTooltip(),
-               juce::String::fromUTF8 (u8"CONTOUR STORED — NONLIN uses a time window without a feedback contour. Ratios are retained for other spaces."));
+    EXPECT_EQ (v.getTooltip(), juce::String::fromUTF8 (u8"CONTOUR STORED — NONLIN uses a time window without a "
+                                                       u8"feedback contour. Ratios are retained for other spaces."));
 }

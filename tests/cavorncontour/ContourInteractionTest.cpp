@@ -10,13 +10,13 @@ using contourtest::mouseEvent;
 
 namespace
 {
-const juce::ModifierKeys left { juce::ModifierKeys::leftButtonModifier };
-const juce::ModifierKeys leftShift { juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::shiftModifier };
-const juce::ModifierKeys leftCtrl { juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::ctrlModifier };
+const juce::ModifierKeys left{ juce::ModifierKeys::leftButtonModifier };
+const juce::ModifierKeys leftShift{ juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::shiftModifier };
+const juce::ModifierKeys leftCtrl{ juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::ctrlModifier };
 
 juce::MouseWheelDetails notch (float dy)
 {
-    juce::MouseWheelDetails d {};
+    juce::MouseWheelDetails d{};
     d.deltaX = 0.0f;
     d.deltaY = dy;
     d.isReversed = false;
@@ -65,7 +65,7 @@ TEST (ContourInteraction, ADragIsOneHostGestureAndFollowsThePointer)
     EXPECT_EQ (log.values, 0); // a plain press changes nothing
 
     for (int i = 1; i <= 10; ++i)
-        v.mouseDrag (mouseEvent (v, node.translated (0.0f, 5.0f - 6.0f * (float) i), left));
+        v.mouseDrag (mouseEvent (v, node.translated (0.0f, 5.0f - 6.0f * (float)i), left));
 
     EXPECT_EQ (log.begins, 1);
     EXPECT_EQ (log.ends, 0);
@@ -156,7 +156,11 @@ TEST (ContourInteraction, PressOnEmptyPlotClearsTheSelectionUnlessRefused)
 
     bool allow = false;
     int asked = 0;
-    v.beforeInteraction = [&] { ++asked; return allow; };
+    v.beforeInteraction = [&]
+    {
+        ++asked;
+        return allow;
+    };
     v.mouseDown (mouseEvent (v, { 400.0f, 20.0f }, left));
     EXPECT_EQ (asked, 1);
     EXPECT_EQ (v.selectedBand, 0); // a refused press keeps the selection
@@ -178,7 +182,7 @@ TEST (ContourInteraction, WheelStepsTheBandUnderThePointerInOneCoalescedGesture)
     Field f;
     auto& v = *f.view;
     HostLog log (f.processor.parameter ("decayBand3"));
-    const juce::Point<float> overBand3 { v.xForFrequency (1500.0f), 30.0f }; // empty plot in 1.2-3.5 kHz
+    const juce::Point<float> overBand3{ v.xForFrequency (1500.0f), 30.0f }; // empty plot in 1.2-3.5 kHz
 
     v.mouseWheelMove (mouseEvent (v, overBand3, {}, 1, 1000), notch (0.42f));
     EXPECT_NEAR (bandValue (f, 3), 1.1f, 1e-5f);
@@ -188,7 +192,7 @@ TEST (ContourInteraction, WheelStepsTheBandUnderThePointerInOneCoalescedGesture)
 
     v.mouseWheelMove (mouseEvent (v, overBand3, {}, 1, 1100), notch (0.84f)); // two notches
     v.mouseWheelMove (mouseEvent (v, overBand3, juce::ModifierKeys::shiftModifier, 1, 1200), notch (-0.42f));
-    EXPECT_NEAR (bandValue (f, 3), (float) std::pow (1.02, 14), 1e-5f); // fine step down lands on the 1.02 grid
+    EXPECT_NEAR (bandValue (f, 3), (float)std::pow (1.02, 14), 1e-5f); // fine step down lands on the 1.02 grid
     EXPECT_EQ (log.begins, 1);
     EXPECT_EQ (log.ends, 0);
 
@@ -243,7 +247,7 @@ TEST (ContourInteraction, KeysSelectStepOpenAndClear)
     EXPECT_TRUE (v.keyPressed (juce::KeyPress (juce::KeyPress::downKey)));
     EXPECT_NEAR (bandValue (f, 5), 1.0f / 1.1f, 1e-5f);
     EXPECT_TRUE (v.keyPressed (juce::KeyPress (juce::KeyPress::upKey, juce::ModifierKeys::shiftModifier, 0)));
-    EXPECT_NEAR (bandValue (f, 5), (float) LightField::stepRatio (1.0 / 1.1, 1, true), 1e-5f);
+    EXPECT_NEAR (bandValue (f, 5), (float)LightField::stepRatio (1.0 / 1.1, 1, true), 1e-5f);
 
     EXPECT_TRUE (v.keyPressed (juce::KeyPress (juce::KeyPress::returnKey)));
     EXPECT_TRUE (v.entry (5)->isEditing());
@@ -274,19 +278,19 @@ TEST (ContourInteraction, SelectedBandShowsItsEntryAndTargetReadout)
     EXPECT_EQ (e->getWidth(), 184);
     EXPECT_EQ (e->getHeight(), 46);
     // Below the node by 24 px, centred on it.
-    EXPECT_EQ (e->getY(), (int) (v.nodePosition (2).y + 24.0f));
-    EXPECT_EQ (e->getX(), (int) v.nodePosition (2).x - 92);
+    EXPECT_EQ (e->getY(), (int)(v.nodePosition (2).y + 24.0f));
+    EXPECT_EQ (e->getX(), (int)v.nodePosition (2).x - 92);
 
     // Near the bottom the entry moves above the node.
     f.processor.set ("decayBand2", 0.25f);
     f.processor.set ("decay", 3.0f);
     v.advanceFrame();
     EXPECT_EQ (v.readoutText, "0.750 s target");
-    EXPECT_EQ (e->getY(), (int) (v.nodePosition (2).y - 46.0f - 44.0f));
+    EXPECT_EQ (e->getY(), (int)(v.nodePosition (2).y - 46.0f - 44.0f));
 
     // Band 5 near the right edge stays inside the plot's 6 px inset.
     v.selectBand (5, false);
-    EXPECT_EQ (v.entry (5)->getRight(), (int) v.plotArea.getRight() - 6);
+    EXPECT_EQ (v.entry (5)->getRight(), (int)v.plotArea.getRight() - 6);
 }
 
 TEST (ContourInteraction, NonlinIgnoresInputAndClearsTheSelection)

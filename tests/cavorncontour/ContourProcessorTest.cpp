@@ -16,7 +16,8 @@ void process (CavornReverbAudioProcessor& p, int blocks, float amplitude)
     {
         for (int n = 0; n < 512; ++n, ++phase)
         {
-            const float s = amplitude * (float) std::sin (2.0 * juce::MathConstants<double>::pi * 440.0 * phase / 44100.0);
+            const float s =
+                amplitude * (float)std::sin (2.0 * juce::MathConstants<double>::pi * 440.0 * phase / 44100.0);
             buffer.setSample (0, n, s);
             buffer.setSample (1, n, s);
         }

@@ -11,10 +11,8 @@ namespace
 // test executable, so the picture can be looked at after a run.
 juce::Image render (LightField& view, const juce::String& name, float displayScale = 1.0f)
 {
-    juce::Image image (juce::Image::ARGB,
-                       juce::roundToInt ((float) view.getWidth() * displayScale),
-                       juce::roundToInt ((float) view.getHeight() * displayScale),
-                       true);
+    juce::Image image (juce::Image::ARGB, juce::roundToInt ((float)view.getWidth() * displayScale),
+                       juce::roundToInt ((float)view.getHeight() * displayScale), true);
     {
         juce::Graphics g (image);
         g.addTransform (juce::AffineTransform::scale (displayScale));
@@ -22,8 +20,8 @@ juce::Image render (LightField& view, const juce::String& name, float displaySca
         view.paintEntireComponent (g, false);
     }
 
-    const auto file = juce::File::getSpecialLocation (juce::File::currentExecutableFile)
-                          .getSiblingFile ("contour-" + name + ".png");
+    const auto file =
+        juce::File::getSpecialLocation (juce::File::currentExecutableFile).getSiblingFile ("contour-" + name + ".png");
     file.deleteFile();
     juce::FileOutputStream out (file);
     juce::PNGImageFormat().writeImageToStream (image, out);
@@ -46,7 +44,7 @@ void feed (Field& f, int frames)
     for (int i = 0; i < frames; ++i)
     {
         // A decaying, bright tail: a chord plus noise.
-        const float amp = 0.3f * std::pow (0.985f, (float) (i % 90));
+        const float amp = 0.3f * std::pow (0.985f, (float)(i % 90));
         auto block = sine (220.0, 48000.0, amp, 600, i * 600);
         const auto hi = sine (2600.0, 48000.0, amp * 0.3f, 600, i * 600);
         for (size_t n = 0; n < block.size(); ++n)

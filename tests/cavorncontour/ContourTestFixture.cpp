@@ -11,21 +11,21 @@ juce::AudioProcessorValueTreeState::ParameterLayout makeLayout (const juce::Stri
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
     auto add = [&] (std::unique_ptr<juce::RangedAudioParameter> p)
     {
-        if (! leaveOut.contains (p->getParameterID()))
+        if (!leaveOut.contains (p->getParameterID()))
             layout.add (std::move (p));
     };
 
     add (std::make_unique<juce::AudioParameterChoice> (
-        juce::ParameterID { "space", 1 }, "Space",
-        juce::StringArray { "Hall", "Chamber", "Plate", "Room", "Ambience", "Cathedral", "Nonlin", "Cavorn" }, 0));
-    add (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { "decay", 1 }, "Decay",
+        juce::ParameterID{ "space", 1 }, "Space",
+        juce::StringArray{ "Hall", "Chamber", "Plate", "Room", "Ambience", "Cathedral", "Nonlin", "Cavorn" }, 0));
+    add (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID{ "decay", 1 }, "Decay",
                                                       juce::NormalisableRange<float> (0.1f, 60.0f), 2.0f));
-    add (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { "mix", 1 }, "Mix",
+    add (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID{ "mix", 1 }, "Mix",
                                                       juce::NormalisableRange<float> (0.0f, 100.0f), 25.0f));
-    add (std::make_unique<juce::AudioParameterBool> (juce::ParameterID { "bypass", 1 }, "Bypass", false));
+    add (std::make_unique<juce::AudioParameterBool> (juce::ParameterID{ "bypass", 1 }, "Bypass", false));
 
     for (int j = 0; j < 6; ++j)
-        add (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { "decayBand" + juce::String (j), 1 },
+        add (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID{ "decayBand" + juce::String (j), 1 },
                                                           "Band " + juce::String (j),
                                                           juce::NormalisableRange<float> (0.25f, 4.0f), 1.0f));
     return layout;
@@ -56,10 +56,10 @@ float ContourProcessor::get (const juce::String& id) const
 LightField::EngineTap FakeEngine::tap()
 {
     LightField::EngineTap t;
-    t.scopeAvailable = [this] { return (int) scope.size(); };
+    t.scopeAvailable = [this] { return (int)scope.size(); };
     t.popScope = [this] (float* dest, int maxCount)
     {
-        const int n = juce::jmin (maxCount, (int) scope.size());
+        const int n = juce::jmin (maxCount, (int)scope.size());
         for (int i = 0; i < n; ++i)
         {
             dest[i] = scope.front();
@@ -73,8 +73,7 @@ LightField::EngineTap FakeEngine::tap()
     return t;
 }
 
-HostLog::HostLog (juce::AudioProcessorParameter& p)
-    : parameter (p)
+HostLog::HostLog (juce::AudioProcessorParameter& p) : parameter (p)
 {
     parameter.addListener (this);
 }
@@ -111,9 +110,10 @@ void HostLog::parameterGestureChanged (int, bool starting)
 
 std::vector<float> sine (double frequency, double sampleRate, float amplitude, int count, int offset)
 {
-    std::vector<float> out ((size_t) count);
+    std::vector<float> out ((size_t)count);
     for (int n = 0; n < count; ++n)
-        out[(size_t) n] = amplitude * (float) std::sin (juce::MathConstants<double>::twoPi * frequency * (n + offset) / sampleRate);
+        out[(size_t)n] =
+            amplitude * (float)std::sin (juce::MathConstants<double>::twoPi * frequency * (n + offset) / sampleRate);
     return out;
 }
 
@@ -121,25 +121,13 @@ juce::MouseEvent mouseEvent (juce::Component& c, juce::Point<float> position, ju
                              juce::int64 timeMs)
 {
     const auto time = juce::Time (timeMs);
-    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(),
-                             position,
-                             mods,
-                             juce::MouseInputSource::defaultPressure,
-                             juce::MouseInputSource::defaultOrientation,
-                             juce::MouseInputSource::defaultRotation,
-                             juce::MouseInputSource::defaultTiltX,
-                             juce::MouseInputSource::defaultTiltY,
-                             &c,
-                             &c,
-                             time,
-                             position,
-                             time,
-                             clicks,
-                             false);
+    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), position, mods,
+                             juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                             juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
+                             juce::MouseInputSource::defaultTiltY, &c, &c, time, position, time, clicks, false);
 }
 
-Field::Field (const juce::StringArray& leaveOut)
-    : processor (leaveOut)
+Field::Field (const juce::StringArray& leaveOut) : processor (leaveOut)
 {
     view = std::make_unique<LightField> (processor.apvts, engine.tap());
     view->scale = 1.0f;

@@ -73,8 +73,8 @@ struct HostLog : public juce::AudioProcessorParameter::Listener
 
 std::vector<float> sine (double frequency, double sampleRate, float amplitude, int count, int offset = 0);
 
-juce::MouseEvent mouseEvent (juce::Component& c, juce::Point<float> position, juce::ModifierKeys mods,
-                             int clicks = 1, juce::int64 timeMs = 0);
+juce::MouseEvent mouseEvent (juce::Component& c, juce::Point<float> position, juce::ModifierKeys mods, int clicks = 1,
+                             juce::int64 timeMs = 0);
 
 // A laid-out view: 900 x 500 with the editor's reserves at scale 1.
 struct Field

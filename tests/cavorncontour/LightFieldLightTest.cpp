@@ -68,7 +68,7 @@ TEST (LightFieldLight, BinsFollowThePreparedRate)
     f.engine.sampleRate = 96000.0;
     v.pollScope();
     EXPECT_EQ (v.analysisRate, 96000.0);
-    EXPECT_EQ (v.binHigh[111], (int) (18000.0 * 2048.0 / 96000.0));
+    EXPECT_EQ (v.binHigh[111], (int)(18000.0 * 2048.0 / 96000.0));
 }
 
 TEST (LightFieldLight, AttackReleaseFallAndBlur)
@@ -80,13 +80,13 @@ TEST (LightFieldLight, AttackReleaseFallAndBlur)
 
     f.engine.push (block);
     v.pollScope();
-    const float first = v.levels[(size_t) c];
+    const float first = v.levels[(size_t)c];
     ASSERT_GT (first, 0.05f);
     ASSERT_LT (first, 0.55f); // attack moves 55 % of the way to a target below 1
 
     f.engine.push (block); // the same window again: the same target
     v.pollScope();
-    const float second = v.levels[(size_t) c];
+    const float second = v.levels[(size_t)c];
     EXPECT_NEAR (second, first + 0.55f * (first / 0.55f - first), 1e-5f);
 
     // A -60 dBFS tone at 1 kHz sits in the middle of the scale; 30 Hz stays dark.
@@ -95,28 +95,28 @@ TEST (LightFieldLight, AttackReleaseFallAndBlur)
         f.engine.push (block);
         v.pollScope();
     }
-    EXPECT_GT (v.levels[(size_t) c], 0.4f);
-    EXPECT_LT (v.levels[(size_t) c], 0.8f);
+    EXPECT_GT (v.levels[(size_t)c], 0.4f);
+    EXPECT_LT (v.levels[(size_t)c], 0.8f);
     EXPECT_LT (v.levels[0], 0.01f);
 
     // Silence in the window: release moves 12 % toward 0.
-    const float before = v.levels[(size_t) c];
+    const float before = v.levels[(size_t)c];
     f.engine.push (std::vector<float> (2048, 0.0f));
     v.pollScope();
-    EXPECT_NEAR (v.levels[(size_t) c], 0.88f * before, 1e-5f);
+    EXPECT_NEAR (v.levels[(size_t)c], 0.88f * before, 1e-5f);
 
     // No samples at all: 6 % fall.
     const auto held = v.levels;
     v.pollScope();
     for (int i = 0; i < 112; ++i)
-        EXPECT_NEAR (v.levels[(size_t) i], 0.94f * held[(size_t) i], 1e-6f);
+        EXPECT_NEAR (v.levels[(size_t)i], 0.94f * held[(size_t)i], 1e-6f);
 
     // Blur: 1/4, 1/2, 1/4 with the ends repeated.
     for (int i = 0; i < 112; ++i)
     {
-        const float expected = 0.25f * v.levels[(size_t) juce::jmax (i - 1, 0)] + 0.5f * v.levels[(size_t) i]
-                               + 0.25f * v.levels[(size_t) juce::jmin (i + 1, 111)];
-        EXPECT_NEAR (v.smoothedLevels[(size_t) i], expected, 1e-6f);
+        const float expected = 0.25f * v.levels[(size_t)juce::jmax (i - 1, 0)] + 0.5f * v.levels[(size_t)i] +
+                               0.25f * v.levels[(size_t)juce::jmin (i + 1, 111)];
+        EXPECT_NEAR (v.smoothedLevels[(size_t)i], expected, 1e-6f);
     }
 }
 
@@ -139,7 +139,7 @@ TEST (LightFieldLight, ABurstIsConsumedWholeAndOnlyTheNewest2048AreAnalysed)
     b.view->pollScope();
 
     for (int i = 0; i < 112; ++i)
-        EXPECT_NEAR (a.view->levels[(size_t) i], b.view->levels[(size_t) i], 1e-6f) << i;
+        EXPECT_NEAR (a.view->levels[(size_t)i], b.view->levels[(size_t)i], 1e-6f) << i;
 }
 
 TEST (LightFieldLight, PaletteIsOneColumnWithoutTheCavornLookAndShiftsWithIt)
@@ -155,7 +155,7 @@ TEST (LightFieldLight, PaletteIsOneColumnWithoutTheCavornLookAndShiftsWithIt)
     EXPECT_NEAR (v.lightPalette[0].getBrightness(), 0.1f, 0.01f);
     for (int col = 1; col < 112; ++col)
         for (int i = 0; i < 256; i += 17)
-            ASSERT_EQ (v.lightPalette[(size_t) (col * 256 + i)], v.lightPalette[(size_t) i]);
+            ASSERT_EQ (v.lightPalette[(size_t)(col * 256 + i)], v.lightPalette[(size_t)i]);
     EXPECT_TRUE (v.paletteKey.built);
 
     v.cavornLook = true;
@@ -163,10 +163,10 @@ TEST (LightFieldLight, PaletteIsOneColumnWithoutTheCavornLookAndShiftsWithIt)
     // The top columns take the third colour's hue (violet), the low ones keep the primary's.
     const auto tertiaryHue = cavorn::ui::spacePalette (7).tertiary.getHue();
     const auto primaryHue = cavorn::ui::spacePalette (7).primary.getHue();
-    EXPECT_NEAR (v.lightPalette[(size_t) (111 * 256 + 180)].getHue(), tertiaryHue, 0.02f);
-    EXPECT_NEAR (v.lightPalette[(size_t) (0 * 256 + 100)].getHue(), primaryHue, 0.02f);
-    EXPECT_EQ (v.lightPalette[(size_t) (111 * 256 + 255)].getAlpha(), 242);
-    EXPECT_EQ (v.lightPalette[(size_t) (111 * 256 + 0)].getAlpha(), 0);
+    EXPECT_NEAR (v.lightPalette[(size_t)(111 * 256 + 180)].getHue(), tertiaryHue, 0.02f);
+    EXPECT_NEAR (v.lightPalette[(size_t)(0 * 256 + 100)].getHue(), primaryHue, 0.02f);
+    EXPECT_EQ (v.lightPalette[(size_t)(111 * 256 + 255)].getAlpha(), 242);
+    EXPECT_EQ (v.lightPalette[(size_t)(111 * 256 + 0)].getAlpha(), 0);
 }
 
 TEST (LightFieldLight, ColourRules)
@@ -211,12 +211,12 @@ TEST (LightFieldLight, ScrollMovesUpFadesAndWritesTheNewestRowPremultiplied)
 
     for (int col : { 10, 20, 30 })
     {
-        const float lv = v.smoothedLevels[(size_t) col];
-        const auto p = v.lightPalette[(size_t) (col * 256 + (int) (lv * 255.0f + 0.5f))];
+        const float lv = v.smoothedLevels[(size_t)col];
+        const auto p = v.lightPalette[(size_t)(col * 256 + (int)(lv * 255.0f + 0.5f))];
         const float a = std::pow (lv, 1.1f);
         int alpha = p.getAlpha();
-        if (a > (float) alpha / 255.0f)
-            alpha = (int) std::lround (juce::jmin (a, 0.95f) * 255.0f);
+        if (a > (float)alpha / 255.0f)
+            alpha = (int)std::lround (juce::jmin (a, 0.95f) * 255.0f);
         const auto px = pixel (v.lightImage, col, 167);
         EXPECT_EQ (px.getAlpha(), alpha) << col;
         EXPECT_EQ (px.getRed(), (p.getRed() * alpha + 127) / 256) << col;
@@ -224,15 +224,15 @@ TEST (LightFieldLight, ScrollMovesUpFadesAndWritesTheNewestRowPremultiplied)
     }
     // Level 1 uses the top entry; level 0.35 is raised above its entry's alpha (76) by v^1.1.
     EXPECT_EQ (pixel (v.lightImage, 10, 167).getAlpha(), 242);
-    EXPECT_EQ (v.lightPalette[(size_t) (20 * 256 + 89)].getAlpha(), 76);
+    EXPECT_EQ (v.lightPalette[(size_t)(20 * 256 + 89)].getAlpha(), 76);
     EXPECT_EQ (pixel (v.lightImage, 20, 167).getAlpha(), 80);
 
     const auto newest = pixel (v.lightImage, 10, 167);
     v.smoothedLevels.fill (0.0f);
     v.scrollLight();
     const auto moved = pixel (v.lightImage, 10, 166);
-    EXPECT_EQ (moved.getAlpha(), (int) (newest.getAlpha() * 0.945f));
-    EXPECT_EQ (moved.getRed(), (int) (newest.getRed() * 0.945f));
+    EXPECT_EQ (moved.getAlpha(), (int)(newest.getAlpha() * 0.945f));
+    EXPECT_EQ (moved.getRed(), (int)(newest.getRed() * 0.945f));
     EXPECT_EQ (pixel (v.lightImage, 10, 167).getAlpha(), 0);
 }
 
@@ -253,7 +253,7 @@ TEST (LightFieldLight, FreezeAboveNinetyPercentStopsTheScroll)
 
     v.freezeAmount = 0.9f; // not above 0.9: scrolls again and fades
     v.scrollLight();
-    EXPECT_EQ (pixel (v.lightImage, 50, 166).getAlpha(), (int) (242 * 0.945f));
+    EXPECT_EQ (pixel (v.lightImage, 50, 166).getAlpha(), (int)(242 * 0.945f));
     juce::ignoreUnused (image);
 
     // Through the frame step: the engine's freeze amount is what counts.
@@ -307,14 +307,14 @@ TEST (LightFieldLight, ReducedEffectsEmptiesTheLightAndStopsTheAnalysis)
     f.engine.push (sine (1000.0, 48000.0, 0.1f, 4096));
     v.advanceFrame();
     v.advanceFrame();
-    ASSERT_GT (v.levels[(size_t) columnOf (1000.0f)], 0.0f);
+    ASSERT_GT (v.levels[(size_t)columnOf (1000.0f)], 0.0f);
 
     v.setReducedEffects (true);
     EXPECT_EQ (v.quietFrames, 232);
     for (int i = 0; i < 112; ++i)
     {
-        EXPECT_EQ (v.levels[(size_t) i], 0.0f);
-        EXPECT_EQ (v.smoothedLevels[(size_t) i], 0.0f);
+        EXPECT_EQ (v.levels[(size_t)i], 0.0f);
+        EXPECT_EQ (v.smoothedLevels[(size_t)i], 0.0f);
     }
     for (int y = 0; y < 168; y += 7)
         for (int x = 0; x < 112; x += 5)
@@ -323,12 +323,12 @@ TEST (LightFieldLight, ReducedEffectsEmptiesTheLightAndStopsTheAnalysis)
     f.engine.push (sine (1000.0, 48000.0, 0.1f, 2048));
     v.advanceFrame();
     EXPECT_EQ (f.engine.scope.size(), 2048u); // not read
-    EXPECT_EQ (v.levels[(size_t) columnOf (1000.0f)], 0.0f);
+    EXPECT_EQ (v.levels[(size_t)columnOf (1000.0f)], 0.0f);
 
     v.setReducedEffects (false);
     v.advanceFrame();
     EXPECT_TRUE (f.engine.scope.empty());
-    EXPECT_GT (v.levels[(size_t) columnOf (1000.0f)], 0.0f);
+    EXPECT_GT (v.levels[(size_t)columnOf (1000.0f)], 0.0f);
 }
 
 TEST (LightFieldLight, FrameStepReadsTheEngineAndPacesRepaints)

@@ -85,7 +85,7 @@ TEST (PointerGesture, EndRequestedInsideHostCallsIsDeferredAndNeverDoubled)
     gesture.setValue (band, 2.5f);
     log.onGesture = [&] (bool starting)
     {
-        if (! starting)
+        if (!starting)
             gesture.end();
     };
     gesture.end();

@@ -59,16 +59,16 @@ LightField::LightField (juce::AudioProcessorValueTreeState& parameters, EngineTa
     fftBuffer.assign (2 * fftSize, 0.0f);
     hannWindow.resize (fftSize);
     for (int n = 0; n < fftSize; ++n)
-        hannWindow[(size_t) n] =
-            0.5f - 0.5f * std::cos (juce::MathConstants<float>::twoPi * (float) n / (float) (fftSize - 1));
+        hannWindow[(size_t)n] =
+            0.5f - 0.5f * std::cos (juce::MathConstants<float>::twoPi * (float)n / (float)(fftSize - 1));
     binLow.fill (1);
     binHigh.fill (1);
     lightImage = juce::Image (juce::Image::ARGB, numColumns, lightRows, true, juce::SoftwareImageType());
-    lightPalette.assign ((size_t) (numColumns * paletteSize), juce::Colour());
+    lightPalette.assign ((size_t)(numColumns * paletteSize), juce::Colour());
 
     for (int j = 0; j < numBands; ++j)
     {
-        auto& band = bands[(size_t) j];
+        auto& band = bands[(size_t)j];
         band.parameter = dynamic_cast<juce::RangedAudioParameter*> (
             parameters.getParameter (cavorn::ui::kDecayBands[j].parameterId));
 
@@ -79,7 +79,7 @@ LightField::LightField (juce::AudioProcessorValueTreeState& parameters, EngineTa
             *band.parameter,
             [this, j] (float value)
             {
-                bands[(size_t) j].ratio = value;
+                bands[(size_t)j].ratio = value;
                 repaint();
             },
             nullptr);
@@ -122,19 +122,28 @@ float LightField::ratioForYIn (juce::Rectangle<float> plot, float v) noexcept
     return std::pow (2.0f, 2.0f * juce::jlimit (-1.0f, 1.0f, std::isfinite (u) ? u : 0.0f));
 }
 
-float LightField::xForFrequency (float f) const noexcept { return xForFrequencyIn (plotArea, f); }
-float LightField::yForRatio (float r) const noexcept { return yForRatioIn (plotArea, r); }
-float LightField::ratioForY (float v) const noexcept { return ratioForYIn (plotArea, v); }
+float LightField::xForFrequency (float f) const noexcept
+{
+    return xForFrequencyIn (plotArea, f);
+}
+float LightField::yForRatio (float r) const noexcept
+{
+    return yForRatioIn (plotArea, r);
+}
+float LightField::ratioForY (float v) const noexcept
+{
+    return ratioForYIn (plotArea, v);
+}
 
 juce::Point<float> LightField::nodePosition (int band) const noexcept
 {
-    return { xForFrequency (cavorn::ui::kDecayBands[band].nodeFrequency), yForRatio (bands[(size_t) band].ratio) };
+    return { xForFrequency (cavorn::ui::kDecayBands[band].nodeFrequency), yForRatio (bands[(size_t)band].ratio) };
 }
 
 int LightField::nodeAt (juce::Point<float> p) const noexcept
 {
     const auto& a = plotArea;
-    if (! (p.x >= a.getX() && p.x < a.getRight() && p.y >= a.getY() && p.y < a.getBottom()))
+    if (!(p.x >= a.getX() && p.x < a.getRight() && p.y >= a.getY() && p.y < a.getBottom()))
         return -1;
 
     float best = juce::jmax (18.0f * scale, 18.0f);
@@ -156,7 +165,7 @@ int LightField::nodeAt (juce::Point<float> p) const noexcept
 int LightField::bandAt (juce::Point<float> p) const noexcept
 {
     const auto& a = plotArea;
-    if (! (p.x >= a.getX() && p.x < a.getRight() && p.y >= a.getY() && p.y < a.getBottom()))
+    if (!(p.x >= a.getX() && p.x < a.getRight() && p.y >= a.getY() && p.y < a.getBottom()))
         return -1;
 
     if (const int node = nodeAt (p); node >= 0)
@@ -174,27 +183,27 @@ juce::Path LightField::contourPath() const
     std::array<juce::Point<float>, numBands + 2> pts;
     pts[0] = { plotArea.getX(), yForRatio (bands[0].ratio) };
     for (int i = 0; i < numBands; ++i)
-        pts[(size_t) i + 1] = nodePosition (i);
+        pts[(size_t)i + 1] = nodePosition (i);
     pts[numBands + 1] = { plotArea.getRight(), yForRatio (bands[numBands - 1].ratio) };
 
     juce::Path path;
     path.startNewSubPath (pts[0]);
 
-    const int last = (int) pts.size() - 1;
+    const int last = (int)pts.size() - 1;
     for (int i = 0; i < last; ++i)
     {
-        const auto p0 = pts[(size_t) juce::jlimit (0, last, i - 1)];
-        const auto p1 = pts[(size_t) i];
-        const auto p2 = pts[(size_t) juce::jlimit (0, last, i + 1)];
-        const auto p3 = pts[(size_t) juce::jlimit (0, last, i + 2)];
+        const auto p0 = pts[(size_t)juce::jlimit (0, last, i - 1)];
+        const auto p1 = pts[(size_t)i];
+        const auto p2 = pts[(size_t)juce::jlimit (0, last, i + 1)];
+        const auto p3 = pts[(size_t)juce::jlimit (0, last, i + 2)];
 
         for (int j = 1; j <= 12; ++j)
         {
-            const float t = (float) j / 12.0f;
+            const float t = (float)j / 12.0f;
             const float t2 = t * t, t3 = t2 * t;
-            const auto q = (p1 * 2.0f + (p2 - p0) * t + (p0 * 2.0f - p1 * 5.0f + p2 * 4.0f - p3) * t2
-                            + (p1 * 3.0f - p0 - p2 * 3.0f + p3) * t3)
-                           * 0.5f;
+            const auto q = (p1 * 2.0f + (p2 - p0) * t + (p0 * 2.0f - p1 * 5.0f + p2 * 4.0f - p3) * t2 +
+                            (p1 * 3.0f - p0 - p2 * 3.0f + p3) * t3) *
+                           0.5f;
             path.lineTo (q);
         }
     }
@@ -220,7 +229,7 @@ juce::String LightField::targetText (float decay, float ratio)
 
 juce::String LightField::mixText (float mixPercent)
 {
-    return juce::String ((int) std::nearbyint (mixPercent));
+    return juce::String ((int)std::nearbyint (mixPercent));
 }
 
 //==============================================================================
@@ -234,7 +243,7 @@ void LightField::advanceFrame()
     juce::Component::SafePointer<LightField> self (this);
 
     // 1. Space.
-    if (const int s = (int) readValue (spaceValue, 0.0f); s != space)
+    if (const int s = (int)readValue (spaceValue, 0.0f); s != space)
     {
         settle (false);
         if (self == nullptr)
@@ -245,7 +254,7 @@ void LightField::advanceFrame()
     // 2. Readout of the selected band.
     if (selectedBand >= 0)
     {
-        const auto text = targetText (readValue (decayValue, 2.0f), bands[(size_t) selectedBand].ratio);
+        const auto text = targetText (readValue (decayValue, 2.0f), bands[(size_t)selectedBand].ratio);
         if (text != readoutText)
         {
             readoutText = text;
@@ -258,7 +267,7 @@ void LightField::advanceFrame()
             if (self == nullptr)
                 return;
             e->repaint();
-            if (! e->isEditing())
+            if (!e->isEditing())
             {
                 placeEntry();
                 if (self == nullptr)
@@ -272,18 +281,17 @@ void LightField::advanceFrame()
     mixPercent = readValue (mixValue, 25.0f);
     bypassed = readValue (bypassValue, 0.0f) > 0.5f;
     freezeAmount = tap.freezeLevel ? juce::jlimit (0.0f, 1.0f, finiteOr (tap.freezeLevel(), 0.0f)) : 0.0f;
-    duckDepth = tap.duckReductionDb ? juce::jlimit (0.0f, 1.0f, finiteOr (tap.duckReductionDb(), 0.0f) / 24.0f)
-                                    : 0.0f;
+    duckDepth = tap.duckReductionDb ? juce::jlimit (0.0f, 1.0f, finiteOr (tap.duckReductionDb(), 0.0f) / 24.0f) : 0.0f;
 
     // 4. Palette.
-    if (! paletteKey.built || paletteKey.cavornLook != cavornLook || paletteKey.colours != palette)
+    if (!paletteKey.built || paletteKey.cavornLook != cavornLook || paletteKey.colours != palette)
     {
         rebuildPalette();
         idleFrames = 0;
     }
 
     // 5. Analysis.
-    if (! reducedEffects)
+    if (!reducedEffects)
         pollScope();
 
     // 6. Quiet count.
@@ -291,16 +299,16 @@ void LightField::advanceFrame()
     for (auto v : smoothedLevels)
         peak = juce::jmax (peak, v);
     quietFrames = peak > 0.003f ? 0 : juce::jmin (quietFrames + 1, 1 << 30);
-    const bool lightActive = ! reducedEffects && quietFrames < 200;
+    const bool lightActive = !reducedEffects && quietFrames < 200;
 
     // 7. Scroll.
-    if (! bypassed && lightActive)
+    if (!bypassed && lightActive)
         scrollLight();
 
     // 8. Change detection.
-    if (std::abs (decaySeconds - previousDecay) > 0.0005f || std::abs (mixPercent - previousMix) > 0.05f
-        || std::abs (duckDepth - previousDuck) > (reducedEffects ? 0.05f : 0.003f)
-        || std::abs (freezeAmount - previousFreeze) > 0.003f || bypassed != previousBypassed)
+    if (std::abs (decaySeconds - previousDecay) > 0.0005f || std::abs (mixPercent - previousMix) > 0.05f ||
+        std::abs (duckDepth - previousDuck) > (reducedEffects ? 0.05f : 0.003f) ||
+        std::abs (freezeAmount - previousFreeze) > 0.003f || bypassed != previousBypassed)
         idleFrames = 0;
 
     previousDecay = decaySeconds;
@@ -312,11 +320,11 @@ void LightField::advanceFrame()
     // 9. Gesture highlight.
     const bool open = isGestureOpen();
     const bool hadChangedBand = lastChangedBand >= 0;
-    if (! open && lastChangedBand >= 0)
+    if (!open && lastChangedBand >= 0)
         lastChangedBand = -1;
 
     // 10.
-    if ((lightActive && ! bypassed) || hoverBand >= 0 || dragBand >= 0 || open || hadChangedBand)
+    if ((lightActive && !bypassed) || hoverBand >= 0 || dragBand >= 0 || open || hadChangedBand)
         idleFrames = 0;
 
     // 11. Repaint pacing.
@@ -354,10 +362,8 @@ void LightField::setReducedEffects (bool on)
 
 void LightField::resized()
 {
-    plotArea = { 0.0f,
-                 0.0f,
-                 (float) juce::jmax (getWidth() - sideReserve, 0),
-                 (float) juce::jmax (getHeight() - bottomReserve, 0) };
+    plotArea = { 0.0f, 0.0f, (float)juce::jmax (getWidth() - sideReserve, 0),
+                 (float)juce::jmax (getHeight() - bottomReserve, 0) };
     gridDirty = true;
 
     juce::Component::SafePointer<LightField> self (this);
@@ -380,12 +386,12 @@ juce::String LightField::getTooltip()
 //==============================================================================
 juce::Colour LightField::atAlpha (juce::Colour c, float alpha)
 {
-    return c.withAlpha ((juce::uint8) juce::jlimit (0, 255, (int) std::lround (alpha * 255.0f)));
+    return c.withAlpha ((juce::uint8)juce::jlimit (0, 255, (int)std::lround (alpha * 255.0f)));
 }
 
 void LightField::drawAxisLabel (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> r, float T)
 {
-    const juce::Rectangle<int> areaInt ((int) r.getX(), (int) r.getY(), (int) r.getWidth(), (int) r.getHeight());
+    const juce::Rectangle<int> areaInt ((int)r.getX(), (int)r.getY(), (int)r.getWidth(), (int)r.getHeight());
 
     g.setColour (atAlpha (juce::Colour (inkColour), 0.6f * T));
     g.drawText (text, areaInt.translated (-1, 0), juce::Justification::centred, true);
@@ -401,10 +407,8 @@ void LightField::rebuildGrid (float r)
     const float x = plotArea.getX(), y = plotArea.getY(), w = plotArea.getWidth(), h = plotArea.getHeight();
     const float s = scale;
 
-    gridImage = juce::Image (juce::Image::ARGB,
-                             juce::jmax (1, (int) std::ceil ((float) getWidth() * r)),
-                             juce::jmax (1, (int) std::ceil ((float) getHeight() * r)),
-                             true);
+    gridImage = juce::Image (juce::Image::ARGB, juce::jmax (1, (int)std::ceil ((float)getWidth() * r)),
+                             juce::jmax (1, (int)std::ceil ((float)getHeight() * r)), true);
     juce::Graphics g (gridImage);
     g.addTransform (juce::AffineTransform::scale (r));
 
@@ -414,7 +418,8 @@ void LightField::rebuildGrid (float r)
         const float top = y + 6.0f, bottom = y + h - 4.0f;
         if (bottom - top <= 0.0f)
             continue;
-        g.setColour (major ? atAlpha (juce::Colour (rimColour), 0.55f) : atAlpha (juce::Colour (faintLineColour), 0.5f));
+        g.setColour (major ? atAlpha (juce::Colour (rimColour), 0.55f)
+                           : atAlpha (juce::Colour (faintLineColour), 0.5f));
         g.fillRect (juce::Rectangle<float> (truncToInt (xForFrequency (f)), top, 1.0f, bottom - top));
     }
 
@@ -428,15 +433,12 @@ void LightField::rebuildGrid (float r)
     g.setFont (vantor4::glass::makeKernedFont (10.0f * s, 0.06f, false));
     for (float ratio : { 4.0f, 2.0f, 1.0f, 0.5f })
     {
-        const juce::String label = ratio >= 1.0f ? juce::String ((int) ratio) + "x"
-                                                 : juce::String (ratio, 2).trimCharactersAtStart ("0") + "x";
-        g.drawText (label,
-                    juce::Rectangle<int> ((int) (x + w - 40.0f * s - 2.0f),
-                                          (int) yForRatio (ratio) - 6,
-                                          (int) (40.0f * s),
-                                          12),
-                    juce::Justification::centredRight,
-                    false);
+        const juce::String label =
+            ratio >= 1.0f ? juce::String ((int)ratio) + "x" : juce::String (ratio, 2).trimCharactersAtStart ("0") + "x";
+        g.drawText (
+            label,
+            juce::Rectangle<int> ((int)(x + w - 40.0f * s - 2.0f), (int)yForRatio (ratio) - 6, (int)(40.0f * s), 12),
+            juce::Justification::centredRight, false);
     }
 
     gridScale = r;
@@ -449,13 +451,13 @@ void LightField::paint (juce::Graphics& g)
     const float s = scale;
     const float T = revealText;
     const bool nonlin = space == nonlinSpace;
-    const bool hold = freezeAmount > 0.5f && ! nonlin;
+    const bool hold = freezeAmount > 0.5f && !nonlin;
     const float c = (bypassed ? 0.16f : hold ? 1.15f : 1.0f - 0.55f * duckDepth) * revealLight;
     const float k = nonlin ? 0.25f : 1.0f;
     const auto primary = palette.primary, secondary = palette.secondary;
 
     // 1. The light.
-    if (! reducedEffects)
+    if (!reducedEffects)
         paintLight (g, c);
 
     // 2. The grid.
@@ -474,20 +476,24 @@ void LightField::paint (juce::Graphics& g)
     if (sideReserve > 0)
     {
         g.setColour (atAlpha (juce::Colour (rimColour), 0.9f * T));
-        g.drawVerticalLine ((int) (x + w), y, y + h);
+        g.drawVerticalLine ((int)(x + w), y, y + h);
     }
 
     // 4. The spectrum silhouette.
-    if (! reducedEffects)
+    if (!reducedEffects)
         paintSilhouette (g, c);
 
     // 5. Axis labels.
     g.setFont (vantor4::glass::makeKernedFont (9.0f * s, 0.08f, false));
-    drawAxisLabel (g, texts.hundred, truncated (xForFrequency (100.0f) - 16.0f * s, y + h - 18.0f * s, 32.0f * s, 12.0f * s), T);
-    drawAxisLabel (g, texts.thousand, truncated (xForFrequency (1000.0f) - 16.0f * s, y + h - 18.0f * s, 32.0f * s, 12.0f * s), T);
-    drawAxisLabel (g, texts.tenThousand, truncated (xForFrequency (10000.0f) - 16.0f * s, y + h - 18.0f * s, 32.0f * s, 12.0f * s), T);
+    drawAxisLabel (g, texts.hundred,
+                   truncated (xForFrequency (100.0f) - 16.0f * s, y + h - 18.0f * s, 32.0f * s, 12.0f * s), T);
+    drawAxisLabel (g, texts.thousand,
+                   truncated (xForFrequency (1000.0f) - 16.0f * s, y + h - 18.0f * s, 32.0f * s, 12.0f * s), T);
+    drawAxisLabel (g, texts.tenThousand,
+                   truncated (xForFrequency (10000.0f) - 16.0f * s, y + h - 18.0f * s, 32.0f * s, 12.0f * s), T);
     g.setFont (vantor4::glass::makeKernedFont (10.0f * s, 0.06f, false));
-    drawAxisLabel (g, texts.quarter, truncated (x + w - 42.0f * s, yForRatio (0.25f) - 6.0f * s, 40.0f * s, 12.0f * s), T);
+    drawAxisLabel (g, texts.quarter, truncated (x + w - 42.0f * s, yForRatio (0.25f) - 6.0f * s, 40.0f * s, 12.0f * s),
+                   T);
 
     // 6. The contour.
     {
@@ -519,10 +525,9 @@ void LightField::paint (juce::Graphics& g)
         {
             g.setColour (atAlpha (juce::Colour (textColour), T));
             g.setFont (vantor4::glass::makeFont (12.0f * s, true));
-            g.drawText (nodeReadoutText (bands[(size_t) i].ratio, decaySeconds),
+            g.drawText (nodeReadoutText (bands[(size_t)i].ratio, decaySeconds),
                         truncated (n.x - 60.0f * s, n.y - 32.0f * s, 120.0f * s, 16.0f * s),
-                        juce::Justification::centred,
-                        true);
+                        juce::Justification::centred, true);
         }
     }
 
@@ -538,8 +543,7 @@ void LightField::paint (juce::Graphics& g)
         g.setFont (vantor4::glass::makeFont (juce::jmax (12.0f * s, 10.0f), true));
         g.drawText ("CONTOUR STORED / NONLIN USES WINDOW AND SLOPE",
                     juce::Rectangle<float> (x + 16.0f, y + 16.0f + gap - m, juce::jmax (w - 32.0f, 0.0f), m),
-                    juce::Justification::centred,
-                    true);
+                    juce::Justification::centred, true);
     }
 
     // 10. Target readout under the selected band's entry.
@@ -549,10 +553,8 @@ void LightField::paint (juce::Graphics& g)
         {
             g.setColour (juce::Colour (softTextColour));
             g.setFont (vantor4::glass::makeFont (juce::jmax (12.0f * s, 10.0f), true));
-            g.drawText (readoutText,
-                        juce::Rectangle<int> (e->getX(), e->getBottom() + 2, e->getWidth(), 18),
-                        juce::Justification::centred,
-                        true);
+            g.drawText (readoutText, juce::Rectangle<int> (e->getX(), e->getBottom() + 2, e->getWidth(), 18),
+                        juce::Justification::centred, true);
         }
     }
 
@@ -572,7 +574,7 @@ void LightField::paint (juce::Graphics& g)
         const float n = 0.8846154f * s;
         juce::String caption;
 
-        if (hold && ! bypassed)
+        if (hold && !bypassed)
         {
             const float d = 1.5f * s;
             const auto glow = atAlpha (primary, 0.2f * T);
@@ -580,7 +582,8 @@ void LightField::paint (juce::Graphics& g)
             cavorn::ui::drawValueWithUnit (g, box.translated (d, 0.0f), texts.hold, {}, glow, n);
             cavorn::ui::drawValueWithUnit (g, box.translated (0.0f, -d), texts.hold, {}, glow, n);
             cavorn::ui::drawValueWithUnit (g, box.translated (0.0f, d), texts.hold, {}, glow, n);
-            cavorn::ui::drawValueWithUnit (g, box, texts.hold, {}, atAlpha (secondary, juce::jmin (0.98f * T, 1.0f)), n);
+            cavorn::ui::drawValueWithUnit (g, box, texts.hold, {}, atAlpha (secondary, juce::jmin (0.98f * T, 1.0f)),
+                                           n);
             caption = texts.frozen;
         }
         else if (hold)
@@ -597,9 +600,9 @@ void LightField::paint (juce::Graphics& g)
         g.setColour (captionColour);
         g.setFont (captionFont);
         g.drawText (caption,
-                    juce::Rectangle<float> (box.getX(), box.getY() + 46.0f * s - 2.0f * s, 224.0f * s, juce::jmax (14.0f * s, 0.0f)),
-                    juce::Justification::centred,
-                    true);
+                    juce::Rectangle<float> (box.getX(), box.getY() + 46.0f * s - 2.0f * s, 224.0f * s,
+                                            juce::jmax (14.0f * s, 0.0f)),
+                    juce::Justification::centred, true);
     }
 
     // 12. Mix box.
@@ -608,20 +611,24 @@ void LightField::paint (juce::Graphics& g)
         cavorn::ui::drawValueWithUnit (g, box, mixText (mixPercent), texts.mixUnit, valueColour, 0.46f * s);
         g.setColour (captionColour);
         g.setFont (captionFont);
-        g.drawText (texts.mix,
-                    juce::Rectangle<float> (box.getX(), box.getY() + 23.92f * s + s, 224.0f * s, juce::jmax (13.0f * s, 0.0f)),
-                    juce::Justification::centred,
-                    true);
+        g.drawText (
+            texts.mix,
+            juce::Rectangle<float> (box.getX(), box.getY() + 23.92f * s + s, 224.0f * s, juce::jmax (13.0f * s, 0.0f)),
+            juce::Justification::centred, true);
     }
 
     // 13. Frozen frame.
-    if (hold && ! bypassed)
+    if (hold && !bypassed)
     {
         const float f = juce::jlimit (0.0f, 1.0f, freezeAmount) * T;
         g.setColour (atAlpha (secondary, 0.14f * f));
-        g.drawRect (juce::Rectangle<float> (x + 4.0f, y + 4.0f, juce::jmax (w - 8.0f, 0.0f), juce::jmax (h - 8.0f, 0.0f)), 6.0f);
+        g.drawRect (
+            juce::Rectangle<float> (x + 4.0f, y + 4.0f, juce::jmax (w - 8.0f, 0.0f), juce::jmax (h - 8.0f, 0.0f)),
+            6.0f);
         g.setColour (atAlpha (secondary, 0.55f * f));
-        g.drawRect (juce::Rectangle<float> (x + 1.0f, y + 1.0f, juce::jmax (w - 2.0f, 0.0f), juce::jmax (h - 2.0f, 0.0f)), 1.6f);
+        g.drawRect (
+            juce::Rectangle<float> (x + 1.0f, y + 1.0f, juce::jmax (w - 2.0f, 0.0f), juce::jmax (h - 2.0f, 0.0f)),
+            1.6f);
     }
 
     // 14. Bypassed.

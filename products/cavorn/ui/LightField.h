@@ -36,17 +36,9 @@ public:
 
     // The feel of the band ratios, shared by the value entries and the view's
     // own wheel, keys and fine drag.
-    inline static constexpr vantor4::ui::FeelSpec ratioFeel { vantor4::ui::FeelSpec::logRatio,
-                                                               1.1,
-                                                               1.02,
-                                                               1.0,
-                                                               0.1,
-                                                               0.0,
-                                                               0.15,
-                                                               0.0,
-                                                               0.0,
-                                                               true,
-                                                               1.0 };
+    inline static constexpr vantor4::ui::FeelSpec ratioFeel{
+        vantor4::ui::FeelSpec::logRatio, 1.1, 1.02, 1.0, 0.1, 0.0, 0.15, 0.0, 0.0, true, 1.0
+    };
 
     struct Band
     {
@@ -112,10 +104,10 @@ public:
     static std::optional<float> textToRatio (const juce::String& text);
 
     // Readout texts.
-    static juce::String secondsText (float seconds);                 // 2 decimals below 10, else 1
-    static juce::String nodeReadoutText (float ratio, float decay);  // "x1.25   2.50 s"
-    static juce::String targetText (float decay, float ratio);       // "2.000 s target"
-    static juce::String mixText (float mixPercent);                  // nearest, ties to even
+    static juce::String secondsText (float seconds);                // 2 decimals below 10, else 1
+    static juce::String nodeReadoutText (float ratio, float decay); // "x1.25   2.50 s"
+    static juce::String targetText (float decay, float ratio);      // "2.000 s target"
+    static juce::String mixText (float mixPercent);                 // nearest, ties to even
 
     //==============================================================================
     // Light field (frame step parts).
@@ -192,10 +184,10 @@ public:
 
     // Light field state.
     double analysisRate = 48000.0;
-    std::array<int, numColumns> binLow {};
-    std::array<int, numColumns> binHigh {};
-    std::array<float, numColumns> levels {};
-    std::array<float, numColumns> smoothedLevels {};
+    std::array<int, numColumns> binLow{};
+    std::array<int, numColumns> binHigh{};
+    std::array<float, numColumns> levels{};
+    std::array<float, numColumns> smoothedLevels{};
     juce::Image lightImage;
     float rowAccumulator = 0.0f;
     std::vector<juce::Colour> lightPalette;
@@ -239,9 +231,8 @@ private:
 
     struct Texts
     {
-        juce::String hundred { "100" }, thousand { "1k" }, tenThousand { "10k" }, quarter { ".25x" },
-            decay { "DECAY" }, frozen { "FROZEN" }, mix { "MIX" }, hold { "HOLD" }, bypassed { "BYPASSED" },
-            decayUnit { "S" }, mixUnit { "%" };
+        juce::String hundred{ "100" }, thousand{ "1k" }, tenThousand{ "10k" }, quarter{ ".25x" }, decay{ "DECAY" },
+            frozen{ "FROZEN" }, mix{ "MIX" }, hold{ "HOLD" }, bypassed{ "BYPASSED" }, decayUnit{ "S" }, mixUnit{ "%" };
     } texts;
 
     float readValue (std::atomic<float>* value, float fallback) const noexcept;

@@ -2,10 +2,7 @@
 #include "products/cavorn/ui/LightField.h"
 
 // The only place that knows where the processor publishes what the view reads.
-LightField::LightField (CavornReverbAudioProcessor& processor)
-    : LightField (processor.apvts, tapFor (processor))
-{
-}
+LightField::LightField (CavornReverbAudioProcessor& processor) : LightField (processor.apvts, tapFor (processor)) {}
 
 LightField::EngineTap LightField::tapFor (CavornReverbAudioProcessor& processor)
 {

@@ -11,7 +11,7 @@
 
 namespace
 {
-const juce::String entryTooltip { "Decay ratio, 0.25 to 4 times the master decay. Frequency bands are fixed." };
+const juce::String entryTooltip{ "Decay ratio, 0.25 to 4 times the master decay. Frequency bands are fixed." };
 } // namespace
 
 //==============================================================================
@@ -32,12 +32,12 @@ std::optional<float> LightField::textToRatio (const juce::String& text)
 
 vantor4::ui::ParameterValueEntry* LightField::entry (int band) const noexcept
 {
-    return band >= 0 && band < numBands ? entries[(size_t) band].get() : nullptr;
+    return band >= 0 && band < numBands ? entries[(size_t)band].get() : nullptr;
 }
 
 juce::RangedAudioParameter* LightField::bandParameter (int band) const noexcept
 {
-    return band >= 0 && band < numBands ? bands[(size_t) band].parameter : nullptr;
+    return band >= 0 && band < numBands ? bands[(size_t)band].parameter : nullptr;
 }
 
 void LightField::makeEntries()
@@ -46,7 +46,7 @@ void LightField::makeEntries()
 
     for (int j = 0; j < numBands; ++j)
     {
-        auto* parameter = bands[(size_t) j].parameter;
+        auto* parameter = bands[(size_t)j].parameter;
         if (parameter == nullptr)
             continue; // a missing band has no entry
 
@@ -75,7 +75,7 @@ void LightField::makeEntries()
         };
 
         addChildComponent (*e);
-        entries[(size_t) j] = std::move (e);
+        entries[(size_t)j] = std::move (e);
     }
 }
 
@@ -84,13 +84,13 @@ bool LightField::canInteract()
 {
     juce::Component::SafePointer<LightField> self (this);
 
-    if (beforeInteraction && ! beforeInteraction())
+    if (beforeInteraction && !beforeInteraction())
         return false;
 
     if (self == nullptr || settling || space == nonlinSpace)
         return false;
 
-    if (mayInteract && ! mayInteract())
+    if (mayInteract && !mayInteract())
         return false;
 
     return self != nullptr;
@@ -101,7 +101,7 @@ bool LightField::acceptsEdits()
     if (settling || space == nonlinSpace)
         return false;
 
-    return ! mayInteract || mayInteract();
+    return !mayInteract || mayInteract();
 }
 
 double LightField::stepRatio (double ratio, int direction, bool fine)
@@ -160,7 +160,7 @@ void LightField::settle (bool keepSelection)
     if (self == nullptr)
         return;
 
-    if (! keepSelection)
+    if (!keepSelection)
     {
         selectedBand = -1;
         for (auto& e : entries)
@@ -210,7 +210,7 @@ void LightField::placeEntry()
     const float s = scale;
     const auto node = nodePosition (selectedBand);
 
-    readoutText = targetText (readValue (decayValue, 2.0f), bands[(size_t) selectedBand].ratio);
+    readoutText = targetText (readValue (decayValue, 2.0f), bands[(size_t)selectedBand].ratio);
 
     auto* e = entry (selectedBand);
     if (e == nullptr)
@@ -222,19 +222,18 @@ void LightField::placeEntry()
     if (self == nullptr)
         return;
 
-    const int W = (int) std::nearbyint (184.0f * es);
-    const int H = (int) std::nearbyint (46.0f * es);
+    const int W = (int)std::nearbyint (184.0f * es);
+    const int H = (int)std::nearbyint (46.0f * es);
 
     float top = node.y + 24.0f * s;
-    if ((float) H + top + 22.0f > y + h - 22.0f)
-        top = node.y - (float) H - 44.0f * s;
-    int left = (int) node.x - W / 2;
-    int topInt = (int) top;
+    if ((float)H + top + 22.0f > y + h - 22.0f)
+        top = node.y - (float)H - 44.0f * s;
+    int left = (int)node.x - W / 2;
+    int topInt = (int)top;
 
-    const juce::Rectangle<int> A ((int) std::lround (x + 6.0f),
-                                  (int) std::lround (y + 6.0f),
-                                  (int) std::lround (juce::jmax (w - 12.0f, 0.0f)),
-                                  (int) std::lround (juce::jmax (h - 12.0f, 0.0f)));
+    const juce::Rectangle<int> A ((int)std::lround (x + 6.0f), (int)std::lround (y + 6.0f),
+                                  (int)std::lround (juce::jmax (w - 12.0f, 0.0f)),
+                                  (int)std::lround (juce::jmax (h - 12.0f, 0.0f)));
 
     left = left < A.getX() ? A.getX() : juce::jmin (left, A.getX() + juce::jmax (A.getWidth() - W, 0));
     topInt = topInt < A.getY() ? A.getY() : juce::jmin (topInt, A.getY() + juce::jmax (A.getHeight() - H, 0));
@@ -249,7 +248,7 @@ void LightField::stepBand (int band, int steps, bool fine)
 
     juce::Component::SafePointer<LightField> self (this);
 
-    if (! canInteract())
+    if (!canInteract())
         return;
 
     selectBand (band, false);
@@ -262,7 +261,7 @@ void LightField::stepBand (int band, int steps, bool fine)
     if (self == nullptr)
         return;
 
-    if (! acceptsEdits())
+    if (!acceptsEdits())
         return;
 
     auto* parameter = bandParameter (band);
@@ -281,7 +280,7 @@ void LightField::stepBand (int band, int steps, bool fine)
     coalescer.setParameter (parameter);
     if (self == nullptr)
         return;
-    coalescer.setValue ((float) g);
+    coalescer.setValue ((float)g);
     if (self == nullptr)
         return;
     lastChangedBand = band;
@@ -295,16 +294,16 @@ void LightField::stepBand (int band, int steps, bool fine)
 //==============================================================================
 void LightField::mouseDown (const juce::MouseEvent& e)
 {
-    if (! e.mods.isLeftButtonDown() || e.mods.isRightButtonDown() || space == nonlinSpace)
+    if (!e.mods.isLeftButtonDown() || e.mods.isRightButtonDown() || space == nonlinSpace)
         return;
 
     juce::Component::SafePointer<LightField> self (this);
 
-    if (! canInteract())
+    if (!canInteract())
         return;
 
     settle (true);
-    if (self == nullptr || ! acceptsEdits())
+    if (self == nullptr || !acceptsEdits())
         return;
 
     const int b = nodeAt (e.position);
@@ -337,7 +336,7 @@ void LightField::mouseDown (const juce::MouseEvent& e)
     }
 
     dragBand = b;
-    grabOffset = e.position.y - yForRatio (bands[(size_t) b].ratio);
+    grabOffset = e.position.y - yForRatio (bands[(size_t)b].ratio);
     lastY = dragY = e.position.y;
 }
 
@@ -351,11 +350,11 @@ void LightField::mouseDrag (const juce::MouseEvent& e)
     if (dy == 0.0f)
         return;
 
-    dragY += dy * (vantor4::ui::isFineGesture (e.mods) ? (float) ratioFeel.fineDragFactor : 1.0f);
+    dragY += dy * (vantor4::ui::isFineGesture (e.mods) ? (float)ratioFeel.fineDragFactor : 1.0f);
 
     const float target = ratioForY (dragY - grabOffset);
     auto* parameter = bandParameter (dragBand);
-    if (parameter == nullptr || ! std::isfinite (target))
+    if (parameter == nullptr || !std::isfinite (target))
         return;
 
     if (std::abs (target - parameter->convertFrom0to1 (parameter->getValue())) < 1e-6f)
@@ -382,7 +381,7 @@ void LightField::mouseUp (const juce::MouseEvent&)
 
 void LightField::mouseDoubleClick (const juce::MouseEvent& e)
 {
-    if (! e.mods.isLeftButtonDown() || e.mods.isRightButtonDown() || space == nonlinSpace)
+    if (!e.mods.isLeftButtonDown() || e.mods.isRightButtonDown() || space == nonlinSpace)
         return;
 
     const int b = nodeAt (e.position);
@@ -391,10 +390,10 @@ void LightField::mouseDoubleClick (const juce::MouseEvent& e)
 
     juce::Component::SafePointer<LightField> self (this);
 
-    if (! canInteract())
+    if (!canInteract())
         return;
     settle (true);
-    if (self == nullptr || ! acceptsEdits())
+    if (self == nullptr || !acceptsEdits())
         return;
 
     if (auto* parameter = bandParameter (b))
@@ -416,7 +415,7 @@ void LightField::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWhe
 
     const auto& a = plotArea;
     const auto p = e.position;
-    if (! (p.x >= a.getX() && p.x < a.getRight() && p.y >= a.getY() && p.y < a.getBottom()))
+    if (!(p.x >= a.getX() && p.x < a.getRight() && p.y >= a.getY() && p.y < a.getBottom()))
         return;
 
     const int band = bandAt (p);
@@ -499,6 +498,6 @@ void LightField::focusLost (FocusChangeType)
 
 void LightField::visibilityChanged()
 {
-    if (! isVisible())
+    if (!isVisible())
         settle (true);
 }

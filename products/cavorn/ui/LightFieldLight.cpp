@@ -7,7 +7,7 @@
 
 float LightField::columnFrequency (int i) noexcept
 {
-    return 30.0f * std::pow (600.0f, (float) i / (float) (numColumns - 1));
+    return 30.0f * std::pow (600.0f, (float)i / (float)(numColumns - 1));
 }
 
 void LightField::computeBins (double rate, int* low, int* high) noexcept
@@ -15,10 +15,10 @@ void LightField::computeBins (double rate, int* low, int* high) noexcept
     for (int i = 0; i < numColumns; ++i)
     {
         const double f = columnFrequency (i);
-        const double lower = i == 0 ? 30.0 : std::sqrt ((double) columnFrequency (i - 1) * f);
-        const double upper = i == numColumns - 1 ? 18000.0 : std::sqrt (f * (double) columnFrequency (i + 1));
-        low[i] = juce::jlimit (1, fftSize / 2 - 1, (int) (lower * fftSize / rate));
-        high[i] = juce::jlimit (low[i], fftSize / 2 - 1, (int) (upper * fftSize / rate));
+        const double lower = i == 0 ? 30.0 : std::sqrt ((double)columnFrequency (i - 1) * f);
+        const double upper = i == numColumns - 1 ? 18000.0 : std::sqrt (f * (double)columnFrequency (i + 1));
+        low[i] = juce::jlimit (1, fftSize / 2 - 1, (int)(lower * fftSize / rate));
+        high[i] = juce::jlimit (low[i], fftSize / 2 - 1, (int)(upper * fftSize / rate));
     }
 }
 
@@ -39,12 +39,12 @@ void LightField::pollScope()
 
             if (n < fftSize)
             {
-                std::memmove (scopeWindow.data(), scopeWindow.data() + n, sizeof (float) * (size_t) (fftSize - n));
-                std::memcpy (scopeWindow.data() + (fftSize - n), scopeChunk.data(), sizeof (float) * (size_t) n);
+                std::memmove (scopeWindow.data(), scopeWindow.data() + n, sizeof (float) * (size_t)(fftSize - n));
+                std::memcpy (scopeWindow.data() + (fftSize - n), scopeChunk.data(), sizeof (float) * (size_t)n);
             }
             else
             {
-                std::memcpy (scopeWindow.data(), scopeChunk.data(), sizeof (float) * (size_t) fftSize);
+                std::memcpy (scopeWindow.data(), scopeChunk.data(), sizeof (float) * (size_t)fftSize);
             }
 
             total += n;
@@ -54,7 +54,7 @@ void LightField::pollScope()
 
     // 2. Bin tables for the prepared rate.
     double rate = tap.preparedSampleRate ? tap.preparedSampleRate() : analysisRate;
-    if (! (std::isfinite (rate) && rate > 0.0))
+    if (!(std::isfinite (rate) && rate > 0.0))
         rate = analysisRate;
 
     if (std::abs (rate - analysisRate) > 1.0 || binHigh[numColumns - 1] <= 1)
@@ -74,41 +74,41 @@ void LightField::pollScope()
         // 4. One transform of the newest window.
         for (int n = 0; n < fftSize; ++n)
         {
-            const float v = scopeWindow[(size_t) n];
-            fftBuffer[(size_t) n] = (std::isfinite (v) ? v : 0.0f) * hannWindow[(size_t) n];
+            const float v = scopeWindow[(size_t)n];
+            fftBuffer[(size_t)n] = (std::isfinite (v) ? v : 0.0f) * hannWindow[(size_t)n];
         }
         std::fill (fftBuffer.begin() + fftSize, fftBuffer.end(), 0.0f);
         fft->performRealOnlyForwardTransform (fftBuffer.data(), false);
 
-        const float windowGainDb = 20.0f * std::log10 ((float) fftSize);
+        const float windowGainDb = 20.0f * std::log10 ((float)fftSize);
 
         for (int i = 0; i < numColumns; ++i)
         {
             double power = 0.0;
-            for (int b = binLow[(size_t) i]; b <= binHigh[(size_t) i]; ++b)
+            for (int b = binLow[(size_t)i]; b <= binHigh[(size_t)i]; ++b)
             {
-                const double re = fftBuffer[(size_t) (2 * b)];
-                const double im = fftBuffer[(size_t) (2 * b + 1)];
+                const double re = fftBuffer[(size_t)(2 * b)];
+                const double im = fftBuffer[(size_t)(2 * b + 1)];
                 power += re * re + im * im;
             }
 
-            const int count = binHigh[(size_t) i] - binLow[(size_t) i] + 1;
+            const int count = binHigh[(size_t)i] - binLow[(size_t)i] + 1;
             if (count >= 2)
                 power /= count;
             power = juce::jmax (power, 1e-12);
 
             const float tilt = 4.5f * std::log2 (columnFrequency (i) / 1000.0f);
-            const float db = 10.0f * (float) std::log10 (power) - windowGainDb + 42.0f + tilt;
+            const float db = 10.0f * (float)std::log10 (power) - windowGainDb + 42.0f + tilt;
             const float t = juce::jlimit (0.0f, 1.0f, (db + 64.0f) / 58.0f);
-            auto& level = levels[(size_t) i];
+            auto& level = levels[(size_t)i];
             level += (t > level ? 0.55f : 0.12f) * (t - level);
         }
     }
 
     // 5. Spatial blur.
     for (int i = 0; i < numColumns; ++i)
-        smoothedLevels[(size_t) i] = 0.25f * levels[(size_t) juce::jmax (i - 1, 0)] + 0.5f * levels[(size_t) i]
-                                     + 0.25f * levels[(size_t) juce::jmin (i + 1, numColumns - 1)];
+        smoothedLevels[(size_t)i] = 0.25f * levels[(size_t)juce::jmax (i - 1, 0)] + 0.5f * levels[(size_t)i] +
+                                    0.25f * levels[(size_t)juce::jmin (i + 1, numColumns - 1)];
 }
 
 //==============================================================================
@@ -130,14 +130,15 @@ juce::Colour LightField::mixColours (juce::Colour a, juce::Colour b, float t)
 
     const float s = sa + (sb - sa) * t;
     const float v = a.getBrightness() + (b.getBrightness() - a.getBrightness()) * t;
-    const float alpha = (float) a.getAlpha() + ((float) b.getAlpha() - (float) a.getAlpha()) * t;
+    const float alpha = (float)a.getAlpha() + ((float)b.getAlpha() - (float)a.getAlpha()) * t;
 
-    return juce::Colour (h, s, v, (juce::uint8) juce::jlimit (0, 255, (int) std::lround (alpha)));
+    return juce::Colour (h, s, v, (juce::uint8)juce::jlimit (0, 255, (int)std::lround (alpha)));
 }
 
 juce::Colour LightField::lighten (juce::Colour c, float k)
 {
-    auto channel = [k] (juce::uint8 v) { return (juce::uint8) juce::jlimit (0, 255, (int) (255.0f - (255.0f - (float) v) * k)); };
+    auto channel = [k] (juce::uint8 v)
+    { return (juce::uint8)juce::jlimit (0, 255, (int)(255.0f - (255.0f - (float)v) * k)); };
     return juce::Colour (channel (c.getRed()), channel (c.getGreen()), channel (c.getBlue()), c.getAlpha());
 }
 
@@ -153,7 +154,7 @@ void LightField::rebuildPalette()
 
         if (cavornLook)
         {
-            t = juce::jlimit (0.0f, 1.0f, (std::pow ((float) a / 111.0f, 0.8f) - 0.35f) / 0.4f);
+            t = juce::jlimit (0.0f, 1.0f, (std::pow ((float)a / 111.0f, 0.8f) - 0.35f) / 0.4f);
             base = mixColours (primary, tertiary, t);
             glow = mixColours (secondary, lighten (tertiary, 0.7692308f), t);
             dip = 0.42f * std::sin (juce::MathConstants<float>::pi * t);
@@ -163,11 +164,11 @@ void LightField::rebuildPalette()
         const float hue = base.getHue();
         const auto sat = [g, dip] (float floor) { return juce::jmax (juce::jmax (g, floor) * (1.0f - dip), 0.6f); };
 
-        std::array<juce::Colour, 4> stops {
-            juce::Colour (hue, sat (0.6f), 0.1f, (juce::uint8) 0),
-            juce::Colour (hue, sat (0.85f), juce::jmin (base.getBrightness() * 0.82f, 1.0f), (juce::uint8) 76),
-            juce::Colour (hue, sat (0.95f), base.getBrightness(), (juce::uint8) 191),
-            lighten (glow, 0.71428573f).withAlpha ((juce::uint8) 242),
+        std::array<juce::Colour, 4> stops{
+            juce::Colour (hue, sat (0.6f), 0.1f, (juce::uint8)0),
+            juce::Colour (hue, sat (0.85f), juce::jmin (base.getBrightness() * 0.82f, 1.0f), (juce::uint8)76),
+            juce::Colour (hue, sat (0.95f), base.getBrightness(), (juce::uint8)191),
+            lighten (glow, 0.71428573f).withAlpha ((juce::uint8)242),
         };
 
         if (cavornLook)
@@ -175,20 +176,21 @@ void LightField::rebuildPalette()
             const auto amber = mixColours (juce::Colour (0xffffb06b), tertiary, t);
             const auto warm = amber.withSaturation (juce::jmin (amber.getSaturation() * (1.0f - 0.55f * dip), 1.0f));
             stops[2] = mixColours (stops[2], warm.withSaturation (0.88f), juce::jlimit (0.0f, 1.0f, 0.12f + 0.28f * t))
-                           .withAlpha ((juce::uint8) 191);
+                           .withAlpha ((juce::uint8)191);
             stops[3] = lighten (mixColours (glow, warm, juce::jlimit (0.0f, 1.0f, 0.1f + 0.55f * t)), 0.70422536f)
-                           .withAlpha ((juce::uint8) 242);
+                           .withAlpha ((juce::uint8)242);
         }
 
         constexpr float positions[4] = { 0.0f, 0.35f, 0.7f, 1.0f };
 
         for (int i = 0; i < paletteSize; ++i)
         {
-            const float u = (float) i / 255.0f;
+            const float u = (float)i / 255.0f;
             const int seg = u <= 0.35f ? 0 : u <= 0.7f ? 1 : 2;
             const float local = juce::jlimit (
                 0.0f, 1.0f, (u - positions[seg]) / juce::jmax (positions[seg + 1] - positions[seg], 0.0001f));
-            lightPalette[(size_t) (a * paletteSize + i)] = mixColours (stops[(size_t) seg], stops[(size_t) seg + 1], local);
+            lightPalette[(size_t)(a * paletteSize + i)] =
+                mixColours (stops[(size_t)seg], stops[(size_t)seg + 1], local);
         }
     }
 
@@ -216,7 +218,7 @@ void LightField::scrollLight()
         juce::Image::BitmapData data (lightImage, juce::Image::BitmapData::readWrite);
 
         for (int row = 0; row < lightRows - 1; ++row)
-            std::memcpy (data.getLinePointer (row), data.getLinePointer (row + 1), (size_t) data.lineStride);
+            std::memcpy (data.getLinePointer (row), data.getLinePointer (row + 1), (size_t)data.lineStride);
 
         // Fade: premultiplied, so every channel scales with the alpha.
         for (int row = 0; row < lightRows - 1; ++row)
@@ -225,23 +227,22 @@ void LightField::scrollLight()
             for (int col = 0; col < numColumns; ++col)
             {
                 auto* px = reinterpret_cast<juce::PixelARGB*> (line + col * data.pixelStride);
-                px->setARGB ((juce::uint8) ((float) px->getAlpha() * 0.945f),
-                             (juce::uint8) ((float) px->getRed() * 0.945f),
-                             (juce::uint8) ((float) px->getGreen() * 0.945f),
-                             (juce::uint8) ((float) px->getBlue() * 0.945f));
+                px->setARGB (
+                    (juce::uint8) ((float)px->getAlpha() * 0.945f), (juce::uint8) ((float)px->getRed() * 0.945f),
+                    (juce::uint8) ((float)px->getGreen() * 0.945f), (juce::uint8) ((float)px->getBlue() * 0.945f));
             }
         }
 
         auto* bottom = data.getLinePointer (lightRows - 1);
         for (int col = 0; col < numColumns; ++col)
         {
-            const float v = juce::jlimit (0.0f, 1.0f, smoothedLevels[(size_t) col]);
-            const auto p = lightPalette[(size_t) (col * paletteSize + (int) (v * 255.0f + 0.5f))];
+            const float v = juce::jlimit (0.0f, 1.0f, smoothedLevels[(size_t)col]);
+            const auto p = lightPalette[(size_t)(col * paletteSize + (int)(v * 255.0f + 0.5f))];
             const float a = std::pow (v, 1.1f);
 
             int alpha = p.getAlpha();
-            if (a > (float) alpha / 255.0f)
-                alpha = (int) std::lround (juce::jmin (a, 0.95f) * 255.0f);
+            if (a > (float)alpha / 255.0f)
+                alpha = (int)std::lround (juce::jmin (a, 0.95f) * 255.0f);
 
             const auto premultiply = [alpha] (juce::uint8 ch) -> juce::uint8
             {
@@ -249,11 +250,12 @@ void LightField::scrollLight()
                     return 0;
                 if (alpha == 255)
                     return ch;
-                return (juce::uint8) (((int) ch * alpha + 127) / 256);
+                return (juce::uint8) (((int)ch * alpha + 127) / 256);
             };
 
             auto* px = reinterpret_cast<juce::PixelARGB*> (bottom + col * data.pixelStride);
-            px->setARGB ((juce::uint8) alpha, premultiply (p.getRed()), premultiply (p.getGreen()), premultiply (p.getBlue()));
+            px->setARGB ((juce::uint8)alpha, premultiply (p.getRed()), premultiply (p.getGreen()),
+                         premultiply (p.getBlue()));
         }
     }
 }
@@ -272,11 +274,12 @@ void LightField::paintLight (juce::Graphics& g, float c)
     if (sideReserve > 0)
     {
         g.setOpacity (juce::jmin (0.48f * c, 1.0f));
-        const juce::Rectangle<int> strip ((int) (x + w), (int) y, sideReserve, (int) h);
+        const juce::Rectangle<int> strip ((int)(x + w), (int)y, sideReserve, (int)h);
         if (g.clipRegionIntersects (strip))
-            g.drawImageTransformed (lightImage.getClippedImage ({ numColumns - 2, 0, 2, lightRows }),
-                                    juce::AffineTransform::scale ((float) sideReserve / 2.0f, (float) (int) h / (float) lightRows)
-                                        .translated ((float) (int) (x + w), (float) (int) y));
+            g.drawImageTransformed (
+                lightImage.getClippedImage ({ numColumns - 2, 0, 2, lightRows }),
+                juce::AffineTransform::scale ((float)sideReserve / 2.0f, (float)(int)h / (float)lightRows)
+                    .translated ((float)(int)(x + w), (float)(int)y));
     }
 }
 
@@ -291,7 +294,7 @@ void LightField::paintSilhouette (juce::Graphics& g, float c)
 
     for (int i = 0; i < numColumns; ++i)
     {
-        const juce::Point<float> p (x + (float) i * w / 111.0f, b - std::pow (smoothedLevels[(size_t) i], 1.35f) * A);
+        const juce::Point<float> p (x + (float)i * w / 111.0f, b - std::pow (smoothedLevels[(size_t)i], 1.35f) * A);
         fill.lineTo (p);
         if (i == 0)
             line.startNewSubPath (p);

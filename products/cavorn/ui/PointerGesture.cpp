@@ -4,10 +4,7 @@
 
 namespace cavorn::ui
 {
-PointerGesture::PointerGesture()
-    : state (std::make_shared<State>())
-{
-}
+PointerGesture::PointerGesture() : state (std::make_shared<State>()) {}
 
 PointerGesture::~PointerGesture()
 {
@@ -33,7 +30,7 @@ void PointerGesture::end (State& s)
 
     s.endRequested = false;
 
-    if (! s.open)
+    if (!s.open)
         return;
 
     s.open = false;
@@ -48,7 +45,7 @@ void PointerGesture::setValue (juce::RangedAudioParameter& p, float value)
 {
     const auto s = state; // keeps the state alive if a host callback destroys the owner
 
-    if (s->dead || s->depth > 0 || s->endRequested || ! std::isfinite (value))
+    if (s->dead || s->depth > 0 || s->endRequested || !std::isfinite (value))
         return;
 
     if (s->open && s->parameter != &p)
@@ -59,7 +56,7 @@ void PointerGesture::setValue (juce::RangedAudioParameter& p, float value)
             return;
     }
 
-    if (! s->open)
+    if (!s->open)
     {
         s->parameter = &p;
         s->open = true;
@@ -70,7 +67,7 @@ void PointerGesture::setValue (juce::RangedAudioParameter& p, float value)
         if (s->endRequested)
             end (*s);
 
-        if (s->dead || ! s->open || s->parameter != &p)
+        if (s->dead || !s->open || s->parameter != &p)
             return;
     }
 
