@@ -1,4 +1,5 @@
 #include "shared/ui/GlassLookAndFeel.h"
+#include "shared/ui/GlassBodies.h"
 #include "shared/ui/GlassFonts.h"
 #include "shared/ui/KnobGeometry.h"
 #include "shared/ui/Palette.h"
@@ -282,4 +283,45 @@ TEST (GlassLookAndFeel, DisabledLinearSliderAndButtonAreOneLayer)
     button.setBounds (0, 0, 120, 36);
     expectDisabledIsOneLayer (button, { { 60, 10 }, { 60, 30 } });
     button.setLookAndFeel (nullptr);
+}
+
+TEST (GlassBodies, DrawImageAtScaleCoversLogicalSize)
+{
+    juce::Image source (juce::Image::ARGB, 200, 100, false, juce::SoftwareImageType());
+    source.clear (source.getBounds(), juce::Colours::red);
+
+    juce::Image canvas (juce::Image::ARGB, 150, 80, true, juce::SoftwareImageType());
+    {
+        juce::Graphics g (canvas);
+        drawImageAtScale (g, source, 2.0f);
+        drawImageAtScale (g, juce::Image(), 2.0f); // a null image draws nothing
+    }
+    EXPECT_EQ (canvas.getPixelAt (0, 0).getARGB(), 0xffff0000u);
+    EXPECT_EQ (canvas.getPixelAt (99, 49).getARGB(), 0xffff0000u);
+    EXPECT_EQ (canvas.getPixelAt (100, 20).getAlpha(), 0);
+    EXPECT_EQ (canvas.getPixelAt (20, 50).getAlpha(), 0);
+}
+
+TEST (GlassBodies, PressedUnlitBodyIgnoresHighlight)
+{
+    const auto paint = [] (bool highlighted, bool down)
+    {
+        juce::Image image (juce::Image::ARGB, 80, 40, true, juce::SoftwareImageType());
+        juce::Graphics g (image);
+        paintGlassButton (g, { 4.0f, 4.0f, 72.0f, 28.0f }, 40.0f, highlighted, down);
+        return image;
+    };
+    const auto same = [] (const juce::Image& a, const juce::Image& b)
+    {
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+                if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                    return false;
+        return true;
+    };
+    EXPECT_TRUE (same (paint (true, true), paint (false, true)));
+    EXPECT_FALSE (same (paint (true, false), paint (false, false)));
+    // No drop shadow under a pressed body.
+    EXPECT_EQ (paint (false, true).getPixelAt (40, 33).getAlpha(), 0);
+    EXPECT_GT (paint (false, false).getPixelAt (40, 33).getAlpha(), 0);
 }

@@ -52,7 +52,9 @@ TEST (ParseNumber, AcceptedAndRefusedTexts)
         const auto r = ui::parseNumber (c.text, c.suffix);
         ASSERT_EQ (r.has_value(), c.expected.has_value()) << "'" << c.text << "'";
         if (r.has_value())
+        {
             EXPECT_FLOAT_EQ (*r, *c.expected) << c.text;
+        }
     }
 }
 
@@ -171,9 +173,10 @@ TEST (ParameterValueEntry, MessageUsesTheParameterTextByDefault)
 {
     test::ParameterHost host;
     juce::AudioParameterFloat* p;
+    const auto attributes = juce::AudioParameterFloatAttributes().withStringFromValueFunction (
+        [] (float v, int) { return juce::String (v, 0) + " %"; });
     host.addParameter (p = new juce::AudioParameterFloat ("mix", "Mix", juce::NormalisableRange<float> (0.0f, 100.0f),
-                                                          50.0f, "%", juce::AudioProcessorParameter::genericParameter,
-                                                          [] (float v, int) { return juce::String (v, 0) + " %"; }));
+                                                          50.0f, attributes));
     ui::ParameterValueEntry entry (*p, "Mix", "Mix");
     entry.beginEditing();
     EXPECT_EQ (entry.getEditor().getText(), "50 %");

@@ -17,9 +17,9 @@ juce::AudioProcessorValueTreeState::ParameterLayout galleryLayout()
         [] (const char* id, const char* name, juce::NormalisableRange<float> range, float value, const char* unit)
     {
         const juce::String suffix (unit);
-        return std::make_unique<juce::AudioParameterFloat> (
-            id, name, range, value, suffix, juce::AudioProcessorParameter::genericParameter,
+        const auto attributes = juce::AudioParameterFloatAttributes().withLabel (suffix).withStringFromValueFunction (
             [suffix] (float v, int) { return juce::String (v, 1) + (suffix.isEmpty() ? "" : " " + suffix); });
+        return std::make_unique<juce::AudioParameterFloat> (id, name, range, value, attributes);
     };
     layout.add (Float ("size", "Size", { 0.0f, 100.0f }, 62.0f, "%"));
     layout.add (Float ("decay", "Decay", { 0.1f, 20.0f, 0.0f, 0.4f }, 2.5f, "s"));
