@@ -1,0 +1,69 @@
+#include "EditorFixture.h"
+
+namespace
+{
+// Where the pictures go: $CAVORN_SNAPSHOT_DIR, else a temporary folder.
+juce::File snapshotFolder()
+{
+    const auto env = juce::SystemStats::getEnvironmentVariable ("CAVORN_SNAPSHOT_DIR", {});
+    auto folder = env.isNotEmpty() ? juce::File (env)
+                                   : juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("cavorn-snapshots");
+    folder.createDirectory();
+    return folder;
+}
+
+// Distinct colours in a coarse sample: a blank or single-colour picture has one.
+int distinctColours (const juce::Image& image)
+{
+    std::set<juce::uint32> seen;
+    for (int y = 0; y < image.getHeight(); y += 7)
+        for (int x = 0; x < image.getWidth(); x += 7)
+            seen.insert (image.getPixelAt (x, y).getARGB());
+    return (int) seen.size();
+}
+
+void save (const juce::Image& image, const juce::String& name)
+{
+    auto file = snapshotFolder().getChildFile (name);
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    juce::PNGImageFormat().writeImageToStream (image, out);
+}
+} // namespace
+
+TEST_F (EditorFixture, SnapshotsAtTheLimitsAndPerSpace)
+{
+    // Let the reveal run its course (frames are paced by real time here).
+    for (int i = 0; i < 40; ++i)
+    {
+        frame();
+        juce::Thread::sleep (20);
+    }
+    ASSERT_EQ (editor->getReveal().state, 0);
+
+    struct Shot
+    {
+        int space, w, h;
+        const char* name;
+    };
+    const Shot shots[] = {
+        { 0, 1100, 740, "cavorn-hall-1100.png" },
+        { 7, 1100, 740, "cavorn-cavorn-1100.png" },
+        { 6, 922, 620, "cavorn-nonlin-922.png" },
+        { 2, 1650, 1110, "cavorn-plate-1650.png" },
+    };
+    for (const auto& shot : shots)
+    {
+        set ("space", (float) shot.space);
+        editor->setSize (shot.w, shot.h);
+        for (int i = 0; i < 25; ++i)
+        {
+            frame();
+            juce::Thread::sleep (15);
+        }
+        const auto image = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
+        EXPECT_EQ (image.getWidth(), shot.w);
+        EXPECT_GT (distinctColours (image), 50) << shot.name;
+        save (image, shot.name);
+    }
+}
