@@ -11,9 +11,11 @@
 #include <juce_dsp/juce_dsp.h>
 
 #include <array>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class CavornReverbAudioProcessor;
 
@@ -242,8 +244,6 @@ private:
     void paintLight (juce::Graphics&, float intensity);
     void paintSilhouette (juce::Graphics&, float intensity);
     void drawAxisLabel (juce::Graphics&, const juce::String&, juce::Rectangle<float>, float textAlpha);
-
-    friend struct LightFieldTestAccess;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LightField)
 };

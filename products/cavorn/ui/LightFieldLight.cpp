@@ -1,6 +1,7 @@
 #include "products/cavorn/ui/LightField.h"
 
 #include <cmath>
+#include <cstring>
 
 // The wet tail as light: the scope analysis, the per-column light palette,
 // the scrolling light image and the spectrum silhouette.
