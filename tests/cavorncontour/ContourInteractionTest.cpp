@@ -423,3 +423,23 @@ TEST (ContourInteraction, EmptyEngineTapReadsAsNothingPublished)
     EXPECT_EQ (view.freezeAmount, 0.0f);
     EXPECT_EQ (view.duckDepth, 0.0f);
 }
+
+TEST (ContourInteraction, LosingFocusElsewhereEndsTheDragAndWheelGestures)
+{
+    Field f;
+    auto& v = *f.view;
+    HostLog log (f.processor.parameter ("decayBand1"));
+
+    v.mouseDown (mouseEvent (v, v.nodePosition (1), left));
+    v.mouseDrag (mouseEvent (v, v.nodePosition (1).translated (0.0f, -20.0f), left));
+    ASSERT_EQ (log.begins, 1);
+
+    v.focusLost (juce::Component::focusChangedDirectly); // nothing in the view holds the focus now
+    EXPECT_EQ (log.ends, 1);
+
+    v.stepBand (1, 1, false);
+    ASSERT_TRUE (v.isGestureOpen());
+    v.focusLost (juce::Component::focusChangedDirectly);
+    EXPECT_FALSE (v.isGestureOpen());
+    EXPECT_EQ (log.ends, 2);
+}
