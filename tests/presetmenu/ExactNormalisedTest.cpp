@@ -16,7 +16,7 @@ TEST (ExactNormalised, FindsANeighbourThatSnapsBackOntoTheStoredValue)
     int naiveMisses = 0, viaNeighbour = 0;
     for (int i = 0; i <= 2000; ++i)
     {
-        const float stored = (float) i / 2000.0f;
+        const float stored = (float)i / 2000.0f;
         base.setValue (stored);
         const bool plainHits = base.getValue() == stored;
         naiveMisses += plainHits ? 0 : 1;

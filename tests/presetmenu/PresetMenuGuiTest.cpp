@@ -55,34 +55,33 @@ struct Window
 
 TEST (PresetMenuGui, ADisabledBoxOpensNoMenu)
 {
-    if (! haveDisplay())
+    if (!haveDisplay())
         GTEST_SKIP() << "needs a display";
 
     test::MenuRig rig;
     auto editor = std::make_unique<PresetEditor> (rig.makeAdapter (true));
     Window window (*editor);
 
+    // Checked at once: an open menu closes itself on the next ticks when
+    // another window (a test running beside this one) has the focus.
     editor->box.setEnabled (false);
     editor->box.showPopup();
-    pump (200);
     EXPECT_FALSE (juce::PopupMenu::dismissAllActiveMenus());
 
     editor->box.setEnabled (true);
     editor->setEnabled (false);
     editor->box.showPopup();
-    pump (200);
     EXPECT_FALSE (juce::PopupMenu::dismissAllActiveMenus());
 
     editor->setEnabled (true);
     editor->box.showPopup();
-    pump (200);
     EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus());
     pump (100);
 }
 
 TEST (PresetMenuGui, ClosingTheEditorClosesItsDialogAndTheCallbackDoesNothing)
 {
-    if (! haveDisplay())
+    if (!haveDisplay())
         GTEST_SKIP() << "needs a display";
 
     test::MenuRig rig;
@@ -116,7 +115,7 @@ TEST (PresetMenuGui, ClosingTheEditorClosesItsDialogAndTheCallbackDoesNothing)
 
 TEST (PresetMenuGui, ARealDialogAnsweredWithReturnSaves)
 {
-    if (! haveDisplay())
+    if (!haveDisplay())
         GTEST_SKIP() << "needs a display";
 
     test::MenuRig rig;

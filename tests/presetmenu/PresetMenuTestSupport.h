@@ -12,8 +12,8 @@
 
 // Alert windows are desktop windows even before they show, so tests that
 // open dialogs need a display (Xvfb in CI).
-#define TALVANE_SKIP_WITHOUT_DISPLAY()                                                                                \
-    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())                                         \
+#define TALVANE_SKIP_WITHOUT_DISPLAY()                                                                                 \
+    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())                                           \
     GTEST_SKIP() << "dialogs need a display"
 
 namespace talvane::test
@@ -27,7 +27,7 @@ public:
         addParameter (mix = new juce::AudioParameterFloat ("mix", "Mix", 0.0f, 100.0f, 50.0f));
         addParameter (decay = new juce::AudioParameterFloat (
                           "decay", "Decay", juce::NormalisableRange<float> (0.1f, 20.0f, 0.0f, 0.4f), 2.0f));
-        addParameter (mode = new juce::AudioParameterChoice ("mode", "Mode", juce::StringArray { "A", "B", "C" }, 1));
+        addParameter (mode = new juce::AudioParameterChoice ("mode", "Mode", juce::StringArray{ "A", "B", "C" }, 1));
         addParameter (excluded = new juce::AudioParameterFloat ("killDry", "Kill dry", 0.0f, 1.0f, 0.0f));
         addParameter (longId = new juce::AudioParameterFloat (juce::String::repeatedString ("x", 129), "Long", 0.0f,
                                                               1.0f, 0.25f));
@@ -55,11 +55,11 @@ public:
 
     // Held as the base class, whose value calls are public.
     juce::RangedAudioParameter* mix = nullptr;
-    juce::RangedAudioParameter* decay = nullptr; 
-    juce::RangedAudioParameter* mode = nullptr; 
-    juce::RangedAudioParameter* excluded = nullptr; 
-    juce::RangedAudioParameter* longId = nullptr; 
-    juce::RangedAudioParameter* bypass = nullptr; 
+    juce::RangedAudioParameter* decay = nullptr;
+    juce::RangedAudioParameter* mode = nullptr;
+    juce::RangedAudioParameter* excluded = nullptr;
+    juce::RangedAudioParameter* longId = nullptr;
+    juce::RangedAudioParameter* bypass = nullptr;
 };
 
 // One dialog the menu opened, answered by the test.
@@ -96,8 +96,9 @@ struct MenuRig
     explicit MenuRig (bool withFolder = true)
     {
         menu = std::make_unique<presets::UserPresetMenu> (makeAdapter (withFolder), &owner);
-        menu->dialogLauncher = [this] (juce::AlertWindow* w, std::function<void (int)> onResult)
-        { dialogs.push_back ({ std::unique_ptr<juce::AlertWindow> (w), std::move (onResult) }); };
+        menu->dialogLauncher = [this] (juce::AlertWindow* w, std::function<void (int)> onResult) {
+            dialogs.push_back ({ std::unique_ptr<juce::AlertWindow> (w), std::move (onResult) });
+        };
         menu->onPresetsChanged = [this] { ++changes; };
         menu->onPresetLoaded = [this] (const juce::String& name) { loaded.add (name); };
     }
@@ -129,10 +130,7 @@ struct MenuRig
 
     juce::File presetFile (const juce::String& stem) const { return folder.get().getChildFile (stem + ".tqpreset"); }
 
-    juce::Array<juce::File> files() const
-    {
-        return folder.get().findChildFiles (juce::File::findFiles, false, "*");
-    }
+    juce::Array<juce::File> files() const { return folder.get().findChildFiles (juce::File::findFiles, false, "*"); }
 
     // Writes a preset file directly, as another instance would have saved it.
     void writePreset (const std::string& name, std::vector<presets::ParamValue> params,

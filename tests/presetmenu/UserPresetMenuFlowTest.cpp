@@ -34,7 +34,7 @@ int entryIndex (MenuRig& rig, const std::string& name)
     rig.menu->addUserSection (menu);
     for (size_t i = 0; i < rig.menu->entries.size(); ++i)
         if (rig.menu->entries[i].name == name)
-            return (int) i;
+            return (int)i;
     return -1;
 }
 } // namespace
@@ -182,7 +182,7 @@ TEST (UserPresetMenuFlow, LoadSetsMissingToDefaultsKeepsLockedAndIsBitExact)
     ASSERT_TRUE (rig.menu->handleMenuResult (10100 + entryIndex (rig, "Bright")));
     EXPECT_FLOAT_EQ (rig.processor.mix->getValue(), 0.1f);
     rig.keepMix = false;
-    ASSERT_TRUE (rig.menu->loadEntry (rig.menu->entries[(size_t) entryIndex (rig, "Bright")]).isOk());
+    ASSERT_TRUE (rig.menu->loadEntry (rig.menu->entries[(size_t)entryIndex (rig, "Bright")]).isOk());
     EXPECT_EQ (bitsOf (rig.processor.mix->getValue()), bitsOf (0.9f));
 }
 
@@ -219,8 +219,8 @@ TEST (UserPresetMenuFlow, EveryReachableStoredValueComesBackBitExactly)
     {
         // Any normalised value a host could have left; many do not survive the
         // plain float round trip through the skewed range.
-        const float stored = (float) i / 400.0f;
-        if (! reachable (*rig.processor.decay, stored))
+        const float stored = (float)i / 400.0f;
+        if (!reachable (*rig.processor.decay, stored))
             continue;
         rig.writePreset ("Step", { { "decay", stored } });
         juce::PopupMenu m;
@@ -238,7 +238,8 @@ TEST (UserPresetMenuFlow, LoadFailuresChangeNothingAndShowAnAlert)
     TALVANE_SKIP_WITHOUT_DISPLAY();
     MenuRig rig;
     rig.processor.mix->setValueNotifyingHost (0.33f);
-    rig.presetFile ("Broken").replaceWithText ("TALVANE-PRESET 1\nproduct Tst1\nname Broken\nparams 0\nextras 0\nend 0000000000000000\n");
+    rig.presetFile ("Broken").replaceWithText (
+        "TALVANE-PRESET 1\nproduct Tst1\nname Broken\nparams 0\nextras 0\nend 0000000000000000\n");
     rig.writePreset ("Foreign", {});
     {
         // Rewrite with another product's code.
@@ -256,7 +257,8 @@ TEST (UserPresetMenuFlow, LoadFailuresChangeNothingAndShowAnAlert)
     // Only readable presets of this product are listed: damaged and foreign
     // files are not; make one damaged after listing.
     ASSERT_EQ (rig.menu->entries.size(), 1u);
-    rig.presetFile ("Fine").replaceWithText ("TALVANE-PRESET 1\nproduct Tst1\nname Fine\nparams 0\nextras 0\nend 0000000000000000\n");
+    rig.presetFile ("Fine").replaceWithText (
+        "TALVANE-PRESET 1\nproduct Tst1\nname Fine\nparams 0\nextras 0\nend 0000000000000000\n");
 
     EXPECT_TRUE (rig.menu->handleMenuResult (10100));
     auto alert = rig.takeDialog();
@@ -292,7 +294,7 @@ TEST (UserPresetMenuFlow, RenameIncludingCaseOnlyLeavesOneFile)
     saveThroughMenu (rig, "Cold Room");
     juce::PopupMenu m;
     rig.menu->addUserSection (m);
-    ASSERT_TRUE (rig.menu->loadEntry (rig.menu->entries[(size_t) entryIndex (rig, "Warm Hall")]).isOk());
+    ASSERT_TRUE (rig.menu->loadEntry (rig.menu->entries[(size_t)entryIndex (rig, "Warm Hall")]).isOk());
     rig.changes = 0;
 
     // Case only: the same preset, one file under the new spelling.
@@ -346,7 +348,7 @@ TEST (UserPresetMenuFlow, DeleteClearsTheShownPresetOnly)
     saveThroughMenu (rig, "Shown");
     juce::PopupMenu m;
     rig.menu->addUserSection (m);
-    ASSERT_TRUE (rig.menu->loadEntry (rig.menu->entries[(size_t) entryIndex (rig, "Shown")]).isOk());
+    ASSERT_TRUE (rig.menu->loadEntry (rig.menu->entries[(size_t)entryIndex (rig, "Shown")]).isOk());
 
     rig.menu->handleMenuResult (10900 + entryIndex (rig, "Keep"));
     auto keep = rig.takeDialog();

@@ -22,8 +22,8 @@ std::vector<Row> rowsOf (const juce::PopupMenu& menu)
     for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
     {
         const auto& i = it.getItem();
-        rows.push_back ({ i.itemID, i.text, i.isEnabled, i.isTicked, i.isSectionHeader, i.isSeparator,
-                          i.subMenu != nullptr });
+        rows.push_back (
+            { i.itemID, i.text, i.isEnabled, i.isTicked, i.isSectionHeader, i.isSeparator, i.subMenu != nullptr });
     }
     return rows;
 }
@@ -103,8 +103,8 @@ TEST (UserPresetMenuSection, EntriesIdsLabelsAndTick)
     EXPECT_TRUE (rows[9].enabled);
     EXPECT_EQ (rows[10].id, 20002);
 
-    EXPECT_EQ (idsOf (*subMenuNamed (menu, "Rename preset")), (std::vector<int> { 20500, 20501, 20502 }));
-    EXPECT_EQ (idsOf (*subMenuNamed (menu, "Delete preset")), (std::vector<int> { 20900, 20901, 20902 }));
+    EXPECT_EQ (idsOf (*subMenuNamed (menu, "Rename preset")), (std::vector<int>{ 20500, 20501, 20502 }));
+    EXPECT_EQ (idsOf (*subMenuNamed (menu, "Delete preset")), (std::vector<int>{ 20900, 20901, 20902 }));
     for (const auto& r : rowsOf (*subMenuNamed (menu, "Delete preset")))
         EXPECT_FALSE (r.ticked);
 
@@ -164,17 +164,12 @@ TEST (UserPresetMenuSection, DispatchRanges)
         const char* initialText;
     };
     const Case cases[] = {
-        { 9999, false, nullptr, nullptr },
-        { 11300, false, nullptr, nullptr },
-        { 10000, true, nullptr, nullptr },
-        { 10003, true, nullptr, nullptr },
-        { 10099, true, nullptr, nullptr },
-        { 10001, true, "Save preset", "" },
+        { 9999, false, nullptr, nullptr },       { 11300, false, nullptr, nullptr },
+        { 10000, true, nullptr, nullptr },       { 10003, true, nullptr, nullptr },
+        { 10099, true, nullptr, nullptr },       { 10001, true, "Save preset", "" },
         { 10102, true, nullptr, nullptr }, // no third entry
-        { 10501, true, "Rename preset", "Two" },
-        { 10502, true, nullptr, nullptr },
-        { 10899, true, nullptr, nullptr },
-        { 10900, true, "Delete preset?", nullptr },
+        { 10501, true, "Rename preset", "Two" }, { 10502, true, nullptr, nullptr },
+        { 10899, true, nullptr, nullptr },       { 10900, true, "Delete preset?", nullptr },
         { 11299, true, nullptr, nullptr },
     };
     for (const auto& c : cases)
@@ -220,9 +215,9 @@ TEST (UserPresetMenuSection, SameName)
     EXPECT_FALSE (presets::sameName ("Hall", "hall"));
     EXPECT_TRUE (presets::sameName ("Caf\xc3\xa9", juce::String::fromUTF8 ("Caf\xc3\xa9")));
 
-    std::vector<presets::Entry> entries { { "x", "/a" }, { "y", "/b" } };
+    std::vector<presets::Entry> entries{ { "x", "/a" }, { "y", "/b" } };
     const auto items = presets::addEntryItems (entries, 700, false);
-    EXPECT_EQ (idsOf (items), (std::vector<int> { 700, 701 }));
+    EXPECT_EQ (idsOf (items), (std::vector<int>{ 700, 701 }));
     for (const auto& r : rowsOf (items))
     {
         EXPECT_FALSE (r.enabled);

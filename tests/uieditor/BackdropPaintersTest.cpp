@@ -34,8 +34,8 @@ TEST (WarmAccent, Weights)
     {
         float degrees, weight;
     };
-    const Case cases[] = { { 0.0f, 1.0f },   { 70.0f, 1.0f }, { 85.0f, 0.5f },  { 100.0f, 0.0f }, { 200.0f, 0.0f },
-                           { 320.0f, 0.0f }, { 340.0f, 0.5f }, { 360.0f, 1.0f } };
+    const Case cases[] = { { 0.0f, 1.0f },   { 70.0f, 1.0f },  { 85.0f, 0.5f },  { 100.0f, 0.0f },
+                           { 200.0f, 0.0f }, { 320.0f, 0.0f }, { 340.0f, 0.5f }, { 360.0f, 1.0f } };
     for (const auto& c : cases)
         EXPECT_NEAR (warmAccentWeight (c.degrees), c.weight, 1.0e-6f) << c.degrees;
 }
@@ -157,13 +157,18 @@ TEST (Backdrop, ZeroIntensityDrawsOnlyVignetteAndGrain)
 
     // An empty area draws nothing.
     const auto empty = render (240, 160,
-                               [&] (juce::Graphics& g) { paintBackdrop (g, { 10, 10, 0, 50 }, base, style, 1.0f); });
+                               [&] (juce::Graphics& g) {
+                                   paintBackdrop (g, { 10, 10, 0, 50 }, base, style, 1.0f);
+                               });
     EXPECT_TRUE (sameImages (empty, render (240, 160, [] (juce::Graphics&) {})));
 }
 
 TEST (TopHighlight, OneLightLineInsideTheCorners)
 {
-    const auto image = render (100, 40, [] (juce::Graphics& g) { drawTopHighlight (g, { 0, 0, 100, 40 }, 6.0f, 0.5f); });
+    const auto image = render (100, 40,
+                               [] (juce::Graphics& g) {
+                                   drawTopHighlight (g, { 0, 0, 100, 40 }, 6.0f, 0.5f);
+                               });
     const auto plain = render (100, 40, [] (juce::Graphics&) {});
     EXPECT_GT (image.getPixelAt (50, 1).getBrightness(), plain.getPixelAt (50, 1).getBrightness());
     EXPECT_EQ (image.getPixelAt (50, 3), plain.getPixelAt (50, 3));
@@ -206,7 +211,9 @@ TEST (BrandMark, Placement)
     const auto top = placeBrandMark ({ 0, 0, 197, 200 }, 394, 96, juce::Justification::left);
     EXPECT_FLOAT_EQ (top.getY(), 0.0f);
 
-    const auto image = render (200, 60, [] (juce::Graphics& g)
-                               { drawBrandMark (g, { 0, 0, 200, 60 }, juce::Justification::centred); });
+    const auto image = render (200, 60,
+                               [] (juce::Graphics& g) {
+                                   drawBrandMark (g, { 0, 0, 200, 60 }, juce::Justification::centred);
+                               });
     EXPECT_FALSE (sameImages (image, render (200, 60, [] (juce::Graphics&) {})));
 }

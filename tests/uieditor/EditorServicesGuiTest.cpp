@@ -2,6 +2,9 @@
 // window: it must open, paint, show its options menu and shortcut sheet, and
 // leave nothing behind when it closes. Needs a display (Xvfb in CI).
 
+#include "shared/services/presetmenu/PresetComboBox.h"
+#include "shared/services/presetmenu/UserPresetMenu.h"
+#include "shared/ui/GlassLookAndFeel.h"
 #include "shared/ui/Palette.h"
 #include "shared/ui/editor/BackdropPainters.h"
 #include "shared/ui/editor/BrandMark.h"
@@ -12,6 +15,8 @@
 #include "shared/ui/editor/ShortcutSheet.h"
 #include "shared/ui/editor/TooltipHost.h"
 
+#include "tests/presetmenu/PresetMenuTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
@@ -20,16 +25,37 @@ using namespace vantor4;
 
 namespace
 {
+talvane::presets::Adapter makeAdapter (juce::AudioProcessor& processor, talvane::presets::SharedName& cell,
+                                       const juce::File& folder)
+{
+    talvane::presets::Adapter a;
+    a.processor = &processor;
+    a.productCode = "Tst1";
+    a.productName = "Test Product";
+    a.shownPreset = &cell;
+    a.extraFolders = { folder.getFullPathName().toStdString() };
+    return a;
+}
+
 class ServicesEditor : public juce::Component
 {
 public:
-    ServicesEditor() : tooltips (*this)
+    ServicesEditor (juce::AudioProcessor& processor, talvane::presets::SharedName& cell, const juce::File& folder)
+        : tooltips (*this), presetMenu (makeAdapter (processor, cell, folder), this)
     {
+        setLookAndFeel (&lookAndFeel);
         setSize (900, 600);
+
+        presetBox.addItem ("Small Room", 1);
+        presetBox.addItem ("Large Hall", 2);
+        presetBox.setSelectedId (1, juce::dontSendNotification);
+        presetBox.userMenu = &presetMenu;
+        addAndMakeVisible (presetBox);
         setWantsKeyboardFocus (true);
 
         optionsButton.setButtonText ("OPTIONS");
-        optionsButton.setTooltip (juce::String::fromUTF8 ("OPTIONS \xe2\x80\x94 UI settings; tooltips, reduced effects, keyboard shortcuts"));
+        optionsButton.setTooltip (
+            juce::String::fromUTF8 ("OPTIONS \xe2\x80\x94 UI settings; tooltips, reduced effects, keyboard shortcuts"));
         optionsButton.onClick = [this] { showOptionsMenu(); };
         addAndMakeVisible (optionsButton);
 
@@ -52,22 +78,24 @@ public:
         };
         watchdog.start();
 
-        vblank = std::make_unique<juce::VBlankAttachment> (this,
-                                                           [this]
-                                                           {
-                                                               // No timestamp in this JUCE: read the clock here.
-                                                               const double now = watchdog.clockSeconds();
-                                                               const double last = watchdog.lastPrimaryFrameSec;
-                                                               watchdog.lastPrimaryFrameSec = now;
-                                                               ++vblankFrames;
-                                                               advance (last < 0.0 ? 16.7f : (float) ((now - last) * 1000.0));
-                                                           });
+        vblank =
+            std::make_unique<juce::VBlankAttachment> (this,
+                                                      [this]
+                                                      {
+                                                          // No timestamp in this JUCE: read the clock here.
+                                                          const double now = watchdog.clockSeconds();
+                                                          const double last = watchdog.lastPrimaryFrameSec;
+                                                          watchdog.lastPrimaryFrameSec = now;
+                                                          ++vblankFrames;
+                                                          advance (last < 0.0 ? 16.7f : (float)((now - last) * 1000.0));
+                                                      });
     }
 
     ~ServicesEditor() override
     {
         vblank.reset();
         sheet.reset();
+        setLookAndFeel (nullptr);
     }
 
     void advance (float ms)
@@ -108,7 +136,7 @@ public:
         {
             float progress = 0.0f;
             const float offset = reveal.itemOffset (i, progress);
-            const juce::Rectangle<float> card (60.0f + (float) i * 200.0f, 220.0f + offset, 180.0f, 220.0f);
+            const juce::Rectangle<float> card (60.0f + (float)i * 200.0f, 220.0f + offset, 180.0f, 220.0f);
             g.setColour (glass::palette::panel.withAlpha (0.85f * progress));
             g.fillRoundedRectangle (card, 10.0f);
             glass::drawTopHighlight (g, card, 10.0f, 0.12f * progress);
@@ -117,7 +145,11 @@ public:
         glass::drawBrandMark (g, { 20.0f, 20.0f, 300.0f, 60.0f }, juce::Justification::centredLeft);
     }
 
-    void resized() override { optionsButton.setBounds (getWidth() - 130, 30, 100, 30); }
+    void resized() override
+    {
+        optionsButton.setBounds (getWidth() - 130, 30, 100, 30);
+        presetBox.setBounds (getWidth() / 2 - 110, 32, 220, 26);
+    }
     void parentHierarchyChanged() override { renderer.applyTo (*this); }
     void visibilityChanged() override
     {
@@ -144,7 +176,10 @@ public:
         return nullptr;
     }
 
+    glass::GlassLookAndFeel lookAndFeel;
     ui::TooltipHost tooltips;
+    talvane::presets::UserPresetMenu presetMenu; // declared before the box, which goes first
+    talvane::presets::PresetComboBox presetBox;
     ui::ShortcutList shortcuts;
     std::unique_ptr<ui::ShortcutSheet> sheet;
     ui::FrameWatchdog watchdog;
@@ -169,7 +204,7 @@ int distinctColours (const juce::Image& image)
     for (int y = 0; y < image.getHeight(); y += 3)
         for (int x = 0; x < image.getWidth(); x += 3)
             colours.insert (image.getPixelAt (x, y).getARGB());
-    return (int) colours.size();
+    return (int)colours.size();
 }
 } // namespace
 
@@ -181,7 +216,17 @@ TEST (EditorServicesGui, OpensPaintsShowsMenuAndSheetAndCloses)
     auto& desktop = juce::Desktop::getInstance();
     const int desktopBefore = desktop.getNumComponents();
 
-    auto editor = std::make_unique<ServicesEditor>();
+    talvane::test::PresetTestProcessor processor;
+    talvane::presets::SharedName cell;
+    talvane::test::TempFolder presets;
+    talvane::presets::Preset stored;
+    stored.product = "Tst1";
+    stored.name = "Stored One";
+    std::string text;
+    ASSERT_TRUE (talvane::presets::serializePreset (stored, text).isOk());
+    presets.get().getChildFile ("Stored One.tqpreset").replaceWithData (text.data(), text.size());
+
+    auto editor = std::make_unique<ServicesEditor> (processor, cell, presets.get());
     juce::Component::SafePointer<juce::Component> tooltipWindow (editor->tooltips.window.get());
     ASSERT_NE (tooltipWindow, nullptr);
 
@@ -219,9 +264,33 @@ TEST (EditorServicesGui, OpensPaintsShowsMenuAndSheetAndCloses)
 
     // The options menu opens as its own window.
     const int beforeMenu = desktop.getNumComponents();
+    // Menus are checked at once: an open menu closes itself on the next ticks
+    // when another window (a test running beside this one) has the focus.
     editor->showOptionsMenu();
-    pump (300);
     EXPECT_GT (desktop.getNumComponents(), beforeMenu);
+
+    juce::PopupMenu::dismissAllActiveMenus();
+    pump (200);
+
+    // The preset box's popup lists the stored preset under "User".
+    const int beforePresets = desktop.getNumComponents();
+    editor->presetBox.showPopup();
+    EXPECT_GT (desktop.getNumComponents(), beforePresets);
+    ASSERT_EQ (editor->presetMenu.entries.size(), 1u);
+    EXPECT_EQ (editor->presetMenu.entries[0].name, "Stored One");
+    {
+        const auto withMenu = juce::Desktop::getInstance().getComponent (desktop.getNumComponents() - 1);
+        ASSERT_NE (withMenu, nullptr);
+        const auto image = withMenu->createComponentSnapshot (withMenu->getLocalBounds(), true, 1.0f);
+        juce::FileOutputStream out (
+            juce::File::getCurrentWorkingDirectory().getChildFile ("EditorServicesGuiPresets.png"));
+        out.setPosition (0);
+        out.truncate();
+        juce::PNGImageFormat().writeImageToStream (image, out);
+    }
+    juce::PopupMenu::dismissAllActiveMenus();
+    pump (200);
+    editor->showOptionsMenu();
 
     auto* shortcutsItem = editor->lastMenuItem (juce::String::fromUTF8 ("Keyboard shortcuts\xe2\x80\xa6"));
     ASSERT_NE (shortcutsItem, nullptr);
@@ -237,7 +306,8 @@ TEST (EditorServicesGui, OpensPaintsShowsMenuAndSheetAndCloses)
     const auto withSheet = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
     EXPECT_GT (distinctColours (withSheet), 50);
     {
-        juce::FileOutputStream out (juce::File::getCurrentWorkingDirectory().getChildFile ("EditorServicesGuiSheet.png"));
+        juce::FileOutputStream out (
+            juce::File::getCurrentWorkingDirectory().getChildFile ("EditorServicesGuiSheet.png"));
         out.setPosition (0);
         out.truncate();
         juce::PNGImageFormat().writeImageToStream (withSheet, out);
@@ -246,7 +316,8 @@ TEST (EditorServicesGui, OpensPaintsShowsMenuAndSheetAndCloses)
     const auto centre = editor->sheet->panelBounds.getCentre();
     EXPECT_NE (withSheet.getPixelAt (centre.x, centre.y), snapshot.getPixelAt (centre.x, centre.y));
 
-    EXPECT_FALSE (editor->sheet->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey, juce::ModifierKeys::shiftModifier, 0)));
+    EXPECT_FALSE (
+        editor->sheet->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey, juce::ModifierKeys::shiftModifier, 0)));
     EXPECT_TRUE (editor->sheet->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
     EXPECT_FALSE (editor->sheet->isVisible());
 

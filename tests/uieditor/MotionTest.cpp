@@ -1,5 +1,5 @@
-#include "shared/ui/editor/ColourFade.h"
 #include "shared/ui/editor/Motion.h"
+#include "shared/ui/editor/ColourFade.h"
 #include "shared/ui/editor/Reveal.h"
 
 #include <gtest/gtest.h>
@@ -25,7 +25,7 @@ TEST (EaseMotion, RisesMonotonically)
     float previous = 0.0f;
     for (int i = 1; i <= 100; ++i)
     {
-        const float v = easeMotion ((float) i / 100.0f);
+        const float v = easeMotion ((float)i / 100.0f);
         EXPECT_GE (v, previous);
         previous = v;
     }

@@ -29,9 +29,9 @@ TEST (RendererPreference, ChoiceFromTheTwoVariables)
         bool native;
     };
     const Case cases[] = {
-        { nullptr, nullptr, false }, { "1", nullptr, true },  { "1", "1", false },   { "0", nullptr, false },
-        { "  7", nullptr, true },    { "-2", "0", true },     { "yes", nullptr, false }, { "3abc", "x", true },
-        { nullptr, "1", false },     { "1", " +1", false },   { "", "", false },
+        { nullptr, nullptr, false }, { "1", nullptr, true }, { "1", "1", false },       { "0", nullptr, false },
+        { "  7", nullptr, true },    { "-2", "0", true },    { "yes", nullptr, false }, { "3abc", "x", true },
+        { nullptr, "1", false },     { "1", " +1", false },  { "", "", false },
     };
     for (const auto& c : cases)
     {

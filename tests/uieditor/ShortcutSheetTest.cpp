@@ -1,5 +1,5 @@
-#include "shared/ui/editor/ShortcutList.h"
 #include "shared/ui/editor/ShortcutSheet.h"
+#include "shared/ui/editor/ShortcutList.h"
 
 #include <gtest/gtest.h>
 
@@ -29,6 +29,8 @@ TEST (ShortcutList, KeysTextOfKeyPresses)
         { KP ('a', MK::ctrlModifier | MK::altModifier | MK::shiftModifier, 'a'), "CTRL ALT SHIFT A" },
         { KP ('[', 0, '['), "[" },
         { KP (KP::F5Key), "F5" },
+        { KP (KP::F5Key, MK::ctrlModifier, 0), "CTRL F5" },
+        { KP (KP::homeKey, MK::shiftModifier, 0), "SHIFT HOME" },
     };
     for (const auto& c : cases)
     {
@@ -110,8 +112,8 @@ TEST (ShortcutSheet, TokenClasses)
     EXPECT_FALSE (ShortcutSheet::isKeycapToken ("Double-click"));
 
     // "SHIFT + wheel" is a keycap, a plain "+" and a plain "wheel", each followed by 4 px.
-    const float expected = ShortcutSheet::tokenWidth ("SHIFT") + ShortcutSheet::tokenWidth ("+")
-                           + ShortcutSheet::tokenWidth ("wheel") + 12.0f;
+    const float expected = ShortcutSheet::tokenWidth ("SHIFT") + ShortcutSheet::tokenWidth ("+") +
+                           ShortcutSheet::tokenWidth ("wheel") + 12.0f;
     EXPECT_FLOAT_EQ (ShortcutSheet::keyWidth ("SHIFT + wheel"), expected);
     EXPECT_GT (ShortcutSheet::tokenWidth ("SHIFT"), 12.0f);
 }
@@ -162,7 +164,7 @@ TEST (ShortcutSheet, PanelGeometry)
     EXPECT_GE (sheet.list.keyColumnWidth, 110);
     EXPECT_LE (sheet.list.keyColumnWidth, 240);
     EXPECT_EQ (sheet.list.keyColumnWidth,
-               juce::jlimit (110, 240, (int) std::ceil (ShortcutSheet::keyWidth ("SHIFT + wheel"))));
+               juce::jlimit (110, 240, (int)std::ceil (ShortcutSheet::keyWidth ("SHIFT + wheel"))));
 
     sheet.setSize (250, 700);
     EXPECT_EQ (sheet.panelBounds.getWidth(), 280);
@@ -250,8 +252,9 @@ TEST (ShortcutSheet, AccessibleTextsAndFollowsParentSize)
     EXPECT_EQ (sheet.getTitle(), "Keyboard shortcuts");
     EXPECT_EQ (sheet.getDescription(), "The plugin's shortcut and gesture guide");
     EXPECT_TRUE (sheet.getWantsKeyboardFocus());
-    EXPECT_EQ (sheet.getTooltip(),
-               juce::String::fromUTF8 ("KEYBOARD SHORTCUTS \xe2\x80\x94 gesture and key guide; Esc or click outside closes"));
+    EXPECT_EQ (
+        sheet.getTooltip(),
+        juce::String::fromUTF8 ("KEYBOARD SHORTCUTS \xe2\x80\x94 gesture and key guide; Esc or click outside closes"));
     EXPECT_EQ (sheet.viewport.getViewedComponent(), &sheet.list);
     EXPECT_EQ (sheet.viewport.getScrollBarThickness(), 8);
     EXPECT_TRUE (sheet.viewport.isVerticalScrollBarShown());

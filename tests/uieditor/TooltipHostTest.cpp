@@ -1,8 +1,8 @@
+#include "shared/ui/editor/TooltipHost.h"
 #include "shared/services/settings/SharedSettingsFile.h"
 #include "shared/ui/GlassFonts.h"
 #include "shared/ui/Palette.h"
 #include "shared/ui/editor/GlassTooltipLookAndFeel.h"
-#include "shared/ui/editor/TooltipHost.h"
 
 #include <gtest/gtest.h>
 
@@ -79,7 +79,8 @@ TEST (TooltipLayout, TitleSplit)
     const Case cases[] = {
         { dash + " starts with the dash", {} },
         { juce::String::repeatedString ("a", 48) + " " + dash + " too long", {} },
-        { juce::String::repeatedString ("a", 47) + " " + dash + " longest title", juce::String::repeatedString ("a", 47) },
+        { juce::String::repeatedString ("a", 47) + " " + dash + " longest title",
+          juce::String::repeatedString ("a", 47) },
         { "A " + dash + " one letter", "A" },
         { "no separator here", {} },
         { "dash-without blanks" + dash + "x", {} },
@@ -99,13 +100,14 @@ TEST (TooltipLayout, BoundsAndPlacement)
     const juce::String tip = "Mix";
 
     const auto layout = makeTooltipLayout (tip, 316.0f);
-    const int w = (int) std::ceil (layout.getWidth()) + 24;
-    const int h = (int) std::ceil (layout.getHeight()) + 18;
+    const int w = (int)std::ceil (layout.getWidth()) + 24;
+    const int h = (int)std::ceil (layout.getHeight()) + 18;
 
     // Top-left: 18 px right and 22 px below the pointer.
     EXPECT_EQ (lnf.getTooltipBounds (tip, { 100, 100 }, parent), juce::Rectangle<int> (118, 122, w, h));
     // Bottom-right: 12 px left and 8 px above.
-    EXPECT_EQ (lnf.getTooltipBounds (tip, { 700, 500 }, parent), juce::Rectangle<int> (700 - w - 12, 500 - h - 8, w, h));
+    EXPECT_EQ (lnf.getTooltipBounds (tip, { 700, 500 }, parent),
+               juce::Rectangle<int> (700 - w - 12, 500 - h - 8, w, h));
     // Exactly on the centre counts as the upper-left half.
     EXPECT_EQ (lnf.getTooltipBounds (tip, { 400, 300 }, parent), juce::Rectangle<int> (418, 322, w, h));
 
@@ -189,8 +191,8 @@ TEST_F (HostFixture, OptionsMenuItemsWriteTheFileBeforeReturning)
     std::vector<juce::String> texts;
     for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
         texts.push_back (it.getItem().text);
-    const std::vector<juce::String> expected { "OPTIONS", "Show tooltips", "Check for updates", "Reduce visual effects",
-                                               juce::String::fromUTF8 ("Keyboard shortcuts\xe2\x80\xa6") };
+    const std::vector<juce::String> expected{ "OPTIONS", "Show tooltips", "Check for updates", "Reduce visual effects",
+                                              juce::String::fromUTF8 ("Keyboard shortcuts\xe2\x80\xa6") };
     EXPECT_EQ (texts, expected);
     EXPECT_TRUE (findItem (menu, "OPTIONS")->isSectionHeader);
     EXPECT_TRUE (findItem (menu, "Show tooltips")->isTicked);

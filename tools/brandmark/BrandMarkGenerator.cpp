@@ -49,11 +49,11 @@ bool writeSource (const juce::MemoryBlock& png, const juce::File& file)
     const auto* bytes = static_cast<const unsigned char*> (png.getData());
     for (size_t i = 0; i < png.getSize(); ++i)
     {
-        text << (int) bytes[i] << ",";
+        text << (int)bytes[i] << ",";
         if (i % 24 == 23)
             text << "\n";
     }
-    text << "\n};\n\nconst std::size_t brandMarkPngSize = " << (int) png.getSize() << ";\n"
+    text << "\n};\n\nconst std::size_t brandMarkPngSize = " << (int)png.getSize() << ";\n"
          << "} // namespace vantor4::glass::detail\n";
 
     return file.replaceWithText (text);
@@ -73,12 +73,12 @@ int main (int argc, char** argv)
 
     juce::MemoryOutputStream png;
     juce::PNGImageFormat format;
-    if (! format.writeImageToStream (drawMark(), png))
+    if (!format.writeImageToStream (drawMark(), png))
         return 1;
 
     const auto block = png.getMemoryBlock();
     pngFile.getParentDirectory().createDirectory();
-    if (! pngFile.replaceWithData (block.getData(), block.getSize()))
+    if (!pngFile.replaceWithData (block.getData(), block.getSize()))
         return 1;
     return writeSource (block, sourceFile) ? 0 : 1;
 }

@@ -4,18 +4,15 @@
 
 namespace talvane::presets
 {
-PresetComboBox::PresetComboBox()
-    : juce::ComboBox (juce::String())
-{
-}
+PresetComboBox::PresetComboBox() : juce::ComboBox (juce::String()) {}
 
 PresetComboBox::~PresetComboBox() = default;
 
 juce::Label* PresetComboBox::findLabel() const
 {
     for (auto* child : getChildren())
-        if (auto* label = dynamic_cast<juce::Label*> (child))
-            return label;
+        if (auto* textLabel = dynamic_cast<juce::Label*> (child))
+            return textLabel;
     return nullptr;
 }
 
@@ -46,22 +43,22 @@ void PresetComboBox::showPopup()
         return;
     }
 
-    if (! isEnabled())
+    if (!isEnabled())
         return;
 
     auto menu = buildPopupMenu();
     menu.setLookAndFeel (&getLookAndFeel());
 
     juce::Label temporary;
-    auto* label = findLabel();
-    if (label == nullptr)
+    auto* textLabel = findLabel();
+    if (textLabel == nullptr)
     {
         temporary.setBounds (0, 0, getWidth(), getHeight());
-        label = &temporary;
+        textLabel = &temporary;
     }
 
     juce::Component::SafePointer<PresetComboBox> safeThis (this);
-    menu.showMenuAsync (getLookAndFeel().getOptionsForComboBoxPopupMenu (*this, *label),
+    menu.showMenuAsync (getLookAndFeel().getOptionsForComboBoxPopupMenu (*this, *textLabel),
                         [safeThis] (int result)
                         {
                             if (safeThis != nullptr)
@@ -78,7 +75,7 @@ void PresetComboBox::handlePopupResult (int result)
     {
         if (userMenu != nullptr && result >= itemIdBase && result < itemIdBase + menu::kSectionSize)
         {
-            const bool allowed = ! beforeUserAction || beforeUserAction();
+            const bool allowed = !beforeUserAction || beforeUserAction();
             if (allowed && safeThis != nullptr)
             {
                 userMenu->runCommand (result - itemIdBase);
@@ -132,8 +129,8 @@ void PresetComboBox::showPresetName (const juce::String& name, int id, bool reme
     }
 
     setSelectedId (0, juce::dontSendNotification);
-    if (auto* label = findLabel())
-        label->setText (name, juce::dontSendNotification);
+    if (auto* textLabel = findLabel())
+        textLabel->setText (name, juce::dontSendNotification);
     repaint();
 }
 } // namespace talvane::presets

@@ -19,7 +19,7 @@ namespace
 {
 juce::String fromUtf8 (const std::string& s)
 {
-    return juce::String::fromUTF8 (s.data(), (int) s.size());
+    return juce::String::fromUTF8 (s.data(), (int)s.size());
 }
 
 std::string toUtf8 (const juce::String& s)
@@ -31,7 +31,7 @@ std::string asciiLower (std::string s)
 {
     for (auto& c : s)
         if (c >= 'A' && c <= 'Z')
-            c = (char) (c - 'A' + 'a');
+            c = (char)(c - 'A' + 'a');
     return s;
 }
 
@@ -70,7 +70,8 @@ UserPresetStore UserPresetMenu::makeStore() const
 {
     UserPresetStore store;
     store.product = adapter.productCode;
-    store.folders = adapter.extraFolders.empty() ? defaultUserPresetFolders (adapter.productName) : adapter.extraFolders;
+    store.folders =
+        adapter.extraFolders.empty() ? defaultUserPresetFolders (adapter.productName) : adapter.extraFolders;
     return store;
 }
 
@@ -90,7 +91,7 @@ std::vector<juce::AudioProcessorParameterWithID*> UserPresetMenu::collectParamet
         const auto id = toUtf8 (withId->paramID);
         if (std::find (adapter.excludedIds.begin(), adapter.excludedIds.end(), id) != adapter.excludedIds.end())
             continue;
-        if (! detail::isValidParamId (id))
+        if (!detail::isValidParamId (id))
             continue;
 
         result.push_back (withId);
@@ -119,12 +120,12 @@ Status UserPresetMenu::savePreset (const juce::String& name, bool overwrite)
         return Status::failure (wrongProduct, messages::wrongProduct);
 
     std::string trimmed;
-    if (auto s = validateName (preset.name, trimmed); ! s.isOk())
+    if (auto s = validateName (preset.name, trimmed); !s.isOk())
         return s;
     preset.name = trimmed;
 
     std::string text;
-    if (auto s = serializePreset (preset, text); ! s.isOk())
+    if (auto s = serializePreset (preset, text); !s.isOk())
         return s;
 
     if (store.folders.empty())
@@ -132,7 +133,7 @@ Status UserPresetMenu::savePreset (const juce::String& name, bool overwrite)
 
     Entry existing;
     const bool exists = store.find (trimmed, existing);
-    if (! overwrite && exists)
+    if (!overwrite && exists)
         return nameTakenStatus (existing.name);
 
     const auto fileName = safeFileName (trimmed) + menu::kPresetExtension;
@@ -140,7 +141,8 @@ Status UserPresetMenu::savePreset (const juce::String& name, bool overwrite)
     for (const auto& folder : store.folders)
     {
         std::wstring wideFolder, target;
-        if (! talvane::detail::utf8ToWide (folder, wideFolder) || ! talvane::detail::childPathUtf8 (wideFolder, fileName, target))
+        if (!talvane::detail::utf8ToWide (folder, wideFolder) ||
+            !talvane::detail::childPathUtf8 (wideFolder, fileName, target))
             continue;
         if (talvane::detail::replaceFileAtomically (talvane::detail::wideToUtf8 (target), text))
         {
@@ -188,7 +190,7 @@ void UserPresetMenu::promptSave()
                                       [this, text]
                                       {
                                           const auto s2 = savePreset (text, true);
-                                          if (! s2.isOk())
+                                          if (!s2.isOk())
                                               showMessage (menu::kCouldNotSave, s2.message);
                                       });
                         return;
@@ -202,9 +204,9 @@ Status UserPresetMenu::loadEntry (const Entry& entry)
 {
     const auto store = makeStore();
     Preset preset;
-    if (auto s = readPresetFile (store, entry.file, preset); ! s.isOk())
+    if (auto s = readPresetFile (store, entry.file, preset); !s.isOk())
         return s;
-    if (auto s = applyPreset (preset); ! s.isOk())
+    if (auto s = applyPreset (preset); !s.isOk())
         return s;
 
     currentName = fromUtf8 (preset.name);
@@ -220,7 +222,7 @@ Status UserPresetMenu::applyPreset (const Preset& preset)
     if (preset.product != adapter.productCode)
         return Status::failure (wrongProduct, messages::wrongProduct);
 
-    if (! juce::MessageManager::getInstance()->isThisTheMessageThread())
+    if (!juce::MessageManager::getInstance()->isThisTheMessageThread())
         return Status::failure (notOnMessageThread, messages::notOnMessageThread);
 
     if (adapter.beforeLoad)
@@ -258,7 +260,7 @@ void UserPresetMenu::promptRename (Entry entry)
                 [this, entry] (const juce::String& text)
                 {
                     const auto s = renamePreset (entry, text);
-                    if (! s.isOk())
+                    if (!s.isOk())
                         showMessage (menu::kCouldNotRename, s.message);
                 });
 }
@@ -268,15 +270,15 @@ Status UserPresetMenu::renamePreset (const Entry& entry, const juce::String& new
     const auto store = makeStore();
 
     Preset preset;
-    if (auto s = readPresetFile (store, entry.file, preset); ! s.isOk())
+    if (auto s = readPresetFile (store, entry.file, preset); !s.isOk())
         return s;
 
     std::string trimmed;
-    if (auto s = validateName (toUtf8 (newName), trimmed); ! s.isOk())
+    if (auto s = validateName (toUtf8 (newName), trimmed); !s.isOk())
         return s;
 
     std::wstring path;
-    if (! store.checkEntryFile (entry.file, path))
+    if (!store.checkEntryFile (entry.file, path))
         return Status::failure (notInStore, messages::notInStore);
 
     const auto oldPath = talvane::detail::toFileSystemPath (path);
@@ -284,20 +286,20 @@ Status UserPresetMenu::renamePreset (const Entry& entry, const juce::String& new
     const bool same = asciiLower (newFile) == asciiLower (oldPath.filename().string());
 
     Entry existing;
-    if (! same && store.find (trimmed, existing))
+    if (!same && store.find (trimmed, existing))
         return nameTakenStatus (existing.name);
 
     preset.name = trimmed;
     std::string text;
-    if (auto s = serializePreset (preset, text); ! s.isOk())
+    if (auto s = serializePreset (preset, text); !s.isOk())
         return s;
 
     std::wstring folder, target;
-    if (! talvane::detail::utf8ToWide (oldPath.parent_path().string(), folder)
-        || ! talvane::detail::childPathUtf8 (folder, newFile, target))
+    if (!talvane::detail::utf8ToWide (oldPath.parent_path().string(), folder) ||
+        !talvane::detail::childPathUtf8 (folder, newFile, target))
         return Status::failure (invalidName, messages::notAFileName);
 
-    if (! talvane::detail::replaceFileAtomically (talvane::detail::wideToUtf8 (target), text))
+    if (!talvane::detail::replaceFileAtomically (talvane::detail::wideToUtf8 (target), text))
         return Status::failure (writeFailed, messages::renameFailed);
 
     // A case-only rename is one file elsewhere; here the old name is a second
@@ -321,7 +323,7 @@ void UserPresetMenu::confirmDelete (Entry entry)
                   [this, entry]
                   {
                       const auto s = deletePreset (entry);
-                      if (! s.isOk())
+                      if (!s.isOk())
                           showMessage (menu::kCouldNotDelete, s.message);
                   });
 }
@@ -330,12 +332,12 @@ Status UserPresetMenu::deletePreset (const Entry& entry)
 {
     const auto store = makeStore();
     std::wstring path;
-    if (! store.checkEntryFile (entry.file, path))
+    if (!store.checkEntryFile (entry.file, path))
         return Status::failure (notInStore, messages::notInStore);
 
     std::error_code ec;
     const bool removed = std::filesystem::remove (talvane::detail::toFileSystemPath (path), ec);
-    if (! removed || ec)
+    if (!removed || ec)
         return Status::failure (writeFailed, messages::deleteFailed);
 
     if (sameName (entry.name, currentName))
@@ -354,7 +356,7 @@ void UserPresetMenu::showPresetFolder()
         return;
 
     const juce::File dir (fromUtf8 (folder));
-    if (! dir.isDirectory())
+    if (!dir.isDirectory())
         dir.createDirectory();
     if (dir.isDirectory())
         dir.revealToUser();
@@ -388,13 +390,13 @@ void UserPresetMenu::addUserSection (juce::PopupMenu& m, int base)
         m.addItem (base + menu::kNoPresets, menu::kNoPresetsText, false, false);
 
     for (size_t i = 0; i < entries.size(); ++i)
-        m.addItem (base + menu::kLoadFirst + (int) i, fromUtf8 (entries[i].name), true,
+        m.addItem (base + menu::kLoadFirst + (int)i, fromUtf8 (entries[i].name), true,
                    sameName (entries[i].name, currentName));
 
     m.addSeparator();
     m.addItem (base + menu::kSave, menu::kSaveText, true, false);
 
-    const bool any = ! entries.empty();
+    const bool any = !entries.empty();
     m.addSubMenu (menu::kRenameMenuText, addEntryItems (entries, base + menu::kRenameFirst, true), any);
     m.addSubMenu (menu::kDeleteMenuText, addEntryItems (entries, base + menu::kDeleteFirst, true), any);
     m.addItem (base + menu::kShowFolder, menu::kShowFolderText, true, false);
@@ -412,7 +414,7 @@ bool UserPresetMenu::handleMenuResult (int result)
 void UserPresetMenu::runCommand (int r)
 {
     auto entryAt = [this] (int index) -> const Entry*
-    { return index >= 0 && (size_t) index < entries.size() ? &entries[(size_t) index] : nullptr; };
+    { return index >= 0 && (size_t)index < entries.size() ? &entries[(size_t)index] : nullptr; };
 
     if (r == menu::kSave)
     {
@@ -428,7 +430,7 @@ void UserPresetMenu::runCommand (int r)
         {
             const auto entry = *e;
             const auto s = loadEntry (entry);
-            if (! s.isOk())
+            if (!s.isOk())
                 showMessage (menu::kCouldNotLoad, s.message);
         }
     }
@@ -455,7 +457,8 @@ juce::AlertWindow* UserPresetMenu::createAlertWindow (const juce::String& title,
         window->setLookAndFeel (&lookAndFeel);
 
     openAlerts.erase (std::remove_if (openAlerts.begin(), openAlerts.end(),
-                                      [] (const juce::WeakReference<juce::Component>& r) { return r.get() == nullptr; }),
+                                      [] (const juce::WeakReference<juce::Component>& r)
+                                      { return r.get() == nullptr; }),
                       openAlerts.end());
     openAlerts.emplace_back (window);
     return window;
@@ -494,7 +497,7 @@ void UserPresetMenu::askForName (const juce::String& title, const juce::String& 
     launch (window,
             [flag = alive, safeWindow, onName = std::move (onName)] (int result)
             {
-                if (result != 1 || ! *flag || safeWindow == nullptr || ! onName)
+                if (result != 1 || !*flag || safeWindow == nullptr || !onName)
                     return;
                 auto* editor = safeWindow->getTextEditor (menu::kNameFieldId);
                 onName (editor != nullptr ? editor->getText() : juce::String());

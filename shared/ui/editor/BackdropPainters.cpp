@@ -7,7 +7,10 @@ namespace vantor4::glass
 {
 namespace
 {
-float fractionalPart (float x) { return x - std::floor (x); }
+float fractionalPart (float x)
+{
+    return x - std::floor (x);
+}
 
 juce::Colour opaqueShifted (juce::Colour c, float hueShift)
 {
@@ -103,8 +106,8 @@ void paintBackdrop (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour
             const auto shiftedBase = opaqueShifted (base, style.floorHueShift);
             const auto warm = tintWithWarmAccent (shiftedBase, shiftedLight);
             const float cx = x + 0.24f * w, cy = y + 0.88f * h;
-            juce::ColourGradient grad (shiftedLight.withAlpha (j * floor), cx, cy, warm.withAlpha (0.0f),
-                                       cx + 0.6f * m, cy, true);
+            juce::ColourGradient grad (shiftedLight.withAlpha (j * floor), cx, cy, warm.withAlpha (0.0f), cx + 0.6f * m,
+                                       cy, true);
             grad.addColour (0.3, shiftedLight.interpolatedWith (warm, 0.4f).withAlpha (0.42f * floor * j));
             grad.addColour (0.55, warm.withAlpha (std::min (0.015f, floor) * j));
             grad.addColour (0.7, warm.withAlpha (0.0f));
@@ -170,7 +173,7 @@ juce::Image makeGrainTile()
             const float f2 = random.nextFloat();
             const float a = 0.25f + 0.25f * (f1 + f2);
             const auto colour = (white ? juce::Colours::white : juce::Colours::black)
-                                    .withAlpha ((juce::uint8) juce::roundToInt (255.0f * a));
+                                    .withAlpha ((juce::uint8)juce::roundToInt (255.0f * a));
             pixels.setPixelColour (px, py, colour); // premultiplied as JUCE stores ARGB
         }
     }
@@ -183,7 +186,7 @@ void paintGrain (juce::Graphics& g, juce::Rectangle<float> area, float opacity)
         return;
 
     const auto tile = makeGrainTile();
-    g.setTiledImageFill (tile, (int) std::floor (area.getX()), (int) std::floor (area.getY()),
+    g.setTiledImageFill (tile, (int)std::floor (area.getX()), (int)std::floor (area.getY()),
                          std::min (0.012f, opacity));
     g.fillRect (area);
 }

@@ -53,11 +53,11 @@ void drawBrandMark (juce::Graphics& g, juce::Rectangle<float> area, int flags)
     if (mark.isNull() || area.getWidth() <= 0.0f || area.getHeight() <= 0.0f)
         return;
 
-    const auto target = placeBrandMark (area, (float) mark.getWidth(), (float) mark.getHeight(), flags);
+    const auto target = placeBrandMark (area, (float)mark.getWidth(), (float)mark.getHeight(), flags);
 
     juce::Graphics::ScopedSaveState state (g);
     g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
-    if (! g.isClipEmpty())
+    if (!g.isClipEmpty())
         g.drawImage (mark, target, juce::RectanglePlacement::stretchToFit);
 }
 } // namespace vantor4::glass

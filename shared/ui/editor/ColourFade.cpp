@@ -11,7 +11,7 @@ constexpr float greyLimit = 0.001f;
 void readEnd (juce::Colour c, float& hue, float& saturation, float& brightness, float& alpha)
 {
     c.getHSB (hue, saturation, brightness);
-    alpha = (float) c.getAlpha() / 255.0f;
+    alpha = (float)c.getAlpha() / 255.0f;
 }
 } // namespace
 
@@ -42,9 +42,9 @@ void ColourFade::fadeTo (juce::Colour c, float newDurationMs)
 
     // A grey end has no hue of its own; borrowing the other end's keeps the
     // fade from sweeping through unrelated colours.
-    if (toSaturation < greyLimit && ! (fromSaturation < greyLimit))
+    if (toSaturation < greyLimit && !(fromSaturation < greyLimit))
         toHue = fromHue;
-    if (fromSaturation < greyLimit && ! (toSaturation < greyLimit))
+    if (fromSaturation < greyLimit && !(toSaturation < greyLimit))
         fromHue = toHue;
 
     hueStep = toHue - fromHue;
@@ -59,7 +59,7 @@ void ColourFade::fadeTo (juce::Colour c, float newDurationMs)
 
 juce::Colour ColourFade::current() const
 {
-    if (! (durationMs > 0.0f && elapsedMs < durationMs))
+    if (!(durationMs > 0.0f && elapsedMs < durationMs))
         return target;
 
     const float p = easeMotion (elapsedMs / durationMs);
@@ -69,9 +69,7 @@ juce::Colour ColourFade::current() const
     else if (hue > 1.0f)
         hue -= 1.0f;
 
-    return juce::Colour (hue,
-                         fromSaturation + p * (toSaturation - fromSaturation),
-                         fromBrightness + p * (toBrightness - fromBrightness),
-                         fromAlpha + p * (toAlpha - fromAlpha));
+    return juce::Colour (hue, fromSaturation + p * (toSaturation - fromSaturation),
+                         fromBrightness + p * (toBrightness - fromBrightness), fromAlpha + p * (toAlpha - fromAlpha));
 }
 } // namespace vantor4::glass

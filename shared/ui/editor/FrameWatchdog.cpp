@@ -31,7 +31,7 @@ void FrameWatchdog::timerCallback()
 
 void FrameWatchdog::tick (double now)
 {
-    if (isActive && ! isActive())
+    if (isActive && !isActive())
     {
         startedSec = -1.0;
         lastFrameSec = -1.0;
@@ -51,9 +51,9 @@ void FrameWatchdog::tick (double now)
     // message thread never reports more than 100 ms.
     float interval;
     if (lastFrameSec >= 0.0)
-        interval = (float) std::clamp ((now - lastFrameSec) * 1000.0, 0.0, 100.0);
+        interval = (float)std::clamp ((now - lastFrameSec) * 1000.0, 0.0, 100.0);
     else
-        interval = 1000.0f / (float) std::max (fallbackFps, 1);
+        interval = 1000.0f / (float)std::max (fallbackFps, 1);
 
     lastFrameSec = now;
     if (onFrame)

@@ -47,13 +47,12 @@ juce::TextLayout makeTooltipLayout (const juce::String& text, float maxWidth)
     return layout;
 }
 
-juce::Rectangle<int> GlassTooltipLookAndFeel::getTooltipBounds (const juce::String& tipText,
-                                                                juce::Point<int> screenPos,
+juce::Rectangle<int> GlassTooltipLookAndFeel::getTooltipBounds (const juce::String& tipText, juce::Point<int> screenPos,
                                                                 juce::Rectangle<int> parentArea)
 {
     const auto layout = makeTooltipLayout (tipText, maxTipWidth);
-    const int w = (int) std::ceil (layout.getWidth()) + 24;
-    const int h = (int) std::ceil (layout.getHeight()) + 18;
+    const int w = (int)std::ceil (layout.getWidth()) + 24;
+    const int h = (int)std::ceil (layout.getHeight()) + 18;
 
     // Open away from the nearer edges, so the tip never hides under the pointer.
     const int x = screenPos.x > parentArea.getCentreX() ? screenPos.x - w - 12 : screenPos.x + 18;
@@ -64,21 +63,21 @@ juce::Rectangle<int> GlassTooltipLookAndFeel::getTooltipBounds (const juce::Stri
 
 void GlassTooltipLookAndFeel::drawTooltip (juce::Graphics& g, const juce::String& text, int width, int height)
 {
-    const float w = (float) std::max (width - 1, 0);
-    const float h = (float) std::max (height - 1, 0);
+    const float w = (float)std::max (width - 1, 0);
+    const float h = (float)std::max (height - 1, 0);
 
     juce::Path body;
     body.addRoundedRectangle (0.5f, 0.5f, w, h, 7.0f);
 
-    g.setGradientFill (juce::ColourGradient (palette::panel.brighter (0.05f).withAlpha ((juce::uint8) 0xfb),
-                                             w / 2.0f + 0.5f, 0.5f, palette::ink.withAlpha ((juce::uint8) 0xfb),
+    g.setGradientFill (juce::ColourGradient (palette::panel.brighter (0.05f).withAlpha ((juce::uint8)0xfb),
+                                             w / 2.0f + 0.5f, 0.5f, palette::ink.withAlpha ((juce::uint8)0xfb),
                                              w / 2.0f + 0.5f, h + 0.5f, false));
     g.fillPath (body);
 
     {
         juce::Graphics::ScopedSaveState state (g);
         g.reduceClipRegion (body);
-        g.setColour (palette::text.withAlpha ((juce::uint8) 0x0e));
+        g.setColour (palette::text.withAlpha ((juce::uint8)0x0e));
         g.fillRect (juce::Rectangle<float> (4.7f, 1.3f, w - 8.4f, 1.0f));
     }
 

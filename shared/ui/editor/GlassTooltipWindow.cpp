@@ -2,8 +2,7 @@
 
 namespace vantor4::ui
 {
-GlassTooltipWindow::GlassTooltipWindow (juce::Component* parent, int delayMs)
-    : juce::TooltipWindow (parent, delayMs)
+GlassTooltipWindow::GlassTooltipWindow (juce::Component* parent, int delayMs) : juce::TooltipWindow (parent, delayMs)
 {
     // Non-opaque, so the rounded corners show what lies beneath.
     setOpaque (false);

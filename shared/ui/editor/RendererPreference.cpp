@@ -9,7 +9,7 @@ namespace vantor4::ui
 long RendererPreference::readEnvironmentNumber (const char* name)
 {
     const auto value = talvane::platform::getEnvironmentVariable (name);
-    if (! value.has_value())
+    if (!value.has_value())
         return 0;
     return std::strtol (value->c_str(), nullptr, 10);
 }

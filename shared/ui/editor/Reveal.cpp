@@ -14,7 +14,7 @@ float Reveal::progress() const
         return 0.0f;
 
     // The group's progress starts after 30 % of its run and lasts at least 520 ms.
-    const float total = std::max (520.0f, (float) (count - 1) * staggerMs + durationMs);
+    const float total = std::max (520.0f, (float)(count - 1) * staggerMs + durationMs);
     const float lead = 0.3f * total;
     return easeMotion ((elapsedMs - lead) / std::max (1.0f, total - lead));
 }
@@ -32,7 +32,7 @@ float Reveal::itemOffset (int index, float& itemProgress) const
         return travel;
     }
 
-    const float start = (float) std::min (index, count - 1) * staggerMs;
+    const float start = (float)std::min (index, count - 1) * staggerMs;
     itemProgress = easeMotion ((elapsedMs - start) / std::max (1.0f, durationMs));
     return (1.0f - itemProgress) * travel;
 }

@@ -30,21 +30,22 @@ juce::String keyName (const juce::KeyPress& key)
         return "DOWN";
 
     const auto character = key.getTextCharacter();
-    if ((int) character >= 33)
+    if ((int)character >= 33)
         return juce::String::charToString (character).toUpperCase();
 
+    // The key's own description: the modifiers are already spelled out in front.
     if (code < 33 || code > 126)
-        return key.getTextDescription().toUpperCase();
+        return juce::KeyPress (code).getTextDescription().toUpperCase();
 
-    return juce::String::charToString ((juce::juce_wchar) code).toUpperCase();
+    return juce::String::charToString ((juce::juce_wchar)code).toUpperCase();
 }
 } // namespace
 
 ShortcutList& ShortcutList::add (juce::Array<juce::KeyPress> keys, juce::String keysText, juce::String description,
                                  std::function<void()> action)
 {
-    entries.push_back ({ std::move (keysText), std::move (description), currentSection, std::move (keys),
-                         std::move (action) });
+    entries.push_back (
+        { std::move (keysText), std::move (description), currentSection, std::move (keys), std::move (action) });
     return *this;
 }
 

@@ -25,8 +25,14 @@ juce::StringArray tokensOf (const juce::String& keysText)
     return juce::StringArray::fromTokens (keysText, " ", {});
 }
 
-juce::Font plainFont() { return makeFont (11.5f, false); }
-juce::Font keycapFont() { return makeKernedFont (9.5f, 0.08f, true); }
+juce::Font plainFont()
+{
+    return makeFont (11.5f, false);
+}
+juce::Font keycapFont()
+{
+    return makeKernedFont (9.5f, 0.08f, true);
+}
 
 void hideAndNotify (ShortcutSheet& sheet)
 {
@@ -38,7 +44,7 @@ void hideAndNotify (ShortcutSheet& sheet)
 
 bool ShortcutSheet::isKeycapToken (const juce::String& token)
 {
-    return token.isNotEmpty() && token != "+" && ! token.containsAnyOf ("abcdefghijklmnopqrstuvwxyz");
+    return token.isNotEmpty() && token != "+" && !token.containsAnyOf ("abcdefghijklmnopqrstuvwxyz");
 }
 
 float ShortcutSheet::tokenWidth (const juce::String& token)
@@ -77,7 +83,7 @@ int ShortcutSheet::ListComponent::getIdealHeight() const
 
 void ShortcutSheet::ListComponent::paint (juce::Graphics& g)
 {
-    const float width = (float) getWidth();
+    const float width = (float)getWidth();
     float y = 0.0f;
     juce::String previous;
 
@@ -118,14 +124,13 @@ void ShortcutSheet::ListComponent::paint (juce::Graphics& g)
                 g.drawRoundedRectangle (x + 0.5f, y + 4.0f, w - 1.0f, 16.0f, 4.0f, 1.0f);
                 g.setColour (palette::textSoft);
                 g.setFont (keycapFont());
-                g.drawText (token, juce::Rectangle<float> (x, y + 3.5f, w, 17.0f), juce::Justification::centred,
-                            false);
+                g.drawText (token, juce::Rectangle<float> (x, y + 3.5f, w, 17.0f), juce::Justification::centred, false);
             }
             else
             {
                 g.setColour (palette::textMuted);
                 g.setFont (plainFont());
-                g.drawText (token, juce::Rectangle<float> (x, y, w + 2.0f, (float) rowHeight),
+                g.drawText (token, juce::Rectangle<float> (x, y, w + 2.0f, (float)rowHeight),
                             juce::Justification::centredLeft, false);
             }
             x += w + 4.0f;
@@ -134,10 +139,10 @@ void ShortcutSheet::ListComponent::paint (juce::Graphics& g)
         g.setFont (makeFont (13.0f, false));
         g.setColour (palette::textSoft);
         g.drawText (e.description,
-                    juce::Rectangle<float> ((float) keyColumnWidth + 14.0f, y, width - (float) keyColumnWidth - 14.0f,
-                                            (float) rowHeight),
+                    juce::Rectangle<float> ((float)keyColumnWidth + 14.0f, y, width - (float)keyColumnWidth - 14.0f,
+                                            (float)rowHeight),
                     juce::Justification::centredLeft, true);
-        y += (float) rowHeight;
+        y += (float)rowHeight;
     }
 }
 
@@ -147,7 +152,8 @@ ShortcutSheet::ShortcutSheet()
     setTitle ("Keyboard shortcuts");
     setDescription ("The plugin's shortcut and gesture guide");
     setWantsKeyboardFocus (true);
-    setTooltip (juce::String::fromUTF8 ("KEYBOARD SHORTCUTS \xe2\x80\x94 gesture and key guide; Esc or click outside closes"));
+    setTooltip (
+        juce::String::fromUTF8 ("KEYBOARD SHORTCUTS \xe2\x80\x94 gesture and key guide; Esc or click outside closes"));
 
     addAndMakeVisible (viewport);
     viewport.setViewedComponent (&list, false);
@@ -173,13 +179,13 @@ void ShortcutSheet::dismiss()
 
 void ShortcutSheet::mouseDown (const juce::MouseEvent& e)
 {
-    if (! panelBounds.contains (e.getPosition()))
+    if (!panelBounds.contains (e.getPosition()))
         hideAndNotify (*this);
 }
 
 bool ShortcutSheet::keyPressed (const juce::KeyPress& key)
 {
-    if (key.getKeyCode() == juce::KeyPress::escapeKey && ! key.getModifiers().isAnyModifierKeyDown())
+    if (key.getKeyCode() == juce::KeyPress::escapeKey && !key.getModifiers().isAnyModifierKeyDown())
     {
         hideAndNotify (*this);
         return true;
@@ -194,7 +200,7 @@ void ShortcutSheet::resized()
     const int ideal = list.getIdealHeight();
 
     const int panelWidth = juce::jlimit (280, 620, w - 60);
-    const int panelHeight = std::max (97, std::min ((int) (0.8 * h), ideal + 72));
+    const int panelHeight = std::max (97, std::min ((int)(0.8 * h), ideal + 72));
     panelBounds = { (w - panelWidth) / 2, (h - panelHeight) / 2, panelWidth, panelHeight };
 
     viewport.setBounds (panelBounds.getX() + 22, panelBounds.getY() + 40, panelWidth - 44, panelHeight - 72);
@@ -202,7 +208,7 @@ void ShortcutSheet::resized()
     float widest = 0.0f;
     for (const auto& e : list.entries)
         widest = std::max (widest, keyWidth (e.keysText));
-    list.keyColumnWidth = juce::jlimit (110, 240, (int) std::ceil (widest));
+    list.keyColumnWidth = juce::jlimit (110, 240, (int)std::ceil (widest));
 
     list.setSize (std::max (50, panelWidth - 44 - scrollBarThickness - 2), ideal);
 }
@@ -215,23 +221,23 @@ void ShortcutSheet::parentSizeChanged()
 
 void ShortcutSheet::paint (juce::Graphics& g)
 {
-    g.fillAll (juce::Colours::black.withAlpha ((juce::uint8) 140));
+    g.fillAll (juce::Colours::black.withAlpha ((juce::uint8)140));
 
     const auto panel = panelBounds.toFloat();
     juce::Path shape;
     shape.addRoundedRectangle (panel, 10.0f);
 
-    juce::DropShadow (juce::Colours::black.withAlpha ((juce::uint8) 128), 22, { 0, 8 }).drawForPath (g, shape);
+    juce::DropShadow (juce::Colours::black.withAlpha ((juce::uint8)128), 22, { 0, 8 }).drawForPath (g, shape);
 
-    g.setGradientFill (juce::ColourGradient (palette::panel.brighter (0.05f).withAlpha ((juce::uint8) 251), 0.0f,
-                                             panel.getY(), palette::ink.withAlpha ((juce::uint8) 251), 0.0f,
+    g.setGradientFill (juce::ColourGradient (palette::panel.brighter (0.05f).withAlpha ((juce::uint8)251), 0.0f,
+                                             panel.getY(), palette::ink.withAlpha ((juce::uint8)251), 0.0f,
                                              panel.getBottom(), false));
     g.fillPath (shape);
 
     {
         juce::Graphics::ScopedSaveState state (g);
         g.reduceClipRegion (shape);
-        g.setColour (palette::text.withAlpha ((juce::uint8) 14));
+        g.setColour (palette::text.withAlpha ((juce::uint8)14));
         g.fillRect (juce::Rectangle<float> (panel.getX() + 6.0f, panel.getY() + 0.8f, panel.getWidth() - 12.0f, 1.0f));
     }
 

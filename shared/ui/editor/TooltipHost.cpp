@@ -4,8 +4,7 @@ namespace vantor4::ui
 {
 using Settings = detail::SharedSettingsFile;
 
-TooltipHost::TooltipHost (juce::Component& ownerIn)
-    : owner (ownerIn), delayMs (700), settings (Settings::instance())
+TooltipHost::TooltipHost (juce::Component& ownerIn) : owner (ownerIn), delayMs (700), settings (Settings::instance())
 {
     setTooltipsEnabled (Settings::getBool (settings, "showTooltips", true));
 }
@@ -18,7 +17,7 @@ TooltipHost::~TooltipHost()
 
 void TooltipHost::setTooltipsEnabled (bool on)
 {
-    if (! on)
+    if (!on)
     {
         window.reset();
         return;
@@ -52,7 +51,7 @@ void TooltipHost::addOptionsSection (juce::PopupMenu& menu)
                   {
                       if (safeOwner == nullptr)
                           return;
-                      Settings::setValue (settings, "checkForUpdates", ! checking);
+                      Settings::setValue (settings, "checkForUpdates", !checking);
                   });
 }
 
@@ -66,7 +65,7 @@ void TooltipHost::addReduceEffectsOption (juce::PopupMenu& menu, std::function<v
                   {
                       if (safeOwner == nullptr)
                           return;
-                      const bool newState = ! reduced;
+                      const bool newState = !reduced;
                       Settings::setValue (settings, "reduceVisualEffects", newState);
                       if (onChange)
                           onChange (newState);
