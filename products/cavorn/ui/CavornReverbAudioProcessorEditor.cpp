@@ -187,12 +187,16 @@ CavornReverbAudioProcessorEditor::CavornReverbAudioProcessorEditor (CavornReverb
     freezeButton.setTooltip (texts::freezeTip);
     if (auto* freeze = state.getParameter ("freeze"))
         freezeAttachment = std::make_unique<juce::ButtonParameterAttachment> (*freeze, freezeButton, state.undoManager);
+    else
+        freezeButton.setEnabled (false); // unbound
     addAndMakeVisible (freezeButton);
 
     bypassButton.setClickingTogglesState (true);
     bypassButton.setTooltip (texts::bypassTip);
     if (auto* bypass = state.getParameter ("bypass"))
         bypassAttachment = std::make_unique<juce::ButtonParameterAttachment> (*bypass, bypassButton, state.undoManager);
+    else
+        bypassButton.setEnabled (false);
     addAndMakeVisible (bypassButton);
 
     // 10: decay contour view
@@ -221,6 +225,8 @@ CavornReverbAudioProcessorEditor::CavornReverbAudioProcessorEditor (CavornReverb
         syncBox.setTooltip (texts::syncTip);
         if (sync != nullptr)
             syncAttachment = std::make_unique<juce::ComboBoxParameterAttachment> (*sync, syncBox, state.undoManager);
+        else
+            syncBox.setEnabled (false);
         barPanel.addAndMakeVisible (syncBox);
     }
 
