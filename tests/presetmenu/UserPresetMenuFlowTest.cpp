@@ -46,12 +46,19 @@ TEST (UserPresetMenuFlow, SaveDialogTrimsWritesAndReportsChange)
     rig.processor.mix->setValueNotifyingHost (0.75f);
     rig.menu->currentName = "Old";
 
+    // Dialogs take the look-and-feel set on the owner or one of its parents.
+    juce::Component parent;
+    juce::LookAndFeel_V4 parentLook;
+    parent.setLookAndFeel (&parentLook);
+    parent.addChildComponent (rig.owner);
+
     rig.menu->handleMenuResult (10001);
     auto d = rig.takeDialog();
     ASSERT_NE (d.window, nullptr);
     EXPECT_EQ (d.title(), "Save preset");
     EXPECT_EQ (d.message(), "Name this preset:");
     EXPECT_EQ (d.buttons(), juce::StringArray ({ "Save", "Cancel" }));
+    EXPECT_EQ (&d.window->getLookAndFeel(), &parentLook);
     ASSERT_NE (d.nameField(), nullptr);
     EXPECT_EQ (d.nameField()->getText(), "Old");
 
@@ -88,6 +95,11 @@ TEST (UserPresetMenuFlow, SaveDialogTrimsWritesAndReportsChange)
     cancelled.nameField()->setText ("Other");
     cancelled.answer (0);
     EXPECT_FALSE (rig.presetFile ("Other").exists());
+
+    cancelled.window.reset();
+    d.window.reset();
+    parent.removeChildComponent (&rig.owner);
+    parent.setLookAndFeel (nullptr);
 }
 
 TEST (UserPresetMenuFlow, ReplaceQuestionCancelKeepsTheFileReplaceOverwrites)
@@ -155,6 +167,7 @@ TEST (UserPresetMenuFlow, LoadSetsMissingToDefaultsKeepsLockedAndIsBitExact)
     rig.processor.mode->setValueNotifyingHost (1.0f);
     rig.processor.excluded->setValueNotifyingHost (0.7f);
     rig.processor.bypass->setValueNotifyingHost (1.0f);
+    rig.processor.longId->setValueNotifyingHost (0.6f);
 
     // Decay is stored; mix and mode are not, so they return to their defaults.
     const float storedDecay = 0.3f;
@@ -170,6 +183,7 @@ TEST (UserPresetMenuFlow, LoadSetsMissingToDefaultsKeepsLockedAndIsBitExact)
     EXPECT_EQ (bitsOf (rig.processor.mode->getValue()), bitsOf (rig.processor.mode->getDefaultValue()));
     EXPECT_FLOAT_EQ (rig.processor.excluded->getValue(), 0.7f);
     EXPECT_FLOAT_EQ (rig.processor.bypass->getValue(), 1.0f);
+    EXPECT_FLOAT_EQ (rig.processor.longId->getValue(), 0.6f); // a 129-byte ID is never loaded
     EXPECT_EQ (rig.hooks, juce::StringArray ({ "before", "after" }));
     EXPECT_EQ (rig.menu->currentName, "Dark");
     EXPECT_EQ (rig.cell.get().userName, "Dark");

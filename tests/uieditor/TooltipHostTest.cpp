@@ -142,7 +142,8 @@ struct HostFixture : ::testing::Test
     void SetUp() override
     {
         // Fresh settings for every test; nothing else holds the file here.
-        if (auto* props = Settings::instance()->getUserSettings())
+        const auto settings = Settings::instance();
+        if (auto* props = settings->getUserSettings())
         {
             props->clear();
             props->saveIfNeeded();
