@@ -335,3 +335,22 @@ TEST_F (EditorFixture, SpaceColoursFadeAndMetersTakeTheCavornAccent)
     EXPECT_TRUE (editor->isCavornLookShown()); // at once, while the colours fade
     EXPECT_EQ (editor->getLightField()->palette.primary, editor->getPrimaryColour());
 }
+
+TEST (EditorSettings, ReducedVisualEffectsSlowTheFramesAndDimTheLight)
+{
+    auto settings = vantor4::ui::detail::SharedSettingsFile::instance();
+    vantor4::ui::detail::SharedSettingsFile::setValue (settings, "reduceVisualEffects", true);
+    {
+        CavornReverbAudioProcessor processor;
+        CavornReverbAudioProcessorEditor editor (processor);
+        EXPECT_DOUBLE_EQ (editor.getMinimumFrameInterval(), 0.03);
+        EXPECT_TRUE (editor.getLightField()->reducedEffects);
+    }
+    vantor4::ui::detail::SharedSettingsFile::setValue (settings, "reduceVisualEffects", false);
+    {
+        CavornReverbAudioProcessor processor;
+        CavornReverbAudioProcessorEditor editor (processor);
+        EXPECT_DOUBLE_EQ (editor.getMinimumFrameInterval(), 0.0125);
+        EXPECT_FALSE (editor.getLightField()->reducedEffects);
+    }
+}
