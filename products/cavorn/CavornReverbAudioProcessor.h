@@ -67,7 +67,7 @@ public:
     std::atomic<double> currentSampleRate{ 48000.0 };
 
 private:
-    juce::CriticalSection abLock; // guards slotA, slotB, usingB changes and pendingLive
+    juce::CriticalSection abLock; // guards slotA, slotB, usingB changes and the apply bookkeeping
     juce::ValueTree slotA, slotB;
 
 public:
@@ -110,11 +110,16 @@ private:
 
     std::atomic<float>& rawValue (const juce::String& id);
 
-    // Replaces the live parameters with `live` and, when mixToKeep is not
-    // negative, gives "mix" that value back. Called without abLock held: it
-    // notifies the host.
-    void applyLiveState (const juce::ValueTree& live, float mixToKeep);
-    void finishApply();
+    // Starts a switch or restore under abLock: publishes `live` as the state
+    // being applied and returns its generation.
+    int beginApply (const juce::ValueTree& live);
+
+    // Replaces the live parameters with `live` (and gives "mix" back
+    // mixToKeep when that is not negative), then requests an engine reset.
+    // Runs without abLock, since it notifies the host; when a newer switch or
+    // restore began meanwhile, its state is applied again so it is the one
+    // left standing.
+    void applyLiveState (juce::ValueTree live, float mixToKeep, int generation, bool refreshSlots);
 
     std::atomic<int> currentProgram{ 0 };
     std::array<std::atomic<float>*, 6> decayBandValues{};
@@ -126,12 +131,12 @@ private:
     std::atomic<float> missingValue{ 0.0f };
     std::atomic<float> missingBandValue{ 1.0f };
 
-    // Serialises slot switches and restores from start to end, so two of them
-    // never apply their states in the wrong order.
-    juce::CriticalSection applyLock;
     // While a switch or restore applies its live state (outside abLock), a
-    // state save writes this tree as the live child.
+    // save writes this tree as the live child, so usingB and the children
+    // always agree. Guarded by abLock, like the two counters.
     juce::ValueTree pendingLive;
+    int applyGeneration = 0;
+    int appliesInFlight = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CavornReverbAudioProcessor)
 };

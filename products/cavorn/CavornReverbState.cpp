@@ -2,11 +2,11 @@
 #include "products/cavorn/CavornReverbAudioProcessor.h"
 #include "shared/services/presets/ShownPresetState.h"
 
-// Lock order everywhere: applyLock, then abLock, then the parameter tree's
-// lock (inside copyState). abLock is never held while the host is notified:
-// a switch or restore takes its snapshot under it and applies it afterwards,
-// publishing the state it is applying as pendingLive so that a save made in
-// between still writes usingB together with the matching children.
+// Lock order everywhere: abLock, then the parameter tree's lock (inside
+// copyState). abLock is never held while the host is notified: a switch or a
+// restore changes the slots and publishes the state it is about to apply as
+// pendingLive under the lock, then applies it after releasing it, so a save
+// made in between still writes usingB together with matching children.
 
 namespace
 {
@@ -56,10 +56,8 @@ void CavornReverbAudioProcessor::setStateInformation (const void* data, int size
 
     const auto tree = juce::ValueTree::fromXml (*xml);
     const auto parametersType = apvts.state.getType();
-
-    const juce::ScopedLock applying (applyLock);
     juce::ValueTree live;
-    talvane::presets::SharedName::Snapshot shown;
+    int generation = 0;
     const bool olderForm = tree.hasType (parametersType);
 
     if (tree.hasType (stateType) && tree.getNumChildren() >= 2)
@@ -71,14 +69,14 @@ void CavornReverbAudioProcessor::setStateInformation (const void* data, int size
 
         const bool useB = tree.getProperty (usingBKey, false);
         live = (useB ? b : a).createCopy();
-        shown = talvane::presets::readShownPreset (tree);
 
         const juce::ScopedLock sl (abLock);
         slotA = a.createCopy();
         slotB = b.createCopy();
         usingB.store (useB);
         mixLock.store ((bool)tree.getProperty (mixLockKey, false));
-        pendingLive = live.createCopy();
+        sharedName.restore (talvane::presets::readShownPreset (tree));
+        generation = beginApply (live);
     }
     else if (olderForm)
     {
@@ -88,55 +86,44 @@ void CavornReverbAudioProcessor::setStateInformation (const void* data, int size
         slotA = live.createCopy();
         slotB = live.createCopy();
         usingB.store (false);
-        pendingLive = live.createCopy();
+        sharedName.restore ({});
+        generation = beginApply (live);
     }
     else
     {
         return;
     }
 
-    applyLiveState (live, -1.0f);
-    engine.resetRequested.store (1);
-
-    if (olderForm)
-    {
-        // The slots hold the parameters as the tree now has them, flushed.
-        const juce::ScopedLock sl (abLock);
-        slotA = apvts.copyState();
-        slotB = slotA.createCopy();
-    }
-
-    sharedName.restore (shown);
-    finishApply();
+    // The older form's slots become the parameters as the tree then holds them.
+    applyLiveState (live, -1.0f, generation, olderForm);
 }
 
 void CavornReverbAudioProcessor::selectSlot (bool useB)
 {
-    const juce::ScopedLock applying (applyLock);
     juce::ValueTree live;
     float keptMix = -1.0f;
+    int generation = 0;
     {
         const juce::ScopedLock sl (abLock);
         if (useB == usingB.load())
             return;
 
         const float mix = raw.mix->load();
-        (usingB.load() ? slotB : slotA) = apvts.copyState();
+        (usingB.load() ? slotB : slotA) = pendingLive.isValid() ? pendingLive.createCopy() : apvts.copyState();
         usingB.store (useB);
         live = (useB ? slotB : slotA).createCopy();
-        pendingLive = live.createCopy();
 
+        auto published = live.createCopy();
         if (mixLock.load())
         {
             if (auto* parameter = apvts.getParameter (cavorn::ids::mix))
                 keptMix = parameter->getNormalisableRange().snapToLegalValue (mix);
-            setStoredValue (pendingLive, cavorn::ids::mix, keptMix);
+            setStoredValue (published, cavorn::ids::mix, keptMix);
         }
+        generation = beginApply (published);
     }
 
-    applyLiveState (live, keptMix);
-    engine.resetRequested.store (1);
-    finishApply();
+    applyLiveState (live, keptMix, generation, false);
 }
 
 void CavornReverbAudioProcessor::copyActiveSlotToOther()
@@ -146,19 +133,46 @@ void CavornReverbAudioProcessor::copyActiveSlotToOther()
     (usingB.load() ? slotA : slotB) = live;
 }
 
-void CavornReverbAudioProcessor::applyLiveState (const juce::ValueTree& live, float mixToKeep)
+int CavornReverbAudioProcessor::beginApply (const juce::ValueTree& live)
 {
-    apvts.replaceState (live.createCopy());
-
-    if (mixToKeep >= 0.0f)
-        if (auto* parameter = apvts.getParameter (cavorn::ids::mix))
-            parameter->setValueNotifyingHost (parameter->getNormalisableRange().convertTo0to1 (mixToKeep));
+    pendingLive = live.createCopy();
+    ++appliesInFlight;
+    return ++applyGeneration;
 }
 
-void CavornReverbAudioProcessor::finishApply()
+void CavornReverbAudioProcessor::applyLiveState (juce::ValueTree live, float mixToKeep, int generation,
+                                                 bool refreshSlots)
 {
-    const juce::ScopedLock sl (abLock);
-    pendingLive = {};
+    for (;;)
+    {
+        apvts.replaceState (live.createCopy());
+
+        if (mixToKeep >= 0.0f)
+            if (auto* parameter = apvts.getParameter (cavorn::ids::mix))
+                parameter->setValueNotifyingHost (parameter->getNormalisableRange().convertTo0to1 (mixToKeep));
+
+        engine.resetRequested.store (1);
+
+        const juce::ScopedLock sl (abLock);
+        if (generation == applyGeneration)
+        {
+            if (refreshSlots && appliesInFlight == 1)
+            {
+                slotA = apvts.copyState();
+                slotB = slotA.createCopy();
+            }
+            if (--appliesInFlight == 0)
+                pendingLive = {};
+            return;
+        }
+
+        // A newer switch or restore began while this one applied and may have
+        // finished before it: apply the newest state again so it stands.
+        generation = applyGeneration;
+        live = pendingLive.createCopy();
+        mixToKeep = -1.0f; // already folded into the published state
+        refreshSlots = false;
+    }
 }
 
 talvane::presets::Adapter CavornReverbAudioProcessor::makeUserPresetAdapter()

@@ -260,6 +260,56 @@ TEST (CavornState, SaveDuringSlotSwitchesStaysConsistent)
     EXPECT_EQ (inconsistent.load(), 0);
 }
 
+TEST (CavornState, ARestoreDuringASlotSwitchIsTheStateLeftStanding)
+{
+    // A at decay 2 s (live in the blob), B at decay 5 s.
+    CavornReverbAudioProcessor p;
+    p.copyActiveSlotToOther();
+    p.selectSlot (true);
+    setValue (p, ids::decay, 5.0f);
+    p.selectSlot (false);
+    const auto blob = saveState (p);
+    p.mixLock = true;
+
+    // While the switch to B tells the host about the kept mix, a host thread
+    // restores the blob with A live and the switch waits for it. Were the
+    // switch still holding abLock here, the two would deadlock.
+    struct RestoreMidSwitch : juce::AudioProcessorListener
+    {
+        CavornReverbAudioProcessor& p;
+        const juce::MemoryBlock& blob;
+        int mixIndex;
+        bool armed = true;
+
+        RestoreMidSwitch (CavornReverbAudioProcessor& proc, const juce::MemoryBlock& b)
+            : p (proc), blob (b), mixIndex (proc.apvts.getParameter (ids::mix)->getParameterIndex())
+        {
+        }
+
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float) override
+        {
+            if (!armed || index != mixIndex || !juce::MessageManager::getInstance()->isThisTheMessageThread())
+                return;
+            armed = false;
+            std::thread host ([this] { restoreState (p, blob); });
+            host.join();
+        }
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+    } listener (p, blob);
+
+    p.addListener (&listener);
+    p.selectSlot (true);
+    p.removeListener (&listener);
+
+    ASSERT_FALSE (listener.armed);
+    EXPECT_FALSE (p.usingB.load());
+    EXPECT_NEAR (getValue (p, ids::decay), 2.0f, 1.0e-5f);
+    const auto xml = stateXml (saveState (p));
+    EXPECT_EQ (xml->getStringAttribute ("usingB"), "0");
+    EXPECT_NEAR (storedValue (*xml->getChildElement (0), "decay"), 2.0, 1.0e-5);
+    EXPECT_NEAR (storedValue (*xml->getChildElement (1), "decay"), 5.0, 1.0e-5);
+}
+
 TEST (CavornState, UserPresetAdapter)
 {
     CavornReverbAudioProcessor p;
