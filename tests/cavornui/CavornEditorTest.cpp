@@ -37,7 +37,7 @@ TEST_F (EditorFixture, ScaleFloorsOfKnobsAndEntries)
 {
     editor->setSize (922, 620);
     EXPECT_NEAR (editor->getLayout().k, 620.0 / 740.0, 1e-12);
-    EXPECT_FLOAT_EQ (knob (duckKnob).getScale(), (float) (620.0 / 740.0));
+    EXPECT_FLOAT_EQ (knob (duckKnob).getScale(), (float)(620.0 / 740.0));
 
     // A host may force a size below the limits: the scale stops at 0.72,
     // knobs at 0.8 and their value entries at 0.95.
@@ -274,9 +274,9 @@ TEST_F (EditorFixture, NoShortcutFiresWhileATextFieldHasFocus)
     ASSERT_TRUE (entry->isEditing());
     ASSERT_NE (dynamic_cast<juce::TextEditor*> (juce::Component::getCurrentlyFocusedComponent()), nullptr);
 
-    for (auto key : { juce::KeyPress ('a'), juce::KeyPress ('f'), juce::KeyPress ('b'),
-                      juce::KeyPress ('/', juce::ModifierKeys::shiftModifier, '?'),
-                      juce::KeyPress (juce::KeyPress::escapeKey) })
+    for (auto key :
+         { juce::KeyPress ('a'), juce::KeyPress ('f'), juce::KeyPress ('b'),
+           juce::KeyPress ('/', juce::ModifierKeys::shiftModifier, '?'), juce::KeyPress (juce::KeyPress::escapeKey) })
         EXPECT_FALSE (editor->keyPressed (key));
     EXPECT_FALSE (processor->usingB.load());
     EXPECT_LT (get ("freeze"), 0.5f);
@@ -297,9 +297,9 @@ TEST_F (EditorFixture, ShortcutRows)
             ++contourRows;
     }
     EXPECT_EQ (contourRows, 8);
-    EXPECT_EQ (cavornRows, juce::StringArray ({ "A|Toggle A/B compare|action", "F|Toggle FREEZE|action",
-                                                "B|Toggle bypass|action", "?|Open this shortcut sheet",
-                                                "ESC|Close the sheet" }));
+    EXPECT_EQ (cavornRows,
+               juce::StringArray ({ "A|Toggle A/B compare|action", "F|Toggle FREEZE|action", "B|Toggle bypass|action",
+                                    "?|Open this shortcut sheet", "ESC|Close the sheet" }));
 }
 
 //==============================================================================

@@ -49,7 +49,11 @@ TEST_F (ControlsFixture, SelectorPressKeysAndRepeatedChoice)
     CoordinatedSelector selector (parameter ("cavornInterval"), { "+8", "+5", "+8+5", "-8", "DET" }, false, {});
     selector.setBounds (0, 0, 100, 20);
     int hookCalls = 0;
-    selector.beforeInteraction = [&] { ++hookCalls; return true; };
+    selector.beforeInteraction = [&]
+    {
+        ++hookCalls;
+        return true;
+    };
 
     selector.mouseDown (mouse (selector, { 99.0f, 5.0f }, left));
     EXPECT_EQ (selector.currentIndex(), 4);
@@ -62,7 +66,8 @@ TEST_F (ControlsFixture, SelectorPressKeysAndRepeatedChoice)
     selector.choose (0);
     EXPECT_TRUE (selector.keyPressed (juce::KeyPress (juce::KeyPress::leftKey)));
     EXPECT_EQ (selector.currentIndex(), 0);
-    EXPECT_FALSE (selector.keyPressed (juce::KeyPress (juce::KeyPress::rightKey, juce::ModifierKeys::shiftModifier, 0)));
+    EXPECT_FALSE (
+        selector.keyPressed (juce::KeyPress (juce::KeyPress::rightKey, juce::ModifierKeys::shiftModifier, 0)));
     EXPECT_TRUE (selector.keyPressed (juce::KeyPress (juce::KeyPress::downKey)));
     EXPECT_EQ (selector.currentIndex(), 1);
 
@@ -91,13 +96,18 @@ TEST_F (ControlsFixture, PrecisionSliderGate)
     knob->setVisible (true);
     auto& slider = knob->getSlider();
     int hookCalls = 0;
-    knob->beforeInteraction = [&] { ++hookCalls; return true; };
+    knob->beforeInteraction = [&]
+    {
+        ++hookCalls;
+        return true;
+    };
     const auto centre = slider.getLocalBounds().getCentre().toFloat();
 
     // A right press, or a left press with the right button also down, does nothing at all.
     slider.mouseDown (mouse (slider, centre, juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier)));
-    slider.mouseDown (mouse (slider, centre, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier
-                                                                 | juce::ModifierKeys::rightButtonModifier)));
+    slider.mouseDown (
+        mouse (slider, centre,
+               juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::rightButtonModifier)));
     EXPECT_EQ (hookCalls, 0);
     EXPECT_FALSE (slider.isDragActive());
 

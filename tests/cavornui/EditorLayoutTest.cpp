@@ -12,12 +12,8 @@ TEST (EditorLayout, ScaleFollowsTheNarrowerSideAndStaysInItsLimits)
         double k;
     };
     const Case cases[] = {
-        { 1100, 740, 1.0 },
-        { 922, 620, 620.0 / 740.0 },
-        { 1650, 1110, 1.5 > 1.35 ? 1.35 : 1.5 },
-        { 400, 300, 0.72 },
-        { 3000, 2000, 1.35 },
-        { 1100, 1110, 1.0 },
+        { 1100, 740, 1.0 }, { 922, 620, 620.0 / 740.0 }, { 1650, 1110, 1.5 > 1.35 ? 1.35 : 1.5 },
+        { 400, 300, 0.72 }, { 3000, 2000, 1.35 },        { 1100, 1110, 1.0 },
     };
     for (const auto& c : cases)
         EXPECT_DOUBLE_EQ (editorScale (c.w, c.h), c.k) << c.w << "x" << c.h;

@@ -6,8 +6,9 @@ namespace
 juce::File snapshotFolder()
 {
     const auto env = juce::SystemStats::getEnvironmentVariable ("CAVORN_SNAPSHOT_DIR", {});
-    auto folder = env.isNotEmpty() ? juce::File (env)
-                                   : juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("cavorn-snapshots");
+    auto folder = env.isNotEmpty()
+                      ? juce::File (env)
+                      : juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("cavorn-snapshots");
     folder.createDirectory();
     return folder;
 }
@@ -19,7 +20,7 @@ int distinctColours (const juce::Image& image)
     for (int y = 0; y < image.getHeight(); y += 7)
         for (int x = 0; x < image.getWidth(); x += 7)
             seen.insert (image.getPixelAt (x, y).getARGB());
-    return (int) seen.size();
+    return (int)seen.size();
 }
 
 void save (const juce::Image& image, const juce::String& name)
@@ -54,7 +55,7 @@ TEST_F (EditorFixture, SnapshotsAtTheLimitsAndPerSpace)
     };
     for (const auto& shot : shots)
     {
-        set ("space", (float) shot.space);
+        set ("space", (float)shot.space);
         editor->setSize (shot.w, shot.h);
         for (int i = 0; i < 25; ++i)
         {

@@ -1,5 +1,5 @@
-#include "products/cavorn/CavornReverbAudioProcessor.h"
 #include "products/cavorn/ui/ExactKnob.h"
+#include "products/cavorn/CavornReverbAudioProcessor.h"
 
 #include <gtest/gtest.h>
 
@@ -58,14 +58,14 @@ TEST_F (KnobFixture, NarrowStoredCaptionDropsTheBlanksThenTheKerning)
     ASSERT_LT (flat, tight);
     ASSERT_LT (tight, wide);
 
-    knob->setBounds (0, 0, (int) std::ceil (wide) + 8, 140);
+    knob->setBounds (0, 0, (int)std::ceil (wide) + 8, 140);
     EXPECT_EQ (knob->fittedCaption().text, "REL / STORED");
 
-    knob->setBounds (0, 0, (int) std::ceil (tight) + 4 + 1, 140);
+    knob->setBounds (0, 0, (int)std::ceil (tight) + 4 + 1, 140);
     EXPECT_EQ (knob->fittedCaption().text, "REL/STORED");
     EXPECT_FLOAT_EQ (knob->fittedCaption().kerning, 0.075f);
 
-    knob->setBounds (0, 0, (int) std::floor (tight) + 4 - 1, 140);
+    knob->setBounds (0, 0, (int)std::floor (tight) + 4 - 1, 140);
     EXPECT_EQ (knob->fittedCaption().text, "REL/STORED");
     EXPECT_FLOAT_EQ (knob->fittedCaption().kerning, 0.0f);
 }
@@ -112,7 +112,7 @@ TEST_F (KnobFixture, MissingParameterLeavesTheKnobUnboundAndDisabled)
 TEST_F (KnobFixture, UtilityLayout)
 {
     auto knob = make ("mix", " %", true);
-    EXPECT_TRUE ((bool) knob->getSlider().getProperties()["cavornUtility"]);
+    EXPECT_TRUE ((bool)knob->getSlider().getProperties()["cavornUtility"]);
     knob->setBounds (0, 0, 150, 30);
     EXPECT_EQ (knob->getSlider().getBounds(), juce::Rectangle<int> (2, 0, 30, 30));
     EXPECT_EQ (knob->getCaptionArea(), juce::Rectangle<int> (34, -6, 114, 17));
@@ -132,7 +132,11 @@ TEST_F (KnobFixture, SliderPressClosesTheKnobsOwnEntry)
 {
     auto knob = make ("size", " %");
     int hookCalls = 0;
-    knob->beforeInteraction = [&] { ++hookCalls; return true; };
+    knob->beforeInteraction = [&]
+    {
+        ++hookCalls;
+        return true;
+    };
     auto* entry = knob->getEntry();
     entry->beginEditing();
     entry->getEditor().setText ("150", false);

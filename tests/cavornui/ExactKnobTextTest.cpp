@@ -54,26 +54,17 @@ TEST (ExactKnobText, TextToValue)
         float value;
     };
     const Case cases[] = {
-        { "2k", "Hz", 20000, 0, true, 2000.0f },
-        { "2 KHZ", "Hz", 20000, 0, true, 2000.0f },
-        { "2kHz", "Hz", 20000, 0, true, 2000.0f },
-        { "500hz", "Hz", 20000, 0, true, 500.0f },
-        { "500", "Hz", 20000, 0, true, 500.0f },
-        { "k", "Hz", 20000, 0, false, 0.0f },
+        { "2k", "Hz", 20000, 0, true, 2000.0f },   { "2 KHZ", "Hz", 20000, 0, true, 2000.0f },
+        { "2kHz", "Hz", 20000, 0, true, 2000.0f }, { "500hz", "Hz", 20000, 0, true, 500.0f },
+        { "500", "Hz", 20000, 0, true, 500.0f },   { "k", "Hz", 20000, 0, false, 0.0f },
         { "3e38k", "Hz", 20000, 0, false, 0.0f }, // product beyond float
-        { "0.25s", "ms", 500, 0, true, 250.0f },
-        { "250ms", "ms", 500, 0, true, 250.0f },
-        { "250", "ms", 500, 0, true, 250.0f },
-        { "500ms", "s", 60, 0, true, 0.5f },
-        { "1.5 s", "s", 60, 0, true, 1.5f },
-        { "2", "s", 60, 1.2, false, 0.0f },
-        { "1.1", "s", 60, 1.2, true, 1.1f },
-        { "1.2", "s", 60, 1.2, true, 1.2f },
+        { "0.25s", "ms", 500, 0, true, 250.0f },   { "250ms", "ms", 500, 0, true, 250.0f },
+        { "250", "ms", 500, 0, true, 250.0f },     { "500ms", "s", 60, 0, true, 0.5f },
+        { "1.5 s", "s", 60, 0, true, 1.5f },       { "2", "s", 60, 1.2, false, 0.0f },
+        { "1.1", "s", 60, 1.2, true, 1.1f },       { "1.2", "s", 60, 1.2, true, 1.2f },
         { "100", "s", 60, 1.2, true, 100.0f }, // beyond the end: left to the entry's own range check
-        { " 12 % ", "%", 100, 0, true, 12.0f },
-        { "12%%", "%", 100, 0, false, 0.0f },
-        { "", "%", 100, 0, false, 0.0f },
-        { "abc", "", 100, 0, false, 0.0f },
+        { " 12 % ", "%", 100, 0, true, 12.0f },    { "12%%", "%", 100, 0, false, 0.0f },
+        { "", "%", 100, 0, false, 0.0f },          { "abc", "", 100, 0, false, 0.0f },
     };
     for (const auto& c : cases)
     {

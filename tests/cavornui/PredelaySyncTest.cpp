@@ -64,9 +64,16 @@ TEST (SpaceHints, CaptionsStoredStateAndCapPerSpace)
     EXPECT_EQ (spaceHintsFor (2).bloomStoredExplanation,
                juce::String ("PLATE does not use the BLOOM control. The value is retained."));
     EXPECT_EQ (spaceHintsFor (6).decayTooltip,
-               juce::String (juce::CharPointer_UTF8 ("WINDOW \xe2\x80\x94 NONLIN gate length; 0.1\xe2\x80\x93" "1.2 s, scaled 0.5\xe2\x80\x93" "2x by SIZE. A longer DECAY from another space is kept and plays as 1.2 s here")));
-    EXPECT_EQ (spaceHintsFor (6).bloomTooltip,
-               juce::String (juce::CharPointer_UTF8 ("SLOPE \xe2\x80\x94 tail envelope in NONLIN; reverse through gated to natural. DECAY sets the gate time")));
+               juce::String (juce::CharPointer_UTF8 (
+                   "WINDOW \xe2\x80\x94 NONLIN gate length; 0.1\xe2\x80\x93"
+                   "1.2 s, scaled 0.5\xe2\x80\x93"
+                   "2x by SIZE. A longer DECAY from another space is kept and plays as 1.2 s here")));
+    EXPECT_EQ (
+        spaceHintsFor (6).bloomTooltip,
+        juce::String (juce::CharPointer_UTF8 (
+            "SLOPE \xe2\x80\x94 tail envelope in NONLIN; reverse through gated to natural. DECAY sets the gate time")));
     EXPECT_EQ (spaceHintsFor (0).decayTooltip,
-               juce::String (juce::CharPointer_UTF8 ("DECAY \xe2\x80\x94 reverb time (RT60); 0.1\xe2\x80\x93" "60 s. The contour on the display shapes it per band. Double-click resets")));
+               juce::String (juce::CharPointer_UTF8 (
+                   "DECAY \xe2\x80\x94 reverb time (RT60); 0.1\xe2\x80\x93"
+                   "60 s. The contour on the display shapes it per band. Double-click resets")));
 }

@@ -1,5 +1,5 @@
-#include "products/cavorn/CavornReverbAudioProcessor.h"
 #include "products/cavorn/ui/SpaceCard.h"
+#include "products/cavorn/CavornReverbAudioProcessor.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@ namespace
 struct CardFixture : ::testing::Test
 {
     CavornReverbAudioProcessor processor;
-    SpaceCard card { processor.apvts };
+    SpaceCard card{ processor.apvts };
 
     std::vector<bool> visibleKnobs()
     {
@@ -22,8 +22,8 @@ struct CardFixture : ::testing::Test
 
 TEST_F (CardFixture, PagesFollowTheSpace)
 {
-    const std::vector<bool> texture { true, true, true, true, false, false, false };
-    const std::vector<bool> cavorn { false, false, false, false, true, true, true };
+    const std::vector<bool> texture{ true, true, true, true, false, false, false };
+    const std::vector<bool> cavorn{ false, false, false, false, true, true, true };
 
     EXPECT_EQ (visibleKnobs(), texture);
     EXPECT_FALSE (card.getCavornTab().isVisible());
@@ -53,7 +53,7 @@ TEST_F (CardFixture, NonlinStoresTheModulationKnobs)
 {
     card.setSpace (6);
     for (int i = 0; i < 7; ++i)
-        EXPECT_EQ (card.knobs[(size_t) i]->isStored(), i == 1 || i == 2) << i;
+        EXPECT_EQ (card.knobs[(size_t)i]->isStored(), i == 1 || i == 2) << i;
     EXPECT_EQ (card.knobs[2]->getEntry()->getTooltip(), "NONLIN has no tank modulation. The value is retained.");
     card.setSpace (0);
     EXPECT_FALSE (card.knobs[1]->isStored());
@@ -63,12 +63,13 @@ TEST_F (CardFixture, NonlinStoresTheModulationKnobs)
 TEST_F (CardFixture, KnobsAndSelector)
 {
     const char* ids[] = { "diffusion", "modRate", "modDepth", "earlyLate", "cavornBloom", "cavornDecay", "cavornTone" };
-    const char* captions[] = { "DIFFUSION", "MOD RATE", "DEPTH", "EARLY / LATE", "REGEN SEND", "REGEN DECAY", "REGEN TONE" };
+    const char* captions[] = { "DIFFUSION",  "MOD RATE",    "DEPTH",     "EARLY / LATE",
+                               "REGEN SEND", "REGEN DECAY", "REGEN TONE" };
     for (int i = 0; i < 7; ++i)
     {
-        EXPECT_EQ (card.knobs[(size_t) i]->getName(), ids[i]);
-        EXPECT_EQ (card.knobs[(size_t) i]->getCaption(), captions[i]);
-        EXPECT_FALSE (card.knobs[(size_t) i]->isUtility());
+        EXPECT_EQ (card.knobs[(size_t)i]->getName(), ids[i]);
+        EXPECT_EQ (card.knobs[(size_t)i]->getCaption(), captions[i]);
+        EXPECT_FALSE (card.knobs[(size_t)i]->isUtility());
     }
     EXPECT_EQ (card.knobs[6]->getUnit(), "");
     EXPECT_EQ (card.intervalSelector->getName(), "INTERVAL");
@@ -85,9 +86,9 @@ TEST_F (CardFixture, LayoutAt316Pixels)
     const int xs[] = { 11, 86, 161, 236 };
     for (int i = 0; i < 4; ++i)
     {
-        EXPECT_EQ (card.knobs[(size_t) i]->getX(), xs[i]);
-        EXPECT_EQ (card.knobs[(size_t) i]->getWidth(), 69);
-        EXPECT_EQ (card.knobs[(size_t) i]->getY(), 30);
+        EXPECT_EQ (card.knobs[(size_t)i]->getX(), xs[i]);
+        EXPECT_EQ (card.knobs[(size_t)i]->getWidth(), 69);
+        EXPECT_EQ (card.knobs[(size_t)i]->getY(), 30);
     }
 }
 

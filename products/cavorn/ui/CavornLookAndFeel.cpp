@@ -24,7 +24,7 @@ bool pointerOver (const juce::Component& c, bool includeChildren)
         if (under == nullptr)
             continue;
         const bool over = under == &c || (includeChildren && c.isParentOf (under));
-        if (over && (source.isDragging() || ! source.isTouch()))
+        if (over && (source.isDragging() || !source.isTouch()))
             return true;
     }
     return false;
@@ -43,14 +43,14 @@ bool buttonHeldOver (const juce::Component& c)
 
 void strokeIfDrawn (juce::Graphics& g, const juce::Path& p, float thickness)
 {
-    if (! p.isEmpty())
+    if (!p.isEmpty())
         g.strokePath (p, juce::PathStrokeType (thickness, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
 }
 } // namespace
 
 bool isUtilityKnob (const juce::Component& slider)
 {
-    return (bool) slider.getProperties().getWithDefault (CavornLookAndFeel::utilityProperty, false);
+    return (bool)slider.getProperties().getWithDefault (CavornLookAndFeel::utilityProperty, false);
 }
 
 CavornLookAndFeel::CavornLookAndFeel() = default;
@@ -58,14 +58,14 @@ CavornLookAndFeel::~CavornLookAndFeel() = default;
 
 CavornLookAndFeel::UtilityGeometry CavornLookAndFeel::utilityGeometry (int x, int y, int width, int height) noexcept
 {
-    const float w = (float) std::max (width - 4, 0);
-    const float h = (float) std::max (height - 4, 0);
+    const float w = (float)std::max (width - 4, 0);
+    const float h = (float)std::max (height - 4, 0);
     UtilityGeometry geo;
     geo.diameter = std::min (w, h);
-    geo.cx = (float) x + 2.0f + w / 2.0f;
-    geo.cy = (float) y + 2.0f + h / 2.0f;
+    geo.cx = (float)x + 2.0f + w / 2.0f;
+    geo.cy = (float)y + 2.0f + h / 2.0f;
     geo.radius = geo.diameter / 2.0f - 1.0f;
-    geo.bodySize = std::max (16, (int) std::nearbyint (geo.diameter * 0.72f));
+    geo.bodySize = std::max (16, (int)std::nearbyint (geo.diameter * 0.72f));
     return geo;
 }
 
@@ -80,25 +80,25 @@ void CavornLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int w
 
     if (enabledWithParent (slider) && pointerOver (slider, true))
     {
-        const float w = (float) std::max (width - 12, 0);
-        const float h = (float) std::max (height - 12, 0);
+        const float w = (float)std::max (width - 12, 0);
+        const float h = (float)std::max (height - 12, 0);
         const float d = std::min (w, h);
         const float e = d - 5.0f;
-        const float left = (float) x + 6.0f + (w - d) / 2.0f + d / 2.0f - e / 2.0f;
-        const float top = (float) y + 6.0f + (h - d) / 2.0f + d / 2.0f - e / 2.0f;
-        g.setColour (accent.withAlpha ((juce::uint8) 0x0a));
+        const float left = (float)x + 6.0f + (w - d) / 2.0f + d / 2.0f - e / 2.0f;
+        const float top = (float)y + 6.0f + (h - d) / 2.0f + d / 2.0f - e / 2.0f;
+        g.setColour (accent.withAlpha ((juce::uint8)0x0a));
         g.drawEllipse (left, top, e, e, 6.3f);
     }
 
     GlassLookAndFeel::drawRotarySlider (g, x, y, width, height, pos, start, end, slider);
 }
 
-void CavornLookAndFeel::drawUtilityKnob (juce::Graphics& g, int x, int y, int width, int height, float pos,
-                                         float start, float end, juce::Slider& slider)
+void CavornLookAndFeel::drawUtilityKnob (juce::Graphics& g, int x, int y, int width, int height, float pos, float start,
+                                         float end, juce::Slider& slider)
 {
     juce::Graphics::ScopedSaveState save (g);
 
-    const bool dimmed = ! enabledWithParent (slider);
+    const bool dimmed = !enabledWithParent (slider);
     if (dimmed)
         g.beginTransparencyLayer (0.38f);
 
@@ -108,10 +108,10 @@ void CavornLookAndFeel::drawUtilityKnob (juce::Graphics& g, int x, int y, int wi
     const float k = std::max (1.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
 
     const auto& body = knobImage (s, k);
-    if (body.isValid() && ! g.getClipBounds().isEmpty())
+    if (body.isValid() && !g.getClipBounds().isEmpty())
     {
-        const float bw = (float) body.getWidth() / k;
-        const float bh = (float) body.getHeight() / k;
+        const float bw = (float)body.getWidth() / k;
+        const float bh = (float)body.getHeight() / k;
         g.drawImage (body, juce::Rectangle<float> (cx - bw / 2.0f, cy - bh / 2.0f, bw, bh),
                      juce::RectanglePlacement::stretchToFit);
     }
@@ -126,13 +126,13 @@ void CavornLookAndFeel::drawUtilityKnob (juce::Graphics& g, int x, int y, int wi
     {
         juce::Path value;
         value.addCentredArc (cx, cy, r, r, 0.0f, start, a, true);
-        g.setColour (accent.withAlpha ((juce::uint8) 0x29));
+        g.setColour (accent.withAlpha ((juce::uint8)0x29));
         strokeIfDrawn (g, value, 4.0f);
         g.setColour (accent);
         strokeIfDrawn (g, value, 1.8f);
     }
 
-    const float q = (float) s * 0.5f;
+    const float q = (float)s * 0.5f;
     g.setColour (juce::Colour (ink));
     g.drawLine (cx + std::sin (a) * q * 0.45f, cy - std::cos (a) * q * 0.45f, cx + std::sin (a) * q * 0.84f,
                 cy - std::cos (a) * q * 0.84f, 1.5f);
@@ -156,8 +156,8 @@ void CavornLookAndFeel::drawUtilityKnob (juce::Graphics& g, int x, int y, int wi
 void CavornLookAndFeel::drawLabel (juce::Graphics& g, juce::Label& label)
 {
     auto* slider = dynamic_cast<juce::Slider*> (label.getParentComponent());
-    if (slider != nullptr && label.isEnabled() && slider->isEnabled() && ! label.isBeingEdited()
-        && buttonHeldOver (*slider))
+    if (slider != nullptr && label.isEnabled() && slider->isEnabled() && !label.isBeingEdited() &&
+        buttonHeldOver (*slider))
     {
         g.setColour (juce::Colour (draggedLabel));
         g.setFont (vantor4::glass::makeFont (13.5f, true));

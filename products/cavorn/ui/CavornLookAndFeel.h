@@ -14,7 +14,7 @@ public:
     static constexpr juce::uint32 ink = 0xfff2f5f8;
     static constexpr juce::uint32 draggedLabel = 0xfff6f8fa;
 
-    static inline const juce::Identifier utilityProperty { "cavornUtility" };
+    static inline const juce::Identifier utilityProperty{ "cavornUtility" };
 
     CavornLookAndFeel();
     ~CavornLookAndFeel() override;
@@ -34,8 +34,8 @@ public:
     static bool drawsValueArc (float sliderPosProportional) noexcept { return sliderPosProportional > 0.004f; }
 
 private:
-    void drawUtilityKnob (juce::Graphics&, int x, int y, int width, int height, float pos, float start,
-                          float end, juce::Slider&);
+    void drawUtilityKnob (juce::Graphics&, int x, int y, int width, int height, float pos, float start, float end,
+                          juce::Slider&);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CavornLookAndFeel)
 };

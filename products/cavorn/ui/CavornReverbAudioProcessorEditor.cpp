@@ -21,9 +21,7 @@ class TabTipSelector : public cavorn::ui::CoordinatedSelector
 {
 public:
     TabTipSelector (juce::RangedAudioParameter& parameter, const juce::StringArray& labels, juce::StringArray tips)
-        : CoordinatedSelector (parameter, labels, false, {}),
-          segmentTips (std::move (tips)),
-          count (labels.size())
+        : CoordinatedSelector (parameter, labels, false, {}), segmentTips (std::move (tips)), count (labels.size())
     {
     }
 
@@ -57,9 +55,9 @@ int s (double n, double k)
 const juce::String& knobTooltip (int index)
 {
     static const juce::String* const tips[cavorn::ui::numEditorKnobs] = {
-        &texts::predelayTip, &texts::sizeTip,    &texts::decayTip,   &texts::bloomTip,  &texts::duckTip,
-        &texts::attackTip,   &texts::releaseTip, &texts::lowCutTip,  &texts::highCutTip, &texts::loToneTip,
-        &texts::hiToneTip,   &texts::widthTip,   &texts::mixTip,     &texts::outputTip
+        &texts::predelayTip, &texts::sizeTip,    &texts::decayTip,  &texts::bloomTip,   &texts::duckTip,
+        &texts::attackTip,   &texts::releaseTip, &texts::lowCutTip, &texts::highCutTip, &texts::loToneTip,
+        &texts::hiToneTip,   &texts::widthTip,   &texts::mixTip,    &texts::outputTip
     };
     return *tips[index];
 }
@@ -67,7 +65,7 @@ const juce::String& knobTooltip (int index)
 // Each RGB channel moved toward white: c -> 255 - (255 - c) * f.
 juce::Colour lightenChannels (juce::Colour c, float f)
 {
-    const auto ch = [f] (juce::uint8 v) { return (juce::uint8) (int) (255.0f - (255.0f - (float) v) * f); };
+    const auto ch = [f] (juce::uint8 v) { return (juce::uint8) (int)(255.0f - (255.0f - (float)v) * f); };
     return juce::Colour (ch (c.getRed()), ch (c.getGreen()), ch (c.getBlue()), c.getAlpha());
 }
 
@@ -80,7 +78,7 @@ juce::Colour glowColourFrom (juce::Colour c)
 
 juce::Colour at (juce::Colour c, int alpha)
 {
-    return c.withAlpha ((juce::uint8) juce::jlimit (0, 255, alpha));
+    return c.withAlpha ((juce::uint8)juce::jlimit (0, 255, alpha));
 }
 
 void fillRadial (juce::Graphics& g, juce::Point<float> centre, float radius, juce::Rectangle<float> area,
@@ -105,9 +103,7 @@ bool fadeRunning (const vantor4::glass::ColourFade& f)
 
 //==============================================================================
 CavornReverbAudioProcessorEditor::CavornReverbAudioProcessorEditor (CavornReverbAudioProcessor& p)
-    : juce::AudioProcessorEditor (p),
-      processor (p),
-      tooltipHost (*this),
+    : juce::AudioProcessorEditor (p), processor (p), tooltipHost (*this),
       userPresetMenu (p.makeUserPresetAdapter(), this),
       vblank (this, [this] { vblankFrame (vantor4::ui::FrameWatchdog::clockSeconds()); })
 {
@@ -125,7 +121,11 @@ CavornReverbAudioProcessorEditor::CavornReverbAudioProcessorEditor (CavornReverb
     // Buttons settle the others and act regardless; selectors and boxes act
     // only when settling succeeded.
     for (auto* b : { &slotA, &slotB, &copyButton, &freezeButton, &bypassButton, &lockButton, &optionsButton })
-        b->beforeInteraction = [safe] { if (safe != nullptr) safe->settleControls (nullptr, false, false); };
+        b->beforeInteraction = [safe]
+        {
+            if (safe != nullptr)
+                safe->settleControls (nullptr, false, false);
+        };
     const auto settleFirst = [safe] { return safe != nullptr && safe->settleControls (nullptr, false, false); };
     syncBox.beforeInteraction = settleFirst;
     presetBox.beforeInteraction = settleFirst;
@@ -163,8 +163,16 @@ CavornReverbAudioProcessorEditor::CavornReverbAudioProcessorEditor (CavornReverb
     presetBox.userMenu = &userPresetMenu;
     presetBox.itemIdBase = 10000;
     presetBox.beforeUserAction = [safe] { return safe != nullptr; };
-    presetBox.onChange = [safe] { if (safe != nullptr) safe->presetSelectionChanged(); };
-    userPresetMenu.onPresetLoaded = [safe] (const juce::String&) { if (safe != nullptr) safe->userPresetShown = true; };
+    presetBox.onChange = [safe]
+    {
+        if (safe != nullptr)
+            safe->presetSelectionChanged();
+    };
+    userPresetMenu.onPresetLoaded = [safe] (const juce::String&)
+    {
+        if (safe != nullptr)
+            safe->userPresetShown = true;
+    };
     addAndMakeVisible (presetBox);
     shownProgramIndex = processor.getCurrentProgram();
     syncPresetDisplay();
@@ -175,9 +183,21 @@ CavornReverbAudioProcessorEditor::CavornReverbAudioProcessorEditor (CavornReverb
     slotA.setTooltip (texts::aTip);
     slotB.setTooltip (texts::bTip);
     copyButton.setTooltip (texts::copyTip);
-    slotA.onClick = [safe] { if (safe != nullptr) safe->processor.selectSlot (false); };
-    slotB.onClick = [safe] { if (safe != nullptr) safe->processor.selectSlot (true); };
-    copyButton.onClick = [safe] { if (safe != nullptr) safe->processor.copyActiveSlotToOther(); };
+    slotA.onClick = [safe]
+    {
+        if (safe != nullptr)
+            safe->processor.selectSlot (false);
+    };
+    slotB.onClick = [safe]
+    {
+        if (safe != nullptr)
+            safe->processor.selectSlot (true);
+    };
+    copyButton.onClick = [safe]
+    {
+        if (safe != nullptr)
+            safe->processor.copyActiveSlotToOther();
+    };
     addAndMakeVisible (slotA);
     addAndMakeVisible (slotB);
     addAndMakeVisible (copyButton);
@@ -202,7 +222,7 @@ CavornReverbAudioProcessorEditor::CavornReverbAudioProcessorEditor (CavornReverb
     // 10: decay contour view
     lightField = std::make_unique<LightField> (processor);
     lightField->beforeInteraction = [safe] { return safe != nullptr && safe->settleControls (nullptr, false, true); };
-    lightField->mayInteract = [safe] { return safe != nullptr && ! safe->settling; };
+    lightField->mayInteract = [safe] { return safe != nullptr && !safe->settling; };
     addAndMakeVisible (*lightField);
 
     // 11: meters lie above the view
@@ -210,10 +230,14 @@ CavornReverbAudioProcessorEditor::CavornReverbAudioProcessorEditor (CavornReverb
     addAndMakeVisible (outMeter);
 
     // 12, 13: bar panel and the large knobs
-    barPanel.paintOverlay = [safe] (juce::Graphics& g) { if (safe != nullptr) safe->paintPredelayStatus (g); };
+    barPanel.paintOverlay = [safe] (juce::Graphics& g)
+    {
+        if (safe != nullptr)
+            safe->paintPredelayStatus (g);
+    };
     addAndMakeVisible (barPanel);
     for (int i = 0; i < 4; ++i)
-        largeKnobs[(size_t) i] = makeKnob (i, barPanel);
+        largeKnobs[(size_t)i] = makeKnob (i, barPanel);
 
     // 14: SYNC box
     {
@@ -233,15 +257,13 @@ CavornReverbAudioProcessorEditor::CavornReverbAudioProcessorEditor (CavornReverb
     // 15: space card
     spaceCard = std::make_unique<SpaceCard> (state);
     spaceCard->beforeInteraction = [safe] (ExactKnob* knob)
-    {
-        return safe != nullptr && safe->settleControls (knob, true, false);
-    };
-    spaceCard->mayInteract = [safe] { return safe != nullptr && ! safe->settling; };
+    { return safe != nullptr && safe->settleControls (knob, true, false); };
+    spaceCard->mayInteract = [safe] { return safe != nullptr && !safe->settling; };
     barPanel.addAndMakeVisible (*spaceCard);
 
     // 16: knob band
     for (int i = 0; i < 7; ++i)
-        bandKnobs[(size_t) i] = makeKnob (cavorn::ui::duckKnob + i, *this);
+        bandKnobs[(size_t)i] = makeKnob (cavorn::ui::duckKnob + i, *this);
 
     // 17: era tabs
     if (auto* era = state.getParameter ("era"))
@@ -255,17 +277,25 @@ CavornReverbAudioProcessorEditor::CavornReverbAudioProcessorEditor (CavornReverb
 
     // 18: footer knobs
     for (int i = 0; i < 3; ++i)
-        footerKnobs[(size_t) i] = makeKnob (cavorn::ui::widthKnob + i, *this);
+        footerKnobs[(size_t)i] = makeKnob (cavorn::ui::widthKnob + i, *this);
 
     // 19, 20: LOCK and options
     lockButton.setClickingTogglesState (true);
     lockButton.setToggleState (processor.mixLock.load(), juce::dontSendNotification);
     lockButton.setTooltip (texts::lockTip);
-    lockButton.onClick = [safe] { if (safe != nullptr) safe->processor.mixLock.store (safe->lockButton.getToggleState()); };
+    lockButton.onClick = [safe]
+    {
+        if (safe != nullptr)
+            safe->processor.mixLock.store (safe->lockButton.getToggleState());
+    };
     addAndMakeVisible (lockButton);
 
     optionsButton.setTooltip (texts::optionsTip);
-    optionsButton.onClick = [safe] { if (safe != nullptr) safe->showOptionsMenu(); };
+    optionsButton.onClick = [safe]
+    {
+        if (safe != nullptr)
+            safe->showOptionsMenu();
+    };
     addAndMakeVisible (optionsButton);
 
     // 21, 22
@@ -277,7 +307,7 @@ CavornReverbAudioProcessorEditor::CavornReverbAudioProcessorEditor (CavornReverb
     }
 
     // 23
-    applySpace ((int) rawValue ("space", 0.0f));
+    applySpace ((int)rawValue ("space", 0.0f));
 
     // 24
     setWantsKeyboardFocus (true);
@@ -298,7 +328,11 @@ CavornReverbAudioProcessorEditor::CavornReverbAudioProcessorEditor (CavornReverb
 
     // 27
     watchdog.isActive = [safe] { return safe != nullptr && safe->isEditorShowing(); };
-    watchdog.onFrame = [safe] (float) { if (safe != nullptr) safe->onFrame(); };
+    watchdog.onFrame = [safe] (float)
+    {
+        if (safe != nullptr)
+            safe->onFrame();
+    };
     watchdog.start();
 
     // 28
@@ -336,7 +370,7 @@ std::unique_ptr<ExactKnob> CavornReverbAudioProcessorEditor::makeKnob (int index
     juce::Component::SafePointer<CavornReverbAudioProcessorEditor> safe (this);
     auto* raw = knob.get();
     knob->beforeInteraction = [safe, raw] { return safe != nullptr && safe->settleControls (raw, false, false); };
-    knob->mayInteract = [safe] { return safe != nullptr && ! safe->settling; };
+    knob->mayInteract = [safe] { return safe != nullptr && !safe->settling; };
     parent.addAndMakeVisible (*knob);
     return knob;
 }
@@ -346,10 +380,10 @@ ExactKnob* CavornReverbAudioProcessorEditor::getKnob (int index) const noexcept
     if (index < 0 || index >= cavorn::ui::numEditorKnobs)
         return nullptr;
     if (index < 4)
-        return largeKnobs[(size_t) index].get();
+        return largeKnobs[(size_t)index].get();
     if (index < cavorn::ui::widthKnob)
-        return bandKnobs[(size_t) (index - 4)].get();
-    return footerKnobs[(size_t) (index - cavorn::ui::widthKnob)].get();
+        return bandKnobs[(size_t)(index - 4)].get();
+    return footerKnobs[(size_t)(index - cavorn::ui::widthKnob)].get();
 }
 
 cavorn::ui::CoordinatedSelector* CavornReverbAudioProcessorEditor::getSpaceTabs() const noexcept
@@ -391,12 +425,12 @@ void CavornReverbAudioProcessorEditor::parentHierarchyChanged()
 
 bool CavornReverbAudioProcessorEditor::isEditorShowing() const
 {
-    if (! isVisible())
+    if (!isVisible())
         return false;
     if (auto* parent = getParentComponent())
         return parent->isShowing();
     auto* peer = getPeer();
-    return peer != nullptr && ! peer->isMinimised();
+    return peer != nullptr && !peer->isMinimised();
 }
 
 //==============================================================================
@@ -417,14 +451,14 @@ bool CavornReverbAudioProcessorEditor::settleControls (ExactKnob* except, bool k
             return false;
     }
 
-    if (! keepCard && spaceCard != nullptr)
+    if (!keepCard && spaceCard != nullptr)
     {
         spaceCard->settle();
         if (safe == nullptr)
             return false;
     }
 
-    if (! keepField && lightField != nullptr)
+    if (!keepField && lightField != nullptr)
     {
         lightField->settle (true);
         if (safe == nullptr)
@@ -460,7 +494,7 @@ void CavornReverbAudioProcessorEditor::resized()
     bypassButton.setBounds (l.bypass);
     freezeButton.setBounds (l.freeze);
 
-    lightField->scale = (float) std::max (l.k, 0.05);
+    lightField->scale = (float)std::max (l.k, 0.05);
     lightField->sideReserve = l.lightSideReserve;
     lightField->resized();
     if (safe == nullptr)
@@ -478,7 +512,7 @@ void CavornReverbAudioProcessorEditor::resized()
     outMeter.setBounds (l.outMeter);
 
     spaceCard->setBounds (l.spaceCard);
-    spaceCard->scale = (float) l.k;
+    spaceCard->scale = (float)l.k;
     for (auto& knob : spaceCard->knobs)
         knob->setScale (l.knobScale);
     spaceCard->resized();
@@ -518,18 +552,18 @@ void CavornReverbAudioProcessorEditor::vblankFrame (double t)
 
 void CavornReverbAudioProcessorEditor::onFrame()
 {
-    if (! isEditorShowing())
+    if (!isEditorShowing())
         return;
 
     juce::Component::SafePointer<CavornReverbAudioProcessorEditor> safe (this);
 
     // 1
     const double now = juce::Time::getMillisecondCounterHiRes();
-    const float dt = lastFrameMs <= 0.0 ? 16.7f : (float) juce::jlimit (0.0, 100.0, now - lastFrameMs);
+    const float dt = lastFrameMs <= 0.0 ? 16.7f : (float)juce::jlimit (0.0, 100.0, now - lastFrameMs);
     lastFrameMs = now;
 
     // 2
-    const int space = (int) rawValue ("space", 0.0f);
+    const int space = (int)rawValue ("space", 0.0f);
     if (space != currentSpace)
     {
         applySpace (space);
@@ -548,7 +582,7 @@ void CavornReverbAudioProcessorEditor::onFrame()
         else if (reveal.state == 2)
         {
             reveal.elapsedMs += dt;
-            const float total = std::max (520.0f, (float) (reveal.count - 1) * reveal.staggerMs + reveal.durationMs);
+            const float total = std::max (520.0f, (float)(reveal.count - 1) * reveal.staggerMs + reveal.durationMs);
             if (reveal.elapsedMs >= total)
                 reveal.state = 0;
             stepped = true;
@@ -591,7 +625,7 @@ void CavornReverbAudioProcessorEditor::onFrame()
             coloursFading = false;
             for (auto* f : all)
                 coloursFading = coloursFading || fadeRunning (*f);
-            if (! coloursFading)
+            if (!coloursFading)
                 cavornLookShown = spaceIsCavorn;
             applyPalette();
             if (safe == nullptr)
@@ -618,9 +652,8 @@ void CavornReverbAudioProcessorEditor::onFrame()
 
 void CavornReverbAudioProcessorEditor::updatePredelaySync()
 {
-    const auto status = cavorn::ui::computePredelaySync ((int) rawValue ("predelaySync", 0.0f),
-                                                         processor.lastHostBpm.load(),
-                                                         rawValue ("predelay", 20.0f));
+    const auto status = cavorn::ui::computePredelaySync ((int)rawValue ("predelaySync", 0.0f),
+                                                         processor.lastHostBpm.load(), rawValue ("predelay", 20.0f));
     if (status.differsFrom (predelayStatus))
     {
         predelayStatus = status;
@@ -647,9 +680,9 @@ int CavornReverbAudioProcessorEditor::presetChangeCount() const
 
 void CavornReverbAudioProcessorEditor::followProcessor()
 {
-    for (auto* selector : { static_cast<cavorn::ui::CoordinatedSelector*> (spaceTabs.get()),
-                            static_cast<cavorn::ui::CoordinatedSelector*> (eraTabs.get()),
-                            spaceCard->intervalSelector.get() })
+    for (auto* selector :
+         { static_cast<cavorn::ui::CoordinatedSelector*> (spaceTabs.get()),
+           static_cast<cavorn::ui::CoordinatedSelector*> (eraTabs.get()), spaceCard->intervalSelector.get() })
         if (selector != nullptr)
             selector->animateHighlight();
 
@@ -663,7 +696,7 @@ void CavornReverbAudioProcessorEditor::followProcessor()
     const bool usingB = processor.usingB.load();
     if (slotA.getToggleState() == usingB)
     {
-        slotA.setToggleState (! usingB, juce::dontSendNotification);
+        slotA.setToggleState (!usingB, juce::dontSendNotification);
         slotB.setToggleState (usingB, juce::dontSendNotification);
     }
 
@@ -711,7 +744,7 @@ void CavornReverbAudioProcessorEditor::applySpace (int space)
     {
         const auto a0 = primaryFade.current();
         const auto t0 = tertiaryFade.current();
-        if (spaceIsCavorn && ! cavornLookShown)
+        if (spaceIsCavorn && !cavornLookShown)
             tertiaryFade.snapTo (a0); // the violet rises from the current accent
 
         primaryFade.fadeTo (palette.primary, fadeMs);
@@ -758,11 +791,11 @@ void CavornReverbAudioProcessorEditor::applySpaceHints (int space)
     if (safe == nullptr)
         return;
 
-    for (auto [knob, tip] : { std::pair<ExactKnob*, juce::String> { decay, hints.decayTooltip },
-                              std::pair<ExactKnob*, juce::String> { bloom, hints.bloomTooltip } })
+    for (auto [knob, tip] : { std::pair<ExactKnob*, juce::String>{ decay, hints.decayTooltip },
+                              std::pair<ExactKnob*, juce::String>{ bloom, hints.bloomTooltip } })
     {
         knob->getSlider().setTooltip (tip);
-        if (! knob->isStored())
+        if (!knob->isStored())
             if (auto* entry = knob->getEntry())
                 entry->setTooltip (tip);
     }
@@ -808,15 +841,15 @@ float CavornReverbAudioProcessorEditor::revealAlpha (int group) const
         return 1.0f;
     if (reveal.state == 1)
         return 0.0f;
-    const float delay = (float) std::min (reveal.count - 1, group) * reveal.staggerMs;
+    const float delay = (float)std::min (reveal.count - 1, group) * reveal.staggerMs;
     return vantor4::glass::easeMotion ((reveal.elapsedMs - delay) / reveal.durationMs);
 }
 
 void CavornReverbAudioProcessorEditor::applyRevealTo (juce::Component& c, int group, bool withOffset)
 {
     const float alpha = revealAlpha (group);
-    c.setAlpha ((float) juce::jlimit (0, 255, juce::roundToInt (alpha * 255.0f)) / 255.0f);
-    if (! withOffset)
+    c.setAlpha ((float)juce::jlimit (0, 255, juce::roundToInt (alpha * 255.0f)) / 255.0f);
+    if (!withOffset)
         return;
 
     float offset = 0.0f;
@@ -831,8 +864,8 @@ void CavornReverbAudioProcessorEditor::applyReveal()
 {
     if (spaceTabs != nullptr)
         applyRevealTo (*spaceTabs, 0, true);
-    for (auto* c : std::initializer_list<juce::Component*> { &presetBox, &slotA, &slotB, &copyButton, &freezeButton,
-                                                             &bypassButton })
+    for (auto* c : std::initializer_list<juce::Component*>{ &presetBox, &slotA, &slotB, &copyButton, &freezeButton,
+                                                            &bypassButton })
         applyRevealTo (*c, 0, true);
 
     applyRevealTo (inMeter, 1, false);
@@ -923,7 +956,12 @@ void CavornReverbAudioProcessorEditor::showOptionsMenu()
                                             safe->minFrameInterval = on ? 0.03 : 0.0125;
                                             safe->lightField->setReducedEffects (on);
                                         });
-    tooltipHost.addShortcutsItem (menu, [safe] { if (safe != nullptr) safe->showShortcutGuide(); });
+    tooltipHost.addShortcutsItem (menu,
+                                  [safe]
+                                  {
+                                      if (safe != nullptr)
+                                          safe->showShortcutGuide();
+                                  });
     menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&optionsButton).withMinimumWidth (160));
 }
 
@@ -935,9 +973,7 @@ void CavornReverbAudioProcessorEditor::buildShortcuts()
     const bool proTools = juce::PluginHostType().isProTools();
     shortcuts.currentSection = "DECAY CONTOUR";
     const auto info = [this] (const juce::String& keys, const juce::String& description)
-    {
-        shortcuts.add ({}, keys, description, nullptr);
-    };
+    { shortcuts.add ({}, keys, description, nullptr); };
     info ("Drag node", "Decay ratio for that band, anchored under the pointer");
     info (proTools ? "CMD + drag" : "SHIFT + drag", "Fine adjust, 10x finer");
     info ("Wheel over a band", "Decay ratio in x1.10 steps; SHIFT = x1.02");
@@ -956,7 +992,7 @@ void CavornReverbAudioProcessorEditor::buildShortcuts()
                               return;
                           safe->settleControls (nullptr, false, false);
                           if (safe != nullptr)
-                              safe->processor.selectSlot (! safe->processor.usingB.load());
+                              safe->processor.selectSlot (!safe->processor.usingB.load());
                       });
     const auto toggle = [safe] (cavorn::ui::CoordinatedButton CavornReverbAudioProcessorEditor::*button)
     {
@@ -968,7 +1004,7 @@ void CavornReverbAudioProcessorEditor::buildShortcuts()
             if (safe == nullptr)
                 return;
             auto& b = (*safe).*button;
-            b.setToggleState (! b.getToggleState(), juce::sendNotificationSync);
+            b.setToggleState (!b.getToggleState(), juce::sendNotificationSync);
         };
     };
     shortcuts.addKey (juce::KeyPress ('f'), "Toggle FREEZE", toggle (&CavornReverbAudioProcessorEditor::freezeButton));
@@ -1008,10 +1044,11 @@ bool CavornReverbAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
         return true;
     }
 
-    const auto lower = [] (int code) { return code < 256 ? (int) juce::CharacterFunctions::toLowerCase ((juce::juce_wchar) code) : code; };
+    const auto lower = [] (int code)
+    { return code < 256 ? (int)juce::CharacterFunctions::toLowerCase ((juce::juce_wchar)code) : code; };
     for (const auto& row : shortcuts.entries)
     {
-        if (! row.action)
+        if (!row.action)
             continue;
         for (const auto& press : row.keyPresses)
         {
@@ -1034,9 +1071,10 @@ bool CavornReverbAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
 //==============================================================================
 void CavornReverbAudioProcessorEditor::ensureBackgroundImages (float r)
 {
-    const int w = std::max (1, (int) std::ceil ((float) getWidth() * r));
-    const int h = std::max (1, (int) std::ceil ((float) getHeight() * r));
-    if (backgroundValid && backgroundScale == r && currentBackground.getWidth() == w && currentBackground.getHeight() == h)
+    const int w = std::max (1, (int)std::ceil ((float)getWidth() * r));
+    const int h = std::max (1, (int)std::ceil ((float)getHeight() * r));
+    if (backgroundValid && backgroundScale == r && currentBackground.getWidth() == w &&
+        currentBackground.getHeight() == h)
         return;
 
     backgroundScale = r;
@@ -1047,20 +1085,21 @@ void CavornReverbAudioProcessorEditor::ensureBackgroundImages (float r)
     renderBackground (currentBackground, primaryFade.current(), tertiaryFade.current(), cavornLookShown);
 }
 
-void CavornReverbAudioProcessorEditor::renderBackground (juce::Image& image, juce::Colour primary, juce::Colour tertiary,
-                                                         bool cavornLook)
+void CavornReverbAudioProcessorEditor::renderBackground (juce::Image& image, juce::Colour primary,
+                                                         juce::Colour tertiary, bool cavornLook)
 {
-    const float W = (float) getWidth(), H = (float) getHeight();
-    if (W <= 0.0f || H <= 0.0f || ! image.isValid())
+    const float W = (float)getWidth(), H = (float)getHeight();
+    if (W <= 0.0f || H <= 0.0f || !image.isValid())
         return;
 
     image.clear (image.getBounds());
     juce::Graphics g (image);
     g.addTransform (juce::AffineTransform::scale (backgroundScale));
-    const float k = (float) layout.k;
+    const float k = (float)layout.k;
     const juce::Rectangle<float> all (0.0f, 0.0f, W, H);
 
-    vantor4::glass::paintBackdrop (g, all, primary, { 0.03f, 0.15f, 0.06f, 0.06f, 0.0f, 0.0f, 0.0f, 0.5f, 0.62f, 0.11f }, 1.0f);
+    vantor4::glass::paintBackdrop (g, all, primary,
+                                   { 0.03f, 0.15f, 0.06f, 0.06f, 0.0f, 0.0f, 0.0f, 0.5f, 0.62f, 0.11f }, 1.0f);
 
     if (cavornLook)
     {
@@ -1068,36 +1107,43 @@ void CavornReverbAudioProcessorEditor::renderBackground (juce::Image& image, juc
         const juce::Point<float> centre (0.62f * W, 0.22f * H);
         const float m = std::max (W, H);
         fillRadial (g, centre, 0.4f * m, all,
-                    { { 0.0, at (glow, 22) }, { 0.2, at (glow, 13) }, { 0.4, at (glow, 5) }, { 0.56, at (glow, 3) },
-                      { 0.7, at (glow, 0) }, { 1.0, at (glow, 0) } });
+                    { { 0.0, at (glow, 22) },
+                      { 0.2, at (glow, 13) },
+                      { 0.4, at (glow, 5) },
+                      { 0.56, at (glow, 3) },
+                      { 0.7, at (glow, 0) },
+                      { 1.0, at (glow, 0) } });
         const auto square = juce::Rectangle<float> (0.32f * m, 0.32f * m).withCentre (centre).getIntersection (all);
         fillRadial (g, centre, 0.16f * m, square,
-                    { { 0.0, at (glow, 23) }, { 0.3, at (glow, 14) }, { 0.6, at (glow, 5) }, { 0.85, at (glow, 1) },
+                    { { 0.0, at (glow, 23) },
+                      { 0.3, at (glow, 14) },
+                      { 0.6, at (glow, 5) },
+                      { 0.85, at (glow, 1) },
                       { 1.0, at (glow, 0) } });
     }
 
     const auto mix = glowColourFrom (primary);
     const auto warm = vantor4::glass::tintWithWarmAccent (primary, mix);
 
-    if (! layout.display.isEmpty())
+    if (!layout.display.isEmpty())
         vantor4::glass::paintBackdrop (g, layout.display.toFloat(), primary,
                                        { 0.0f, 0.0f, 0.0f, 0.06f, 0.085f, 0.0f, 0.0f, 0.5f, 0.3f, 0.0f }, 1.0f);
     {
         auto strip = layout.meterStrip.toFloat();
         strip.setHeight (std::max (0.0f, strip.getHeight() - 196.0f * k));
-        if (! strip.isEmpty())
+        if (!strip.isEmpty())
             vantor4::glass::paintBackdrop (g, strip, primary,
                                            { 0.0f, 0.0f, 0.0f, 0.06f, 0.08f, 0.0f, 0.0f, 0.5f, 0.3f, 0.0f }, 1.0f);
     }
 
-    const auto plot = lightField->plotArea.translated ((float) lightField->getX(), (float) lightField->getY());
-    if (! lightField->plotArea.isEmpty())
+    const auto plot = lightField->plotArea.translated ((float)lightField->getX(), (float)lightField->getY());
+    if (!lightField->plotArea.isEmpty())
     {
         juce::Graphics::ScopedSaveState save (g);
         g.reduceClipRegion (layout.middle);
         for (float f : { 67.0f, 245.0f, 693.0f, 2049.0f, 5292.0f, 12000.0f })
         {
-            const float x = lightField->xForFrequency (f) + (float) lightField->getX();
+            const float x = lightField->xForFrequency (f) + (float)lightField->getX();
             juce::ColourGradient gradient (at (warm, 0), x - 34.0f * k, 0.0f, at (warm, 0), x + 34.0f * k, 0.0f, false);
             gradient.addColour (0.28, at (mix.interpolatedWith (warm, 0.6f), 4));
             gradient.addColour (0.5, at (mix, 6));
@@ -1141,7 +1187,7 @@ void CavornReverbAudioProcessorEditor::paint (juce::Graphics& g)
     ensureBackgroundImages (r);
 
     const auto& l = layout;
-    const float k = (float) l.k;
+    const float k = (float)l.k;
     const auto sk = [&l] (double n) { return s (n, l.k); };
 
     g.fillAll (juce::Colour (0xff050608));
@@ -1178,18 +1224,17 @@ void CavornReverbAudioProcessorEditor::paint (juce::Graphics& g)
     // Header brand and title (reveal group 0).
     {
         const float q = revealAlpha (0);
-        const float N = std::max (0.0f, (float) l.header.getHeight() - 16.0f * k);
-        const float x0 = (float) l.header.getX() + 14.0f * k;
-        const float y0 = (float) l.header.getY() + 8.0f * k;
+        const float N = std::max (0.0f, (float)l.header.getHeight() - 16.0f * k);
+        const float x0 = (float)l.header.getX() + 14.0f * k;
+        const float y0 = (float)l.header.getY() + 8.0f * k;
         float offset = 0.0f;
         const auto& mark = vantor4::glass::brandMarkImage();
         if (mark.isValid() && q > 0.001f)
         {
             const float m = std::min (N, 22.0f * k);
-            const float w = (float) mark.getWidth() * m / (float) mark.getHeight();
+            const float w = (float)mark.getWidth() * m / (float)mark.getHeight();
             g.setOpacity (0.9f * q);
-            vantor4::glass::drawBrandMark (g, { x0, y0 + N / 2.0f - m / 2.0f, w, m },
-                                           juce::Justification::centredLeft);
+            vantor4::glass::drawBrandMark (g, { x0, y0 + N / 2.0f - m / 2.0f, w, m }, juce::Justification::centredLeft);
             g.setOpacity (1.0f);
             offset = 10.0f * k + w;
         }
@@ -1220,8 +1265,9 @@ void CavornReverbAudioProcessorEditor::paint (juce::Graphics& g)
             const int inner = f.getWidth() - 2 * sk (14);
             const int slot = std::min (inner, sk (90));
             const int pad = std::min (slot, sk (6));
-            const juce::Rectangle<float> area ((float) (f.getX() + sk (14) + inner - slot + pad), (float) (f.getY() + sk (6)),
-                                               (float) (slot - pad), (float) (f.getHeight() - 2 * sk (6)));
+            const juce::Rectangle<float> area ((float)(f.getX() + sk (14) + inner - slot + pad),
+                                               (float)(f.getY() + sk (6)), (float)(slot - pad),
+                                               (float)(f.getHeight() - 2 * sk (6)));
             g.setOpacity (0.9f * q);
             vantor4::glass::drawBrandMark (g, area, juce::Justification::centredRight);
             g.setOpacity (1.0f);
@@ -1233,7 +1279,7 @@ void CavornReverbAudioProcessorEditor::paintPredelayStatus (juce::Graphics& g)
 {
     const double k = layout.k;
     const auto row = layout.labelRow;
-    const float height = std::max (10.5f * (float) k, 9.5f);
+    const float height = std::max (10.5f * (float)k, 9.5f);
 
     g.setFont (vantor4::glass::makeFont (height, true).withExtraKerningFactor (0.08f));
     g.setColour (juce::Colour (0xffc4cad3));
@@ -1242,26 +1288,27 @@ void CavornReverbAudioProcessorEditor::paintPredelayStatus (juce::Graphics& g)
 
     g.setFont (vantor4::glass::makeFont (height, true));
     g.setColour (cavorn::ui::predelayStatusColour (predelayStatus));
-    g.drawText (cavorn::ui::predelayStatusText (predelayStatus),
-                juce::Rectangle<int> (row.getX() + s (230, k), row.getY(), row.getWidth() - s (230, k), row.getHeight()),
-                juce::Justification::centredRight, false);
+    g.drawText (
+        cavorn::ui::predelayStatusText (predelayStatus),
+        juce::Rectangle<int> (row.getX() + s (230, k), row.getY(), row.getWidth() - s (230, k), row.getHeight()),
+        juce::Justification::centredRight, false);
 }
 
 //==============================================================================
 void CavornReverbAudioProcessorEditor::BarPanel::paint (juce::Graphics& g)
 {
     const float r = juce::jlimit (1.0f, 3.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
-    const int w = std::max (1, (int) std::ceil ((float) getWidth() * r));
-    const int h = std::max (1, (int) std::ceil ((float) getHeight() * r));
+    const int w = std::max (1, (int)std::ceil ((float)getWidth() * r));
+    const int h = std::max (1, (int)std::ceil ((float)getHeight() * r));
 
-    if (! cache.isValid() || cacheScale != r || cache.getWidth() != w || cache.getHeight() != h)
+    if (!cache.isValid() || cacheScale != r || cache.getWidth() != w || cache.getHeight() != h)
     {
         cacheScale = r;
         cache = juce::Image (juce::Image::ARGB, w, h, true);
         juce::Graphics ig (cache);
         ig.addTransform (juce::AffineTransform::scale (r));
 
-        const float W = (float) getWidth(), H = (float) getHeight();
+        const float W = (float)getWidth(), H = (float)getHeight();
         juce::Path panel;
         panel.addRoundedRectangle (0.5f, 0.5f, W - 1.0f, H - 1.0f, 16.0f);
         juce::DropShadow (at (juce::Colours::black, 115), 18, { 0, 6 }).drawForPath (ig, panel);

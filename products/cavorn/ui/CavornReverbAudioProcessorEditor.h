@@ -144,14 +144,14 @@ private:
     int shownProgramIndex = -1;
     int lastSeenPresetChange = 0;
     // 8
-    cavorn::ui::CoordinatedButton slotA { "A" }, slotB { "B" }, copyButton { "COPY" }, freezeButton { "FREEZE" },
-        bypassButton { "BYPASS" };
+    cavorn::ui::CoordinatedButton slotA{ "A" }, slotB{ "B" }, copyButton{ "COPY" }, freezeButton{ "FREEZE" },
+        bypassButton{ "BYPASS" };
     // 9
     std::unique_ptr<juce::ButtonParameterAttachment> freezeAttachment, bypassAttachment;
     // 10
     std::unique_ptr<LightField> lightField;
     // 11
-    vantor4::glass::FlatMeter inMeter { "IN" }, outMeter { "OUT" };
+    vantor4::glass::FlatMeter inMeter{ "IN" }, outMeter{ "OUT" };
     // 12
     BarPanel barPanel;
     // 13
@@ -168,7 +168,8 @@ private:
     // 18
     std::array<std::unique_ptr<Knob>, 3> footerKnobs;
     // 19
-    cavorn::ui::CoordinatedButton lockButton { "LOCK" }, optionsButton { juce::String (juce::CharPointer_UTF8 ("\xe2\x8b\xaf")) };
+    cavorn::ui::CoordinatedButton lockButton{ "LOCK" },
+        optionsButton{ juce::String (juce::CharPointer_UTF8 ("\xe2\x8b\xaf")) };
     // 20
     vantor4::ui::ShortcutList shortcuts;
     // 21

@@ -2,10 +2,7 @@
 
 namespace cavorn::ui
 {
-CoordinatedButton::CoordinatedButton (const juce::String& text)
-    : juce::TextButton (text)
-{
-}
+CoordinatedButton::CoordinatedButton (const juce::String& text) : juce::TextButton (text) {}
 
 CoordinatedButton::~CoordinatedButton() = default;
 

@@ -9,8 +9,7 @@ namespace cavorn::ui
 // A combo box (juce::ComboBox or the kit's preset box) whose wheel, keys and
 // popup first ask the editor's hook; a press opens the popup through
 // showPopup, so clicks are covered too.
-template <typename Base>
-class CoordinatedComboT : public Base
+template <typename Base> class CoordinatedComboT : public Base
 {
 public:
     CoordinatedComboT() = default;
@@ -26,7 +25,7 @@ public:
 
     bool keyPressed (const juce::KeyPress& key) override
     {
-        if (! allowed())
+        if (!allowed())
             return false;
         return Base::keyPressed (key);
     }
@@ -43,7 +42,7 @@ private:
     {
         juce::Component::SafePointer<juce::Component> self (this);
         const auto hook = beforeInteraction;
-        const bool ok = ! hook || hook();
+        const bool ok = !hook || hook();
         return ok && self != nullptr;
     }
 

@@ -4,8 +4,7 @@ namespace cavorn::ui
 {
 CoordinatedSelector::CoordinatedSelector (juce::RangedAudioParameter& parameter, const juce::StringArray& labels,
                                           bool vertical, const juce::String& name)
-    : vantor4::glass::SegmentSelector (parameter, labels, vertical, name),
-      boundParameter (&parameter),
+    : vantor4::glass::SegmentSelector (parameter, labels, vertical, name), boundParameter (&parameter),
       numSegments (labels.size())
 {
 }
@@ -32,12 +31,12 @@ void CoordinatedSelector::choose (int index)
 
     juce::Component::SafePointer<CoordinatedSelector> safe (this);
     if (const auto hook = beforeInteraction)
-        if (! hook() || safe == nullptr)
+        if (!hook() || safe == nullptr)
             return;
-    if (safe == nullptr || ! enabledWithParent())
+    if (safe == nullptr || !enabledWithParent())
         return;
 
-    const float v = boundParameter->convertTo0to1 ((float) index);
+    const float v = boundParameter->convertTo0to1 ((float)index);
     if (v != boundParameter->getValue())
     {
         boundParameter->beginChangeGesture();
@@ -48,7 +47,7 @@ void CoordinatedSelector::choose (int index)
 
 void CoordinatedSelector::mouseDown (const juce::MouseEvent& e)
 {
-    if (! enabledWithParent() || ! e.mods.isLeftButtonDown() || e.mods.isRightButtonDown())
+    if (!enabledWithParent() || !e.mods.isLeftButtonDown() || e.mods.isRightButtonDown())
         return;
 
     const int x = e.getPosition().x, y = e.getPosition().y;
@@ -61,7 +60,7 @@ void CoordinatedSelector::mouseDown (const juce::MouseEvent& e)
 
 bool CoordinatedSelector::keyPressed (const juce::KeyPress& key)
 {
-    if (! enabledWithParent())
+    if (!enabledWithParent())
         return false;
 
     const auto mods = key.getModifiers();
@@ -83,7 +82,7 @@ bool CoordinatedSelector::keyPressed (const juce::KeyPress& key)
 
 void CoordinatedSelector::mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails& wheel)
 {
-    if (! enabledWithParent())
+    if (!enabledWithParent())
         return;
 
     const int steps = wheelState.stepsFor (wheel, juce::Time::currentTimeMillis());

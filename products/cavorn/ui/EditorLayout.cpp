@@ -6,19 +6,19 @@ namespace cavorn::ui
 {
 double editorScale (int width, int height) noexcept
 {
-    const double k = std::min ((double) height / 740.0, (double) width / 1100.0);
+    const double k = std::min ((double)height / 740.0, (double)width / 1100.0);
     return juce::jlimit (0.72, 1.35, k);
 }
 
 int scaled (double n, double k) noexcept
 {
     // nearbyint follows the default rounding mode: to nearest, ties to even.
-    return (int) std::nearbyint (n * k);
+    return (int)std::nearbyint (n * k);
 }
 
 float knobScaleFor (double k) noexcept
 {
-    return (float) juce::jlimit (0.8, 1.5, k);
+    return (float)juce::jlimit (0.8, 1.5, k);
 }
 
 EditorLayout computeEditorLayout (int width, int height)
@@ -34,8 +34,7 @@ EditorLayout computeEditorLayout (int width, int height)
     l.footer = all.removeFromBottom (s (64));
     l.knobBand = all.removeFromBottom (s (68));
     l.middle = all;
-    l.display = { 0, l.header.getBottom(), std::max (width, 0),
-                  std::max (0, l.middle.getHeight() - s (180) - s (18)) };
+    l.display = { 0, l.header.getBottom(), std::max (width, 0), std::max (0, l.middle.getHeight() - s (180) - s (18)) };
 
     // Header: every take is limited to what is left, so a narrow header gives
     // later controls zero width rather than overlap.
@@ -127,10 +126,9 @@ EditorLayout computeEditorLayout (int width, int height)
         const int top = row.getY();
 
         auto eraSlot = row.removeFromLeft (s (232));
-        const auto centredIn = [] (juce::Rectangle<int> slot, int w, int h, int contentTop, int contentHeight)
-        {
-            return juce::Rectangle<int> (slot.getX() + (slot.getWidth() - w) / 2,
-                                         contentTop + (contentHeight - h) / 2, w, h);
+        const auto centredIn = [] (juce::Rectangle<int> slot, int w, int h, int contentTop, int contentHeight) {
+            return juce::Rectangle<int> (slot.getX() + (slot.getWidth() - w) / 2, contentTop + (contentHeight - h) / 2,
+                                         w, h);
         };
         l.eraTabs = centredIn (eraSlot, s (232), s (34), top, f);
 

@@ -14,7 +14,7 @@ namespace
 {
 int nearest (double x)
 {
-    return (int) std::nearbyint (x); // ties to even
+    return (int)std::nearbyint (x); // ties to even
 }
 
 bool endsWithIgnoringCase (const juce::String& text, const juce::String& suffix)
@@ -25,10 +25,10 @@ bool endsWithIgnoringCase (const juce::String& text, const juce::String& suffix)
 std::optional<float> scaledParse (const juce::String& text, const juce::String& suffix, float factor)
 {
     const auto parsed = vantor4::ui::parseNumber (text, suffix);
-    if (! parsed.has_value())
+    if (!parsed.has_value())
         return std::nullopt;
     const float product = *parsed * factor;
-    if (! std::isfinite (product))
+    if (!std::isfinite (product))
         return std::nullopt;
     return product;
 }
@@ -42,25 +42,25 @@ juce::NormalisableRange<double> sliderRangeOf (juce::RangedAudioParameter* param
     auto range = parameter->getNormalisableRange();
     auto from0to1 = [range] (double start, double end, double normalised) mutable
     {
-        range.start = (float) start;
-        range.end = (float) end;
-        return (double) range.convertFrom0to1 ((float) normalised);
+        range.start = (float)start;
+        range.end = (float)end;
+        return (double)range.convertFrom0to1 ((float)normalised);
     };
     auto to0to1 = [range] (double start, double end, double value) mutable
     {
-        range.start = (float) start;
-        range.end = (float) end;
-        return (double) range.convertTo0to1 ((float) value);
+        range.start = (float)start;
+        range.end = (float)end;
+        return (double)range.convertTo0to1 ((float)value);
     };
     auto snap = [range] (double start, double end, double value) mutable
     {
-        range.start = (float) start;
-        range.end = (float) end;
-        return (double) range.snapToLegalValue ((float) value);
+        range.start = (float)start;
+        range.end = (float)end;
+        return (double)range.snapToLegalValue ((float)value);
     };
 
-    juce::NormalisableRange<double> result { (double) range.start, (double) range.end, std::move (from0to1),
-                                             std::move (to0to1), std::move (snap) };
+    juce::NormalisableRange<double> result{ (double)range.start, (double)range.end, std::move (from0to1),
+                                            std::move (to0to1), std::move (snap) };
     result.interval = range.interval;
     result.skew = range.skew;
     result.symmetricSkew = range.symmetricSkew;
@@ -69,8 +69,7 @@ juce::NormalisableRange<double> sliderRangeOf (juce::RangedAudioParameter* param
 } // namespace
 
 ExactKnob::ExactKnob (juce::AudioProcessorValueTreeState& state, const juce::String& parameterID,
-                      const juce::String& captionText, double defaultValue, vantor4::ui::FeelSpec feel,
-                      bool isUtility)
+                      const juce::String& captionText, double defaultValue, vantor4::ui::FeelSpec feel, bool isUtility)
     : utility (isUtility)
 {
     parameter = state.getParameter (parameterID);
@@ -138,7 +137,7 @@ void ExactKnob::installWiring()
         if (safe == nullptr || safe->stored)
             return false;
         const auto hook = safe->mayInteract;
-        return ! hook || hook();
+        return !hook || hook();
     };
     slider->mayInteract = allowed;
     if (entry != nullptr)
@@ -160,7 +159,7 @@ void ExactKnob::installWiring()
                 return false;
         }
         const auto hook = safe->beforeInteraction;
-        if (hook && ! hook())
+        if (hook && !hook())
             return false;
         return safe != nullptr && safe->slider->canInteract();
     };
@@ -196,15 +195,10 @@ void ExactKnob::configureValue (const juce::String& unitText, const juce::String
 
     juce::Component::SafePointer<ExactKnob> safe (this);
     const auto knobUnit = unit;
-    entry->setTextConverters (
-        [safe, knobUnit, step] (float v)
-        {
-            return valueToText (v, knobUnit, step, safe != nullptr ? safe->cap : 0.0);
-        },
-        [safe, knobUnit, end] (const juce::String& text)
-        {
-            return textToValue (text, knobUnit, end, safe != nullptr ? safe->cap : 0.0);
-        });
+    entry->setTextConverters ([safe, knobUnit, step] (float v)
+                              { return valueToText (v, knobUnit, step, safe != nullptr ? safe->cap : 0.0); },
+                              [safe, knobUnit, end] (const juce::String& text)
+                              { return textToValue (text, knobUnit, end, safe != nullptr ? safe->cap : 0.0); });
 }
 
 juce::String ExactKnob::formatNumber (double value, int decimals)
@@ -263,7 +257,7 @@ std::optional<float> ExactKnob::textToValue (const juce::String& rawText, const 
     }
     else if (unit == "ms")
     {
-        if (endsWithIgnoringCase (t, "s") && ! endsWithIgnoringCase (t, "ms"))
+        if (endsWithIgnoringCase (t, "s") && !endsWithIgnoringCase (t, "ms"))
         {
             v = scaledParse (t, "s", 1000.0f);
             handled = true;
@@ -278,14 +272,14 @@ std::optional<float> ExactKnob::textToValue (const juce::String& rawText, const 
         }
     }
 
-    if (! handled)
+    if (!handled)
         v = vantor4::ui::parseNumber (t, unit);
 
-    if (! v.has_value())
+    if (!v.has_value())
         return std::nullopt;
 
     // Compared in float, the entry's value type, so typing the cap itself passes.
-    if (cap > 0.0 && (float) cap < *v && *v <= (float) rangeEnd)
+    if (cap > 0.0 && (float)cap < *v && *v <= (float)rangeEnd)
         return std::nullopt;
     return v;
 }
@@ -324,11 +318,11 @@ void ExactKnob::setStored (bool shouldBeStored, const juce::String& explanation)
         return;
 
     stored = shouldBeStored;
-    slider->setEnabled (! stored && parameter != nullptr);
+    slider->setEnabled (!stored && parameter != nullptr);
     setDescription (explanation);
     if (entry != nullptr)
     {
-        entry->setEnabled (! stored);
+        entry->setEnabled (!stored);
         entry->setTooltip (stored ? explanation : slider->getTooltip());
     }
     repaint();
@@ -380,7 +374,7 @@ void ExactKnob::setAccent (juce::Colour accent)
 
 void ExactKnob::visibilityChanged()
 {
-    if (! isVisible())
+    if (!isVisible())
         settle();
 }
 
@@ -391,11 +385,9 @@ juce::Font ExactKnob::captionFont (float kerning) const
 
 ExactKnob::CaptionText ExactKnob::fittedCaption() const
 {
-    const auto areaWidth = (float) captionArea.getWidth();
+    const auto areaWidth = (float)captionArea.getWidth();
     const auto fits = [&] (const juce::String& text, float kerning)
-    {
-        return captionFont (kerning).getStringWidthFloat (text) <= areaWidth;
-    };
+    { return captionFont (kerning).getStringWidthFloat (text) <= areaWidth; };
 
     juce::String text = stored ? caption + " / STORED" : caption;
     if (fits (text, 0.075f))

@@ -19,8 +19,8 @@ namespace cavorn::ui
 class ExactKnob : public juce::Component
 {
 public:
-    ExactKnob (juce::AudioProcessorValueTreeState& state, const juce::String& parameterID,
-               const juce::String& caption, double defaultValue, vantor4::ui::FeelSpec feel, bool utility);
+    ExactKnob (juce::AudioProcessorValueTreeState& state, const juce::String& parameterID, const juce::String& caption,
+               double defaultValue, vantor4::ui::FeelSpec feel, bool utility);
     ~ExactKnob() override;
 
     std::function<bool()> beforeInteraction;
@@ -86,7 +86,7 @@ private:
     bool stored = false;
     float scale = 1.0f;
     double cap = 0.0;
-    juce::NormalisableRange<double> fullRange { 0.0, 1.0 };
+    juce::NormalisableRange<double> fullRange{ 0.0, 1.0 };
     std::unique_ptr<juce::SliderParameterAttachment> attachment;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ExactKnob)

@@ -15,7 +15,7 @@ bool PrecisionSlider::enabledWithParent() const
 
 bool PrecisionSlider::mayInteractNow() const
 {
-    return ! mayInteract || mayInteract();
+    return !mayInteract || mayInteract();
 }
 
 bool PrecisionSlider::canInteract()
@@ -25,15 +25,15 @@ bool PrecisionSlider::canInteract()
 
 bool PrecisionSlider::passGate (const juce::MouseEvent& e)
 {
-    if (! enabledWithParent() || ! mayInteractNow())
+    if (!enabledWithParent() || !mayInteractNow())
         return false;
 
-    if (! e.mods.isLeftButtonDown() || e.mods.isRightButtonDown())
+    if (!e.mods.isLeftButtonDown() || e.mods.isRightButtonDown())
         return false;
 
     juce::Component::SafePointer<PrecisionSlider> safe (this);
     if (auto hook = beforeInteraction)
-        if (! hook() || safe == nullptr)
+        if (!hook() || safe == nullptr)
             return false;
     if (safe == nullptr)
         return false;
@@ -48,11 +48,11 @@ bool PrecisionSlider::passGate (const juce::MouseEvent& e)
 bool PrecisionSlider::allowInput()
 {
     const auto hook = beforeInteraction;
-    if (! enabledWithParent() || ! mayInteractNow())
+    if (!enabledWithParent() || !mayInteractNow())
         return false;
 
     juce::Component::SafePointer<PrecisionSlider> safe (this);
-    if (hook && ! hook())
+    if (hook && !hook())
         return false;
     return safe != nullptr && canInteract();
 }
@@ -77,7 +77,7 @@ void PrecisionSlider::cancelDrag()
 void PrecisionSlider::mouseDown (const juce::MouseEvent& e)
 {
     juce::Component::SafePointer<PrecisionSlider> safe (this);
-    if (! passGate (e) || safe == nullptr)
+    if (!passGate (e) || safe == nullptr)
         return;
 
     dragActive = true;
@@ -88,7 +88,7 @@ void PrecisionSlider::mouseDown (const juce::MouseEvent& e)
 
 void PrecisionSlider::mouseDrag (const juce::MouseEvent& e)
 {
-    if (! dragActive)
+    if (!dragActive)
         return;
 
     lastEvent.reset();
@@ -98,7 +98,7 @@ void PrecisionSlider::mouseDrag (const juce::MouseEvent& e)
 
 void PrecisionSlider::mouseUp (const juce::MouseEvent& e)
 {
-    if (! dragActive)
+    if (!dragActive)
         return;
 
     dragActive = false;
@@ -109,7 +109,7 @@ void PrecisionSlider::mouseUp (const juce::MouseEvent& e)
 void PrecisionSlider::mouseDoubleClick (const juce::MouseEvent& e)
 {
     juce::Component::SafePointer<PrecisionSlider> safe (this);
-    if (! passGate (e) || safe == nullptr)
+    if (!passGate (e) || safe == nullptr)
         return;
 
     FeelSlider::mouseDoubleClick (e);
@@ -118,7 +118,7 @@ void PrecisionSlider::mouseDoubleClick (const juce::MouseEvent& e)
 void PrecisionSlider::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheelDetails)
 {
     juce::Component::SafePointer<PrecisionSlider> safe (this);
-    if (! allowInput() || safe == nullptr)
+    if (!allowInput() || safe == nullptr)
         return; // dropped, not passed on
 
     FeelSlider::mouseWheelMove (e, wheelDetails);
@@ -127,7 +127,7 @@ void PrecisionSlider::mouseWheelMove (const juce::MouseEvent& e, const juce::Mou
 bool PrecisionSlider::keyPressed (const juce::KeyPress& key)
 {
     juce::Component::SafePointer<PrecisionSlider> safe (this);
-    if (! allowInput() || safe == nullptr)
+    if (!allowInput() || safe == nullptr)
         return false;
 
     return FeelSlider::keyPressed (key);
@@ -136,7 +136,7 @@ bool PrecisionSlider::keyPressed (const juce::KeyPress& key)
 void PrecisionSlider::visibilityChanged()
 {
     FeelSlider::visibilityChanged();
-    if (! isVisible())
+    if (!isVisible())
         cancelDrag();
 }
 

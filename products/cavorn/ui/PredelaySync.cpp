@@ -11,7 +11,7 @@ bool PredelaySyncStatus::differsFrom (const PredelaySyncStatus& other) const noe
 
 double predelaySyncFraction (int choice) noexcept
 {
-    static constexpr double fractions[] = { 0.0, 1.0 / 8.0, 1.0 / 6.0, 1.0 / 4.0, 1.0 / 3.0,
+    static constexpr double fractions[] = { 0.0,       1.0 / 8.0, 1.0 / 6.0, 1.0 / 4.0, 1.0 / 3.0,
                                             3.0 / 8.0, 1.0 / 2.0, 3.0 / 4.0, 1.0 };
     if (choice < 0)
         return 0.0;
@@ -29,7 +29,7 @@ PredelaySyncStatus computePredelaySync (int syncChoice, double hostBpm, float ma
     if (hostBpm > 20.0)
     {
         status.active = true;
-        status.shownMs = (float) std::min (500.0, 60000.0 / hostBpm * predelaySyncFraction (std::min (syncChoice, 8)));
+        status.shownMs = (float)std::min (500.0, 60000.0 / hostBpm * predelaySyncFraction (std::min (syncChoice, 8)));
         return status;
     }
 
@@ -46,6 +46,6 @@ juce::String predelayStatusText (const PredelaySyncStatus& status)
 
 juce::Colour predelayStatusColour (const PredelaySyncStatus& status) noexcept
 {
-    return (! status.active && status.noTempo) ? juce::Colour (0xfff2f5f8) : juce::Colour (0xff79818c);
+    return (!status.active && status.noTempo) ? juce::Colour (0xfff2f5f8) : juce::Colour (0xff79818c);
 }
 } // namespace cavorn::ui

@@ -6,8 +6,8 @@
 
 namespace
 {
-using vantor4::ui::FeelSpec;
 using cavorn::ui::texts::utf8;
+using vantor4::ui::FeelSpec;
 
 FeelSpec cardFeel (int mode, double step, double fineStep, double reference, double defaultValue)
 {
@@ -28,33 +28,40 @@ FeelSpec cardFeel (int mode, double step, double fineStep, double reference, dou
 
 int nearest (double x)
 {
-    return (int) std::nearbyint (x);
+    return (int)std::nearbyint (x);
 }
 } // namespace
 
-SpaceCard::SpaceCard (juce::AudioProcessorValueTreeState& s)
-    : state (s)
+SpaceCard::SpaceCard (juce::AudioProcessorValueTreeState& s) : state (s)
 {
     addKnob ("diffusion", "DIFFUSION", 75.0, cardFeel (1, 5, 1, 0, 75.0), "%",
-             utf8 ("DIFFUSION \xe2\x80\x94 echo density versus clarity; 0\xe2\x80\x93" "100 %. Lower values leave more space between reflections."));
+             utf8 ("DIFFUSION \xe2\x80\x94 echo density versus clarity; 0\xe2\x80\x93"
+                   "100 %. Lower values leave more space between reflections."));
     addKnob ("modRate", "MOD RATE", 0.6, cardFeel (2, 1.12, 1.025, 1, 0.6), "Hz",
-             utf8 ("MOD RATE \xe2\x80\x94 speed of tank modulation; 0.1\xe2\x80\x93" "5 Hz. Stored in NONLIN, which has no modulated feedback tank."));
+             utf8 ("MOD RATE \xe2\x80\x94 speed of tank modulation; 0.1\xe2\x80\x93"
+                   "5 Hz. Stored in NONLIN, which has no modulated feedback tank."));
     addKnob ("modDepth", "DEPTH", 35.0, cardFeel (1, 5, 1, 0, 35.0), "%",
-             utf8 ("DEPTH \xe2\x80\x94 tank modulation excursion; 0\xe2\x80\x93" "100 %. Stored in NONLIN; full FREEZE stops the modulation."));
+             utf8 ("DEPTH \xe2\x80\x94 tank modulation excursion; 0\xe2\x80\x93"
+                   "100 %. Stored in NONLIN; full FREEZE stops the modulation."));
     addKnob ("earlyLate", "EARLY / LATE", 65.0, cardFeel (1, 5, 1, 0, 65.0), "%",
-             utf8 ("EARLY / LATE \xe2\x80\x94 reflection-to-tail balance; 0 % early, 100 % late. Early reflections remain live during FREEZE."));
+             utf8 ("EARLY / LATE \xe2\x80\x94 reflection-to-tail balance; 0 % early, 100 % late. Early reflections "
+                   "remain live during FREEZE."));
     addKnob ("cavornBloom", "REGEN SEND", 25.0, cardFeel (1, 5, 1, 0, 25.0), "%",
-             utf8 ("REGEN SEND \xe2\x80\x94 signal sent into CAVORN's pitched regeneration layer; 0\xe2\x80\x93" "100 %."));
+             utf8 ("REGEN SEND \xe2\x80\x94 signal sent into CAVORN's pitched regeneration layer; 0\xe2\x80\x93"
+                   "100 %."));
     addKnob ("cavornDecay", "REGEN DECAY", 40.0, cardFeel (1, 5, 1, 0, 40.0), "%",
-             utf8 ("REGEN DECAY \xe2\x80\x94 how strongly CAVORN's pitched layer feeds itself; 0\xe2\x80\x93" "100 %. Intervals accumulate on each pass."));
+             utf8 ("REGEN DECAY \xe2\x80\x94 how strongly CAVORN's pitched layer feeds itself; 0\xe2\x80\x93"
+                   "100 %. Intervals accumulate on each pass."));
     addKnob ("cavornTone", "REGEN TONE", 0.0, cardFeel (1, 5, 1, 0, 0.0), {},
-             utf8 ("REGEN TONE \xe2\x80\x94 tilt within CAVORN's regeneration path; \xe2\x88\x92" "100 dark to +100 bright."));
+             utf8 ("REGEN TONE \xe2\x80\x94 tilt within CAVORN's regeneration path; \xe2\x88\x92"
+                   "100 dark to +100 bright."));
 
     if (auto* interval = state.getParameter ("cavornInterval"))
     {
         intervalSelector = std::make_unique<cavorn::ui::CoordinatedSelector> (
-            *interval, juce::StringArray { "+8", "+5", "+8+5", "-8", "DET" }, false, juce::String());
-        intervalSelector->setTooltip (utf8 ("INTERVAL \xe2\x80\x94 octave up, fifth up, octave plus fifth, octave down, or detune."));
+            *interval, juce::StringArray{ "+8", "+5", "+8+5", "-8", "DET" }, false, juce::String());
+        intervalSelector->setTooltip (
+            utf8 ("INTERVAL \xe2\x80\x94 octave up, fifth up, octave plus fifth, octave down, or detune."));
         intervalSelector->setName ("INTERVAL");
         juce::Component::SafePointer<SpaceCard> safe (this);
         intervalSelector->beforeInteraction = [safe] { return safe != nullptr && safe->settleOthers (nullptr); };
@@ -64,8 +71,16 @@ SpaceCard::SpaceCard (juce::AudioProcessorValueTreeState& s)
     juce::Component::SafePointer<SpaceCard> safe (this);
     textureTab.setButtonText ("TEXTURE");
     cavornTab.setButtonText ("CAVORN");
-    textureTab.onClick = [safe] { if (safe != nullptr) safe->showPage (0); };
-    cavornTab.onClick = [safe] { if (safe != nullptr) safe->showPage (1); };
+    textureTab.onClick = [safe]
+    {
+        if (safe != nullptr)
+            safe->showPage (0);
+    };
+    cavornTab.onClick = [safe]
+    {
+        if (safe != nullptr)
+            safe->showPage (1);
+    };
     textureTab.setTooltip ("Texture controls for the current space.");
     cavornTab.setTooltip ("The pitched regeneration layer inside CAVORN. Page selection does not change sound.");
     addAndMakeVisible (textureTab);
@@ -97,7 +112,7 @@ void SpaceCard::addKnob (const juce::String& parameterID, const juce::String& ca
         if (safe == nullptr || safe->settling)
             return false;
         const auto hook = safe->mayInteract;
-        return ! hook || hook();
+        return !hook || hook();
     };
 
     addAndMakeVisible (*knob);
@@ -178,7 +193,7 @@ void SpaceCard::setSpace (int newSpace)
 
     for (int i : { 1, 2 })
     {
-        knobs[(size_t) i]->setStored (s == 6, cavorn::ui::texts::nonlinModulationStored);
+        knobs[(size_t)i]->setStored (s == 6, cavorn::ui::texts::nonlinModulationStored);
         if (safe == nullptr)
             return;
     }
@@ -191,12 +206,12 @@ void SpaceCard::setSpace (int newSpace)
 void SpaceCard::updatePage()
 {
     for (size_t i = 0; i < knobs.size(); ++i)
-        knobs[i]->setVisible ((i < 4) == ! cavornPageShown);
+        knobs[i]->setVisible ((i < 4) == !cavornPageShown);
 
     if (intervalSelector != nullptr)
         intervalSelector->setVisible (cavornPageShown);
     cavornTab.setVisible (space == 7);
-    textureTab.setToggleState (! cavornPageShown, juce::dontSendNotification);
+    textureTab.setToggleState (!cavornPageShown, juce::dontSendNotification);
     cavornTab.setToggleState (cavornPageShown, juce::dontSendNotification);
 }
 
@@ -228,7 +243,7 @@ void SpaceCard::resized()
     for (int i = 0; i < n; ++i)
     {
         const int t = std::min (remaining / (n - i), remaining);
-        knobs[(size_t) (first + i)]->setBounds (x + 3, r + gap3, t >= 7 ? t - 6 : 0, kh);
+        knobs[(size_t)(first + i)]->setBounds (x + 3, r + gap3, t >= 7 ? t - 6 : 0, kh);
         x += t;
         remaining -= t;
     }
@@ -245,6 +260,6 @@ void SpaceCard::paint (juce::Graphics& g)
 
 void SpaceCard::visibilityChanged()
 {
-    if (! isVisible())
+    if (!isVisible())
         settle();
 }

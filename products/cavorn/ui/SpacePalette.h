@@ -17,7 +17,7 @@ struct SpacePalette
         return primary == other.primary && secondary == other.secondary && tertiary == other.tertiary;
     }
 
-    bool operator!= (const SpacePalette& other) const noexcept { return ! operator== (other); }
+    bool operator!= (const SpacePalette& other) const noexcept { return !operator== (other); }
 };
 
 // Rows in the order of the "space" parameter's choices.
