@@ -283,3 +283,24 @@ TEST (CavornEngine, WetSignalReachesTheDisplayRing)
     run (*p, 2, 20000, kBlock, noise);
     EXPECT_EQ (p->engine.wetFifo.available(), cavorn::dsp::ReverbEngine::WetFifo::capacity - 1);
 }
+
+TEST (CavornEngine, RestoreRestartsTanksButLetsThePlateRingOn)
+{
+    const auto tailAfterRestore = [] (float space)
+    {
+        auto p = prepared();
+        setValue (*p, ids::space, space);
+        setValue (*p, ids::mix, 100.0f);
+        setValue (*p, ids::decay, 8.0f);
+        run (*p, 2, (int)(0.3 * kRate), kBlock, impulse);
+
+        restoreState (*p, saveState (*p)); // same parameters, engine reset requested
+        EXPECT_EQ (p->engine.resetRequested.load(), 1);
+        const auto out = run (*p, 2, (int)(0.2 * kRate), kBlock, silence);
+        EXPECT_EQ (p->engine.resetRequested.load(), 0);
+        return energy (out, 0, out.getNumSamples());
+    };
+
+    EXPECT_EQ (tailAfterRestore (0.0f), 0.0);    // Hall: tanks, reflections and predelay start empty
+    EXPECT_GT (tailAfterRestore (2.0f), 1.0e-4); // Plate keeps its tail
+}
