@@ -3,6 +3,7 @@
 #include "products/cavorn/CavornIds.h"
 #include "products/cavorn/CavornNames.h"
 #include "products/cavorn/FactoryPresets.h"
+#include "products/cavorn/ui/CavornReverbAudioProcessorEditor.h"
 
 #include <algorithm>
 
@@ -154,7 +155,7 @@ juce::AudioProcessorParameter* CavornReverbAudioProcessor::getBypassParameter() 
 
 juce::AudioProcessorEditor* CavornReverbAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new CavornReverbAudioProcessorEditor (*this);
 }
 
 bool CavornReverbAudioProcessor::hasEditor() const

@@ -1,15 +1,23 @@
 #include "tests/support/TempFolder.h"
 
 #include <cstdlib>
+#include <stdexcept>
+#include <stdlib.h>
 
 namespace talvane::test
 {
-TempFolder::TempFolder()
-    : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                  .getNonexistentChildFile ("talvane-test", {}, false))
+juce::File makeUniqueTempFolder (const char* prefix)
 {
-    folder.createDirectory();
+    auto pattern = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                       .getChildFile (juce::String (prefix) + "-XXXXXX")
+                       .getFullPathName()
+                       .toStdString();
+    if (::mkdtemp (pattern.data()) == nullptr)
+        throw std::runtime_error ("cannot create a temporary folder");
+    return juce::File (pattern);
 }
+
+TempFolder::TempFolder() : folder (makeUniqueTempFolder ("talvane-test")) {}
 
 TempFolder::~TempFolder()
 {

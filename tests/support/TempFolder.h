@@ -4,6 +4,10 @@
 
 namespace talvane::test
 {
+// Creates a new, empty folder under the system temp folder whose name no
+// other process can be given at the same time (tests run in parallel).
+juce::File makeUniqueTempFolder (const char* prefix);
+
 // A fresh folder under the system temp folder, deleted with its contents.
 class TempFolder
 {

@@ -1,3 +1,5 @@
+#include "tests/support/TempFolder.h"
+
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
@@ -7,9 +9,7 @@
 // or writes the real user's settings or presets.
 int main (int argc, char** argv)
 {
-    const auto appData = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                             .getNonexistentChildFile ("talvane-appdata", {}, false);
-    appData.createDirectory();
+    const auto appData = talvane::test::makeUniqueTempFolder ("talvane-appdata");
     ::setenv ("XDG_CONFIG_HOME", appData.getFullPathName().toRawUTF8(), 1);
 
     int result = 0;
