@@ -1,6 +1,7 @@
 #pragma once
 
 #include "products/cavorn/ui/LightField.h"
+#include "tests/support/ParameterOnlyProcessor.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -13,27 +14,11 @@ namespace contourtest
 {
 // A processor carrying just the parameters the contour view reads, in the
 // reverb's ranges. Leave out IDs to test a tree that lacks them.
-class ContourProcessor : public juce::AudioProcessor
+class ContourProcessor : public talvane::test::ParameterOnlyProcessor
 {
 public:
     explicit ContourProcessor (const juce::StringArray& leaveOut = {});
 
-    const juce::String getName() const override { return "Contour"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
 
     void set (const juce::String& id, float realValue);
     float get (const juce::String& id) const;

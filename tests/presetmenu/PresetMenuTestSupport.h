@@ -3,6 +3,7 @@
 #include "shared/services/presetmenu/UserPresetMenu.h"
 #include "shared/services/presets/PresetTextFormat.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/ParameterOnlyProcessor.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -19,7 +20,7 @@
 namespace talvane::test
 {
 // A processor with a few kinds of parameter, a bypass and an excluded one.
-class PresetTestProcessor : public juce::AudioProcessor
+class PresetTestProcessor : public talvane::test::ParameterOnlyProcessor
 {
 public:
     PresetTestProcessor()
@@ -36,22 +37,6 @@ public:
 
     juce::AudioProcessorParameter* getBypassParameter() const override { return bypass; }
 
-    const juce::String getName() const override { return "Test"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
 
     // Held as the base class, whose value calls are public.
     juce::RangedAudioParameter* mix = nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shared/ui/MillisecondClock.h"
+#include "tests/support/ParameterOnlyProcessor.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -11,26 +12,10 @@
 namespace vantor4::test
 {
 // A processor that only holds parameters, so gestures reach a real host-side path.
-class ParameterHost : public juce::AudioProcessor
+class ParameterHost : public talvane::test::ParameterOnlyProcessor
 {
 public:
     ParameterHost() = default;
-    const juce::String getName() const override { return "ParameterHost"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
 };
 
 struct FakeClock
