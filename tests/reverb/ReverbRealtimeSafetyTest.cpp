@@ -2,6 +2,7 @@
 #include "shared/dsp/reverb/FdnTank.h"
 #include "shared/dsp/reverb/NonlinMultitap.h"
 #include "shared/dsp/reverb/Plate.h"
+#include "tests/support/CountingAllocator.h"
 
 #include <gtest/gtest.h>
 
@@ -15,55 +16,9 @@
 
 using namespace cavorn::dsp;
 
-// Counting allocator: every global allocation in this program passes through here.
 namespace
 {
-std::atomic<bool> counting{ false };
-std::atomic<int> allocations{ 0 };
-} // namespace
-
-void* operator new (std::size_t size)
-{
-    if (counting.load (std::memory_order_relaxed))
-        allocations.fetch_add (1, std::memory_order_relaxed);
-    if (void* p = std::malloc (size == 0 ? 1 : size))
-        return p;
-    throw std::bad_alloc();
-}
-
-void* operator new[] (std::size_t size)
-{
-    return operator new (size);
-}
-void operator delete (void* p) noexcept
-{
-    std::free (p);
-}
-void operator delete[] (void* p) noexcept
-{
-    std::free (p);
-}
-void operator delete (void* p, std::size_t) noexcept
-{
-    std::free (p);
-}
-void operator delete[] (void* p, std::size_t) noexcept
-{
-    std::free (p);
-}
-
-namespace
-{
-struct CountAllocations
-{
-    CountAllocations()
-    {
-        allocations = 0;
-        counting = true;
-    }
-    ~CountAllocations() { counting = false; }
-    int count() const { return allocations.load(); }
-};
+using CountAllocations = talvane::test::ScopedAllocationCounter;
 
 /** All four late and early units, as the engine drives them. */
 struct Units

@@ -1,0 +1,98 @@
+#include "products/cavorn/CavornIds.h"
+#include "tests/cavorn/CavornTestHelpers.h"
+#include "tests/support/CountingAllocator.h"
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+
+namespace
+{
+struct TempoPlayHead : juce::AudioPlayHead
+{
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        PositionInfo info;
+        info.setBpm (97.0);
+        info.setIsPlaying (true);
+        return info;
+    }
+};
+
+// Each parameter at its lower or upper end, alternating with the block.
+void setExtremes (CavornReverbAudioProcessor& p, int block)
+{
+    for (auto* parameter : p.getParameters())
+    {
+        if (parameter == p.getBypassParameter())
+            continue;
+        const bool high = ((block + parameter->getParameterIndex()) % 2) == 0;
+        parameter->setValueNotifyingHost (high ? 1.0f : 0.0f);
+    }
+}
+
+bool finiteAndNormal (const juce::AudioBuffer<float>& b)
+{
+    for (int c = 0; c < b.getNumChannels(); ++c)
+        for (int i = 0; i < b.getNumSamples(); ++i)
+        {
+            const float v = b.getSample (c, i);
+            if (! std::isfinite (v) || (v != 0.0f && std::abs (v) < FLT_MIN))
+                return false;
+        }
+    return true;
+}
+} // namespace
+
+// Parameter changes, space switches, a program change and a state restore
+// between blocks: the block process itself never touches the heap.
+TEST (CavornRealtimeSafety, BlockProcessNeverAllocatesAndStaysFinite)
+{
+    {
+        talvane::test::ScopedAllocationCounter probe;
+        int* volatile p = new int (1);
+        delete p;
+        ASSERT_EQ (probe.count(), 1); // the counting allocator is in place
+    }
+
+    CavornReverbAudioProcessor p;
+    TempoPlayHead playHead;
+    p.setPlayHead (&playHead);
+    p.prepareToPlay (48000.0, 512);
+
+    const auto saved = cavorn::test::saveState (p);
+    juce::AudioBuffer<float> buffer (2, 512);
+    juce::MidiBuffer midi;
+    int allocations = 0;
+    bool clean = true;
+
+    for (int block = 0; block < 400; ++block)
+    {
+        if (block % 50 == 0)
+            cavorn::test::setValue (p, cavorn::ids::space, (float)((block / 50) % 8));
+        else if (block % 7 == 0)
+            setExtremes (p, block);
+        if (block == 123)
+            p.setCurrentProgram (12);
+        if (block == 321)
+            cavorn::test::restoreState (p, saved);
+
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < 512; ++i)
+                buffer.setSample (c, i, (i + block) % 97 == 0 ? 0.9f : (block == 200 ? NAN : 0.0f));
+
+        const int n = 1 + (block * 37) % 512;
+        juce::AudioBuffer<float> view (buffer.getArrayOfWritePointers(), 2, n);
+        {
+            talvane::test::ScopedAllocationCounter counter;
+            p.processBlock (view, midi);
+            allocations += counter.count();
+        }
+        clean = clean && finiteAndNormal (view);
+    }
+
+    EXPECT_EQ (allocations, 0);
+    EXPECT_TRUE (clean);
+    p.setPlayHead (nullptr);
+}
