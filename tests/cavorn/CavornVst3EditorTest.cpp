@@ -1,0 +1,116 @@
+#include "tests/host/EditorWindow.h"
+#include "tests/host/PluginHost.h"
+#include "tests/host/WindowCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+using namespace talvane::test;
+
+namespace
+{
+juce::File bundle()
+{
+    return bundleFromBinaryFolder (juce::File (TALVANE_VST3_BINARY_DIR));
+}
+
+// Waits until the plug-in's own view has followed the host's window.
+juce::Rectangle<int> waitForViewSize (WindowCapture& capture, const EditorWindow& window,
+                                      juce::Rectangle<int> expected)
+{
+    juce::Rectangle<int> seen;
+    for (int waited = 0; waited < 5000; waited += 50)
+    {
+        pumpMessages (50);
+        seen = capture.innermostSize (window.nativeWindow());
+        if (seen == expected)
+            break;
+    }
+    return seen;
+}
+
+// A rendered editor has its backdrop gradients, glows, text and knobs: many
+// colours, none covering most of the window.
+void expectNotBlank (const juce::Image& image, const juce::String& what)
+{
+    ASSERT_TRUE (image.isValid()) << what << ": no screenshot";
+    const auto stats = measure (image);
+    EXPECT_GT (stats.distinctColours, 500) << what;
+    EXPECT_LT (stats.dominantShare, 0.5) << what;
+}
+} // namespace
+
+TEST (CavornVst3Editor, OpensResizesToItsLimitsAndClosesCleanly)
+{
+    if (std::getenv ("DISPLAY") == nullptr)
+        GTEST_SKIP() << "needs a display (run under xvfb-run with a window manager)";
+
+    WindowCapture capture;
+    ASSERT_TRUE (capture.isOpen());
+    const auto folder = snapshotFolder ("CAVORN_SNAPSHOT_DIR");
+
+    PluginHost host;
+    juce::String error;
+    auto plugin = host.load (bundle(), 48000.0, 512, error);
+    ASSERT_NE (plugin, nullptr) << error;
+    tolerateXErrors();
+
+    {
+        EditorWindow window (*plugin);
+        ASSERT_TRUE (window.isOpen());
+        EXPECT_EQ (window.size(), juce::Rectangle<int> (1100, 740)) << "default size";
+
+        EXPECT_TRUE (capture.redirect (window.nativeWindow())) << "no Composite extension: captures may be clipped";
+        window.show();
+
+        // Sizes a host asks for, and the size the editor must take: the limits
+        // hold and the aspect stays 1100 / 740.
+        struct Case
+        {
+            const char* name;
+            int askWidth, askHeight;
+            int width, height;
+        };
+        const Case cases[] = {
+            { "default", 0, 0, 1100, 740 },
+            { "minimum", 600, 400, 922, 620 },
+            { "aspect", 1300, 740, 1100, 740 },
+            { "maximum", 2400, 1600, 1650, 1110 },
+        };
+
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (c.name);
+            const auto taken =
+                c.askWidth > 0 ? window.requestSize (c.askWidth, c.askHeight) : window.size();
+            // The plug-in rounds the aspect-bound side up to whole pixels.
+            EXPECT_EQ (taken.getWidth(), c.width);
+            EXPECT_NEAR (taken.getHeight(), c.height, 1);
+
+            const auto view = waitForViewSize (capture, window, taken);
+            EXPECT_EQ (view, taken) << "the plug-in's view did not follow the window";
+
+            // Long enough for the opening reveal (about half a second) to end.
+            pumpMessages (1500);
+            const auto shot = capture.capture (window.nativeWindow());
+            const auto file = folder.getChildFile (juce::String ("cavorn-editor-") + c.name + ".png");
+            EXPECT_TRUE (writePng (shot, file)) << file.getFullPathName();
+            expectNotBlank (shot, c.name);
+            if (shot.isValid())
+            {
+                EXPECT_EQ (shot.getBounds(), taken);
+            }
+        }
+
+        tolerateXErrors();
+        window.close();
+    }
+
+    tolerateXErrors();
+    pumpMessages (200);
+    EXPECT_EQ (plugin->getActiveEditor(), nullptr);
+    plugin.reset();
+    tolerateXErrors();
+    pumpMessages (200);
+}

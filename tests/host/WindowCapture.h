@@ -1,0 +1,55 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+namespace talvane::test
+{
+// Screenshots of X windows through a display connection of its own. A
+// redirected window keeps its whole content off screen, so windows larger
+// than the screen, or covered by other tests' windows, are captured whole.
+class WindowCapture
+{
+public:
+    WindowCapture();
+    ~WindowCapture();
+
+    bool isOpen() const noexcept { return display != nullptr; }
+
+    // From now on the window (and everything in it) renders into a buffer of
+    // its own; false without the Composite extension.
+    bool redirect (unsigned long window);
+
+    // The window's content, or a null image when it is not viewable.
+    juce::Image capture (unsigned long window);
+
+    // Size of the innermost window inside `window` (following first
+    // children down): for an embedded plug-in view, the view's own window.
+    juce::Rectangle<int> innermostSize (unsigned long window);
+
+private:
+    void* display = nullptr;
+};
+
+// Makes X errors non-fatal for the whole process. A host and a plug-in each
+// carry their own JUCE, and each installs and later restores the process-wide
+// handler, so a restore can bring back Xlib's default, which exits on the
+// errors a closing embedded window routinely causes. Call it again after
+// loading, closing or destroying a plug-in.
+void tolerateXErrors();
+
+// How varied an image is: a blank or flat-filled window has one or two colours
+// and one of them covers nearly every pixel.
+struct ImageStats
+{
+    int distinctColours = 0;
+    double dominantShare = 1.0;
+};
+
+ImageStats measure (const juce::Image& image);
+
+// The folder named by the environment variable, created if needed, else a
+// folder under the system temp folder that is kept after the test.
+juce::File snapshotFolder (const char* environmentVariable);
+
+bool writePng (const juce::Image& image, const juce::File& file);
+} // namespace talvane::test
