@@ -1,3 +1,4 @@
+#include "tests/host/WindowCapture.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -125,6 +126,21 @@ TEST (CavornStandalone, StartsShowsItsWindowAndQuitsCleanly)
     XGetWindowAttributes (display, window, &attributes);
     EXPECT_GT (attributes.width, 100);
     EXPECT_GT (attributes.height, 100);
+
+    // The opening reveal repaints the whole window for about half a second, so
+    // the redirected buffer holds all of it once that is over.
+    talvane::test::WindowCapture capture;
+    ASSERT_TRUE (capture.isOpen());
+    EXPECT_TRUE (capture.redirect (window));
+    capture.movePointerAway();
+    usleep (1500 * 1000);
+    const auto shot = capture.capture (window);
+    const auto file = talvane::test::snapshotFolder ("CAVORN_SNAPSHOT_DIR").getChildFile ("cavorn-standalone.png");
+    EXPECT_TRUE (talvane::test::writePng (shot, file)) << file.getFullPathName();
+    const auto stats = talvane::test::measure (shot);
+    EXPECT_GT (stats.distinctColours, 500);
+    EXPECT_LT (stats.dominantShare, 0.5);
+    XSetErrorHandler (ignoreXErrors);
 
     requestClose (display, window);
     status = waitForExit (pid, 20000);

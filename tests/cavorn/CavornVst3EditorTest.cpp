@@ -30,6 +30,19 @@ juce::Rectangle<int> waitForViewSize (WindowCapture& capture, const EditorWindow
     return seen;
 }
 
+juce::Image settleAndCapture (WindowCapture& capture, const EditorWindow& window, int milliseconds)
+{
+    capture.movePointerAway();
+    pumpMessages (milliseconds);
+    return capture.capture (window.nativeWindow());
+}
+
+void writeSnapshot (const juce::Image& shot, const juce::File& folder, const juce::String& name)
+{
+    const auto file = folder.getChildFile ("cavorn-editor-" + name + ".png");
+    EXPECT_TRUE (writePng (shot, file)) << file.getFullPathName();
+}
+
 // A rendered editor has its backdrop gradients, glows, text and knobs: many
 // colours, none covering most of the window.
 void expectNotBlank (const juce::Image& image, const juce::String& what)
@@ -92,15 +105,27 @@ TEST (CavornVst3Editor, OpensResizesToItsLimitsAndClosesCleanly)
             EXPECT_EQ (view, taken) << "the plug-in's view did not follow the window";
 
             // Long enough for the opening reveal (about half a second) to end.
-            pumpMessages (1500);
-            const auto shot = capture.capture (window.nativeWindow());
-            const auto file = folder.getChildFile (juce::String ("cavorn-editor-") + c.name + ".png");
-            EXPECT_TRUE (writePng (shot, file)) << file.getFullPathName();
+            const auto shot = settleAndCapture (capture, window, 1500);
+            writeSnapshot (shot, folder, c.name);
             expectNotBlank (shot, c.name);
             if (shot.isValid())
             {
                 EXPECT_EQ (shot.getBounds(), taken);
             }
+        }
+
+        // Every space recolours the window and changes captions and the space
+        // card: one screenshot each at the default size.
+        window.requestSize (1100, 740);
+        const char* const spaces[] = { "hall", "chamber", "plate", "room", "ambience", "cathedral", "nonlin", "cavorn" };
+        for (int i = 0; i < 8; ++i)
+        {
+            SCOPED_TRACE (spaces[i]);
+            ASSERT_TRUE (setParameter (*plugin, "Space", (float)i / 7.0f));
+            // Colours fade over 280 ms once the next frame sees the change.
+            const auto shot = settleAndCapture (capture, window, 800);
+            writeSnapshot (shot, folder, juce::String ("space-") + spaces[i]);
+            expectNotBlank (shot, spaces[i]);
         }
 
         tolerateXErrors();

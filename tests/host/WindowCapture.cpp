@@ -90,6 +90,18 @@ juce::Image WindowCapture::capture (unsigned long window)
     return result;
 }
 
+void WindowCapture::movePointerAway()
+{
+    auto* d = asDisplay (display);
+    if (d == nullptr)
+        return;
+
+    auto* screen = DefaultScreenOfDisplay (d);
+    XWarpPointer (d, 0, RootWindowOfScreen (screen), 0, 0, 0, 0, WidthOfScreen (screen) - 1,
+                  HeightOfScreen (screen) - 1);
+    XFlush (d);
+}
+
 juce::Rectangle<int> WindowCapture::innermostSize (unsigned long window)
 {
     auto* d = asDisplay (display);

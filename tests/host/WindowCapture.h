@@ -22,6 +22,10 @@ public:
     // The window's content, or a null image when it is not viewable.
     juce::Image capture (unsigned long window);
 
+    // Parks the pointer in the screen's bottom-right corner so hover looks and
+    // tooltips stay out of screenshots (as far as the window leaves it free).
+    void movePointerAway();
+
     // Size of the innermost window inside `window` (following first
     // children down): for an embedded plug-in view, the view's own window.
     juce::Rectangle<int> innermostSize (unsigned long window);
