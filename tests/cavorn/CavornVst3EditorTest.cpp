@@ -78,7 +78,8 @@ TEST (CavornVst3Editor, OpensResizesToItsLimitsAndClosesCleanly)
         window.show();
 
         // Sizes a host asks for, and the size the editor must take: the limits
-        // hold and the aspect stays 1100 / 740.
+        // hold and the aspect stays 1100 / 740. The minimum limits lie just
+        // off that aspect: 922 wide gives 620.25 high, rounded up to 621.
         struct Case
         {
             const char* name;
@@ -87,7 +88,7 @@ TEST (CavornVst3Editor, OpensResizesToItsLimitsAndClosesCleanly)
         };
         const Case cases[] = {
             { "default", 0, 0, 1100, 740 },
-            { "minimum", 600, 400, 922, 620 },
+            { "minimum", 600, 400, 922, 621 },
             { "aspect", 1300, 740, 1100, 740 },
             { "maximum", 2400, 1600, 1650, 1110 },
         };
@@ -97,9 +98,7 @@ TEST (CavornVst3Editor, OpensResizesToItsLimitsAndClosesCleanly)
             SCOPED_TRACE (c.name);
             const auto taken =
                 c.askWidth > 0 ? window.requestSize (c.askWidth, c.askHeight) : window.size();
-            // The plug-in rounds the aspect-bound side up to whole pixels.
-            EXPECT_EQ (taken.getWidth(), c.width);
-            EXPECT_NEAR (taken.getHeight(), c.height, 1);
+            EXPECT_EQ (taken, juce::Rectangle<int> (c.width, c.height));
 
             const auto view = waitForViewSize (capture, window, taken);
             EXPECT_EQ (view, taken) << "the plug-in's view did not follow the window";
@@ -127,6 +126,21 @@ TEST (CavornVst3Editor, OpensResizesToItsLimitsAndClosesCleanly)
             writeSnapshot (shot, folder, juce::String ("space-") + spaces[i]);
             expectNotBlank (shot, spaces[i]);
         }
+
+        // Sound through the plug-in between frames lights the contour view.
+        plugin->prepareToPlay (48000.0, 512);
+        juce::Random noise (7);
+        for (int frame = 0; frame < 60; ++frame)
+        {
+            const float level = (frame % 20) < 10 ? 0.5f : 0.0f;
+            EXPECT_TRUE (processAllFinite (*plugin, 2, 512, 1024,
+                                           [&] (int, int) { return level * (noise.nextFloat() * 2.0f - 1.0f); }));
+            pumpMessages (20);
+        }
+        const auto lit = settleAndCapture (capture, window, 50);
+        writeSnapshot (lit, folder, "cavorn-with-sound");
+        expectNotBlank (lit, "with sound");
+        plugin->releaseResources();
 
         tolerateXErrors();
         window.close();
