@@ -16,8 +16,7 @@ juce::File bundle()
 }
 
 // Waits until the plug-in's own view has followed the host's window.
-juce::Rectangle<int> waitForViewSize (WindowCapture& capture, const EditorWindow& window,
-                                      juce::Rectangle<int> expected)
+juce::Rectangle<int> waitForViewSize (WindowCapture& capture, const EditorWindow& window, juce::Rectangle<int> expected)
 {
     juce::Rectangle<int> seen;
     for (int waited = 0; waited < 5000; waited += 50)
@@ -96,8 +95,7 @@ TEST (CavornVst3Editor, OpensResizesToItsLimitsAndClosesCleanly)
         for (const auto& c : cases)
         {
             SCOPED_TRACE (c.name);
-            const auto taken =
-                c.askWidth > 0 ? window.requestSize (c.askWidth, c.askHeight) : window.size();
+            const auto taken = c.askWidth > 0 ? window.requestSize (c.askWidth, c.askHeight) : window.size();
             EXPECT_EQ (taken, juce::Rectangle<int> (c.width, c.height));
 
             const auto view = waitForViewSize (capture, window, taken);
@@ -116,7 +114,9 @@ TEST (CavornVst3Editor, OpensResizesToItsLimitsAndClosesCleanly)
         // Every space recolours the window and changes captions and the space
         // card: one screenshot each at the default size.
         window.requestSize (1100, 740);
-        const char* const spaces[] = { "hall", "chamber", "plate", "room", "ambience", "cathedral", "nonlin", "cavorn" };
+        const char* const spaces[] = {
+            "hall", "chamber", "plate", "room", "ambience", "cathedral", "nonlin", "cavorn"
+        };
         for (int i = 0; i < 8; ++i)
         {
             SCOPED_TRACE (spaces[i]);

@@ -77,8 +77,8 @@ juce::Image WindowCapture::capture (unsigned long window)
                 {
                     const auto p = XGetPixel (image, x, y);
                     pixels.setPixelColour (x, y,
-                                           juce::Colour ((juce::uint8)((p >> 16) & 0xff), (juce::uint8)((p >> 8) & 0xff),
-                                                         (juce::uint8)(p & 0xff)));
+                                           juce::Colour ((juce::uint8) ((p >> 16) & 0xff),
+                                                         (juce::uint8) ((p >> 8) & 0xff), (juce::uint8) (p & 0xff)));
                 }
             XDestroyImage (image);
         }
@@ -162,9 +162,10 @@ ImageStats measure (const juce::Image& image)
 juce::File snapshotFolder (const char* environmentVariable)
 {
     const auto named = juce::SystemStats::getEnvironmentVariable (environmentVariable, {});
-    const auto folder = named.isNotEmpty() && juce::File::isAbsolutePath (named)
-                            ? juce::File (named)
-                            : juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("talvane-snapshots");
+    const auto folder =
+        named.isNotEmpty() && juce::File::isAbsolutePath (named)
+            ? juce::File (named)
+            : juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("talvane-snapshots");
     folder.createDirectory();
     return folder;
 }
