@@ -7,7 +7,7 @@ set -euo pipefail
 packages=(build-essential cmake pkg-config ccache juce-modules-source
           libflac-dev libvorbis-dev libogg-dev libcurl4-gnutls-dev fonts-dejavu-core)
 if [[ "${1:-}" == "test" ]]; then
-    packages+=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth openbox imagemagick x11-utils)
+    packages+=(libgtest-dev libgmock-dev libbenchmark-dev libx11-dev libxcomposite-dev xvfb xauth openbox imagemagick x11-utils)
 fi
 
 missing=()
