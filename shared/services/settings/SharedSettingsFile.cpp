@@ -1,7 +1,7 @@
 #include "shared/services/settings/SharedSettingsFile.h"
 
 #include "shared/platform/Platform.h"
-#include "shared/services/settings/SpinLockWord.h"
+#include "shared/services/settings/WeakRegistry.h"
 
 namespace vantor4::ui::detail
 {
@@ -10,18 +10,6 @@ namespace
 constexpr const char* kApplicationName = "TalvaneUI";
 constexpr const char* kFilenameSuffix = ".settings";
 constexpr const char* kFolderName = "Talvane Audio";
-
-struct Registry
-{
-    talvane::detail::SpinLockWord lock;
-    std::weak_ptr<SharedSettingsFile> object;
-};
-
-Registry& registry()
-{
-    static Registry r;
-    return r;
-}
 
 juce::PropertiesFile::Options makeOptions()
 {
@@ -67,18 +55,8 @@ SharedSettingsFile::~SharedSettingsFile()
 
 std::shared_ptr<SharedSettingsFile> SharedSettingsFile::instance()
 {
-    auto& r = registry();
-    r.lock.lock();
-
-    auto live = r.object.lock();
-    if (live == nullptr)
-    {
-        live = std::make_shared<SharedSettingsFile>();
-        r.object = live;
-    }
-
-    r.lock.unlock();
-    return live;
+    static talvane::detail::WeakRegistry<SharedSettingsFile> registry;
+    return registry.getOrCreate();
 }
 
 juce::PropertiesFile* SharedSettingsFile::getUserSettings()

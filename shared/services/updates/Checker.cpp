@@ -1,7 +1,7 @@
 #include "shared/services/updates/Checker.h"
 
 #include "shared/platform/Platform.h"
-#include "shared/services/settings/SpinLockWord.h"
+#include "shared/services/settings/WeakRegistry.h"
 #include "shared/services/updates/Deadline.h"
 #include "shared/services/updates/UpdateReply.h"
 #include "shared/services/updates/VersionOrder.h"
@@ -11,21 +11,6 @@
 namespace talvane::updates
 {
 using vantor4::ui::detail::SharedSettingsFile;
-
-namespace
-{
-struct Registry
-{
-    detail::SpinLockWord lock;
-    std::weak_ptr<Checker> object;
-};
-
-Registry& registry()
-{
-    static Registry r;
-    return r;
-}
-} // namespace
 
 Checker::Checker() : Checker (Timing{}) {}
 
@@ -45,18 +30,8 @@ Checker::~Checker()
 
 std::shared_ptr<Checker> Checker::getShared()
 {
-    auto& r = registry();
-    r.lock.lock();
-
-    auto live = r.object.lock();
-    if (live == nullptr)
-    {
-        live = std::make_shared<Checker>();
-        r.object = live;
-    }
-
-    r.lock.unlock();
-    return live;
+    static detail::WeakRegistry<Checker> registry;
+    return registry.getOrCreate();
 }
 
 void Checker::configure (const juce::String& newProductCode, const juce::String& newCurrentVersion,
