@@ -111,7 +111,7 @@ Matrix6 solveLinear6 (const Matrix6& m)
     return result;
 }
 
-BandDecayFit::BandDecayFit() : grid ((size_t)gridSize, 0.0)
+BandDecayFit::BandDecayFit()
 {
     for (auto& s : sections)
         s = { 1.0f, 0.0f, 0.0f, 0.0f, 0.0f };

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <array>
-#include <vector>
 
 namespace cavorn::dsp
 {
@@ -75,7 +74,7 @@ public:
     float bandSin2[6]{};
     double cornerOmega[5]{};
     double cornerU[5]{};
-    std::vector<double> grid;
+    std::array<double, gridSize> grid{};
 
 private:
     void bandResponses (const float gains[6], float r[6]) const;

@@ -31,12 +31,6 @@ void DelayLine::setSize (int minimumSize)
     filled = 0;
 }
 
-void DelayLine::clearAll() noexcept
-{
-    std::fill (buffer.begin(), buffer.end(), 0.0f);
-    filled = 0;
-}
-
 float DelayLine::readCubic (float d) const noexcept
 {
     d = d < 1.0f ? 1.0f : d;

@@ -45,9 +45,6 @@ public:
     /** Silences the line; the write index is kept. */
     void clear() noexcept { filled = 0; }
 
-    /** Zeroes the whole ring at once. */
-    void clearAll() noexcept;
-
     int getSize() const noexcept { return size; }
     int getMask() const noexcept { return mask; }
     int getWriteIndex() const noexcept { return writeIndex; }

@@ -97,11 +97,9 @@ void ReverbEngine::prepare (double newSampleRate, int newMaxBlockSize)
     sampleRate = newSampleRate;
     maxBlockSize = std::max (16, newMaxBlockSize);
 
+    // Preparing a tank also configures it for Hall.
     for (auto& tank : tanks)
-    {
         tank.prepare (sampleRate);
-        tank.configure (0);
-    }
     plate.prepare (sampleRate);
     nonlin.prepare (sampleRate);
 

@@ -79,9 +79,6 @@ public:
     std::atomic<juce::uint64> nonFiniteCount{ 0 };
     WetFifo wetFifo;
 
-    double getSampleRate() const noexcept { return sampleRate; }
-    int getMaxBlockSize() const noexcept { return maxBlockSize; }
-
 private:
     struct LateUnitGain
     {
