@@ -1,6 +1,7 @@
 #include "CavornLookAndFeel.h"
 
 #include "shared/ui/GlassFonts.h"
+#include "shared/ui/OptionalTransparencyLayer.h"
 
 #include <cmath>
 
@@ -8,12 +9,6 @@ namespace cavorn::ui
 {
 namespace
 {
-bool enabledWithParent (const juce::Component& c)
-{
-    auto* parent = c.getParentComponent();
-    return c.isEnabled() && (parent == nullptr || parent->isEnabled());
-}
-
 // Some pointer rests on the component (or, with children, inside it) and is a
 // mouse or a dragging touch.
 bool pointerOver (const juce::Component& c, bool includeChildren)
@@ -78,7 +73,7 @@ void CavornLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int w
         return;
     }
 
-    if (enabledWithParent (slider) && pointerOver (slider, true))
+    if (slider.isEnabled() && pointerOver (slider, true))
     {
         const float w = (float)std::max (width - 12, 0);
         const float h = (float)std::max (height - 12, 0);
@@ -98,9 +93,10 @@ void CavornLookAndFeel::drawUtilityKnob (juce::Graphics& g, int x, int y, int wi
 {
     juce::Graphics::ScopedSaveState save (g);
 
-    const bool dimmed = !enabledWithParent (slider);
+    const bool dimmed = !slider.isEnabled();
     if (dimmed)
         g.beginTransparencyLayer (0.38f);
+    const vantor4::glass::OptionalTransparencyLayer layer (&g, dimmed);
 
     const auto geo = utilityGeometry (x, y, width, height);
     const float cx = geo.cx, cy = geo.cy, r = geo.radius, d = geo.diameter;
@@ -148,9 +144,6 @@ void CavornLookAndFeel::drawUtilityKnob (juce::Graphics& g, int x, int y, int wi
         g.setColour (juce::Colour (ink).withAlpha (ringAlpha));
         g.drawEllipse (cx - (d + 1.0f) / 2.0f, cy - (d + 1.0f) / 2.0f, d + 1.0f, d + 1.0f, 1.0f);
     }
-
-    if (dimmed)
-        g.endTransparencyLayer();
 }
 
 void CavornLookAndFeel::drawLabel (juce::Graphics& g, juce::Label& label)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shared/ui/GlassLookAndFeel.h"
+#include "shared/ui/KnobGeometry.h"
 
 namespace cavorn::ui
 {
@@ -31,7 +32,10 @@ public:
     };
 
     static UtilityGeometry utilityGeometry (int x, int y, int width, int height) noexcept;
-    static bool drawsValueArc (float sliderPosProportional) noexcept { return sliderPosProportional > 0.004f; }
+    static bool drawsValueArc (float sliderPosProportional)
+    {
+        return vantor4::glass::rotaryHasValueArc (sliderPosProportional);
+    }
 
 private:
     void drawUtilityKnob (juce::Graphics&, int x, int y, int width, int height, float pos, float start, float end,

@@ -11,12 +11,6 @@ CoordinatedSelector::CoordinatedSelector (juce::RangedAudioParameter& parameter,
 
 CoordinatedSelector::~CoordinatedSelector() = default;
 
-bool CoordinatedSelector::enabledWithParent() const
-{
-    auto* parent = getParentComponent();
-    return isEnabled() && (parent == nullptr || parent->isEnabled());
-}
-
 int CoordinatedSelector::currentIndex() const
 {
     const auto& range = boundParameter->getNormalisableRange();
@@ -33,7 +27,7 @@ void CoordinatedSelector::choose (int index)
     if (const auto hook = beforeInteraction)
         if (!hook() || safe == nullptr)
             return;
-    if (safe == nullptr || !enabledWithParent())
+    if (safe == nullptr || !isEnabled())
         return;
 
     const float v = boundParameter->convertTo0to1 ((float)index);
@@ -47,7 +41,7 @@ void CoordinatedSelector::choose (int index)
 
 void CoordinatedSelector::mouseDown (const juce::MouseEvent& e)
 {
-    if (!enabledWithParent() || !e.mods.isLeftButtonDown() || e.mods.isRightButtonDown())
+    if (!isEnabled() || !e.mods.isLeftButtonDown() || e.mods.isRightButtonDown())
         return;
 
     const int x = e.getPosition().x, y = e.getPosition().y;
@@ -60,7 +54,7 @@ void CoordinatedSelector::mouseDown (const juce::MouseEvent& e)
 
 bool CoordinatedSelector::keyPressed (const juce::KeyPress& key)
 {
-    if (!enabledWithParent())
+    if (!isEnabled())
         return false;
 
     const auto mods = key.getModifiers();
@@ -82,7 +76,7 @@ bool CoordinatedSelector::keyPressed (const juce::KeyPress& key)
 
 void CoordinatedSelector::mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails& wheel)
 {
-    if (!enabledWithParent())
+    if (!isEnabled())
         return;
 
     const int steps = wheelState.stepsFor (wheel, juce::Time::currentTimeMillis());

@@ -30,8 +30,6 @@ public:
     bool keyPressed (const juce::KeyPress&) override;
 
 private:
-    bool enabledWithParent() const;
-
     juce::RangedAudioParameter* boundParameter = nullptr;
     int numSegments = 0;
     vantor4::ui::WheelAccumulator wheelState;

@@ -7,12 +7,6 @@ PrecisionSlider::~PrecisionSlider()
     endNudgeGesture();
 }
 
-bool PrecisionSlider::enabledWithParent() const
-{
-    auto* parent = getParentComponent();
-    return isEnabled() && (parent == nullptr || parent->isEnabled());
-}
-
 bool PrecisionSlider::mayInteractNow() const
 {
     return !mayInteract || mayInteract();
@@ -20,12 +14,12 @@ bool PrecisionSlider::mayInteractNow() const
 
 bool PrecisionSlider::canInteract()
 {
-    return enabledWithParent() && mayInteractNow();
+    return isEnabled() && mayInteractNow();
 }
 
 bool PrecisionSlider::passGate (const juce::MouseEvent& e)
 {
-    if (!enabledWithParent() || !mayInteractNow())
+    if (!isEnabled() || !mayInteractNow())
         return false;
 
     if (!e.mods.isLeftButtonDown() || e.mods.isRightButtonDown())
@@ -48,7 +42,7 @@ bool PrecisionSlider::passGate (const juce::MouseEvent& e)
 bool PrecisionSlider::allowInput()
 {
     const auto hook = beforeInteraction;
-    if (!enabledWithParent() || !mayInteractNow())
+    if (!isEnabled() || !mayInteractNow())
         return false;
 
     juce::Component::SafePointer<PrecisionSlider> safe (this);

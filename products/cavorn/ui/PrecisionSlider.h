@@ -38,7 +38,6 @@ public:
     void focusLost (FocusChangeType) override;
 
 private:
-    bool enabledWithParent() const;
     bool mayInteractNow() const;
 
     // The press and double-click gate; false drops the event.
