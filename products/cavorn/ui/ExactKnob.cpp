@@ -1,8 +1,10 @@
 #include "ExactKnob.h"
 
 #include "CavornLookAndFeel.h"
+#include "EditorLayout.h"
 
 #include "shared/ui/GlassFonts.h"
+#include "shared/ui/Palette.h"
 #include "shared/ui/ParseNumber.h"
 
 #include <cmath>
@@ -12,16 +14,6 @@ namespace cavorn::ui
 {
 namespace
 {
-int nearest (double x)
-{
-    return (int)std::nearbyint (x); // ties to even
-}
-
-bool endsWithIgnoringCase (const juce::String& text, const juce::String& suffix)
-{
-    return text.endsWithIgnoreCase (suffix);
-}
-
 std::optional<float> scaledParse (const juce::String& text, const juce::String& suffix, float factor)
 {
     const auto parsed = vantor4::ui::parseNumber (text, suffix);
@@ -244,12 +236,12 @@ std::optional<float> ExactKnob::textToValue (const juce::String& rawText, const 
 
     if (unit == "Hz")
     {
-        if (endsWithIgnoringCase (t, "kHz"))
+        if (t.endsWithIgnoreCase ("kHz"))
         {
             v = scaledParse (t, "kHz", 1000.0f);
             handled = true;
         }
-        else if (endsWithIgnoringCase (t, "k"))
+        else if (t.endsWithIgnoreCase ("k"))
         {
             v = scaledParse (t, "k", 1000.0f);
             handled = true;
@@ -257,7 +249,7 @@ std::optional<float> ExactKnob::textToValue (const juce::String& rawText, const 
     }
     else if (unit == "ms")
     {
-        if (endsWithIgnoringCase (t, "s") && !endsWithIgnoringCase (t, "ms"))
+        if (t.endsWithIgnoreCase ("s") && !t.endsWithIgnoreCase ("ms"))
         {
             v = scaledParse (t, "s", 1000.0f);
             handled = true;
@@ -265,7 +257,7 @@ std::optional<float> ExactKnob::textToValue (const juce::String& rawText, const 
     }
     else if (unit == "s")
     {
-        if (endsWithIgnoringCase (t, "ms"))
+        if (t.endsWithIgnoreCase ("ms"))
         {
             v = scaledParse (t, "ms", 0.001f);
             handled = true;
@@ -380,7 +372,7 @@ void ExactKnob::visibilityChanged()
 
 juce::Font ExactKnob::captionFont (float kerning) const
 {
-    return vantor4::glass::makeFont (std::max (9.5f, 10.5f * scale), true).withExtraKerningFactor (kerning);
+    return vantor4::glass::makeKernedFont (std::max (9.5f, 10.5f * scale), kerning, true);
 }
 
 ExactKnob::CaptionText ExactKnob::fittedCaption() const
@@ -402,7 +394,8 @@ void ExactKnob::paint (juce::Graphics& g)
 {
     const auto fitted = fittedCaption();
     g.setFont (captionFont (fitted.kerning));
-    g.setColour (stored ? juce::Colour (0x9979818cu) : juce::Colour (0xffc4cad3u));
+    g.setColour (stored ? vantor4::glass::palette::textMuted.withAlpha ((juce::uint8)0x99)
+                        : vantor4::glass::palette::textSoft);
     g.drawText (fitted.text, captionArea, utility ? juce::Justification::centredLeft : juce::Justification::centred,
                 false);
 }
@@ -415,7 +408,7 @@ void ExactKnob::resized()
 
     if (utility)
     {
-        const int d = std::min (std::max (36, nearest (46.0 * scale)), h);
+        const int d = std::min (std::max (36, scaled (46.0, scale)), h);
         const int e = std::min (w, d);
         const int rest = w - e;
         slider->setBounds (2 + (e - d) / 2, (h - d) / 2, d, d);
@@ -423,18 +416,18 @@ void ExactKnob::resized()
         const int gap = std::min (rest, 2);
         const int x = e + gap + 2;
         const int width = rest - gap;
-        const int l = nearest (43.0 * g);
-        const int m = std::min (nearest (17.0 * g), l);
+        const int l = scaled (43.0, g);
+        const int m = std::min (scaled (17.0, g), l);
         captionArea = { x, (h - l) / 2, width, m };
         if (entry != nullptr)
             entry->setBounds (x, (h - l) / 2 + m, width, l - m);
         return;
     }
 
-    const int c = std::min (nearest (17.0 * scale), h);
+    const int c = std::min (scaled (17.0, scale), h);
     captionArea = { 2, 0, w, c };
-    const int vw = std::min (nearest (96.0 * scale), w);
-    const int vh = nearest (26.0 * g);
+    const int vw = std::min (scaled (96.0, scale), w);
+    const int vh = scaled (26.0, g);
     const int r = std::min (vh, h - c);
     const int t = h - c - r;
     if (entry != nullptr)

@@ -1,11 +1,13 @@
 #include "SpaceCard.h"
 
+#include "EditorLayout.h"
 #include "EditorTexts.h"
 
-#include <cmath>
+#include <algorithm>
 
 namespace
 {
+using cavorn::ui::scaled;
 using cavorn::ui::texts::utf8;
 using vantor4::ui::FeelSpec;
 
@@ -24,11 +26,6 @@ FeelSpec cardFeel (int mode, double step, double fineStep, double reference, dou
     f.resetOnDoubleClick = true;
     f.resetValue = defaultValue;
     return f;
-}
-
-int nearest (double x)
-{
-    return (int)std::nearbyint (x);
 }
 } // namespace
 
@@ -221,12 +218,12 @@ void SpaceCard::resized()
     const int c = std::max (getWidth() - 16, 0);
     const int h = std::max (getHeight(), 0);
 
-    const int r = std::min (nearest (25.0 * k), h);
-    const int a = std::min (nearest (80.0 * k), c);
+    const int r = std::min (scaled (25.0, k), h);
+    const int a = std::min (scaled (80.0, k), c);
     textureTab.setBounds (8, 0, a, r);
 
     const int gap = std::min (c - a, 4);
-    const int b = std::min (nearest (62.0 * k), c - a - gap);
+    const int b = std::min (scaled (62.0, k), c - a - gap);
     cavornTab.setBounds (a + gap + 8, 0, b, r);
 
     const int o = c - a - gap - b;
