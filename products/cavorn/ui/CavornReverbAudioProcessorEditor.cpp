@@ -6,6 +6,7 @@
 #include "products/cavorn/FactoryPresets.h"
 #include "shared/ui/GlassBodies.h"
 #include "shared/ui/GlassFonts.h"
+#include "shared/ui/Palette.h"
 #include "shared/ui/editor/BackdropPainters.h"
 #include "shared/ui/editor/BrandMark.h"
 #include "shared/ui/editor/Motion.h"
@@ -62,18 +63,11 @@ const juce::String& knobTooltip (int index)
     return *tips[index];
 }
 
-// Each RGB channel moved toward white: c -> 255 - (255 - c) * f.
-juce::Colour lightenChannels (juce::Colour c, float f)
-{
-    const auto ch = [f] (juce::uint8 v) { return (juce::uint8) (int)(255.0f - (255.0f - (float)v) * f); };
-    return juce::Colour (ch (c.getRed()), ch (c.getGreen()), ch (c.getBlue()), c.getAlpha());
-}
-
 // (brightness × 1.55, at most 1) mixed 40 % toward the lightened colour.
 juce::Colour glowColourFrom (juce::Colour c)
 {
     const auto bright = c.withBrightness (std::min (1.0f, c.getBrightness() * 1.55f));
-    return bright.interpolatedWith (lightenChannels (c, 0.71428573f), 0.4f);
+    return bright.interpolatedWith (LightField::lighten (c, 0.71428573f), 0.4f);
 }
 
 juce::Colour at (juce::Colour c, int alpha)
@@ -1190,8 +1184,8 @@ void CavornReverbAudioProcessorEditor::paint (juce::Graphics& g)
     const float k = (float)l.k;
     const auto sk = [&l] (double n) { return s (n, l.k); };
 
-    g.fillAll (juce::Colour (0xff050608));
-    g.setColour (juce::Colour (0xff0b0d11));
+    g.fillAll (vantor4::glass::palette::window);
+    g.setColour (vantor4::glass::palette::ink);
     g.fillRect (l.middle);
 
     const float p = reveal.progress();
@@ -1215,7 +1209,7 @@ void CavornReverbAudioProcessorEditor::paint (juce::Graphics& g)
 
     for (int y : { l.header.getBottom(), l.knobBand.getY(), l.footer.getY() })
     {
-        g.setColour (at (juce::Colour (0xff272c35), 230));
+        g.setColour (at (vantor4::glass::palette::rim, 230));
         g.fillRect (0, y, getWidth(), 1);
         g.setColour (at (juce::Colours::white, 14));
         g.fillRect (0, y + 1, getWidth(), 1);
@@ -1238,8 +1232,8 @@ void CavornReverbAudioProcessorEditor::paint (juce::Graphics& g)
             g.setOpacity (1.0f);
             offset = 10.0f * k + w;
         }
-        g.setColour (at (juce::Colour (0xff79818c), juce::roundToInt (q * 255.0f)));
-        g.setFont (vantor4::glass::makeFont (10.0f * k, true).withExtraKerningFactor (0.28f));
+        g.setColour (at (vantor4::glass::palette::textMuted, juce::roundToInt (q * 255.0f)));
+        g.setFont (vantor4::glass::makeKernedFont (10.0f * k, 0.28f, true));
         g.drawText (texts::headerTitle, juce::Rectangle<float> (x0 + offset, y0, 224.0f * k - offset - 6.0f, N),
                     juce::Justification::centredLeft, true);
     }
@@ -1281,8 +1275,8 @@ void CavornReverbAudioProcessorEditor::paintPredelayStatus (juce::Graphics& g)
     const auto row = layout.labelRow;
     const float height = std::max (10.5f * (float)k, 9.5f);
 
-    g.setFont (vantor4::glass::makeFont (height, true).withExtraKerningFactor (0.08f));
-    g.setColour (juce::Colour (0xffc4cad3));
+    g.setFont (vantor4::glass::makeKernedFont (height, 0.08f, true));
+    g.setColour (vantor4::glass::palette::textSoft);
     g.drawText (texts::predelaySyncHeading, juce::Rectangle<int> (row.getX(), row.getY(), s (104, k), row.getHeight()),
                 juce::Justification::centredLeft, false);
 
@@ -1312,7 +1306,7 @@ void CavornReverbAudioProcessorEditor::BarPanel::paint (juce::Graphics& g)
         juce::Path panel;
         panel.addRoundedRectangle (0.5f, 0.5f, W - 1.0f, H - 1.0f, 16.0f);
         juce::DropShadow (at (juce::Colours::black, 115), 18, { 0, 6 }).drawForPath (ig, panel);
-        ig.setColour (juce::Colour (0xff14161c));
+        ig.setColour (vantor4::glass::palette::panel);
         ig.fillPath (panel);
         {
             juce::Graphics::ScopedSaveState save (ig);
@@ -1324,7 +1318,7 @@ void CavornReverbAudioProcessorEditor::BarPanel::paint (juce::Graphics& g)
             ig.setColour (at (juce::Colours::black, 46));
             ig.drawLine (11.7f, H - 2.0f, W - 11.7f, H - 2.0f, 1.0f);
         }
-        ig.setColour (at (juce::Colour (0xff272c35), 230));
+        ig.setColour (at (vantor4::glass::palette::rim, 230));
         ig.strokePath (panel, juce::PathStrokeType (1.0f));
     }
 

@@ -1,6 +1,7 @@
 #include "products/cavorn/ui/DrawValueWithUnit.h"
 
 #include "shared/ui/GlassFonts.h"
+#include "shared/ui/Palette.h"
 
 namespace cavorn::ui
 {
@@ -26,7 +27,7 @@ void drawValueWithUnit (juce::Graphics& g, juce::Rectangle<float> area, const ju
 
     if (hasUnit)
     {
-        g.setColour (juce::Colour (0xff79818c));
+        g.setColour (vantor4::glass::palette::textMuted);
         g.setFont (unitFont);
         g.drawSingleLineText (unitText, juce::roundToInt (left + numberWidth + gap), baselineY);
     }

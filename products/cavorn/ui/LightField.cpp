@@ -3,6 +3,7 @@
 #include "products/cavorn/ui/DrawValueWithUnit.h"
 #include "shared/ui/GlassBodies.h"
 #include "shared/ui/GlassFonts.h"
+#include "shared/ui/Palette.h"
 
 #include <cmath>
 
@@ -16,11 +17,7 @@ const juce::String nonlinTooltip = juce::String::fromUTF8 (
     "CONTOUR STORED \xe2\x80\x94 NONLIN uses a time window without a feedback contour. Ratios are retained for other "
     "spaces.");
 
-constexpr juce::uint32 inkColour = 0xff0b0d11;
-constexpr juce::uint32 textColour = 0xfff2f5f8;
-constexpr juce::uint32 softTextColour = 0xffc4cad3;
-constexpr juce::uint32 mutedTextColour = 0xff79818c;
-constexpr juce::uint32 rimColour = 0xff272c35;
+namespace neutral = vantor4::glass::palette;
 constexpr juce::uint32 faintLineColour = 0xff1a1e25;
 
 float truncToInt (float v) noexcept
@@ -263,7 +260,7 @@ void LightField::advanceFrame()
 
         if (auto* e = entry (selectedBand))
         {
-            e->setColours (juce::Colour (inkColour), juce::Colour (textColour), palette.primary);
+            e->setColours (neutral::ink, neutral::text, palette.primary);
             if (self == nullptr)
                 return;
             e->repaint();
@@ -393,12 +390,12 @@ void LightField::drawAxisLabel (juce::Graphics& g, const juce::String& text, juc
 {
     const juce::Rectangle<int> areaInt ((int)r.getX(), (int)r.getY(), (int)r.getWidth(), (int)r.getHeight());
 
-    g.setColour (atAlpha (juce::Colour (inkColour), 0.6f * T));
+    g.setColour (atAlpha (neutral::ink, 0.6f * T));
     g.drawText (text, areaInt.translated (-1, 0), juce::Justification::centred, true);
     g.drawText (text, areaInt.translated (1, 0), juce::Justification::centred, true);
     g.drawText (text, areaInt.translated (0, -1), juce::Justification::centred, true);
     g.drawText (text, areaInt.translated (0, 1), juce::Justification::centred, true);
-    g.setColour (atAlpha (juce::Colour (softTextColour), 0.9f * T));
+    g.setColour (atAlpha (neutral::textSoft, 0.9f * T));
     g.drawText (text, areaInt, juce::Justification::centred, true);
 }
 
@@ -418,18 +415,17 @@ void LightField::rebuildGrid (float r)
         const float top = y + 6.0f, bottom = y + h - 4.0f;
         if (bottom - top <= 0.0f)
             continue;
-        g.setColour (major ? atAlpha (juce::Colour (rimColour), 0.55f)
-                           : atAlpha (juce::Colour (faintLineColour), 0.5f));
+        g.setColour (major ? atAlpha (neutral::rim, 0.55f) : atAlpha (juce::Colour (faintLineColour), 0.5f));
         g.fillRect (juce::Rectangle<float> (truncToInt (xForFrequency (f)), top, 1.0f, bottom - top));
     }
 
     for (float ratio : { 4.0f, 2.0f, 1.0f, 0.5f, 0.25f })
     {
-        g.setColour (ratio == 1.0f ? juce::Colour (rimColour) : atAlpha (juce::Colour (rimColour), 0.8f));
+        g.setColour (ratio == 1.0f ? neutral::rim : atAlpha (neutral::rim, 0.8f));
         g.fillRect (juce::Rectangle<float> (x + 6.0f, yForRatio (ratio) - 0.5f, w - 40.0f * s - 12.0f, 1.0f));
     }
 
-    g.setColour (juce::Colour (softTextColour));
+    g.setColour (neutral::textSoft);
     g.setFont (vantor4::glass::makeKernedFont (10.0f * s, 0.06f, false));
     for (float ratio : { 4.0f, 2.0f, 1.0f, 0.5f })
     {
@@ -475,7 +471,7 @@ void LightField::paint (juce::Graphics& g)
     // 3. The meter strip's edge.
     if (sideReserve > 0)
     {
-        g.setColour (atAlpha (juce::Colour (rimColour), 0.9f * T));
+        g.setColour (atAlpha (neutral::rim, 0.9f * T));
         g.drawVerticalLine ((int)(x + w), y, y + h);
     }
 
@@ -518,12 +514,12 @@ void LightField::paint (juce::Graphics& g)
         g.fillEllipse (juce::Rectangle<float> (outer, outer).withCentre (n));
         g.setColour (atAlpha (primary, juce::jmin ((lit ? 0.55f : 0.28f) * c, 1.0f) * k));
         g.fillEllipse (juce::Rectangle<float> (ring, ring).withCentre (n));
-        g.setColour (atAlpha (lit ? juce::Colour (textColour) : secondary, juce::jmin (c, 1.0f) * k));
+        g.setColour (atAlpha (lit ? neutral::text : secondary, juce::jmin (c, 1.0f) * k));
         g.fillEllipse (juce::Rectangle<float> (core, core).withCentre (n));
 
         if ((i == dragBand || i == lastChangedBand) && i != selectedBand)
         {
-            g.setColour (atAlpha (juce::Colour (textColour), T));
+            g.setColour (atAlpha (neutral::text, T));
             g.setFont (vantor4::glass::makeFont (12.0f * s, true));
             g.drawText (nodeReadoutText (bands[(size_t)i].ratio, decaySeconds),
                         truncated (n.x - 60.0f * s, n.y - 32.0f * s, 120.0f * s, 16.0f * s),
@@ -539,7 +535,7 @@ void LightField::paint (juce::Graphics& g)
     {
         const float gap = juce::jmax (h - 32.0f, 0.0f);
         const float m = juce::jmin (gap, 30.0f);
-        g.setColour (juce::Colour (softTextColour));
+        g.setColour (neutral::textSoft);
         g.setFont (vantor4::glass::makeFont (juce::jmax (12.0f * s, 10.0f), true));
         g.drawText ("CONTOUR STORED / NONLIN USES WINDOW AND SLOPE",
                     juce::Rectangle<float> (x + 16.0f, y + 16.0f + gap - m, juce::jmax (w - 32.0f, 0.0f), m),
@@ -551,7 +547,7 @@ void LightField::paint (juce::Graphics& g)
     {
         if (auto* e = entry (selectedBand); e != nullptr && e->isVisible())
         {
-            g.setColour (juce::Colour (softTextColour));
+            g.setColour (neutral::textSoft);
             g.setFont (vantor4::glass::makeFont (juce::jmax (12.0f * s, 10.0f), true));
             g.drawText (readoutText, juce::Rectangle<int> (e->getX(), e->getBottom() + 2, e->getWidth(), 18),
                         juce::Justification::centred, true);
@@ -559,10 +555,10 @@ void LightField::paint (juce::Graphics& g)
     }
 
     // 11. Decay box.
-    const auto valueColour = atAlpha (juce::Colour (textColour), (bypassed ? 0.35f : 0.95f) * T);
+    const auto valueColour = atAlpha (neutral::text, (bypassed ? 0.35f : 0.95f) * T);
     const auto captionColour = [&]
     {
-        const juce::Colour muted (mutedTextColour);
+        const auto muted = neutral::textMuted;
         const float sat = muted.getSaturation() + 0.6f * (primary.getSaturation() - muted.getSaturation());
         const float bri = muted.getBrightness() + 0.6f * (primary.getBrightness() - muted.getBrightness());
         return atAlpha (juce::Colour (primary.getHue(), sat, bri, 1.0f), T);
@@ -634,7 +630,7 @@ void LightField::paint (juce::Graphics& g)
     // 14. Bypassed.
     if (bypassed)
     {
-        g.setColour (atAlpha (juce::Colour (mutedTextColour), T));
+        g.setColour (atAlpha (neutral::textMuted, T));
         g.setFont (vantor4::glass::makeKernedFont (13.0f, 0.3f, true));
         g.drawText (texts.bypassed, plotArea, juce::Justification::centred, true);
     }

@@ -2,6 +2,8 @@
 
 #include "EditorTexts.h"
 
+#include "shared/ui/Palette.h"
+
 namespace cavorn::ui
 {
 bool PredelaySyncStatus::differsFrom (const PredelaySyncStatus& other) const noexcept
@@ -46,6 +48,6 @@ juce::String predelayStatusText (const PredelaySyncStatus& status)
 
 juce::Colour predelayStatusColour (const PredelaySyncStatus& status) noexcept
 {
-    return (!status.active && status.noTempo) ? juce::Colour (0xfff2f5f8) : juce::Colour (0xff79818c);
+    return (!status.active && status.noTempo) ? vantor4::glass::palette::text : vantor4::glass::palette::textMuted;
 }
 } // namespace cavorn::ui
