@@ -1,5 +1,7 @@
 #include "shared/dsp/reverb/EarlyReflections.h"
 
+#include "shared/dsp/reverb/RandomWander.h"
+#include "shared/dsp/reverb/SmallMath.h"
 #include "shared/dsp/reverb/SpaceProfiles.h"
 
 #include <algorithm>
@@ -11,14 +13,6 @@ namespace cavorn::dsp
 namespace
 {
 constexpr float kLargestSizeFactor = 2.0f; // size 200 %
-
-inline uint32_t xorshift (uint32_t s) noexcept
-{
-    s ^= s << 13;
-    s ^= s >> 17;
-    s ^= s << 5;
-    return s;
-}
 
 // Largest tap position of a row's spread: the last tap with u = 1.
 inline double largestSpreadFraction()
@@ -66,7 +60,7 @@ void EarlyReflections::update (int pattern, float sizeFactor)
 
         for (int k = 0; k < numTaps; ++k)
         {
-            state = xorshift (state);
+            state = xorshift32 (state);
             const double u = (double)(state & 0xFFFFu) / 65535.0;
             const double f = std::pow ((0.7 + 0.6 * u + k) / 12.0, 1.6);
             const double delay = (f * P.erSpreadMs + P.erOffsetMs) * sizeFactor * 0.001 * sampleRate;
@@ -129,7 +123,7 @@ void EarlyReflections::process (float inL, float inR, float& outL, float& outR) 
         for (int k = 0; k < numTaps; ++k)
         {
             auto& active = activeDelays[side][k];
-            active += std::clamp (targetDelays[side][k] - active, -0.03f, 0.03f);
+            active = stepToward (active, targetDelays[side][k], 0.03f);
             s += line.readCubic (std::max (active, 1.0f)) * gains[side][k];
         }
 

@@ -1,6 +1,7 @@
 #include "shared/dsp/reverb/FdnTank.h"
 
 #include "shared/dsp/reverb/FdnTankTables.h"
+#include "shared/dsp/reverb/SmallMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,16 +12,6 @@ namespace cavorn::dsp
 namespace
 {
 constexpr float twoPi = 6.2831853f;
-
-inline float flushTiny (float x) noexcept
-{
-    return std::abs (x) < 1.0e-20f ? 0.0f : x;
-}
-
-inline float moveToward (float current, float target, float maxStep) noexcept
-{
-    return current + std::clamp (target - current, -maxStep, maxStep);
-}
 
 /** In-place Walsh-Hadamard transform: Sylvester order, entry (r, c) = +1 when popcount (r & c) is even. */
 inline void hadamard8 (float* v) noexcept
@@ -372,7 +363,7 @@ void FdnTank::process (float inL, float inR, float& outL, float& outR) noexcept
         }
         else
         {
-            l.currentDelay = moveToward (l.currentDelay, l.targetDelay, 0.02f);
+            l.currentDelay = stepToward (l.currentDelay, l.targetDelay, 0.02f);
             yi = l.line.readCubic (std::max (l.currentDelay + offset(), 1.0f));
         }
 
@@ -389,7 +380,7 @@ void FdnTank::process (float inL, float inR, float& outL, float& outR) noexcept
     for (int i = 0; i < 8; ++i)
     {
         auto& ap = allpasses[(size_t)i];
-        ap.currentDelay = moveToward (ap.currentDelay, ap.targetDelay, 0.02f);
+        ap.currentDelay = stepToward (ap.currentDelay, ap.targetDelay, 0.02f);
 
         const float input = 0.35f * injection[i] + y[i] * 0.35355338f + regeneration * kRegenerationInjection[i];
         const float d =

@@ -1,5 +1,7 @@
 #include "shared/dsp/reverb/NonlinMultitap.h"
 
+#include "shared/dsp/reverb/RandomWander.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -70,9 +72,7 @@ void NonlinMultitap::setShape (float a, float b) noexcept
 
         for (int k = 0; k < numTaps; ++k)
         {
-            state ^= state << 13;
-            state ^= state >> 17;
-            state ^= state << 5;
+            state = xorshift32 (state);
 
             const float r = (float)(state & 0xFFFFu) / 65535.0f;
             const float d = ((float)k + 0.6f + 0.8f * r) / 33.0f;

@@ -1,6 +1,7 @@
 #include "shared/dsp/reverb/Plate.h"
 
 #include "shared/dsp/reverb/PlateTables.h"
+#include "shared/dsp/reverb/SmallMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -203,7 +204,7 @@ void Plate::process (float inL, float inR, float& outL, float& outR) noexcept
         delay2[h].write (u);
         u = decayFilters[(size_t)(2 * h + 1)].process (delay2[h].readInt (delay2Length[h]));
 
-        lastOutput[h] = std::abs (u) < 1.0e-20f ? 0.0f : u;
+        lastOutput[h] = flushTiny (u);
     }
 
     outL = tapSum (leftTaps, true) * 0.6f;

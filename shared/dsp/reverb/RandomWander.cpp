@@ -8,9 +8,7 @@ namespace cavorn::dsp
 
 void RandomWander::step() noexcept
 {
-    state ^= state << 13;
-    state ^= state >> 17;
-    state ^= state << 5;
+    state = xorshift32 (state);
     target = (float)(state & 0xFFFFFFu) / 8388607.0f - 1.0f;
 }
 

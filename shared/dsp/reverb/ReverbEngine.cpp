@@ -1,5 +1,7 @@
 #include "shared/dsp/reverb/ReverbEngine.h"
 
+#include "shared/dsp/reverb/SmallMath.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -23,11 +25,6 @@ float toDb (double linear)
     if (linear <= 0.0)
         return -100.0f;
     return (float)std::max (20.0 * std::log10 (linear), -100.0);
-}
-
-float stepToward (float value, float target, float maxStep)
-{
-    return value + std::clamp (target - value, -maxStep, maxStep);
 }
 } // namespace
 
