@@ -719,10 +719,10 @@ void CavornReverbAudioProcessorEditor::applySpace (int space)
 {
     juce::Component::SafePointer<CavornReverbAudioProcessorEditor> safe (this);
     const int previous = currentSpace;
-    const bool wasCavorn = previous >= 0 && (previous & 7) == 7;
+    const bool wasCavorn = previous >= 0 && (previous & 7) == cavorn::ui::cavornSpace;
 
     currentSpace = space;
-    spaceIsCavorn = (space & 7) == 7;
+    spaceIsCavorn = (space & 7) == cavorn::ui::cavornSpace;
     const auto palette = cavorn::ui::spacePalette (space);
 
     if (previous < 0)

@@ -2,6 +2,7 @@
 
 #include "products/cavorn/ui/DecayBandTable.h"
 #include "products/cavorn/ui/PointerGesture.h"
+#include "products/cavorn/ui/SpaceHints.h"
 #include "products/cavorn/ui/SpacePalette.h"
 #include "shared/ui/FeelSpec.h"
 #include "shared/ui/GestureCoalescer.h"
@@ -27,7 +28,7 @@ class LightField : public juce::Component, public juce::SettableTooltipClient
 {
 public:
     static constexpr int numBands = cavorn::ui::numContourBands;
-    static constexpr int nonlinSpace = 6;
+    static constexpr int nonlinSpace = cavorn::ui::nonlinSpace;
 
     // Light field sizes.
     static constexpr int fftOrder = 11;

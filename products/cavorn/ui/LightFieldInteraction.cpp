@@ -106,17 +106,8 @@ bool LightField::acceptsEdits()
 
 double LightField::stepRatio (double ratio, int direction, bool fine)
 {
-    const double q = fine ? 1.02 : 1.1;
-    const double m = std::log (juce::jmax (ratio, 0.000001)) / std::log (q);
-    const double n = std::round (m);
-
-    double exponent;
-    if (std::abs (m - n) <= 0.001)
-        exponent = n + direction;
-    else
-        exponent = direction < 0 ? std::floor (m) : std::ceil (m);
-
-    return juce::jlimit (0.25, 4.0, std::pow (q, exponent));
+    // The ratio feel's geometric grid (powers of 1.1, or 1.02 when fine) within the band range.
+    return vantor4::ui::stepOnGrid (ratio, direction < 0 ? -1 : 1, ratioFeel, fine, 0.25, 4.0);
 }
 
 void LightField::closeEntries()

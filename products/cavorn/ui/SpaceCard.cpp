@@ -2,11 +2,14 @@
 
 #include "EditorLayout.h"
 #include "EditorTexts.h"
+#include "SpaceHints.h"
 
 #include <algorithm>
 
 namespace
 {
+using cavorn::ui::cavornSpace;
+using cavorn::ui::nonlinSpace;
 using cavorn::ui::scaled;
 using cavorn::ui::texts::utf8;
 using vantor4::ui::FeelSpec;
@@ -160,7 +163,7 @@ void SpaceCard::settle()
 
 void SpaceCard::showPage (int page)
 {
-    const bool want = page == 1 && space == 7;
+    const bool want = page == 1 && space == cavornSpace;
     if (want == cavornPageShown)
         return;
 
@@ -185,12 +188,12 @@ void SpaceCard::setSpace (int newSpace)
         if (safe == nullptr)
             return;
         space = s;
-        cavornPageShown = s == 7;
+        cavornPageShown = s == cavornSpace;
     }
 
     for (int i : { 1, 2 })
     {
-        knobs[(size_t)i]->setStored (s == 6, cavorn::ui::texts::nonlinModulationStored);
+        knobs[(size_t)i]->setStored (s == nonlinSpace, cavorn::ui::texts::nonlinModulationStored);
         if (safe == nullptr)
             return;
     }
@@ -207,7 +210,7 @@ void SpaceCard::updatePage()
 
     if (intervalSelector != nullptr)
         intervalSelector->setVisible (cavornPageShown);
-    cavornTab.setVisible (space == 7);
+    cavornTab.setVisible (space == cavornSpace);
     textureTab.setToggleState (!cavornPageShown, juce::dontSendNotification);
     cavornTab.setToggleState (cavornPageShown, juce::dontSendNotification);
 }
