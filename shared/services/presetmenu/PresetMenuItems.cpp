@@ -4,19 +4,23 @@
 
 namespace talvane::presets
 {
+juce::String fromUtf8 (const std::string& text)
+{
+    return juce::String::fromUTF8 (text.data(), (int)text.size());
+}
+
 bool sameName (const std::string& entryName, const juce::String& current)
 {
     if (current.isEmpty())
         return false;
-    return juce::String::fromUTF8 (entryName.data(), (int)entryName.size()) == current;
+    return fromUtf8 (entryName) == current;
 }
 
 juce::PopupMenu addEntryItems (const std::vector<Entry>& entries, int firstId, bool enabled)
 {
     juce::PopupMenu menu;
     for (size_t i = 0; i < entries.size(); ++i)
-        menu.addItem (firstId + (int)i, juce::String::fromUTF8 (entries[i].name.data(), (int)entries[i].name.size()),
-                      enabled, false);
+        menu.addItem (firstId + (int)i, fromUtf8 (entries[i].name), enabled, false);
     return menu;
 }
 

@@ -9,6 +9,9 @@
 
 namespace talvane::presets
 {
+// A UTF-8 name or message as text for the interface.
+juce::String fromUtf8 (const std::string& text);
+
 // False when current is empty, else whether the entry's name (UTF-8) equals
 // it exactly, letter case included.
 bool sameName (const std::string& entryName, const juce::String& current);

@@ -17,22 +17,9 @@ namespace talvane::presets
 {
 namespace
 {
-juce::String fromUtf8 (const std::string& s)
-{
-    return juce::String::fromUTF8 (s.data(), (int)s.size());
-}
-
 std::string toUtf8 (const juce::String& s)
 {
     return s.toStdString();
-}
-
-std::string asciiLower (std::string s)
-{
-    for (auto& c : s)
-        if (c >= 'A' && c <= 'Z')
-            c = (char)(c - 'A' + 'a');
-    return s;
 }
 
 Status nameTakenStatus (const std::string& storedName)
@@ -283,7 +270,7 @@ Status UserPresetMenu::renamePreset (const Entry& entry, const juce::String& new
 
     const auto oldPath = talvane::detail::toFileSystemPath (path);
     const auto newFile = safeFileName (trimmed) + menu::kPresetExtension;
-    const bool same = asciiLower (newFile) == asciiLower (oldPath.filename().string());
+    const bool same = detail::equalsIgnoringAsciiCase (newFile, oldPath.filename().string());
 
     Entry existing;
     if (!same && store.find (trimmed, existing))

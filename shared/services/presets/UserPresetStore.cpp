@@ -32,16 +32,6 @@ std::string asciiLowerCopy (std::string_view s)
     return out;
 }
 
-bool equalsIgnoringAsciiCase (std::string_view a, std::string_view b) noexcept
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (asciiLower (a[i]) != asciiLower (b[i]))
-            return false;
-    return true;
-}
-
 // Unsigned byte order, a prefix first.
 int compareBytes (std::string_view a, std::string_view b) noexcept
 {
@@ -208,7 +198,7 @@ bool hasPresetExtension (const std::string& fileName)
 {
     constexpr std::string_view ext (".tqpreset");
     return fileName.size() > ext.size() &&
-           equalsIgnoringAsciiCase (std::string_view (fileName).substr (fileName.size() - ext.size()), ext);
+           detail::equalsIgnoringAsciiCase (std::string_view (fileName).substr (fileName.size() - ext.size()), ext);
 }
 
 bool readFileHead (const std::wstring& path, std::string& out)
@@ -229,6 +219,16 @@ bool readFileHead (const std::wstring& path, std::string& out)
 
 namespace detail
 {
+bool equalsIgnoringAsciiCase (std::string_view a, std::string_view b) noexcept
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (asciiLower (a[i]) != asciiLower (b[i]))
+            return false;
+    return true;
+}
+
 bool findFileIgnoringCase (const std::wstring& folder, const std::string& fileName, std::wstring& out)
 {
     std::wstring exact;

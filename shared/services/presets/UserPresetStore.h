@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace talvane::presets
@@ -66,5 +67,8 @@ namespace detail
 // whose name equals it ignoring ASCII case (the smallest such name when
 // several do). Links and other non-regular entries never match.
 bool findFileIgnoringCase (const std::wstring& folder, const std::string& fileName, std::wstring& out);
+
+// Byte-wise equality with ASCII letters compared case-blind.
+bool equalsIgnoringAsciiCase (std::string_view a, std::string_view b) noexcept;
 } // namespace detail
 } // namespace talvane::presets

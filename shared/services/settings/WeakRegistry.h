@@ -10,8 +10,7 @@ namespace talvane::detail
 // The static record of a process-wide service: the live object while somebody
 // holds it, else a new one. The lock guards only the weak pointer and the
 // creation, and is released even when the creation throws.
-template <typename Object>
-class WeakRegistry
+template <typename Object> class WeakRegistry
 {
 public:
     std::shared_ptr<Object> getOrCreate()
