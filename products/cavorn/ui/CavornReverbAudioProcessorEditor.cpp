@@ -344,17 +344,14 @@ std::unique_ptr<ExactKnob> CavornReverbAudioProcessorEditor::makeKnob (int index
 {
     const auto& row = cavorn::ui::kEditorKnobs[index];
 
+    // Fine-drag factor, snap window, detent value and double-click reset keep the kit's defaults.
     vantor4::ui::FeelSpec feel;
     feel.mode = row.mode;
     feel.step = row.step;
     feel.fineStep = row.fineStep;
     feel.reference = row.reference;
-    feel.fineDragFactor = 0.1;
     feel.snapGrid = row.snapGrid;
-    feel.snapWindow = 0.15;
-    feel.detentValue = 0.0;
     feel.detentWindow = row.detentWindow;
-    feel.resetOnDoubleClick = true;
     feel.resetValue = row.defaultValue;
 
     auto knob = std::make_unique<ExactKnob> (processor.apvts, row.parameterID, row.caption, row.defaultValue, feel,

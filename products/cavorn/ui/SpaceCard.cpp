@@ -14,45 +14,39 @@ using cavorn::ui::scaled;
 using cavorn::ui::texts::utf8;
 using vantor4::ui::FeelSpec;
 
-FeelSpec cardFeel (int mode, double step, double fineStep, double reference, double defaultValue)
+// The rest of the feel keeps the kit's defaults; the knob resets to its own default.
+FeelSpec cardFeel (int mode, double step, double fineStep, double reference)
 {
     FeelSpec f;
     f.mode = mode;
     f.step = step;
     f.fineStep = fineStep;
     f.reference = reference;
-    f.fineDragFactor = 0.1;
-    f.snapGrid = 0.0;
-    f.snapWindow = 0.15;
-    f.detentValue = 0.0;
-    f.detentWindow = 0.0;
-    f.resetOnDoubleClick = true;
-    f.resetValue = defaultValue;
     return f;
 }
 } // namespace
 
 SpaceCard::SpaceCard (juce::AudioProcessorValueTreeState& s) : state (s)
 {
-    addKnob ("diffusion", "DIFFUSION", 75.0, cardFeel (1, 5, 1, 0, 75.0), "%",
+    addKnob ("diffusion", "DIFFUSION", 75.0, cardFeel (1, 5, 1, 0), "%",
              utf8 ("DIFFUSION \xe2\x80\x94 echo density versus clarity; 0\xe2\x80\x93"
                    "100 %. Lower values leave more space between reflections."));
-    addKnob ("modRate", "MOD RATE", 0.6, cardFeel (2, 1.12, 1.025, 1, 0.6), "Hz",
+    addKnob ("modRate", "MOD RATE", 0.6, cardFeel (2, 1.12, 1.025, 1), "Hz",
              utf8 ("MOD RATE \xe2\x80\x94 speed of tank modulation; 0.1\xe2\x80\x93"
                    "5 Hz. Stored in NONLIN, which has no modulated feedback tank."));
-    addKnob ("modDepth", "DEPTH", 35.0, cardFeel (1, 5, 1, 0, 35.0), "%",
+    addKnob ("modDepth", "DEPTH", 35.0, cardFeel (1, 5, 1, 0), "%",
              utf8 ("DEPTH \xe2\x80\x94 tank modulation excursion; 0\xe2\x80\x93"
                    "100 %. Stored in NONLIN; full FREEZE stops the modulation."));
-    addKnob ("earlyLate", "EARLY / LATE", 65.0, cardFeel (1, 5, 1, 0, 65.0), "%",
+    addKnob ("earlyLate", "EARLY / LATE", 65.0, cardFeel (1, 5, 1, 0), "%",
              utf8 ("EARLY / LATE \xe2\x80\x94 reflection-to-tail balance; 0 % early, 100 % late. Early reflections "
                    "remain live during FREEZE."));
-    addKnob ("cavornBloom", "REGEN SEND", 25.0, cardFeel (1, 5, 1, 0, 25.0), "%",
+    addKnob ("cavornBloom", "REGEN SEND", 25.0, cardFeel (1, 5, 1, 0), "%",
              utf8 ("REGEN SEND \xe2\x80\x94 signal sent into CAVORN's pitched regeneration layer; 0\xe2\x80\x93"
                    "100 %."));
-    addKnob ("cavornDecay", "REGEN DECAY", 40.0, cardFeel (1, 5, 1, 0, 40.0), "%",
+    addKnob ("cavornDecay", "REGEN DECAY", 40.0, cardFeel (1, 5, 1, 0), "%",
              utf8 ("REGEN DECAY \xe2\x80\x94 how strongly CAVORN's pitched layer feeds itself; 0\xe2\x80\x93"
                    "100 %. Intervals accumulate on each pass."));
-    addKnob ("cavornTone", "REGEN TONE", 0.0, cardFeel (1, 5, 1, 0, 0.0), {},
+    addKnob ("cavornTone", "REGEN TONE", 0.0, cardFeel (1, 5, 1, 0), {},
              utf8 ("REGEN TONE \xe2\x80\x94 tilt within CAVORN's regeneration path; \xe2\x88\x92"
                    "100 dark to +100 bright."));
 
