@@ -2,7 +2,7 @@
 
 namespace talvane::test
 {
-EditorWindow::EditorWindow (juce::AudioPluginInstance& p) : plugin (p)
+EditorWindow::EditorWindow (juce::AudioPluginInstance& plugin)
 {
     editor.reset (plugin.createEditorIfNeeded());
     if (editor == nullptr)

@@ -32,7 +32,6 @@ public:
     void close();
 
 private:
-    juce::AudioPluginInstance& plugin;
     std::unique_ptr<juce::AudioProcessorEditor> editor;
 };
 

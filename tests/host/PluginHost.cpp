@@ -1,6 +1,7 @@
 #include "tests/host/PluginHost.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace talvane::test
 {

@@ -1,5 +1,6 @@
 #include "tests/host/WindowCapture.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 #include <X11/Xlib.h>
