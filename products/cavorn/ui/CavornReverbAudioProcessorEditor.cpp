@@ -549,7 +549,7 @@ void CavornReverbAudioProcessorEditor::onFrame()
     juce::Component::SafePointer<CavornReverbAudioProcessorEditor> safe (this);
 
     // 1
-    const double now = juce::Time::getMillisecondCounterHiRes();
+    const double now = vantor4::ui::FrameWatchdog::clockSeconds() * 1000.0; // the vertical blank's clock
     const float dt = lastFrameMs <= 0.0 ? 16.7f : (float)juce::jlimit (0.0, 100.0, now - lastFrameMs);
     lastFrameMs = now;
 

@@ -241,6 +241,7 @@ private:
     float readValue (std::atomic<float>* value, float fallback) const noexcept;
     void makeEntries();
     void closeEntries();
+    void resetBand (int band);
     void rebuildGrid (float displayScale);
     void paintLight (juce::Graphics&, float intensity);
     void paintSilhouette (juce::Graphics&, float intensity);

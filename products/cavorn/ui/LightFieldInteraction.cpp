@@ -313,16 +313,7 @@ void LightField::mouseDown (const juce::MouseEvent& e)
 
     if (vantor4::ui::isResetClick (e.mods))
     {
-        if (auto* parameter = bandParameter (b))
-        {
-            coalescer.setParameter (parameter);
-            if (self == nullptr)
-                return;
-            coalescer.setValue (1.0f);
-            if (self == nullptr)
-                return;
-            coalescer.flush();
-        }
+        resetBand (b);
         return;
     }
 
@@ -387,16 +378,24 @@ void LightField::mouseDoubleClick (const juce::MouseEvent& e)
     if (self == nullptr || !acceptsEdits())
         return;
 
-    if (auto* parameter = bandParameter (b))
-    {
-        coalescer.setParameter (parameter);
-        if (self == nullptr)
-            return;
-        coalescer.setValue (1.0f);
-        if (self == nullptr)
-            return;
-        coalescer.flush();
-    }
+    resetBand (b);
+}
+
+void LightField::resetBand (int band)
+{
+    auto* parameter = bandParameter (band);
+    if (parameter == nullptr)
+        return;
+
+    // x1.00 as one complete gesture.
+    juce::Component::SafePointer<LightField> self (this);
+    coalescer.setParameter (parameter);
+    if (self == nullptr)
+        return;
+    coalescer.setValue (1.0f);
+    if (self == nullptr)
+        return;
+    coalescer.flush();
 }
 
 void LightField::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& details)
