@@ -20,11 +20,10 @@ float onePoleCoefficient (double cutoffHz, double sampleRate)
     return (float)(1.0 - std::exp (-kTwoPi * cutoffHz / sampleRate));
 }
 
+// Meter level, floored at -100 dB (0 and below read as the floor).
 float toDb (double linear)
 {
-    if (linear <= 0.0)
-        return -100.0f;
-    return (float)std::max (20.0 * std::log10 (linear), -100.0);
+    return (float)juce::Decibels::gainToDecibels (linear, -100.0);
 }
 } // namespace
 
