@@ -34,7 +34,7 @@ void CavornReverbAudioProcessor::applyFactoryPreset (int index, bool keepMix)
     set (ids::earlyLate, row.earlyLate);
     set (ids::era, (float)row.era);
     for (int i = 0; i < cavorn::numDecayBands; ++i)
-        set ("decayBand" + juce::String (i), row.decayBand[i]);
+        set (ids::decayBand (i), row.decayBand[i]);
     set (ids::freeze, 0.0f);
     set (ids::lowCut, row.lowCut);
     set (ids::highCut, row.highCut);

@@ -3,7 +3,7 @@
 #include <juce_core/juce_core.h>
 
 // Parameter IDs of the reverb. They are stable: hosts store automation and
-// sessions under them. The six band IDs are "decayBand0" .. "decayBand5".
+// sessions under them.
 namespace cavorn::ids
 {
 inline const juce::String space{ "space" };
@@ -33,4 +33,10 @@ inline const juce::String width{ "width" };
 inline const juce::String mix{ "mix" };
 inline const juce::String outTrim{ "outTrim" };
 inline const juce::String bypass{ "bypass" };
+
+// "decayBand0" .. "decayBand5".
+inline juce::String decayBand (int band)
+{
+    return "decayBand" + juce::String (band);
+}
 } // namespace cavorn::ids

@@ -60,8 +60,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout CavornReverbAudioProcessor::
     addChoice (layout, ids::era, "Era", cavorn::eraNames);
 
     for (int i = 0; i < cavorn::numDecayBands; ++i)
-        addFloat (layout, "decayBand" + juce::String (i), cavorn::decayBandNames[i], centredRange (0.25f, 4.0f, 1.0f),
-                  1.0f, "x");
+        addFloat (layout, ids::decayBand (i), cavorn::decayBandNames[i], centredRange (0.25f, 4.0f, 1.0f), 1.0f, "x");
 
     addBool (layout, ids::freeze, "Freeze");
     addFloat (layout, ids::lowCut, "Low Cut", centredRange (20.0f, 1000.0f, 150.0f), 20.0f, "Hz");

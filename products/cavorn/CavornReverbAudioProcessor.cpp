@@ -17,7 +17,7 @@ CavornReverbAudioProcessor::CavornReverbAudioProcessor()
     // point must still never see an exception, so it falls back to ratio 1.
     for (int i = 0; i < cavorn::numDecayBands; ++i)
     {
-        auto* value = apvts.getRawParameterValue ("decayBand" + juce::String (i));
+        auto* value = apvts.getRawParameterValue (cavorn::ids::decayBand (i));
         jassert (value != nullptr);
         decayBandValues[(size_t)i] = value != nullptr ? value : &missingBandValue;
     }
