@@ -122,6 +122,6 @@ namespace vantor4::ui
 {
 bool reduceVisualEffectsEnabled (const std::shared_ptr<detail::SharedSettingsFile>& file)
 {
-    return detail::SharedSettingsFile::getBool (file, "reduceVisualEffects", false);
+    return detail::SharedSettingsFile::getBool (file, kReduceVisualEffectsKey, false);
 }
 } // namespace vantor4::ui

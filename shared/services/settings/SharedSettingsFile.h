@@ -45,6 +45,11 @@ private:
 
 namespace vantor4::ui
 {
+// Keys of the interface settings every product shares.
+inline constexpr const char* kShowTooltipsKey = "showTooltips";
+inline constexpr const char* kCheckForUpdatesKey = "checkForUpdates";
+inline constexpr const char* kReduceVisualEffectsKey = "reduceVisualEffects";
+
 // Whether the user asked for reduced visual effects ("reduceVisualEffects").
 bool reduceVisualEffectsEnabled (const std::shared_ptr<detail::SharedSettingsFile>& file);
 } // namespace vantor4::ui

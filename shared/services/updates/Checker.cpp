@@ -50,7 +50,7 @@ bool Checker::startCheckIfDue()
     if (platform::getEnvironmentVariable ("TALVANE_NO_UPDATE_CHECK").has_value())
         return false;
 
-    if (!SharedSettingsFile::getBool (settings, "checkForUpdates", true))
+    if (!SharedSettingsFile::getBool (settings, vantor4::ui::kCheckForUpdatesKey, true))
         return false;
 
     if (busy.load())

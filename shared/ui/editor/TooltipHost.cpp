@@ -6,7 +6,7 @@ using Settings = detail::SharedSettingsFile;
 
 TooltipHost::TooltipHost (juce::Component& ownerIn) : owner (ownerIn), delayMs (700), settings (Settings::instance())
 {
-    setTooltipsEnabled (Settings::getBool (settings, "showTooltips", true));
+    setTooltipsEnabled (Settings::getBool (settings, kShowTooltipsKey, true));
 }
 
 TooltipHost::~TooltipHost()
@@ -41,24 +41,24 @@ void TooltipHost::addOptionsSection (juce::PopupMenu& menu)
                       if (safeOwner == nullptr)
                           return;
                       const bool newState = window == nullptr;
-                      Settings::setValue (settings, "showTooltips", newState);
+                      Settings::setValue (settings, kShowTooltipsKey, newState);
                       setTooltipsEnabled (newState);
                   });
 
-    const bool checking = Settings::getBool (settings, "checkForUpdates", true);
+    const bool checking = Settings::getBool (settings, kCheckForUpdatesKey, true);
     menu.addItem ("Check for updates", true, checking,
                   [this, safeOwner, checking]
                   {
                       if (safeOwner == nullptr)
                           return;
-                      Settings::setValue (settings, "checkForUpdates", !checking);
+                      Settings::setValue (settings, kCheckForUpdatesKey, !checking);
                   });
 }
 
 void TooltipHost::addReduceEffectsOption (juce::PopupMenu& menu, std::function<void (bool)> onChange)
 {
     juce::Component::SafePointer<juce::Component> safeOwner (&owner);
-    const bool reduced = Settings::getBool (settings, "reduceVisualEffects", false);
+    const bool reduced = reduceVisualEffectsEnabled (settings);
 
     menu.addItem ("Reduce visual effects", true, reduced,
                   [this, safeOwner, reduced, onChange = std::move (onChange)]
@@ -66,7 +66,7 @@ void TooltipHost::addReduceEffectsOption (juce::PopupMenu& menu, std::function<v
                       if (safeOwner == nullptr)
                           return;
                       const bool newState = !reduced;
-                      Settings::setValue (settings, "reduceVisualEffects", newState);
+                      Settings::setValue (settings, kReduceVisualEffectsKey, newState);
                       if (onChange)
                           onChange (newState);
                   });
