@@ -1,18 +1,11 @@
 #include "EditorFixture.h"
 
+#include "tests/host/WindowCapture.h"
+
+#include <set>
+
 namespace
 {
-// Where the pictures go: $CAVORN_SNAPSHOT_DIR, else a temporary folder.
-juce::File snapshotFolder()
-{
-    const auto env = juce::SystemStats::getEnvironmentVariable ("CAVORN_SNAPSHOT_DIR", {});
-    auto folder = env.isNotEmpty()
-                      ? juce::File (env)
-                      : juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("cavorn-snapshots");
-    folder.createDirectory();
-    return folder;
-}
-
 // Distinct colours in a coarse sample: a blank or single-colour picture has one.
 int distinctColours (const juce::Image& image)
 {
@@ -21,14 +14,6 @@ int distinctColours (const juce::Image& image)
         for (int x = 0; x < image.getWidth(); x += 7)
             seen.insert (image.getPixelAt (x, y).getARGB());
     return (int)seen.size();
-}
-
-void save (const juce::Image& image, const juce::String& name)
-{
-    auto file = snapshotFolder().getChildFile (name);
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    juce::PNGImageFormat().writeImageToStream (image, out);
 }
 } // namespace
 
@@ -65,6 +50,7 @@ TEST_F (EditorFixture, SnapshotsAtTheLimitsAndPerSpace)
         const auto image = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
         EXPECT_EQ (image.getWidth(), shot.w);
         EXPECT_GT (distinctColours (image), 50) << shot.name;
-        save (image, shot.name);
+        // Beside the host and standalone tests' pictures: $CAVORN_SNAPSHOT_DIR, else a temporary folder.
+        talvane::test::writePng (image, talvane::test::snapshotFolder ("CAVORN_SNAPSHOT_DIR").getChildFile (shot.name));
     }
 }
