@@ -36,12 +36,6 @@ bool exponentAllOnes (std::uint32_t bits) noexcept
     return (bits & 0x7f800000u) == 0x7f800000u;
 }
 
-void appendHex (std::string& out, std::uint64_t value, int digits)
-{
-    for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4)
-        out += hexDigits[(value >> shift) & 0xf];
-}
-
 // One line from `pos` up to its line feed; false when no line feed follows.
 bool nextLine (std::string_view data, std::size_t& pos, std::string_view& line) noexcept
 {
@@ -108,6 +102,12 @@ std::uint64_t presetChecksum (std::string_view bytes) noexcept
 
 namespace detail
 {
+void appendHex (std::string& out, std::uint64_t value, int digits)
+{
+    for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4)
+        out += hexDigits[(value >> shift) & 0xf];
+}
+
 bool parseLowerHex (std::string_view digits, std::uint64_t& value) noexcept
 {
     if (digits.empty() || digits.size() > 16)
@@ -293,7 +293,7 @@ Status serializePreset (const Preset& preset, std::string& text)
         out += "p ";
         out += p.id;
         out += ' ';
-        appendHex (out, bits, 8);
+        detail::appendHex (out, bits, 8);
         out += '\n';
     }
 
@@ -317,7 +317,7 @@ Status serializePreset (const Preset& preset, std::string& text)
 
     const auto sum = presetChecksum (out);
     out += "end ";
-    appendHex (out, sum, 16);
+    detail::appendHex (out, sum, 16);
     out += '\n';
 
     text = std::move (out);

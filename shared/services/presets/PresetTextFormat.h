@@ -29,6 +29,9 @@ std::uint64_t presetChecksum (std::string_view bytes) noexcept;
 
 namespace detail
 {
+// The lowest `digits` hexadecimal digits of the value, lowercase, most significant first.
+void appendHex (std::string& out, std::uint64_t value, int digits);
+
 // 1 to 16 lowercase hexadecimal digits; anything else fails.
 bool parseLowerHex (std::string_view digits, std::uint64_t& value) noexcept;
 

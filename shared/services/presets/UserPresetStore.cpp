@@ -185,11 +185,8 @@ std::string safeFileName (const std::string& name)
         stem.resize (cut);
         trimTrailingDotsAndBlanks (stem);
 
-        static constexpr char hex[] = "0123456789abcdef";
-        const auto low = static_cast<std::uint32_t> (presetChecksum (name));
         stem += '-';
-        for (int shift = 28; shift >= 0; shift -= 4)
-            stem += hex[(low >> shift) & 0xf];
+        detail::appendHex (stem, static_cast<std::uint32_t> (presetChecksum (name)), 8);
     }
     return stem;
 }
