@@ -2,6 +2,8 @@
 #include "products/cavorn/CavornReverbAudioProcessor.h"
 #include "shared/services/presets/ShownPresetState.h"
 
+#include <cmath>
+
 // Lock order everywhere: abLock, then the parameter tree's lock (inside
 // copyState). abLock is never held while the host is notified: a switch or a
 // restore changes the slots and publishes the state it is about to apply as
@@ -21,6 +23,18 @@ void setStoredValue (juce::ValueTree& parameters, const juce::String& id, float 
     for (auto child : parameters)
         if (child.getProperty (paramIdKey).toString() == id)
             child.setProperty (paramValueKey, value, nullptr);
+}
+
+// A deep copy of a restored parameter tree without stored values that read as
+// NaN: the parameter tree would take them as they are and silence the engine,
+// while a missing value gives the parameter its default.
+juce::ValueTree restoredCopy (const juce::ValueTree& parameters)
+{
+    auto copy = parameters.createCopy();
+    for (auto child : copy)
+        if (child.hasProperty (paramValueKey) && std::isnan ((double)child.getProperty (paramValueKey)))
+            child.removeProperty (paramValueKey, nullptr);
+    return copy;
 }
 } // namespace
 
@@ -62,17 +76,17 @@ void CavornReverbAudioProcessor::setStateInformation (const void* data, int size
 
     if (tree.hasType (stateType) && tree.getNumChildren() >= 2)
     {
-        const auto a = tree.getChild (0);
-        const auto b = tree.getChild (1);
-        if (!a.hasType (parametersType) || !b.hasType (parametersType))
+        if (!tree.getChild (0).hasType (parametersType) || !tree.getChild (1).hasType (parametersType))
             return;
 
+        const auto a = restoredCopy (tree.getChild (0));
+        const auto b = restoredCopy (tree.getChild (1));
         const bool useB = tree.getProperty (usingBKey, false);
         live = (useB ? b : a).createCopy();
 
         const juce::ScopedLock sl (abLock);
-        slotA = a.createCopy();
-        slotB = b.createCopy();
+        slotA = a;
+        slotB = b;
         usingB.store (useB);
         mixLock.store ((bool)tree.getProperty (mixLockKey, false));
         sharedName.restore (talvane::presets::readShownPreset (tree));
@@ -80,7 +94,7 @@ void CavornReverbAudioProcessor::setStateInformation (const void* data, int size
     }
     else if (olderForm)
     {
-        live = tree.createCopy();
+        live = restoredCopy (tree);
 
         const juce::ScopedLock sl (abLock);
         slotA = live.createCopy();

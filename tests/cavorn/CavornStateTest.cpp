@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
 #include <thread>
 
 using namespace cavorn::test;
@@ -331,4 +332,45 @@ TEST (CavornState, UserPresetAdapter)
     EXPECT_TRUE (adapter.keepCurrentValue ("mix"));
     EXPECT_FALSE (adapter.keepCurrentValue ("decay"));
     EXPECT_FALSE (adapter.keepCurrentValue ("bypass"));
+}
+
+// Stored values that do not parse to a finite number must not reach the
+// parameters: NaN gives the default, the infinities the range ends, and the
+// plug-in keeps producing sound, in both slots and in the older form.
+TEST (CavornState, NonFiniteStoredValuesLeaveParametersFinite)
+{
+    const auto allFinite = [] (CavornReverbAudioProcessor& p)
+    {
+        for (auto* parameter : p.getParameters())
+            if (!std::isfinite (parameter->getValue()))
+                return false;
+        return true;
+    };
+
+    for (const auto* text : { "nan", "inf", "-inf", "1e999" })
+    {
+        CavornReverbAudioProcessor source;
+        auto xml = stateXml (saveState (source));
+        ASSERT_NE (xml, nullptr);
+        for (auto* slot : xml->getChildIterator())
+            for (auto* child : slot->getChildIterator())
+                child->setAttribute ("value", text);
+
+        for (const auto& blob : { blobOf (*xml), blobOf (*xml->getChildElement (0)) })
+        {
+            CavornReverbAudioProcessor p;
+            p.prepareToPlay (48000.0, 256);
+            restoreState (p, blob);
+            EXPECT_TRUE (allFinite (p)) << text;
+            if (juce::String (text) == "nan")
+                EXPECT_FLOAT_EQ (getValue (p, ids::mix), 25.0f);
+
+            const auto out = run (p, 2, 4096, 256, [] (int, int i) { return i == 0 ? 1.0f : 0.0f; });
+            EXPECT_GT (out.getMagnitude (0, 4096), 0.0f) << text;
+            EXPECT_EQ (p.engine.nonFiniteCount.load(), 0u) << text;
+
+            p.selectSlot (true);
+            EXPECT_TRUE (allFinite (p)) << text;
+        }
+    }
 }
