@@ -377,16 +377,6 @@ ExactKnob* CavornReverbAudioProcessorEditor::getKnob (int index) const noexcept
     return footerKnobs[(size_t)(index - cavorn::ui::widthKnob)].get();
 }
 
-cavorn::ui::CoordinatedSelector* CavornReverbAudioProcessorEditor::getSpaceTabs() const noexcept
-{
-    return spaceTabs.get();
-}
-
-cavorn::ui::CoordinatedSelector* CavornReverbAudioProcessorEditor::getEraTabs() const noexcept
-{
-    return eraTabs.get();
-}
-
 float CavornReverbAudioProcessorEditor::rawValue (const char* parameterID, float fallback) const
 {
     if (auto* value = processor.apvts.getRawParameterValue (parameterID))

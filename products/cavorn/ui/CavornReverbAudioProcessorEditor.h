@@ -78,26 +78,15 @@ public:
     LightField* getLightField() const noexcept { return lightField.get(); }
     PresetBox& getPresetBox() noexcept { return presetBox; }
     cavorn::ui::CoordinatedButton& getSlotButton (int slot) noexcept { return slot == 0 ? slotA : slotB; }
-    cavorn::ui::CoordinatedButton& getCopyButton() noexcept { return copyButton; }
-    cavorn::ui::CoordinatedButton& getFreezeButton() noexcept { return freezeButton; }
-    cavorn::ui::CoordinatedButton& getBypassButton() noexcept { return bypassButton; }
     cavorn::ui::CoordinatedButton& getLockButton() noexcept { return lockButton; }
-    cavorn::ui::CoordinatedButton& getOptionsButton() noexcept { return optionsButton; }
-    cavorn::ui::CoordinatedComboT<juce::ComboBox>& getSyncBox() noexcept { return syncBox; }
-    cavorn::ui::CoordinatedSelector* getSpaceTabs() const noexcept;
-    cavorn::ui::CoordinatedSelector* getEraTabs() const noexcept;
-    vantor4::glass::FlatMeter& getMeter (int index) noexcept { return index == 0 ? inMeter : outMeter; }
-    BarPanel& getBarPanel() noexcept { return barPanel; }
     const vantor4::ui::ShortcutList& getShortcuts() const noexcept { return shortcuts; }
     vantor4::ui::ShortcutSheet* getShortcutSheet() const noexcept { return shortcutSheet.get(); }
     const cavorn::ui::PredelaySyncStatus& getPredelayStatus() const noexcept { return predelayStatus; }
     const cavorn::ui::EditorLayout& getLayout() const noexcept { return layout; }
-    int getCurrentSpace() const noexcept { return currentSpace; }
     bool isUserPresetShown() const noexcept { return userPresetShown; }
     double getMinimumFrameInterval() const noexcept { return minFrameInterval; }
     bool isCavornLookShown() const noexcept { return cavornLookShown; }
     juce::Colour getPrimaryColour() const { return primaryFade.current(); }
-    juce::Colour getTertiaryColour() const { return tertiaryFade.current(); }
     const vantor4::glass::Reveal& getReveal() const noexcept { return reveal; }
 
     // Visible, and its parent showing (or, on the desktop, its window present
@@ -111,7 +100,6 @@ private:
     using Knob = cavorn::ui::ExactKnob;
 
     std::unique_ptr<Knob> makeKnob (int index, juce::Component& parent);
-    void makeHeader();
     void presetSelectionChanged();
     void showOptionsMenu();
     void updatePredelaySync();
