@@ -14,19 +14,6 @@ namespace
 constexpr double kRate = 48000.0;
 constexpr int kBlock = 256;
 
-struct TempoPlayHead : juce::AudioPlayHead
-{
-    std::optional<double> bpm;
-
-    juce::Optional<PositionInfo> getPosition() const override
-    {
-        PositionInfo info;
-        if (bpm)
-            info.setBpm (*bpm);
-        return info;
-    }
-};
-
 float noise (int channel, int index)
 {
     juce::Random r ((juce::int64)index * 2 + channel + 1);

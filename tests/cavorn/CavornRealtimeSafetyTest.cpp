@@ -9,17 +9,6 @@
 
 namespace
 {
-struct TempoPlayHead : juce::AudioPlayHead
-{
-    juce::Optional<PositionInfo> getPosition() const override
-    {
-        PositionInfo info;
-        info.setBpm (97.0);
-        info.setIsPlaying (true);
-        return info;
-    }
-};
-
 // Each parameter at its lower or upper end, alternating with the block.
 void setExtremes (CavornReverbAudioProcessor& p, int block)
 {
@@ -38,7 +27,7 @@ bool finiteAndNormal (const juce::AudioBuffer<float>& b)
         for (int i = 0; i < b.getNumSamples(); ++i)
         {
             const float v = b.getSample (c, i);
-            if (! std::isfinite (v) || (v != 0.0f && std::abs (v) < FLT_MIN))
+            if (!std::isfinite (v) || (v != 0.0f && std::abs (v) < FLT_MIN))
                 return false;
         }
     return true;
@@ -57,7 +46,8 @@ TEST (CavornRealtimeSafety, BlockProcessNeverAllocatesAndStaysFinite)
     }
 
     CavornReverbAudioProcessor p;
-    TempoPlayHead playHead;
+    cavorn::test::TempoPlayHead playHead;
+    playHead.bpm = 97.0;
     p.setPlayHead (&playHead);
     p.prepareToPlay (48000.0, 512);
 

@@ -3,6 +3,7 @@
 #include "products/cavorn/CavornReverbAudioProcessor.h"
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace cavorn::test
@@ -91,6 +92,20 @@ inline float silence (int, int)
 {
     return 0.0f;
 }
+
+// A play head that reports `bpm` as its tempo, or no tempo when empty.
+struct TempoPlayHead : juce::AudioPlayHead
+{
+    std::optional<double> bpm;
+
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        PositionInfo info;
+        if (bpm)
+            info.setBpm (*bpm);
+        return info;
+    }
+};
 
 // Records the order of parameter changes the host is told about.
 struct ParameterLog : juce::AudioProcessorListener

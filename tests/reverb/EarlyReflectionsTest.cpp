@@ -1,4 +1,5 @@
 #include "shared/dsp/reverb/EarlyReflections.h"
+#include "tests/reverb/ReverbTestSignals.h"
 
 #include <gtest/gtest.h>
 
@@ -7,15 +8,7 @@
 #include <memory>
 
 using namespace cavorn::dsp;
-
-namespace
-{
-float noise (uint32_t& state)
-{
-    state = state * 1664525u + 1013904223u;
-    return (float)(state >> 8) / 8388608.0f - 1.0f;
-}
-} // namespace
+using reverbtest::noise;
 
 TEST (EarlyReflections, PatternChangeCrossFadesFromTheOldTapsOver30ms)
 {

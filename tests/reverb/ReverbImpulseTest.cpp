@@ -90,12 +90,6 @@ double rmsDb (const std::vector<float>& x, size_t from, size_t to)
     return 10.0 * std::log10 (std::max (e / (double)(to - from), 1e-30));
 }
 
-float noise (uint32_t& state)
-{
-    state = state * 1664525u + 1013904223u;
-    return (float)(state >> 8) / 8388608.0f - 1.0f;
-}
-
 constexpr float kRatios[6] = { 1.6f, 1.3f, 1.0f, 0.8f, 0.6f, 0.4f };
 
 struct DecayCase

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 namespace reverbtest
@@ -68,6 +69,13 @@ inline double measureT60 (const std::vector<float>& response, double rate, doubl
 
     const double slope = (count * sxy - sx * sy) / (count * sxx - sx * sx);
     return -60.0 / slope;
+}
+
+/** Next value of a small linear-congruential white noise in [-1, 1). */
+inline float noise (uint32_t& state)
+{
+    state = state * 1664525u + 1013904223u;
+    return (float)(state >> 8) / 8388608.0f - 1.0f;
 }
 
 /** Energy of a signal at one frequency (Goertzel). */
