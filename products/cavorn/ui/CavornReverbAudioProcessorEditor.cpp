@@ -3,6 +3,7 @@
 #include "EditorTexts.h"
 #include "SpaceHints.h"
 
+#include "products/cavorn/CavornNames.h"
 #include "products/cavorn/FactoryPresets.h"
 #include "shared/ui/GlassBodies.h"
 #include "shared/ui/GlassFonts.h"
@@ -127,7 +128,7 @@ CavornReverbAudioProcessorEditor::CavornReverbAudioProcessorEditor (CavornReverb
     // 5: space tabs
     if (auto* space = state.getParameter ("space"))
     {
-        spaceTabs = std::make_unique<TabTipSelector> (*space, texts::spaceTabLabels, texts::spaceTabTips);
+        spaceTabs = std::make_unique<TabTipSelector> (*space, cavorn::spaceTags, texts::spaceTabTips);
         spaceTabs->beforeInteraction = settleFirst;
         spaceTabs->setTooltip (texts::spaceTabsTip);
         spaceTabs->setName ("SPACE");
@@ -1122,9 +1123,9 @@ void CavornReverbAudioProcessorEditor::renderBackground (juce::Image& image, juc
     {
         juce::Graphics::ScopedSaveState save (g);
         g.reduceClipRegion (layout.middle);
-        for (float f : { 67.0f, 245.0f, 693.0f, 2049.0f, 5292.0f, 12000.0f })
+        for (const auto& band : cavorn::ui::kDecayBands)
         {
-            const float x = lightField->xForFrequency (f) + (float)lightField->getX();
+            const float x = lightField->xForFrequency (band.nodeFrequency) + (float)lightField->getX();
             juce::ColourGradient gradient (at (warm, 0), x - 34.0f * k, 0.0f, at (warm, 0), x + 34.0f * k, 0.0f, false);
             gradient.addColour (0.28, at (mix.interpolatedWith (warm, 0.6f), 4));
             gradient.addColour (0.5, at (mix, 6));

@@ -5,6 +5,7 @@
 #include "CoordinatedCombo.h"
 #include "EditorKnobTable.h"
 #include "EditorLayout.h"
+#include "EditorTexts.h"
 #include "ExactKnob.h"
 #include "LightField.h"
 #include "PredelaySync.h"
@@ -156,8 +157,7 @@ private:
     // 18
     std::array<std::unique_ptr<Knob>, 3> footerKnobs;
     // 19
-    cavorn::ui::CoordinatedButton lockButton{ "LOCK" },
-        optionsButton{ juce::String (juce::CharPointer_UTF8 ("\xe2\x8b\xaf")) };
+    cavorn::ui::CoordinatedButton lockButton{ "LOCK" }, optionsButton{ cavorn::ui::texts::optionsButtonText };
     // 20
     vantor4::ui::ShortcutList shortcuts;
     // 21

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "products/cavorn/CavornNames.h"
+
 // The six fixed frequency bands of the decay contour, in band order. Only the
 // ratios ("decayBand0" .. "decayBand5") are adjustable; the node frequencies
 // are the rounded geometric means of each band's edges (30 Hz and 18 kHz as
@@ -14,7 +16,7 @@ struct DecayBandRow
     const char* tooltip; // UTF-8
 };
 
-constexpr int numContourBands = 6;
+constexpr int numContourBands = cavorn::numDecayBands;
 
 // clang-format off
 constexpr DecayBandRow kDecayBands[numContourBands] = {

@@ -16,8 +16,7 @@ inline const juce::String accessibleDescription{
 };
 inline const juce::String headerTitle{ "CAVORN REVERB" };
 
-// Space tabs, in space order 0..7.
-inline const juce::StringArray spaceTabLabels{ "HALL", "CHMB", "PLATE", "ROOM", "AMB", "CATH", "NONLIN", "CAVORN" };
+// Space tab tooltips, in space order 0..7 (the labels are cavorn::spaceTags).
 inline const juce::StringArray spaceTabTips{
     utf8 ("HALL \xe2\x80\x94 wide, blooming concert hall; slow random-wander modulation"),
     utf8 ("CHAMBER \xe2\x80\x94 dense, transparent chamber; detuned chorus modulation"),
@@ -106,10 +105,4 @@ inline const juce::String predelaySyncHeading{ "PREDELAY SYNC" };
 inline const juce::String noTempoStatus{ "NO TEMPO / MANUAL" };
 inline const juce::String freeStatus{ "PREDELAY FREE" };
 inline const juce::String syncSuffix{ " ms SYNC" };
-
-// Shortcut guide.
-inline const juce::String sheetTitle{ "Keyboard shortcuts" };
-inline const juce::String sheetDescription{ "The plugin's shortcut and gesture guide" };
-inline const juce::String sheetTip =
-    utf8 ("KEYBOARD SHORTCUTS \xe2\x80\x94 gesture and key guide; Esc or click outside closes");
 } // namespace cavorn::ui::texts
