@@ -76,4 +76,14 @@ struct AllpassSection
     float process (float x, int length) noexcept { return allpassStep (line, x, line.readInt (length), coefficient); }
 };
 
+/** An allpass that keeps its own fixed length; process() reads L + 1 samples ago. */
+struct FixedAllpass
+{
+    DelayLine line;
+    int length = 3;
+    float coefficient = 0.0f;
+
+    float process (float x) noexcept { return allpassStep (line, x, line.readInt (length), coefficient); }
+};
+
 } // namespace cavorn::dsp

@@ -295,7 +295,7 @@ void FdnTank::process (float inL, float inR, float& outL, float& outR) noexcept
     // Bloom path: the mid signal smeared by two diffusers joins the direct input.
     float m = (inL + inR) * 0.5f;
     for (auto& d : diffusers)
-        m = allpassStep (d.line, m, d.line.readInt (d.length), d.coefficient);
+        m = d.process (m);
 
     const float b = m * bloomMix;
     const float a = (1.0f - bloomMix) * inL + b;

@@ -75,13 +75,6 @@ private:
         RandomWander jitter;
     };
 
-    struct Diffuser
-    {
-        DelayLine line;
-        int length = 3;
-        float coefficient = 0.0f;
-    };
-
     double sampleRate = 48000.0;
     SpaceProfile profile = kSpaceProfiles[0];
     LateSettings settings;
@@ -101,7 +94,7 @@ private:
     float lastScale = 1.0f;
     float currentScale = 1.0f;
 
-    Diffuser diffusers[2];
+    FixedAllpass diffusers[2];
     float bloomMix = 0.0f;
     float outputWeights[8]{};
 

@@ -86,15 +86,6 @@ private:
         float target = 0.0f;
     };
 
-    struct InputAllpass
-    {
-        DelayLine line;
-        int length = 3;
-        float coefficient = 0.0f;
-
-        float process (float x) noexcept { return allpassStep (line, x, line.readInt (length), coefficient); }
-    };
-
     struct OnePole
     {
         float coefficient = 1.0f;
@@ -133,7 +124,7 @@ private:
     float targetPredelay = 960.0f;
 
     // Left 5.1 ms then 7.9 ms, right 6.1 ms then 8.9 ms.
-    std::array<InputAllpass, 4> diffusers;
+    std::array<FixedAllpass, 4> diffusers;
 
     Biquad lowCutL, lowCutR, highCutL, highCutR;
     Biquad lowShelfL, lowShelfR, highShelfL, highShelfR;
