@@ -23,8 +23,6 @@ public:
     int currentIndex() const;
     void choose (int index);
 
-    int getNumSegments() const noexcept { return numSegments; }
-
     void mouseDown (const juce::MouseEvent&) override;
     void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
     bool keyPressed (const juce::KeyPress&) override;

@@ -88,9 +88,7 @@ ExactKnob::ExactKnob (juce::AudioProcessorValueTreeState& state, const juce::Str
 
     if (entry != nullptr)
     {
-        entry->showCaption = false; // the knob paints its own caption
-        entry->resized();
-        entry->repaint();
+        entry->setShowsCaption (false); // the knob paints its own caption
         entry->setFeel (feel);
         entry->setName (parameterID + " exact value");
     }
