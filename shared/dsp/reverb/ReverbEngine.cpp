@@ -102,7 +102,6 @@ void ReverbEngine::prepare (double newSampleRate, int newMaxBlockSize)
     tankGains[0] = { 1.0f, 1.0f };
     tankGains[1] = { 0.0f, 0.0f };
     activeTank = 0;
-    tankSpaces = { { 0, 0 } };
     plateGain = {};
     nonlinGain = {};
     appliedSpace = 0;
@@ -202,7 +201,6 @@ void ReverbEngine::selectLateSpace (int space) noexcept
             chosen = 0;
 
         tanks[(size_t)chosen].configure (space);
-        tankSpaces[(size_t)chosen] = space;
         activeTank = chosen;
         tankGains[(size_t)chosen].target = 1.0f;
         tankGains[(size_t)(1 - chosen)].target = 0.0f;
@@ -328,7 +326,6 @@ void ReverbEngine::updateParameters (const ReverbParams& p) noexcept
     designShelf (highShelfL, sampleRate, 6000.0f, p.hiTone, false);
     designShelf (highShelfR, sampleRate, 6000.0f, p.hiTone, false);
 
-    eraIndex = p.era;
     eraOn = p.era > 0;
     if (eraOn)
     {

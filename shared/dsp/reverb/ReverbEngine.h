@@ -107,7 +107,6 @@ private:
 
     std::array<FdnTank, 2> tanks;
     std::array<LateUnitGain, 2> tankGains;
-    std::array<int, 2> tankSpaces{ { 0, 0 } };
     int activeTank = 0;
 
     Plate plate;
@@ -130,7 +129,6 @@ private:
     Biquad lowShelfL, lowShelfR, highShelfL, highShelfR;
 
     bool eraOn = false;
-    int eraIndex = 0;
     // Two in series per side before the late section, two per side after it.
     std::array<OnePole, 4> eraPre, eraPost;
 
