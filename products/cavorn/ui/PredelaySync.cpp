@@ -2,6 +2,7 @@
 
 #include "EditorTexts.h"
 
+#include "shared/dsp/reverb/ReverbParams.h"
 #include "shared/ui/Palette.h"
 
 namespace cavorn::ui
@@ -13,11 +14,9 @@ bool PredelaySyncStatus::differsFrom (const PredelaySyncStatus& other) const noe
 
 double predelaySyncFraction (int choice) noexcept
 {
-    static constexpr double fractions[] = { 0.0,       1.0 / 8.0, 1.0 / 6.0, 1.0 / 4.0, 1.0 / 3.0,
-                                            3.0 / 8.0, 1.0 / 2.0, 3.0 / 4.0, 1.0 };
     if (choice < 0)
         return 0.0;
-    return choice > 8 ? 1.0 : fractions[choice];
+    return choice > 8 ? 1.0 : cavorn::dsp::kPredelaySyncBeats[choice];
 }
 
 PredelaySyncStatus computePredelaySync (int syncChoice, double hostBpm, float manualMs) noexcept

@@ -13,8 +13,6 @@ constexpr float kSilentGain = 1.0e-4f;
 constexpr double kTwoPi = 6.283185307179586;
 
 // Beats of the host tempo per predelay sync choice; index 0 is free predelay.
-constexpr double kSyncBeats[9] = { 0.0, 0.125, 1.0 / 6.0, 0.25, 1.0 / 3.0, 0.375, 0.5, 0.75, 1.0 };
-
 float onePoleCoefficient (double cutoffHz, double sampleRate)
 {
     return (float)(1.0 - std::exp (-kTwoPi * cutoffHz / sampleRate));
@@ -282,7 +280,7 @@ void ReverbEngine::updateParameters (const ReverbParams& p) noexcept
     double ms = p.predelay;
     const int sync = std::clamp (p.predelaySync, 0, 8);
     if (sync > 0 && p.hostBpm > 20.0)
-        ms = std::min (60000.0 / p.hostBpm * kSyncBeats[sync], 500.0);
+        ms = std::min (60000.0 / p.hostBpm * kPredelaySyncBeats[sync], 500.0);
     const double samples = ms * 0.001 * sampleRate;
     targetPredelay = samples < 1.0 ? 1.0f : (float)std::min (samples, 0.5 * sampleRate);
 

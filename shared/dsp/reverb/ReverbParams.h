@@ -36,4 +36,7 @@ struct ReverbParams
     bool bypass = false;
     double hostBpm = 0.0; // 0 when the host gives none
 };
+// Beats of the host tempo for each predelaySync choice (index 0 = free). The
+// editor's sync status reads the same table, so it shows what plays.
+inline constexpr double kPredelaySyncBeats[9] = { 0.0, 0.125, 1.0 / 6.0, 0.25, 1.0 / 3.0, 0.375, 0.5, 0.75, 1.0 };
 } // namespace cavorn::dsp
