@@ -48,13 +48,6 @@ Window findViewableWindow (Display* display, Window root, const char* title)
     return found;
 }
 
-// Other tests open and close windows on the same display while this one walks
-// the window tree; a window that vanished mid-walk must not end the process.
-int ignoreXErrors (Display*, XErrorEvent*)
-{
-    return 0;
-}
-
 // Asks the window to close the way a window manager's close button does.
 void requestClose (Display* display, Window window)
 {
@@ -90,7 +83,7 @@ TEST (CavornStandalone, StartsShowsItsWindowAndQuitsCleanly)
 
     Display* display = XOpenDisplay (nullptr);
     ASSERT_NE (display, nullptr);
-    XSetErrorHandler (ignoreXErrors);
+    talvane::test::tolerateXErrors();
 
     // The program keeps its settings in the user's home: give it a fresh one.
     talvane::test::TempFolder home;
@@ -140,7 +133,7 @@ TEST (CavornStandalone, StartsShowsItsWindowAndQuitsCleanly)
     const auto stats = talvane::test::measure (shot);
     EXPECT_GT (stats.distinctColours, 500);
     EXPECT_LT (stats.dominantShare, 0.5);
-    XSetErrorHandler (ignoreXErrors);
+    talvane::test::tolerateXErrors();
 
     requestClose (display, window);
     status = waitForExit (pid, 20000);

@@ -15,13 +15,6 @@ Display* asDisplay (void* d)
 {
     return static_cast<Display*> (d);
 }
-
-// Other tests open and close windows on the same display; a window that
-// vanishes under a request must not end the process.
-int ignoreXErrors (Display*, XErrorEvent*)
-{
-    return 0;
-}
 } // namespace
 
 WindowCapture::WindowCapture()
@@ -132,11 +125,6 @@ juce::Rectangle<int> WindowCapture::innermostSize (unsigned long window)
         size = { attributes.width, attributes.height };
 
     return size;
-}
-
-void tolerateXErrors()
-{
-    XSetErrorHandler (ignoreXErrors);
 }
 
 ImageStats measure (const juce::Image& image)

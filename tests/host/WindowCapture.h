@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/XErrors.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 namespace talvane::test
@@ -33,13 +35,6 @@ public:
 private:
     void* display = nullptr;
 };
-
-// Makes X errors non-fatal for the whole process. A host and a plug-in each
-// carry their own JUCE, and each installs and later restores the process-wide
-// handler, so a restore can bring back Xlib's default, which exits on the
-// errors a closing embedded window routinely causes. Call it again after
-// loading, closing or destroying a plug-in.
-void tolerateXErrors();
 
 // How varied an image is: a blank or flat-filled window has one or two colours
 // and one of them covers nearly every pixel.

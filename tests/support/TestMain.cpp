@@ -1,4 +1,5 @@
 #include "tests/support/TempFolder.h"
+#include "tests/support/XErrors.h"
 
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
@@ -11,6 +12,8 @@ int main (int argc, char** argv)
 {
     const auto appData = talvane::test::makeUniqueTempFolder ("talvane-appdata");
     ::setenv ("XDG_CONFIG_HOME", appData.getFullPathName().toRawUTF8(), 1);
+
+    talvane::test::tolerateXErrors();
 
     int result = 0;
     {
