@@ -15,7 +15,7 @@
 #include "shared/ui/editor/ShortcutSheet.h"
 #include "shared/ui/editor/TooltipHost.h"
 
-#include "tests/presetmenu/PresetMenuTestSupport.h"
+#include "tests/shared/services/presetmenu/PresetMenuTestSupport.h"
 
 #include <gtest/gtest.h>
 

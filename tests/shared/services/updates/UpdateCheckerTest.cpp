@@ -1,7 +1,7 @@
 #include "shared/services/updates/Checker.h"
 #include "shared/services/updates/UpdateService.h"
 #include "tests/support/TempFolder.h"
-#include "tests/updates/LoopbackHttpServer.h"
+#include "tests/shared/services/updates/LoopbackHttpServer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "products/cavorn/CavornIds.h"
-#include "tests/cavorn/CavornTestHelpers.h"
+#include "tests/products/cavorn/CavornTestHelpers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "products/cavorn/CavornIds.h"
 #include "products/cavorn/CavornNames.h"
 #include "products/cavorn/FactoryPresets.h"
-#include "tests/cavorn/CavornTestHelpers.h"
+#include "tests/products/cavorn/CavornTestHelpers.h"
 
 #include <gtest/gtest.h>
 

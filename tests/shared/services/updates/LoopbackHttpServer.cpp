@@ -1,4 +1,4 @@
-#include "tests/updates/LoopbackHttpServer.h"
+#include "tests/shared/services/updates/LoopbackHttpServer.h"
 
 #include <csignal>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 #include "products/cavorn/CavornIds.h"
 #include "shared/services/presetmenu/UserPresetMenu.h"
-#include "tests/cavorn/CavornTestHelpers.h"
+#include "tests/products/cavorn/CavornTestHelpers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "shared/dsp/reverb/EarlyReflections.h"
-#include "tests/reverb/ReverbTestSignals.h"
+#include "tests/shared/dsp/reverb/ReverbTestSignals.h"
 
 #include <gtest/gtest.h>
 
