@@ -13,7 +13,7 @@ cmake --build "$build" -j"$(nproc)"
 
 mkdir -p "$HOME/.vst3" "$HOME/.local/bin"
 echo "Installed:"
-while IFS=$'\t' read -r kind path; do
+while IFS=$'\t' read -r kind path _; do
     case "$kind" in
         vst3)
             path=$(dirname "$(dirname "$(dirname "$path")")")

@@ -2,6 +2,7 @@
 // blocks. "Units" runs the early reflections and the late unit a space uses, as the engine drives them; "Engine"
 // runs the whole engine. The worst case changes decay and the band ratios every block, so every block refits.
 
+#include "products/cavorn/CavornParameters.h"
 #include "shared/dsp/reverb/EarlyReflections.h"
 #include "shared/dsp/reverb/FdnTank.h"
 #include "shared/dsp/reverb/NonlinMultitap.h"
@@ -22,7 +23,7 @@ namespace
 {
 constexpr int kBlock = 64;
 constexpr int kRates[] = { 44100, 48000, 96000 };
-const char* const kSpaceNames[] = { "Hall", "Chamber", "Plate", "Room", "Ambience", "Cathedral", "Nonlin", "Cavorn" };
+using cavorn::kSpaceNames;
 
 float noise (uint32_t& state)
 {
@@ -156,8 +157,11 @@ void engineBenchmark (benchmark::State& state)
 
     juce::AudioBuffer<float> buffer (2, kBlock);
     ReverbParams params;
-    params.space = space;
-    params.cavornBloom = 25.0f;
+    const auto& table = cavorn::parameterTable();
+    for (int i = 0; i < table.size(); ++i)
+        params.values[(size_t)i] = table[i].defaultValue;
+    params[ReverbParam::space] = (float)space;
+    float ratios[numDecayBands];
     uint32_t seed = 1;
     int block = 0;
 
@@ -167,7 +171,9 @@ void engineBenchmark (benchmark::State& state)
             for (int n = 0; n < kBlock; ++n)
                 buffer.setSample (ch, n, 0.1f * noise (seed));
 
-        decaySettings (block++, worstCase, params.decay, params.decayBand);
+        decaySettings (block++, worstCase, params[ReverbParam::decay], ratios);
+        for (int k = 0; k < numDecayBands; ++k)
+            params[decayBandParam (k)] = ratios[k];
         engine->process (buffer, params);
         benchmark::DoNotOptimize (buffer.getReadPointer (0));
     }

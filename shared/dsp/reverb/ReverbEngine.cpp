@@ -232,28 +232,29 @@ void ReverbEngine::updateEarlyPattern (int space, float sizeRatio) noexcept
 
 void ReverbEngine::updateParameters (const ReverbParams& p) noexcept
 {
-    const int space = std::clamp (p.space, 0, 7);
+    using P = ReverbParam;
+    const int space = std::clamp (p.index (P::space), 0, 7);
     if (space != appliedSpace)
         selectLateSpace (space);
 
-    updateEarlyPattern (space, p.size / 100.0f);
+    updateEarlyPattern (space, p[P::size] / 100.0f);
 
-    const float sizeFactor = std::clamp (p.size / 100.0f, 0.5f, 2.0f);
+    const float sizeFactor = std::clamp (p[P::size] / 100.0f, 0.5f, 2.0f);
 
     for (int k = 0; k < 6; ++k)
-        late.bandTimes[k] = std::clamp (p.decay * p.decayBand[k], 0.05f, 240.0f);
+        late.bandTimes[k] = std::clamp (p[P::decay] * p[decayBandParam (k)], 0.05f, 240.0f);
     late.sizeFactor = sizeFactor;
-    late.diffusion = p.diffusion / 100.0f;
-    late.modRate = p.modRate / 0.6f;
-    late.modDepth = p.modDepth / 35.0f;
+    late.diffusion = p[P::diffusion] / 100.0f;
+    late.modRate = p[P::modRate] / 0.6f;
+    late.modDepth = p[P::modDepth] / 35.0f;
     late.freezeAmount = freezeLevel;
-    late.bloom = p.bloom / 100.0f;
-    late.era = p.era == 1 ? 0.5f : (p.era == 2 ? 1.0f : 0.0f);
+    late.bloom = p[P::bloom] / 100.0f;
+    late.era = p.index (P::era) == 1 ? 0.5f : (p.index (P::era) == 2 ? 1.0f : 0.0f);
     late.isCavorn = space == 7;
-    late.cavornBloom = p.cavornBloom / 100.0f;
-    late.cavornDecay = p.cavornDecay / 100.0f;
-    late.cavornTone = p.cavornTone / 100.0f;
-    late.cavornInterval = p.cavornInterval;
+    late.cavornBloom = p[P::cavornBloom] / 100.0f;
+    late.cavornDecay = p[P::cavornDecay] / 100.0f;
+    late.cavornTone = p[P::cavornTone] / 100.0f;
+    late.cavornInterval = p.index (P::cavornInterval);
 
     for (size_t i = 0; i < tanks.size(); ++i)
         if (tankGains[i].gain > kSilentGain || tankGains[i].target > 0.0f)
@@ -272,29 +273,29 @@ void ReverbEngine::updateParameters (const ReverbParams& p) noexcept
 
     if (nonlinGain.gain > kSilentGain || nonlinGain.target > 0.0f)
     {
-        nonlin.setDiffusion (0.45f + 0.3f * p.diffusion / 100.0f);
-        nonlin.setShape (sizeFactor * std::clamp (p.decay, 0.06f, 1.2f), (p.bloom - 50.0f) / 50.0f);
+        nonlin.setDiffusion (0.45f + 0.3f * p[P::diffusion] / 100.0f);
+        nonlin.setShape (sizeFactor * std::clamp (p[P::decay], 0.06f, 1.2f), (p[P::bloom] - 50.0f) / 50.0f);
     }
 
     // Predelay, synced to the host tempo when it gives one above 20 BPM.
-    double ms = p.predelay;
-    const int sync = std::clamp (p.predelaySync, 0, 8);
+    double ms = p[P::predelay];
+    const int sync = std::clamp (p.index (P::predelaySync), 0, 8);
     if (sync > 0 && p.hostBpm > 20.0)
         ms = std::min (60000.0 / p.hostBpm * kPredelaySyncBeats[sync], 500.0);
     const double samples = ms * 0.001 * sampleRate;
     targetPredelay = samples < 1.0 ? 1.0f : (float)std::min (samples, 0.5 * sampleRate);
 
-    const float g = 0.72f * p.diffusion / 100.0f;
+    const float g = 0.72f * p[P::diffusion] / 100.0f;
     diffusers[0].coefficient = g;
     diffusers[1].coefficient = -g;
     diffusers[2].coefficient = g;
     diffusers[3].coefficient = -g;
 
     constexpr float butterworthQ = 0.70710677f;
-    if (p.lowCut > 21.0f)
+    if (p[P::lowCut] > 21.0f)
     {
-        designHighPass (lowCutL, sampleRate, p.lowCut, butterworthQ);
-        designHighPass (lowCutR, sampleRate, p.lowCut, butterworthQ);
+        designHighPass (lowCutL, sampleRate, p[P::lowCut], butterworthQ);
+        designHighPass (lowCutR, sampleRate, p[P::lowCut], butterworthQ);
     }
     else
     {
@@ -305,10 +306,10 @@ void ReverbEngine::updateParameters (const ReverbParams& p) noexcept
         }
     }
 
-    if (p.highCut < 19900.0f)
+    if (p[P::highCut] < 19900.0f)
     {
-        designLowPass (highCutL, sampleRate, p.highCut, butterworthQ);
-        designLowPass (highCutR, sampleRate, p.highCut, butterworthQ);
+        designLowPass (highCutL, sampleRate, p[P::highCut], butterworthQ);
+        designLowPass (highCutR, sampleRate, p[P::highCut], butterworthQ);
     }
     else
     {
@@ -319,31 +320,31 @@ void ReverbEngine::updateParameters (const ReverbParams& p) noexcept
         }
     }
 
-    designShelf (lowShelfL, sampleRate, 150.0f, p.loTone, true);
-    designShelf (lowShelfR, sampleRate, 150.0f, p.loTone, true);
-    designShelf (highShelfL, sampleRate, 6000.0f, p.hiTone, false);
-    designShelf (highShelfR, sampleRate, 6000.0f, p.hiTone, false);
+    designShelf (lowShelfL, sampleRate, 150.0f, p[P::loTone], true);
+    designShelf (lowShelfR, sampleRate, 150.0f, p[P::loTone], true);
+    designShelf (highShelfL, sampleRate, 6000.0f, p[P::hiTone], false);
+    designShelf (highShelfR, sampleRate, 6000.0f, p[P::hiTone], false);
 
-    eraOn = p.era > 0;
+    eraOn = p.index (P::era) > 0;
     if (eraOn)
     {
-        const float coefficient = onePoleCoefficient (p.era == 1 ? 15000.0 : 10000.0, sampleRate);
+        const float coefficient = onePoleCoefficient (p.index (P::era) == 1 ? 15000.0 : 10000.0, sampleRate);
         for (auto* stage : { &eraPre, &eraPost })
             for (auto& pole : *stage)
                 pole.coefficient = coefficient;
     }
 
-    duckAttackCoef = (float)(1.0 - std::exp (-1.0 / (p.duckAttack * 0.001 * sampleRate)));
-    duckReleaseCoef = (float)(1.0 - std::exp (-1.0 / (p.duckRelease * 0.001 * sampleRate)));
-    duckDepthDb = p.duckAmount / 100.0f * 24.0f;
+    duckAttackCoef = (float)(1.0 - std::exp (-1.0 / (p[P::duckAttack] * 0.001 * sampleRate)));
+    duckReleaseCoef = (float)(1.0 - std::exp (-1.0 / (p[P::duckRelease] * 0.001 * sampleRate)));
+    duckDepthDb = p[P::duckAmount] / 100.0f * 24.0f;
 
-    const float balance = p.earlyLate / 100.0f * juce::MathConstants<float>::halfPi;
+    const float balance = p[P::earlyLate] / 100.0f * juce::MathConstants<float>::halfPi;
     earlyGainRamp.setTargetValue (0.85f * std::cos (balance));
     lateGainRamp.setTargetValue (std::sin (balance));
-    mixRamp.setTargetValue (p.mix / 100.0f);
-    widthRamp.setTargetValue (std::clamp (p.width / 100.0f, 0.0f, 2.0f));
-    outputGainRamp.setTargetValue (std::pow (10.0f, p.outTrim / 20.0f));
-    bypassRamp.setTargetValue (p.bypass ? 1.0f : 0.0f);
+    mixRamp.setTargetValue (p[P::mix] / 100.0f);
+    widthRamp.setTargetValue (std::clamp (p[P::width] / 100.0f, 0.0f, 2.0f));
+    outputGainRamp.setTargetValue (std::pow (10.0f, p[P::outTrim] / 20.0f));
+    bypassRamp.setTargetValue (p.on (P::bypass) ? 1.0f : 0.0f);
 }
 
 //==============================================================================
@@ -364,7 +365,7 @@ void ReverbEngine::process (juce::AudioBuffer<float>& buffer, const ReverbParams
     float* rightOut = ch == 2 ? buffer.getWritePointer (1) : nullptr;
 
     const float fadeStep = (float)(1.0 / std::max (0.12 * sampleRate, 1.0));
-    const float freezeTarget = params.freeze ? 1.0f : 0.0f;
+    const float freezeTarget = params.on (ReverbParam::freeze) ? 1.0f : 0.0f;
     const int displaySize = (int)wetDisplay.size();
 
     float inputPeak = 0.0f, outputPeak = 0.0f;

@@ -1,4 +1,3 @@
-#include "products/cavorn/CavornIds.h"
 #include "tests/products/cavorn/CavornTestHelpers.h"
 
 #include <gtest/gtest.h>
@@ -7,7 +6,6 @@
 #include <optional>
 
 using namespace cavorn::test;
-namespace ids = cavorn::ids;
 
 namespace
 {
@@ -67,8 +65,8 @@ TEST (CavornEngine, PrepareRecordsTheRate)
 TEST (CavornEngine, FullBypassReturnsTheInputExactlyWithoutTrim)
 {
     auto p = prepared();
-    setValue (*p, ids::bypass, 1.0f);
-    setValue (*p, ids::outTrim, 12.0f);
+    setValue (*p, "bypass", 1.0f);
+    setValue (*p, "outTrim", 12.0f);
     run (*p, 2, 4096, kBlock, noise); // past the bypass ramp
 
     juce::AudioBuffer<float> block (2, kBlock);
@@ -102,7 +100,7 @@ TEST (CavornEngine, MonoOutputSumsTheWetPair)
     auto mono = prepared (1, 1);
     auto stereo = prepared (2, 2);
     for (auto* p : { mono.get(), stereo.get() })
-        setValue (*p, ids::mix, 100.0f);
+        setValue (*p, "mix", 100.0f);
 
     const auto monoOut = run (*mono, 1, 8192, kBlock, [] (int, int i) { return noise (0, i); });
     const auto stereoOut = run (*stereo, 2, 8192, kBlock, [] (int, int i) { return noise (0, i); });
@@ -126,9 +124,9 @@ TEST (CavornEngine, PredelaySyncFollowsTheHostTempo)
         TempoPlayHead head;
         head.bpm = bpm;
         p->setPlayHead (&head);
-        setValue (*p, ids::mix, 100.0f);
-        setValue (*p, ids::predelaySync, (float)sync);
-        setValue (*p, ids::predelay, predelayMs);
+        setValue (*p, "mix", 100.0f);
+        setValue (*p, "predelaySync", (float)sync);
+        setValue (*p, "predelay", predelayMs);
         auto out = run (*p, 2, length, 512, [settle] (int, int i) { return i == settle ? 1.0f : 0.0f; });
         EXPECT_DOUBLE_EQ (p->lastHostBpm.load(), bpm.value_or (0.0));
         p->setPlayHead (nullptr);
@@ -153,8 +151,8 @@ TEST (CavornEngine, CutsAtTheirEndsAreExactIdentities)
     const auto render = [] (float lowCut, float highCut)
     {
         auto p = prepared();
-        setValue (*p, ids::lowCut, lowCut);
-        setValue (*p, ids::highCut, highCut);
+        setValue (*p, "lowCut", lowCut);
+        setValue (*p, "highCut", highCut);
         return run (*p, 2, 8192, kBlock, noise);
     };
 
@@ -170,8 +168,8 @@ TEST (CavornEngine, FullDuckLowersTheWetBy24Decibels)
     const auto render = [] (float duck)
     {
         auto p = prepared();
-        setValue (*p, ids::mix, 100.0f);
-        setValue (*p, ids::duckAmount, duck);
+        setValue (*p, "mix", 100.0f);
+        setValue (*p, "duckAmount", duck);
         auto out = run (*p, 2, 16384, kBlock, [] (int, int i) { return (i % 100 < 50) ? 0.5f : -0.5f; });
         return std::make_pair (out, p->engine.duckReductionDb.load());
     };
@@ -192,7 +190,7 @@ TEST (CavornEngine, NonFiniteInputIsProcessedAsSilence)
     const auto render = [] (float bad)
     {
         auto p = prepared();
-        setValue (*p, ids::mix, 60.0f);
+        setValue (*p, "mix", 60.0f);
         return run (*p, 2, 8192, kBlock, [bad] (int c, int i) { return i % 97 == 3 ? bad : noise (c, i); });
     };
 
@@ -206,14 +204,14 @@ TEST (CavornEngine, SwitchingAwayAndBackInsideTheFadeRestartsTheSpaceEmpty)
     const auto render = [] (bool switchBack)
     {
         auto p = prepared();
-        setValue (*p, ids::mix, 100.0f);
-        setValue (*p, ids::decay, 10.0f);
+        setValue (*p, "mix", 100.0f);
+        setValue (*p, "decay", 10.0f);
         auto first = run (*p, 2, (int)(0.2 * kRate), kBlock, impulse);
         if (switchBack)
         {
-            setValue (*p, ids::space, 3.0f); // Room, one block
+            setValue (*p, "space", 3.0f); // Room, one block
             run (*p, 2, kBlock, kBlock, silence);
-            setValue (*p, ids::space, 0.0f); // back to Hall inside the 120 ms fade
+            setValue (*p, "space", 0.0f); // back to Hall inside the 120 ms fade
         }
         return run (*p, 2, (int)kRate, kBlock, silence);
     };
@@ -230,7 +228,7 @@ TEST (CavornEngine, SwitchingAwayAndBackInsideTheFadeRestartsTheSpaceEmpty)
 TEST (CavornEngine, FirstBlockFadesIn)
 {
     auto p = prepared();
-    setValue (*p, ids::mix, 0.0f);
+    setValue (*p, "mix", 0.0f);
     const auto out = run (*p, 2, 4096, kBlock, [] (int, int) { return 0.5f; });
 
     const int ramp = (int)(0.03 * kRate);
@@ -246,8 +244,8 @@ TEST (CavornEngine, EverySpaceRingsAndStaysFinite)
     for (int space = 0; space < 8; ++space)
     {
         auto p = prepared();
-        setValue (*p, ids::space, (float)space);
-        setValue (*p, ids::mix, 100.0f);
+        setValue (*p, "space", (float)space);
+        setValue (*p, "mix", 100.0f);
         const auto out = run (*p, 2, (int)(0.3 * kRate), kBlock, impulse);
         SCOPED_TRACE (space);
         EXPECT_GT (energy (out, (int)(0.05 * kRate), (int)(0.3 * kRate)), 1.0e-6);
@@ -276,9 +274,9 @@ TEST (CavornEngine, RestoreRestartsTanksButLetsThePlateRingOn)
     const auto tailAfterRestore = [] (float space)
     {
         auto p = prepared();
-        setValue (*p, ids::space, space);
-        setValue (*p, ids::mix, 100.0f);
-        setValue (*p, ids::decay, 8.0f);
+        setValue (*p, "space", space);
+        setValue (*p, "mix", 100.0f);
+        setValue (*p, "decay", 8.0f);
         run (*p, 2, (int)(0.3 * kRate), kBlock, impulse);
 
         restoreState (*p, saveState (*p)); // same parameters, engine reset requested

@@ -1,4 +1,3 @@
-#include "products/cavorn/CavornIds.h"
 #include "products/cavorn/CavornNames.h"
 #include "products/cavorn/FactoryPresets.h"
 #include "tests/products/cavorn/CavornTestHelpers.h"
@@ -6,7 +5,6 @@
 #include <gtest/gtest.h>
 
 using namespace cavorn::test;
-namespace ids = cavorn::ids;
 
 TEST (CavornPrograms, FortyFourNamedPrograms)
 {
@@ -42,17 +40,17 @@ TEST (CavornPrograms, ProgramTwelveIsKickChamber)
     p.setCurrentProgram (12);
 
     EXPECT_EQ (p.getCurrentProgram(), 12);
-    EXPECT_EQ (getValue (p, ids::space), 1.0f); // Chamber
-    EXPECT_FLOAT_EQ (getValue (p, ids::decay), 0.7f);
-    EXPECT_FLOAT_EQ (getValue (p, ids::predelay), 5.0f);
+    EXPECT_EQ (getValue (p, "space"), 1.0f); // Chamber
+    EXPECT_FLOAT_EQ (getValue (p, "decay"), 0.7f);
+    EXPECT_FLOAT_EQ (getValue (p, "predelay"), 5.0f);
     EXPECT_FLOAT_EQ (getValue (p, "decayBand0"), 1.2f);
     for (int band = 1; band < 6; ++band)
         EXPECT_FLOAT_EQ (getValue (p, "decayBand" + juce::String (band)), 1.0f) << band;
-    EXPECT_FLOAT_EQ (getValue (p, ids::lowCut), 45.0f);
-    EXPECT_FLOAT_EQ (getValue (p, ids::highCut), 8000.0f);
-    EXPECT_FLOAT_EQ (getValue (p, ids::mix), 20.0f);
-    EXPECT_FLOAT_EQ (getValue (p, ids::size), 100.0f);
-    EXPECT_FLOAT_EQ (getValue (p, ids::earlyLate), 65.0f);
+    EXPECT_FLOAT_EQ (getValue (p, "lowCut"), 45.0f);
+    EXPECT_FLOAT_EQ (getValue (p, "highCut"), 8000.0f);
+    EXPECT_FLOAT_EQ (getValue (p, "mix"), 20.0f);
+    EXPECT_FLOAT_EQ (getValue (p, "size"), 100.0f);
+    EXPECT_FLOAT_EQ (getValue (p, "earlyLate"), 65.0f);
     EXPECT_EQ (p.sharedName.get().factoryIndex, 12);
 }
 
@@ -107,11 +105,11 @@ TEST (CavornPrograms, EveryRowReachesTheParametersInOrder)
         }
 
         const auto& preset = cavorn::kFactoryPresets[row];
-        EXPECT_EQ ((int)getValue (p, ids::space), preset.space);
-        EXPECT_NEAR (getValue (p, ids::decay), preset.decay, 1.0e-4f);
-        EXPECT_NEAR (getValue (p, ids::mix), preset.mix, 1.0e-4f);
-        EXPECT_NEAR (getValue (p, ids::width), preset.width, 1.0e-4f);
-        EXPECT_EQ ((int)getValue (p, ids::cavornInterval), preset.cavornInterval);
+        EXPECT_EQ ((int)getValue (p, "space"), (int)preset[cavorn::Param::space]);
+        EXPECT_NEAR (getValue (p, "decay"), preset[cavorn::Param::decay], 1.0e-4f);
+        EXPECT_NEAR (getValue (p, "mix"), preset[cavorn::Param::mix], 1.0e-4f);
+        EXPECT_NEAR (getValue (p, "width"), preset[cavorn::Param::width], 1.0e-4f);
+        EXPECT_EQ ((int)getValue (p, "cavornInterval"), (int)preset[cavorn::Param::cavornInterval]);
     }
 }
 
@@ -119,7 +117,7 @@ TEST (CavornPrograms, OutOfRangeAndRepeatedSelectionsChangeNothing)
 {
     CavornReverbAudioProcessor p;
     p.setCurrentProgram (3);
-    setValue (p, ids::mix, 55.0f);
+    setValue (p, "mix", 55.0f);
     const auto before = allValues (p);
     const int selects = p.sharedName.selectCount.load();
 
@@ -139,7 +137,7 @@ TEST (CavornPrograms, ProgramZeroRecordsDefaultAndKeepsTheParameters)
 {
     CavornReverbAudioProcessor p;
     p.setCurrentProgram (20);
-    setValue (p, ids::decay, 7.0f);
+    setValue (p, "decay", 7.0f);
     const auto before = allValues (p);
 
     p.setCurrentProgram (0);
@@ -151,33 +149,33 @@ TEST (CavornPrograms, ProgramZeroRecordsDefaultAndKeepsTheParameters)
 TEST (CavornPrograms, MixLockKeepsTheMix)
 {
     CavornReverbAudioProcessor p;
-    setValue (p, ids::mix, 33.0f);
+    setValue (p, "mix", 33.0f);
 
     p.mixLock = true;
     p.setCurrentProgram (34);
-    EXPECT_FLOAT_EQ (getValue (p, ids::mix), 33.0f);
-    EXPECT_FLOAT_EQ (getValue (p, ids::width), 160.0f);
+    EXPECT_FLOAT_EQ (getValue (p, "mix"), 33.0f);
+    EXPECT_FLOAT_EQ (getValue (p, "width"), 160.0f);
 
     p.mixLock = false;
     p.setCurrentProgram (33);
     p.setCurrentProgram (34);
-    EXPECT_FLOAT_EQ (getValue (p, ids::mix), 100.0f);
+    EXPECT_FLOAT_EQ (getValue (p, "mix"), 100.0f);
 }
 
 TEST (CavornPrograms, ProgramsResetSyncAndFreezeButNeverTrimOrBypass)
 {
     CavornReverbAudioProcessor p;
-    setValue (p, ids::predelaySync, 8.0f);
-    setValue (p, ids::freeze, 1.0f);
-    setValue (p, ids::outTrim, 6.0f);
-    setValue (p, ids::bypass, 1.0f);
+    setValue (p, "predelaySync", 8.0f);
+    setValue (p, "freeze", 1.0f);
+    setValue (p, "outTrim", 6.0f);
+    setValue (p, "bypass", 1.0f);
 
     p.setCurrentProgram (5);
-    EXPECT_EQ (getValue (p, ids::predelaySync), 0.0f);
-    EXPECT_EQ (getValue (p, ids::freeze), 0.0f);
-    EXPECT_FLOAT_EQ (getValue (p, ids::predelay), 12.0f);
-    EXPECT_FLOAT_EQ (getValue (p, ids::outTrim), 6.0f);
-    EXPECT_EQ (getValue (p, ids::bypass), 1.0f);
+    EXPECT_EQ (getValue (p, "predelaySync"), 0.0f);
+    EXPECT_EQ (getValue (p, "freeze"), 0.0f);
+    EXPECT_FLOAT_EQ (getValue (p, "predelay"), 12.0f);
+    EXPECT_FLOAT_EQ (getValue (p, "outTrim"), 6.0f);
+    EXPECT_EQ (getValue (p, "bypass"), 1.0f);
 }
 
 TEST (CavornProcessor, TailLength)
@@ -199,7 +197,7 @@ TEST (CavornProcessor, TailLength)
     for (const auto& c : cases)
     {
         CavornReverbAudioProcessor p;
-        setValue (p, ids::decay, c.decay);
+        setValue (p, "decay", c.decay);
         for (int i = 0; i < c.bandsSet; ++i)
             setValue (p, "decayBand" + juce::String (i), c.band);
         EXPECT_NEAR (p.getTailLengthSeconds(), c.tail, 1.0e-5) << c.decay;

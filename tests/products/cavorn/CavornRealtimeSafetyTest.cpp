@@ -1,4 +1,3 @@
-#include "products/cavorn/CavornIds.h"
 #include "tests/products/cavorn/CavornTestHelpers.h"
 #include "tests/support/CountingAllocator.h"
 
@@ -60,7 +59,7 @@ TEST (CavornRealtimeSafety, BlockProcessNeverAllocatesAndStaysFinite)
     for (int block = 0; block < 400; ++block)
     {
         if (block % 50 == 0)
-            cavorn::test::setValue (p, cavorn::ids::space, (float)((block / 50) % 8));
+            cavorn::test::setValue (p, "space", (float)((block / 50) % 8));
         else if (block % 7 == 0)
             setExtremes (p, block);
         if (block == 123)

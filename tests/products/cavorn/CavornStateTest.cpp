@@ -1,4 +1,3 @@
-#include "products/cavorn/CavornIds.h"
 #include "tests/products/cavorn/CavornTestHelpers.h"
 
 #include <gtest/gtest.h>
@@ -8,7 +7,6 @@
 #include <thread>
 
 using namespace cavorn::test;
-namespace ids = cavorn::ids;
 
 namespace
 {
@@ -20,9 +18,9 @@ bool sameBlob (const juce::MemoryBlock& a, const juce::MemoryBlock& b)
 // A on mix 10 stored in its slot, B live at mix 40.
 void prepareSlots (CavornReverbAudioProcessor& p)
 {
-    setValue (p, ids::mix, 10.0f);
+    setValue (p, "mix", 10.0f);
     p.selectSlot (true);
-    setValue (p, ids::mix, 40.0f);
+    setValue (p, "mix", 40.0f);
 }
 } // namespace
 
@@ -30,7 +28,7 @@ TEST (CavornState, RoundTripWithBLive)
 {
     CavornReverbAudioProcessor p;
     prepareSlots (p);
-    setValue (p, ids::decay, 5.0f);
+    setValue (p, "decay", 5.0f);
     p.sharedName.selectFactory (7);
     const auto blob = saveState (p);
 
@@ -57,8 +55,8 @@ TEST (CavornState, RoundTripWithBLive)
     EXPECT_TRUE (sameBlob (saveState (restored), blob));
 
     restored.selectSlot (false);
-    EXPECT_FLOAT_EQ (getValue (restored, ids::mix), 10.0f);
-    EXPECT_FLOAT_EQ (getValue (restored, ids::decay), 2.0f);
+    EXPECT_FLOAT_EQ (getValue (restored, "mix"), 10.0f);
+    EXPECT_FLOAT_EQ (getValue (restored, "decay"), 2.0f);
 }
 
 TEST (CavornState, CopyToOtherGivesTwoIdenticalChildren)
@@ -72,14 +70,14 @@ TEST (CavornState, CopyToOtherGivesTwoIdenticalChildren)
     ASSERT_NE (xml, nullptr);
     EXPECT_TRUE (xml->getChildElement (0)->isEquivalentTo (xml->getChildElement (1), false));
     EXPECT_EQ (p.sharedName.restoreCount.load(), restores);
-    EXPECT_FLOAT_EQ (getValue (p, ids::mix), 40.0f);
+    EXPECT_FLOAT_EQ (getValue (p, "mix"), 40.0f);
 }
 
 TEST (CavornState, OlderBareParameterTreeIsAccepted)
 {
     CavornReverbAudioProcessor source;
-    setValue (source, ids::mix, 70.0f);
-    setValue (source, ids::space, 5.0f);
+    setValue (source, "mix", 70.0f);
+    setValue (source, "space", 5.0f);
     const auto older = blobOf (*source.apvts.copyState().createXml());
 
     CavornReverbAudioProcessor p;
@@ -90,8 +88,8 @@ TEST (CavornState, OlderBareParameterTreeIsAccepted)
 
     EXPECT_FALSE (p.usingB.load());
     EXPECT_TRUE (p.mixLock.load());
-    EXPECT_FLOAT_EQ (getValue (p, ids::mix), 70.0f);
-    EXPECT_EQ (getValue (p, ids::space), 5.0f);
+    EXPECT_FLOAT_EQ (getValue (p, "mix"), 70.0f);
+    EXPECT_EQ (getValue (p, "space"), 5.0f);
     EXPECT_EQ (p.sharedName.get().factoryIndex, -1);
     EXPECT_TRUE (p.sharedName.get().userName.isEmpty());
 
@@ -195,9 +193,9 @@ TEST (CavornState, SlotSwitchWithAndWithoutMixLock)
     {
         CavornReverbAudioProcessor p;
         // B stored at mix 40, A live at mix 10.
-        setValue (p, ids::mix, 40.0f);
+        setValue (p, "mix", 40.0f);
         p.copyActiveSlotToOther();
-        setValue (p, ids::mix, 10.0f);
+        setValue (p, "mix", 10.0f);
         p.mixLock = lock;
 
         ParameterLog log;
@@ -207,10 +205,10 @@ TEST (CavornState, SlotSwitchWithAndWithoutMixLock)
 
         SCOPED_TRACE (lock);
         EXPECT_TRUE (p.usingB.load());
-        EXPECT_FLOAT_EQ (getValue (p, ids::mix), lock ? 10.0f : 40.0f);
+        EXPECT_FLOAT_EQ (getValue (p, "mix"), lock ? 10.0f : 40.0f);
         EXPECT_EQ (p.engine.resetRequested.load(), 1);
 
-        const int mixIndex = p.apvts.getParameter (ids::mix)->getParameterIndex();
+        const int mixIndex = p.apvts.getParameter ("mix")->getParameterIndex();
         ASSERT_FALSE (log.changes.empty());
         EXPECT_EQ (log.changes.back().index, mixIndex);
         EXPECT_NEAR (log.changes.back().value, lock ? 0.1f : 0.4f, 1.0e-6f);
@@ -226,7 +224,7 @@ TEST (CavornState, SlotSwitchWithAndWithoutMixLock)
 
         // The slot left holds what A had.
         p.selectSlot (false);
-        EXPECT_FLOAT_EQ (getValue (p, ids::mix), 10.0f);
+        EXPECT_FLOAT_EQ (getValue (p, "mix"), 10.0f);
     }
 }
 
@@ -267,7 +265,7 @@ TEST (CavornState, ARestoreDuringASlotSwitchIsTheStateLeftStanding)
     CavornReverbAudioProcessor p;
     p.copyActiveSlotToOther();
     p.selectSlot (true);
-    setValue (p, ids::decay, 5.0f);
+    setValue (p, "decay", 5.0f);
     p.selectSlot (false);
     const auto blob = saveState (p);
     p.mixLock = true;
@@ -283,7 +281,7 @@ TEST (CavornState, ARestoreDuringASlotSwitchIsTheStateLeftStanding)
         bool armed = true;
 
         RestoreMidSwitch (CavornReverbAudioProcessor& proc, const juce::MemoryBlock& b)
-            : p (proc), blob (b), mixIndex (proc.apvts.getParameter (ids::mix)->getParameterIndex())
+            : p (proc), blob (b), mixIndex (proc.apvts.getParameter ("mix")->getParameterIndex())
         {
         }
 
@@ -304,7 +302,7 @@ TEST (CavornState, ARestoreDuringASlotSwitchIsTheStateLeftStanding)
 
     ASSERT_FALSE (listener.armed);
     EXPECT_FALSE (p.usingB.load());
-    EXPECT_NEAR (getValue (p, ids::decay), 2.0f, 1.0e-5f);
+    EXPECT_NEAR (getValue (p, "decay"), 2.0f, 1.0e-5f);
     const auto xml = stateXml (saveState (p));
     EXPECT_EQ (xml->getStringAttribute ("usingB"), "0");
     EXPECT_NEAR (storedValue (*xml->getChildElement (0), "decay"), 2.0, 1.0e-5);
@@ -363,7 +361,7 @@ TEST (CavornState, NonFiniteStoredValuesLeaveParametersFinite)
             restoreState (p, blob);
             EXPECT_TRUE (allFinite (p)) << text;
             if (juce::String (text) == "nan")
-                EXPECT_FLOAT_EQ (getValue (p, ids::mix), 25.0f);
+                EXPECT_FLOAT_EQ (getValue (p, "mix"), 25.0f);
 
             const auto out = run (p, 2, 4096, 256, [] (int, int i) { return i == 0 ? 1.0f : 0.0f; });
             EXPECT_GT (out.getMagnitude (0, 4096), 0.0f) << text;
@@ -371,6 +369,40 @@ TEST (CavornState, NonFiniteStoredValuesLeaveParametersFinite)
 
             p.selectSlot (true);
             EXPECT_TRUE (allFinite (p)) << text;
+        }
+    }
+}
+
+// A host may leave any normalised value on a parameter, a switch at 0.27
+// included. After a restore every parameter shows exactly what the state
+// holds, even where the tree already held that value.
+TEST (CavornState, RestoreGivesEveryParameterItsSavedValue)
+{
+    juce::Random random (20261217);
+    for (int round = 0; round < 20; ++round)
+    {
+        CavornReverbAudioProcessor p;
+        const auto randomise = [&]
+        {
+            for (auto* parameter : p.getParameters())
+                parameter->setValueNotifyingHost (random.nextFloat());
+        };
+
+        randomise();
+        const auto blob = saveState (p);
+        const auto xml = stateXml (blob);
+        ASSERT_NE (xml, nullptr);
+        const auto* live = xml->getChildElement (p.usingB.load() ? 1 : 0);
+
+        randomise();
+        restoreState (p, blob);
+
+        for (auto* base : p.getParameters())
+        {
+            auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (base);
+            SCOPED_TRACE (parameter->getParameterID());
+            const float saved = (float)storedValue (*live, parameter->getParameterID());
+            EXPECT_NEAR (parameter->getValue(), parameter->convertTo0to1 (saved), 1.0e-6f);
         }
     }
 }

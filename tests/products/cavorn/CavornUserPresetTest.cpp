@@ -1,4 +1,3 @@
-#include "products/cavorn/CavornIds.h"
 #include "shared/services/presetmenu/UserPresetMenu.h"
 #include "tests/products/cavorn/CavornTestHelpers.h"
 
@@ -7,7 +6,6 @@
 #include <algorithm>
 
 using namespace cavorn::test;
-namespace ids = cavorn::ids;
 
 namespace
 {
@@ -22,8 +20,8 @@ const talvane::presets::ParamValue* find (const talvane::presets::Preset& preset
 TEST (CavornUserPresets, SavedPresetsLeaveBypassOut)
 {
     CavornReverbAudioProcessor p;
-    setValue (p, ids::bypass, 1.0f);
-    setValue (p, ids::mix, 30.0f);
+    setValue (p, "bypass", 1.0f);
+    setValue (p, "mix", 30.0f);
     talvane::presets::UserPresetMenu menu (p.makeUserPresetAdapter(), nullptr);
 
     const auto preset = menu.capturePreset ("Room Tone");
@@ -31,7 +29,7 @@ TEST (CavornUserPresets, SavedPresetsLeaveBypassOut)
     EXPECT_EQ (preset.params.size(), 32u);
     EXPECT_EQ (find (preset, "bypass"), nullptr);
     ASSERT_NE (find (preset, "mix"), nullptr);
-    EXPECT_FLOAT_EQ (find (preset, "mix")->value, p.apvts.getParameter (ids::mix)->getValue());
+    EXPECT_FLOAT_EQ (find (preset, "mix")->value, p.apvts.getParameter ("mix")->getValue());
 }
 
 TEST (CavornUserPresets, LoadingKeepsTheMixUnderTheLock)
@@ -50,13 +48,13 @@ TEST (CavornUserPresets, LoadingKeepsTheMixUnderTheLock)
         }
         preset.params.push_back ({ "bypass", 1.0f }); // never applied, even when present
 
-        setValue (p, ids::mix, 30.0f);
+        setValue (p, "mix", 30.0f);
         p.mixLock = lock;
         const auto status = menu.applyPreset (preset);
         SCOPED_TRACE (lock);
         EXPECT_TRUE (status.isOk()) << status.message;
-        EXPECT_NEAR (p.apvts.getParameter (ids::decay)->getValue(), 0.9f, 1.0e-6f);
-        EXPECT_NEAR (getValue (p, ids::mix), lock ? 30.0f : 80.0f, 1.0e-4f);
-        EXPECT_EQ (getValue (p, ids::bypass), 0.0f);
+        EXPECT_NEAR (p.apvts.getParameter ("decay")->getValue(), 0.9f, 1.0e-6f);
+        EXPECT_NEAR (getValue (p, "mix"), lock ? 30.0f : 80.0f, 1.0e-4f);
+        EXPECT_EQ (getValue (p, "bypass"), 0.0f);
     }
 }

@@ -206,7 +206,7 @@ TEST_F (EditorFixture, RepickingAfterAUserPresetReappliesWithLockKeepingMix)
 
     box.setSelectedId (6, juce::sendNotificationSync);
     EXPECT_FALSE (editor->isUserPresetShown());
-    EXPECT_NEAR (get ("size"), cavorn::kFactoryPresets[4].size, 1e-3f);
+    EXPECT_NEAR (get ("size"), cavorn::kFactoryPresets[4][cavorn::Param::size], 1e-3f);
     EXPECT_NEAR (get ("mix"), 61.0f, 1e-3f);
     EXPECT_EQ (processor->getCurrentProgram(), 5);
 }

@@ -1,0 +1,150 @@
+#pragma once
+
+#include "shared/processor/ParameterTable.h"
+#include "shared/processor/ParameterValues.h"
+#include "shared/processor/ProductIdentity.h"
+#include "shared/services/presets/Adapter.h"
+#include "shared/services/presets/SharedName.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace talvane
+{
+// The processor shell every product derives from: identity, the parameter
+// tree built from the product's table, raw values by table position, the
+// shown-preset cell, host programs, A/B slots and the state blob. A product
+// supplies its engine and block process, and fills the hooks below: what its
+// programs are, which parameters a switch or preset keeps, and how its state
+// blob is laid out (root name, slot children, extra records, older forms).
+//
+// Threads: everything here runs on the message thread except the reads of
+// `values`, `usingB` and the published atomics, which any thread may make.
+// No host call (parameter change, state replace) happens under slotLock.
+class ProductProcessor : public juce::AudioProcessor
+{
+public:
+    struct Setup
+    {
+        const ProductIdentity& identity;
+        const params::ParameterTable& table;
+        BusesProperties buses;
+        bool withUndoManager = false; // the tree records edits; a whole-state apply clears them
+    };
+
+    explicit ProductProcessor (const Setup& setup);
+    ~ProductProcessor() override;
+
+    const juce::String getName() const override;
+
+    // Host programs, through the hooks numPrograms, programName and applyProgram.
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram (int index) override;
+    const juce::String getProgramName (int index) override;
+    void changeProgramName (int index, const juce::String& newName) override;
+
+    // The product's blob, through the hooks writeState and readState.
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+
+    // Makes slot B (true) or slot A live; parameters the product keeps stay.
+    void selectSlot (bool useB);
+
+    // Overwrites the slot that is not live with the live parameters.
+    void copyActiveSlotToOther();
+
+    const ProductIdentity& identity;
+    const params::ParameterTable& table;
+    juce::UndoManager undoManager;
+    presets::SharedName sharedName;
+    juce::AudioProcessorValueTreeState parameters;
+    params::ParameterValues values;
+    std::atomic<bool> usingB{ false };
+
+    // What a save hands to writeState, taken together under the slot lock.
+    struct SavedState
+    {
+        juce::ValueTree live;             // the parameters as they are now
+        juce::ValueTree storedA, storedB; // the slots as stored (the live one is stale)
+        bool usingB = false;
+        presets::SharedName::Snapshot shown;
+
+        // Slot A and B with the live slot taken from the live parameters.
+        juce::ValueTree slotA() const { return usingB ? storedA : live; }
+        juce::ValueTree slotB() const { return usingB ? live : storedB; }
+    };
+
+    // What readState found in a blob. Invalid trees and empty optionals keep
+    // what the processor holds.
+    struct RestoredState
+    {
+        juce::ValueTree live;
+        juce::ValueTree slotA, slotB;
+        std::optional<bool> usingB;
+        std::optional<presets::SharedName::Snapshot> shown;
+        // Older forms without slots: both slots become the restored parameters.
+        bool slotsFollowLive = false;
+    };
+
+protected:
+    // Programs the host sees (at least 1), their names, and what choosing one
+    // does after the shell stored it and showed it in the preset cell.
+    virtual int numPrograms() const { return 1; }
+    virtual juce::String programName (int) const { return {}; }
+    virtual void applyProgram (int) {}
+    // Choosing the current program again applies it again.
+    virtual bool reselectAppliesProgram() const { return true; }
+
+    // True while a switch, program or user preset must leave this parameter
+    // (a table position) at its current value, as a mix lock does.
+    virtual bool keepsCurrentValue (int) const { return false; }
+
+    // Builds the blob's root from a save, and reads one back: an empty result
+    // means the blob is not this product's and nothing changes.
+    virtual juce::ValueTree writeState (const SavedState& saved) const = 0;
+    virtual std::optional<RestoredState> readState (const juce::ValueTree& root) = 0;
+
+    // After a whole parameter state went live (restore or slot switch).
+    virtual void stateApplied() {}
+
+    // Sets one parameter from a real value, snapped to its range, as a host
+    // edit would. Message thread.
+    void setParameterValue (int index, float realValue);
+
+    // A full program row in table order: cells holding params::keep, and
+    // parameters kept at their current value, are left alone.
+    void applyProgramRow (const float* row);
+
+    // The adapter fields every product shares: this processor, the identity,
+    // the kept parameters and the shown-preset cell.
+    presets::Adapter userPresetAdapter();
+
+    // The host's tempo for this block, 0 when it gives none. Audio thread.
+    double hostTempo() const;
+
+private:
+    using KeptValues = std::vector<std::pair<int, float>>; // table position, real value
+
+    int beginApply (const juce::ValueTree& live);
+    void applyLiveState (juce::ValueTree live, KeptValues kept, int generation, bool refreshSlots);
+    void setEveryParameterToItsStoredValue();
+    juce::ValueTree liveCopy();
+
+    std::atomic<int> currentProgram{ 0 };
+
+    juce::CriticalSection slotLock; // guards the slots and the apply bookkeeping
+    juce::ValueTree slotA, slotB;
+    // While a switch or restore applies its state (outside slotLock), a save
+    // writes this tree as the live one, so usingB and the slots always agree.
+    juce::ValueTree pendingLive;
+    int applyGeneration = 0;
+    int appliesInFlight = 0;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ProductProcessor)
+};
+} // namespace talvane

@@ -1,0 +1,187 @@
+#include "shared/processor/ProductProcessor.h"
+
+#include <cmath>
+
+// Lock order everywhere: slotLock, then the parameter tree's lock (inside
+// copyState). slotLock is never held while the host hears of a change: a
+// switch or a restore changes the slots and publishes the state it is about to
+// apply as pendingLive under the lock, then applies it after releasing it, so
+// a save made in between still writes usingB together with matching slots.
+
+namespace talvane
+{
+namespace
+{
+const juce::Identifier paramIdKey{ "id" };
+const juce::Identifier paramValueKey{ "value" };
+
+// A deep copy of a restored parameter tree without stored values that read as
+// NaN: the tree would take them as they are and silence the engine, while a
+// missing value gives the parameter its default.
+juce::ValueTree withoutNaNValues (const juce::ValueTree& parameters)
+{
+    if (!parameters.isValid())
+        return {};
+
+    auto copy = parameters.createCopy();
+    for (auto child : copy)
+        if (child.hasProperty (paramValueKey) && std::isnan ((double)child.getProperty (paramValueKey)))
+            child.removeProperty (paramValueKey, nullptr);
+    return copy;
+}
+
+void setStoredValue (juce::ValueTree& parameters, const juce::String& id, float value)
+{
+    for (auto child : parameters)
+        if (child.getProperty (paramIdKey).toString() == id)
+            child.setProperty (paramValueKey, value, nullptr);
+}
+} // namespace
+
+juce::ValueTree ProductProcessor::liveCopy()
+{
+    return pendingLive.isValid() ? pendingLive.createCopy() : parameters.copyState();
+}
+
+void ProductProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    SavedState saved;
+    {
+        const juce::ScopedLock sl (slotLock);
+        saved.usingB = usingB.load();
+        saved.live = liveCopy();
+        saved.storedA = slotA.createCopy();
+        saved.storedB = slotB.createCopy();
+    }
+    saved.shown = sharedName.get();
+
+    const auto root = writeState (saved);
+    if (auto xml = root.createXml())
+        copyXmlToBinary (*xml, destData);
+}
+
+void ProductProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    const auto xml = getXmlFromBinary (data, sizeInBytes);
+    if (xml == nullptr)
+        return;
+
+    auto restored = readState (juce::ValueTree::fromXml (*xml));
+    if (!restored.has_value() || !restored->live.hasType (parameters.state.getType()))
+        return;
+
+    const auto live = withoutNaNValues (restored->live);
+    int generation = 0;
+    {
+        const juce::ScopedLock sl (slotLock);
+        if (restored->slotsFollowLive)
+        {
+            slotA = live.createCopy();
+            slotB = live.createCopy();
+        }
+        if (restored->slotA.isValid())
+            slotA = withoutNaNValues (restored->slotA);
+        if (restored->slotB.isValid())
+            slotB = withoutNaNValues (restored->slotB);
+        if (restored->usingB.has_value())
+            usingB.store (*restored->usingB);
+        if (restored->shown.has_value())
+            sharedName.restore (*restored->shown);
+        generation = beginApply (live);
+    }
+
+    applyLiveState (live, {}, generation, restored->slotsFollowLive);
+}
+
+void ProductProcessor::selectSlot (bool useB)
+{
+    juce::ValueTree live;
+    KeptValues kept;
+    int generation = 0;
+    {
+        const juce::ScopedLock sl (slotLock);
+        if (useB == usingB.load())
+            return;
+
+        for (int i = 0; i < table.size(); ++i)
+            if (keepsCurrentValue (i))
+                if (auto* parameter = parameters.getParameter (table.id (i)))
+                    kept.push_back ({ i, parameter->getNormalisableRange().snapToLegalValue (values.load (i)) });
+
+        (usingB.load() ? slotB : slotA) = liveCopy();
+        usingB.store (useB);
+        live = (useB ? slotB : slotA).createCopy();
+
+        auto published = live.createCopy();
+        for (const auto& [index, value] : kept)
+            setStoredValue (published, table.id (index), value);
+        generation = beginApply (published);
+    }
+
+    applyLiveState (live, std::move (kept), generation, false);
+}
+
+void ProductProcessor::copyActiveSlotToOther()
+{
+    const juce::ScopedLock sl (slotLock);
+    (usingB.load() ? slotA : slotB) = liveCopy();
+}
+
+int ProductProcessor::beginApply (const juce::ValueTree& live)
+{
+    pendingLive = live.createCopy();
+    ++appliesInFlight;
+    return ++applyGeneration;
+}
+
+void ProductProcessor::applyLiveState (juce::ValueTree live, KeptValues kept, int generation, bool refreshSlots)
+{
+    for (;;)
+    {
+        parameters.replaceState (live.createCopy());
+        setEveryParameterToItsStoredValue();
+
+        // Kept parameters get their value back as an ordinary host change.
+        for (const auto& [index, value] : kept)
+            setParameterValue (index, value);
+
+        stateApplied();
+
+        const juce::ScopedLock sl (slotLock);
+        if (generation == applyGeneration)
+        {
+            if (refreshSlots && appliesInFlight == 1)
+            {
+                slotA = parameters.copyState();
+                slotB = slotA.createCopy();
+            }
+            if (--appliesInFlight == 0)
+                pendingLive = {};
+            return;
+        }
+
+        // A newer switch or restore began while this one applied and may have
+        // finished before it: apply the newest state again so it stands.
+        generation = applyGeneration;
+        live = pendingLive.createCopy();
+        kept.clear(); // already folded into the published state
+        refreshSlots = false;
+    }
+}
+
+// The tree only signals values that differ from what it held, while a host
+// may have moved a parameter's normalised value without changing the real
+// value the tree keeps (a switch set to 0.27 still reads off). Every
+// parameter is brought to exactly the value the restored tree gives it.
+void ProductProcessor::setEveryParameterToItsStoredValue()
+{
+    for (int i = 0; i < table.size(); ++i)
+        if (auto* parameter = parameters.getParameter (table.id (i)))
+        {
+            // Values that differ by rounding alone are left as they are.
+            const float expected = parameter->convertTo0to1 (values.load (i));
+            if (std::abs (parameter->getValue() - expected) > 1.0e-6f)
+                parameter->setValueNotifyingHost (expected);
+        }
+}
+} // namespace talvane
