@@ -1,7 +1,7 @@
 #include "shared/dsp/reverb/EarlyReflections.h"
 
-#include "shared/dsp/reverb/RandomWander.h"
-#include "shared/dsp/reverb/SmallMath.h"
+#include "shared/dsp/core/SmallMath.h"
+#include "shared/dsp/reverb/AllpassSection.h"
 #include "shared/dsp/reverb/SpaceProfiles.h"
 
 #include <algorithm>
@@ -9,6 +9,10 @@
 
 namespace cavorn::dsp
 {
+
+using talvane::dsp::oddLength;
+using talvane::dsp::stepToward;
+using talvane::dsp::xorshift32;
 
 namespace
 {

@@ -1,9 +1,11 @@
 #pragma once
 
-#include "shared/dsp/reverb/DelayLine.h"
+#include "shared/dsp/core/DelayLine.h"
 
 namespace cavorn::dsp
 {
+
+using talvane::dsp::DelayLine;
 
 /** Twelve seeded taps per side from the space's row, scaled by size, each side smeared by one allpass.
     A pattern change cross-fades over 30 ms from an old set of taps that the engine saves. */

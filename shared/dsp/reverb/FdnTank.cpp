@@ -1,13 +1,20 @@
 #include "shared/dsp/reverb/FdnTank.h"
 
+#include "shared/dsp/core/SmallMath.h"
 #include "shared/dsp/reverb/FdnTankTables.h"
-#include "shared/dsp/reverb/SmallMath.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace cavorn::dsp
 {
+
+using talvane::dsp::designHighPass;
+using talvane::dsp::designLowPass;
+using talvane::dsp::designShelf;
+using talvane::dsp::flushTiny;
+using talvane::dsp::oddLength;
+using talvane::dsp::stepToward;
 
 namespace
 {

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "shared/dsp/core/Biquad.h"
+#include "shared/dsp/reverb/AllpassSection.h"
 #include "shared/dsp/reverb/BandDecayFit.h"
-#include "shared/dsp/reverb/Biquad.h"
-#include "shared/dsp/reverb/DelayLine.h"
 #include "shared/dsp/reverb/LateSettings.h"
 #include "shared/dsp/reverb/PitchShifter.h"
 #include "shared/dsp/reverb/RandomWander.h"
@@ -14,6 +14,8 @@
 
 namespace cavorn::dsp
 {
+
+using talvane::dsp::Biquad;
 
 /** Eight-line feedback delay network with Hadamard mixing, per-line band decay, modulation, a bloom input
     path and, in the Cavorn space, pitch-shifted regeneration. One row of kSpaceProfiles makes each space. */

@@ -1,12 +1,14 @@
 #include "shared/dsp/reverb/NonlinMultitap.h"
 
-#include "shared/dsp/reverb/RandomWander.h"
+#include "shared/dsp/core/SmallMath.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace cavorn::dsp
 {
+
+using talvane::dsp::xorshift32;
 
 namespace
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shared/dsp/reverb/DelayLine.h"
+#include "shared/dsp/reverb/AllpassSection.h"
 
 #include <cstdint>
 

@@ -1,9 +1,11 @@
 #pragma once
 
-#include "shared/dsp/reverb/DelayLine.h"
+#include "shared/dsp/core/DelayLine.h"
 
 namespace cavorn::dsp
 {
+
+using talvane::dsp::DelayLine;
 
 /** Delay-line pitch shifter: per voice four Hann-windowed taps a quarter cycle apart sweep the line. */
 struct PitchShifter

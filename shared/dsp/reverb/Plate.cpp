@@ -1,13 +1,15 @@
 #include "shared/dsp/reverb/Plate.h"
 
+#include "shared/dsp/core/SmallMath.h"
 #include "shared/dsp/reverb/PlateTables.h"
-#include "shared/dsp/reverb/SmallMath.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace cavorn::dsp
 {
+
+using talvane::dsp::flushTiny;
 
 namespace
 {

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "shared/dsp/reverb/AllpassSection.h"
 #include "shared/dsp/reverb/BandDecayFit.h"
-#include "shared/dsp/reverb/DelayLine.h"
 #include "shared/dsp/reverb/RefitSchedule.h"
 
 #include <array>

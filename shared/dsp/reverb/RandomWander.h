@@ -5,15 +5,6 @@
 namespace cavorn::dsp
 {
 
-/** One xorshift32 step (shifts 13, 17, 5); the seeded generator every reverb unit draws from. */
-inline uint32_t xorshift32 (uint32_t s) noexcept
-{
-    s ^= s << 13;
-    s ^= s >> 17;
-    s ^= s << 5;
-    return s;
-}
-
 /** Smoothed random steps from a xorshift generator: a new target every period, a one-pole glide toward it. */
 struct RandomWander
 {

@@ -1,84 +1,24 @@
 #include "shared/dsp/reverb/ReverbEngine.h"
 
-#include "shared/dsp/reverb/SmallMath.h"
+#include "shared/dsp/core/SmallMath.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace cavorn::dsp
 {
+using talvane::dsp::designHighPass;
+using talvane::dsp::designLowPass;
+using talvane::dsp::designShelf;
+using talvane::dsp::oddLength;
+using talvane::dsp::onePoleCoefficient;
+using talvane::dsp::onePoleTimeCoefficient;
+using talvane::dsp::stepToward;
+
 namespace
 {
 constexpr float kSilentGain = 1.0e-4f;
-constexpr double kTwoPi = 6.283185307179586;
-
-// Beats of the host tempo per predelay sync choice; index 0 is free predelay.
-float onePoleCoefficient (double cutoffHz, double sampleRate)
-{
-    return (float)(1.0 - std::exp (-kTwoPi * cutoffHz / sampleRate));
-}
-
-// Meter level, floored at -100 dB (0 and below read as the floor).
-float toDb (double linear)
-{
-    return (float)juce::Decibels::gainToDecibels (linear, -100.0);
-}
 } // namespace
-
-//==============================================================================
-ReverbEngine::WetFifo::WetFifo() : buffer ((size_t)capacity, 0.0f) {}
-
-void ReverbEngine::WetFifo::push (const float* samples, int count) noexcept
-{
-    const int write = writeIndex.load (std::memory_order_relaxed);
-    const int read = readIndex.load (std::memory_order_acquire);
-    int space = read - write - 1;
-    if (write >= read)
-        space += capacity;
-
-    const int toCopy = std::min (space, count);
-    int index = write;
-    for (int i = 0; i < toCopy; ++i)
-    {
-        buffer[(size_t)index] = samples[i];
-        index = (index + 1) % capacity;
-    }
-
-    writeIndex.store (index, std::memory_order_release);
-}
-
-int ReverbEngine::WetFifo::pop (float* dest, int maxCount) noexcept
-{
-    const int read = readIndex.load (std::memory_order_relaxed);
-    const int write = writeIndex.load (std::memory_order_acquire);
-    int ready = write - read;
-    if (ready < 0)
-        ready += capacity;
-
-    const int toCopy = std::min (ready, std::max (maxCount, 0));
-    int index = read;
-    for (int i = 0; i < toCopy; ++i)
-    {
-        dest[i] = buffer[(size_t)index];
-        index = (index + 1) % capacity;
-    }
-
-    readIndex.store (index, std::memory_order_release);
-    return toCopy;
-}
-
-int ReverbEngine::WetFifo::available() const noexcept
-{
-    const int ready = writeIndex.load (std::memory_order_acquire) - readIndex.load (std::memory_order_acquire);
-    return ready < 0 ? ready + capacity : ready;
-}
-
-void ReverbEngine::WetFifo::clear() noexcept
-{
-    std::fill (buffer.begin(), buffer.end(), 0.0f);
-    writeIndex.store (0);
-    readIndex.store (0);
-}
 
 //==============================================================================
 ReverbEngine::ReverbEngine()
@@ -131,8 +71,7 @@ void ReverbEngine::prepare (double newSampleRate, int newMaxBlockSize)
         for (auto& pole : *stage)
             pole.coefficient = eraCoefficient;
 
-    freezeLevel = 0.0f;
-    freezeCoef = (float)(1.0 - std::exp (-1.0 / (0.08 * sampleRate)));
+    freezeGlide.coefficient = onePoleTimeCoefficient (0.08, sampleRate);
 
     for (auto* ramp : { &mixRamp, &widthRamp, &outputGainRamp, &earlyGainRamp, &lateGainRamp, &bypassRamp })
         ramp->reset (sampleRate, 0.03);
@@ -165,7 +104,7 @@ void ReverbEngine::reset()
             pole.state = 0.0f;
 
     duckEnvelope = 0.0f;
-    freezeLevel = 0.0f;
+    freezeGlide.reset();
 }
 
 //==============================================================================
@@ -247,7 +186,7 @@ void ReverbEngine::updateParameters (const ReverbParams& p) noexcept
     late.diffusion = p[P::diffusion] / 100.0f;
     late.modRate = p[P::modRate] / 0.6f;
     late.modDepth = p[P::modDepth] / 35.0f;
-    late.freezeAmount = freezeLevel;
+    late.freezeAmount = freezeGlide.state;
     late.bloom = p[P::bloom] / 100.0f;
     late.era = p.index (P::era) == 1 ? 0.5f : (p.index (P::era) == 2 ? 1.0f : 0.0f);
     late.isCavorn = space == 7;
@@ -334,8 +273,8 @@ void ReverbEngine::updateParameters (const ReverbParams& p) noexcept
                 pole.coefficient = coefficient;
     }
 
-    duckAttackCoef = (float)(1.0 - std::exp (-1.0 / (p[P::duckAttack] * 0.001 * sampleRate)));
-    duckReleaseCoef = (float)(1.0 - std::exp (-1.0 / (p[P::duckRelease] * 0.001 * sampleRate)));
+    duckAttackCoef = onePoleTimeCoefficient (p[P::duckAttack] * 0.001, sampleRate);
+    duckReleaseCoef = onePoleTimeCoefficient (p[P::duckRelease] * 0.001, sampleRate);
     duckDepthDb = p[P::duckAmount] / 100.0f * 24.0f;
 
     const float balance = p[P::earlyLate] / 100.0f * juce::MathConstants<float>::halfPi;
@@ -388,8 +327,7 @@ void ReverbEngine::process (juce::AudioBuffer<float>& buffer, const ReverbParams
         const float reduction = std::clamp (4.0f * duckEnvelope, 0.0f, 1.0f) * duckDepthDb;
         const float duckGain = reduction > 0.01f ? std::pow (10.0f, -reduction / 20.0f) : 1.0f;
 
-        freezeLevel += (freezeTarget - freezeLevel) * freezeCoef;
-        const float keep = 1.0f - freezeLevel;
+        const float keep = 1.0f - freezeGlide.process (freezeTarget);
 
         predelayL.write (xL);
         predelayR.write (xR);
@@ -503,15 +441,14 @@ void ReverbEngine::process (juce::AudioBuffer<float>& buffer, const ReverbParams
     if (nonFinite > 0)
         nonFiniteCount.fetch_add (nonFinite, std::memory_order_relaxed);
 
-    const auto relaxed = std::memory_order_relaxed;
-    duckReductionDb.store (std::clamp (4.0f * duckEnvelope, 0.0f, 1.0f) * duckDepthDb, relaxed);
-    freezeAmount.store (freezeLevel, relaxed);
-    inputPeakDb.store (toDb (inputPeak), relaxed);
-    outputPeakDb.store (toDb (outputPeak), relaxed);
+    duckReductionDb.publish (std::clamp (4.0f * duckEnvelope, 0.0f, 1.0f) * duckDepthDb);
+    freezeAmount.publish (freezeGlide.state);
+    inputPeakDb.publishGain (inputPeak);
+    outputPeakDb.publishGain (outputPeak);
     const double count = (double)std::max (n, 1);
-    inputRmsDb.store (toDb (std::sqrt (inputEnergy / count)), relaxed);
-    outputRmsDb.store (toDb (std::sqrt (outputEnergy / count)), relaxed);
-    wetRmsDb.store (toDb (std::sqrt (wetEnergy / count)), relaxed);
+    inputRmsDb.publishGain (std::sqrt (inputEnergy / count));
+    outputRmsDb.publishGain (std::sqrt (outputEnergy / count));
+    wetRmsDb.publishGain (std::sqrt (wetEnergy / count));
 
     hasProcessed = true;
 }

@@ -1,7 +1,10 @@
 #pragma once
 
-#include "shared/dsp/reverb/Biquad.h"
-#include "shared/dsp/reverb/DelayLine.h"
+#include "shared/dsp/core/Biquad.h"
+#include "shared/dsp/core/MeterValue.h"
+#include "shared/dsp/core/OnePole.h"
+#include "shared/dsp/core/SpscFifo.h"
+#include "shared/dsp/reverb/AllpassSection.h"
 #include "shared/dsp/reverb/EarlyReflections.h"
 #include "shared/dsp/reverb/FdnTank.h"
 #include "shared/dsp/reverb/LateSettings.h"
@@ -25,33 +28,14 @@ namespace cavorn::dsp
 class ReverbEngine
 {
 public:
-    // Single-producer (audio thread) single-consumer (editor) ring of the wet
-    // signal. One slot stays free; both indices are atomics because the other
-    // side reads them.
-    class WetFifo
+    // The wet signal from the audio thread to the editor's light field. Sized
+    // once at construction, so an editor may read it before the first prepare.
+    class WetFifo : public talvane::dsp::SpscFifo<float>
     {
     public:
-        static constexpr int capacity = 16384;
+        static constexpr int capacity = 16384; // slots; one stays free
 
-        WetFifo();
-
-        // Audio thread: appends what fits, drops the rest.
-        void push (const float* samples, int count) noexcept;
-
-        // Reader: takes up to maxCount samples, oldest first; returns how many.
-        int pop (float* dest, int maxCount) noexcept;
-
-        // Samples waiting for the reader.
-        int available() const noexcept;
-
-        // Empties the ring. Only while neither side runs (prepare).
-        void clear() noexcept;
-
-        std::atomic<int> writeIndex{ 0 };
-        std::atomic<int> readIndex{ 0 };
-
-    private:
-        std::vector<float> buffer;
+        WetFifo() { prepare (capacity); }
     };
 
     ReverbEngine();
@@ -69,13 +53,13 @@ public:
     std::atomic<int> resetRequested{ 0 };
 
     // Published once per block for the editor.
-    std::atomic<float> inputPeakDb{ -100.0f };
-    std::atomic<float> inputRmsDb{ -100.0f };
-    std::atomic<float> outputPeakDb{ -100.0f };
-    std::atomic<float> outputRmsDb{ -100.0f };
-    std::atomic<float> wetRmsDb{ -100.0f };
-    std::atomic<float> duckReductionDb{ 0.0f };
-    std::atomic<float> freezeAmount{ 0.0f };
+    talvane::dsp::MeterValue inputPeakDb{ talvane::dsp::kMeterFloorDb };
+    talvane::dsp::MeterValue inputRmsDb{ talvane::dsp::kMeterFloorDb };
+    talvane::dsp::MeterValue outputPeakDb{ talvane::dsp::kMeterFloorDb };
+    talvane::dsp::MeterValue outputRmsDb{ talvane::dsp::kMeterFloorDb };
+    talvane::dsp::MeterValue wetRmsDb{ talvane::dsp::kMeterFloorDb };
+    talvane::dsp::MeterValue duckReductionDb{ 0.0f };
+    talvane::dsp::MeterValue freezeAmount{ 0.0f };
     std::atomic<juce::uint64> nonFiniteCount{ 0 };
     WetFifo wetFifo;
 
@@ -84,18 +68,6 @@ private:
     {
         float gain = 0.0f;
         float target = 0.0f;
-    };
-
-    struct OnePole
-    {
-        float coefficient = 1.0f;
-        float state = 0.0f;
-
-        float process (float x) noexcept
-        {
-            state += (x - state) * coefficient;
-            return state;
-        }
     };
 
     void updateParameters (const ReverbParams& p) noexcept;
@@ -118,27 +90,26 @@ private:
     int earlyPattern = 0;
     bool hasProcessed = false;
 
-    DelayLine predelayL, predelayR;
+    talvane::dsp::DelayLine predelayL, predelayR;
     float currentPredelay = 960.0f;
     float targetPredelay = 960.0f;
 
     // Left 5.1 ms then 7.9 ms, right 6.1 ms then 8.9 ms.
     std::array<FixedAllpass, 4> diffusers;
 
-    Biquad lowCutL, lowCutR, highCutL, highCutR;
-    Biquad lowShelfL, lowShelfR, highShelfL, highShelfR;
+    talvane::dsp::Biquad lowCutL, lowCutR, highCutL, highCutR;
+    talvane::dsp::Biquad lowShelfL, lowShelfR, highShelfL, highShelfR;
 
     bool eraOn = false;
     // Two in series per side before the late section, two per side after it.
-    std::array<OnePole, 4> eraPre, eraPost;
+    std::array<talvane::dsp::OnePole, 4> eraPre, eraPost;
 
     float duckEnvelope = 0.0f;
     float duckAttackCoef = 0.0f;
     float duckReleaseCoef = 0.0f;
     float duckDepthDb = 0.0f;
 
-    float freezeLevel = 0.0f;
-    float freezeCoef = 0.0f;
+    talvane::dsp::OnePole freezeGlide; // its state is the freeze level
 
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> mixRamp, widthRamp, outputGainRamp, earlyGainRamp,
         lateGainRamp, bypassRamp;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shared/dsp/reverb/Biquad.h"
+#include "shared/dsp/core/Biquad.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,12 +14,12 @@ inline constexpr double kBandCentresHz[6] = { 63.291141510009766, 244.9489746093
                                               2049.39013671875,   5291.50244140625, 18960.0 };
 
 /** Cookbook band-pass with 0 dB peak. */
-inline cavorn::dsp::Biquad bandPass (double rate, double f, double q)
+inline talvane::dsp::Biquad bandPass (double rate, double f, double q)
 {
     const double w = 2.0 * 3.141592653589793 * f / rate;
     const double alpha = std::sin (w) / (2.0 * q);
     const double a0 = 1.0 + alpha;
-    cavorn::dsp::Biquad b;
+    talvane::dsp::Biquad b;
     b.b0 = (float)(alpha / a0);
     b.b1 = 0.0f;
     b.b2 = (float)(-alpha / a0);

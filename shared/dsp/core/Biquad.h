@@ -1,6 +1,6 @@
 #pragma once
 
-namespace cavorn::dsp
+namespace talvane::dsp
 {
 
 /** Transposed-direct-form-II biquad, coefficients normalised so that a0 = 1. */
@@ -35,4 +35,4 @@ void designLowPass (Biquad& target, double sampleRate, float freq, float q);
 /** Cookbook shelf with slope 1; a gain below 1e-4 dB gives the identity. Writes the coefficients only. */
 void designShelf (Biquad& target, double sampleRate, float freq, float gainDb, bool lowShelf);
 
-} // namespace cavorn::dsp
+} // namespace talvane::dsp

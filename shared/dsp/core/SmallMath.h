@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
-namespace cavorn::dsp
+namespace talvane::dsp
 {
 
 /** value moved toward target by at most maxStep. */
@@ -18,4 +19,14 @@ inline float flushTiny (float x) noexcept
     return std::abs (x) < 1.0e-20f ? 0.0f : x;
 }
 
-} // namespace cavorn::dsp
+/** One xorshift32 step (shifts 13, 17, 5): a cheap seeded generator whose sequence is the same on every
+    platform. A zero state stays zero. */
+inline uint32_t xorshift32 (uint32_t s) noexcept
+{
+    s ^= s << 13;
+    s ^= s >> 17;
+    s ^= s << 5;
+    return s;
+}
+
+} // namespace talvane::dsp

@@ -1,9 +1,9 @@
-#include "shared/dsp/reverb/Biquad.h"
+#include "shared/dsp/core/Biquad.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace cavorn::dsp
+namespace talvane::dsp
 {
 
 namespace
@@ -65,4 +65,4 @@ void designShelf (Biquad& target, double sampleRate, float freq, float gainDb, b
     target.a2 = (float)(((A + 1.0) + t * (A - 1.0) * c - k) / a0);
 }
 
-} // namespace cavorn::dsp
+} // namespace talvane::dsp

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace cavorn::dsp
+namespace talvane::dsp
 {
 
 /** Smallest power of two at or above n (at least 1). */
@@ -40,7 +40,20 @@ public:
     }
 
     /** Catmull-Rom read d samples behind the most recent write (d at least 1). */
-    float readCubic (float d) const noexcept;
+    float readCubic (float d) const noexcept
+    {
+        d = d < 1.0f ? 1.0f : d;
+        const auto whole = (int)d;
+        const float t = d - (float)whole;
+        const int i = (writeIndex - whole - 1) & mask;
+
+        // Rare: a point reaches back past the last clear.
+        if (whole + 2 >= filled)
+            return readCubicNearCleared (i, t, whole);
+
+        return cubic (buffer[(size_t)((i + 1) & mask)], buffer[(size_t)i], buffer[(size_t)((i - 1) & mask)],
+                      buffer[(size_t)((i - 2) & mask)], t);
+    }
 
     /** Silences the line; the write index is kept. */
     void clear() noexcept { filled = 0; }
@@ -50,6 +63,14 @@ public:
     int getWriteIndex() const noexcept { return writeIndex; }
 
 private:
+    static float cubic (float ym1, float y0, float y1, float y2, float t) noexcept
+    {
+        const float c1 = (y1 - ym1) * 0.5f;
+        const float c2 = ym1 - 2.5f * y0 + 2.0f * y1 - 0.5f * y2;
+        const float c3 = (y2 - ym1) * 0.5f + 1.5f * (y0 - y1);
+        return ((c3 * t + c2) * t + c1) * t + y0;
+    }
+
     float readCubicNearCleared (int i, float t, int distance) const noexcept;
 
     std::vector<float> buffer;
@@ -59,31 +80,4 @@ private:
     int filled = 0; // samples written since the last clear, at most size
 };
 
-/** One allpass step around a delayed value: v = x + g·d is written, d − g·v returned. */
-inline float allpassStep (DelayLine& line, float x, float delayed, float g) noexcept
-{
-    const float v = x + g * delayed;
-    line.write (v);
-    return delayed - g * v;
-}
-
-/** A delay line with a coefficient; process() reads at the length before writing (L + 1 samples ago). */
-struct AllpassSection
-{
-    DelayLine line;
-    float coefficient = 0.7f;
-
-    float process (float x, int length) noexcept { return allpassStep (line, x, line.readInt (length), coefficient); }
-};
-
-/** An allpass that keeps its own fixed length; process() reads L + 1 samples ago. */
-struct FixedAllpass
-{
-    DelayLine line;
-    int length = 3;
-    float coefficient = 0.0f;
-
-    float process (float x) noexcept { return allpassStep (line, x, line.readInt (length), coefficient); }
-};
-
-} // namespace cavorn::dsp
+} // namespace talvane::dsp

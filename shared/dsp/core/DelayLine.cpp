@@ -1,0 +1,42 @@
+#include "shared/dsp/core/DelayLine.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace talvane::dsp
+{
+
+int nextPowerOfTwo (int n)
+{
+    int p = 1;
+    while (p < n)
+        p <<= 1;
+    return p;
+}
+
+int oddLength (double ms, double sampleRate)
+{
+    auto length = (int)std::lround (ms * 0.001 * sampleRate);
+    if ((length & 1) == 0)
+        ++length;
+    return std::max (length, 3);
+}
+
+void DelayLine::setSize (int minimumSize)
+{
+    size = nextPowerOfTwo (std::max (minimumSize, 1));
+    mask = size - 1;
+    buffer.assign ((size_t)size, 0.0f);
+    writeIndex = 0;
+    filled = 0;
+}
+
+float DelayLine::readCubicNearCleared (int i, float t, int distance) const noexcept
+{
+    // Points at or beyond the last clear read as silence.
+    auto at = [this] (int index, int behind) { return behind < filled ? buffer[(size_t)(index & mask)] : 0.0f; };
+
+    return cubic (at (i + 1, distance - 1), at (i, distance), at (i - 1, distance + 1), at (i - 2, distance + 2), t);
+}
+
+} // namespace talvane::dsp

@@ -1,0 +1,77 @@
+#include "shared/dsp/core/Biquad.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace talvane::dsp;
+
+namespace
+{
+float dcGainDb (const Biquad& f)
+{
+    return 20.0f * std::log10 ((f.b0 + f.b1 + f.b2) / (1.0f + f.a1 + f.a2));
+}
+
+float nyquistGainDb (const Biquad& f)
+{
+    return 20.0f * std::log10 (std::abs ((f.b0 - f.b1 + f.b2) / (1.0f - f.a1 + f.a2)));
+}
+} // namespace
+
+TEST (Biquad, ZeroDbShelfIsExactIdentityAndKeepsRunningState)
+{
+    for (float gain : { 0.0f, 0.00009f, -0.00009f })
+    {
+        Biquad f;
+        designShelf (f, 48000.0, 6000.0f, 5.0f, false);
+        f.process (1.0f);
+        const float s1 = f.s1, s2 = f.s2;
+
+        designShelf (f, 48000.0, 6000.0f, gain, false);
+        EXPECT_EQ (f.b0, 1.0f);
+        EXPECT_EQ (f.b1, 0.0f);
+        EXPECT_EQ (f.b2, 0.0f);
+        EXPECT_EQ (f.a1, 0.0f);
+        EXPECT_EQ (f.a2, 0.0f);
+        EXPECT_EQ (f.s1, s1);
+        EXPECT_EQ (f.s2, s2);
+    }
+}
+
+TEST (Biquad, ShelfGainsAtDcAndNyquist)
+{
+    struct Case
+    {
+        bool low;
+        float gainDb, expectedDc, expectedNyquist;
+    };
+
+    for (const auto& c :
+         { Case{ true, 6.0f, 6.0f, 0.0f }, Case{ false, 6.0f, 0.0f, 6.0f }, Case{ true, -4.5f, -4.5f, 0.0f } })
+    {
+        Biquad f;
+        designShelf (f, 48000.0, c.low ? 150.0f : 6000.0f, c.gainDb, c.low);
+        EXPECT_NEAR (dcGainDb (f), c.expectedDc, 0.01f);
+        EXPECT_NEAR (nyquistGainDb (f), c.expectedNyquist, 0.05f);
+    }
+}
+
+TEST (Biquad, PassDesignsClampBelowNyquist)
+{
+    Biquad atClamp, above;
+    designLowPass (atClamp, 48000.0, 0.49f * 48000.0f, 0.70710677f);
+    designLowPass (above, 48000.0, 30000.0f, 0.70710677f);
+    EXPECT_FLOAT_EQ (atClamp.b0, above.b0);
+    EXPECT_FLOAT_EQ (atClamp.a1, above.a1);
+    EXPECT_NEAR (dcGainDb (above), 0.0f, 1e-3f);
+
+    Biquad hp;
+    designHighPass (hp, 48000.0, 1000.0f, 0.70710677f);
+    EXPECT_NEAR (hp.b0 + hp.b1 + hp.b2, 0.0f, 1e-6f);
+
+    Biquad shelf, shelfClamped;
+    designShelf (shelf, 48000.0, 0.45f * 48000.0f, 6.0f, false);
+    designShelf (shelfClamped, 48000.0, 40000.0f, 6.0f, false);
+    EXPECT_FLOAT_EQ (shelf.b0, shelfClamped.b0);
+}

@@ -1,0 +1,68 @@
+#include "shared/dsp/core/DelayLine.h"
+
+#include <gtest/gtest.h>
+
+using namespace talvane::dsp;
+
+TEST (DelayLine, IntegerAndCubicReadsAgree)
+{
+    DelayLine line;
+    line.setSize (60);
+    EXPECT_EQ (line.getSize(), 64);
+
+    for (int i = 0; i < 40; ++i)
+        line.write ((float)(i * i % 17) - 3.0f);
+
+    EXPECT_EQ (line.readInt (0), line.readInt (1));
+    EXPECT_EQ (line.readCubic (0.5f), line.readCubic (1.0f));
+    EXPECT_EQ (line.readCubic (3.0f), line.readInt (3));
+    EXPECT_EQ (line.readInt (3), (float)(36 * 36 % 17) - 3.0f); // written 3 samples before the newest
+    EXPECT_EQ (line.readCubic (7.0f), line.readInt (7));
+}
+
+TEST (DelayLine, CubicReadInterpolatesLinesAndRampsExactly)
+{
+    DelayLine line;
+    line.setSize (32);
+    for (int i = 0; i < 20; ++i)
+        line.write ((float)i);
+
+    // Newest is 19; d behind it is 19 - d, and Catmull-Rom reproduces a ramp.
+    EXPECT_NEAR (line.readCubic (2.25f), 16.75f, 1e-5f);
+    EXPECT_NEAR (line.readCubic (5.5f), 13.5f, 1e-5f);
+}
+
+TEST (DelayLine, ClearedLineReadsSilenceUntilRefilled)
+{
+    DelayLine line;
+    line.setSize (16);
+    for (int i = 0; i < 40; ++i)
+        line.write (1.0f);
+
+    const int index = line.getWriteIndex();
+    line.clear();
+    EXPECT_EQ (line.getWriteIndex(), index);
+
+    for (int d = 1; d < 16; ++d)
+        EXPECT_EQ (line.readInt (d), 0.0f) << d;
+    EXPECT_EQ (line.readCubic (4.5f), 0.0f);
+
+    line.write (2.0f);
+    line.write (3.0f);
+    EXPECT_EQ (line.readInt (1), 2.0f);
+    EXPECT_EQ (line.readInt (2), 0.0f);
+    EXPECT_NEAR (line.readCubic (1.0f), 2.0f, 1e-6f);
+
+    for (int i = 0; i < 16; ++i)
+        line.write (5.0f);
+    EXPECT_EQ (line.readInt (15), 5.0f);
+}
+
+TEST (DelayLine, OddLengthRule)
+{
+    EXPECT_EQ (oddLength (83.0, 48000.0), 3985);
+    EXPECT_EQ (oddLength (13.1, 48000.0), 629);
+    EXPECT_EQ (oddLength (0.01, 48000.0), 3);
+    EXPECT_EQ (nextPowerOfTwo (3985 + 12), 4096);
+    EXPECT_EQ (nextPowerOfTwo (4096), 4096);
+}
