@@ -78,6 +78,15 @@ function(talvane_add_product target)
         JUCE_STANDALONE_FILTER_WINDOW_USE_KIOSK_MODE=0)
     target_link_libraries(${target} PRIVATE ${P_LIBRARY} talvane_juce)
 
+    # A VST3 module exports its entry points only, whatever a linked archive
+    # or a header's default visibility would add.
+    if(TARGET ${target}_VST3)
+        set(exports "${PROJECT_SOURCE_DIR}/cmake/Vst3Exports.map")
+        target_link_options(${target}_VST3 PRIVATE
+            "LINKER:--version-script=${exports}" "LINKER:--exclude-libs,ALL")
+        set_property(TARGET ${target}_VST3 APPEND PROPERTY LINK_DEPENDS "${exports}")
+    endif()
+
     # Where the build leaves each deliverable, for tests and the installer.
     if(TARGET ${target}_VST3)
         set_property(GLOBAL APPEND PROPERTY TALVANE_VST3_TARGETS ${target}_VST3)
