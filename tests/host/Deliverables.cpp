@@ -9,8 +9,11 @@ juce::Array<juce::File> deliverableFiles (const juce::File& list, const juce::St
 
     juce::Array<juce::File> files;
     for (const auto& line : lines)
-        if (line.upToFirstOccurrenceOf ("\t", false, false) == kind)
-            files.add (juce::File (line.fromFirstOccurrenceOf ("\t", false, false)));
+    {
+        const auto fields = juce::StringArray::fromTokens (line, "\t", {});
+        if (fields.size() >= 2 && fields[0] == kind)
+            files.add (juce::File (fields[1]));
+    }
     return files;
 }
 } // namespace talvane::test
