@@ -23,8 +23,9 @@ TEST_P (HostedProduct, StandaloneStartsShowsItsWindowAndQuitsCleanly)
     const auto window = program.waitForWindow (product().name.toRawUTF8(), 30000);
     ASSERT_NE (window, 0u) << "the standalone window never appeared";
 
-    // An opening animation may repaint the whole window for a while (longer on
-    // a busy machine); the redirected buffer holds all of it once that is over.
+    // An opening animation repaints the whole window for about half a second
+    // (longer on a busy machine); the redirected buffer holds all of it once
+    // that is over.
     WindowCapture capture;
     ASSERT_TRUE (capture.isOpen());
     EXPECT_TRUE (capture.redirect (window));
@@ -32,6 +33,7 @@ TEST_P (HostedProduct, StandaloneStartsShowsItsWindowAndQuitsCleanly)
     const auto rendered = [] (const ImageStats& s) { return s.distinctColours > 500 && s.dominantShare < 0.5; };
     juce::Image shot;
     ImageStats stats;
+    usleep (1000 * 1000);
     for (int waited = 0; waited < 15000 && !rendered (stats); waited += 500)
     {
         usleep (500 * 1000);
