@@ -1,0 +1,59 @@
+#include "tests/hosting/ProductRow.h"
+
+// One row per product: what a VST3 host must find when it loads the built
+// bundle. Names and values are the ones hosts show and store, written out
+// rather than taken from the product's code.
+
+namespace talvane::test
+{
+namespace
+{
+using Set = juce::AudioChannelSet;
+
+ProductRow cavornReverb()
+{
+    ProductRow row;
+    row.name = "Cavorn Reverb";
+    row.layouts = {
+        { Set::mono(), Set::mono(), true },
+        { Set::mono(), Set::stereo(), true },
+        { Set::stereo(), Set::stereo(), true },
+        { Set::stereo(), Set::mono(), false },
+    };
+    row.parameters = {
+        "Space",          "Decay",      "Size",        "Predelay",     "Predelay Sync", "Bloom",         "Diffusion",
+        "Mod Rate",       "Mod Depth",  "Early/Late",  "Era",          "Decay Low",     "Decay Low Mid", "Decay Mid",
+        "Decay High Mid", "Decay High", "Decay Air",   "Freeze",       "Low Cut",       "High Cut",      "Lo Tone",
+        "Hi Tone",        "Duck",       "Duck Attack", "Duck Release", "Cavorn Bloom",  "Interval",      "Cavorn Decay",
+        "Cavorn Tone",    "Width",      "Mix",         "Output",       "Bypass",
+    };
+    row.bypass = "Bypass";
+    row.numPrograms = 44;
+    row.programNames = {
+        { 0, "Default" }, { 1, "Lead Vocal Plate" }, { 12, "Kick Chamber" }, { 43, "Tape Wobble Hall" }
+    };
+    row.tailSeconds = 2.5;
+    row.stateRoot = "CavornReverbState";
+    // "Wide Hall Send": decay 2.6 s, all wet, wide.
+    row.programProbe = { 34, 3.1, true, { { "mix", 100.0 }, { "width", 160.0 }, { "lowCut", 250.0 } } };
+    // Every space at each extreme, with the input let in and all of it heard.
+    row.sweep = "Space";
+    row.held = { { "Freeze", 0.0f }, { "Mix", 1.0f } };
+    return row;
+}
+} // namespace
+
+const std::vector<ProductRow>& productRows()
+{
+    static const std::vector<ProductRow> rows = { cavornReverb() };
+    return rows;
+}
+
+const ProductRow* findRow (const juce::String& name)
+{
+    for (const auto& row : productRows())
+        if (name == row.name.c_str())
+            return &row;
+    return nullptr;
+}
+} // namespace talvane::test
