@@ -85,6 +85,9 @@ function(talvane_add_product target)
         target_link_options(${target}_VST3 PRIVATE
             "LINKER:--version-script=${exports}" "LINKER:--exclude-libs,ALL")
         set_property(TARGET ${target}_VST3 APPEND PROPERTY LINK_DEPENDS "${exports}")
+        if(TALVANE_VST3_WRAPPER_FIX_DIR)
+            target_include_directories(${target}_VST3 BEFORE PRIVATE "${TALVANE_VST3_WRAPPER_FIX_DIR}")
+        endif()
     endif()
 
     # Where the build leaves each deliverable, for tests and the installer.

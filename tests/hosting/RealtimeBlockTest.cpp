@@ -37,19 +37,6 @@ bool liesIn (const void* address, const void* fileStart)
     return fileStart != nullptr && fileHolding (address) == fileStart;
 }
 
-// JUCE 7.0.5's VST3 wrapper, compiled into every plug-in, copies each input
-// bus's channel mapping (a std::vector inside) on every process call before
-// the plug-in's own block process runs. Those allocations are JUCE's; any
-// beyond them are the product's.
-int wrapperAllocationsPerBlock (juce::AudioPluginInstance& plugin)
-{
-#if JUCE_MAJOR_VERSION == 7 && JUCE_MINOR_VERSION == 0 && JUCE_BUILDNUMBER <= 5
-    return plugin.getBusCount (true);
-#else
-    juce::ignoreUnused (plugin);
-    return 0;
-#endif
-}
 } // namespace
 
 // Host automation to every extreme, steps of the swept choice, a program
@@ -168,8 +155,8 @@ TEST_P (HostedProduct, BlockProcessNeverAllocates)
         }
     processing.join();
 
-    EXPECT_EQ (allocations, blocks * wrapperAllocationsPerBlock (*plugin))
-        << "allocations in the plug-in's block process beyond JUCE's wrapper";
+    EXPECT_EQ (allocations, 0)
+        << "allocations in the plug-in's block process";
     EXPECT_TRUE (clean);
     plugin->releaseResources();
     plugin->setPlayHead (nullptr);
