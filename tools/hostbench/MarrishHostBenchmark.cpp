@@ -1,9 +1,7 @@
 // Marrish as a host runs it at 48 kHz: tracking a bass line of three
 // fundamentals, the manual override, and resonance and clip at their tops.
 
-#include "tests/host/PluginHost.h"
-
-#include <benchmark/benchmark.h>
+#include "tools/hostbench/HostedPlugin.h"
 
 #include <cmath>
 
@@ -30,16 +28,10 @@ void marrishHosted (benchmark::State& state)
     const int blockSize = (int)state.range (1);
 
     talvane::test::PluginHost host;
-    juce::String error;
-    auto plugin = host.load (talvane::test::bundleFromBinaryFolder (juce::File (MARRISH_VST3_BINARY_DIR)), kRate,
-                             blockSize, error);
+    auto plugin = talvane::bench::loadPrepared (state, host, MARRISH_VST3_BINARY_DIR, kRate, blockSize);
     if (plugin == nullptr)
-    {
-        state.SkipWithError (error.toRawUTF8());
         return;
-    }
 
-    plugin->prepareToPlay (kRate, blockSize);
     if (mode == 1)
         talvane::test::setParameter (*plugin, "Manual Override", 1.0f);
     if (mode == 2)
@@ -70,7 +62,7 @@ void marrishHosted (benchmark::State& state)
     }
 
     state.SetLabel (kModes[mode]);
-    state.counters["realtime"] = benchmark::Counter ((double)samples / kRate, benchmark::Counter::kIsRate);
+    talvane::bench::reportRealtime (state, samples, kRate);
     plugin->releaseResources();
 }
 } // namespace

@@ -1,4 +1,5 @@
 #include "products/marrish/MarrishAudioProcessor.h"
+#include "tests/support/BusLayoutCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -86,24 +87,9 @@ TEST (MarrishLayout, IdentityProgramsAndBuses)
     EXPECT_EQ (p.getMainBusNumInputChannels(), 2);
 
     using Set = juce::AudioChannelSet;
-    struct Case
-    {
-        Set in, out;
-        bool accepted;
-    };
-    const Case cases[] = {
-        { Set::mono(), Set::mono(), true },
-        { Set::stereo(), Set::stereo(), true },
-        { Set::mono(), Set::stereo(), false },
-        { Set::stereo(), Set::mono(), false },
-        { Set::create5point1(), Set::create5point1(), false },
-    };
-    for (const auto& c : cases)
-    {
-        juce::AudioProcessor::BusesLayout layout;
-        layout.inputBuses.add (c.in);
-        layout.outputBuses.add (c.out);
-        EXPECT_EQ (p.checkBusesLayoutSupported (layout), c.accepted)
-            << c.in.getDescription() << " -> " << c.out.getDescription();
-    }
+    talvane::test::expectLayouts (p, { { Set::mono(), Set::mono(), true },
+                                       { Set::stereo(), Set::stereo(), true },
+                                       { Set::mono(), Set::stereo(), false },
+                                       { Set::stereo(), Set::mono(), false },
+                                       { Set::create5point1(), Set::create5point1(), false } });
 }

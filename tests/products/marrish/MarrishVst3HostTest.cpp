@@ -1,5 +1,6 @@
 #include "tests/host/PluginHost.h"
 #include "tests/products/marrish/MarrishSignals.h"
+#include "tests/support/BusLayoutCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -62,31 +63,16 @@ TEST (MarrishVst3Host, HostListsOneBassEffectWithItsIdentity)
 
 TEST (MarrishVst3Host, OnlyMatchingMonoOrStereoLayouts)
 {
-    using Set = juce::AudioChannelSet;
-    struct Case
-    {
-        Set in, out;
-        bool accepted;
-    };
-    const Case cases[] = {
-        { Set::mono(), Set::mono(), true },
-        { Set::stereo(), Set::stereo(), true },
-        { Set::mono(), Set::stereo(), false },
-        { Set::stereo(), Set::mono(), false },
-    };
-
     PluginHost host;
     auto plugin = load (host);
     ASSERT_NE (plugin, nullptr);
     plugin->releaseResources();
-    for (const auto& c : cases)
-    {
-        juce::AudioProcessor::BusesLayout layout;
-        layout.inputBuses.add (c.in);
-        layout.outputBuses.add (c.out);
-        EXPECT_EQ (plugin->checkBusesLayoutSupported (layout), c.accepted)
-            << c.in.getDescription() << " -> " << c.out.getDescription();
-    }
+
+    using Set = juce::AudioChannelSet;
+    talvane::test::expectLayouts (*plugin, { { Set::mono(), Set::mono(), true },
+                                             { Set::stereo(), Set::stereo(), true },
+                                             { Set::mono(), Set::stereo(), false },
+                                             { Set::stereo(), Set::mono(), false } });
 }
 
 TEST (MarrishVst3Host, StateRoundTripThroughASecondInstance)
