@@ -1,25 +1,30 @@
-// Marrish as a host runs it at 48 kHz: tracking a bass line of three
-// fundamentals, the manual override, and resonance and clip at their tops.
+// Marrish as a host runs it at 48 kHz: tracking a bass line, the manual
+// override, and resonance and clip at their tops (on the same line).
 
 #include "tools/hostbench/HostedPlugin.h"
 
 #include <cmath>
+#include <vector>
 
 namespace
 {
 constexpr double kRate = 48000.0;
 const char* const kModes[] = { "tracking", "override", "resonance+clip" };
 
-// Three fundamentals (41, 55 and 73 Hz) that step through a short bass line.
-float bassLine (juce::int64 index)
+// A bass line over three fundamentals (41.2, 55 and 73.4 Hz), each followed by
+// its octave, a quarter second a note: octave jumps and fades hand the notes
+// to different generators, so up to three run at once.
+std::vector<float> bassLine (int length)
 {
-    static const double roots[] = { 1.0, 1.0, 1.189, 0.891 };
-    const double step = roots[(index / (juce::int64) (kRate / 2)) % 4];
-    const double t = (double)index / kRate;
-    double sum = 0.0;
-    for (double f : { 41.2, 55.0, 73.4 })
-        sum += std::sin (6.283185307179586 * f * step * t);
-    return (float)(0.25 * sum);
+    const double notes[] = { 41.2, 82.4, 55.0, 110.0, 73.4, 146.8 };
+    std::vector<float> line ((size_t)length);
+    double phase = 0.0;
+    for (int i = 0; i < length; ++i)
+    {
+        phase += 6.283185307179586 * notes[(i / (int)(kRate / 4)) % 6] / kRate;
+        line[(size_t)i] = (float)(0.4 * std::sin (phase) + 0.2 * std::sin (2.0 * phase));
+    }
+    return line;
 }
 
 void marrishHosted (benchmark::State& state)
@@ -40,12 +45,12 @@ void marrishHosted (benchmark::State& state)
         talvane::test::setParameter (*plugin, "Clip", 1.0f);
     }
 
-    // Four seconds of the line, looped, so the tracker keeps following changes.
-    const int length = (int)(4.0 * kRate) / blockSize * blockSize;
+    // Three seconds of the line, looped, so the tracker keeps following changes.
+    const int length = (int)(3.0 * kRate) / blockSize * blockSize;
+    const auto line = bassLine (length);
     juce::AudioBuffer<float> input (2, length);
-    for (int i = 0; i < length; ++i)
-        input.setSample (0, i, bassLine (i));
-    input.copyFrom (1, 0, input, 0, 0, length);
+    for (int c = 0; c < 2; ++c)
+        input.copyFrom (c, 0, line.data(), length);
 
     juce::AudioBuffer<float> buffer (2, blockSize);
     juce::MidiBuffer midi;
