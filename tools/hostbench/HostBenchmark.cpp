@@ -2,9 +2,7 @@
 // hosting and fed audio block by block. "realtime" is seconds of audio
 // processed per second of wall time.
 
-#include "tests/host/PluginHost.h"
-
-#include <benchmark/benchmark.h>
+#include "tools/hostbench/HostedPlugin.h"
 
 namespace
 {
@@ -17,16 +15,10 @@ void cavornHosted (benchmark::State& state)
     const int blockSize = (int)state.range (1);
 
     talvane::test::PluginHost host;
-    juce::String error;
-    auto plugin = host.load (talvane::test::bundleFromBinaryFolder (juce::File (TALVANE_VST3_BINARY_DIR)), kRate,
-                             blockSize, error);
+    auto plugin = talvane::bench::loadPrepared (state, host, TALVANE_VST3_BINARY_DIR, kRate, blockSize);
     if (plugin == nullptr)
-    {
-        state.SkipWithError (error.toRawUTF8());
         return;
-    }
 
-    plugin->prepareToPlay (kRate, blockSize);
     talvane::test::setParameter (*plugin, "Space", (float)space / 7.0f);
 
     juce::AudioBuffer<float> buffer (2, blockSize);
@@ -57,7 +49,7 @@ void cavornHosted (benchmark::State& state)
     }
 
     state.SetLabel (kSpaces[space]);
-    state.counters["realtime"] = benchmark::Counter ((double)samples / kRate, benchmark::Counter::kIsRate);
+    talvane::bench::reportRealtime (state, samples, kRate);
     plugin->releaseResources();
 }
 } // namespace

@@ -43,6 +43,32 @@ void designLowPass (Biquad& target, double sampleRate, float freq, float q)
     designPass (target, sampleRate, freq, q, false);
 }
 
+void designBandPass (Biquad& target, double sampleRate, float freq, float q)
+{
+    const double w = std::min ((double)freq, 0.49 * sampleRate) * twoPi / sampleRate;
+    const double alpha = std::sin (w) / (2.0 * (double)q);
+    const double a0 = 1.0 + alpha;
+
+    target.b0 = (float)(alpha / a0);
+    target.b1 = 0.0f;
+    target.b2 = (float)(-alpha / a0);
+    target.a1 = (float)(-2.0 * std::cos (w) / a0);
+    target.a2 = (float)((1.0 - alpha) / a0);
+}
+
+void designPeak (Biquad& target, double sampleRate, float freq, float q, float gainDb)
+{
+    const double A = std::pow (10.0, (double)gainDb / 40.0);
+    const double w = std::min ((double)freq, 0.49 * sampleRate) * twoPi / sampleRate;
+    const double alpha = std::sin (w) / (2.0 * (double)q);
+    const double a0 = 1.0 + alpha / A;
+
+    target.b0 = (float)((1.0 + alpha * A) / a0);
+    target.b1 = target.a1 = (float)(-2.0 * std::cos (w) / a0);
+    target.b2 = (float)((1.0 - alpha * A) / a0);
+    target.a2 = (float)((1.0 - alpha / A) / a0);
+}
+
 void designShelf (Biquad& target, double sampleRate, float freq, float gainDb, bool lowShelf)
 {
     if (std::abs (gainDb) < 1.0e-4f)

@@ -32,6 +32,12 @@ void designHighPass (Biquad& target, double sampleRate, float freq, float q);
 /** Cookbook low-pass; writes the coefficients only. */
 void designLowPass (Biquad& target, double sampleRate, float freq, float q);
 
+/** Cookbook band-pass with 0 dB gain at the centre (b1 = 0); writes the coefficients only. */
+void designBandPass (Biquad& target, double sampleRate, float freq, float q);
+
+/** Cookbook peaking filter, gainDb at the centre (b1 equals a1); writes the coefficients only. */
+void designPeak (Biquad& target, double sampleRate, float freq, float q, float gainDb);
+
 /** Cookbook shelf with slope 1; a gain below 1e-4 dB gives the identity. Writes the coefficients only. */
 void designShelf (Biquad& target, double sampleRate, float freq, float gainDb, bool lowShelf);
 

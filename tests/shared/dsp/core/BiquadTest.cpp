@@ -1,10 +1,12 @@
 #include "shared/dsp/core/Biquad.h"
+#include "tests/support/BiquadResponse.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 using namespace talvane::dsp;
+using talvane::test::gainDbAt;
 
 namespace
 {
@@ -74,4 +76,42 @@ TEST (Biquad, PassDesignsClampBelowNyquist)
     designShelf (shelf, 48000.0, 0.45f * 48000.0f, 6.0f, false);
     designShelf (shelfClamped, 48000.0, 40000.0f, 6.0f, false);
     EXPECT_FLOAT_EQ (shelf.b0, shelfClamped.b0);
+}
+
+TEST (Biquad, BandPassAndPeakGains)
+{
+    struct Case
+    {
+        bool peak;
+        float freq, q, gainDb;
+        float centre, dc, nyquist;
+    };
+    const float silent = -200.0f; // a band-pass has true zeros at DC and Nyquist
+    for (const auto& c :
+         { Case{ false, 55.0f, 4.0f, 0.0f, 0.0f, silent, silent },
+           Case{ false, 1000.0f, 0.7f, 0.0f, 0.0f, silent, silent }, Case{ true, 40.0f, 2.0f, 6.0f, 6.0f, 0.0f, 0.0f },
+           Case{ true, 200.0f, 2.0f, -3.0f, -3.0f, 0.0f, 0.0f } })
+    {
+        Biquad f;
+        if (c.peak)
+            designPeak (f, 48000.0, c.freq, c.q, c.gainDb);
+        else
+            designBandPass (f, 48000.0, c.freq, c.q);
+        SCOPED_TRACE (c.freq);
+        EXPECT_NEAR (gainDbAt (f, c.freq, 48000.0), c.centre, 0.01f);
+        if (c.peak)
+        {
+            EXPECT_EQ (f.b1, f.a1);
+            // Float coefficients of a low peak leave a trace of gain at DC.
+            EXPECT_NEAR (gainDbAt (f, 0.0, 48000.0), c.dc, 0.05f);
+            EXPECT_NEAR (gainDbAt (f, 24000.0, 48000.0), c.nyquist, 0.01f);
+        }
+        else
+        {
+            EXPECT_EQ (f.b1, 0.0f);
+            EXPECT_EQ (f.b2, -f.b0);
+            // Q sets the bandwidth: an octave away the gain has fallen well below the centre.
+            EXPECT_LT (gainDbAt (f, c.freq * 2.0, 48000.0), c.q > 2.0f ? -15.0f : -3.0f);
+        }
+    }
 }
