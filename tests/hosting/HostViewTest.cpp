@@ -1,5 +1,7 @@
 #include "tests/hosting/HostedProduct.h"
 
+#include <algorithm>
+
 // What a VST3 host lists and shows for each product: identity, buses,
 // parameters and programs.
 
@@ -98,9 +100,18 @@ TEST_P (HostedProduct, ParameterList)
     for (size_t i = 0; i < expected.size(); ++i)
         EXPECT_EQ (all[(int)i]->getName (256), juce::String (expected[i])) << "parameter " << i;
 
-    // After them only what the wrapper adds: its program parameter when there
-    // are programs, and MIDI-controller parameters for a plug-in taking MIDI.
+    // After them only what the wrapper adds: its own bypass for a plug-in
+    // without one, its program parameter when there are programs, and
+    // MIDI-controller parameters for a plug-in taking MIDI.
     int next = (int)expected.size();
+    const bool ownBypass =
+        row().bypass != nullptr && std::find (expected.begin(), expected.end(), row().bypass) != expected.end();
+    if (row().bypass != nullptr && !ownBypass)
+    {
+        ASSERT_LT (next, all.size()) << "no bypass parameter";
+        EXPECT_EQ (all[next]->getName (256), row().bypass);
+        ++next;
+    }
     if (row().numPrograms > 1)
     {
         ASSERT_LT (next, all.size()) << "no program parameter";

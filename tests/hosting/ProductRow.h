@@ -63,9 +63,11 @@ struct ProductRow
     // The product's own parameters as the host names them, in host order
     // (the wrapper's program and MIDI-controller parameters follow them).
     std::vector<std::string> parameters;
-    const char* bypass = nullptr; // the host's bypass parameter, or none
+    // The host's bypass parameter: the product's own (listed above) or, for a
+    // product without one, the wrapper's "Bypass" after its parameters.
+    const char* bypass = nullptr;
 
-    int numPrograms = 1;
+    int numPrograms = 0; // a plug-in with a single program shows the host none
     std::vector<ProgramName> programNames;
 
     // At 48 kHz after preparing, with the default program.

@@ -41,11 +41,34 @@ ProductRow cavornReverb()
     row.held = { { "Freeze", 0.0f }, { "Mix", 1.0f } };
     return row;
 }
+
+ProductRow marrishSubharmonic()
+{
+    ProductRow row;
+    row.name = "Marrish Subharmonic Synthesizer";
+    row.hasStandalone = false;
+    row.layouts = {
+        { Set::mono(), Set::mono(), true },
+        { Set::stereo(), Set::stereo(), true },
+        { Set::mono(), Set::stereo(), false },
+        { Set::stereo(), Set::mono(), false },
+    };
+    row.parameters = {
+        "Blend",    "Detect", "Resonance", "Clip",   "Output", "Power",  "Manual Override", "Override Freq",
+        "Sub Solo", "Chip 1", "Chip 2",    "Chip 3", "Chip 4", "Chip 5", "Chip 6",
+    };
+    row.bypass = "Bypass";
+    row.stateRoot = "MARRISH";
+    // Tracking and the manual override by turns, with the plate powered.
+    row.sweep = "Manual Override";
+    row.held = { { "Power", 1.0f } };
+    return row;
+}
 } // namespace
 
 const std::vector<ProductRow>& productRows()
 {
-    static const std::vector<ProductRow> rows = { cavornReverb() };
+    static const std::vector<ProductRow> rows = { cavornReverb(), marrishSubharmonic() };
     return rows;
 }
 
