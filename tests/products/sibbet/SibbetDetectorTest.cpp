@@ -120,7 +120,8 @@ TEST (SibbetDetector, Cases)
         { "sensitivity 100 % scores higher than 0 %", 48000.0,
           [] (DetectorChain& d)
           {
-              const auto signal = Signals::esses (48000, Signals::every (9600, 2400, 4), 0.3f, 0.2f);
+              // The voice tone keeps the ess-against-voice feature partial.
+              const auto signal = Signals::esses (48000, Signals::every (9600, 2400, 4), 0.3f, 0.05f);
               DetectorParams p;
               p.sensitivity = 0.0f;
               d.setParams (p);
@@ -131,7 +132,7 @@ TEST (SibbetDetector, Cases)
               d.setParams (p);
               const auto high = feed (d, signal);
               EXPECT_GT (low.scoreSum, 1.0);
-              EXPECT_GT (high.scoreSum, low.scoreSum * 1.2);
+              EXPECT_GT (high.scoreSum, low.scoreSum * 2.0);
           } },
     };
 

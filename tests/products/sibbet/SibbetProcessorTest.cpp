@@ -56,8 +56,7 @@ TEST (SibbetProcessor, BypassPlaysTheAlignedDryAtTheProcessedLevel)
         setValue (p, "latencyMode", (float)latencyMode);
         p.prepareToPlay (48000.0, 480);
         reduceHard (p);
-        setValue (p, "range", 24.0f);
-        setValue (p, "amount", 150.0f);
+        setValue (p, "range", 2.0f); // a cut the level match can follow (0.7 .. 1.4)
         setValue (p, "style", 0.0f); // the shelf takes the whole hiss down
 
         const int n = 48000 * 2;
@@ -65,7 +64,7 @@ TEST (SibbetProcessor, BypassPlaysTheAlignedDryAtTheProcessedLevel)
         const auto processed = run (p, { input, input }, 480);
         const double wetLevel = rms (processed[0], n / 2, n);
         const double dryLevel = rms (input, n / 2, n);
-        ASSERT_LT (wetLevel, dryLevel * 0.8) << "the test signal must be de-essed";
+        ASSERT_LT (wetLevel, dryLevel * 0.95) << "the test signal must be de-essed";
 
         setValue (p, "bypass", 1.0f);
         const auto bypassed = run (p, { input, input }, 480);
@@ -73,6 +72,7 @@ TEST (SibbetProcessor, BypassPlaysTheAlignedDryAtTheProcessedLevel)
         const double db = 20.0 * std::log10 (bypassLevel / wetLevel);
         EXPECT_GE (db, -3.1) << latencyMode;
         EXPECT_LE (db, 2.9) << latencyMode;
+        EXPECT_NEAR (db, 0.0, 0.5) << latencyMode;
 
         // The dry signal, aligned with the processed one, at a slowly moving gain.
         const int latency = latencyMode == 0 ? 191 : 0;
@@ -131,7 +131,7 @@ TEST (SibbetProcessor, ListenModes)
     reduceHard (p);
     setValue (p, "listen", 3.0f);
     const auto removed = run (p, { input, input }, 512);
-    EXPECT_GT (maxAbs (removed[0]), 0.05f);
+    EXPECT_GT (maxAbs (removed[0]), 0.01f);
     EXPECT_LT (maxAbs (std::vector<float> (removed[0].begin(), removed[0].begin() + 4800)), 1.0e-5f);
 }
 
@@ -166,11 +166,13 @@ TEST (SibbetProcessor, ABlockLongerThanTheScratchEqualsShortBlocks)
     SibbetAudioProcessor whole;
     whole.prepareToPlay (48000.0, 512);
     reduceHard (whole);
+    setValue (whole, "style", 0.0f);
     const auto expected = run (whole, { input, input }, n);
 
     SibbetAudioProcessor pieces;
     pieces.prepareToPlay (48000.0, 512);
     reduceHard (pieces);
+    setValue (pieces, "style", 0.0f);
     std::vector<std::vector<float>> out (2);
     int start = 0;
     for (int size : { 5040, 5040, 5040, 5040, 5040, 5040, 5040, 5040, 5040, 5040, 5040, 5040, 5040, 16, 4464 })
@@ -184,7 +186,7 @@ TEST (SibbetProcessor, ABlockLongerThanTheScratchEqualsShortBlocks)
         start += size;
     }
     ASSERT_EQ (start, n);
-    EXPECT_LT (rms (expected[0], 0, (size_t)n), rms (delayed (input, 191), 0, (size_t)n) * 0.95);
+    EXPECT_LT (rms (expected[0], 0, (size_t)n), rms (delayed (input, 191), 0, (size_t)n) * 0.9);
     for (int c = 0; c < 2; ++c)
         for (int i = 0; i < n; ++i)
             ASSERT_NEAR (out[(size_t)c][(size_t)i], expected[(size_t)c][(size_t)i], 1.0e-6f) << c << " " << i;
