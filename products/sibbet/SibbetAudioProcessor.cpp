@@ -192,8 +192,7 @@ void SibbetAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
 
     blockDryPower = blockWetPower = 0.0;
     for (int offset = 0; offset < n; offset += scratchCapacity)
-        processPiece (buffer, offset, std::min (scratchCapacity, n - offset), listen, dryDelayLength,
-                      hostBufferClear);
+        processPiece (buffer, offset, std::min (scratchCapacity, n - offset), listen, dryDelayLength, hostBufferClear);
 
     commandedDepthDb.store (engine.depthDb(), std::memory_order_relaxed);
     essScore.store (engine.detector().essScore(), std::memory_order_relaxed);

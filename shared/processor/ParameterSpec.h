@@ -42,7 +42,7 @@ struct Range
     float end = 1.0f;
     float step = 0.0f;
     float skew = 1.0f;
-    float centre = 0.0f;       // with skewForCentre: the value that sits at normalised 0.5
+    float centre = 0.0f;        // with skewForCentre: the value that sits at normalised 0.5
     bool skewForCentre = false; // a linear range has no centre, whatever its sign
 };
 

@@ -197,8 +197,8 @@ void DetectorChain::analyseFrame (float* spectrum) noexcept
     const float over = bandDb - ride;
     const float o = clamp01 (over / 6.0f);
     const float excess = std::max (0.0f, bandDb - voiceHold - (0.06f * (100.0f - params.amount) + params.marginDb));
-    const float request = std::min (excess, params.rangeDb) * scoreEnvelope * smoothstep (o) *
-                          std::min (params.amount * 0.04f, 1.0f);
+    const float request =
+        std::min (excess, params.rangeDb) * scoreEnvelope * smoothstep (o) * std::min (params.amount * 0.04f, 1.0f);
     reduction = request > reduction ? request : (1.0f - reductionRelease) * request + reductionRelease * reduction;
 
     trackEvents (t, rawScore, bandRawDb, onsetDb);

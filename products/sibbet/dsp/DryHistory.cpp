@@ -49,11 +49,12 @@ bool DryHistory::readRecent (std::vector<float>& out, double& sampleRate, std::i
         for (std::int64_t k = 0; k < n && intact; ++k)
         {
             const std::int64_t number = c - n + k;
-            const auto packed = (std::uint64_t)slots[(size_t)(number & (capacity - 1))].load (std::memory_order_relaxed);
-            const auto bits = (std::uint32_t)(packed & 0xffffffffu);
+            const auto packed =
+                (std::uint64_t)slots[(size_t)(number & (capacity - 1))].load (std::memory_order_relaxed);
+            const auto bits = (std::uint32_t) (packed & 0xffffffffu);
             float sample = 0.0f;
             std::memcpy (&sample, &bits, sizeof (sample));
-            intact = (std::uint32_t)(packed >> 32) == (std::uint32_t)number && (bits & 0x7f800000u) != 0x7f800000u;
+            intact = (std::uint32_t) (packed >> 32) == (std::uint32_t)number && (bits & 0x7f800000u) != 0x7f800000u;
             out[(size_t)(capacity - n + k)] = sample;
         }
         if (!intact)

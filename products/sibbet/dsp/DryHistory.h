@@ -26,8 +26,8 @@ public:
     void push (float sample) noexcept
     {
         const auto n = written.load (std::memory_order_relaxed);
-        const auto tag = (std::uint64_t)(std::uint32_t)n << 32;
-        slots[(size_t)(n & (capacity - 1))].store ((std::int64_t)(tag | bitsOf (sample)), std::memory_order_relaxed);
+        const auto tag = (std::uint64_t) (std::uint32_t)n << 32;
+        slots[(size_t)(n & (capacity - 1))].store ((std::int64_t) (tag | bitsOf (sample)), std::memory_order_relaxed);
         written.store (n + 1, std::memory_order_relaxed);
     }
     void publish() noexcept { published.store (written.load (std::memory_order_relaxed), std::memory_order_release); }

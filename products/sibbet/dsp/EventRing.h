@@ -79,10 +79,7 @@ public:
     static constexpr int numSlots = 64;
 
     // Audio thread.
-    void writeEvent (const PublishedEvent& event) noexcept
-    {
-        slots[(size_t)(event.index % numSlots)].write (event);
-    }
+    void writeEvent (const PublishedEvent& event) noexcept { slots[(size_t)(event.index % numSlots)].write (event); }
     void writeHeader (const EventRingHeader& header) noexcept { headerRecord.write (header); }
 
     // Any thread.

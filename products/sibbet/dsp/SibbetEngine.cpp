@@ -88,8 +88,8 @@ void SibbetEngine::setParameters (const EngineParams& p) noexcept
 void SibbetEngine::beginBlock (bool live) noexcept
 {
     const float k = std::exp2 (-params.speed / 50.0f);
-    const float attackMs = std::clamp (0.8f * k * std::exp2 (params.attackTrim / 50.0f), 0.2f,
-                                       params.legacyTimes ? 2.0f : 3.2f);
+    const float attackMs =
+        std::clamp (0.8f * k * std::exp2 (params.attackTrim / 50.0f), 0.2f, params.legacyTimes ? 2.0f : 3.2f);
     const float releaseMs = std::clamp (10.0f * k * std::exp2 (params.releaseTrim / 50.0f),
                                         params.legacyTimes ? 4.0f : 2.5f, params.legacyTimes ? 30.0f : 40.0f);
     const double chunkSeconds = chunkSize / sampleRate;
@@ -106,9 +106,8 @@ void SibbetEngine::beginBlock (bool live) noexcept
     }
 
     // Split and Surgical share the band split; only Smooth changes the topology.
-    const bool topologyChange =
-        live != currentLive ||
-        (live && currentLive && style != currentLiveStyle && (style == smoothStyle || currentLiveStyle == smoothStyle));
+    const bool topologyChange = live != currentLive || (live && currentLive && style != currentLiveStyle &&
+                                                        (style == smoothStyle || currentLiveStyle == smoothStyle));
     if (topologyChange)
     {
         pendingLive = live;
@@ -131,14 +130,14 @@ void SibbetEngine::process (float* const* channels, int numChannels, int offset,
     const bool sides = params.stereoMode == stereoModeSides;
 
     for (int i = 0; i < n; ++i)
-        workMix[(size_t)i] = right != nullptr ? (sides ? (left[i] - right[i]) : (left[i] + right[i])) * 0.5f
-                                              : (sides ? 0.0f : left[i]);
+        workMix[(size_t)i] =
+            right != nullptr ? (sides ? (left[i] - right[i]) : (left[i] + right[i])) * 0.5f : (sides ? 0.0f : left[i]);
     detectorChain.process (workMix.data(), n);
 
     // Never more than 10 dB above the band's excess over the held voice.
     commandedDepthDb =
-        std::min (detectorChain.reductionDb(), std::max (0.0f, detectorChain.bandLevelDb() - detectorChain.voiceHoldDb() -
-                                                                   params.depthCapOffsetDb));
+        std::min (detectorChain.reductionDb(),
+                  std::max (0.0f, detectorChain.bandLevelDb() - detectorChain.voiceHoldDb() - params.depthCapOffsetDb));
 
     if (!currentLive)
     {

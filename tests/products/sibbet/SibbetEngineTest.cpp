@@ -126,7 +126,8 @@ TEST (SibbetEngine, MonoInputInSidesReducesNothing)
         float deepest = 0.0f;
         for (int start = 0; start < n; start += 48)
         {
-            std::vector<std::vector<float>> part (1, std::vector<float> (input.begin() + start, input.begin() + start + 48));
+            std::vector<std::vector<float>> part (
+                1, std::vector<float> (input.begin() + start, input.begin() + start + 48));
             h.run (part);
             std::copy (part[0].begin(), part[0].end(), io[0].begin() + start);
             deepest = std::max (deepest, h.engine.depthDb());

@@ -107,8 +107,8 @@ TEST (SibbetDryHistory, ReadsOnlyWhatFollowsPrepare)
     ASSERT_TRUE (history.readRecent (out, rate, available));
     EXPECT_EQ (available, 344000);
     EXPECT_EQ (out.back(), 199999.0f);
-    EXPECT_EQ (out.front(), 0.5f);           // sample 81856 since prepare
-    EXPECT_EQ (out[262144 - 200000], 0.0f);  // the first of the later run
+    EXPECT_EQ (out.front(), 0.5f);          // sample 81856 since prepare
+    EXPECT_EQ (out[262144 - 200000], 0.0f); // the first of the later run
     EXPECT_EQ (out[262144 - 199999], 1.0f);
 }
 
@@ -129,10 +129,8 @@ TEST (SibbetLearn, FitsBandAmountAndCalibrationToEssFrames)
         float lo, hi, amount;
     };
     const Case cases[] = {
-        { 8000.0f, 2.0f, 5680.0f, 11280.0f, 150.0f },
-        { 8000.0f, 10.0f, 5680.0f, 11280.0f, 30.0f },
-        { 8000.0f, 20.0f, 5680.0f, 11280.0f, 30.0f },
-        { 8000.0f, 0.4f, 5680.0f, 11280.0f, 100.0f },
+        { 8000.0f, 2.0f, 5680.0f, 11280.0f, 150.0f },  { 8000.0f, 10.0f, 5680.0f, 11280.0f, 30.0f },
+        { 8000.0f, 20.0f, 5680.0f, 11280.0f, 30.0f },  { 8000.0f, 0.4f, 5680.0f, 11280.0f, 100.0f },
         { 22000.0f, 4.0f, 15620.0f, 20000.0f, 75.0f }, // lo x 1.4 above 20 kHz
         { 1000.0f, 4.0f, 1000.0f, 1410.0f, 75.0f },
     };

@@ -50,7 +50,10 @@ TEST (SibbetRealtimeSafety, BlockProcessNeverAllocatesAndStaysFinite)
         const int n = 1 + (block * 37) % 512;
         for (int c = 0; c < 2; ++c)
             for (int i = 0; i < n; ++i)
-                buffer.setSample (c, i, block == 200 && i % 5 == 0 ? NAN : esses[(size_t)((position + i) % 48000)] * (c == 0 ? 1.0f : 0.7f));
+                buffer.setSample (c, i,
+                                  block == 200 && i % 5 == 0
+                                      ? NAN
+                                      : esses[(size_t)((position + i) % 48000)] * (c == 0 ? 1.0f : 0.7f));
         position += n;
 
         juce::AudioBuffer<float> view (buffer.getArrayOfWritePointers(), 2, n);

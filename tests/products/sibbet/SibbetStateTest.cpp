@@ -7,14 +7,6 @@ using namespace sibbet::test;
 
 namespace
 {
-double storedValue (const juce::XmlElement& parameters, const juce::String& id)
-{
-    for (auto* child : parameters.getChildIterator())
-        if (child->getStringAttribute ("id") == id)
-            return child->getDoubleAttribute ("value");
-    return -1.0e9;
-}
-
 // A state as an older version wrote it: no abLive, no other snapshot.
 std::unique_ptr<juce::XmlElement> versionOneState (float amount)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "products/sibbet/SibbetAudioProcessor.h"
+#include "tests/support/ProcessorTestHelpers.h"
 
 #include <cmath>
 #include <functional>
@@ -8,42 +9,21 @@
 
 namespace sibbet::test
 {
-// Sets a parameter to a real value the way a host or the editor would.
 inline void setValue (SibbetAudioProcessor& p, const juce::String& id, float value)
 {
-    auto* parameter = p.parameters.getParameter (id);
-    jassert (parameter != nullptr);
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+    talvane::test::setValue (p.parameters, id, value);
 }
 
 inline float getValue (const SibbetAudioProcessor& p, const juce::String& id)
 {
-    return p.parameters.getRawParameterValue (id)->load();
+    return talvane::test::getValue (p.parameters, id);
 }
 
-inline juce::MemoryBlock saveState (SibbetAudioProcessor& p)
-{
-    juce::MemoryBlock block;
-    p.getStateInformation (block);
-    return block;
-}
-
-inline void restoreState (SibbetAudioProcessor& p, const juce::MemoryBlock& block)
-{
-    p.setStateInformation (block.getData(), (int)block.getSize());
-}
-
-inline std::unique_ptr<juce::XmlElement> stateXml (const juce::MemoryBlock& block)
-{
-    return juce::AudioProcessor::getXmlFromBinary (block.getData(), (int)block.getSize());
-}
-
-inline juce::MemoryBlock blobOf (const juce::XmlElement& xml)
-{
-    juce::MemoryBlock block;
-    juce::AudioProcessor::copyXmlToBinary (xml, block);
-    return block;
-}
+using talvane::test::blobOf;
+using talvane::test::restoreState;
+using talvane::test::saveState;
+using talvane::test::stateXml;
+using talvane::test::storedValue;
 
 // Deterministic test signals at 48 kHz unless a rate is given.
 struct Signals

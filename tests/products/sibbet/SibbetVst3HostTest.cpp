@@ -22,9 +22,11 @@ std::unique_ptr<juce::AudioPluginInstance> load (PluginHost& host, double rate =
 }
 
 const char* const kParameterNames[] = {
-    "Amount", "Range",          "Band Low",         "Band High",          "Style",        "Speed",
-    "Listen", "Output",         "Bypass",           "Threshold Mode",     "Threshold Offset", "Absolute Threshold",
-    "Latency Mode", "Stereo Mode", "Channel Link", "Attack Trim", "Release Trim", "Sensitivity",
+    "Amount",       "Range",          "Band Low",         "Band High",
+    "Style",        "Speed",          "Listen",           "Output",
+    "Bypass",       "Threshold Mode", "Threshold Offset", "Absolute Threshold",
+    "Latency Mode", "Stereo Mode",    "Channel Link",     "Attack Trim",
+    "Release Trim", "Sensitivity",
 };
 constexpr int kNumParameters = 18;
 
@@ -125,8 +127,8 @@ TEST (SibbetVst3Host, StateRoundTripThroughASecondInstance)
     {
         const char* name;
         float value;
-    } changes[] = { { "Amount", 0.3f },         { "Band Low", 0.7f },    { "Style", 0.0f },
-                    { "Absolute Threshold", 0.25f }, { "Stereo Mode", 1.0f }, { "Sensitivity", 0.9f } };
+    } changes[] = { { "Amount", 0.3f },      { "Band Low", 0.7f },   { "Style", 0.0f }, { "Absolute Threshold", 0.25f },
+                    { "Stereo Mode", 1.0f }, { "Sensitivity", 0.9f } };
     for (const auto& c : changes)
         ASSERT_TRUE (talvane::test::setParameter (*first, c.name, c.value)) << c.name;
 
