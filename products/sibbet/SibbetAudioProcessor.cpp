@@ -22,7 +22,7 @@ SibbetAudioProcessor::SibbetAudioProcessor()
                                    BusesProperties()
                                        .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                        .withOutput ("Output", juce::AudioChannelSet::stereo(), true),
-                                   false, true })
+                                   /* withUndoManager */ false, /* slotsStartEmpty */ true })
 {
     dryScope.prepare (scopeSlots);
     wetScope.prepare (scopeSlots);

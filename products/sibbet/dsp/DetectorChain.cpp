@@ -50,15 +50,17 @@ void DetectorChain::prepare (double sampleRate, bool capture)
     featureCoef = coefficient (hopSeconds, 0.0035);
 
     bw = (float)(sampleRate / FrameProcessor::fftLength);
+    // Below about 5.6 kHz the fixed bands would reach past the last bin.
+    const auto lastBin = [] (int bin) { return std::min (bin, numBins - 1); };
     voiceLo = std::max (1, roundBin (150.0f, bw));
-    voiceHi = roundBin (2800.0f, bw);
-    centroidStart = roundBin (2000.0f, bw);
+    voiceHi = lastBin (roundBin (2800.0f, bw));
+    centroidStart = lastBin (roundBin (2000.0f, bw));
     essLo = lowBinFor (4500.0f, bw);
     essHi = highBinFor (10000.0f, bw, essLo);
     fillKWeightingTable (kWeights.data(), numBins, FrameProcessor::fftLength, sampleRate);
     lowLo = std::max (1, roundBin (150.0f, bw));
-    lowHi = roundBin (1500.0f, bw);
-    highLo = roundBin (3000.0f, bw);
+    lowHi = lastBin (roundBin (1500.0f, bw));
+    highLo = lastBin (roundBin (3000.0f, bw));
     highHi = std::min (roundBin (9000.0f, bw), 128);
     coef025 = (float)std::exp (-4.0 * hopSeconds);
     coef08 = coefficient (hopSeconds, 0.8);

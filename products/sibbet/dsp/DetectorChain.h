@@ -42,6 +42,8 @@ public:
     static constexpr int ringSize = 64;
 
     DetectorChain();
+    DetectorChain (const DetectorChain&) = delete; // its frame callback points at it
+    DetectorChain& operator= (const DetectorChain&) = delete;
 
     // Sizes for a sample rate and clears every running value. With capture on
     // every frame leaves a FrameRecord (reserved for 65536 frames).

@@ -28,6 +28,8 @@ public:
     static constexpr int preciseLatency = FrameProcessor::latency;
 
     SibbetEngine();
+    SibbetEngine (const SibbetEngine&) = delete; // the frame callbacks point at it
+    SibbetEngine& operator= (const SibbetEngine&) = delete;
 
     void prepare (double sampleRate, int maxBlockSize, int numChannels);
 
