@@ -175,3 +175,23 @@ TEST (SibbetLearn, ProcessorLearnsFromItsHistoryOrChangesNothing)
     EXPECT_GT (test::getValue (p, "bandHi"), test::getValue (p, "bandLo") * 1.39f);
     EXPECT_NE (p.refCalDb.load(), 0.0f);
 }
+
+// Three seconds after a prepare (Live: no dry delay) the history LEARN reads
+// is 262144 samples whose first 118144 were never written.
+TEST (SibbetLearn, HistoryThreeSecondsAfterPrepare)
+{
+    SibbetAudioProcessor p;
+    test::setValue (p, "latencyMode", 1.0f);
+    p.prepareToPlay (48000.0, 480);
+    const std::vector<float> tone ((size_t)(3 * 48000), 0.25f);
+    test::run (p, { tone, tone }, 480);
+
+    std::vector<float> history;
+    double rate = 0.0;
+    std::int64_t available = 0;
+    ASSERT_TRUE (p.dryHistory.readRecent (history, rate, available));
+    EXPECT_EQ (available, 144000);
+    const auto firstWritten = std::find_if (history.begin(), history.end(), [] (float v) { return v != 0.0f; });
+    EXPECT_EQ (firstWritten - history.begin(), 118144);
+    EXPECT_EQ (history.back(), 0.25f);
+}
