@@ -80,6 +80,7 @@ void DetectorChain::prepare (double sampleRate, bool capture)
     outEssScore = outReductionDb = 0.0f;
 
     frames.setFrameCallback ([this] (float* spectrum) { analyseFrame (spectrum); });
+    frames.setAnalysisOnly (true);
 }
 
 void DetectorChain::resetRunningValues() noexcept

@@ -67,6 +67,12 @@ void FrameProcessor::runFrame() noexcept
     fft.performRealOnlyForwardTransform (transform.data(), false);
     if (frameCallback)
         frameCallback (transform.data());
+
+    std::copy (inputBuffer.begin() + hop, inputBuffer.end(), inputBuffer.begin());
+    writePosition = frameLength - hop;
+    if (analysisOnly)
+        return;
+
     fft.performRealOnlyInverseTransform (transform.data());
 
     for (int j = 0; j < frameLength; ++j)
@@ -81,7 +87,5 @@ void FrameProcessor::runFrame() noexcept
 
     std::copy (accumulator.begin() + hop, accumulator.end(), accumulator.begin());
     std::fill (accumulator.end() - hop, accumulator.end(), 0.0f);
-    std::copy (inputBuffer.begin() + hop, inputBuffer.end(), inputBuffer.begin());
-    writePosition = frameLength - hop;
 }
 } // namespace sibbet::engine

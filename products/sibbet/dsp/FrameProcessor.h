@@ -28,6 +28,10 @@ public:
     // Stores the callback, builds the window and resets.
     void setFrameCallback (FrameCallback callback);
 
+    // Analysis only: frames reach the callback, nothing is resynthesised and
+    // the output is silence (the detector never listens to its output).
+    void setAnalysisOnly (bool onlyAnalyse) noexcept { analysisOnly = onlyAnalyse; }
+
     void reset() noexcept;
 
     // Input and output may be the same buffer.
@@ -49,5 +53,6 @@ private:
     int ringWrite = 0;
     int ringCount = 0;
     FrameCallback frameCallback;
+    bool analysisOnly = false;
 };
 } // namespace sibbet::engine
