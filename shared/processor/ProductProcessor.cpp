@@ -9,8 +9,11 @@ ProductProcessor::ProductProcessor (const Setup& setup)
       parameters (*this, setup.withUndoManager ? &undoManager : nullptr, "PARAMETERS", setup.table.createLayout()),
       values (parameters, setup.table)
 {
-    slotA = parameters.copyState();
-    slotB = slotA.createCopy();
+    if (!setup.slotsStartEmpty)
+    {
+        slotA = parameters.copyState();
+        slotB = slotA.createCopy();
+    }
 }
 
 ProductProcessor::~ProductProcessor() = default;

@@ -34,6 +34,9 @@ public:
         const params::ParameterTable& table;
         BusesProperties buses;
         bool withUndoManager = false; // the tree records edits; a whole-state apply clears them
+        // The slot that is not live holds nothing until a switch or a copy
+        // fills it; switching to an empty slot keeps the current values.
+        bool slotsStartEmpty = false;
     };
 
     explicit ProductProcessor (const Setup& setup);
@@ -53,6 +56,7 @@ public:
     void setStateInformation (const void* data, int sizeInBytes) override;
 
     // Makes slot B (true) or slot A live; parameters the product keeps stay.
+    // An empty slot takes the live values, so the switch changes nothing.
     void selectSlot (bool useB);
 
     // Overwrites the slot that is not live with the live parameters.
@@ -89,6 +93,8 @@ public:
         std::optional<presets::SharedName::Snapshot> shown;
         // Older forms without slots: both slots become the restored parameters.
         bool slotsFollowLive = false;
+        // Slots left invalid above become empty instead of keeping theirs.
+        bool clearsSlotsNotGiven = false;
     };
 
 protected:

@@ -79,9 +79,9 @@ void ProductProcessor::setStateInformation (const void* data, int sizeInBytes)
             slotA = live.createCopy();
             slotB = live.createCopy();
         }
-        if (restored->slotA.isValid())
+        if (restored->slotA.isValid() || restored->clearsSlotsNotGiven)
             slotA = withoutNaNValues (restored->slotA);
-        if (restored->slotB.isValid())
+        if (restored->slotB.isValid() || restored->clearsSlotsNotGiven)
             slotB = withoutNaNValues (restored->slotB);
         if (restored->usingB.has_value())
             usingB.store (*restored->usingB);
@@ -110,7 +110,10 @@ void ProductProcessor::selectSlot (bool useB)
 
         (usingB.load() ? slotB : slotA) = liveCopy();
         usingB.store (useB);
-        live = (useB ? slotB : slotA).createCopy();
+        auto& target = useB ? slotB : slotA;
+        if (!target.isValid())
+            target = liveCopy();
+        live = target.createCopy();
 
         auto published = live.createCopy();
         for (const auto& [index, value] : kept)

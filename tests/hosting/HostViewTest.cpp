@@ -143,6 +143,9 @@ TEST_P (HostedProduct, ProgramsLatencyAndTail)
         EXPECT_EQ (plugin->getProgramName (program.index), program.name) << "program " << program.index;
 
     plugin->prepareToPlay (48000.0, 512);
+    // A latency the plug-in reports after preparing reaches the host through
+    // the message loop.
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
     EXPECT_EQ (plugin->getLatencySamples(), row().latencySamples);
     EXPECT_NEAR (plugin->getTailLengthSeconds(), row().tailSeconds, 1.0e-3);
     plugin->releaseResources();

@@ -56,6 +56,7 @@ struct ProductRow
     int inputChannels = 2, outputChannels = 2;
     bool acceptsMidi = false, producesMidi = false;
     bool hasEditor = true;
+    bool genericEditor = false; // JUCE's generic editor until the product's own lands
     bool hasStandalone = true;
 
     std::vector<Layout> layouts;

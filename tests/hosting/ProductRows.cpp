@@ -46,6 +46,7 @@ ProductRow marrishSubharmonic()
 {
     ProductRow row;
     row.name = "Marrish Subharmonic Synthesizer";
+    row.genericEditor = true;
     row.hasStandalone = false;
     row.layouts = {
         { Set::mono(), Set::mono(), true },
@@ -64,11 +65,38 @@ ProductRow marrishSubharmonic()
     row.held = { { "Power", 1.0f } };
     return row;
 }
+
+ProductRow sibbetDeEsser()
+{
+    ProductRow row;
+    row.name = "Sibbet De-Esser";
+    row.genericEditor = true;
+    row.layouts = {
+        { Set::mono(), Set::mono(), true },
+        { Set::mono(), Set::stereo(), true },
+        { Set::stereo(), Set::stereo(), true },
+        { Set::stereo(), Set::mono(), false },
+    };
+    row.parameters = {
+        "Amount",       "Range",          "Band Low",         "Band High",
+        "Style",        "Speed",          "Listen",           "Output",
+        "Bypass",       "Threshold Mode", "Threshold Offset", "Absolute Threshold",
+        "Latency Mode", "Stereo Mode",    "Channel Link",     "Attack Trim",
+        "Release Trim", "Sensitivity",
+    };
+    row.bypass = "Bypass";
+    row.latencySamples = 191;
+    row.tailSeconds = 0.05;
+    row.stateRoot = "SIBBET";
+    // Every audition at each extreme.
+    row.sweep = "Listen";
+    return row;
+}
 } // namespace
 
 const std::vector<ProductRow>& productRows()
 {
-    static const std::vector<ProductRow> rows = { cavornReverb(), marrishSubharmonic() };
+    static const std::vector<ProductRow> rows = { cavornReverb(), marrishSubharmonic(), sibbetDeEsser() };
     return rows;
 }
 

@@ -30,7 +30,12 @@ TEST_P (HostedProduct, StandaloneStartsShowsItsWindowAndQuitsCleanly)
     ASSERT_TRUE (capture.isOpen());
     EXPECT_TRUE (capture.redirect (window));
     capture.movePointerAway();
-    const auto rendered = [] (const ImageStats& s) { return s.distinctColours > 500 && s.dominantShare < 0.5; };
+    // The product's own window is rich in colour; JUCE's generic editor is
+    // a flat panel with text.
+    const int minColours = row().genericEditor ? 20 : 500;
+    const double maxShare = row().genericEditor ? 0.98 : 0.5;
+    const auto rendered = [=] (const ImageStats& s)
+    { return s.distinctColours > minColours && s.dominantShare < maxShare; };
     juce::Image shot;
     ImageStats stats;
     usleep (1000 * 1000);
@@ -47,8 +52,8 @@ TEST_P (HostedProduct, StandaloneStartsShowsItsWindowAndQuitsCleanly)
     const auto name = juce::String (product().testName()).toLowerCase() + "-standalone.png";
     const auto file = snapshotFolder ("TALVANE_SNAPSHOT_DIR").getChildFile (name);
     EXPECT_TRUE (writePng (shot, file)) << file.getFullPathName();
-    EXPECT_GT (stats.distinctColours, 500);
-    EXPECT_LT (stats.dominantShare, 0.5);
+    EXPECT_GT (stats.distinctColours, minColours);
+    EXPECT_LT (stats.dominantShare, maxShare);
     tolerateXErrors();
 
     const int status = program.closeAndWait (window, 20000);

@@ -28,4 +28,37 @@ inline void reportRealtime (benchmark::State& state, juce::int64 samples, double
 {
     state.counters["realtime"] = benchmark::Counter ((double)samples / rate, benchmark::Counter::kIsRate);
 }
+
+// Feeds stereo noise for `settleSeconds` (past switches and cross-fades the
+// settings started), then times blocks of one fixed noise input.
+inline void timeNoiseBlocks (benchmark::State& state, juce::AudioPluginInstance& plugin, double rate, int blockSize,
+                             double settleSeconds)
+{
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::MidiBuffer midi;
+    juce::Random random (1);
+
+    for (int i = 0; i < (int)(settleSeconds * rate) / blockSize; ++i)
+    {
+        for (int c = 0; c < 2; ++c)
+            for (int n = 0; n < blockSize; ++n)
+                buffer.setSample (c, n, random.nextFloat() - 0.5f);
+        plugin.processBlock (buffer, midi);
+    }
+
+    juce::AudioBuffer<float> input (2, blockSize);
+    for (int c = 0; c < 2; ++c)
+        for (int n = 0; n < blockSize; ++n)
+            input.setSample (c, n, random.nextFloat() - 0.5f);
+
+    juce::int64 samples = 0;
+    for (auto _ : state)
+    {
+        buffer.makeCopyOf (input, true);
+        plugin.processBlock (buffer, midi);
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+        samples += blockSize;
+    }
+    reportRealtime (state, samples, rate);
+}
 } // namespace talvane::bench

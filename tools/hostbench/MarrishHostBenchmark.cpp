@@ -33,7 +33,7 @@ void marrishHosted (benchmark::State& state)
     const int blockSize = (int)state.range (1);
 
     talvane::test::PluginHost host;
-    auto plugin = talvane::bench::loadPrepared (state, host, MARRISH_VST3_BINARY_DIR, kRate, blockSize);
+    auto plugin = talvane::bench::loadPrepared (state, host, MARRISHSUBHARMONIC_VST3_BINARY_DIR, kRate, blockSize);
     if (plugin == nullptr)
         return;
 
