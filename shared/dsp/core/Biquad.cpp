@@ -65,4 +65,19 @@ void designShelf (Biquad& target, double sampleRate, float freq, float gainDb, b
     target.a2 = (float)(((A + 1.0) + t * (A - 1.0) * c - k) / a0);
 }
 
+void designPeak (BiquadDouble& target, double sampleRate, double freq, double q, double gainDb)
+{
+    const double A = std::pow (10.0, gainDb / 40.0);
+    const double w = freq * twoPi / sampleRate;
+    const double alpha = std::sin (w) / (2.0 * q);
+    const double cosW = std::cos (w);
+    const double a0 = 1.0 + alpha / A;
+
+    target.b0 = (1.0 + alpha * A) / a0;
+    target.b1 = -2.0 * cosW / a0;
+    target.b2 = (1.0 - alpha * A) / a0;
+    target.a1 = target.b1;
+    target.a2 = (1.0 - alpha / A) / a0;
+}
+
 } // namespace talvane::dsp

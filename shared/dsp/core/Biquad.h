@@ -26,6 +26,33 @@ struct Biquad
     void clearState() noexcept { s1 = s2 = 0.0f; }
 };
 
+/** The same section in double precision, for filters inside feedback loops where float rounding would
+    accumulate over the repeats. */
+struct BiquadDouble
+{
+    double b0 = 1.0, b1 = 0.0, b2 = 0.0, a1 = 0.0, a2 = 0.0;
+    double s1 = 0.0, s2 = 0.0;
+
+    double process (double x) noexcept
+    {
+        const double y = b0 * x + s1;
+        s1 = b1 * x - a1 * y + s2;
+        s2 = b2 * x - a2 * y;
+        return y;
+    }
+
+    void setIdentity() noexcept
+    {
+        b0 = 1.0;
+        b1 = b2 = a1 = a2 = 0.0;
+    }
+
+    void clearState() noexcept { s1 = s2 = 0.0; }
+};
+
+/** Cookbook peaking equaliser: alpha = sin(w0)/(2q), A = 10^(gain/40). Writes the coefficients only. */
+void designPeak (BiquadDouble& target, double sampleRate, double freq, double q, double gainDb);
+
 /** Cookbook high-pass; writes the coefficients only. */
 void designHighPass (Biquad& target, double sampleRate, float freq, float q);
 
