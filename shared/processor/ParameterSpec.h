@@ -42,17 +42,19 @@ struct Range
     float end = 1.0f;
     float step = 0.0f;
     float skew = 1.0f;
-    float centre = 0.0f; // > start: skew so that this value sits at normalised 0.5
+    // > start: skew so that this value sits at normalised 0.5. NaN (none) keeps
+    // the skew factor, also for ranges that start below zero.
+    float centre = std::numeric_limits<float>::quiet_NaN();
 };
 
 constexpr Range linear (float start, float end, float step = 0.0f)
 {
-    return { start, end, step, 1.0f, 0.0f };
+    return { start, end, step, 1.0f, std::numeric_limits<float>::quiet_NaN() };
 }
 
 constexpr Range skewed (float start, float end, float step, float skew)
 {
-    return { start, end, step, skew, 0.0f };
+    return { start, end, step, skew, std::numeric_limits<float>::quiet_NaN() };
 }
 
 constexpr Range centred (float start, float end, float centre, float step = 0.0f)
