@@ -48,7 +48,9 @@ TEST (TarrowEchoTime, CleanLoopEchoesFallAtHalfAndFullLoopEachOneFeedbackStepQui
         for (int i = at - ms (40); i < at + ms (40); ++i)
         {
             if (i != at)
+            {
                 ASSERT_LT (std::abs (out.left[(size_t)i]), 1.0e-3f) << echo << " at " << i;
+            }
         }
     }
 }
