@@ -79,6 +79,11 @@ int waitForExit (pid_t pid, int ms)
 }
 } // namespace
 
+bool StandaloneRun::exitedNormally() const
+{
+    return status != -1 && WIFEXITED (status) && WEXITSTATUS (status) == 0;
+}
+
 StandaloneRun runStandalone (const char* program, const char* title,
                              const std::function<void (_XDisplay*, unsigned long)>& whileShown)
 {

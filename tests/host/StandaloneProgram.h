@@ -13,6 +13,9 @@ struct StandaloneRun
     bool windowAppeared = false;
     bool quitAfterClose = false; // ended by itself after its window was asked to close
     int status = -1;             // its wait status
+
+    // Ended by returning 0 from main (not by a signal or an error code).
+    bool exitedNormally() const;
 };
 
 // Starts a standalone program with a fresh HOME on the current display, waits

@@ -2,13 +2,13 @@
 // hosting and fed audio block by block. "realtime" is seconds of audio
 // processed per second of wall time.
 
-#include "tests/host/PluginHost.h"
+#include "tools/hostbench/HostedRun.h"
 
 #include <benchmark/benchmark.h>
 
 namespace
 {
-constexpr double kRate = 48000.0;
+using talvane::bench::kRate;
 const char* const kSpaces[] = { "Hall", "Chamber", "Plate", "Room", "Ambience", "Cathedral", "Nonlin", "Cavorn" };
 
 void cavornHosted (benchmark::State& state)
@@ -17,47 +17,12 @@ void cavornHosted (benchmark::State& state)
     const int blockSize = (int)state.range (1);
 
     talvane::test::PluginHost host;
-    juce::String error;
-    auto plugin = host.load (talvane::test::bundleFromBinaryFolder (juce::File (TALVANE_VST3_BINARY_DIR)), kRate,
-                             blockSize, error);
+    auto plugin = talvane::bench::loadPrepared (state, host, TALVANE_VST3_BINARY_DIR, blockSize);
     if (plugin == nullptr)
-    {
-        state.SkipWithError (error.toRawUTF8());
         return;
-    }
 
-    plugin->prepareToPlay (kRate, blockSize);
     talvane::test::setParameter (*plugin, "Space", (float)space / 7.0f);
-
-    juce::AudioBuffer<float> buffer (2, blockSize);
-    juce::MidiBuffer midi;
-    juce::Random random (1);
-
-    // Let the space switch and its cross-fade settle before timing.
-    for (int i = 0; i < (int)(0.5 * kRate) / blockSize; ++i)
-    {
-        for (int c = 0; c < 2; ++c)
-            for (int n = 0; n < blockSize; ++n)
-                buffer.setSample (c, n, random.nextFloat() - 0.5f);
-        plugin->processBlock (buffer, midi);
-    }
-
-    juce::AudioBuffer<float> input (2, blockSize);
-    for (int c = 0; c < 2; ++c)
-        for (int n = 0; n < blockSize; ++n)
-            input.setSample (c, n, random.nextFloat() - 0.5f);
-
-    juce::int64 samples = 0;
-    for (auto _ : state)
-    {
-        buffer.makeCopyOf (input, true);
-        plugin->processBlock (buffer, midi);
-        benchmark::DoNotOptimize (buffer.getReadPointer (0));
-        samples += blockSize;
-    }
-
-    state.SetLabel (kSpaces[space]);
-    state.counters["realtime"] = benchmark::Counter ((double)samples / kRate, benchmark::Counter::kIsRate);
+    talvane::bench::runHosted (state, *plugin, blockSize, kSpaces[space]);
     plugin->releaseResources();
 }
 } // namespace

@@ -1,5 +1,6 @@
 #include "products/tarrow/dsp/DelayCore.h"
 
+#include "shared/dsp/core/OnePole.h"
 #include "shared/dsp/core/SmallMath.h"
 
 #include <algorithm>
@@ -31,7 +32,7 @@ void DelayCore::prepare (double rate, int blockSize)
     for (auto* buffer : { &engineA, &engineB, &input, &midSide })
         buffer->setSize (2, maxBlock, false, false, true);
     sideWidthStep = (float)(1.0 / (0.02 * rate));
-    smoothing = (float)(1.0 - std::exp (-1.0 / (0.012 * rate)));
+    smoothing = talvane::dsp::onePoleTimeCoefficient (0.012, rate);
     reset();
 }
 

@@ -1,5 +1,6 @@
 #include "products/tarrow/dsp/DelayVoice.h"
 
+#include "shared/dsp/core/OnePole.h"
 #include "shared/dsp/core/SmallMath.h"
 
 #include <algorithm>
@@ -53,12 +54,12 @@ void DelayVoice::prepare (double rate, int seed)
         dcBlockers[c].prepare (rate);
     }
 
-    coef20 = (float)(1.0 - std::exp (-1.0 / (0.02 * rate)));
-    coef30 = (float)(1.0 - std::exp (-1.0 / (0.03 * rate)));
+    coef20 = talvane::dsp::onePoleTimeCoefficient (0.02, rate);
+    coef30 = talvane::dsp::onePoleTimeCoefficient (0.03, rate);
     linear30 = (float)(1.0 / (0.03 * rate));
     characterFadeStep = linear30;
     pingPongStep = (float)(1.0 / (0.02 * rate));
-    k8000 = (float)(1.0 - std::exp (-6.283185307179586 * 8000.0 / rate));
+    k8000 = talvane::dsp::onePoleCoefficient (8000.0, rate);
     reset();
 }
 

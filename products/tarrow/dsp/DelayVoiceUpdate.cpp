@@ -1,6 +1,7 @@
 #include "products/tarrow/dsp/DelayVoice.h"
 
 #include "products/tarrow/dsp/NoteDivisionTable.h"
+#include "shared/dsp/core/OnePole.h"
 
 #include <algorithm>
 #include <cmath>
@@ -100,8 +101,8 @@ void DelayVoice::updateTime (const EngineSettings& e, const GlobalSettings& g) n
     targets.outputLatency = outputLatency;
     targets.timeMode = e.timeMode;
     targets.reverse = e.reverse;
-    targets.glideUpCoef = 1.0 - std::exp (-1.0 / (std::max (glide.up, 0.01) * sr));
-    targets.glideDownCoef = 1.0 - std::exp (-1.0 / (std::max (glide.down, 0.01) * sr));
+    targets.glideUpCoef = talvane::dsp::onePoleTimeCoefficient (std::max (glide.up, 0.01), sr);
+    targets.glideDownCoef = talvane::dsp::onePoleTimeCoefficient (std::max (glide.down, 0.01), sr);
     for (auto& t : taps)
         t.update (targets);
 }
@@ -117,7 +118,7 @@ void DelayVoice::update (const EngineSettings& e, const GlobalSettings& g) noexc
     const double front = std::max (-x, 0.0), back = std::max (x, 0.0);
     depthGain.target = (float)std::pow (10.0, (2.5 * front - 9.0 * back) / 20.0);
     const double airHz = std::clamp (16000.0 * std::pow (0.2375, back), 200.0, 0.45 * sampleRate);
-    airCoef.target = (float)(1.0 - std::exp (-2.0 * kPi * airHz / sampleRate));
+    airCoef.target = talvane::dsp::onePoleCoefficient (airHz, sampleRate);
     airMix.target = (float)std::min (6.0 * back, 1.0);
     presence.target = (float)(0.35 * front);
     const double smearAmount = 0.55 * back;

@@ -1,5 +1,7 @@
 #include "products/tarrow/dsp/Diffuser.h"
 
+#include "shared/dsp/core/OnePole.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -28,7 +30,7 @@ void Diffuser::prepare (double sampleRate, const double* sectionMs, int numSecti
         anyModulated = anyModulated || s.modulated;
     }
 
-    smoothing = 1.0 - std::exp (-1.0 / (0.02 * sampleRate));
+    smoothing = talvane::dsp::onePoleTimeCoefficient (0.02, sampleRate);
     stepCos = std::cos (kTwoPi * 0.9 / sampleRate);
     stepSin = std::sin (kTwoPi * 0.9 / sampleRate);
     reset();

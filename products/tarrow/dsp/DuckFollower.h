@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shared/dsp/core/OnePole.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -17,7 +19,7 @@ struct DuckFollower
     void prepare (double rate) noexcept
     {
         sampleRate = rate;
-        gainCoef = (float)(1.0 - std::exp (-1.0 / (0.005 * rate)));
+        gainCoef = talvane::dsp::onePoleTimeCoefficient (0.005, rate);
         setTimes (5.0f, 250.0f);
         reset();
     }
@@ -31,8 +33,8 @@ struct DuckFollower
     // Attack at least 0.05 ms, release at least 5 ms.
     void setTimes (float attackMs, float releaseMs) noexcept
     {
-        attackCoef = (float)(1.0 - std::exp (-1.0 / (std::max (attackMs, 0.05f) * 0.001 * sampleRate)));
-        releaseCoef = (float)(1.0 - std::exp (-1.0 / (std::max (releaseMs, 5.0f) * 0.001 * sampleRate)));
+        attackCoef = talvane::dsp::onePoleTimeCoefficient (std::max (attackMs, 0.05f) * 0.001, sampleRate);
+        releaseCoef = talvane::dsp::onePoleTimeCoefficient (std::max (releaseMs, 5.0f) * 0.001, sampleRate);
     }
 
     // The gain for the next sample, from the input's peak p.

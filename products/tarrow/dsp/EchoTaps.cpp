@@ -1,5 +1,7 @@
 #include "products/tarrow/dsp/EchoTaps.h"
 
+#include "shared/dsp/core/OnePole.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -21,8 +23,8 @@ void EchoTaps::prepare (double rate, int lineSize)
     sampleRate = rate;
     maxDelay = (double)(lineSize - 6);
     fadeLength = 0.08 * rate;
-    nudgeCoef = 1.0 - std::exp (-1.0 / (0.03 * rate));
-    swingCoef = 1.0 - std::exp (-1.0 / (0.06 * rate));
+    nudgeCoef = talvane::dsp::onePoleTimeCoefficient (0.03, rate);
+    swingCoef = talvane::dsp::onePoleTimeCoefficient (0.06, rate);
     latencyFadeStep = 1.0 / (0.03 * rate);
     reverseStep = 1.0 / (0.03 * rate);
     reset();

@@ -1,5 +1,7 @@
 #include "products/tarrow/dsp/LoopFilter.h"
 
+#include "shared/dsp/core/OnePole.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -13,14 +15,14 @@ constexpr double kPi = 3.141592653589793;
 void LoopFilter::prepare (double rate)
 {
     sampleRate = rate;
-    smoothing = 1.0 - std::exp (-1.0 / (0.015 * rate));
+    smoothing = talvane::dsp::onePoleTimeCoefficient (0.015, rate);
     typeFadeStep = 1.0 / (0.015 * rate);
     reset();
 }
 
 void LoopFilter::reset() noexcept
 {
-    ic1 = ic2 = 0.0;
+    svf.clear();
     initialised = false;
 }
 
@@ -67,14 +69,7 @@ double LoopFilter::process (double y) noexcept
     gCurrent += (gTarget - gCurrent) * smoothing;
     kCurrent += (kTarget - kCurrent) * smoothing;
 
-    const double a1 = 1.0 / (1.0 + gCurrent * (gCurrent + kCurrent));
-    const double a2 = gCurrent * a1;
-    const double a3 = gCurrent * a2;
-    const double e = y - ic2;
-    const double band = a1 * ic1 + a2 * e;
-    const double low = ic2 + a2 * ic1 + a3 * e;
-    ic1 = 2.0 * band - ic1;
-    ic2 = 2.0 * low - ic2;
+    const auto [low, band] = svf.process (y, gCurrent, kCurrent);
     const double high = y - kCurrent * band - low;
 
     if (typeFade < 1.0)

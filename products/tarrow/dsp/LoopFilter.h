@@ -1,5 +1,7 @@
 #pragma once
 
+#include "products/tarrow/dsp/TptSvf.h"
+
 #include <array>
 
 namespace skerrow
@@ -28,7 +30,7 @@ private:
     double sampleRate = 48000.0;
     double gTarget = 0.0, gCurrent = 0.0, kTarget = 2.0, kCurrent = 2.0;
     double smoothing = 1.0;
-    double ic1 = 0.0, ic2 = 0.0;
+    TptSvf svf;
     int type = 0;
     Weights oldWeights{ 1.0, 0.0, 0.0, 0.0 }, newWeights{ 1.0, 0.0, 0.0, 0.0 };
     double typeFade = 1.0, typeFadeStep = 1.0;

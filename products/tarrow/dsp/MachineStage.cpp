@@ -1,6 +1,7 @@
 #include "products/tarrow/dsp/MachineStage.h"
 
 #include "products/tarrow/dsp/EngineSettings.h"
+#include "shared/dsp/core/OnePole.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,30 +13,12 @@ namespace
 constexpr double kPi = 3.141592653589793;
 constexpr double kTwoPi = 2.0 * kPi;
 
-float onePole (double hz, double sampleRate)
-{
-    return (float)(1.0 - std::exp (-kTwoPi * hz / sampleRate));
-}
-
 // A level in dB as a gain; -100 dB and below is silence.
 float level (double db)
 {
     return db <= -100.0 ? 0.0f : (float)std::pow (10.0, db / 20.0);
 }
 
-// One topology-preserving state-variable low-pass step.
-double svfLow (double x, double g, double k, double& ic1, double& ic2) noexcept
-{
-    const double a1 = 1.0 / (1.0 + g * (g + k));
-    const double a2 = g * a1;
-    const double a3 = g * a2;
-    const double e = x - ic2;
-    const double band = a1 * ic1 + a2 * e;
-    const double low = ic2 + a2 * ic1 + a3 * e;
-    ic1 = 2.0 * band - ic1;
-    ic2 = 2.0 * low - ic2;
-    return low;
-}
 } // namespace
 
 void MachineStage::prepare (double rate, uint32_t seed)
@@ -45,10 +28,10 @@ void MachineStage::prepare (double rate, uint32_t seed)
     k5 = (float)std::min (1.0, 1.0 / (0.005 * rate));
     k10 = (float)std::min (1.0, 1.0 / (0.01 * rate));
     k20 = (float)std::min (1.0, 1.0 / (0.02 * rate));
-    k3000 = onePole (3000.0, rate);
-    k6000 = onePole (6000.0, rate);
-    k2000 = onePole (2000.0, rate);
-    k800 = onePole (800.0, rate);
+    k3000 = talvane::dsp::onePoleCoefficient (3000.0, rate);
+    k6000 = talvane::dsp::onePoleCoefficient (6000.0, rate);
+    k2000 = talvane::dsp::onePoleCoefficient (2000.0, rate);
+    k800 = talvane::dsp::onePoleCoefficient (800.0, rate);
     clear();
 }
 
@@ -65,7 +48,8 @@ void MachineStage::clear() noexcept
     splicePhase = 0.0;
     env1 = env2 = 0.001f;
     g = 0.2;
-    sv1a = sv1b = sv2a = sv2b = 0.0;
+    clockFilter1.clear();
+    clockFilter2.clear();
     whine = 0.0f;
     whinePhase = whineIncrement = 0.0;
     envelope = 0.01f;
@@ -100,7 +84,7 @@ void MachineStage::configure (int newCharacter, float newAge, double echoPeriod,
         drive = (float)(1.15 + 0.5 * a);
         const double lambda = std::log (std::clamp (period, 0.06, 4.0) / 0.06) / std::log (4.0 / 0.06);
         const double fc = std::clamp (12000.0 * std::pow (5.0 / 12.0, lambda) * (1.0 - 0.3 * a), 200.0, nyquistLimit);
-        lowpassTarget = 1.0 - std::exp (-kTwoPi * fc / sampleRate);
+        lowpassTarget = talvane::dsp::onePoleCoefficient (fc, sampleRate);
         const double bump = 95.0 * std::pow (8.0 / 19.0, lambda);
         talvane::dsp::designPeak (headBump, sampleRate, bump, 0.8, 1.5 + a);
         hissLevel = level (18.0 * a - 72.0);
@@ -120,9 +104,9 @@ void MachineStage::configure (int newCharacter, float newAge, double echoPeriod,
         steps = std::pow (2.0, 14.0 - 7.0 * a);
         const double rate = 24000.0 - 16000.0 * a;
         holdIncrement = rate / sampleRate;
-        holdSmoothing = 1.0 - std::exp (-kTwoPi * 0.4 * rate / sampleRate);
+        holdSmoothing = talvane::dsp::onePoleCoefficient (0.4 * rate, sampleRate);
         const double fc = std::clamp (6000.0 - 3500.0 * a, 200.0, nyquistLimit);
-        lowpassTarget = 1.0 - std::exp (-kTwoPi * fc / sampleRate);
+        lowpassTarget = talvane::dsp::onePoleCoefficient (fc, sampleRate);
         hissLevel = level (10.0 * a - 66.0);
         crackleDensity = 0.0008 * a * a * a;
     }
@@ -186,7 +170,7 @@ float MachineStage::processBucket (float u) noexcept
     const float gain = std::clamp (std::sqrt (0.25f / std::max (env1, 0.0001f)), 0.25f, 8.0f);
     const double v = u * gain;
 
-    const double low = svfLow (svfLow (v, g, 5.0 / 3.0, sv1a, sv1b), g, 10.0 / 9.0, sv2a, sv2b);
+    const double low = clockFilter2.process (clockFilter1.process (v, g, 5.0 / 3.0).low, g, 10.0 / 9.0).low;
     const auto t = (float)std::clamp (low, -1.0, 1.0);
     const float s = t - t * t / 8.0f - t * t * t / 18.0f;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "products/tarrow/dsp/TptSvf.h"
 #include "products/tarrow/dsp/Xorshift.h"
 #include "shared/dsp/core/Biquad.h"
 
@@ -56,7 +57,7 @@ private:
     // Bucket
     float env1 = 0.001f, env2 = 0.001f;
     double g = 0.2;
-    double sv1a = 0.0, sv1b = 0.0, sv2a = 0.0, sv2b = 0.0;
+    TptSvf clockFilter1, clockFilter2;
     float whine = 0.0f;
     double whinePhase = 0.0, whineIncrement = 0.0;
 

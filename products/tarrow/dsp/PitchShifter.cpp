@@ -1,6 +1,7 @@
 #include "products/tarrow/dsp/PitchShifter.h"
 
 #include "shared/dsp/core/DelayLine.h"
+#include "shared/dsp/core/OnePole.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,7 +19,7 @@ void PitchShifter::prepare (double rate, uint32_t seed)
     const int size = talvane::dsp::nextPowerOfTwo ((int)(0.2 * rate));
     buffer.assign ((size_t)size, 0.0f);
     mask = size - 1;
-    glide = 1.0 - std::exp (-1.0 / (0.08 * rate));
+    glide = talvane::dsp::onePoleTimeCoefficient (0.08, rate);
     modeFadeStep = 1.0 / (0.03 * rate);
     random.state = seed;
     current.quartz = true;

@@ -1,6 +1,7 @@
 #include "products/tarrow/dsp/WowFlutter.h"
 
 #include "products/tarrow/dsp/EngineSettings.h"
+#include "shared/dsp/core/OnePole.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,11 +12,6 @@ namespace
 {
 constexpr double kTwoPi = 6.283185307179586;
 constexpr int kControlInterval = 32;
-
-double onePole (double hz, double sampleRate)
-{
-    return 1.0 - std::exp (-kTwoPi * hz / sampleRate);
-}
 
 double wrap (double phase)
 {
@@ -56,13 +52,13 @@ void WowFlutter::prepare (double rate, uint32_t u)
     sampleRate = rate;
     startSeed = u;
     random.state = u | 1u;
-    smoothing = 1.0 - std::exp (-kTwoPi * 256.0 / rate);
+    smoothing = talvane::dsp::onePoleCoefficient (256.0, rate);
     // The noise filters step once per control interval, so their cutoffs
     // land 32 times lower (1 Hz and 0.15 Hz), as the excursion scales assume.
-    k32 = onePole (32.0, rate);
-    k48 = onePole (4.8, rate);
-    k2200 = onePole (2200.0, rate);
-    k900 = onePole (900.0, rate);
+    k32 = talvane::dsp::onePoleCoefficient (32.0, rate);
+    k48 = talvane::dsp::onePoleCoefficient (4.8, rate);
+    k2200 = talvane::dsp::onePoleCoefficient (2200.0, rate);
+    k900 = talvane::dsp::onePoleCoefficient (900.0, rate);
     reset();
 }
 

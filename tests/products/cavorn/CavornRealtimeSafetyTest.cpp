@@ -1,37 +1,13 @@
 #include "tests/products/cavorn/CavornTestHelpers.h"
+#include "tests/support/BlockChecks.h"
 #include "tests/support/CountingAllocator.h"
 
 #include <gtest/gtest.h>
 
-#include <cfloat>
 #include <cmath>
 
-namespace
-{
-// Each parameter at its lower or upper end, alternating with the block.
-void setExtremes (CavornReverbAudioProcessor& p, int block)
-{
-    for (auto* parameter : p.getParameters())
-    {
-        if (parameter == p.getBypassParameter())
-            continue;
-        const bool high = ((block + parameter->getParameterIndex()) % 2) == 0;
-        parameter->setValueNotifyingHost (high ? 1.0f : 0.0f);
-    }
-}
-
-bool finiteAndNormal (const juce::AudioBuffer<float>& b)
-{
-    for (int c = 0; c < b.getNumChannels(); ++c)
-        for (int i = 0; i < b.getNumSamples(); ++i)
-        {
-            const float v = b.getSample (c, i);
-            if (!std::isfinite (v) || (v != 0.0f && std::abs (v) < FLT_MIN))
-                return false;
-        }
-    return true;
-}
-} // namespace
+using talvane::test::finiteAndNormal;
+using talvane::test::setExtremes;
 
 // Parameter changes, space switches, a program change and a state restore
 // between blocks: the block process itself never touches the heap.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "products/cavorn/CavornReverbAudioProcessor.h"
+#include "tests/support/ProductTestHelpers.h"
 
 #include <functional>
 #include <optional>
@@ -8,42 +9,12 @@
 
 namespace cavorn::test
 {
-// Sets a parameter to a real value the way the editor or a host would.
-inline void setValue (CavornReverbAudioProcessor& p, const juce::String& id, float value)
-{
-    auto* parameter = p.apvts.getParameter (id);
-    jassert (parameter != nullptr);
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
-}
-
-inline float getValue (CavornReverbAudioProcessor& p, const juce::String& id)
-{
-    return p.apvts.getRawParameterValue (id)->load();
-}
-
-inline juce::MemoryBlock saveState (CavornReverbAudioProcessor& p)
-{
-    juce::MemoryBlock block;
-    p.getStateInformation (block);
-    return block;
-}
-
-inline void restoreState (CavornReverbAudioProcessor& p, const juce::MemoryBlock& block)
-{
-    p.setStateInformation (block.getData(), (int)block.getSize());
-}
-
-inline std::unique_ptr<juce::XmlElement> stateXml (const juce::MemoryBlock& block)
-{
-    return juce::AudioProcessor::getXmlFromBinary (block.getData(), (int)block.getSize());
-}
-
-inline juce::MemoryBlock blobOf (const juce::XmlElement& xml)
-{
-    juce::MemoryBlock block;
-    juce::AudioProcessor::copyXmlToBinary (xml, block);
-    return block;
-}
+using talvane::test::blobOf;
+using talvane::test::getValue;
+using talvane::test::restoreState;
+using talvane::test::saveState;
+using talvane::test::setValue;
+using talvane::test::stateXml;
 
 // The stored value of one PARAM child of a "PARAMETERS" element.
 inline double storedValue (const juce::XmlElement& parameters, const juce::String& id)

@@ -1,36 +1,11 @@
 #include "tests/products/tarrow/TarrowTestHelpers.h"
+#include "tests/support/BlockChecks.h"
 #include "tests/support/CountingAllocator.h"
 
 #include <gtest/gtest.h>
 
-#include <cfloat>
-
-namespace
-{
-// Each parameter at its lower or upper end, alternating with the block.
-void setExtremes (SkerrowDelayAudioProcessor& p, int block)
-{
-    for (auto* parameter : p.getParameters())
-    {
-        if (parameter == p.getBypassParameter())
-            continue;
-        const bool high = ((block + parameter->getParameterIndex()) % 2) == 0;
-        parameter->setValueNotifyingHost (high ? 1.0f : 0.0f);
-    }
-}
-
-bool finiteAndNormal (const juce::AudioBuffer<float>& b)
-{
-    for (int c = 0; c < b.getNumChannels(); ++c)
-        for (int i = 0; i < b.getNumSamples(); ++i)
-        {
-            const float v = b.getSample (c, i);
-            if (!std::isfinite (v) || (v != 0.0f && std::abs (v) < FLT_MIN))
-                return false;
-        }
-    return true;
-}
-} // namespace
+using talvane::test::finiteAndNormal;
+using talvane::test::setExtremes;
 
 // Routing, character, time-mode and pitch changes, extremes, programs, slot
 // switches and a state restore between blocks of every size up to 1024: the

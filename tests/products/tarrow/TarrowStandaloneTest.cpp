@@ -6,7 +6,6 @@
 #include <X11/Xlib.h>
 
 #include <cstdlib>
-#include <sys/wait.h>
 
 TEST (TarrowStandalone, StartsShowsItsWindowAndQuitsCleanly)
 {
@@ -24,6 +23,5 @@ TEST (TarrowStandalone, StartsShowsItsWindowAndQuitsCleanly)
 
     ASSERT_TRUE (run.windowAppeared) << "the standalone window never appeared";
     ASSERT_TRUE (run.quitAfterClose) << "the program did not quit after its window was closed";
-    EXPECT_TRUE (WIFEXITED (run.status)) << "ended by signal " << WTERMSIG (run.status);
-    EXPECT_EQ (WEXITSTATUS (run.status), 0);
+    EXPECT_TRUE (run.exitedNormally()) << "wait status " << run.status;
 }

@@ -2,6 +2,7 @@
 
 #include "products/tarrow/SkerrowDelayAudioProcessor.h"
 #include "products/tarrow/dsp/DelayCore.h"
+#include "tests/support/ProductTestHelpers.h"
 
 #include <cmath>
 #include <functional>
@@ -107,42 +108,12 @@ inline double db (double ratio)
     return 20.0 * std::log10 (ratio);
 }
 
-// Processor helpers, as a host or the editor changes values.
-inline void setValue (SkerrowDelayAudioProcessor& p, const juce::String& id, float value)
-{
-    auto* parameter = p.parameters.getParameter (id);
-    jassert (parameter != nullptr);
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
-}
-
-inline float getValue (SkerrowDelayAudioProcessor& p, const juce::String& id)
-{
-    return p.parameters.getRawParameterValue (id)->load();
-}
-
-inline juce::MemoryBlock saveState (SkerrowDelayAudioProcessor& p)
-{
-    juce::MemoryBlock block;
-    p.getStateInformation (block);
-    return block;
-}
-
-inline void restoreState (SkerrowDelayAudioProcessor& p, const juce::MemoryBlock& block)
-{
-    p.setStateInformation (block.getData(), (int)block.getSize());
-}
-
-inline std::unique_ptr<juce::XmlElement> stateXml (const juce::MemoryBlock& block)
-{
-    return juce::AudioProcessor::getXmlFromBinary (block.getData(), (int)block.getSize());
-}
-
-inline juce::MemoryBlock blobOf (const juce::XmlElement& xml)
-{
-    juce::MemoryBlock block;
-    juce::AudioProcessor::copyXmlToBinary (xml, block);
-    return block;
-}
+using talvane::test::blobOf;
+using talvane::test::getValue;
+using talvane::test::restoreState;
+using talvane::test::saveState;
+using talvane::test::setValue;
+using talvane::test::stateXml;
 
 // The PARAM child with this id, or null.
 inline juce::XmlElement* paramElement (juce::XmlElement& parameters, const juce::String& id)
