@@ -15,4 +15,8 @@ public:
     ScopedAllocationCounter (const ScopedAllocationCounter&) = delete;
     ScopedAllocationCounter& operator= (const ScopedAllocationCounter&) = delete;
 };
+
+// True when the replacement operator new is the one in use (one counted
+// allocation for one new).
+bool countingAllocatorInstalled();
 } // namespace talvane::test

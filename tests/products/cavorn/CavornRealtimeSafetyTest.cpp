@@ -13,12 +13,7 @@ using talvane::test::setExtremes;
 // between blocks: the block process itself never touches the heap.
 TEST (CavornRealtimeSafety, BlockProcessNeverAllocatesAndStaysFinite)
 {
-    {
-        talvane::test::ScopedAllocationCounter probe;
-        int* volatile p = new int (1);
-        delete p;
-        ASSERT_EQ (probe.count(), 1); // the counting allocator is in place
-    }
+    ASSERT_TRUE (talvane::test::countingAllocatorInstalled());
 
     CavornReverbAudioProcessor p;
     cavorn::test::TempoPlayHead playHead;

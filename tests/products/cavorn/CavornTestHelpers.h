@@ -9,12 +9,7 @@
 
 namespace cavorn::test
 {
-using talvane::test::blobOf;
-using talvane::test::getValue;
-using talvane::test::restoreState;
-using talvane::test::saveState;
-using talvane::test::setValue;
-using talvane::test::stateXml;
+using namespace talvane::test; // set and read values, save and restore state
 
 // The stored value of one PARAM child of a "PARAMETERS" element.
 inline double storedValue (const juce::XmlElement& parameters, const juce::String& id)

@@ -12,12 +12,7 @@ using talvane::test::setExtremes;
 // block process never touches the heap and its output stays finite and normal.
 TEST (TarrowRealtimeSafety, BlockProcessNeverAllocatesAndStaysFinite)
 {
-    {
-        talvane::test::ScopedAllocationCounter probe;
-        int* volatile p = new int (1);
-        delete p;
-        ASSERT_EQ (probe.count(), 1); // the counting allocator is in place
-    }
+    ASSERT_TRUE (talvane::test::countingAllocatorInstalled());
 
     SkerrowDelayAudioProcessor p;
     p.prepareToPlay (48000.0, 1024);

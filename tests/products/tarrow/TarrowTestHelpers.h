@@ -108,12 +108,7 @@ inline double db (double ratio)
     return 20.0 * std::log10 (ratio);
 }
 
-using talvane::test::blobOf;
-using talvane::test::getValue;
-using talvane::test::restoreState;
-using talvane::test::saveState;
-using talvane::test::setValue;
-using talvane::test::stateXml;
+using namespace talvane::test; // set and read values, save and restore state
 
 // The PARAM child with this id, or null.
 inline juce::XmlElement* paramElement (juce::XmlElement& parameters, const juce::String& id)
