@@ -64,7 +64,7 @@ private:
     void updateLatencies (double loopLatency, double outputLatency) noexcept;
 
     double sampleRate = 48000.0;
-    double maxDelay = 1048576.0, fadeLength = 3840.0;
+    double maxDelay = 1048570.0, fadeLength = 3840.0; // a 2^20 line at 48 kHz, less its last 6 samples
     double nudgeCoef = 1.0, swingCoef = 1.0;
     int timeMode = 0;
     double targetDelay = 4800.0, currentDelay = 4800.0;

@@ -315,3 +315,33 @@ TEST (TarrowCharacter, DepthStagesTheEchoes)
         EXPECT_NEAR (peak, 4800 + c.arrivalMs * 48.0, 3.0);
     }
 }
+
+// Pitch sits inside the loop: each repeat is shifted again. At +12 the first
+// echo of a 440 Hz tone is an octave up, in Quartz and (after its glide) Slide.
+// The grains splice every 45 or 60 ms, so the octave spreads over a band.
+TEST (TarrowCharacter, PitchShiftsEachRepeat)
+{
+    // Level of the bins (4 Hz apart for 12000 samples) within +/-60 Hz of hz.
+    const auto band = [] (const std::vector<float>& x, double hz)
+    {
+        double power = 0.0;
+        for (double f = hz - 60.0; f <= hz + 60.0; f += 4.0)
+            power += std::pow (toneLevel (x, 36000, 12000, f), 2.0);
+        return std::sqrt (power);
+    };
+
+    for (const int mode : { 0, 1 })
+    {
+        DelayCore core;
+        core.prepare (kRate, 512);
+        auto a = cleanEngine (300.0f, 0.0f);
+        a.pitch = 12.0f;
+        a.pitchMode = mode;
+        auto g = unityMix();
+        g.mix = 1.0f;
+        const auto out = runCore (core, a, silentEngine(), g, 48000, 512, sine (440.0, 0.3f));
+        const double octave = band (out.left, 880.0);
+        EXPECT_GT (octave, 0.15) << mode;
+        EXPECT_LT (band (out.left, 440.0), 0.1 * octave) << mode;
+    }
+}
