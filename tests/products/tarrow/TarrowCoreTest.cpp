@@ -206,3 +206,19 @@ TEST (TarrowCore, NonFiniteInputBecomesSilenceAndFeedbackAboveUnityStaysBounded)
     EXPECT_GT (rms (out.left, 400000, 48000), 0.05); // and keeps ringing above unity gain
     EXPECT_GT (DelayReadout::read (core.readout.outputPeak[0]), 0.05f);
 }
+
+// A bad sample reaching the loop's DC blocker leaves as 0 and does not stay in
+// its state: the loop goes on carrying signal afterwards.
+TEST (TarrowCore, ABadSampleInTheLoopIsDroppedWithoutSilencingTheLoop)
+{
+    skerrow::DcBlocker dc;
+    dc.prepare (kRate);
+    for (int i = 0; i < 100; ++i)
+        dc.process (0.25f);
+    EXPECT_EQ (dc.process (std::numeric_limits<float>::quiet_NaN()), 0.0f);
+    EXPECT_EQ (dc.process (std::numeric_limits<float>::infinity()), 0.0f);
+
+    const float after = dc.process (0.5f);
+    EXPECT_TRUE (std::isfinite (after));
+    EXPECT_NEAR (after, 0.5f * (float)dc.scale, 1.0e-6f);
+}
