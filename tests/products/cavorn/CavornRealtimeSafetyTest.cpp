@@ -44,11 +44,7 @@ TEST (CavornRealtimeSafety, BlockProcessNeverAllocatesAndStaysFinite)
 
         const int n = 1 + (block * 37) % 512;
         juce::AudioBuffer<float> view (buffer.getArrayOfWritePointers(), 2, n);
-        {
-            talvane::test::ScopedAllocationCounter counter;
-            p.processBlock (view, midi);
-            allocations += counter.count();
-        }
+        allocations += talvane::test::allocationsIn ([&] { p.processBlock (view, midi); });
         clean = clean && finiteAndNormal (view);
     }
 

@@ -49,11 +49,7 @@ TEST (TarrowRealtimeSafety, BlockProcessNeverAllocatesAndStaysFinite)
 
         const int n = 1 + (block * 37) % 1024;
         juce::AudioBuffer<float> view (buffer.getArrayOfWritePointers(), 2, n);
-        {
-            talvane::test::ScopedAllocationCounter counter;
-            p.processBlock (view, midi);
-            allocations += counter.count();
-        }
+        allocations += talvane::test::allocationsIn ([&] { p.processBlock (view, midi); });
         clean = clean && finiteAndNormal (view);
     }
 
