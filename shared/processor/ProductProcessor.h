@@ -76,6 +76,7 @@ public:
         juce::ValueTree live;             // the parameters as they are now
         juce::ValueTree storedA, storedB; // the slots as stored (the live one is stale)
         bool usingB = false;
+        int program = 0; // the current host program
         presets::SharedName::Snapshot shown;
 
         // Slot A and B with the live slot taken from the live parameters.
@@ -90,6 +91,7 @@ public:
         juce::ValueTree live;
         juce::ValueTree slotA, slotB;
         std::optional<bool> usingB;
+        std::optional<int> program; // clamped to the programs there are
         std::optional<presets::SharedName::Snapshot> shown;
         // Older forms without slots: both slots become the restored parameters.
         bool slotsFollowLive = false;
@@ -109,6 +111,10 @@ protected:
     // True while a switch, program or user preset must leave this parameter
     // (a table position) at its current value, as a mix lock does.
     virtual bool keepsCurrentValue (int) const { return false; }
+
+    // Each slot remembers the host program: the slot left (or overwritten by
+    // a copy) stores it as "program", and the slot made live brings its own back.
+    virtual bool slotsKeepProgram() const { return false; }
 
     // Builds the blob's root from a save, and reads one back: an empty result
     // means the blob is not this product's and nothing changes.

@@ -92,11 +92,44 @@ ProductRow sibbetDeEsser()
     row.sweep = "Listen";
     return row;
 }
+
+ProductRow tarrowDelay()
+{
+    ProductRow row;
+    row.name = "Tarrow Delay";
+    row.genericEditor = true;
+    row.layouts = {
+        { Set::mono(), Set::mono(), true },
+        { Set::mono(), Set::stereo(), true },
+        { Set::stereo(), Set::stereo(), true },
+        { Set::stereo(), Set::mono(), true },
+        { Set::create5point1(), Set::stereo(), false },
+    };
+    for (const auto* prefix : { "A ", "B " })
+        for (const auto* name :
+             { "Engine", "Sync",       "Time",   "Division",    "Time Change", "Feedback", "Character",
+               "Age",    "Noise",      "Filter", "Filter Freq", "Resonance",   "Drive",    "Diffuse",
+               "Pitch",  "Pitch Mode", "Depth",  "Pan",         "Width",       "Level",    "Reverse" })
+            row.parameters.push_back (std::string (prefix) + name);
+    for (const auto* name : { "Routing", "Swing", "Nudge", "Duck", "Duck Attack", "Duck Release", "Freeze", "Mix",
+                              "Mix Lock", "Kill Dry", "Output", "Stereo Width", "Bypass" })
+        row.parameters.push_back (name);
+    row.bypass = "Bypass";
+    row.numPrograms = 45;
+    row.programNames = { { 0, "Default" }, { 1, "Tape Slap 120" }, { 44, "Static Between Stations" } };
+    row.tailSeconds = 10.0;
+    row.stateRoot = "PARAMETERS";
+    // Every routing at each extreme with both engines running and heard.
+    row.sweep = "Routing";
+    row.held = { { "A Engine", 1.0f }, { "B Engine", 1.0f }, { "Freeze", 0.0f }, { "Mix", 1.0f } };
+    return row;
+}
 } // namespace
 
 const std::vector<ProductRow>& productRows()
 {
-    static const std::vector<ProductRow> rows = { cavornReverb(), marrishSubharmonic(), sibbetDeEsser() };
+    static const std::vector<ProductRow> rows = { cavornReverb(), marrishSubharmonic(), sibbetDeEsser(),
+                                                  tarrowDelay() };
     return rows;
 }
 

@@ -22,4 +22,16 @@ public:
     ScopedAllocationCounter (const ScopedAllocationCounter&) = delete;
     ScopedAllocationCounter& operator= (const ScopedAllocationCounter&) = delete;
 };
+
+// The heap allocations the calling thread makes while running f.
+template <typename Function> int allocationsIn (Function&& f)
+{
+    ScopedAllocationCounter counter;
+    f();
+    return counter.count();
+}
+
+// True when the replacement operator new is the one in use (one counted
+// allocation for one new).
+bool countingAllocatorInstalled();
 } // namespace talvane::test

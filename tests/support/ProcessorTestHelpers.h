@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shared/processor/ProductProcessor.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <memory>
@@ -18,6 +20,16 @@ inline void setValue (juce::AudioProcessorValueTreeState& tree, const juce::Stri
 inline float getValue (const juce::AudioProcessorValueTreeState& tree, const juce::String& id)
 {
     return tree.getRawParameterValue (id)->load();
+}
+
+inline void setValue (ProductProcessor& p, const juce::String& id, float value)
+{
+    setValue (p.parameters, id, value);
+}
+
+inline float getValue (ProductProcessor& p, const juce::String& id)
+{
+    return getValue (p.parameters, id);
 }
 
 inline juce::MemoryBlock saveState (juce::AudioProcessor& p)

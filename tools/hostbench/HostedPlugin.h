@@ -4,6 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <functional>
 #include <memory>
 
 namespace talvane::bench
@@ -31,8 +32,10 @@ inline void reportRealtime (benchmark::State& state, juce::int64 samples, double
 
 // Feeds stereo noise for `settleSeconds` (past switches and cross-fades the
 // settings started), then times blocks of one fixed noise input.
+// `beforeEachBlock` (optional) runs before every block, settling included,
+// for automation.
 inline void timeNoiseBlocks (benchmark::State& state, juce::AudioPluginInstance& plugin, double rate, int blockSize,
-                             double settleSeconds)
+                             double settleSeconds, const std::function<void()>& beforeEachBlock = {})
 {
     juce::AudioBuffer<float> buffer (2, blockSize);
     juce::MidiBuffer midi;
@@ -43,6 +46,8 @@ inline void timeNoiseBlocks (benchmark::State& state, juce::AudioPluginInstance&
         for (int c = 0; c < 2; ++c)
             for (int n = 0; n < blockSize; ++n)
                 buffer.setSample (c, n, random.nextFloat() - 0.5f);
+        if (beforeEachBlock)
+            beforeEachBlock();
         plugin.processBlock (buffer, midi);
     }
 
@@ -55,6 +60,8 @@ inline void timeNoiseBlocks (benchmark::State& state, juce::AudioPluginInstance&
     for (auto _ : state)
     {
         buffer.makeCopyOf (input, true);
+        if (beforeEachBlock)
+            beforeEachBlock();
         plugin.processBlock (buffer, midi);
         benchmark::DoNotOptimize (buffer.getReadPointer (0));
         samples += blockSize;

@@ -56,18 +56,22 @@ void designBandPass (Biquad& target, double sampleRate, float freq, float q)
     target.a2 = (float)((1.0 - alpha) / a0);
 }
 
-void designPeak (Biquad& target, double sampleRate, float freq, float q, float gainDb)
+template <typename Sample>
+void designPeak (BasicBiquad<Sample>& target, double sampleRate, double freq, double q, double gainDb)
 {
-    const double A = std::pow (10.0, (double)gainDb / 40.0);
-    const double w = std::min ((double)freq, 0.49 * sampleRate) * twoPi / sampleRate;
-    const double alpha = std::sin (w) / (2.0 * (double)q);
+    const double A = std::pow (10.0, gainDb / 40.0);
+    const double w = std::min (freq, 0.49 * sampleRate) * twoPi / sampleRate;
+    const double alpha = std::sin (w) / (2.0 * q);
     const double a0 = 1.0 + alpha / A;
 
-    target.b0 = (float)((1.0 + alpha * A) / a0);
-    target.b1 = target.a1 = (float)(-2.0 * std::cos (w) / a0);
-    target.b2 = (float)((1.0 - alpha * A) / a0);
-    target.a2 = (float)((1.0 - alpha / A) / a0);
+    target.b0 = (Sample)((1.0 + alpha * A) / a0);
+    target.b1 = target.a1 = (Sample)(-2.0 * std::cos (w) / a0);
+    target.b2 = (Sample)((1.0 - alpha * A) / a0);
+    target.a2 = (Sample)((1.0 - alpha / A) / a0);
 }
+
+template void designPeak (Biquad&, double, double, double, double);
+template void designPeak (BiquadDouble&, double, double, double, double);
 
 void designShelf (Biquad& target, double sampleRate, float freq, float gainDb, bool lowShelf)
 {

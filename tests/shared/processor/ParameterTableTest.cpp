@@ -103,3 +103,26 @@ TEST (ParameterTable, LayoutMakesTheKindsRangesAndAttributes)
     EXPECT_EQ (on->getValue(), 1.0f);
     EXPECT_TRUE (on->isBoolean());
 }
+
+// Ranges below zero keep the skew they were given: only centred() moves it.
+TEST (ParameterTable, SkewIsKeptForRangesThatStartBelowZero)
+{
+    struct Case
+    {
+        Range range;
+        float expectedSkew;
+    };
+    const Case cases[] = {
+        { linear (-60.0f, 0.0f), 1.0f },
+        { linear (-24.0f, 24.0f, 0.1f), 1.0f },
+        { skewed (-60.0f, 6.0f, 0.0f, 2.2f), 2.2f },
+        { skewed (1.0f, 4000.0f, 0.0f, 0.32f), 0.32f },
+    };
+    for (const auto& c : cases)
+    {
+        const auto range = makeRange (c.range);
+        EXPECT_FLOAT_EQ (range.skew, c.expectedSkew) << c.range.start << ".." << c.range.end;
+        EXPECT_FLOAT_EQ (range.convertFrom0to1 (1.0f), c.range.end);
+    }
+    EXPECT_NEAR (makeRange (centred (-60.0f, 6.0f, -20.0f)).convertFrom0to1 (0.5f), -20.0f, 1.0e-3f);
+}

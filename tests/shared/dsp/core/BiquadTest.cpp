@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <complex>
 
 using namespace talvane::dsp;
 using talvane::test::gainDbAt;
@@ -114,4 +115,29 @@ TEST (Biquad, BandPassAndPeakGains)
             EXPECT_LT (gainDbAt (f, c.freq * 2.0, 48000.0), c.q > 2.0f ? -15.0f : -3.0f);
         }
     }
+}
+
+TEST (Biquad, PeakingDesignBoostsItsCentreOnly)
+{
+    BiquadDouble f;
+    designPeak (f, 48000.0, 95.0, 0.8, 2.5);
+
+    // Gain at a frequency from the coefficients: |B(e^jw)| / |A(e^jw)|.
+    const auto gainDb = [&f] (double hz)
+    {
+        const std::complex<double> z = std::polar (1.0, -2.0 * M_PI * hz / 48000.0);
+        const auto b = f.b0 + f.b1 * z + f.b2 * z * z;
+        const auto a = 1.0 + f.a1 * z + f.a2 * z * z;
+        return 20.0 * std::log10 (std::abs (b / a));
+    };
+    EXPECT_NEAR (gainDb (95.0), 2.5, 1.0e-6);
+    EXPECT_NEAR (gainDb (0.0), 0.0, 1.0e-9);
+    EXPECT_NEAR (gainDb (24000.0), 0.0, 1.0e-9);
+    EXPECT_LT (gainDb (950.0), 0.1);
+
+    // The section itself: a DC input comes out unchanged once settled.
+    double y = 0.0;
+    for (int i = 0; i < 48000; ++i)
+        y = f.process (0.5);
+    EXPECT_NEAR (y, 0.5, 1.0e-9);
 }
