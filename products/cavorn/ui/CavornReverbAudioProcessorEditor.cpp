@@ -19,7 +19,7 @@ namespace texts = cavorn::ui::texts;
 
 //==============================================================================
 // A segment selector whose tooltip names the segment under the pointer.
-class TabTipSelector : public cavorn::ui::CoordinatedSelector
+class TabTipSelector : public vantor4::ui::CoordinatedSelector
 {
 public:
     TabTipSelector (juce::RangedAudioParameter& parameter, const juce::StringArray& labels, juce::StringArray tips)
@@ -663,8 +663,8 @@ int CavornReverbAudioProcessorEditor::presetChangeCount() const
 void CavornReverbAudioProcessorEditor::followProcessor()
 {
     for (auto* selector :
-         { static_cast<cavorn::ui::CoordinatedSelector*> (spaceTabs.get()),
-           static_cast<cavorn::ui::CoordinatedSelector*> (eraTabs.get()), spaceCard->intervalSelector.get() })
+         { static_cast<vantor4::ui::CoordinatedSelector*> (spaceTabs.get()),
+           static_cast<vantor4::ui::CoordinatedSelector*> (eraTabs.get()), spaceCard->intervalSelector.get() })
         if (selector != nullptr)
             selector->animateHighlight();
 
@@ -976,7 +976,7 @@ void CavornReverbAudioProcessorEditor::buildShortcuts()
                           if (safe != nullptr)
                               safe->processor.selectSlot (!safe->processor.usingB.load());
                       });
-    const auto toggle = [safe] (cavorn::ui::CoordinatedButton CavornReverbAudioProcessorEditor::*button)
+    const auto toggle = [safe] (vantor4::ui::CoordinatedButton CavornReverbAudioProcessorEditor::*button)
     {
         return [safe, button]
         {

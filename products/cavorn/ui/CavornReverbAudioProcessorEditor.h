@@ -1,8 +1,6 @@
 #pragma once
 
 #include "CavornLookAndFeel.h"
-#include "CoordinatedButton.h"
-#include "CoordinatedCombo.h"
 #include "EditorKnobTable.h"
 #include "EditorLayout.h"
 #include "EditorTexts.h"
@@ -11,6 +9,8 @@
 #include "PredelaySync.h"
 #include "SpaceCard.h"
 #include "SpacePalette.h"
+#include "shared/ui/CoordinatedButton.h"
+#include "shared/ui/CoordinatedCombo.h"
 
 #include "products/cavorn/CavornReverbAudioProcessor.h"
 #include "shared/services/presetmenu/PresetComboBox.h"
@@ -73,13 +73,13 @@ public:
     };
 
     // Read access for tests and the host.
-    using PresetBox = cavorn::ui::CoordinatedComboT<talvane::presets::PresetComboBox>;
+    using PresetBox = vantor4::ui::CoordinatedComboT<talvane::presets::PresetComboBox>;
     cavorn::ui::ExactKnob* getKnob (int index) const noexcept;
     SpaceCard* getSpaceCard() const noexcept { return spaceCard.get(); }
     LightField* getLightField() const noexcept { return lightField.get(); }
     PresetBox& getPresetBox() noexcept { return presetBox; }
-    cavorn::ui::CoordinatedButton& getSlotButton (int slot) noexcept { return slot == 0 ? slotA : slotB; }
-    cavorn::ui::CoordinatedButton& getLockButton() noexcept { return lockButton; }
+    vantor4::ui::CoordinatedButton& getSlotButton (int slot) noexcept { return slot == 0 ? slotA : slotB; }
+    vantor4::ui::CoordinatedButton& getLockButton() noexcept { return lockButton; }
     const vantor4::ui::ShortcutList& getShortcuts() const noexcept { return shortcuts; }
     vantor4::ui::ShortcutSheet* getShortcutSheet() const noexcept { return shortcutSheet.get(); }
     const cavorn::ui::PredelaySyncStatus& getPredelayStatus() const noexcept { return predelayStatus; }
@@ -133,7 +133,7 @@ private:
     int shownProgramIndex = -1;
     int lastSeenPresetChange = 0;
     // 8
-    cavorn::ui::CoordinatedButton slotA{ "A" }, slotB{ "B" }, copyButton{ "COPY" }, freezeButton{ "FREEZE" },
+    vantor4::ui::CoordinatedButton slotA{ "A" }, slotB{ "B" }, copyButton{ "COPY" }, freezeButton{ "FREEZE" },
         bypassButton{ "BYPASS" };
     // 9
     std::unique_ptr<juce::ButtonParameterAttachment> freezeAttachment, bypassAttachment;
@@ -146,7 +146,7 @@ private:
     // 13
     std::array<std::unique_ptr<Knob>, 4> largeKnobs;
     // 14
-    cavorn::ui::CoordinatedComboT<juce::ComboBox> syncBox;
+    vantor4::ui::CoordinatedComboT<juce::ComboBox> syncBox;
     std::unique_ptr<juce::ComboBoxParameterAttachment> syncAttachment;
     // 15
     std::unique_ptr<SpaceCard> spaceCard;
@@ -157,7 +157,7 @@ private:
     // 18
     std::array<std::unique_ptr<Knob>, 3> footerKnobs;
     // 19
-    cavorn::ui::CoordinatedButton lockButton{ "LOCK" }, optionsButton{ cavorn::ui::texts::optionsButtonText };
+    vantor4::ui::CoordinatedButton lockButton{ "LOCK" }, optionsButton{ cavorn::ui::texts::optionsButtonText };
     // 20
     vantor4::ui::ShortcutList shortcuts;
     // 21

@@ -66,7 +66,7 @@ ExactKnob::ExactKnob (juce::AudioProcessorValueTreeState& state, const juce::Str
 {
     parameter = state.getParameter (parameterID);
 
-    slider = std::make_unique<PrecisionSlider>();
+    slider = std::make_unique<vantor4::ui::PrecisionSlider>();
     if (parameter != nullptr)
         entry = std::make_unique<vantor4::ui::ParameterValueEntry> (*parameter, captionText, captionText);
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PrecisionSlider.h"
+#include "shared/ui/PrecisionSlider.h"
 
 #include "shared/ui/FeelSpec.h"
 #include "shared/ui/ParameterValueEntry.h"
@@ -44,7 +44,7 @@ public:
     float getScale() const noexcept { return scale; }
     juce::Rectangle<int> getCaptionArea() const noexcept { return captionArea; }
     juce::RangedAudioParameter* getParameter() const noexcept { return parameter; }
-    PrecisionSlider& getSlider() noexcept { return *slider; }
+    vantor4::ui::PrecisionSlider& getSlider() noexcept { return *slider; }
     vantor4::ui::ParameterValueEntry* getEntry() noexcept { return entry.get(); }
 
     // The caption as painted, after the fitting rules, with its kerning.
@@ -77,7 +77,7 @@ private:
     void installWiring();
 
     juce::RangedAudioParameter* parameter = nullptr;
-    std::unique_ptr<PrecisionSlider> slider;
+    std::unique_ptr<vantor4::ui::PrecisionSlider> slider;
     std::unique_ptr<vantor4::ui::ParameterValueEntry> entry; // none without a parameter
     juce::String caption;
     juce::String unit;

@@ -1,6 +1,6 @@
 #include "products/cavorn/ui/LightField.h"
 
-#include "products/cavorn/ui/DrawValueWithUnit.h"
+#include "shared/ui/DrawValueWithUnit.h"
 #include "shared/ui/GlassBodies.h"
 #include "shared/ui/GlassFonts.h"
 #include "shared/ui/Palette.h"
@@ -574,22 +574,22 @@ void LightField::paint (juce::Graphics& g)
         {
             const float d = 1.5f * s;
             const auto glow = atAlpha (primary, 0.2f * T);
-            cavorn::ui::drawValueWithUnit (g, box.translated (-d, 0.0f), texts.hold, {}, glow, n);
-            cavorn::ui::drawValueWithUnit (g, box.translated (d, 0.0f), texts.hold, {}, glow, n);
-            cavorn::ui::drawValueWithUnit (g, box.translated (0.0f, -d), texts.hold, {}, glow, n);
-            cavorn::ui::drawValueWithUnit (g, box.translated (0.0f, d), texts.hold, {}, glow, n);
-            cavorn::ui::drawValueWithUnit (g, box, texts.hold, {}, atAlpha (secondary, juce::jmin (0.98f * T, 1.0f)),
-                                           n);
+            vantor4::glass::drawValueWithUnit (g, box.translated (-d, 0.0f), texts.hold, {}, glow, n);
+            vantor4::glass::drawValueWithUnit (g, box.translated (d, 0.0f), texts.hold, {}, glow, n);
+            vantor4::glass::drawValueWithUnit (g, box.translated (0.0f, -d), texts.hold, {}, glow, n);
+            vantor4::glass::drawValueWithUnit (g, box.translated (0.0f, d), texts.hold, {}, glow, n);
+            vantor4::glass::drawValueWithUnit (g, box, texts.hold, {},
+                                               atAlpha (secondary, juce::jmin (0.98f * T, 1.0f)), n);
             caption = texts.frozen;
         }
         else if (hold)
         {
-            cavorn::ui::drawValueWithUnit (g, box, texts.hold, {}, valueColour, n);
+            vantor4::glass::drawValueWithUnit (g, box, texts.hold, {}, valueColour, n);
             caption = texts.frozen;
         }
         else
         {
-            cavorn::ui::drawValueWithUnit (g, box, secondsText (decaySeconds), texts.decayUnit, valueColour, n);
+            vantor4::glass::drawValueWithUnit (g, box, secondsText (decaySeconds), texts.decayUnit, valueColour, n);
             caption = nonlin ? (freezeAmount > 0.5f ? "WINDOW / INPUT HELD" : "WINDOW") : texts.decay;
         }
 
@@ -604,7 +604,7 @@ void LightField::paint (juce::Graphics& g)
     // 12. Mix box.
     {
         const juce::Rectangle<float> box (x + w - 18.0f * s - 224.0f * s, y + 16.0f * s, 224.0f * s, 23.92f * s);
-        cavorn::ui::drawValueWithUnit (g, box, mixText (mixPercent), texts.mixUnit, valueColour, 0.46f * s);
+        vantor4::glass::drawValueWithUnit (g, box, mixText (mixPercent), texts.mixUnit, valueColour, 0.46f * s);
         g.setColour (captionColour);
         g.setFont (captionFont);
         g.drawText (

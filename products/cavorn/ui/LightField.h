@@ -1,12 +1,12 @@
 #pragma once
 
 #include "products/cavorn/ui/DecayBandTable.h"
-#include "products/cavorn/ui/PointerGesture.h"
 #include "products/cavorn/ui/SpaceHints.h"
 #include "products/cavorn/ui/SpacePalette.h"
 #include "shared/ui/FeelSpec.h"
 #include "shared/ui/GestureCoalescer.h"
 #include "shared/ui/ParameterValueEntry.h"
+#include "shared/ui/PointerGesture.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
@@ -228,7 +228,7 @@ private:
 
     std::array<Band, numBands> bands;
     std::array<std::unique_ptr<vantor4::ui::ParameterValueEntry>, numBands> entries;
-    cavorn::ui::PointerGesture pointerGesture;
+    vantor4::ui::PointerGesture pointerGesture;
     vantor4::ui::GestureCoalescer coalescer;
     vantor4::ui::WheelAccumulator wheel;
 

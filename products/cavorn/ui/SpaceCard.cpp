@@ -52,7 +52,7 @@ SpaceCard::SpaceCard (juce::AudioProcessorValueTreeState& s) : state (s)
 
     if (auto* interval = state.getParameter ("cavornInterval"))
     {
-        intervalSelector = std::make_unique<cavorn::ui::CoordinatedSelector> (
+        intervalSelector = std::make_unique<vantor4::ui::CoordinatedSelector> (
             *interval, juce::StringArray{ "+8", "+5", "+8+5", "-8", "DET" }, false, juce::String());
         intervalSelector->setTooltip (
             utf8 ("INTERVAL \xe2\x80\x94 octave up, fifth up, octave plus fifth, octave down, or detune."));

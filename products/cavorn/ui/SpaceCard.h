@@ -1,7 +1,7 @@
 #pragma once
 
-#include "CoordinatedSelector.h"
 #include "ExactKnob.h"
+#include "shared/ui/CoordinatedSelector.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -38,7 +38,7 @@ public:
     void visibilityChanged() override;
 
     std::vector<std::unique_ptr<cavorn::ui::ExactKnob>> knobs;
-    std::unique_ptr<cavorn::ui::CoordinatedSelector> intervalSelector; // none without "cavornInterval"
+    std::unique_ptr<vantor4::ui::CoordinatedSelector> intervalSelector; // none without "cavornInterval"
     float scale = 1.0f;
 
 private:

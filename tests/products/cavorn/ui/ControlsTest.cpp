@@ -1,7 +1,5 @@
 #include "products/cavorn/CavornReverbAudioProcessor.h"
 #include "products/cavorn/ui/CavornLookAndFeel.h"
-#include "products/cavorn/ui/CoordinatedCombo.h"
-#include "products/cavorn/ui/CoordinatedSelector.h"
 #include "products/cavorn/ui/ExactKnob.h"
 
 #include <gtest/gtest.h>
@@ -42,51 +40,6 @@ TEST (CavornLookAndFeelRules, UtilityGeometryAndValueArcThreshold)
 
     EXPECT_FALSE (CavornLookAndFeel::drawsValueArc (0.004f));
     EXPECT_TRUE (CavornLookAndFeel::drawsValueArc (0.0041f));
-}
-
-TEST_F (ControlsFixture, SelectorPressKeysAndRepeatedChoice)
-{
-    CoordinatedSelector selector (parameter ("cavornInterval"), { "+8", "+5", "+8+5", "-8", "DET" }, false, {});
-    selector.setBounds (0, 0, 100, 20);
-    int hookCalls = 0;
-    selector.beforeInteraction = [&]
-    {
-        ++hookCalls;
-        return true;
-    };
-
-    selector.mouseDown (mouse (selector, { 99.0f, 5.0f }, left));
-    EXPECT_EQ (selector.currentIndex(), 4);
-    EXPECT_EQ (hookCalls, 1);
-
-    selector.mouseDown (mouse (selector, { 100.0f, 5.0f }, left)); // outside
-    selector.mouseDown (mouse (selector, { 90.0f, 5.0f }, left));  // already selected: no hook
-    EXPECT_EQ (hookCalls, 1);
-
-    selector.choose (0);
-    EXPECT_TRUE (selector.keyPressed (juce::KeyPress (juce::KeyPress::leftKey)));
-    EXPECT_EQ (selector.currentIndex(), 0);
-    EXPECT_FALSE (
-        selector.keyPressed (juce::KeyPress (juce::KeyPress::rightKey, juce::ModifierKeys::shiftModifier, 0)));
-    EXPECT_TRUE (selector.keyPressed (juce::KeyPress (juce::KeyPress::downKey)));
-    EXPECT_EQ (selector.currentIndex(), 1);
-
-    selector.beforeInteraction = [] { return false; };
-    selector.choose (3);
-    EXPECT_EQ (selector.currentIndex(), 1);
-}
-
-TEST_F (ControlsFixture, RefusedComboOpensNoPopupAndIgnoresKeys)
-{
-    CoordinatedComboT<juce::ComboBox> box;
-    box.addItem ("one", 1);
-    box.addItem ("two", 2);
-    box.setSelectedId (1, juce::dontSendNotification);
-    box.beforeInteraction = [] { return false; };
-    EXPECT_FALSE (box.keyPressed (juce::KeyPress (juce::KeyPress::downKey)));
-    EXPECT_EQ (box.getSelectedId(), 1);
-    box.showPopup();
-    EXPECT_FALSE (box.isPopupActive());
 }
 
 TEST_F (ControlsFixture, PrecisionSliderGate)

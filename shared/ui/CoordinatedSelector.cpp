@@ -1,6 +1,6 @@
-#include "CoordinatedSelector.h"
+#include "shared/ui/CoordinatedSelector.h"
 
-namespace cavorn::ui
+namespace vantor4::ui
 {
 CoordinatedSelector::CoordinatedSelector (juce::RangedAudioParameter& parameter, const juce::StringArray& labels,
                                           bool vertical, const juce::String& name)
@@ -86,4 +86,4 @@ void CoordinatedSelector::mouseWheelMove (const juce::MouseEvent&, const juce::M
     // A wheel turned away from the user moves to a lower segment.
     choose (juce::jlimit (0, std::max (numSegments - 1, 0), currentIndex() - steps));
 }
-} // namespace cavorn::ui
+} // namespace vantor4::ui
