@@ -198,3 +198,22 @@ TEST (Reveal, AppliedToAComponentAsAlphaAndDownwardTravel)
     EXPECT_FLOAT_EQ (moved.getAlpha(), 1.0f);
     EXPECT_TRUE (moved.getTransform().isIdentity());
 }
+
+TEST (ColourFade, AdvanceRunsAFadeToItsEndOnly)
+{
+    ColourFade fade;
+    fade.snapTo (juce::Colours::red);
+    EXPECT_FALSE (fade.isRunning());
+    fade.advance (50.0f);
+    EXPECT_FLOAT_EQ (fade.elapsedMs, 0.0f);
+
+    fade.fadeTo (juce::Colours::blue, 280.0f);
+    EXPECT_TRUE (fade.isRunning());
+    fade.advance (200.0f);
+    fade.advance (-20.0f);
+    EXPECT_FLOAT_EQ (fade.elapsedMs, 200.0f);
+    fade.advance (100.0f);
+    EXPECT_FLOAT_EQ (fade.elapsedMs, 280.0f);
+    EXPECT_FALSE (fade.isRunning());
+    EXPECT_EQ (fade.current(), juce::Colours::blue);
+}
