@@ -61,13 +61,8 @@ bool CoordinatedSelector::keyPressed (const juce::KeyPress& key)
     if (mods.isShiftDown() || mods.isCtrlDown() || mods.isAltDown())
         return false;
 
-    const int code = key.getKeyCode();
-    int delta = 0;
-    if (code == juce::KeyPress::leftKey || code == juce::KeyPress::upKey)
-        delta = -1;
-    else if (code == juce::KeyPress::rightKey || code == juce::KeyPress::downKey)
-        delta = 1;
-    else
+    const int delta = arrowStep (key.getKeyCode());
+    if (delta == 0)
         return false;
 
     choose (juce::jlimit (0, std::max (numSegments - 1, 0), currentIndex() + delta));

@@ -25,32 +25,41 @@ CavornReverbAudioProcessorEditor::CavornReverbAudioProcessorEditor (CavornReverb
     syncBox.beforeInteraction = settleFirst;
     presetBar.settle = settleFirst;
 
-    if (auto* space = state.getParameter (paramId (Param::space)))
+    // Tabs over a choice parameter, none when the tree lacks it.
+    const auto makeTabs = [&] (Param parameter, const juce::StringArray& labels, const juce::StringArray& tips,
+                               const juce::String& tooltip, const juce::String& name)
     {
-        spaceTabs = std::make_unique<TabTipSelector> (*space, texts::spaceTabLabels, texts::spaceTabTips);
-        spaceTabs->beforeInteraction = settleFirst;
-        spaceTabs->setTooltip (texts::spaceTabsTip);
-        spaceTabs->setName ("SPACE");
-        addAndMakeVisible (*spaceTabs);
-    }
+        std::unique_ptr<TabTipSelector> tabs;
+        if (auto* choice = state.getParameter (paramId (parameter)))
+        {
+            tabs = std::make_unique<TabTipSelector> (*choice, labels, tips);
+            tabs->beforeInteraction = settleFirst;
+            tabs->setTooltip (tooltip);
+            tabs->setName (name);
+            addAndMakeVisible (*tabs);
+        }
+        return tabs;
+    };
+
+    spaceTabs = makeTabs (Param::space, texts::spaceTabLabels, texts::spaceTabTips, texts::spaceTabsTip, "SPACE");
 
     setUpPresets();
 
-    freezeButton.setClickingTogglesState (true);
-    freezeButton.setTooltip (texts::freezeTip);
-    if (auto* freeze = state.getParameter (paramId (Param::freeze)))
-        freezeAttachment = std::make_unique<juce::ButtonParameterAttachment> (*freeze, freezeButton, state.undoManager);
-    else
-        freezeButton.setEnabled (false); // unbound
-    addAndMakeVisible (freezeButton);
-
-    bypassButton.setClickingTogglesState (true);
-    bypassButton.setTooltip (texts::bypassTip);
-    if (auto* bypass = state.getParameter (paramId (Param::bypass)))
-        bypassAttachment = std::make_unique<juce::ButtonParameterAttachment> (*bypass, bypassButton, state.undoManager);
-    else
-        bypassButton.setEnabled (false);
-    addAndMakeVisible (bypassButton);
+    // A toggle bound to a switch parameter; without the parameter it is shown disabled.
+    const auto bindSwitch = [&] (juce::Button& button, Param parameter, const juce::String& tooltip)
+    {
+        std::unique_ptr<juce::ButtonParameterAttachment> attachment;
+        button.setClickingTogglesState (true);
+        button.setTooltip (tooltip);
+        if (auto* target = state.getParameter (paramId (parameter)))
+            attachment = std::make_unique<juce::ButtonParameterAttachment> (*target, button, state.undoManager);
+        else
+            button.setEnabled (false);
+        addAndMakeVisible (button);
+        return attachment;
+    };
+    freezeAttachment = bindSwitch (freezeButton, Param::freeze, texts::freezeTip);
+    bypassAttachment = bindSwitch (bypassButton, Param::bypass, texts::bypassTip);
 
     lightField = std::make_unique<LightField> (processor);
     lightField->beforeInteraction = [safe] { return safe != nullptr && safe->settleControls (nullptr, false, true); };
@@ -93,14 +102,7 @@ CavornReverbAudioProcessorEditor::CavornReverbAudioProcessorEditor (CavornReverb
     for (int i = 0; i < numBandKnobs; ++i)
         bandKnobs[(size_t)i] = makeKnob (EditorKnob (duckKnob + i), *this);
 
-    if (auto* era = state.getParameter (paramId (Param::era)))
-    {
-        eraTabs = std::make_unique<TabTipSelector> (*era, texts::eraTabLabels, texts::eraTabTips);
-        eraTabs->beforeInteraction = settleFirst;
-        eraTabs->setTooltip (texts::eraTabsTip);
-        eraTabs->setName ("ERA");
-        addAndMakeVisible (*eraTabs);
-    }
+    eraTabs = makeTabs (Param::era, texts::eraTabLabels, texts::eraTabTips, texts::eraTabsTip, "ERA");
 
     for (int i = 0; i < numFooterKnobs; ++i)
         footerKnobs[(size_t)i] = makeKnob (EditorKnob (widthKnob + i), *this);
