@@ -5,14 +5,6 @@
 
 using namespace cavorn::ui;
 
-namespace
-{
-juce::String utf8 (const char* s)
-{
-    return juce::String (juce::CharPointer_UTF8 (s));
-}
-} // namespace
-
 //==============================================================================
 TEST_F (EditorFixture, WindowSizeLimitsAspectAndAccessibleText)
 {
