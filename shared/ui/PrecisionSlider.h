@@ -5,12 +5,14 @@
 #include <functional>
 #include <optional>
 
-namespace cavorn::ui
+namespace vantor4::ui
 {
-// The knob slider of the reverb window: the kit's feel slider, gated by the
-// editor's hooks so that at most one control holds an open gesture, and able
-// to end its own drag when another control takes over.
-class PrecisionSlider : public vantor4::ui::FeelSlider
+// A knob slider on the kit's feel slider whose press, double-click, wheel and
+// keys first ask the owner's hooks, so that an editor can keep at most one
+// control holding an open gesture; it keeps its own record of an open drag so
+// that the drag can be ended from outside when another control takes over.
+// Empty hooks allow everything.
+class PrecisionSlider : public FeelSlider
 {
 public:
     PrecisionSlider() = default;
@@ -51,4 +53,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PrecisionSlider)
 };
-} // namespace cavorn::ui
+} // namespace vantor4::ui

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-namespace cavorn::ui
+namespace vantor4::ui
 {
 // One host change gesture per pointer drag. The host may call back into the
 // editor from inside begin, set or end; an end asked for during such a call
@@ -39,4 +39,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (PointerGesture)
 };
-} // namespace cavorn::ui
+} // namespace vantor4::ui

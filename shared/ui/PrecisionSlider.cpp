@@ -1,6 +1,6 @@
-#include "PrecisionSlider.h"
+#include "shared/ui/PrecisionSlider.h"
 
-namespace cavorn::ui
+namespace vantor4::ui
 {
 PrecisionSlider::~PrecisionSlider()
 {
@@ -139,4 +139,4 @@ void PrecisionSlider::focusLost (FocusChangeType cause)
     FeelSlider::focusLost (cause);
     cancelDrag();
 }
-} // namespace cavorn::ui
+} // namespace vantor4::ui

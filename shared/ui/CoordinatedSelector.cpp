@@ -1,6 +1,6 @@
-#include "CoordinatedSelector.h"
+#include "shared/ui/CoordinatedSelector.h"
 
-namespace cavorn::ui
+namespace vantor4::ui
 {
 CoordinatedSelector::CoordinatedSelector (juce::RangedAudioParameter& parameter, const juce::StringArray& labels,
                                           bool vertical, const juce::String& name)
@@ -61,13 +61,8 @@ bool CoordinatedSelector::keyPressed (const juce::KeyPress& key)
     if (mods.isShiftDown() || mods.isCtrlDown() || mods.isAltDown())
         return false;
 
-    const int code = key.getKeyCode();
-    int delta = 0;
-    if (code == juce::KeyPress::leftKey || code == juce::KeyPress::upKey)
-        delta = -1;
-    else if (code == juce::KeyPress::rightKey || code == juce::KeyPress::downKey)
-        delta = 1;
-    else
+    const int delta = arrowStep (key.getKeyCode());
+    if (delta == 0)
         return false;
 
     choose (juce::jlimit (0, std::max (numSegments - 1, 0), currentIndex() + delta));
@@ -86,4 +81,4 @@ void CoordinatedSelector::mouseWheelMove (const juce::MouseEvent&, const juce::M
     // A wheel turned away from the user moves to a lower segment.
     choose (juce::jlimit (0, std::max (numSegments - 1, 0), currentIndex() - steps));
 }
-} // namespace cavorn::ui
+} // namespace vantor4::ui

@@ -7,7 +7,7 @@
 
 #include <functional>
 
-namespace cavorn::ui
+namespace vantor4::ui
 {
 // The kit's segment selector whose clicks, keys and wheel ask the editor's
 // hook before they choose a segment; each choice is one host gesture.
@@ -34,4 +34,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CoordinatedSelector)
 };
-} // namespace cavorn::ui
+} // namespace vantor4::ui

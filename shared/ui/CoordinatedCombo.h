@@ -4,7 +4,7 @@
 
 #include <functional>
 
-namespace cavorn::ui
+namespace vantor4::ui
 {
 // A combo box (juce::ComboBox or the kit's preset box) whose wheel, keys and
 // popup first ask the editor's hook; a press opens the popup through
@@ -48,4 +48,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (CoordinatedComboT)
 };
-} // namespace cavorn::ui
+} // namespace vantor4::ui

@@ -1,16 +1,16 @@
-#include "products/cavorn/ui/DrawValueWithUnit.h"
+#include "shared/ui/DrawValueWithUnit.h"
 
 #include "shared/ui/GlassFonts.h"
 #include "shared/ui/Palette.h"
 
-namespace cavorn::ui
+namespace vantor4::glass
 {
 void drawValueWithUnit (juce::Graphics& g, juce::Rectangle<float> area, const juce::String& valueText,
                         const juce::String& unitText, juce::Colour colour, float numberScale)
 {
     const float d = juce::jmax (numberScale, 0.05f);
-    const auto numberFont = vantor4::glass::makeFont (52.0f * d, false);
-    const auto unitFont = vantor4::glass::makeKernedFont (12.0f * d, 0.1f, true);
+    const auto numberFont = makeFont (52.0f * d, false);
+    const auto unitFont = makeKernedFont (12.0f * d, 0.1f, true);
 
     const bool hasUnit = unitText.isNotEmpty();
     const float gap = hasUnit ? 5.0f * d : 0.0f;
@@ -27,9 +27,9 @@ void drawValueWithUnit (juce::Graphics& g, juce::Rectangle<float> area, const ju
 
     if (hasUnit)
     {
-        g.setColour (vantor4::glass::palette::textMuted);
+        g.setColour (palette::textMuted);
         g.setFont (unitFont);
         g.drawSingleLineText (unitText, juce::roundToInt (left + numberWidth + gap), baselineY);
     }
 }
-} // namespace cavorn::ui
+} // namespace vantor4::glass

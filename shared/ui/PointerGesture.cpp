@@ -1,8 +1,8 @@
-#include "products/cavorn/ui/PointerGesture.h"
+#include "shared/ui/PointerGesture.h"
 
 #include <cmath>
 
-namespace cavorn::ui
+namespace vantor4::ui
 {
 PointerGesture::PointerGesture() : state (std::make_shared<State>()) {}
 
@@ -78,4 +78,4 @@ void PointerGesture::setValue (juce::RangedAudioParameter& p, float value)
     if (s->endRequested && s->depth == 0)
         end (*s);
 }
-} // namespace cavorn::ui
+} // namespace vantor4::ui

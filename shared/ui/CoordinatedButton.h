@@ -4,7 +4,7 @@
 
 #include <functional>
 
-namespace cavorn::ui
+namespace vantor4::ui
 {
 // A text button that lets the editor settle the other controls before every
 // click, whether by mouse, keyboard or shortcut: JUCE calls clicked() before
@@ -23,4 +23,4 @@ protected:
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CoordinatedButton)
 };
-} // namespace cavorn::ui
+} // namespace vantor4::ui

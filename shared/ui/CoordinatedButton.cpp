@@ -1,6 +1,6 @@
-#include "CoordinatedButton.h"
+#include "shared/ui/CoordinatedButton.h"
 
-namespace cavorn::ui
+namespace vantor4::ui
 {
 CoordinatedButton::CoordinatedButton (const juce::String& text) : juce::TextButton (text) {}
 
@@ -12,4 +12,4 @@ void CoordinatedButton::clicked()
     if (auto hook = beforeInteraction)
         hook();
 }
-} // namespace cavorn::ui
+} // namespace vantor4::ui
