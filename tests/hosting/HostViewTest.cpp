@@ -144,8 +144,9 @@ TEST_P (HostedProduct, ProgramsLatencyAndTail)
 
     plugin->prepareToPlay (48000.0, 512);
     // A latency the plug-in reports after preparing reaches the host through
-    // the message loop.
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+    // the message loop (later on a busy machine).
+    for (int waited = 0; waited < 3000 && plugin->getLatencySamples() != row().latencySamples; waited += 20)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
     EXPECT_EQ (plugin->getLatencySamples(), row().latencySamples);
     EXPECT_NEAR (plugin->getTailLengthSeconds(), row().tailSeconds, 1.0e-3);
     plugin->releaseResources();

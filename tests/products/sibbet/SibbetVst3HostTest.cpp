@@ -21,9 +21,13 @@ std::unique_ptr<juce::AudioPluginInstance> load (PluginHost& host, double rate =
     return plugin;
 }
 
-void pumpMessages()
+// The latency the host sees once the plug-in's report has come through the
+// message loop (at most a few seconds on a busy machine).
+int latencyAfterMessages (juce::AudioPluginInstance& plugin, int expected)
 {
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+    for (int waited = 0; waited < 3000 && plugin.getLatencySamples() != expected; waited += 20)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    return plugin.getLatencySamples();
 }
 } // namespace
 
@@ -33,16 +37,13 @@ TEST (SibbetVst3Host, LatencyFollowsLatencyMode)
     auto plugin = load (host);
     ASSERT_NE (plugin, nullptr);
     plugin->prepareToPlay (48000.0, 512);
-    pumpMessages();
-    EXPECT_EQ (plugin->getLatencySamples(), 191);
+    EXPECT_EQ (latencyAfterMessages (*plugin, 191), 191);
 
     ASSERT_TRUE (talvane::test::setParameter (*plugin, "Latency Mode", 1.0f));
-    pumpMessages();
-    EXPECT_EQ (plugin->getLatencySamples(), 0);
+    EXPECT_EQ (latencyAfterMessages (*plugin, 0), 0);
 
     ASSERT_TRUE (talvane::test::setParameter (*plugin, "Latency Mode", 0.0f));
-    pumpMessages();
-    EXPECT_EQ (plugin->getLatencySamples(), 191);
+    EXPECT_EQ (latencyAfterMessages (*plugin, 191), 191);
     plugin->releaseResources();
 }
 
