@@ -91,6 +91,12 @@ TEST (ParameterTable, LayoutMakesTheKindsRangesAndAttributes)
     EXPECT_NEAR (xover->convertFrom0to1 (0.5f), 632.0f, 0.5f);
     EXPECT_FLOAT_EQ (xover->convertFrom0to1 (xover->getDefaultValue()), 1000.0f);
 
+    // A linear range through 0 stays linear and keeps its default.
+    auto thresh = table.createParameter ((int)bandParam (0, BandMember::thresh));
+    EXPECT_FLOAT_EQ (thresh->getNormalisableRange().skew, 1.0f);
+    EXPECT_FLOAT_EQ (thresh->convertFrom0to1 (thresh->getDefaultValue()), -18.0f);
+    EXPECT_FLOAT_EQ (thresh->convertFrom0to1 (0.5f), -30.0f);
+
     auto on = table.createParameter ((int)bandParam (1, BandMember::on));
     EXPECT_EQ (on->getParameterID(), "band2_on");
     EXPECT_EQ (on->getVersionHint(), 2);
