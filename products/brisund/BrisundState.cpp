@@ -113,11 +113,11 @@ juce::ValueTree MultibandCompressAudioProcessor::writeState (const SavedState& s
 
     // The live slot is the live tree itself: each child gets its own copy.
     root.appendChild (saved.live.createCopy(), nullptr);
-    juce::ValueTree slotA (slotAType), slotB (slotBType);
-    slotA.appendChild (saved.slotA().createCopy(), nullptr);
-    slotB.appendChild (saved.slotB().createCopy(), nullptr);
-    root.appendChild (slotA, nullptr);
-    root.appendChild (slotB, nullptr);
+    juce::ValueTree wrapperA (slotAType), wrapperB (slotBType);
+    wrapperA.appendChild (saved.slotA().createCopy(), nullptr);
+    wrapperB.appendChild (saved.slotB().createCopy(), nullptr);
+    root.appendChild (wrapperA, nullptr);
+    root.appendChild (wrapperB, nullptr);
     return root;
 }
 

@@ -2,6 +2,8 @@
 
 #include "products/brisund/BrisundParameters.h"
 
+#include <cstddef>
+
 // The factory presets, host programs 0 to 5 in order. A program first returns
 // every parameter to its default, then sets the values listed, so a preset
 // names only what differs. Values are in the parameters' units; switches 0/1,
@@ -69,9 +71,9 @@ constexpr FactoryValue kPumpyMulti[] = {
     { bandParam (1, B::ratio), 6 },    { bandParam (1, B::release), 110 }, { Param::outputDrive, 0.25f },
 };
 
-template <int N> constexpr FactoryPreset preset (const char* name, const FactoryValue (&values)[N])
+template <size_t N> constexpr FactoryPreset preset (const char* name, const FactoryValue (&values)[N])
 {
-    return { name, values, N };
+    return { name, values, (int)N };
 }
 } // namespace presets
 

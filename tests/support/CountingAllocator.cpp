@@ -62,4 +62,12 @@ int ScopedAllocationCounter::count() const
 {
     return allocations;
 }
+
+bool allocationsAreCounted()
+{
+    ScopedAllocationCounter probe;
+    int* volatile p = new int (1);
+    delete p;
+    return probe.count() == 1;
+}
 } // namespace talvane::test

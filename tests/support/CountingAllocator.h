@@ -15,4 +15,7 @@ public:
     ScopedAllocationCounter (const ScopedAllocationCounter&) = delete;
     ScopedAllocationCounter& operator= (const ScopedAllocationCounter&) = delete;
 };
+
+// True when the counting allocator is in place: a probe allocation is seen.
+bool allocationsAreCounted();
 } // namespace talvane::test

@@ -278,24 +278,8 @@ TEST (BrisundEngine, ChannelHandling)
 
 TEST (BrisundEngine, BusLayouts)
 {
-    using Set = juce::AudioChannelSet;
-    struct Case
-    {
-        Set in, out;
-        bool accepted;
-    };
-    const Case cases[] = {
-        { Set::mono(), Set::mono(), true },        { Set::stereo(), Set::stereo(), true },
-        { Set::mono(), Set::stereo(), true },      { Set::stereo(), Set::mono(), false },
-        { Set::disabled(), Set::stereo(), false }, { Set::create5point1(), Set::create5point1(), false }
-    };
     MultibandCompressAudioProcessor p;
-    for (const auto& c : cases)
-    {
-        juce::AudioProcessor::BusesLayout layout;
-        layout.inputBuses.add (c.in);
-        layout.outputBuses.add (c.out);
-        EXPECT_EQ (p.checkBusesLayoutSupported (layout), c.accepted)
+    for (const auto& c : talvane::test::monoStereoEffectLayouts())
+        EXPECT_EQ (talvane::test::supportsLayout (p, c), c.accepted)
             << c.in.getDescription() << " -> " << c.out.getDescription();
-    }
 }

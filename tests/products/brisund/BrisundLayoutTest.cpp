@@ -168,6 +168,8 @@ TEST (BrisundLayout, IdBuilders)
         const auto parts = brisund::parseBandParamId (c.id);
         EXPECT_EQ (parts.band, c.band) << c.id;
         if (c.band >= 0)
+        {
             EXPECT_EQ (parts.suffix, c.suffix) << c.id;
+        }
     }
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "products/brisund/MultibandCompressAudioProcessor.h"
-#include "tests/support/ProcessorState.h"
+#include "tests/support/ProcessorTestHelpers.h"
 
 #include <functional>
 #include <vector>
@@ -25,55 +25,26 @@ inline void restoreState (MultibandCompressAudioProcessor& p, const juce::Memory
 // Sets a parameter to a real value as the editor or a host's controls would.
 inline void setValue (MultibandCompressAudioProcessor& p, const juce::String& id, float value)
 {
-    auto* parameter = p.parameters.getParameter (id);
-    jassert (parameter != nullptr);
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+    talvane::test::setRealValue (p.parameters, id, value);
 }
 
 inline float getValue (MultibandCompressAudioProcessor& p, const juce::String& id)
 {
-    return p.parameters.getRawParameterValue (id)->load();
+    return talvane::test::rawValue (p.parameters, id);
 }
 
-inline std::vector<float> allValues (MultibandCompressAudioProcessor& p)
-{
-    std::vector<float> values;
-    for (auto* parameter : p.getParameters())
-        values.push_back (parameter->getValue());
-    return values;
-}
+using talvane::test::allValues;
 
-// Runs numSamples through the processor in blocks; fill gives channel c's
-// input at an index from the start. Returns the output.
 inline juce::AudioBuffer<float> run (MultibandCompressAudioProcessor& p, int numChannels, int numSamples, int blockSize,
                                      const std::function<float (int, int)>& fill, bool bypassed = false)
 {
-    juce::AudioBuffer<float> out (numChannels, numSamples);
-    juce::AudioBuffer<float> block (numChannels, blockSize);
-    juce::MidiBuffer midi;
-    for (int start = 0; start < numSamples; start += blockSize)
-    {
-        const int n = std::min (blockSize, numSamples - start);
-        block.setSize (numChannels, n, false, false, true);
-        for (int c = 0; c < numChannels; ++c)
-            for (int i = 0; i < n; ++i)
-                block.setSample (c, i, fill (c, start + i));
-
-        if (bypassed)
-            p.processBlockBypassed (block, midi);
-        else
-            p.processBlock (block, midi);
-
-        for (int c = 0; c < numChannels; ++c)
-            out.copyFrom (c, start, block, c, 0, n);
-    }
-    return out;
+    return talvane::test::runBlocks (p, numChannels, numSamples, blockSize, fill, bypassed);
 }
 
 // A deterministic noise in -0.5..0.5, the same for a given channel and index.
 inline float noise (int channel, int index)
 {
-    auto h = (uint32_t)(index * 747796405u + (uint32_t)channel * 2891336453u + 12345u);
+    auto h = (uint32_t)index * 747796405u + (uint32_t)channel * 2891336453u + 12345u;
     h ^= h >> 16;
     h *= 0x7feb352du;
     h ^= h >> 15;

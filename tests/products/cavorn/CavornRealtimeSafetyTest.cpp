@@ -3,9 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cfloat>
-#include <cmath>
-
 namespace
 {
 // Each parameter at its lower or upper end, alternating with the block.
@@ -19,30 +16,13 @@ void setExtremes (CavornReverbAudioProcessor& p, int block)
         parameter->setValueNotifyingHost (high ? 1.0f : 0.0f);
     }
 }
-
-bool finiteAndNormal (const juce::AudioBuffer<float>& b)
-{
-    for (int c = 0; c < b.getNumChannels(); ++c)
-        for (int i = 0; i < b.getNumSamples(); ++i)
-        {
-            const float v = b.getSample (c, i);
-            if (!std::isfinite (v) || (v != 0.0f && std::abs (v) < FLT_MIN))
-                return false;
-        }
-    return true;
-}
 } // namespace
 
 // Parameter changes, space switches, a program change and a state restore
 // between blocks: the block process itself never touches the heap.
 TEST (CavornRealtimeSafety, BlockProcessNeverAllocatesAndStaysFinite)
 {
-    {
-        talvane::test::ScopedAllocationCounter probe;
-        int* volatile p = new int (1);
-        delete p;
-        ASSERT_EQ (probe.count(), 1); // the counting allocator is in place
-    }
+    ASSERT_TRUE (talvane::test::allocationsAreCounted());
 
     CavornReverbAudioProcessor p;
     cavorn::test::TempoPlayHead playHead;
@@ -78,7 +58,7 @@ TEST (CavornRealtimeSafety, BlockProcessNeverAllocatesAndStaysFinite)
             p.processBlock (view, midi);
             allocations += counter.count();
         }
-        clean = clean && finiteAndNormal (view);
+        clean = clean && talvane::test::finiteAndNormal (view);
     }
 
     EXPECT_EQ (allocations, 0);

@@ -1,124 +1,29 @@
+#include "tests/host/StandaloneProgram.h"
 #include "tests/host/WindowCapture.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-
-#include <csignal>
 #include <cstdlib>
-#include <cstring>
 #include <sys/wait.h>
 #include <unistd.h>
-
-namespace
-{
-// A viewable top-level window whose title is exactly `title`, or 0.
-Window findViewableWindow (Display* display, Window root, const char* title)
-{
-    Window rootReturn = 0, parent = 0;
-    Window* children = nullptr;
-    unsigned int count = 0;
-    if (XQueryTree (display, root, &rootReturn, &parent, &children, &count) == 0)
-        return 0;
-
-    Window found = 0;
-    for (unsigned int i = 0; i < count && found == 0; ++i)
-    {
-        // WM_NAME may be UTF-8 encoded, which XFetchName refuses; the title is ASCII.
-        XTextProperty name{};
-        if (XGetWMName (display, children[i], &name) != 0 && name.value != nullptr)
-        {
-            XWindowAttributes attributes{};
-            const bool matches =
-                name.nitems == std::strlen (title) && std::memcmp (name.value, title, name.nitems) == 0;
-            if (matches && XGetWindowAttributes (display, children[i], &attributes) != 0 &&
-                attributes.map_state == IsViewable)
-                found = children[i];
-            XFree (name.value);
-        }
-        if (found == 0)
-            found = findViewableWindow (display, children[i], title);
-    }
-
-    if (children != nullptr)
-        XFree (children);
-    return found;
-}
-
-// Asks the window to close the way a window manager's close button does.
-void requestClose (Display* display, Window window)
-{
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window;
-    event.xclient.message_type = XInternAtom (display, "WM_PROTOCOLS", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = (long)XInternAtom (display, "WM_DELETE_WINDOW", False);
-    event.xclient.data.l[1] = CurrentTime;
-    XSendEvent (display, window, False, NoEventMask, &event);
-    XFlush (display);
-}
-
-// Waits up to `ms` for the child to end; its wait status, or -1.
-int waitForExit (pid_t pid, int ms)
-{
-    for (int waited = 0; waited < ms; waited += 50)
-    {
-        int status = 0;
-        if (waitpid (pid, &status, WNOHANG) == pid)
-            return status;
-        usleep (50 * 1000);
-    }
-    return -1;
-}
-} // namespace
 
 TEST (CavornStandalone, StartsShowsItsWindowAndQuitsCleanly)
 {
     if (std::getenv ("DISPLAY") == nullptr)
         GTEST_SKIP() << "needs a display (run under xvfb-run with a window manager)";
 
-    Display* display = XOpenDisplay (nullptr);
-    ASSERT_NE (display, nullptr);
-    talvane::test::tolerateXErrors();
-
     // The program keeps its settings in the user's home: give it a fresh one.
     talvane::test::TempFolder home;
-    const pid_t pid = fork();
-    ASSERT_GE (pid, 0);
-    if (pid == 0)
-    {
-        setenv ("HOME", home.get().getFullPathName().toRawUTF8(), 1);
-        execl (TALVANE_STANDALONE_PROGRAM, TALVANE_STANDALONE_PROGRAM, (char*)nullptr);
-        _exit (127);
-    }
+    talvane::test::StandaloneProgram program (TALVANE_STANDALONE_PROGRAM, home.get());
+    ASSERT_TRUE (program.isStarted());
 
-    Window window = 0;
-    int status = -1;
-    for (int waited = 0; waited < 30000 && window == 0; waited += 100)
-    {
-        if (waitpid (pid, &status, WNOHANG) == pid)
-            break;
-        window = findViewableWindow (display, DefaultRootWindow (display), "Cavorn Reverb");
-        if (window == 0)
-            usleep (100 * 1000);
-    }
+    const auto window = program.waitForWindow ("Cavorn Reverb", 30000);
+    ASSERT_NE (window, 0ul) << "the standalone window never appeared";
 
-    if (window == 0)
-    {
-        kill (pid, SIGKILL);
-        waitpid (pid, &status, 0);
-        XCloseDisplay (display);
-        FAIL() << "the standalone window never appeared";
-    }
-
-    XWindowAttributes attributes{};
-    XGetWindowAttributes (display, window, &attributes);
-    EXPECT_GT (attributes.width, 100);
-    EXPECT_GT (attributes.height, 100);
+    const auto size = program.windowSize (window);
+    EXPECT_GT (size.getWidth(), 100);
+    EXPECT_GT (size.getHeight(), 100);
 
     // The opening reveal repaints the whole window for about half a second, so
     // the redirected buffer holds all of it once that is over.
@@ -135,19 +40,8 @@ TEST (CavornStandalone, StartsShowsItsWindowAndQuitsCleanly)
     EXPECT_LT (stats.dominantShare, 0.5);
     talvane::test::tolerateXErrors();
 
-    requestClose (display, window);
-    status = waitForExit (pid, 20000);
-    if (status == -1)
-    {
-        kill (pid, SIGKILL);
-        waitpid (pid, &status, 0);
-        ADD_FAILURE() << "the program did not quit after its window was closed";
-    }
-    else
-    {
-        EXPECT_TRUE (WIFEXITED (status)) << "ended by signal " << WTERMSIG (status);
-        EXPECT_EQ (WEXITSTATUS (status), 0);
-    }
-
-    XCloseDisplay (display);
+    const int status = program.closeAndWait (window, 20000);
+    ASSERT_NE (status, -1) << "the program did not quit after its window was closed";
+    EXPECT_TRUE (WIFEXITED (status)) << "ended by signal " << WTERMSIG (status);
+    EXPECT_EQ (WEXITSTATUS (status), 0);
 }
