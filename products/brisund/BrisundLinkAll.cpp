@@ -10,7 +10,7 @@ using brisund::BandMember;
 
 void MultibandCompressAudioProcessor::setLinkAll (bool on)
 {
-    linkAll.exchange (on);
+    linkAll.store (on);
     if (on)
         captureLinkThresholds();
 }
@@ -26,38 +26,37 @@ float MultibandCompressAudioProcessor::getLinkThreshold (int band) const noexcep
     return linkThresholds[(size_t)band].load();
 }
 
+// Automation calls this on the audio thread: it finds the band by table
+// position, so nothing here allocates unless it propagates (message thread).
 void MultibandCompressAudioProcessor::parameterChanged (const juce::String& parameterID, float newValue)
 {
-    const auto parts = brisund::parseBandParamId (parameterID);
-    if (parts.band < 0)
+    const int index = table.indexOf (parameterID) - (int)brisund::Param::band;
+    if (index < 0 || index >= brisund::numBands * brisund::numBandMembers)
         return;
 
-    const bool isThreshold = parts.suffix == "thresh";
+    const int band = index / brisund::numBandMembers;
+    const auto member = BandMember (index % brisund::numBandMembers);
+    const bool isThreshold = member == BandMember::thresh;
     const bool propagates = linkAll.load() && !linkGuard.load() && juce::MessageManager::existsAndIsCurrentThread();
     if (!propagates)
     {
         if (isThreshold)
-            linkThresholds[(size_t)parts.band].store (newValue);
+            linkThresholds[(size_t)band].store (newValue);
         return;
     }
 
-    if (parts.suffix == "on" || parts.suffix == "solo" || parts.suffix == "mute")
+    if (member == BandMember::on || member == BandMember::solo || member == BandMember::mute)
         return;
 
     linkGuard.store (true);
-    const float offset = newValue - linkThresholds[(size_t)parts.band].load();
-    for (int band = 0; band < brisund::numBands; ++band)
+    const float offset = newValue - linkThresholds[(size_t)band].load();
+    for (int other = 0; other < brisund::numBands; ++other)
     {
-        if (band == parts.band)
+        if (other == band)
             continue;
-
-        const int index = table.indexOf (brisund::bandParamId (band, parts.suffix));
-        if (index < 0)
-            continue;
-
         const float target =
-            isThreshold ? juce::jlimit (-60.0f, 0.0f, linkThresholds[(size_t)band].load() + offset) : newValue;
-        setParameterValue (index, target);
+            isThreshold ? juce::jlimit (-60.0f, 0.0f, linkThresholds[(size_t)other].load() + offset) : newValue;
+        setParameterValue ((int)brisund::bandParam (other, member), target);
     }
     if (isThreshold)
         captureLinkThresholds();

@@ -123,12 +123,4 @@ juce::String bandParamId (int band, const juce::String& name);
 // "xover<index + 1>".
 juce::String xoverParamId (int index);
 
-// The band (0-based) and suffix of a band parameter ID, or a band of -1 when
-// the ID is not "band<N>_<suffix>" with N in 1..6.
-struct BandIdParts
-{
-    int band = -1;
-    juce::String suffix;
-};
-BandIdParts parseBandParamId (const juce::String& id);
 } // namespace brisund

@@ -154,22 +154,4 @@ TEST (BrisundLayout, IdBuilders)
     EXPECT_EQ (brisund::bandParamId (0, "thresh"), "band1_thresh");
     EXPECT_EQ (brisund::xoverParamId (4), "xover5");
     EXPECT_EQ (brisund::xoverParamId (0), "xover1");
-
-    struct Case
-    {
-        const char* id;
-        int band;
-        const char* suffix;
-    };
-    const Case cases[] = { { "band1_thresh", 0, "thresh" }, { "band6_mute", 5, "mute" }, { "band7_on", -1, "" },
-                           { "band0_on", -1, "" },          { "bandX", -1, "" },         { "xover1", -1, "" } };
-    for (const auto& c : cases)
-    {
-        const auto parts = brisund::parseBandParamId (c.id);
-        EXPECT_EQ (parts.band, c.band) << c.id;
-        if (c.band >= 0)
-        {
-            EXPECT_EQ (parts.suffix, c.suffix) << c.id;
-        }
-    }
 }

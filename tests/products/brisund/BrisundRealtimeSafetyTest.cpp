@@ -61,6 +61,8 @@ TEST (BrisundRealtimeSafety, BlockProcessNeverAllocatesAndStaysFinite)
         juce::AudioBuffer<float> view (buffer.getArrayOfWritePointers(), 2, n);
         {
             talvane::test::ScopedAllocationCounter counter;
+            // Automation arrives on the audio thread: band edits reach the link reference there.
+            p.parameters.getParameter ("band2_thresh")->setValueNotifyingHost ((float)(block % 10) / 10.0f);
             if (block % 50 == 49)
                 p.processBlockBypassed (view, midi);
             else
