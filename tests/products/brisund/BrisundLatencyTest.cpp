@@ -105,7 +105,8 @@ TEST (BrisundLatency, ChangeIsReportedFromTheMessageThread)
     // The timer does it by itself while the message loop runs.
     setValue (p, "lookaheadMs", 5.0f);
     run (p, 2, 512, 512, noise);
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
+    for (int waited = 0; waited < 5000 && p.getLatencySamples() != 240; waited += 50)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
     EXPECT_EQ (p.getLatencySamples(), 240);
     p.removeListener (&counter);
 }

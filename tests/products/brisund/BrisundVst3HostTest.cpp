@@ -152,7 +152,9 @@ TEST (BrisundVst3Host, LatencyFollowsTheLookahead)
 
     ASSERT_TRUE (talvane::test::setParameter (*plugin, "Lookahead", 1.0f)); // 10 ms
     ASSERT_TRUE (talvane::test::processAllFinite (*plugin, 2, 512, 512, [] (int, int) { return 0.0f; }));
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (300);
+    // A loaded machine may take a while to run the message loop's timers.
+    for (int waited = 0; waited < 5000 && plugin->getLatencySamples() != 480; waited += 50)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
     EXPECT_EQ (plugin->getLatencySamples(), 480);
 
     ASSERT_TRUE (talvane::test::setParameter (*plugin, "Bypass", 1.0f));

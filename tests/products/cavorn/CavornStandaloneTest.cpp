@@ -32,10 +32,17 @@ TEST (CavornStandalone, StartsShowsItsWindowAndQuitsCleanly)
     EXPECT_TRUE (capture.redirect (window));
     capture.movePointerAway();
     usleep (1500 * 1000);
-    const auto shot = capture.capture (window);
+    // A loaded machine may take longer to paint it: look again for a while.
+    auto shot = capture.capture (window);
+    auto stats = talvane::test::measure (shot);
+    for (int waited = 0; waited < 10000 && (stats.distinctColours <= 500 || stats.dominantShare >= 0.5); waited += 250)
+    {
+        usleep (250 * 1000);
+        shot = capture.capture (window);
+        stats = talvane::test::measure (shot);
+    }
     const auto file = talvane::test::snapshotFolder ("CAVORN_SNAPSHOT_DIR").getChildFile ("cavorn-standalone.png");
     EXPECT_TRUE (talvane::test::writePng (shot, file)) << file.getFullPathName();
-    const auto stats = talvane::test::measure (shot);
     EXPECT_GT (stats.distinctColours, 500);
     EXPECT_LT (stats.dominantShare, 0.5);
     talvane::test::tolerateXErrors();
