@@ -121,7 +121,9 @@ protected:
     virtual juce::ValueTree writeState (const SavedState& saved) const = 0;
     virtual std::optional<RestoredState> readState (const juce::ValueTree& root) = 0;
 
-    // After a whole parameter state went live (restore or slot switch).
+    // Just before a whole parameter state goes live (restore or slot switch),
+    // and after it did: the tree's change callbacks for it run in between.
+    virtual void stateApplying() {}
     virtual void stateApplied() {}
 
     // Sets one parameter from a real value, snapped to its range, as a host

@@ -158,6 +158,7 @@ void ProductProcessor::applyLiveState (juce::ValueTree live, KeptValues kept, in
 {
     for (;;)
     {
+        stateApplying();
         parameters.replaceState (live.createCopy());
         setEveryParameterToItsStoredValue();
 

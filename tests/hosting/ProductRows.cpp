@@ -124,12 +124,51 @@ ProductRow tarrowDelay()
     row.held = { { "A Engine", 1.0f }, { "B Engine", 1.0f }, { "Freeze", 0.0f }, { "Mix", 1.0f } };
     return row;
 }
+
+ProductRow brisundMultiband()
+{
+    ProductRow row;
+    row.name = "Brisund Multiband Compressor";
+    row.genericEditor = true;
+    row.layouts = {
+        { Set::mono(), Set::mono(), true },
+        { Set::mono(), Set::stereo(), true },
+        { Set::stereo(), Set::stereo(), true },
+        { Set::stereo(), Set::mono(), false },
+        { Set::create5point1(), Set::create5point1(), false },
+    };
+    row.parameters = { "Brisunds In", "Brisunds In Mode", "Brisunds OS", "Brisunds Comp", "Low Latency", "Brisunds Out",
+                       "Mix",         "Output",           "Lookahead" };
+    for (int i = 1; i <= 5; ++i)
+        row.parameters.push_back ("Xover " + std::to_string (i));
+    for (int band = 1; band <= 6; ++band)
+    {
+        const auto n = std::to_string (band);
+        for (const auto* prefix : { "Threshold ", "Ratio ", "Knee ", "Attack ", "Release ", "Makeup ", "Range ",
+                                    "Mode ", "Detector ", "Det HPF " })
+            row.parameters.push_back (prefix + n);
+        row.parameters.push_back ("Band " + n + " On");
+        row.parameters.push_back ("Solo " + n);
+        row.parameters.push_back ("Mute " + n);
+    }
+    row.bypass = "Bypass"; // the wrapper's: hosts bypass through the processor's bypassed block
+    row.numPrograms = 6;
+    row.programNames = { { 0, "Default" },          { 1, "Vocal De-Ess" },     { 2, "Bass Tightener" },
+                         { 3, "Mastering Gentle" }, { 4, "Presence Control" }, { 5, "Pumpy Multi" } };
+    row.stateRoot = "VANTOR4_MBC_STATE";
+    // "Pumpy Multi": band 1 at -28 dB and 8:1, the output drive at a quarter.
+    row.programProbe = { 5, 0.0, true, { { "band1_thresh", -28.0 }, { "band1_ratio", 8.0 }, { "brisundOut", 0.25 } } };
+    // Each drive oversampling factor at each extreme.
+    row.sweep = "Brisunds OS";
+    row.held = { { "Mix", 0.5f } };
+    return row;
+}
 } // namespace
 
 const std::vector<ProductRow>& productRows()
 {
-    static const std::vector<ProductRow> rows = { cavornReverb(), marrishSubharmonic(), sibbetDeEsser(),
-                                                  tarrowDelay() };
+    static const std::vector<ProductRow> rows = { cavornReverb(), brisundMultiband(), tarrowDelay(),
+                                                  sibbetDeEsser(), marrishSubharmonic() };
     return rows;
 }
 

@@ -26,38 +26,12 @@ using talvane::test::saveState;
 using talvane::test::stateXml;
 using talvane::test::storedValue;
 
-// Every parameter's normalised value, in layout order.
-inline std::vector<float> allValues (CavornReverbAudioProcessor& p)
-{
-    std::vector<float> values;
-    for (auto* parameter : p.getParameters())
-        values.push_back (parameter->getValue());
-    return values;
-}
+using talvane::test::allValues;
 
-// Runs `numSamples` samples through the processor in blocks, channel c of
-// the input given by fill (c, index from the start). Returns the output.
 inline juce::AudioBuffer<float> run (CavornReverbAudioProcessor& p, int numChannels, int numSamples, int blockSize,
                                      const std::function<float (int, int)>& fill)
 {
-    juce::AudioBuffer<float> out (numChannels, numSamples);
-    juce::AudioBuffer<float> block (numChannels, blockSize);
-    juce::MidiBuffer midi;
-
-    for (int start = 0; start < numSamples; start += blockSize)
-    {
-        const int n = std::min (blockSize, numSamples - start);
-        block.setSize (numChannels, n, false, false, true);
-        for (int c = 0; c < numChannels; ++c)
-            for (int i = 0; i < n; ++i)
-                block.setSample (c, i, fill (c, start + i));
-
-        p.processBlock (block, midi);
-
-        for (int c = 0; c < numChannels; ++c)
-            out.copyFrom (c, start, block, c, 0, n);
-    }
-    return out;
+    return talvane::test::runBlocks (p, numChannels, numSamples, blockSize, fill);
 }
 
 inline float silence (int, int)

@@ -123,17 +123,6 @@ inline juce::XmlElement* paramElement (juce::XmlElement& parameters, const juce:
 inline juce::AudioBuffer<float> run (SkerrowDelayAudioProcessor& p, int numChannels, int numSamples, int blockSize,
                                      const std::function<float (int, int)>& fill)
 {
-    juce::AudioBuffer<float> out (numChannels, numSamples);
-    for (int c = 0; c < numChannels; ++c)
-        for (int i = 0; i < numSamples; ++i)
-            out.setSample (c, i, fill (c, i));
-    juce::MidiBuffer midi;
-    for (int start = 0; start < numSamples; start += blockSize)
-    {
-        juce::AudioBuffer<float> view (out.getArrayOfWritePointers(), numChannels, start,
-                                       std::min (blockSize, numSamples - start));
-        p.processBlock (view, midi);
-    }
-    return out;
+    return talvane::test::runBlocks (p, numChannels, numSamples, blockSize, fill);
 }
 } // namespace tarrow::test
