@@ -78,11 +78,4 @@ const void* ScopedAllocationCounter::caller (int index) const
     return index >= 0 && index < allocations && index < kRecordedCallers ? callers[index] : nullptr;
 }
 
-bool countingAllocatorInstalled()
-{
-    ScopedAllocationCounter probe;
-    int* volatile p = new int (1);
-    delete p;
-    return probe.count() == 1;
-}
 } // namespace talvane::test

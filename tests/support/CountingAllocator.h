@@ -31,7 +31,4 @@ template <typename Function> int allocationsIn (Function&& f)
     return counter.count();
 }
 
-// True when the replacement operator new is the one in use (one counted
-// allocation for one new).
-bool countingAllocatorInstalled();
 } // namespace talvane::test
