@@ -70,7 +70,6 @@ ProductRow sibbetDeEsser()
 {
     ProductRow row;
     row.name = "Sibbet De-Esser";
-    row.genericEditor = true;
     row.layouts = {
         { Set::mono(), Set::mono(), true },
         { Set::mono(), Set::stereo(), true },
