@@ -34,8 +34,8 @@ inline bool writePngSource (const juce::MemoryBlock& png, const juce::File& file
 }
 
 // The generators' main: `<tool> <out.png> <out.cpp>`; 0 on success.
-inline int writeEmbeddedPng (const juce::Image& image, int argc, char** argv, const char* tool,
-                             const char* nameSpace, const char* symbol)
+inline int writeEmbeddedPng (const juce::Image& image, int argc, char** argv, const char* tool, const char* nameSpace,
+                             const char* symbol)
 {
     if (argc != 3)
     {

@@ -55,8 +55,8 @@ bool BandValueEntry::keyPressed (const juce::KeyPress& key)
         return true;
     }
 
-    const bool arrow = code == juce::KeyPress::leftKey || code == juce::KeyPress::rightKey
-                       || code == juce::KeyPress::upKey || code == juce::KeyPress::downKey;
+    const bool arrow = code == juce::KeyPress::leftKey || code == juce::KeyPress::rightKey ||
+                       code == juce::KeyPress::upKey || code == juce::KeyPress::downKey;
     return arrow && analyzer::isPlainOrShift (key.getModifiers());
 }
 } // namespace sibbet::ui

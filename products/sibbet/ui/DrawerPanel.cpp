@@ -75,13 +75,13 @@ DrawerPanel::DrawerPanel (juce::AudioProcessorValueTreeState& state)
     for (size_t i = 0; i < modeAttachments.size(); ++i)
     {
         auto* target = targets[i];
-        modeAttachments[i] = std::make_unique<juce::ParameterAttachment> (
-            *state.getParameter (sibbet::paramId (modes[i])),
-            [this, target] (float v)
-            {
-                *target = v;
-                updateStoredTags();
-            });
+        modeAttachments[i] =
+            std::make_unique<juce::ParameterAttachment> (*state.getParameter (sibbet::paramId (modes[i])),
+                                                         [this, target] (float v)
+                                                         {
+                                                             *target = v;
+                                                             updateStoredTags();
+                                                         });
     }
 
     for (size_t i = 0; i < selectors.size(); ++i)
@@ -188,7 +188,9 @@ void DrawerPanel::paint (juce::Graphics& g)
     g.drawLine (8.0f, 1.0f, w - 8.0f, 1.0f, 1.0f);
     g.setColour (colours::caption);
     g.setFont (vantor4::glass::makeKernedFont (9.5f, 0.18f, true));
-    g.drawText ("DRAWER", juce::Rectangle<int> (12, 4, std::max (0, getWidth() - 24), std::max (0, std::min (getHeight(), 22) - 8)),
-                juce::Justification::centredLeft, true);
+    g.drawText (
+        "DRAWER",
+        juce::Rectangle<int> (12, 4, std::max (0, getWidth() - 24), std::max (0, std::min (getHeight(), 22) - 8)),
+        juce::Justification::centredLeft, true);
 }
 } // namespace sibbet::ui

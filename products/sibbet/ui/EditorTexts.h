@@ -27,7 +27,6 @@ inline constexpr const char* rangeTip = "RANGE \xe2\x80\x94 the hard depth cap; 
                                         "24 dB. Nothing ever exceeds it. Shift = fine, double-click resets";
 inline constexpr const char* speedTip = "SPEED \xe2\x80\x94 trims the auto attack and release together; \xc2\xb1"
                                         "50%. Shift = fine, double-click resets";
-inline constexpr const char* outputTip =
-    "OUTPUT \xe2\x80\x94 output trim; \xc2\xb1"
-    "12 dB. Shift = fine, double-click resets";
+inline constexpr const char* outputTip = "OUTPUT \xe2\x80\x94 output trim; \xc2\xb1"
+                                         "12 dB. Shift = fine, double-click resets";
 } // namespace sibbet::ui::texts

@@ -93,8 +93,8 @@ void EssAnalyzer::refresh()
 
     const double now = clock();
     sibbet::engine::EventRingHeader header;
-    if (processor.getEngine().events().readHeader (header)
-        && (header.generation != seenGeneration || header.count != seenCount))
+    if (processor.getEngine().events().readHeader (header) &&
+        (header.generation != seenGeneration || header.count != seenCount))
     {
         seenGeneration = header.generation;
         seenCount = header.count;
@@ -180,8 +180,7 @@ void EssAnalyzer::layoutEntries()
     if (entries[0] == nullptr || entries[1] == nullptr)
         return;
     const auto p = plot();
-    const auto bounds =
-        analyzer::entryBounds (getWidth(), p.width, p.xOf (bandLo()), p.xOf (bandHi()));
+    const auto bounds = analyzer::entryBounds (getWidth(), p.width, p.xOf (bandLo()), p.xOf (bandHi()));
     const auto s = (float)editorScale (getWidth());
     for (size_t i = 0; i < 2; ++i)
     {

@@ -129,8 +129,8 @@ void EssAnalyzer::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWh
 {
     const auto p = plot();
     const int t = analyzer::targetAt (p, e.position.x, e.position.y, p.xOf (bandLo()), p.xOf (bandHi()));
-    if (!isEnabled() || e.mods.isCtrlDown() || e.mods.isAltDown() || e.mods.isAnyMouseButtonDown()
-        || t == analyzer::none)
+    if (!isEnabled() || e.mods.isCtrlDown() || e.mods.isAltDown() || e.mods.isAnyMouseButtonDown() ||
+        t == analyzer::none)
     {
         juce::Component::mouseWheelMove (e, details);
         return;

@@ -96,8 +96,8 @@ void EssAnalyzer::paintBackground (juce::Graphics& g)
 {
     const int w = getWidth(), h = getHeight();
     const float scale = std::max (1.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
-    if (background.isNull() || w != backgroundWidth || h != backgroundHeight
-        || std::abs (scale - backgroundScale) > 0.001f)
+    if (background.isNull() || w != backgroundWidth || h != backgroundHeight ||
+        std::abs (scale - backgroundScale) > 0.001f)
     {
         background = juce::Image (juce::Image::RGB, std::max (1, (int)std::ceil ((float)w * scale)),
                                   std::max (1, (int)std::ceil ((float)h * scale)), true);
@@ -164,8 +164,8 @@ void EssAnalyzer::paintBand (juce::Graphics& g, const Plot& p, float xLo, float 
         g.setColour (colours::dimAccent);
         g.drawLine (xLo, *yR, xHi, *yR, 1.2f);
         g.setFont (makeKernedFont (9.5f, 0.12f, true));
-        g.drawText ("RIDE", juce::Rectangle<float> (xLo + 6.0f, *yR - 14.0f, 60.0f, 12.0f),
-                    juce::Justification::left, false);
+        g.drawText ("RIDE", juce::Rectangle<float> (xLo + 6.0f, *yR - 14.0f, 60.0f, 12.0f), juce::Justification::left,
+                    false);
     }
 
     if (const auto alpha = analyzer::flashAlpha (clock() - lastDetectionTime); alpha > 0)
@@ -178,8 +178,8 @@ void EssAnalyzer::paintBand (juce::Graphics& g, const Plot& p, float xLo, float 
     const float xs[2] = { xLo, xHi };
     for (int edge = 0; edge < 2; ++edge)
     {
-        const bool lit = hoverTarget == analyzer::band || dragTarget == analyzer::band || hoverTarget == edge
-                         || dragTarget == edge;
+        const bool lit =
+            hoverTarget == analyzer::band || dragTarget == analyzer::band || hoverTarget == edge || dragTarget == edge;
         const float x = xs[edge];
         g.setColour (lit ? colours::accent : colours::bandEdge);
         g.fillRoundedRectangle (x - 2.0f, 4.0f, 4.0f, 16.0f, 2.0f);
@@ -197,9 +197,9 @@ void EssAnalyzer::paintLabels (juce::Graphics& g, const Plot& p)
 {
     g.setFont (makeFont (9.0f, false));
     g.setColour (colours::dim);
-    const std::pair<double, const char*> marks[] = { { 50.0, "50" },     { 100.0, "100" },  { 200.0, "200" },
-                                                     { 500.0, "500" },   { 1000.0, "1k" },  { 2000.0, "2k" },
-                                                     { 5000.0, "5k" },   { 10000.0, "10k" }, { 20000.0, "20k" } };
+    const std::pair<double, const char*> marks[] = { { 50.0, "50" },   { 100.0, "100" },   { 200.0, "200" },
+                                                     { 500.0, "500" }, { 1000.0, "1k" },   { 2000.0, "2k" },
+                                                     { 5000.0, "5k" }, { 10000.0, "10k" }, { 20000.0, "20k" } };
     for (const auto& [f, text] : marks)
         g.drawText (text,
                     juce::Rectangle<float> (std::min ((float)getWidth() - 34.0f, p.xOf (f) - 16.0f), p.height + 3.0f,
@@ -207,7 +207,8 @@ void EssAnalyzer::paintLabels (juce::Graphics& g, const Plot& p)
                     juce::Justification::centred, false);
 
     for (int level : { -24, -48, -72 })
-        g.drawText (juce::String (level), juce::Rectangle<float> (p.width + 4.0f, p.yOf ((float)level) - 6.0f, 28.0f, 12.0f),
+        g.drawText (juce::String (level),
+                    juce::Rectangle<float> (p.width + 4.0f, p.yOf ((float)level) - 6.0f, 28.0f, 12.0f),
                     juce::Justification::left, false);
 }
 } // namespace sibbet::ui

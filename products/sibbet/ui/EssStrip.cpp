@@ -13,8 +13,8 @@ constexpr double pixelsPerSecond = 90.0;
 
 bool windowHolds (const sibbet::engine::EventRingHeader& header, std::int64_t generation, std::int64_t index)
 {
-    return header.generation == generation && index < header.count
-           && header.count - index <= sibbet::engine::EventRing::numSlots;
+    return header.generation == generation && index < header.count &&
+           header.count - index <= sibbet::engine::EventRing::numSlots;
 }
 } // namespace
 
@@ -93,8 +93,8 @@ void EssStrip::refresh()
         changed = true;
     }
     sibbet::engine::EventRingHeader header;
-    if (processor.getEngine().events().readHeader (header)
-        && (header.generation != seenGeneration || header.count != seenCount))
+    if (processor.getEngine().events().readHeader (header) &&
+        (header.generation != seenGeneration || header.count != seenCount))
     {
         seenGeneration = header.generation;
         seenCount = header.count;
@@ -113,8 +113,8 @@ void EssStrip::refresh()
 void EssStrip::paint (juce::Graphics& g)
 {
     const int w = getWidth(), h = getHeight();
-    g.setGradientFill (
-        juce::ColourGradient (colours::displayTop, (float)w / 2.0f, 0.0f, colours::windowBottom, (float)w / 2.0f, (float)h, false));
+    g.setGradientFill (juce::ColourGradient (colours::displayTop, (float)w / 2.0f, 0.0f, colours::windowBottom,
+                                             (float)w / 2.0f, (float)h, false));
     g.fillAll();
     g.setColour (colours::hairline);
     g.drawLine (0.0f, 0.5f, (float)w, 0.5f, 1.0f);
@@ -163,8 +163,8 @@ void EssStrip::mouseDown (const juce::MouseEvent& e)
     for (const auto& hit : hitAreas)
     {
         const auto& a = hit.area;
-        if (e.position.x >= a.getX() && e.position.y >= a.getY() && e.position.x < a.getRight()
-            && e.position.y < a.getBottom())
+        if (e.position.x >= a.getX() && e.position.y >= a.getY() && e.position.x < a.getRight() &&
+            e.position.y < a.getBottom())
         {
             Event ignored;
             const bool found =

@@ -61,15 +61,15 @@ juce::String InspectCard::titleText (const Event& e, bool withSpectrum)
 
 juce::String InspectCard::figuresText (const Event& e)
 {
-    return juce::String (e.peakReductionDb, 1) + " dB commanded   " + juce::String (juce::roundToInt (e.peakScore * 100.0f))
-           + "% conf   " + juce::String (juce::roundToInt (e.centreHz)) + " Hz";
+    return juce::String (e.peakReductionDb, 1) + " dB commanded   " +
+           juce::String (juce::roundToInt (e.peakScore * 100.0f)) + "% conf   " +
+           juce::String (juce::roundToInt (e.centreHz)) + " Hz";
 }
 
 float InspectCard::Scale::xOfFrequency (float hz) const
 {
-    return plot.getX()
-           + std::log (juce::jlimit (lowestHz, highestHz, hz) / lowestHz) * plot.getWidth()
-                 / std::log (highestHz / lowestHz);
+    return plot.getX() + std::log (juce::jlimit (lowestHz, highestHz, hz) / lowestHz) * plot.getWidth() /
+                             std::log (highestHz / lowestHz);
 }
 
 float InspectCard::Scale::yOf (float db) const
@@ -120,15 +120,17 @@ void InspectCard::paint (juce::Graphics& g)
 
     g.setFont (makeKernedFont (9.5f, 0.18f, true));
     g.setColour (colours::caption);
-    g.drawText (titleText (event, hasSpectrum),
-                juce::Rectangle<float> (12.0f, 4.0f, std::max (0.0f, w - 24.0f), std::min (14.0f, std::max (0.0f, h - 8.0f))),
-                juce::Justification::centredLeft, true);
+    g.drawText (
+        titleText (event, hasSpectrum),
+        juce::Rectangle<float> (12.0f, 4.0f, std::max (0.0f, w - 24.0f), std::min (14.0f, std::max (0.0f, h - 8.0f))),
+        juce::Justification::centredLeft, true);
 
     g.setFont (makeFont (10.0f, false));
     g.setColour (colours::hoverText);
-    g.drawText (figuresText (event),
-                juce::Rectangle<float> (12.0f, 20.0f, std::max (0.0f, w - 24.0f), std::min (24.0f, std::max (0.0f, h - 20.0f))),
-                juce::Justification::centredLeft, true);
+    g.drawText (
+        figuresText (event),
+        juce::Rectangle<float> (12.0f, 20.0f, std::max (0.0f, w - 24.0f), std::min (24.0f, std::max (0.0f, h - 20.0f))),
+        juce::Justification::centredLeft, true);
 
     const juce::Rectangle<float> plot (12.0f, 60.0f, std::max (0.0f, w - 24.0f), std::max (0.0f, h - 72.0f));
     g.setColour (juce::Colour (0xff080a0d));
@@ -150,7 +152,9 @@ void InspectCard::paint (juce::Graphics& g)
         g.setColour (juce::Colour (0x0dffffff));
         g.drawLine (x, plot.getY() + 2.0f, x, plot.getBottom() - 2.0f, 1.0f);
         g.setColour (colours::dim);
-        g.drawText (f >= 10000.0f ? "10k" : f >= 5000.0f ? "5k" : "1k",
+        g.drawText (f >= 10000.0f  ? "10k"
+                    : f >= 5000.0f ? "5k"
+                                   : "1k",
                     juce::Rectangle<float> (x + 3.0f, plot.getBottom() - 13.0f, 26.0f, 11.0f),
                     juce::Justification::left, false);
     }

@@ -47,8 +47,8 @@ void ListenSegmentButton::mouseUp (const juce::MouseEvent& e)
 {
     if (!pressed)
         return;
-    const bool outside = !juce::Rectangle<int> (0, 0, getWidth(), getHeight()).contains (e.getPosition())
-                         || e.mods.isRightButtonDown();
+    const bool outside =
+        !juce::Rectangle<int> (0, 0, getWidth(), getHeight()).contains (e.getPosition()) || e.mods.isRightButtonDown();
     const bool held = e.eventTime.toMilliseconds() - downTime > 300;
     pressed = false;
     releasing = true;

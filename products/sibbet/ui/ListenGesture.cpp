@@ -79,8 +79,8 @@ void ListenGesture::press (int mode)
     }
     endPending = false;
     ending = true;
-    if (weSetValue && changeCount.load() == expectedCount && currentIndex() == pressedIndex
-        && previousIndex != currentIndex())
+    if (weSetValue && changeCount.load() == expectedCount && currentIndex() == pressedIndex &&
+        previousIndex != currentIndex())
         setIndex (previousIndex);
     finishEnd();
 }

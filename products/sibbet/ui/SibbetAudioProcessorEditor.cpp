@@ -37,16 +37,15 @@ SibbetAudioProcessorEditor::SibbetAudioProcessorEditor (SibbetAudioProcessor& p)
       drawerChip ("DRAWER", utf8 (texts::drawerTip)), bypassChip ("BYPASS", utf8 (texts::bypassTip)),
       optionsChip ("OPTIONS", utf8 (texts::optionsTip)),
       bypassAttachment (parameterOf (p, Param::bypass), [this] (float v) { bypassChip.setLit (v > 0.5f); }),
-      presetMenu (p.makeUserPresetAdapter(), this),
-      presetChip (texts::defaultPresetLabel, utf8 (texts::presetTip)), slotAChip ("A", "Snapshot A"),
-      slotBChip ("B", "Snapshot B"), copySlotChip (utf8 (texts::copyLabel), texts::copyDescription),
-      drawer (p.parameters)
+      presetMenu (p.makeUserPresetAdapter(), this), presetChip (texts::defaultPresetLabel, utf8 (texts::presetTip)),
+      slotAChip ("A", "Snapshot A"), slotBChip ("B", "Snapshot B"),
+      copySlotChip (utf8 (texts::copyLabel), texts::copyDescription), drawer (p.parameters)
 {
     for (size_t i = 0; i < mainKnobs.size(); ++i)
         mainKnobs[i] = makeKnob (p.parameters, mainKnobRows[i], false);
 
-    for (auto* chip : { &learnChip, &drawerChip, &bypassChip, &optionsChip, &presetChip, &slotAChip, &slotBChip,
-                        &copySlotChip })
+    for (auto* chip :
+         { &learnChip, &drawerChip, &bypassChip, &optionsChip, &presetChip, &slotAChip, &slotBChip, &copySlotChip })
     {
         chip->litDeep = colours::deepAccent;
         chip->litLight = colours::litBottom;

@@ -13,8 +13,8 @@ void SibbetAudioProcessorEditor::paint (juce::Graphics& g)
     const auto r = [s] (double v) { return scaled (s, v); };
     const int h0 = r (44);
 
-    g.setGradientFill (
-        juce::ColourGradient (colours::windowTop, (float)w / 2.0f, 0.0f, colours::windowBottom, (float)w / 2.0f, (float)h, false));
+    g.setGradientFill (juce::ColourGradient (colours::windowTop, (float)w / 2.0f, 0.0f, colours::windowBottom,
+                                             (float)w / 2.0f, (float)h, false));
     g.fillAll();
 
     g.setColour (colours::headerFill);

@@ -61,8 +61,8 @@ juce::String SibbetKnob::unitFor (const juce::String& id)
     using sibbet::Param;
     if (isAbsThreshold (id))
         return "dBFS";
-    if (id == sibbet::paramId (Param::range) || id == sibbet::paramId (Param::output)
-        || id == sibbet::paramId (Param::thresholdOffset))
+    if (id == sibbet::paramId (Param::range) || id == sibbet::paramId (Param::output) ||
+        id == sibbet::paramId (Param::thresholdOffset))
         return "dB";
     return "%";
 }

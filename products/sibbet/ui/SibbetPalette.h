@@ -6,13 +6,13 @@
 namespace sibbet::ui::colours
 {
 inline const juce::Colour accent{ 0xff7ed4e6 };
-inline const juce::Colour dimAccent{ 0xff78c9da };   // brightness x 0.95
-inline const juce::Colour paleAccent{ 0xffe6fbff };  // saturation 0.1, brightness x 1.25
+inline const juce::Colour dimAccent{ 0xff78c9da };    // brightness x 0.95
+inline const juce::Colour paleAccent{ 0xffe6fbff };   // saturation 0.1, brightness x 1.25
 inline const juce::Colour brightAccent{ 0xff9fdfec }; // brightened by 0.35
 inline const juce::Colour bandPane{ 0x0b7ed4e6 };
 inline const juce::Colour bandEdge{ 0x6b7ed4e6 };
-inline const juce::Colour deepAccent{ 0xff497b85 };   // brightness x 0.58
-inline const juce::Colour litBottom{ 0xff789da4 };    // the deep accent lightened
+inline const juce::Colour deepAccent{ 0xff497b85 };    // brightness x 0.58
+inline const juce::Colour litBottom{ 0xff789da4 };     // the deep accent lightened
 inline const juce::Colour selectorLight{ 0xff9bddeb }; // the accent lightened
 inline const juce::Colour focusRing{ 0xb27ed4e6 };
 

@@ -62,7 +62,8 @@ TEST (SibbetVst3Editor, OpensResizesToItsLimitsAndClosesCleanly)
                                                const int n = played + i;
                                                const bool burst = (n / 4800) % 3 == 0;
                                                const float hiss = noise.nextFloat() - noise.nextFloat();
-                                               return 0.05f * (float)std::sin (0.0288 * n) + (burst ? 0.4f * hiss : 0.0f);
+                                               return 0.05f * (float)std::sin (0.0288 * n) +
+                                                      (burst ? 0.4f * hiss : 0.0f);
                                            }));
             played += samples;
         };

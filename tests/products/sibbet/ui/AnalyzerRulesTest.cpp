@@ -43,9 +43,9 @@ TEST (SibbetAnalyzerRules, TargetsWithTheLowEdgeWinningTies)
         int expected;
     };
     const Case cases[] = {
-        { 503.0f, 100.0f, 500.0f, 700.0f, lowEdge },  { 694.0f, 100.0f, 500.0f, 700.0f, highEdge },
-        { 600.0f, 100.0f, 500.0f, 700.0f, band },      { 300.0f, 100.0f, 500.0f, 700.0f, none },
-        { 600.0f, 410.0f, 500.0f, 700.0f, none },      { 505.0f, 100.0f, 500.0f, 510.0f, lowEdge },
+        { 503.0f, 100.0f, 500.0f, 700.0f, lowEdge }, { 694.0f, 100.0f, 500.0f, 700.0f, highEdge },
+        { 600.0f, 100.0f, 500.0f, 700.0f, band },    { 300.0f, 100.0f, 500.0f, 700.0f, none },
+        { 600.0f, 410.0f, 500.0f, 700.0f, none },    { 505.0f, 100.0f, 500.0f, 510.0f, lowEdge },
         { 1070.0f, 100.0f, 500.0f, 1100.0f, none },
     };
     for (const auto& c : cases)
@@ -139,7 +139,8 @@ TEST (SibbetAnalyzerRules, TypedEdgesInHertzOrKilohertz)
     EXPECT_FALSE (parseEdgeText ("abc", 0, 4500.0, 10000.0).has_value());
     // Limited by the other edge.
     EXPECT_EQ (parseEdgeText ("9.9k", 0, 4500.0, 10000.0), std::nullopt) << "no unit other than Hz or kHz";
-    EXPECT_EQ (parseEdgeText ("9900", 0, 4500.0, 10000.0), std::optional<float> ((float)std::floor (10000.0 / twoSemis)));
+    EXPECT_EQ (parseEdgeText ("9900", 0, 4500.0, 10000.0),
+               std::optional<float> ((float)std::floor (10000.0 / twoSemis)));
 }
 
 TEST (SibbetAnalyzerRules, SpectraFallAwayWithoutAudioAndStop)

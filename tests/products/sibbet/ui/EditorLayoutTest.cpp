@@ -1,5 +1,5 @@
-#include "products/sibbet/ui/AnalyzerRules.h"
 #include "products/sibbet/ui/EditorLayout.h"
+#include "products/sibbet/ui/AnalyzerRules.h"
 
 #include <gtest/gtest.h>
 

@@ -14,10 +14,14 @@ TEST (SibbetKnobText, TwoDecimalsAndTheUnit)
         const char* text;
     };
     const Case cases[] = {
-        { -0.004f, "amount", "0.00 %" },        { 100.0f, "amount", "100.00 %" },
-        { 6.0f, "range", "6.00 dB" },            { -12.0f, "output", "-12.00 dB" },
-        { 0.5f, "thresholdOffset", "0.50 dB" },  { 0.0f, "absThreshold", "-38.00 dBFS" },
-        { -60.0f, "absThreshold", "-98.00 dBFS" }, { -30.0f, "absThreshold", "-68.00 dBFS" },
+        { -0.004f, "amount", "0.00 %" },
+        { 100.0f, "amount", "100.00 %" },
+        { 6.0f, "range", "6.00 dB" },
+        { -12.0f, "output", "-12.00 dB" },
+        { 0.5f, "thresholdOffset", "0.50 dB" },
+        { 0.0f, "absThreshold", "-38.00 dBFS" },
+        { -60.0f, "absThreshold", "-98.00 dBFS" },
+        { -30.0f, "absThreshold", "-68.00 dBFS" },
         { 42.5f, "sensitivity", "42.50 %" },
     };
     for (const auto& c : cases)

@@ -1,6 +1,6 @@
+#include "products/sibbet/ui/ListenGesture.h"
 #include "GestureSpy.h"
 #include "products/sibbet/SibbetAudioProcessor.h"
-#include "products/sibbet/ui/ListenGesture.h"
 
 #include <gtest/gtest.h>
 

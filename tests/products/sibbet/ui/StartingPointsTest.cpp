@@ -1,6 +1,6 @@
+#include "products/sibbet/ui/StartingPoints.h"
 #include "GestureSpy.h"
 #include "products/sibbet/SibbetAudioProcessor.h"
-#include "products/sibbet/ui/StartingPoints.h"
 
 #include <gtest/gtest.h>
 
@@ -39,8 +39,8 @@ TEST (SibbetStartingPoints, TableRowsAndGroups)
     EXPECT_STREQ (startingPoints[23].name, "Tracking Monitor");
     EXPECT_STREQ (startingPoints[23].description, "cue-mix safety while cutting");
 
-    const char* const groups[] = { "Female Vocal", "Male Vocal", "Spoken & Rap", "Stacks", "Cymbals & Strings",
-                                   "Bus & Live" };
+    const char* const groups[] = { "Female Vocal", "Male Vocal",        "Spoken & Rap",
+                                   "Stacks",       "Cymbals & Strings", "Bus & Live" };
     const int firsts[] = { 0, 5, 9, 13, 16, 19, 24 };
     for (int g = 0; g < 6; ++g)
         for (int i = firsts[g]; i < firsts[g + 1]; ++i)
