@@ -180,10 +180,7 @@ void DrawerPanel::resized()
 void DrawerPanel::paint (juce::Graphics& g)
 {
     const float w = (float)getWidth(), h = (float)getHeight();
-    g.setColour (juce::Colour (0xfc0d1116));
-    g.fillRoundedRectangle (0.0f, 0.0f, w, h, 8.0f);
-    g.setColour (colours::hairline);
-    g.drawRoundedRectangle (0.5f, 0.5f, std::max (0.0f, w - 1.0f), std::max (0.0f, h - 1.0f), 8.0f, 1.0f);
+    colours::paintPanelBody (g, w, h, juce::Colour (0xfc0d1116));
     g.setColour (juce::Colours::white.withAlpha ((juce::uint8)15));
     g.drawLine (8.0f, 1.0f, w - 8.0f, 1.0f, 1.0f);
     g.setColour (colours::caption);

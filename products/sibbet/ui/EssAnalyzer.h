@@ -74,6 +74,7 @@ private:
     void showEntries (bool show);
     void layoutEntries();
     void updateCursor();
+    int targetUnder (juce::Point<float> position) const;
 
     // Painting.
     void paintBackground (juce::Graphics&);

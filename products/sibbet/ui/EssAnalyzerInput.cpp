@@ -11,6 +11,12 @@ bool isLeftOnly (const juce::MouseEvent& e)
 }
 } // namespace
 
+int EssAnalyzer::targetUnder (juce::Point<float> position) const
+{
+    const auto p = plot();
+    return analyzer::targetAt (p, position.x, position.y, p.xOf (bandLo()), p.xOf (bandHi()));
+}
+
 void EssAnalyzer::updateCursor()
 {
     if (hoverTarget == analyzer::band)
@@ -23,8 +29,7 @@ void EssAnalyzer::updateCursor()
 
 void EssAnalyzer::mouseMove (const juce::MouseEvent& e)
 {
-    const auto p = plot();
-    const int t = analyzer::targetAt (p, e.position.x, e.position.y, p.xOf (bandLo()), p.xOf (bandHi()));
+    const int t = targetUnder (e.position);
     if (t == hoverTarget)
         return;
     hoverTarget = t;
@@ -45,8 +50,7 @@ void EssAnalyzer::mouseDown (const juce::MouseEvent& e)
     if (!isEnabled() || !isLeftOnly (e))
         return;
 
-    const auto p = plot();
-    const int t = analyzer::targetAt (p, e.position.x, e.position.y, p.xOf (bandLo()), p.xOf (bandHi()));
+    const int t = targetUnder (e.position);
     juce::Component::SafePointer<EssAnalyzer> safe (this);
     if (!closeEntryEditors())
         return;
@@ -104,8 +108,7 @@ void EssAnalyzer::mouseDoubleClick (const juce::MouseEvent& e)
     if (!isEnabled() || !isLeftOnly (e))
         return;
 
-    const auto p = plot();
-    const int t = analyzer::targetAt (p, e.position.x, e.position.y, p.xOf (bandLo()), p.xOf (bandHi()));
+    const int t = targetUnder (e.position);
     if (t == analyzer::none)
         return;
 
@@ -127,8 +130,7 @@ void EssAnalyzer::mouseDoubleClick (const juce::MouseEvent& e)
 
 void EssAnalyzer::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& details)
 {
-    const auto p = plot();
-    const int t = analyzer::targetAt (p, e.position.x, e.position.y, p.xOf (bandLo()), p.xOf (bandHi()));
+    const int t = targetUnder (e.position);
     if (!isEnabled() || e.mods.isCtrlDown() || e.mods.isAltDown() || e.mods.isAnyMouseButtonDown() ||
         t == analyzer::none)
     {

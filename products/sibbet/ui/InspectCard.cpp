@@ -113,10 +113,7 @@ void InspectCard::mouseDown (const juce::MouseEvent&)
 void InspectCard::paint (juce::Graphics& g)
 {
     const float w = (float)getWidth(), h = (float)getHeight();
-    g.setColour (juce::Colour (0xf20d1116));
-    g.fillRoundedRectangle (0.0f, 0.0f, w, h, 8.0f);
-    g.setColour (colours::hairline);
-    g.drawRoundedRectangle (0.5f, 0.5f, std::max (0.0f, w - 1.0f), std::max (0.0f, h - 1.0f), 8.0f, 1.0f);
+    colours::paintPanelBody (g, w, h, juce::Colour (0xf20d1116));
 
     g.setFont (makeKernedFont (9.5f, 0.18f, true));
     g.setColour (colours::caption);

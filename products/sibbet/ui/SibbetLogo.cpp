@@ -1,5 +1,7 @@
 #include "products/sibbet/ui/SibbetLogo.h"
 
+#include "shared/ui/editor/BrandMark.h"
+
 #include <cmath>
 #include <cstddef>
 
@@ -14,11 +16,7 @@ extern const std::size_t logoPngSize;
 
 const juce::Image& logoImage()
 {
-    static const juce::Image logo = []
-    {
-        auto image = juce::ImageFileFormat::loadFrom (detail::logoPng, detail::logoPngSize);
-        return image.isNull() ? juce::Image() : juce::SoftwareImageType().convert (image);
-    }();
+    static const juce::Image logo = vantor4::glass::decodeEmbeddedImage (detail::logoPng, detail::logoPngSize);
     return logo;
 }
 

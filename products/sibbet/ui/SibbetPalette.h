@@ -2,6 +2,8 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <algorithm>
+
 // The de-esser window's colours, shared by its widgets and the editor.
 namespace sibbet::ui::colours
 {
@@ -42,5 +44,15 @@ inline juce::uint8 alphaByte (float alpha)
 inline juce::Colour withAlpha (juce::Colour c, float alpha)
 {
     return c.withAlpha (alphaByte (alpha));
+}
+
+// The floating panels' body (drawer, inspect card): filled with 8 px
+// corners and outlined by a hairline half a pixel inside.
+inline void paintPanelBody (juce::Graphics& g, float w, float h, juce::Colour fill)
+{
+    g.setColour (fill);
+    g.fillRoundedRectangle (0.0f, 0.0f, w, h, 8.0f);
+    g.setColour (hairline);
+    g.drawRoundedRectangle (0.5f, 0.5f, std::max (0.0f, w - 1.0f), std::max (0.0f, h - 1.0f), 8.0f, 1.0f);
 }
 } // namespace sibbet::ui::colours

@@ -8,23 +8,6 @@
 
 using namespace talvane::test;
 
-namespace
-{
-// Waits until the plug-in's own view has followed the host's window.
-juce::Rectangle<int> waitForViewSize (WindowCapture& capture, const EditorWindow& window, juce::Rectangle<int> expected)
-{
-    juce::Rectangle<int> seen;
-    for (int waited = 0; waited < 5000; waited += 50)
-    {
-        pumpMessages (50);
-        seen = capture.innermostSize (window.nativeWindow());
-        if (seen == expected)
-            break;
-    }
-    return seen;
-}
-} // namespace
-
 // The built VST3's own window in a host: its default size, both limits
 // (no fixed aspect ratio), a screenshot at each, with sound lighting the
 // spectra and the ess strip.
@@ -85,7 +68,8 @@ TEST (SibbetVst3Editor, OpensResizesToItsLimitsAndClosesCleanly)
             SCOPED_TRACE (c.name);
             const auto taken = c.askWidth > 0 ? window.requestSize (c.askWidth, c.askHeight) : window.size();
             EXPECT_EQ (taken, juce::Rectangle<int> (c.width, c.height));
-            EXPECT_EQ (waitForViewSize (capture, window, taken), taken) << "the plug-in's view did not follow";
+            EXPECT_EQ (capture.waitForInnermostSize (window.nativeWindow(), taken), taken)
+                << "the plug-in's view did not follow";
 
             play (48000);
             capture.movePointerAway();

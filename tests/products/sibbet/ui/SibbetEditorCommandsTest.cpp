@@ -97,7 +97,7 @@ TEST_F (SibbetEditorFixture, SheetAndTextFieldsTakeTheKeys)
 
 TEST_F (SibbetEditorFixture, LearnWithoutMaterialSaysSo)
 {
-    editor->runLearn();
+    EXPECT_TRUE (key ('l'));
     auto& chip = editor->getLearnChip();
     EXPECT_EQ (chip.getLabel(), "LEARN?");
     EXPECT_EQ (chip.getTooltip(), juce::String::fromUTF8 (texts::learnFailedTip));
@@ -189,6 +189,16 @@ TEST_F (SibbetEditorFixture, ResetsAreOneGestureAndABoxClosesADrag)
     spy->clear();
     slider.mouseDown (mouse (slider, centre, juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::altModifier));
     slider.mouseUp (mouse (slider, centre, juce::ModifierKeys::altModifier));
+    EXPECT_FLOAT_EQ (get ("range"), 6.0f);
+    EXPECT_EQ (spy->count (GestureSpy::begin, "range"), 1);
+    EXPECT_TRUE (spy->balanced());
+
+    // The kit's reset click (Ctrl here) too.
+    set ("range", 12.0f);
+    spy->clear();
+    const auto reset = vantor4::ui::feelModifiers().reset;
+    slider.mouseDown (mouse (slider, centre, juce::ModifierKeys::leftButtonModifier | reset));
+    slider.mouseUp (mouse (slider, centre, reset));
     EXPECT_FLOAT_EQ (get ("range"), 6.0f);
     EXPECT_EQ (spy->count (GestureSpy::begin, "range"), 1);
     EXPECT_TRUE (spy->balanced());
