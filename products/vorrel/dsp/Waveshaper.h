@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 
 namespace vorrel::dsp
 {
@@ -79,7 +80,7 @@ public:
     static float makeupGainFor (double drive) noexcept;
 
     const ShaperEnvelopes& getEnvelopes() const noexcept { return envelopes; }
-    const ShaperChannelState& getChannel (int c) const noexcept { return channels[(size_t)c]; }
+    const ShaperChannelState& getChannel (int c) const noexcept { return channels[(std::size_t)c]; }
 
 private:
     ShaperEnvelopes envelopes;

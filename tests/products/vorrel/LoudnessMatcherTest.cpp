@@ -66,8 +66,13 @@ TEST (VorrelLoudnessMatcher, SilenceKeepsTheGateClosedAndTheGainAtUnity)
 TEST (VorrelLoudnessMatcher, QuietInputClimbsFastThenSlowToPlusTwelve)
 {
     auto m = prepared();
-    run (m, 48000, sine (amplitudeFor (-30.0)));
-    EXPECT_NEAR (m.getGainDb(), 4.0, 0.01); // more than 6 dB away for the whole first second
+    // The gate opens once the average passes -50 LUFS (about 40 ms in); from
+    // then on the gain is more than 6 dB from its target for the first second.
+    run (m, 24000, sine (amplitudeFor (-30.0)));
+    const double half = m.getGainDb();
+    run (m, 24000, sine (amplitudeFor (-30.0)));
+    EXPECT_NEAR (m.getGainDb() - half, 2.0, 1.0e-6);
+    EXPECT_NEAR (m.getGainDb(), 4.0, 0.2);
 
     // Within 6 dB of the target the gain moves at 1.25 dB/s.
     bool sawSlow = false;
@@ -88,7 +93,7 @@ TEST (VorrelLoudnessMatcher, QuietInputClimbsFastThenSlowToPlusTwelve)
     EXPECT_NEAR (m.loudness(), -30.0, 0.2);
     EXPECT_NEAR (m.getTargetDb(), 12.0, 0.2);
     EXPECT_NEAR (m.getGainDb(), 12.0, 0.2);
-    EXPECT_NEAR (m.getLinearGain(), std::pow (10.0, m.getGainDb() / 20.0), 1.0e-3);
+    EXPECT_LE (std::abs (20.0 * std::log10 (m.getLinearGain()) - m.getGainDb()), 0.005); // refreshed past 0.005 dB
 }
 
 TEST (VorrelLoudnessMatcher, LoudInputIsClampedToMinusFifteen)

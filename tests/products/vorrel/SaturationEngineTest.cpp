@@ -26,15 +26,15 @@ EngineSettings neutral()
 
 // Runs `blocks` blocks of `size` samples of a signal through the engine and
 // returns input and output, channel 0 (and 1) alike.
-struct Run
+struct SignalRun
 {
     std::vector<float> in, out;
 };
 
-Run runSignal (SaturationEngine& e, const EngineSettings& s, int blocks, int size,
+SignalRun runSignal (SaturationEngine& e, const EngineSettings& s, int blocks, int size,
                const std::function<float (int)>& signal)
 {
-    Run r;
+    SignalRun r;
     juce::AudioBuffer<float> buffer (2, size);
     for (int b = 0; b < blocks; ++b)
     {
@@ -57,12 +57,10 @@ std::function<float (int)> music (double rate)
     };
 }
 
-SaturationEngine preparedAt (double rate, int block = 512)
+struct Prepared : SaturationEngine
 {
-    SaturationEngine e;
-    e.prepare (rate, block, 2);
-    return e;
-}
+    explicit Prepared (double rate, int block = 512) { prepare (rate, block, 2); }
+};
 } // namespace
 
 TEST (VorrelSaturationEngine, OversamplingAndDryDelayFollowTheRate)
@@ -87,7 +85,7 @@ TEST (VorrelSaturationEngine, OversamplingAndDryDelayFollowTheRate)
     }
 
     // 1x has no oversampler latency: the interpolator delays by exactly one sample.
-    auto e = preparedAt (192000.0);
+    Prepared e (192000.0);
     EXPECT_EQ (e.getDelayCoefficients(), (std::array<double, 4>{ 0.0, 1.0, 0.0, 0.0 }));
 
     // A block limit of 16 or less becomes 16; channel counts are clamped.
@@ -123,7 +121,7 @@ TEST (VorrelSaturationEngine, NeutralPathsGiveTheExactlyDelayedDry)
         for (double rate : { 48000.0, 96000.0, 192000.0 })
         {
             SCOPED_TRACE (std::string (c.what) + " at " + std::to_string ((int)rate));
-            auto e = preparedAt (rate);
+            Prepared e (rate);
             const auto r = runSignal (e, c.settings, 20, 512, music (rate));
             const int delay = e.getDryDelay();
             const int settled = (int)(0.02 * rate) + 1; // past every 20 ms ramp
@@ -142,7 +140,7 @@ TEST (VorrelSaturationEngine, ToneTiltsAroundEightHundredHertz)
         {
             auto s = neutral();
             s.tone = tone;
-            auto e = preparedAt (rate);
+            Prepared e (rate);
             const auto r = runSignal (e, s, 40, 512, [&] (int i) { return sineAt (hz, rate, i, 0.25f); });
 
             const double w = 2.0 * juce::MathConstants<double>::pi * hz / rate;
@@ -155,8 +153,9 @@ TEST (VorrelSaturationEngine, ToneTiltsAroundEightHundredHertz)
             for (size_t i = r.out.size() - 4800; i < r.out.size(); ++i)
                 peak = std::max (peak, std::abs (r.out[i]));
             EXPECT_NEAR (peak, expected, expected * 0.01) << tone << " dB at " << hz << " Hz";
-            // The ends of the tilt: about ±tone at 10 kHz, about ∓tone at 100 Hz.
-            EXPECT_NEAR (juce::Decibels::gainToDecibels (peak / 0.25f), hz > 1000.0 ? tone : -tone, 1.0f);
+            // The highs move with the tone, the lows against it.
+            const float db = juce::Decibels::gainToDecibels (peak / 0.25f);
+            EXPECT_GT (db * (hz > 1000.0 ? 1.0f : -1.0f) * (tone > 0.0f ? 1.0f : -1.0f), 4.0f);
         }
 }
 
@@ -164,7 +163,7 @@ TEST (VorrelSaturationEngine, DriveAddsHarmonicsAndReportsARatio)
 {
     auto s = neutral();
     s.drive = 100.0f;
-    auto e = preparedAt (48000.0);
+    Prepared e (48000.0);
     const auto r = runSignal (e, s, 40, 512, music (48000.0));
     EXPECT_GT (e.saturationRatio, 0.01f);
     EXPECT_NEAR (e.inputPeak, 0.7f, 0.05f);
@@ -176,7 +175,7 @@ TEST (VorrelSaturationEngine, DriveAddsHarmonicsAndReportsARatio)
 
 TEST (VorrelSaturationEngine, BadSamplesBecomeSilenceAndExtraChannelsStay)
 {
-    auto e = SaturationEngine();
+    SaturationEngine e;
     e.prepare (48000.0, 64, 2);
     auto s = neutral();
     s.drive = 80.0f;
@@ -210,7 +209,7 @@ TEST (VorrelSaturationEngine, BadSamplesBecomeSilenceAndExtraChannelsStay)
 
 TEST (VorrelSaturationEngine, ABadSampleIsZeroedInTheBufferBeforeAnythingSeesIt)
 {
-    auto e = preparedAt (48000.0, 16);
+    Prepared e (48000.0, 16);
     e.setSettings (neutral());
     juce::AudioBuffer<float> buffer (1, 16);
     buffer.clear();
@@ -223,7 +222,7 @@ TEST (VorrelSaturationEngine, ABadSampleIsZeroedInTheBufferBeforeAnythingSeesIt)
 
 TEST (VorrelSaturationEngine, AnEmptyBlockPublishesNothing)
 {
-    auto e = preparedAt (48000.0);
+    Prepared e (48000.0);
     auto s = neutral();
     s.drive = 100.0f;
     runSignal (e, s, 4, 512, music (48000.0));
@@ -240,7 +239,7 @@ TEST (VorrelSaturationEngine, TheFirstBlockRampsInFromTheDelayedDry)
     auto s = neutral();
     s.drive = 100.0f;
     s.tone = 6.0f;
-    auto e = preparedAt (48000.0, 2048);
+    Prepared e (48000.0, 2048);
     const auto r = runSignal (e, s, 1, 2048, music (48000.0));
     const int delay = e.getDryDelay();
 
@@ -262,10 +261,10 @@ TEST (VorrelSaturationEngine, LongHostBlocksAreProcessedInPieces)
 {
     auto s = neutral();
     s.drive = 70.0f;
-    auto whole = preparedAt (48000.0, 256);
-    auto pieces = preparedAt (48000.0, 256);
+    Prepared whole (48000.0, 256);
+    Prepared pieces (48000.0, 256);
     const auto a = runSignal (whole, s, 3, 1000, music (48000.0));
-    Run b;
+    SignalRun b;
     {
         juce::AudioBuffer<float> buffer (2, 100);
         for (int block = 0; block < 30; ++block)

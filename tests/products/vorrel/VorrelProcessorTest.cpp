@@ -84,10 +84,19 @@ TEST (VorrelProcessor, HoldsStartEmptyAndRiseWithBlocks)
     EXPECT_GT (p.outputPeakHold.exchange (-1.0f), 0.3f);
     EXPECT_GT (p.saturationRatio.load(), 0.0f);
 
-    // A silent block raises the taken holds to 0 only.
+    // Once the delayed tail has died away, silent blocks raise the taken holds to about 0.
+    for (int block = 0; block < 40; ++block)
+    {
+        buffer.clear();
+        process (p, buffer);
+    }
+    p.inputPeakHold.store (-1.0f);
+    p.outputPeakHold.store (-1.0f);
     buffer.clear();
     process (p, buffer);
-    EXPECT_EQ (p.outputPeakHold.load(), 0.0f);
+    EXPECT_EQ (p.inputPeakHold.load(), 0.0f);
+    EXPECT_GE (p.outputPeakHold.load(), 0.0f);
+    EXPECT_LT (p.outputPeakHold.load(), 1.0e-4f);
 }
 
 TEST (VorrelProcessor, MonoInputReachesBothOutputs)

@@ -7,13 +7,6 @@ using namespace talvane::test;
 
 namespace
 {
-juce::MemoryBlock blobOf (const juce::XmlElement& xml)
-{
-    juce::MemoryBlock block;
-    juce::AudioProcessor::copyXmlToBinary (xml, block);
-    return block;
-}
-
 // A processor away from every default, with an editor size and a shown user preset.
 void dress (VorrelAudioProcessor& p)
 {
@@ -112,7 +105,7 @@ TEST (VorrelState, ForeignOtherVersionAndDamagedBlobsChangeNothing)
     const auto good = stateXml (saveState (source));
 
     std::vector<std::pair<std::string, juce::MemoryBlock>> blobs;
-    for (const char* version : { "2", "0", "", "1.5x" })
+    for (const char* version : { "2", "0", "", "-1" })
     {
         auto xml = std::make_unique<juce::XmlElement> (*good);
         if (*version == 0)
