@@ -1,6 +1,7 @@
 #include "products/vorrel/VorrelAudioProcessor.h"
 
 #include "products/vorrel/ProductIdentity.h"
+#include "products/vorrel/ui/VorrelAudioProcessorEditor.h"
 
 #include <algorithm>
 #include <cmath>
@@ -63,8 +64,8 @@ void VorrelAudioProcessor::run (juce::AudioBuffer<float>& buffer, bool hostBypas
 {
     const juce::ScopedNoDenormals noDenormals;
 
-    if (getTotalNumInputChannels() == 1 && buffer.getNumChannels() >= 2 && buffer.getNumSamples() > 0
-        && !buffer.hasBeenCleared())
+    if (getTotalNumInputChannels() == 1 && buffer.getNumChannels() >= 2 && buffer.getNumSamples() > 0 &&
+        !buffer.hasBeenCleared())
         buffer.copyFrom (1, 0, buffer, 0, 0, buffer.getNumSamples());
 
     vorrel::ParameterSnapshot snapshot;
@@ -102,7 +103,7 @@ bool VorrelAudioProcessor::isMidiEffect() const
 
 juce::AudioProcessorEditor* VorrelAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new VorrelAudioProcessorEditor (*this);
 }
 
 bool VorrelAudioProcessor::hasEditor() const

@@ -70,7 +70,6 @@ ProductRow vorrelSaturator()
 {
     ProductRow row;
     row.name = "Vorrel Saturator";
-    row.genericEditor = true;
     row.layouts = {
         { Set::mono(), Set::mono(), true },
         { Set::stereo(), Set::stereo(), true },
@@ -188,9 +187,8 @@ ProductRow brisundMultiband()
 
 const std::vector<ProductRow>& productRows()
 {
-    static const std::vector<ProductRow> rows = { cavornReverb(), brisundMultiband(), tarrowDelay(),
-                                                  sibbetDeEsser(), marrishSubharmonic(),
-                                                  vorrelSaturator() };
+    static const std::vector<ProductRow> rows = { cavornReverb(),  brisundMultiband(),   tarrowDelay(),
+                                                  sibbetDeEsser(), marrishSubharmonic(), vorrelSaturator() };
     return rows;
 }
 

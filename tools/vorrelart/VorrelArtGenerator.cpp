@@ -58,8 +58,8 @@ juce::Image knobFrame (int size, float angle, bool hero)
     softShadow (g, c, r);
 
     // Skirt: knurled ring.
-    g.setGradientFill (juce::ColourGradient (juce::Colour (0xff3a3d42), c.x, c.y - r, juce::Colour (0xff0c0d0f), c.x,
-                                             c.y + r, false));
+    g.setGradientFill (
+        juce::ColourGradient (juce::Colour (0xff3a3d42), c.x, c.y - r, juce::Colour (0xff0c0d0f), c.x, c.y + r, false));
     g.fillEllipse (c.x - r, c.y - r, 2.0f * r, 2.0f * r);
     const int ridges = hero ? 48 : 28;
     for (int i = 0; i < ridges; ++i)
@@ -90,8 +90,7 @@ juce::Image knobFrame (int size, float angle, bool hero)
     // Pointer: a cream line with a red tip on the hero knob.
     const float width = hero ? 0.055f * r : 0.075f * r;
     g.setColour (juce::Colours::black.withAlpha (0.5f));
-    g.drawLine (juce::Line<float> (polar (c, 0.3f * cap, angle), polar (c, 0.96f * cap, angle)),
-                width + 2.0f);
+    g.drawLine (juce::Line<float> (polar (c, 0.3f * cap, angle), polar (c, 0.96f * cap, angle)), width + 2.0f);
     g.setColour (cream);
     g.drawLine (juce::Line<float> (polar (c, 0.3f * cap, angle), polar (c, 0.94f * cap, angle)), width);
     if (hero)
@@ -153,8 +152,8 @@ juce::Image buttonImage (int size, ButtonLook look)
     const bool down = look == ButtonLook::down;
 
     softShadow (g, c, r);
-    g.setGradientFill (juce::ColourGradient (juce::Colour (0xff2c2f34), c.x, c.y - r, juce::Colour (0xff08090a), c.x,
-                                             c.y + r, false));
+    g.setGradientFill (
+        juce::ColourGradient (juce::Colour (0xff2c2f34), c.x, c.y - r, juce::Colour (0xff08090a), c.x, c.y + r, false));
     g.fillEllipse (c.x - r, c.y - r, 2.0f * r, 2.0f * r);
 
     const float cap = (down ? 0.74f : 0.78f) * r;
@@ -168,8 +167,8 @@ juce::Image buttonImage (int size, ButtonLook look)
 
     if (look == ButtonLook::lit)
     {
-        g.setGradientFill (juce::ColourGradient (red.withAlpha (0.75f), c.x, c.y, red.withAlpha (0.0f), c.x + 1.0f * r,
-                                                 c.y, true));
+        g.setGradientFill (
+            juce::ColourGradient (red.withAlpha (0.75f), c.x, c.y, red.withAlpha (0.0f), c.x + 1.0f * r, c.y, true));
         g.fillEllipse (c.x - r, c.y - r, 2.0f * r, 2.0f * r);
     }
 
@@ -220,7 +219,7 @@ juce::uint32 nameHash (const juce::String& name)
 {
     juce::uint32 h = 0;
     for (auto p = name.toRawUTF8(); *p != 0; ++p)
-        h = 31 * h + (juce::uint32)(unsigned char)*p;
+        h = 31 * h + (juce::uint32) (unsigned char)*p;
     return h;
 }
 
@@ -294,9 +293,9 @@ int main (int argc, char** argv)
     add (rest, "button_lit_png", buttonImage (124, ButtonLook::lit), pngFolder);
     add (rest, "collar_small_png", collarImage (128), pngFolder);
 
-    const bool written = writeGroup (hero, "findHero", sourceFolder.getChildFile ("VorrelArtHero.cpp"))
-                         && writeGroup (small, "findSmall", sourceFolder.getChildFile ("VorrelArtSmall.cpp"))
-                         && writeGroup (rest, "findOther", sourceFolder.getChildFile ("VorrelArtOther.cpp"));
+    const bool written = writeGroup (hero, "findHero", sourceFolder.getChildFile ("VorrelArtHero.cpp")) &&
+                         writeGroup (small, "findSmall", sourceFolder.getChildFile ("VorrelArtSmall.cpp")) &&
+                         writeGroup (rest, "findOther", sourceFolder.getChildFile ("VorrelArtOther.cpp"));
     if (!written)
     {
         std::fprintf (stderr, "vorrel_art: could not write the sources\n");

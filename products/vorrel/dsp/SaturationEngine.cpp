@@ -255,8 +255,8 @@ void SaturationEngine::processChunk (juce::AudioBuffer<float>& buffer, int start
             z[2] = z[1];
             z[1] = z[0];
             z[0] = y;
-            const double diff = (lagrange[0] * z[0] + lagrange[1] * z[1] + lagrange[2] * z[2] + lagrange[3] * z[3])
-                                * (double)inverseInputGain[(size_t)i];
+            const double diff = (lagrange[0] * z[0] + lagrange[1] * z[1] + lagrange[2] * z[2] + lagrange[3] * z[3]) *
+                                (double)inverseInputGain[(size_t)i];
 
             double wet = (double)dry + diff;
             auto& tl = tilt[(size_t)c];

@@ -14,7 +14,8 @@ void ConsoleButton::paintButton (juce::Graphics& g, bool highlighted, bool press
     const float w = (float)getWidth(), h = (float)getHeight();
     const juce::Rectangle<float> body (0.5f, 0.5f, std::max (w - 1.0f, 0.0f), std::max (h - 1.0f, 0.0f));
 
-    g.setColour (pressed ? palette::consolePressed : (highlighted ? palette::consoleHighlighted : palette::consoleBody));
+    g.setColour (pressed ? palette::consolePressed
+                         : (highlighted ? palette::consoleHighlighted : palette::consoleBody));
     g.fillRoundedRectangle (body, 3.0f);
 
     const bool focused = hasKeyboardFocus (false);

@@ -18,12 +18,14 @@ inline const char* const previousTip = "Previous starting point \xe2\x80\x94 loa
 inline const char* const nextTip = "Next starting point \xe2\x80\x94 load the next source setting; ] key";
 inline const char* const presetTip =
     "Starting points \xe2\x80\x94 choose a source setting, or one you saved; Input Cal stays where you set it";
-inline const char* const driveTip = "DRIVE \xe2\x80\x94 the one sound, deeper; 0\xe2\x80\x93 100 %. Drag; SHIFT = fine; "
-                                    "wheel = 5 % steps; double-click = 20 %";
+inline const char* const driveTip =
+    "DRIVE \xe2\x80\x94 the one sound, deeper; 0\xe2\x80\x93 100 %. Drag; SHIFT = fine; "
+    "wheel = 5 % steps; double-click = 20 %";
 inline const char* const toneTip = "TONE \xe2\x80\x94 tilt around 800 Hz on the saturated path; \xc2\xb1 6 dB. Wheel = "
                                    "0.5 dB steps; double-click = 0 dB";
-inline const char* const mixTip = "MIX \xe2\x80\x94 parallel blend, dry stays time-aligned; 0\xe2\x80\x93 100 %. Wheel = "
-                                  "5 % steps; double-click = 100 %";
+inline const char* const mixTip =
+    "MIX \xe2\x80\x94 parallel blend, dry stays time-aligned; 0\xe2\x80\x93 100 %. Wheel = "
+    "5 % steps; double-click = 100 %";
 inline const char* const outputTip =
     "OUTPUT \xe2\x80\x94 final trim; \xc2\xb1 12 dB. Wheel = 0.5 dB steps; double-click = 0 dB";
 inline const char* const autoTip =

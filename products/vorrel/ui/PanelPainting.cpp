@@ -59,7 +59,7 @@ void paintPanel (juce::Graphics& g, int width, int height)
 
     const juce::Point<float> screws[] = { { 26, 26 }, { 694, 26 }, { 26, 414 }, { 694, 414 } };
     for (int i = 0; i < 4; ++i)
-        talvane::hw::drawScrew (g, screws[i] * e, 7.0f * e, (std::uint64_t)(37 * i + 11));
+        talvane::hw::drawScrew (g, screws[i] * e, 7.0f * e, (std::uint64_t) (37 * i + 11));
 
     g.setFont (kernedFont (46.0f * e, true, 0.1f));
     g.setColour (palette::red.withAlpha ((juce::uint8)0xeb));

@@ -19,8 +19,8 @@ void setAsGesture (juce::AudioProcessorValueTreeState& tree, const char* id, flo
 
 bool near (const KnobValues& v, float drive, float tone, float mix, float output)
 {
-    return std::abs (v[0] - drive) < 0.051f && std::abs (v[1] - tone) < 0.0051f && std::abs (v[2] - mix) < 0.051f
-           && std::abs (v[3] - output) < 0.0051f;
+    return std::abs (v[0] - drive) < 0.051f && std::abs (v[1] - tone) < 0.0051f && std::abs (v[2] - mix) < 0.051f &&
+           std::abs (v[3] - output) < 0.0051f;
 }
 } // namespace
 

@@ -10,9 +10,9 @@ namespace vorrel::ui
 struct StartingPoint
 {
     const char* name;
-    float drive; // percent
-    float tone;  // dB
-    float mix;   // percent
+    float drive;  // percent
+    float tone;   // dB
+    float mix;    // percent
     float output; // dB
     const char* note;
 };

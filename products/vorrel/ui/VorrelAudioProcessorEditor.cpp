@@ -117,8 +117,8 @@ VorrelAudioProcessorEditor::VorrelAudioProcessorEditor (VorrelAudioProcessor& p)
 
     setWantsKeyboardFocus (true);
     for (juce::Component* c : std::initializer_list<juce::Component*>{ &driveKnob, &toneKnob, &mixKnob, &outputKnob,
-                                                                        &autoButton, &powerButton, &optionsButton,
-                                                                        &previousButton, &presetButton, &nextButton })
+                                                                       &autoButton, &powerButton, &optionsButton,
+                                                                       &previousButton, &presetButton, &nextButton })
         c->setWantsKeyboardFocus (true);
 
     const std::pair<juce::Component*, std::pair<const char*, const char*>> tips[] = {
@@ -220,8 +220,8 @@ void VorrelAudioProcessorEditor::createValueEntries()
         if (parameter == nullptr)
             continue;
 
-        const juce::String tooltip = juce::String (row.name) + texts::utf8 (texts::entryTipMiddle)
-                                     + (row.percent ? "percentage" : "dB value") + texts::entryTipEnd;
+        const juce::String tooltip = juce::String (row.name) + texts::utf8 (texts::entryTipMiddle) +
+                                     (row.percent ? "percentage" : "dB value") + texts::entryTipEnd;
         auto entry = std::make_unique<vantor4::ui::ParameterValueEntry> (*parameter, row.name, tooltip, nullptr);
         entry->setColours (palette::entryBackground, palette::cream, palette::red);
         entry->setFeel (makeFeel (row.id, row.percent));

@@ -12,11 +12,11 @@ void VorrelAudioProcessorEditor::paint (juce::Graphics& g)
     const int w = getWidth(), h = getHeight();
     const int pixelW = (int)std::ceil ((float)w * s), pixelH = (int)std::ceil ((float)h * s);
 
-    if (!backdropCache.isValid() || backdropScale != s || backdropCache.getWidth() != pixelW
-        || backdropCache.getHeight() != pixelH)
+    if (!backdropCache.isValid() || backdropScale != s || backdropCache.getWidth() != pixelW ||
+        backdropCache.getHeight() != pixelH)
     {
-        backdropCache = juce::Image (juce::Image::RGB, std::max (pixelW, 1), std::max (pixelH, 1), true,
-                                     juce::SoftwareImageType());
+        backdropCache =
+            juce::Image (juce::Image::RGB, std::max (pixelW, 1), std::max (pixelH, 1), true, juce::SoftwareImageType());
         juce::Graphics cacheGraphics (backdropCache);
         cacheGraphics.addTransform (juce::AffineTransform::scale (s));
         paintBackdrop (cacheGraphics, w, h);

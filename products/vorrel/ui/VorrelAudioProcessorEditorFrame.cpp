@@ -1,5 +1,6 @@
 #include "products/vorrel/ui/VorrelAudioProcessorEditor.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace vorrel::ui
@@ -24,8 +25,7 @@ int roundedTenths (float db)
 
 void VorrelAudioProcessorEditor::onFrame (double t)
 {
-    const bool reduced =
-        vantor4::ui::detail::SharedSettingsFile::getBool (settings, "reduceVisualEffects", false);
+    const bool reduced = vantor4::ui::detail::SharedSettingsFile::getBool (settings, "reduceVisualEffects", false);
     frameInterval = reduced ? 0.03 : 0.0125;
 
     if (lastUpdate >= 0.0 && t - lastUpdate < frameInterval)
@@ -40,8 +40,7 @@ void VorrelAudioProcessorEditor::onFrame (double t)
 
     // Heat: the ring glows up quickly and cools slowly.
     const float ratio = vorrelProcessor.saturationRatio.load (std::memory_order_relaxed);
-    const float target =
-        juce::jlimit (0.0f, 1.0f, (std::log10 (std::max (ratio, 0.0001f)) + 2.6f) / 2.2f);
+    const float target = juce::jlimit (0.0f, 1.0f, (std::log10 (std::max (ratio, 0.0001f)) + 2.6f) / 2.2f);
     const double tau = target > coal.heat ? 0.045 : 0.4;
     coal.heat += (target - coal.heat) * (float)std::min (dt / tau, 1.0);
     const int level = juce::jlimit (0, 20, (int)std::round (20.0f * coal.heat));
@@ -67,8 +66,8 @@ void VorrelAudioProcessorEditor::onFrame (double t)
     const int outTenths = roundedTenths (readout.outDisplayDb);
     const bool powerOn = powerValue == nullptr || powerValue->load() > 0.5f;
     const bool autoOn = autoValue == nullptr || autoValue->load() > 0.5f;
-    if (inTenths != readout.inTenths || outTenths != readout.outTenths || powerOn != readout.powerOn
-        || autoOn != readout.autoOn)
+    if (inTenths != readout.inTenths || outTenths != readout.outTenths || powerOn != readout.powerOn ||
+        autoOn != readout.autoOn)
     {
         readout.inTenths = inTenths;
         readout.outTenths = outTenths;

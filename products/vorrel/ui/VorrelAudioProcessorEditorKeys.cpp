@@ -3,6 +3,8 @@
 #include "products/vorrel/ui/EditorTexts.h"
 #include "shared/ui/editor/ShortcutDispatch.h"
 
+#include <cmath>
+
 using namespace vorrel::ui;
 
 void VorrelAudioProcessorEditor::buildShortcuts()

@@ -50,7 +50,7 @@ float plateRowNoise (int row, std::uint64_t seed)
 
 float screwSlotAngle (std::uint64_t index)
 {
-    juce::Random random ((juce::int64)(index * 2654435761ull + 97ull));
+    juce::Random random ((juce::int64) (index * 2654435761ull + 97ull));
     return juce::MathConstants<float>::pi * random.nextFloat();
 }
 
@@ -122,8 +122,8 @@ void drawScrew (juce::Graphics& g, juce::Point<float> c, float r, std::uint64_t 
     g.setColour (blackAt (71));
     g.fillEllipse (cx - r + 0.175f * r, cy - r + 0.3031f * r, 2.1f * r, 2.1f * r);
 
-    g.setGradientFill (
-        juce::ColourGradient (blackAt (115), cx, cy, juce::Colours::transparentBlack, cx + 1.5f * r, cy + 1.5f * r, true));
+    g.setGradientFill (juce::ColourGradient (blackAt (115), cx, cy, juce::Colours::transparentBlack, cx + 1.5f * r,
+                                             cy + 1.5f * r, true));
     g.fillEllipse (cx - 1.35f * r, cy - 1.28f * r, 2.8f * r, 2.8f * r);
 
     g.setColour (blackAt (140));
@@ -140,8 +140,9 @@ void drawScrew (juce::Graphics& g, juce::Point<float> c, float r, std::uint64_t 
     {
         juce::Path slot;
         slot.addRoundedRectangle (-0.85f * r, -0.14f * r, 1.7f * r, 0.28f * r, 0.1f * r);
-        g.fillPath (slot, juce::AffineTransform::rotation (a + (float)k * juce::MathConstants<float>::halfPi)
-                              .translated (cx, cy));
+        g.fillPath (
+            slot,
+            juce::AffineTransform::rotation (a + (float)k * juce::MathConstants<float>::halfPi).translated (cx, cy));
     }
 
     g.setColour (whiteAt (89));

@@ -16,7 +16,7 @@ double linearProportion (double value, double minimum, double maximum);
 
 // Finds an embedded resource by name: its data and size, or null. The
 // signature of JUCE's generated BinaryData::getNamedResource.
-using ResourceLookup = const char* (*) (const char* resourceNameUtf8, int& dataSizeInBytes);
+using ResourceLookup = const char* (*)(const char* resourceNameUtf8, int& dataSizeInBytes);
 
 // The decoded frames of one film strip, a fixed number at a time: a miss
 // replaces the least recently used entry (empty entries first). Frames are

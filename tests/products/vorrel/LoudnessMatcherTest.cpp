@@ -56,7 +56,8 @@ LoudnessMatcher prepared()
 TEST (VorrelLoudnessMatcher, SilenceKeepsTheGateClosedAndTheGainAtUnity)
 {
     auto m = prepared();
-    run (m, 48000, [] (int, float* f) { f[0] = f[1] = 0.0f; }, 2);
+    run (
+        m, 48000, [] (int, float* f) { f[0] = f[1] = 0.0f; }, 2);
     EXPECT_NEAR (m.loudness(), -120.691, 1.0e-9);
     EXPECT_FALSE (m.isGateOpen());
     EXPECT_EQ (m.getLinearGain(), 1.0);
@@ -80,9 +81,12 @@ TEST (VorrelLoudnessMatcher, QuietInputClimbsFastThenSlowToPlusTwelve)
     {
         const double before = m.getGainDb();
         bool within = true;
-        run (m, 24000, sine (amplitudeFor (-30.0)), 1, [&] (int)
-             { within = within && std::abs (m.getTargetDb() - m.getGainDb()) < 6.0
-                        && std::abs (m.getTargetDb() - m.getGainDb()) > 0.2; });
+        run (m, 24000, sine (amplitudeFor (-30.0)), 1,
+             [&] (int)
+             {
+                 within = within && std::abs (m.getTargetDb() - m.getGainDb()) < 6.0 &&
+                          std::abs (m.getTargetDb() - m.getGainDb()) > 0.2;
+             });
         if (within)
         {
             EXPECT_NEAR (std::abs (m.getGainDb() - before), 0.625, 0.01);

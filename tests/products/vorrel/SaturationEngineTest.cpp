@@ -32,7 +32,7 @@ struct SignalRun
 };
 
 SignalRun runSignal (SaturationEngine& e, const EngineSettings& s, int blocks, int size,
-               const std::function<float (int)>& signal)
+                     const std::function<float (int)>& signal)
 {
     SignalRun r;
     juce::AudioBuffer<float> buffer (2, size);
@@ -52,9 +52,7 @@ SignalRun runSignal (SaturationEngine& e, const EngineSettings& s, int blocks, i
 std::function<float (int)> music (double rate)
 {
     return [rate] (int i)
-    {
-        return sineAt (110.0, rate, i, 0.4f) + sineAt (1730.0, rate, i, 0.2f) + sineAt (6100.0, rate, i, 0.1f);
-    };
+    { return sineAt (110.0, rate, i, 0.4f) + sineAt (1730.0, rate, i, 0.2f) + sineAt (6100.0, rate, i, 0.1f); };
 }
 
 struct Prepared : SaturationEngine
@@ -70,9 +68,18 @@ TEST (VorrelSaturationEngine, OversamplingAndDryDelayFollowTheRate)
         double rate;
         int factor, dryDelay; // dryDelay -1: not fixed here
     };
-    const Case cases[] = { { 44100.0, 4, -1 }, { 48000.0, 4, 6 },   { 50000.0, 4, -1 },  { 50001.0, 2, -1 },
-                           { 88200.0, 2, -1 }, { 96000.0, 2, 5 },   { 100000.0, 2, -1 }, { 100001.0, 1, 1 },
-                           { 176400.0, 1, 1 }, { 192000.0, 1, 1 },  { 0.0, 4, 6 },       { -5.0, 4, 6 },
+    const Case cases[] = { { 44100.0, 4, -1 },
+                           { 48000.0, 4, 6 },
+                           { 50000.0, 4, -1 },
+                           { 50001.0, 2, -1 },
+                           { 88200.0, 2, -1 },
+                           { 96000.0, 2, 5 },
+                           { 100000.0, 2, -1 },
+                           { 100001.0, 1, 1 },
+                           { 176400.0, 1, 1 },
+                           { 192000.0, 1, 1 },
+                           { 0.0, 4, 6 },
+                           { -5.0, 4, 6 },
                            { std::numeric_limits<double>::quiet_NaN(), 4, 6 } };
     for (const auto& c : cases)
     {

@@ -77,7 +77,8 @@ TEST (VorrelProcessor, HoldsStartEmptyAndRiseWithBlocks)
     juce::AudioBuffer<float> buffer (2, 256);
     for (int block = 0; block < 20; ++block)
     {
-        vorrel::test::fill (buffer, block * 256, [] (int, int i) { return vorrel::test::sineAt (200.0, 48000.0, i, 0.5f); });
+        vorrel::test::fill (buffer, block * 256,
+                            [] (int, int i) { return vorrel::test::sineAt (200.0, 48000.0, i, 0.5f); });
         process (p, buffer);
     }
     EXPECT_NEAR (p.inputPeakHold.exchange (-1.0f), 0.5f, 0.01f);
@@ -112,7 +113,8 @@ TEST (VorrelProcessor, MonoInputReachesBothOutputs)
     for (int block = 0; block < 8; ++block)
     {
         vorrel::test::fill (buffer, block * 256,
-                            [] (int c, int i) { return c == 0 ? vorrel::test::sineAt (300.0, 48000.0, i, 0.5f) : 0.0f; });
+                            [] (int c, int i)
+                            { return c == 0 ? vorrel::test::sineAt (300.0, 48000.0, i, 0.5f) : 0.0f; });
         process (p, buffer);
         for (int i = 0; i < 256; ++i)
             ASSERT_EQ (buffer.getSample (0, i), buffer.getSample (1, i));
@@ -156,8 +158,8 @@ TEST (VorrelProcessor, UserPresetsCarryOnlyTheFourSoundKnobs)
     EXPECT_EQ (adapter.productName, "Vorrel Saturator");
     EXPECT_EQ (adapter.excludedIds, (std::vector<std::string>{ "power", "incal", "auto" }));
     EXPECT_EQ (adapter.shownPreset, &p.shownPreset);
-    EXPECT_FALSE (adapter.beforeLoad || adapter.afterLoad || adapter.captureExtras || adapter.applyExtras
-                  || adapter.keepCurrentValue);
+    EXPECT_FALSE (adapter.beforeLoad || adapter.afterLoad || adapter.captureExtras || adapter.applyExtras ||
+                  adapter.keepCurrentValue);
     EXPECT_TRUE (adapter.extraFolders.empty());
 
     talvane::presets::UserPresetMenu menu (std::move (adapter), nullptr);
@@ -192,7 +194,8 @@ TEST (VorrelProcessor, TheHostsBypassKeepsTheLatency)
     juce::MidiBuffer midi;
     for (int block = 0; block < 12; ++block)
     {
-        vorrel::test::fill (buffer, block * 256, [] (int, int i) { return vorrel::test::sineAt (440.0, 48000.0, i, 0.8f); });
+        vorrel::test::fill (buffer, block * 256,
+                            [] (int, int i) { return vorrel::test::sineAt (440.0, 48000.0, i, 0.8f); });
         for (int i = 0; i < 256; ++i)
             in.push_back (buffer.getSample (0, i));
         p.processBlockBypassed (buffer, midi);

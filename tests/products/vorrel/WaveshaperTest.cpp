@@ -1,5 +1,5 @@
-#include "products/vorrel/dsp/FastTanh.h"
 #include "products/vorrel/dsp/Waveshaper.h"
+#include "products/vorrel/dsp/FastTanh.h"
 
 #include <gtest/gtest.h>
 

@@ -29,8 +29,10 @@ const juce::Colour dark (0xff101114);
 
 juce::Image plate (std::uint64_t seed, float strength, float y = 0.0f)
 {
-    return paint (200, 120, [=] (juce::Graphics& g)
-                  { drawPlateTexture (g, { 0.0f, y, 200.0f, 120.0f - y }, dark, seed, strength); });
+    return paint (200, 120,
+                  [=] (juce::Graphics& g) {
+                      drawPlateTexture (g, { 0.0f, y, 200.0f, 120.0f - y }, dark, seed, strength);
+                  });
 }
 } // namespace
 
@@ -47,8 +49,10 @@ TEST (FaceplatePainters, TheRowNoiseHashIsFixed)
             return 2.0 * (double)(((b * 18446744073708609377ull) >> 8) & 0xffff) / 65535.0 - 1.0;
         };
         EXPECT_NEAR (plateRowNoise (0, seed), 0.6 * lattice (0, seed) + 0.4 * lattice (0, seed + 7), 1.0e-6);
-        EXPECT_NEAR (plateRowNoise (3, seed), 0.6 * lattice (1, seed) + 0.4 * (lattice (0, seed + 7)
-                     + (lattice (1, seed + 7) - lattice (0, seed + 7)) * (3.0 - 2.0 * 3 / 17.0) * (3 / 17.0) * (3 / 17.0)),
+        EXPECT_NEAR (plateRowNoise (3, seed),
+                     0.6 * lattice (1, seed) +
+                         0.4 * (lattice (0, seed + 7) + (lattice (1, seed + 7) - lattice (0, seed + 7)) *
+                                                            (3.0 - 2.0 * 3 / 17.0) * (3 / 17.0) * (3 / 17.0)),
                      1.0e-6);
         EXPECT_NEAR (plateRowNoise (-51, seed), 0.6 * lattice (-17, seed) + 0.4 * lattice (-3, seed + 7), 1.0e-6);
     }
@@ -74,15 +78,18 @@ TEST (FaceplatePainters, ThePlateIsTheSameForTheSameSeed)
     EXPECT_GT (lighter + darker, 0);
 
     // A plate starting above the image still paints its rows.
-    const auto negative = paint (200, 60, [] (juce::Graphics& g)
-                                 { drawPlateTexture (g, { 0.0f, -40.0f, 200.0f, 100.0f }, dark, 9, 1.0f); });
+    const auto negative = paint (200, 60,
+                                 [] (juce::Graphics& g) {
+                                     drawPlateTexture (g, { 0.0f, -40.0f, 200.0f, 100.0f }, dark, 9, 1.0f);
+                                 });
     EXPECT_NE (negative.getPixelAt (100, 10), juce::Colours::black);
 }
 
 TEST (FaceplatePainters, RaisedEdgesLightTheTopAndDarkenTheBottom)
 {
     const juce::Colour grey (0xff808080);
-    const auto image = paint (40, 30, [&] (juce::Graphics& g)
+    const auto image = paint (40, 30,
+                              [&] (juce::Graphics& g)
                               {
                                   g.fillAll (grey);
                                   drawRaisedEdges (g, { 0.0f, 0.0f, 40.0f, 30.0f }, 1.0f);
@@ -105,8 +112,9 @@ TEST (FaceplatePainters, EachScrewIndexHasItsOwnFixedSlot)
         EXPECT_LT (screwSlotAngle (index), juce::MathConstants<float>::pi);
     }
 
-    auto screw = [] (std::uint64_t index)
-    { return paint (40, 40, [=] (juce::Graphics& g) { drawScrew (g, { 20.0f, 20.0f }, 10.0f, index); }); };
+    auto screw = [] (std::uint64_t index) {
+        return paint (40, 40, [=] (juce::Graphics& g) { drawScrew (g, { 20.0f, 20.0f }, 10.0f, index); });
+    };
     EXPECT_TRUE (samePixels (screw (48), screw (48)));
     EXPECT_FALSE (samePixels (screw (48), screw (85)));
     EXPECT_GT (screw (48).getPixelAt (14, 14).getRed(), 60); // the lit head

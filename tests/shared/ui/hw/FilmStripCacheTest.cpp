@@ -52,7 +52,7 @@ TEST (FilmStripFrame, RoundsHalvesAwayFromZeroAndClamps)
         double proportion;
         int last, frame;
     };
-    const Case cases[] = { { 0.5, 90, 45 }, { 0.125, 60, 8 }, { 0.0, 90, 0 },   { 1.0, 60, 60 },  { 1.2, 20, 20 },
+    const Case cases[] = { { 0.5, 90, 45 }, { 0.125, 60, 8 }, { 0.0, 90, 0 },    { 1.0, 60, 60 },      { 1.2, 20, 20 },
                            { -0.3, 20, 0 }, { 0.025, 20, 1 }, { 0.0249, 20, 0 }, { 1.0 / 3.0, 90, 30 } };
     for (const auto& c : cases)
         EXPECT_EQ (talvane::hw::filmStripFrame (c.proportion, c.last), c.frame) << c.proportion << " of " << c.last;
