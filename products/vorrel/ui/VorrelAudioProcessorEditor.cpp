@@ -41,6 +41,9 @@ VorrelAudioProcessorEditor::VorrelAudioProcessorEditor (VorrelAudioProcessor& p)
     coal.setInterceptsMouseClicks (false, false);
     readout.setInterceptsMouseClicks (false, false);
 
+    // Read before anything sizes the window: every resize stores its size.
+    const int storedW = p.editorW.load(), storedH = p.editorH.load();
+
     auto& tree = p.parameters;
     powerValue = tree.getRawParameterValue ("power");
     autoValue = tree.getRawParameterValue ("auto");
@@ -145,7 +148,6 @@ VorrelAudioProcessorEditor::VorrelAudioProcessorEditor (VorrelAudioProcessor& p)
     setResizable (true, true);
     setResizeLimits (EditorLayout::minWidth, EditorLayout::minHeight, EditorLayout::maxWidth, EditorLayout::maxHeight);
     getConstrainer()->setFixedAspectRatio ((double)EditorLayout::designWidth / (double)EditorLayout::designHeight);
-    const int storedW = p.editorW.load(), storedH = p.editorH.load();
     if (EditorLayout::isStoredSizeUsable (storedW, storedH))
         setSize (storedW, storedH);
     else

@@ -6,11 +6,13 @@ using namespace vorrel::ui;
 
 vorrel::ui::KnobValues VorrelAudioProcessorEditor::readPresetValues() const
 {
+    // The parameters' own values: a knob's change callback runs before the
+    // tree's raw values follow.
     auto& tree = vorrelProcessor.parameters;
     const auto value = [&tree] (const char* id)
     {
-        auto* raw = tree.getRawParameterValue (id);
-        return raw != nullptr ? raw->load() : 0.0f;
+        auto* parameter = tree.getParameter (id);
+        return parameter != nullptr ? parameter->convertFrom0to1 (parameter->getValue()) : 0.0f;
     };
     return { value ("drive"), value ("tone"), value ("mix"), value ("output") };
 }
