@@ -110,6 +110,7 @@ void VorrelAudioProcessorEditor::showOptionsMenu()
     for (int db : { -6, -3, 0, 3, 6 })
     {
         juce::PopupMenu::Item item ((db > 0 ? "+" : "") + juce::String (db) + " dB");
+        item.setID (100 + db); // outside the user section's ids
         item.setTicked (incal != nullptr && std::abs (incal->load() - (float)db) <= 0.5f);
         item.setAction (
             [safe, db]

@@ -106,7 +106,9 @@ void VorrelAudioProcessorEditor::buildStartingPoints (juce::PopupMenu& menu)
     juce::Component::SafePointer<VorrelAudioProcessorEditor> safe (this);
     for (int i = 0; i < kNumStartingPoints; ++i)
     {
+        // Ids 1..12 lie outside the user section; the item's action does the work.
         juce::PopupMenu::Item item (kStartingPoints[i].name);
+        item.setID (i + 1);
         item.setTicked (i == startingPointIndex && shownUserPreset.isEmpty());
         item.setAction (
             [safe, i]
