@@ -48,8 +48,6 @@ void VorrelAudioProcessor::prepareToPlay (double sampleRate, int maximumExpected
         setLatencySamples (engine.getDryDelay());
 }
 
-void VorrelAudioProcessor::releaseResources() {}
-
 void VorrelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
     run (buffer, false);
@@ -81,43 +79,9 @@ void VorrelAudioProcessor::run (juce::AudioBuffer<float>& buffer, bool hostBypas
     raiseHold (outputPeakHold, outputPeakOf (buffer));
 }
 
-double VorrelAudioProcessor::getTailLengthSeconds() const
-{
-    return 0.0;
-}
-
-bool VorrelAudioProcessor::acceptsMidi() const
-{
-    return false;
-}
-
-bool VorrelAudioProcessor::producesMidi() const
-{
-    return false;
-}
-
-bool VorrelAudioProcessor::isMidiEffect() const
-{
-    return false;
-}
-
 juce::AudioProcessorEditor* VorrelAudioProcessor::createEditor()
 {
     return new VorrelAudioProcessorEditor (*this);
-}
-
-bool VorrelAudioProcessor::hasEditor() const
-{
-    return true;
-}
-
-bool VorrelAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
-{
-    const auto in = layouts.getMainInputChannelSet();
-    const auto out = layouts.getMainOutputChannelSet();
-    const auto mono = juce::AudioChannelSet::mono();
-    const auto stereo = juce::AudioChannelSet::stereo();
-    return (in == mono && out == mono) || (in == stereo && out == stereo) || (in == mono && out == stereo);
 }
 
 std::array<float, 4> VorrelAudioProcessor::currentPresetValues() const

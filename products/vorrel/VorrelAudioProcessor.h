@@ -17,22 +17,13 @@ public:
     ~VorrelAudioProcessor() override;
 
     void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
-    void releaseResources() override;
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     using juce::AudioProcessor::processBlock;
     // The host's bypass keeps the reported latency: the power-off path.
     void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     using juce::AudioProcessor::processBlockBypassed;
 
-    double getTailLengthSeconds() const override;
-    bool acceptsMidi() const override;
-    bool producesMidi() const override;
-    bool isMidiEffect() const override;
-
     juce::AudioProcessorEditor* createEditor() override;
-    bool hasEditor() const override;
-
-    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
     void setStateInformation (const void* data, int sizeInBytes) override;
 
