@@ -83,11 +83,10 @@ void runFrameCost()
     const auto count = probe.stamps.size();
     std::printf ("Frame cost while the light field plays (%d x %d, in process)\n", editor->getWidth(),
                  editor->getHeight());
-    std::printf ("  %.1f frames/s; message thread %.2f %% of a core\n", (double)count / seconds,
-                 100.0 * cpu / seconds);
+    std::printf ("  %.1f frames/s; message thread %.2f %% of a core\n", (double)count / seconds, 100.0 * cpu / seconds);
     std::printf ("  per frame (ms of CPU): mean %.3f, median %.3f, p95 %.3f, worst %.3f\n",
-                 count > 0 ? 1000.0 * cpu / (double)count : 0.0, percentile (frames, 0.5),
-                 percentile (frames, 0.95), percentile (frames, 1.0));
+                 count > 0 ? 1000.0 * cpu / (double)count : 0.0, percentile (frames, 0.5), percentile (frames, 0.95),
+                 percentile (frames, 1.0));
 
     field->removeChildComponent (&probe);
     editor.reset();

@@ -23,12 +23,28 @@ double pumpAndMeasure (double seconds)
     runMessagesFor (seconds);
     return processCpuSeconds() - start;
 }
+// The floor any window pays in this host: an empty one of the same size,
+// measured before a plug-in is loaded (a loaded plug-in without a window
+// runs its own message thread, which would count here).
+double emptyWindowShare()
+{
+    juce::Component empty;
+    empty.setOpaque (true);
+    empty.setSize (1100, 740);
+    empty.addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+    empty.setVisible (true);
+    runMessagesFor (1.0);
+    return pumpAndMeasure (10.0) / 10.0;
+}
 } // namespace
 
 void runHostedEditor (const char* bundleFolder)
 {
-    const auto bundle = bundleFolder != nullptr ? juce::File (bundleFolder)
-                                                : test::bundleFromBinaryFolder (juce::File (CAVORNREVERB_VST3_BINARY_DIR));
+    const auto bundle = bundleFolder != nullptr
+                            ? juce::File (bundleFolder)
+                            : test::bundleFromBinaryFolder (juce::File (CAVORNREVERB_VST3_BINARY_DIR));
+    const double floor = emptyWindowShare();
+
     test::PluginHost host;
     juce::String error;
     auto plugin = host.load (bundle, kRate, kBlock, error);
@@ -42,6 +58,7 @@ void runHostedEditor (const char* bundleFolder)
     runMessagesFor (0.5);
 
     std::printf ("Hosted editor (%s), 1100 x 740, software renderer\n", bundle.getFullPathName().toRawUTF8());
+    std::printf ("  floor:   %6.2f %% of a core for an empty window of that size\n", 100.0 * floor);
 
     const double openStart = processCpuSeconds();
     test::EditorWindow window (*plugin);
@@ -68,18 +85,6 @@ void runHostedEditor (const char* bundleFolder)
 
     window.close();
     plugin->releaseResources();
-
-    // The floor any window pays here: an empty one of the same size.
-    {
-        juce::Component empty;
-        empty.setOpaque (true);
-        empty.setSize (1100, 740);
-        empty.addToDesktop (juce::ComponentPeer::windowHasTitleBar);
-        empty.setVisible (true);
-        runMessagesFor (1.0);
-        std::printf ("  floor:   %6.2f %% of a core for an empty window of that size\n",
-                     100.0 * pumpAndMeasure (10.0) / 10.0);
-    }
     test::tolerateXErrors();
 }
 } // namespace talvane::bench

@@ -97,6 +97,7 @@ juce::Rectangle<int> LightField::paintBounds() const noexcept
 
 void LightField::repaintView()
 {
+    ++repaintsRequested;
     repaint (paintBounds());
 }
 

@@ -204,6 +204,7 @@ public:
     juce::Image lightImage;
     int firstLitRow = lightRows; // rows above it are transparent; lightRows: the light is empty
     std::array<float, numColumns> shownSilhouette{};
+    int repaintsRequested = 0; // by the frame step and input, counted for tests
     float rowAccumulator = 0.0f;
     std::vector<juce::Colour> lightPalette;
     struct PaletteKey
