@@ -176,6 +176,9 @@ void CavornReverbAudioProcessorEditor::applySpace (int space)
 
         if (backgroundValid)
         {
+            if (previousBackground.getBounds() != currentBackground.getBounds())
+                previousBackground =
+                    juce::Image (juce::Image::ARGB, currentBackground.getWidth(), currentBackground.getHeight(), true);
             renderBackground (previousBackground, a0, t0, wasCavorn);
             renderBackground (currentBackground, palette.primary, palette.tertiary, spaceIsCavorn);
             crossfadeElapsed = 0.0f;
