@@ -55,6 +55,15 @@ void drawLitTilesAtScale (juce::Graphics& g, const juce::Image& image, float sca
     if (tiles.isEmpty())
         return;
 
+    // A resampled draw steps its sample positions from where each clipped
+    // span starts, so a tile clip would shift them: only a plain blit is
+    // limited to the tiles.
+    if (scale != 1.0f)
+    {
+        drawImageAtScale (g, image, scale);
+        return;
+    }
+
     // Tiles in logical units, rounded outward.
     juce::RectangleList<int> clip;
     for (const auto& t : tiles)
