@@ -17,6 +17,11 @@ void BusEq::prepare (double newSampleRate) noexcept
     active = false;
 }
 
+double BusEq::airShelfHz (double rate) noexcept
+{
+    return std::min (22000.0, 0.45 * rate);
+}
+
 void BusEq::beginSubBlock (const std::array<float, numBands>& targetDb, int m) noexcept
 {
     // The same 30 ms time constant whatever the sub-block's length.
@@ -54,7 +59,7 @@ void BusEq::design() noexcept
         designPeak (designs[1], sampleRate, 550.0, 0.55 * (0.55 + 0.45 * std::abs (lowMid) / 6.0), lowMid);
     if (highMid != 0.0f)
         designPeak (designs[2], sampleRate, 3000.0, 0.6 * (0.55 + 0.45 * std::abs (highMid) / 6.0), highMid);
-    designShelf (designs[3], sampleRate, 22000.0f, air, false);
+    designShelf (designs[3], sampleRate, (float)airShelfHz (sampleRate), air, false);
 
     for (auto& channel : filters)
         for (size_t band = 0; band < designs.size(); ++band)

@@ -17,6 +17,9 @@ public:
 
     void prepare (double sampleRate) noexcept;
 
+    // The air shelf's corner: 22 kHz, or 0.45·fs where that is lower.
+    static double airShelfHz (double sampleRate) noexcept;
+
     // Smooths the gains toward the targets (dB) for a sub-block of m samples
     // and redesigns the filters when a gain moved.
     void beginSubBlock (const std::array<float, numBands>& targetDb, int m) noexcept;
