@@ -104,8 +104,8 @@ void FennockSummingAudioProcessor::processBlock (juce::AudioBuffer<float>& buffe
     {
         settings.channel = fennock::channelSettings (p);
         settings.channel.busSaturation = grp.busSaturation.load (std::memory_order_relaxed);
-        settings.channel.soloMuted = grp.soloCount.load (std::memory_order_relaxed) > 0
-                                     && rec.solo.load (std::memory_order_relaxed) == 0;
+        settings.channel.soloMuted =
+            grp.soloCount.load (std::memory_order_relaxed) > 0 && rec.solo.load (std::memory_order_relaxed) == 0;
         settings.channel.varSlot = rec.varSlot.load (std::memory_order_relaxed);
     }
 

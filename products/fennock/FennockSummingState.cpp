@@ -75,7 +75,7 @@ juce::ValueTree FennockSummingAudioProcessor::writeState (const SavedState& save
 }
 
 std::optional<talvane::ProductProcessor::RestoredState>
-    FennockSummingAudioProcessor::readState (const juce::ValueTree& root)
+FennockSummingAudioProcessor::readState (const juce::ValueTree& root)
 {
     if (!root.hasType (stateType))
         return std::nullopt;

@@ -78,18 +78,35 @@ ProductRow fennockSumming()
         { Set::stereo(), Set::mono(), false },
     };
     row.parameters = {
-        "Tone",          "Mute",          "Output Trim",        "Comp",
-        "All Saturation", "Mix",          "EQ Low 45 Hz",       "EQ Low Mids 550 Hz",
-        "EQ High Mids 3 kHz", "EQ Air 22 kHz", "Push",          "Flood",
-        "Space",         "Width",         "Bus Output",         "EQ On",
-        "Push On",       "Space On",      "Width On",           "Bypass",
+        "Tone",
+        "Mute",
+        "Output Trim",
+        "Comp",
+        "All Saturation",
+        "Mix",
+        "EQ Low 45 Hz",
+        "EQ Low Mids 550 Hz",
+        "EQ High Mids 3 kHz",
+        "EQ Air 22 kHz",
+        "Push",
+        "Flood",
+        "Space",
+        "Width",
+        "Bus Output",
+        "EQ On",
+        "Push On",
+        "Space On",
+        "Width On",
+        "Bypass",
     };
     row.bypass = "Bypass";
     row.numPrograms = 9;
     row.programNames = { { 0, "Default" }, { 1, "Mix Bus Glue" }, { 8, "Clean Console Off" } };
     row.stateRoot = "FennockSummingState";
     // "Drum Bus Weight": All Saturation 140, low shelf +2, Push 70, Space 25.
-    row.programProbe = { 2, 0.0, true, { { "allsat", 140.0 }, { "eq_low", 2.0 }, { "push", 70.0 }, { "space", 25.0 } } };
+    row.programProbe = {
+        2, 0.0, true, { { "allsat", 140.0 }, { "eq_low", 2.0 }, { "push", 70.0 }, { "space", 25.0 } }
+    };
     // PUSH and FLOOD by turns at each extreme, heard and not muted.
     row.sweep = "Flood";
     row.held = { { "Mute", 0.0f }, { "Bypass", 0.0f } };

@@ -14,13 +14,13 @@ namespace fennock::dsp
 // What a bus reads once per block. Stages whose switch is off arrive as 0.
 struct BusSettings
 {
-    float allsat = 1.0f;                  // ALL SATURATION / 100, 0..2
-    std::array<float, 4> eqDb{};          // low, low mids, high mids, air
-    float push = 0.0f;                    // 0..1
+    float allsat = 1.0f;         // ALL SATURATION / 100, 0..2
+    std::array<float, 4> eqDb{}; // low, low mids, high mids, air
+    float push = 0.0f;           // 0..1
     bool flood = false;
-    float width = 0.0f;                   // 0..1
-    float space = 0.0f;                   // 0..1
-    float mix = 1.0f;                     // 0..1
+    float width = 0.0f; // 0..1
+    float space = 0.0f; // 0..1
+    float mix = 1.0f;   // 0..1
     float outDb = 0.0f;
 };
 

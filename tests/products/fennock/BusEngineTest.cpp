@@ -19,13 +19,16 @@ dsp::SummingEngine prepared (double rate = kRate, int channels = 2, int block = 
 
 Signal stereoMusic (int n)
 {
-    return Signal (n, [] (int c, int i)
-                   { return sine (61.0, i, 0.3f) + sine (c == 0 ? 1700.0 : 2900.0, i, 0.25f) + sine (7300.0, i, 0.1f); });
+    return Signal (n,
+                   [] (int c, int i) {
+                       return sine (61.0, i, 0.3f) + sine (c == 0 ? 1700.0 : 2900.0, i, 0.25f) + sine (7300.0, i, 0.1f);
+                   });
 }
 
 Signal run (dsp::SummingEngine& engine, const Signal& input, const dsp::BlockSettings& settings, int channels = 2)
 {
-    return fennock::test::run (engine, input, 256, [&] (int) { return settings; }, channels);
+    return fennock::test::run (
+        engine, input, 256, [&] (int) { return settings; }, channels);
 }
 
 float maxDifference (const std::vector<float>& a, const std::vector<float>& b, size_t from = 0)
@@ -48,7 +51,10 @@ TEST (FennockBusEngine, EachStageAtZeroOrOffPassesTheSignalBitForBit)
     // zero, which is how a switched-off module arrives in the settings.
     const Case cases[] = {
         { "all at zero", [] (dsp::BusSettings&) {} },
-        { "eq bands under 0.01 dB", [] (dsp::BusSettings& s) { s.eqDb = { 0.005f, -0.009f, 0.0f, 0.004f }; } },
+        { "eq bands under 0.01 dB",
+          [] (dsp::BusSettings& s) {
+              s.eqDb = { 0.005f, -0.009f, 0.0f, 0.004f };
+          } },
         { "push 0 with flood", [] (dsp::BusSettings& s) { s.flood = true; } },
         { "width 0", [] (dsp::BusSettings& s) { s.width = 0.0f; } },
         { "space 0", [] (dsp::BusSettings& s) { s.space = 0.0f; } },
@@ -77,7 +83,10 @@ TEST (FennockBusEngine, AStageTurnedOffGlidesBackToBitExactness)
         void (*on) (dsp::BusSettings&);
     };
     const Case cases[] = {
-        { "eq", [] (dsp::BusSettings& s) { s.eqDb = { 6.0f, -3.0f, 2.0f, 4.0f }; } },
+        { "eq",
+          [] (dsp::BusSettings& s) {
+              s.eqDb = { 6.0f, -3.0f, 2.0f, 4.0f };
+          } },
         { "push", [] (dsp::BusSettings& s) { s.push = 1.0f; } },
         { "width", [] (dsp::BusSettings& s) { s.width = 1.0f; } },
         { "space", [] (dsp::BusSettings& s) { s.space = 1.0f; } },
@@ -244,7 +253,8 @@ TEST (FennockBusEngine, HugeAndBadInputStaysFiniteAndSilentOutputCorrelatesFully
         auto engine = prepared();
         auto settings = busAt (2.0f);
         settings.bus = { 2.0f, { 6.0f, 6.0f, 6.0f, 6.0f }, 1.0f, true, 1.0f, 1.0f, 1.0f, 12.0f };
-        const auto output = run (engine, Signal (2048, [&] (int, int i) { return i % 3 == 0 ? value : 0.0f; }), settings);
+        const auto output =
+            run (engine, Signal (2048, [&] (int, int i) { return i % 3 == 0 ? value : 0.0f; }), settings);
         for (size_t i = 0; i < output.left.size(); ++i)
         {
             ASSERT_TRUE (std::isfinite (output.left[i])) << value;
@@ -256,7 +266,8 @@ TEST (FennockBusEngine, HugeAndBadInputStaysFiniteAndSilentOutputCorrelatesFully
     auto engine = prepared();
     auto settings = busAt (2.0f);
     settings.bus = { 2.0f, { 6.0f, -6.0f, 6.0f, 6.0f }, 1.0f, false, 1.0f, 1.0f, 1.0f, 12.0f };
-    const auto loud = run (engine, Signal (48000, [] (int c, int i) { return sine (c ? 41.0 : 43.0, i, 50.0f); }), settings);
+    const auto loud =
+        run (engine, Signal (48000, [] (int c, int i) { return sine (c ? 41.0 : 43.0, i, 50.0f); }), settings);
     for (float y : loud.left)
         ASSERT_TRUE (std::isfinite (y));
 }

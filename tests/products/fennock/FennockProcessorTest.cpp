@@ -107,8 +107,9 @@ TEST (FennockProcessor, ProgramsSetTheBusAndLeaveTheChannelAlone)
     EXPECT_EQ (p->getProgramName (8), "Clean Console Off");
     EXPECT_EQ (p->getProgramName (9), "");
 
-    const std::pair<const char*, float> channelValues[] = { { "tone", 63.0f }, { "mute", 1.0f }, { "trim", -4.5f },
-                                                            { "comp", 40.0f }, { "bypass", 1.0f } };
+    const std::pair<const char*, float> channelValues[] = {
+        { "tone", 63.0f }, { "mute", 1.0f }, { "trim", -4.5f }, { "comp", 40.0f }, { "bypass", 1.0f }
+    };
     for (const auto& [id, value] : channelValues)
         setValue (*p, id, value);
     setValue (*p, "eq_on", 0.0f);

@@ -47,7 +47,8 @@ TEST (FennockVst3Host, TwoInstancesTakeRowsZeroAndOneInLaneOrder)
     EXPECT_EQ (a->getIntAttribute ("group"), 1);
     EXPECT_EQ (a->getIntAttribute ("varSlot"), 0);
     EXPECT_EQ (b->getIntAttribute ("varSlot"), 1);
-    EXPECT_LT (a->getStringAttribute ("laneOrder").getLargeIntValue(), b->getStringAttribute ("laneOrder").getLargeIntValue());
+    EXPECT_LT (a->getStringAttribute ("laneOrder").getLargeIntValue(),
+               b->getStringAttribute ("laneOrder").getLargeIntValue());
     EXPECT_NE (a->getStringAttribute ("spaceSeed"), b->getStringAttribute ("spaceSeed"));
 }
 

@@ -184,7 +184,7 @@ TEST (FennockRegistry, LabelsAreCutWithinSixtyThreeBytesAtACharacterBoundary)
         { "Kick In", "Kick In" },
         { std::string (70, 'x'), std::string (63, 'x') },
         { std::string (63, 'y'), std::string (63, 'y') },
-        { sixtyTwo + euro, sixtyTwo },                    // the euro sign would straddle the cut
+        { sixtyTwo + euro, sixtyTwo },                                  // the euro sign would straddle the cut
         { std::string (60, 'a') + euro, std::string (60, 'a') + euro }, // ends exactly at 63
         { std::string (61, 'a') + "\xC3\xA9" + "z", std::string (61, 'a') + "\xC3\xA9" },
     };

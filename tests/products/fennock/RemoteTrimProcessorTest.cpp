@@ -50,7 +50,10 @@ struct Rig
         peer->remoteTrimCallback = [this] { ++remoteBegins; };
     }
 
-    group::TrimGestureHandle begin() { return registry->beginTrimGesture (registry->handleFor (peer->slotIndex())).handle; }
+    group::TrimGestureHandle begin()
+    {
+        return registry->beginTrimGesture (registry->handleFor (peer->slotIndex())).handle;
+    }
 };
 } // namespace
 

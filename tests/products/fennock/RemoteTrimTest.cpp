@@ -49,12 +49,12 @@ TEST (FennockRemoteTrim, OneEndPerBeginWhateverClosesTheGesture)
         void (*close) (group::Registry&, Member&, const group::TrimGestureHandle&);
     };
     const Case cases[] = {
-        { "the rack closes", [] (group::Registry& r, Member& m, const group::TrimGestureHandle&)
-          { r.endTrimGestures (m.handle()); } },
+        { "the rack closes",
+          [] (group::Registry& r, Member& m, const group::TrimGestureHandle&) { r.endTrimGestures (m.handle()); } },
         { "a new begin", [] (group::Registry& r, Member& m, const group::TrimGestureHandle&)
           { r.endTrimGesture (r.beginTrimGesture (m.handle()).handle); } },
-        { "the peer regroups", [] (group::Registry& r, Member& m, const group::TrimGestureHandle&)
-          { r.changeGroup (m.index, 4); } },
+        { "the peer regroups",
+          [] (group::Registry& r, Member& m, const group::TrimGestureHandle&) { r.changeGroup (m.index, 4); } },
         { "the peer becomes a bus", [] (group::Registry& r, Member& m, const group::TrimGestureHandle&)
           { r.changeMode (m.index, group::busMode); } },
     };
