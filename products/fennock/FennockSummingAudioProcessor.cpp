@@ -137,31 +137,6 @@ void FennockSummingAudioProcessor::processBlock (juce::AudioBuffer<float>& buffe
 }
 
 //==============================================================================
-double FennockSummingAudioProcessor::getTailLengthSeconds() const
-{
-    return 0.0;
-}
-
-bool FennockSummingAudioProcessor::acceptsMidi() const
-{
-    return false;
-}
-
-bool FennockSummingAudioProcessor::producesMidi() const
-{
-    return false;
-}
-
-bool FennockSummingAudioProcessor::supportsMPE() const
-{
-    return false;
-}
-
-bool FennockSummingAudioProcessor::isMidiEffect() const
-{
-    return false;
-}
-
 juce::AudioProcessorParameter* FennockSummingAudioProcessor::getBypassParameter() const
 {
     return parameter (Param::bypass);
@@ -170,11 +145,6 @@ juce::AudioProcessorParameter* FennockSummingAudioProcessor::getBypassParameter(
 juce::AudioProcessorEditor* FennockSummingAudioProcessor::createEditor()
 {
     return new juce::GenericAudioProcessorEditor (*this);
-}
-
-bool FennockSummingAudioProcessor::hasEditor() const
-{
-    return true;
 }
 
 bool FennockSummingAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

@@ -28,16 +28,10 @@ public:
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     using juce::AudioProcessor::processBlock;
 
-    double getTailLengthSeconds() const override;
-    bool acceptsMidi() const override;
-    bool producesMidi() const override;
-    bool supportsMPE() const override;
-    bool isMidiEffect() const override;
     juce::AudioProcessorParameter* getBypassParameter() const override;
-
     juce::AudioProcessorEditor* createEditor() override;
-    bool hasEditor() const override;
 
+    // Main input and output the same, mono or stereo.
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
     void updateTrackProperties (const TrackProperties& properties) override;
 
