@@ -47,6 +47,13 @@ ExactKnob::~ExactKnob()
     onInteraction = nullptr;
 }
 
+void ExactKnob::setTooltip (const juce::String& text)
+{
+    slider->setTooltip (text);
+    if (entry != nullptr)
+        entry->setTooltip (text);
+}
+
 juce::String ExactKnob::valueText (float value, const juce::String& unit)
 {
     if (std::abs (value) < 0.005f)

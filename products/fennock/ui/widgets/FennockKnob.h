@@ -19,6 +19,9 @@ public:
     // Told whenever the slider or the value box is about to act.
     std::function<void()> onInteraction;
 
+    // The help text of the dial and the value box.
+    void setTooltip (const juce::String& text);
+
     // Ends the coalesced gesture, the value box's edit and the slider's drag.
     void cancelInteraction() { settle(); }
 
