@@ -1,6 +1,7 @@
 #include "products/fennock/FennockSummingAudioProcessor.h"
 
 #include "products/fennock/ProductIdentity.h"
+#include "products/fennock/ui/FennockSummingAudioProcessorEditor.h"
 
 #include <algorithm>
 #include <cmath>
@@ -144,7 +145,7 @@ juce::AudioProcessorParameter* FennockSummingAudioProcessor::getBypassParameter(
 
 juce::AudioProcessorEditor* FennockSummingAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new FennockSummingAudioProcessorEditor (*this);
 }
 
 bool FennockSummingAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

@@ -70,7 +70,6 @@ ProductRow fennockSumming()
 {
     ProductRow row;
     row.name = "Fennock Summing";
-    row.genericEditor = true;
     row.layouts = {
         { Set::mono(), Set::mono(), true },
         { Set::stereo(), Set::stereo(), true },
