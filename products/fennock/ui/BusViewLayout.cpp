@@ -92,8 +92,8 @@ void BusView::resized()
         wellAreas[(size_t)i] = juce::Rectangle<int> (16 + i * (ww + 10), y0, std::max (0, ww), wh).toFloat();
     const auto knobInWell = [wh] (juce::Rectangle<float> well)
     {
-        return juce::Rectangle<int> ((int)well.getX() + 10, (int)well.getY() + 20, std::max (0, (int)well.getWidth() - 20),
-                                     std::max (0, wh - 26));
+        return juce::Rectangle<int> ((int)well.getX() + 10, (int)well.getY() + 20,
+                                     std::max (0, (int)well.getWidth() - 20), std::max (0, wh - 26));
     };
     allsatKnob.setBounds (knobInWell (wellAreas[0]));
     phaseCell.setBounds (wellAreas[1].toNearestInt());
@@ -152,10 +152,12 @@ void BusView::resized()
 void BusView::applyReveal()
 {
     const float p0 = stageProgress (0), p1 = stageProgress (1), p2 = stageProgress (2);
-    for (auto* c : std::initializer_list<juce::Component*>{ &groupChip, &abButton, &copyButton, &presetBox, &modeSwitch })
+    for (auto* c :
+         std::initializer_list<juce::Component*>{ &groupChip, &abButton, &copyButton, &presetBox, &modeSwitch })
         setRevealStep (*c, p0, stageOffset (0));
     setRevealStep (rack, 1.0f, stageOffset (1));
-    rack.lateFadeIn = juce::jlimit (0.0f, 1.0f, reveal.state == vantor4::glass::Reveal::shown ? 1.0f : reveal.progress());
+    rack.lateFadeIn =
+        juce::jlimit (0.0f, 1.0f, reveal.state == vantor4::glass::Reveal::shown ? 1.0f : reveal.progress());
     rack.fadeIn = juce::jlimit (0.0f, 1.0f, p1);
     for (auto* c : std::initializer_list<juce::Component*>{
              &allsatKnob, &phaseCell, &levelCell, &mixKnob, eqKnobs[0].get(), eqKnobs[1].get(), eqKnobs[2].get(),
@@ -194,7 +196,8 @@ void BusView::paint (juce::Graphics& g)
     g.setFont (vantor4::glass::makeKernedFont (9.5f, 0.12f, false));
     for (const auto& [well, text] : { std::pair{ wellAreas[0], "ALL SATURATION" }, std::pair{ wellAreas[3], "MIX" } })
         g.drawText (text,
-                    juce::Rectangle<float> (well.getX() + 12.0f, well.getY() + 8.0f, std::max (0.0f, well.getWidth() - 24.0f),
+                    juce::Rectangle<float> (well.getX() + 12.0f, well.getY() + 8.0f,
+                                            std::max (0.0f, well.getWidth() - 24.0f),
                                             std::min (15.0f, std::max (0.0f, well.getHeight() - 16.0f))),
                     juce::Justification::centredLeft, true);
 }
@@ -216,10 +219,12 @@ void BusView::paintBackdrop (juce::Graphics& g)
 
     if (!meterPanel.isEmpty())
     {
-        const auto glowColour = juce::Colour::fromHSV (palette::busAccent.getHue(), palette::busAccent.getSaturation(),
-                                                       std::min (1.0f, palette::busAccent.getBrightness() * 1.55f), 1.0f);
+        const auto glowColour =
+            juce::Colour::fromHSV (palette::busAccent.getHue(), palette::busAccent.getSaturation(),
+                                   std::min (1.0f, palette::busAccent.getBrightness() * 1.55f), 1.0f);
         const juce::Point<float> centre (meterPanel.getCentreX(), meterPanel.getY() + 64.0f);
-        juce::ColourGradient glow (glowColour.withAlpha ((juce::uint8)0x21), centre, glowColour.withAlpha ((juce::uint8)0),
+        juce::ColourGradient glow (glowColour.withAlpha ((juce::uint8)0x21), centre,
+                                   glowColour.withAlpha ((juce::uint8)0),
                                    centre.translated (1.15f * meterPanel.getWidth(), 0.0f), true);
         glow.addColour (0.3, glowColour.withAlpha ((juce::uint8)0x10));
         glow.addColour (0.6, glowColour.withAlpha ((juce::uint8)0x05));
@@ -234,7 +239,8 @@ void BusView::paintBackdrop (juce::Graphics& g)
         const float textHeight = std::max (0.0f, eqHeader.getHeight() - 3.0f);
         g.setColour (palette::otherName);
         g.setFont (font);
-        g.drawText ("EQ", eqHeader.withWidth (textWidth).withHeight (textHeight), juce::Justification::centredLeft, true);
+        g.drawText ("EQ", eqHeader.withWidth (textWidth).withHeight (textHeight), juce::Justification::centredLeft,
+                    true);
         const float ruleX = eqHeader.getX() + textWidth + 8.0f;
         if (eqHeader.getRight() - ruleX > 1.0f)
         {

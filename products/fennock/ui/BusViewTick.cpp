@@ -65,8 +65,8 @@ void BusView::tick (float elapsedMs)
 
     pushGlow.amount += (glowTarget - pushGlow.amount) * 0.2f;
     pushGlow.floodBlend += (floodTarget - pushGlow.floodBlend) * 0.1f;
-    if (std::abs (pushGlow.amount - pushGlow.paintedAmount) > 0.004f
-        || std::abs (pushGlow.floodBlend - pushGlow.paintedBlend) > 0.01f)
+    if (std::abs (pushGlow.amount - pushGlow.paintedAmount) > 0.004f ||
+        std::abs (pushGlow.floodBlend - pushGlow.paintedBlend) > 0.01f)
         pushGlow.repaint();
 
     if (rack.laneCount() != lastLaneCount)

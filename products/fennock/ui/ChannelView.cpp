@@ -250,7 +250,8 @@ void ChannelView::tick (float elapsedMs)
     soloButton.setToggleState (rec.solo.load (std::memory_order_relaxed) != 0, juce::dontSendNotification);
     setDim (rack.soloActivity);
 
-    const float peak = std::max (rec.peakL.load (std::memory_order_relaxed), rec.peakR.load (std::memory_order_relaxed));
+    const float peak =
+        std::max (rec.peakL.load (std::memory_order_relaxed), rec.peakR.load (std::memory_order_relaxed));
     const float db = peak > 0.0f ? std::max (20.0f * std::log10 (peak), -120.0f) : -120.0f;
     shownLevelDb += (db - shownLevelDb) * (db > shownLevelDb ? 0.6f : 0.09f);
 
@@ -279,9 +280,11 @@ void ChannelView::applyReveal()
     for (auto* c : std::initializer_list<juce::Component*>{ &groupChip, &modeSwitch })
         setRevealStep (*c, p0, stageOffset (0));
     setRevealStep (rack, 1.0f, stageOffset (1));
-    rack.lateFadeIn = juce::jlimit (0.0f, 1.0f, reveal.state == vantor4::glass::Reveal::shown ? 1.0f : reveal.progress());
+    rack.lateFadeIn =
+        juce::jlimit (0.0f, 1.0f, reveal.state == vantor4::glass::Reveal::shown ? 1.0f : reveal.progress());
     rack.fadeIn = juce::jlimit (0.0f, 1.0f, p1);
-    for (auto* c : std::initializer_list<juce::Component*>{ &toneKnob, &compKnob, &outputKnob, &muteButton, &soloButton })
+    for (auto* c :
+         std::initializer_list<juce::Component*>{ &toneKnob, &compKnob, &outputKnob, &muteButton, &soloButton })
         setRevealStep (*c, p2, stageOffset (2));
 }
 
@@ -312,8 +315,8 @@ void ChannelView::paint (juce::Graphics& g)
     g.drawText ("CHANNEL", c, juce::Justification::centred, false);
 
     const auto value = shownLevelDb <= -99.95f ? juce::String ("-inf") : juce::String (shownLevelDb, 1);
-    drawReadout (g, readout.toFloat(), value, "dB", palette::lightened (palette::channelAccent, 0.2592593f).withAlpha (e),
-                 0.3f);
+    drawReadout (g, readout.toFloat(), value, "dB",
+                 palette::lightened (palette::channelAccent, 0.2592593f).withAlpha (e), 0.3f);
 
     g.setColour (palette::light.withAlpha (e));
     g.setFont (vantor4::glass::makeKernedFont (10.5f, 0.14f, true));

@@ -62,8 +62,8 @@ void drawTitle (juce::Graphics& g, juce::Rectangle<float> area, float alpha, con
     const float gap = caption.isEmpty() ? 0.0f : 12.0f;
     const float tw = caption.isEmpty() ? 0.0f : font.getStringWidthFloat (caption);
     const float aspect = (float)mark.getWidth() / (float)std::max (1, mark.getHeight());
-    const float mh = std::min (std::max ((area.getWidth() - gap - tw) / aspect, 11.0f),
-                               std::min (area.getHeight(), 16.0f));
+    const float mh =
+        std::min (std::max ((area.getWidth() - gap - tw) / aspect, 11.0f), std::min (area.getHeight(), 16.0f));
     const float mw = mh * aspect;
 
     g.saveState();
@@ -80,20 +80,18 @@ void drawTitle (juce::Graphics& g, juce::Rectangle<float> area, float alpha, con
     }
 }
 
-void paintAccentRim (juce::Graphics& g, juce::Rectangle<float> area, float corner, juce::Colour colour,
-                     float strength)
+void paintAccentRim (juce::Graphics& g, juce::Rectangle<float> area, float corner, juce::Colour colour, float strength)
 {
     if (area.isEmpty() || strength <= 0.0f)
         return;
 
     const auto rim = area.reduced (0.5f);
-    juce::ColourGradient gradient (palette::lightened (colour, 0.2592593f).withAlpha (std::min (strength, 1.0f)),
-                                   0.0f, area.getY(), colour.withAlpha (0.0f), 0.0f, area.getBottom(), false);
+    juce::ColourGradient gradient (palette::lightened (colour, 0.2592593f).withAlpha (std::min (strength, 1.0f)), 0.0f,
+                                   area.getY(), colour.withAlpha (0.0f), 0.0f, area.getBottom(), false);
     gradient.addColour (0.45, colour.withAlpha (juce::jlimit (0.0f, 1.0f, 0.22f * strength)));
     g.setGradientFill (gradient);
-    g.drawRoundedRectangle (rim.withSize (std::max (0.0f, area.getWidth() - 1.0f),
-                                          std::max (0.0f, area.getHeight() - 1.0f)),
-                            corner, 1.0f);
+    g.drawRoundedRectangle (
+        rim.withSize (std::max (0.0f, area.getWidth() - 1.0f), std::max (0.0f, area.getHeight() - 1.0f)), corner, 1.0f);
 }
 
 void paintDialWell (juce::Graphics& g, juce::Rectangle<float> area)
@@ -104,8 +102,8 @@ void paintDialWell (juce::Graphics& g, juce::Rectangle<float> area)
     const float d = std::min (area.getWidth(), area.getHeight());
     const auto circle = juce::Rectangle<float> (d, d).withCentre (area.getCentre());
     juce::ColourGradient gradient (juce::Colours::black.withAlpha ((juce::uint8)31), circle.getCentre(),
-                                   juce::Colours::transparentBlack, { circle.getCentreX() + d / 2.0f, circle.getCentreY() },
-                                   true);
+                                   juce::Colours::transparentBlack,
+                                   { circle.getCentreX() + d / 2.0f, circle.getCentreY() }, true);
     gradient.addColour (0.58, juce::Colours::transparentBlack);
     gradient.addColour (0.85, juce::Colours::black.withAlpha ((juce::uint8)14));
     g.setGradientFill (gradient);

@@ -18,8 +18,7 @@ void drawReadout (juce::Graphics& g, juce::Rectangle<float> area, const juce::St
 // The maker's mark, then an optional caption.
 void drawTitle (juce::Graphics& g, juce::Rectangle<float> area, float alpha, const juce::String& caption);
 // A 1 px rim lit at the top in the colour, fading out toward the bottom.
-void paintAccentRim (juce::Graphics& g, juce::Rectangle<float> area, float corner, juce::Colour colour,
-                     float strength);
+void paintAccentRim (juce::Graphics& g, juce::Rectangle<float> area, float corner, juce::Colour colour, float strength);
 // The shallow round well a knob sits in.
 void paintDialWell (juce::Graphics& g, juce::Rectangle<float> area);
 // A staged entrance step: alpha (changed only when its 8-bit value does) and a downward shift.

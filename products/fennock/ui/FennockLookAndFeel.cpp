@@ -43,8 +43,8 @@ FennockLookAndFeel::KnobGeometry FennockLookAndFeel::knobGeometry (float x, floa
     return { x + 6.0f + (w - side) / 2.0f + r, y + 6.0f + (h - side) / 2.0f + r, arc, 0.66f * arc };
 }
 
-void FennockLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height, float p,
-                                           float a0, float a1, juce::Slider& slider)
+void FennockLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height, float p, float a0,
+                                           float a1, juce::Slider& slider)
 {
     const auto k = knobGeometry ((float)x, (float)y, (float)width, (float)height);
     const float cx = k.cx, cy = k.cy, R = k.arcRadius, B = k.bodyRadius;
@@ -52,8 +52,7 @@ void FennockLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int 
         return;
 
     const auto* parent = slider.getParentComponent();
-    if (slider.isEnabled() && (parent == nullptr || parent->isShowing())
-        && (slider.isMouseOverOrDragging()))
+    if (slider.isEnabled() && (parent == nullptr || parent->isShowing()) && (slider.isMouseOverOrDragging()))
     {
         const float d = 2.0f * B;
         g.setColour (accent.withAlpha (10.0f / 255.0f));

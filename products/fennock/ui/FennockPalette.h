@@ -31,7 +31,8 @@ inline const juce::Colour holdLine{ 0xffc6d6e4 };
 // Each channel moved toward white: 255 − (255 − c)·(1 − amount), alpha kept.
 inline juce::Colour lightened (juce::Colour c, float amount)
 {
-    const auto toward = [amount] (juce::uint8 v) { return (juce::uint8)(255.0f - (255.0f - (float)v) * (1.0f - amount)); };
+    const auto toward = [amount] (juce::uint8 v)
+    { return (juce::uint8) (255.0f - (255.0f - (float)v) * (1.0f - amount)); };
     return juce::Colour (toward (c.getRed()), toward (c.getGreen()), toward (c.getBlue()), c.getAlpha());
 }
 } // namespace fennock::palette

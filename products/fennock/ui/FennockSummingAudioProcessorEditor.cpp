@@ -25,7 +25,7 @@ juce::Colour FennockSummingAudioProcessorEditor::accentFor (int mode)
 
 juce::Colour FennockSummingAudioProcessorEditor::lightAccent (juce::Colour c)
 {
-    const auto toward = [] (juce::uint8 v) { return (juce::uint8)(255.0 - (255.0 - (double)v) * 0.7407407); };
+    const auto toward = [] (juce::uint8 v) { return (juce::uint8) (255.0 - (255.0 - (double)v) * 0.7407407); };
     return juce::Colour (toward (c.getRed()), toward (c.getGreen()), toward (c.getBlue()), c.getAlpha());
 }
 

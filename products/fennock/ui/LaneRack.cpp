@@ -129,7 +129,8 @@ void LaneRack::tick()
     for (auto& lane : lanes)
     {
         const auto& s = laneSlot (lane);
-        const float peak = std::max (s.peakL.load (std::memory_order_relaxed), s.peakR.load (std::memory_order_relaxed));
+        const float peak =
+            std::max (s.peakL.load (std::memory_order_relaxed), s.peakR.load (std::memory_order_relaxed));
         const float db = peak > 0.0f ? std::max (20.0f * std::log10 (peak), -70.0f) : -70.0f;
         const float target = juce::jlimit (0.0f, 1.0f, (db + 60.0f) / 60.0f);
         lane.level += (target - lane.level) * (target > lane.level ? 0.55f : 0.10f);
@@ -150,7 +151,8 @@ void LaneRack::tick()
 
         lane.muted = s.muted.load (std::memory_order_relaxed) != 0;
         lane.solo = s.solo.load (std::memory_order_relaxed) != 0;
-        lane.inactive = s.bypassed.load (std::memory_order_relaxed) != 0 || s.prepared.load (std::memory_order_relaxed) == 0;
+        lane.inactive =
+            s.bypassed.load (std::memory_order_relaxed) != 0 || s.prepared.load (std::memory_order_relaxed) == 0;
         lane.appear += (1.0f - lane.appear) * 0.12f;
         lane.inactiveFade += ((lane.inactive ? 1.0f : 0.0f) - lane.inactiveFade) * 0.15f;
         anySolo = anySolo || lane.solo;
@@ -178,7 +180,8 @@ void LaneRack::rebuildLanes()
         lane.generation = member.handle.generation;
         lane.handle = member.handle;
         const auto label = registry().readLabel (lane.slot);
-        lane.name = label.empty() ? "CH " + juce::String ((int)fresh.size() + 1) : juce::String::fromUTF8 (label.c_str());
+        lane.name =
+            label.empty() ? "CH " + juce::String ((int)fresh.size() + 1) : juce::String::fromUTF8 (label.c_str());
         const auto& s = registry().slot (lane.slot);
         lane.trackColour = s.trackColour.load (std::memory_order_relaxed);
         lane.isSelf = lane.slot == processor.slotIndex();

@@ -78,8 +78,8 @@ void LaneRack::mouseDrag (const juce::MouseEvent& e)
 {
     if (dragIndex < 0)
         return;
-    if (dragIndex >= laneCount() || !sameHandle (lanes[(size_t)dragIndex].handle, dragHandle)
-        || !gesture.activeFor (dragHandle))
+    if (dragIndex >= laneCount() || !sameHandle (lanes[(size_t)dragIndex].handle, dragHandle) ||
+        !gesture.activeFor (dragHandle))
     {
         cancelInteractions();
         return;
@@ -177,8 +177,8 @@ void LaneRack::mouseExit (const juce::MouseEvent&)
 
 bool LaneRack::keyPressed (const juce::KeyPress& key)
 {
-    if (kind != Kind::Bus || !acting() || key.getModifiers().isCtrlDown() || key.getModifiers().isAltDown()
-        || renameEditor.isVisible() || trimEditor.isVisible())
+    if (kind != Kind::Bus || !acting() || key.getModifiers().isCtrlDown() || key.getModifiers().isAltDown() ||
+        renameEditor.isVisible() || trimEditor.isVisible())
         return false;
 
     if (key.isKeyCode (juce::KeyPress::escapeKey))

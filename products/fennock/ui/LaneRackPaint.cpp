@@ -51,13 +51,20 @@ juce::Colour LaneRack::warmthColour (const Lane& lane, bool top)
     else
         hue = shortHue (amber.getHue(), hot.getHue(), (c - 0.42f) / 0.58f);
 
-    const float saturationPoints[][2] = { { 0.0f, base.getSaturation() }, { 0.22f, 0.32f }, { 0.30f, 0.08f },
-                                          { 0.42f, 0.10f }, { 0.52f, 0.52f }, { 0.62f, 0.74f },
-                                          { 0.80f, amber.getSaturation() }, { 1.0f, hot.getSaturation() } };
+    const float saturationPoints[][2] = { { 0.0f, base.getSaturation() },
+                                          { 0.22f, 0.32f },
+                                          { 0.30f, 0.08f },
+                                          { 0.42f, 0.10f },
+                                          { 0.52f, 0.52f },
+                                          { 0.62f, 0.74f },
+                                          { 0.80f, amber.getSaturation() },
+                                          { 1.0f, hot.getSaturation() } };
     const float m = base.getBrightness() + (0.43f - base.getBrightness()) * 0.55f;
-    const float brightnessPoints[][2] = { { 0.0f, base.getBrightness() }, { 0.28f, m },
+    const float brightnessPoints[][2] = { { 0.0f, base.getBrightness() },
+                                          { 0.28f, m },
                                           { 0.52f, m + (amber.getBrightness() - m) * 0.55f },
-                                          { 0.80f, amber.getBrightness() }, { 1.0f, hot.getBrightness() } };
+                                          { 0.80f, amber.getBrightness() },
+                                          { 1.0f, hot.getBrightness() } };
     float saturation = lerpPoints (saturationPoints, 8, c);
     float brightness = lerpPoints (brightnessPoints, 5, c);
     if (lane.muted)
@@ -96,10 +103,11 @@ void LaneRack::paint (juce::Graphics& g)
     {
         g.setColour (palette::dimText.withMultipliedAlpha (a));
         g.setFont (makeKernedFont (10.0f, 0.14f, true));
-        g.drawFittedText ("NO OTHER FENNOCK INSTANCES VISIBLE IN THIS GROUP\nINSERT FENNOCK ON YOUR TRACKS, OR YOUR HOST "
-                          "MAY BE ISOLATING PLUGINS",
-                          juce::Rectangle<float> (24.0f, 24.0f, W - 48.0f, H - 48.0f).toNearestInt(),
-                          juce::Justification::centred, 3);
+        g.drawFittedText (
+            "NO OTHER FENNOCK INSTANCES VISIBLE IN THIS GROUP\nINSERT FENNOCK ON YOUR TRACKS, OR YOUR HOST "
+            "MAY BE ISOLATING PLUGINS",
+            juce::Rectangle<float> (24.0f, 24.0f, W - 48.0f, H - 48.0f).toNearestInt(), juce::Justification::centred,
+            3);
         return;
     }
 
@@ -117,8 +125,8 @@ void LaneRack::paint (juce::Graphics& g)
                 continue;
             const auto& lane = lanes[(size_t)i];
             const float soloFade = (soloActivity > 0.0f && !lane.solo) ? 1.0f - 0.62f * soloActivity : 1.0f;
-            const float L = (1.0f - 0.62f * lane.inactiveFade) * (0.65f * lane.appear + 0.35f) * soloFade
-                            * lateFadeIn * a;
+            const float L =
+                (1.0f - 0.62f * lane.inactiveFade) * (0.65f * lane.appear + 0.35f) * soloFade * lateFadeIn * a;
             if (rows)
                 paintRow (g, lane, r, L, focused && sameHandle (lane.handle, selectedHandle));
             else
@@ -145,7 +153,8 @@ void LaneRack::paint (juce::Graphics& g)
     {
         g.setColour (palette::dimText.withMultipliedAlpha (0.8f * soloActivity * a));
         g.setFont (makeKernedFont (9.0f, 0.16f, true));
-        g.drawText ("SOLO", juce::Rectangle<float> (10.0f, 2.0f, W - 20.0f, std::max (0.0f, std::min (H, 16.0f) - 4.0f)),
+        g.drawText ("SOLO",
+                    juce::Rectangle<float> (10.0f, 2.0f, W - 20.0f, std::max (0.0f, std::min (H, 16.0f) - 4.0f)),
                     juce::Justification::topRight, false);
     }
 }
@@ -168,9 +177,10 @@ void LaneRack::paintRow (juce::Graphics& g, const Lane& lane, juce::Rectangle<fl
     }
     g.setColour ((lane.isSelf ? palette::light : palette::otherName).withMultipliedAlpha (L));
     g.setFont (makeKernedFont (10.0f, 0.1f, true));
-    g.drawText (lane.name.toUpperCase(),
-                juce::Rectangle<float> (nameX, r.getY(), std::max (0.0f, name.getRight() - nameX - 18.0f), r.getHeight()),
-                juce::Justification::centredLeft, true);
+    g.drawText (
+        lane.name.toUpperCase(),
+        juce::Rectangle<float> (nameX, r.getY(), std::max (0.0f, name.getRight() - nameX - 18.0f), r.getHeight()),
+        juce::Justification::centredLeft, true);
 
     const auto solo = soloSquare (r);
     g.setFont (makeKernedFont (8.5f, 0.02f, true));
@@ -223,7 +233,8 @@ void LaneRack::paintRow (juce::Graphics& g, const Lane& lane, juce::Rectangle<fl
         const float half = db == 0 ? 4.0f : 2.5f;
         g.fillRect (x - 0.5f, centre - half, 1.0f, 2.0f * half);
     }
-    const float xt = (juce::jlimit (-12.0f, 12.0f, lane.trimDb) + 12.0f) / 24.0f * track.getWidth() + track.getX() - 3.5f;
+    const float xt =
+        (juce::jlimit (-12.0f, 12.0f, lane.trimDb) + 12.0f) / 24.0f * track.getWidth() + track.getX() - 3.5f;
     g.setColour (palette::busAccent.withMultipliedAlpha (0.24f * L));
     g.fillRoundedRectangle ({ xt - 2.5f, centre - 9.0f, 12.0f, 18.0f }, 4.5f);
     const auto thumb = palette::lightened (palette::busAccent, 0.2592593f);
@@ -234,7 +245,8 @@ void LaneRack::paintRow (juce::Graphics& g, const Lane& lane, juce::Rectangle<fl
     g.setColour (palette::light.withMultipliedAlpha (L));
     g.setFont (makeFont (10.0f, false));
     const float shown = std::abs (lane.trimDb) < 0.005f ? 0.0f : lane.trimDb;
-    g.drawText (juce::String (shown, 2) + " dB", valueBox (r).reduced (0.0f, 2.0f), juce::Justification::centred, false);
+    g.drawText (juce::String (shown, 2) + " dB", valueBox (r).reduced (0.0f, 2.0f), juce::Justification::centred,
+                false);
 
     if (selected)
     {
@@ -255,8 +267,8 @@ void LaneRack::paintColumn (juce::Graphics& g, const Lane& lane, juce::Rectangle
     g.fillRoundedRectangle (r, 7.0f);
 
     const float height = std::max ((r.getHeight() - 24.0f) * lane.level, 2.0f);
-    const juce::Rectangle<float> bar (r.getX() + 4.0f, r.getBottom() - 12.0f - height, std::max (0.0f, r.getWidth() - 8.0f),
-                                      height);
+    const juce::Rectangle<float> bar (r.getX() + 4.0f, r.getBottom() - 12.0f - height,
+                                      std::max (0.0f, r.getWidth() - 8.0f), height);
     const auto topColour = warmthColour (lane, true);
     g.setGradientFill ({ topColour.withMultipliedAlpha (L), 0.0f, bar.getY(),
                          warmthColour (lane, false).withMultipliedAlpha (0.85f * L), 0.0f, bar.getBottom(), false });
@@ -288,8 +300,8 @@ void LaneRack::paintColumn (juce::Graphics& g, const Lane& lane, juce::Rectangle
     {
         const float first = std::min (r.getWidth() - 6.0f, 7.0f);
         g.setColour (palette::channelAccent.withMultipliedAlpha (0.95f * a));
-        g.fillEllipse (juce::Rectangle<float> (6.0f, 6.0f).withCentre (
-            { r.getX() + 3.0f + first / 2.0f, stripTop + 2.0f + markHeight / 2.0f }));
+        g.fillEllipse (juce::Rectangle<float> (6.0f, 6.0f)
+                           .withCentre ({ r.getX() + 3.0f + first / 2.0f, stripTop + 2.0f + markHeight / 2.0f }));
     }
     if (lane.muted)
     {
@@ -332,13 +344,14 @@ void LaneRack::renderScaleImage()
     const bool rows = kind == Kind::Bus;
     const auto accent = rows ? palette::busAccent : palette::channelAccent;
     const auto area = getLocalBounds().toFloat();
-    vantor4::glass::paintBackdrop (g, area, accent, backdropStyle (0.03f, 0.07f, 0.0f, 0.06f, 0.09f, 0.5f, 0.3f, 0.055f),
-                                   1.0f);
+    vantor4::glass::paintBackdrop (g, area, accent,
+                                   backdropStyle (0.03f, 0.07f, 0.0f, 0.06f, 0.09f, 0.5f, 0.3f, 0.055f), 1.0f);
 
     g.setFont (makeFont (9.0f, false));
     for (const int db : { 0, -6, -12, -24, -48 })
     {
-        const auto lineColour = db == 0 ? accent.withAlpha ((juce::uint8)51) : palette::track.withAlpha ((juce::uint8)140);
+        const auto lineColour =
+            db == 0 ? accent.withAlpha ((juce::uint8)51) : palette::track.withAlpha ((juce::uint8)140);
         if (rows)
         {
             const float x = ((float)db + 60.0f) / 60.0f * ((float)W - 284.0f) + 122.0f;

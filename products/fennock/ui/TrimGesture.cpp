@@ -6,8 +6,8 @@ namespace fennock
 {
 bool sameHandle (const group::SlotHandle& a, const group::SlotHandle& b)
 {
-    return a.index == b.index && a.generation == b.generation && a.epoch == b.epoch && a.group == b.group
-           && a.mode == b.mode;
+    return a.index == b.index && a.generation == b.generation && a.epoch == b.epoch && a.group == b.group &&
+           a.mode == b.mode;
 }
 
 TrimGesture::State::~State()

@@ -129,8 +129,8 @@ void BusMeter::paint (juce::Graphics& g)
 
     g.setColour (palette::caption);
     g.setFont (makeKernedFont (9.5f, 0.16f, true));
-    g.drawText ("PRE MASTER", juce::Rectangle<float> (0.0f, 0.0f, w, std::min (c, 15.0f)),
-                juce::Justification::centred, false);
+    g.drawText ("PRE MASTER", juce::Rectangle<float> (0.0f, 0.0f, w, std::min (c, 15.0f)), juce::Justification::centred,
+                false);
     drawReadout (g, { 0.0f, std::min (c, 15.0f), w, std::max (0.0f, c - std::min (c, 15.0f)) },
                  levelText (readoutDb, -99.95f), "dB", palette::lightened (palette::busAccent, 0.2592593f),
                  0.86f * scale);
@@ -170,8 +170,8 @@ void BusMeter::paint (juce::Graphics& g)
         if (fill > 1.0f)
         {
             g.setGradientFill ({ palette::blue, 0.0f, top, palette::deepBlue, 0.0f, bottom, false });
-            g.fillRoundedRectangle ({ bars[i].getX() + 1.0f, bottom - fill, std::max (0.0f, bars[i].getWidth() - 2.0f), fill },
-                                    2.0f);
+            g.fillRoundedRectangle (
+                { bars[i].getX() + 1.0f, bottom - fill, std::max (0.0f, bars[i].getWidth() - 2.0f), fill }, 2.0f);
         }
     }
 
@@ -182,7 +182,8 @@ void BusMeter::paint (juce::Graphics& g)
         g.setColour (palette::hairline);
         g.fillRect (L0, y - 0.5f, std::max (0.0f, A), 1.0f);
         g.setColour (palette::dimText);
-        g.drawText (juce::String (mark), juce::Rectangle<float> (labelX + 2.0f, y - 6.0f, std::max (0.0f, N - 2.0f), 12.0f),
+        g.drawText (juce::String (mark),
+                    juce::Rectangle<float> (labelX + 2.0f, y - 6.0f, std::max (0.0f, N - 2.0f), 12.0f),
                     juce::Justification::centredLeft, false);
     }
 

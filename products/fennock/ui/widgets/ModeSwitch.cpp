@@ -125,9 +125,9 @@ void ModeSwitch::paint (juce::Graphics& g)
     g.drawRoundedRectangle (0.5f, 0.5f, w - 1.0f, h - 1.0f, r, 1.0f);
 
     auto thumbColour = mixHsb (palette::channelAccent, palette::busAccent, position);
-    thumbColour = juce::Colour::fromHSV (thumbColour.getHue(), thumbColour.getSaturation(),
-                                         std::min (1.0f, thumbColour.getBrightness() * 0.85f),
-                                         thumbColour.getFloatAlpha());
+    thumbColour =
+        juce::Colour::fromHSV (thumbColour.getHue(), thumbColour.getSaturation(),
+                               std::min (1.0f, thumbColour.getBrightness() * 0.85f), thumbColour.getFloatAlpha());
     const juce::Rectangle<float> thumb (position * w / 2.0f + 2.5f, 2.5f, w / 2.0f - 5.0f, h - 5.0f);
     if (!thumb.isEmpty())
         vantor4::glass::paintGlassPanel (g, thumb, thumbColour, palette::lightened (thumbColour, 0.2592593f),

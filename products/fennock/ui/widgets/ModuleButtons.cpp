@@ -29,7 +29,8 @@ void ModulePower::paintButton (juce::Graphics& g, bool highlighted, bool down)
     if (on)
     {
         juce::ColourGradient glow (palette::busAccent.withAlpha ((juce::uint8)71), c,
-                                   palette::busAccent.withAlpha ((juce::uint8)0), c.translated (rho + 0.55f * e, 0.0f), true);
+                                   palette::busAccent.withAlpha ((juce::uint8)0), c.translated (rho + 0.55f * e, 0.0f),
+                                   true);
         g.setGradientFill (glow);
         g.fillEllipse (juce::Rectangle<float> (d + 6.0f, d + 6.0f).withCentre (c));
     }
@@ -48,7 +49,7 @@ void ModulePower::paintButton (juce::Graphics& g, bool highlighted, bool down)
     g.strokePath (gloss, juce::PathStrokeType (1.0f));
 
     g.setColour (on ? palette::busAccent.withAlpha ((juce::uint8)217)
-                    : palette::widgetOutline.withAlpha ((juce::uint8)(highlighted ? 255 : 204)));
+                    : palette::widgetOutline.withAlpha ((juce::uint8) (highlighted ? 255 : 204)));
     g.drawEllipse (disc.reduced (0.5f), 1.0f);
 
     const float radius = std::max (d - 0.54f * e, 0.0f) / 2.0f;
@@ -57,7 +58,7 @@ void ModulePower::paintButton (juce::Graphics& g, bool highlighted, bool down)
     symbol.startNewSubPath (c.x, c.y - radius - 1.5f);
     symbol.lineTo (c.x, c.y - 0.5f);
     g.setColour (on ? palette::lightened (palette::busAccent, 0.2307692f)
-                    : palette::caption.withAlpha ((juce::uint8)(highlighted ? 255 : 191)));
+                    : palette::caption.withAlpha ((juce::uint8) (highlighted ? 255 : 191)));
     g.strokePath (symbol, juce::PathStrokeType (1.6f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
 }
 
@@ -89,10 +90,10 @@ void FloodSwitch::paintButton (juce::Graphics& g, bool highlighted, bool)
     }
 
     g.setColour (on ? palette::lightened (k, 0.2307692f)
-                    : palette::dimText.withAlpha ((juce::uint8)(highlighted ? 255 : 204)));
+                    : palette::dimText.withAlpha ((juce::uint8) (highlighted ? 255 : 204)));
     g.fillEllipse (juce::Rectangle<float> (5.0f, 5.0f).withCentre ({ r + 1.0f, r + 1.0f }));
 
-    g.setColour (on ? palette::light : palette::caption.withAlpha ((juce::uint8)(highlighted ? 255 : 217)));
+    g.setColour (on ? palette::light : palette::caption.withAlpha ((juce::uint8) (highlighted ? 255 : 217)));
     g.setFont (vantor4::glass::makeKernedFont (9.0f, 0.1f, true));
     g.drawText ("FLOOD",
                 juce::Rectangle<float> (r + 5.0f, 1.0f, std::max (std::max (w - r - 6.0f, 0.0f) - r / 2.0f, 0.0f),
@@ -115,9 +116,9 @@ void PushGlow::paint (juce::Graphics& g)
     const auto colour = mixHsbDipped (palette::busAccent, mixHsb (palette::busAccent, palette::blue, 0.94f), floodBlend)
                             .withAlpha (juce::jlimit (0.0f, 1.0f, 0.35f * amount));
     const auto area = getLocalBounds().toFloat();
-    juce::ColourGradient gradient (colour, area.getCentre(), colour.withAlpha (0.0f),
-                                   area.getCentre().translated (std::min (area.getWidth(), area.getHeight()) / 2.0f, 0.0f),
-                                   true);
+    juce::ColourGradient gradient (
+        colour, area.getCentre(), colour.withAlpha (0.0f),
+        area.getCentre().translated (std::min (area.getWidth(), area.getHeight()) / 2.0f, 0.0f), true);
     g.setGradientFill (gradient);
     g.fillEllipse (area);
 }
