@@ -121,27 +121,7 @@ BusView::BusView (FennockSummingAudioProcessor& p)
 
     juce::Component::SafePointer<BusView> safe (this);
     modeSwitch.onChange = [this] (bool bus) { processor.setMode (bus ? 1 : 0); };
-    groupChip.addMenuItems = [safe] (juce::PopupMenu& menu)
-    {
-        if (safe != nullptr && safe->optionsMenu)
-            safe->optionsMenu (menu);
-    };
-    groupChip.makeResultHandler = [safe]() -> std::function<void (int)>
-    {
-        if (safe == nullptr)
-            return {};
-        auto& proc = safe->processor;
-        const auto handle = proc.registry.handleFor (proc.slotIndex());
-        const int changes = proc.uiChangeCount();
-        return [safe, handle, changes] (int g)
-        {
-            if (safe == nullptr || g < 1 || g > 8)
-                return;
-            auto& pr = safe->processor;
-            if (pr.slotIndex() >= 0 ? pr.registry.isValid (handle) : pr.uiChangeCount() == changes)
-                pr.setGroup (g);
-        };
-    };
+    connectGroupChip (groupChip, processor);
     abButton.onClick = [safe]
     {
         if (safe == nullptr || !safe->finishInteraction())

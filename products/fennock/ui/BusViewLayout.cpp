@@ -14,15 +14,6 @@ namespace fennock
 {
 namespace
 {
-juce::Rectangle<float> dialWellFor (juce::Rectangle<int> knob)
-{
-    const int h = knob.getHeight(), top = std::min (h, 15);
-    const int dial = h - top - std::min (h - top, 20);
-    const float side = (float)(std::min (knob.getWidth(), dial) + 6);
-    return { (float)knob.getX() + (float)knob.getWidth() / 2.0f - side / 2.0f,
-             (float)(knob.getY() + top) + (float)dial / 2.0f - side / 2.0f, side, side };
-}
-
 void paintSectionPanel (juce::Graphics& g, juce::Rectangle<float> r)
 {
     g.setColour (palette::panel);

@@ -3,6 +3,7 @@
 #include "products/fennock/FennockSummingAudioProcessor.h"
 #include "products/fennock/ui/FennockDrawing.h"
 #include "products/fennock/ui/FennockPalette.h"
+#include "products/fennock/ui/widgets/MeterCells.h"
 #include "shared/ui/GlassFonts.h"
 #include "shared/ui/editor/BackdropPainters.h"
 
@@ -32,14 +33,6 @@ vantor4::ui::FeelSpec trimKnobFeel()
     return f;
 }
 
-juce::Rectangle<float> dialWell (juce::Rectangle<int> knob)
-{
-    const int h = knob.getHeight(), top = std::min (h, 15);
-    const int dial = h - top - std::min (h - top, 20);
-    const float side = (float)(std::min (knob.getWidth(), dial) + 6);
-    return { (float)knob.getX() + (float)knob.getWidth() / 2.0f - side / 2.0f,
-             (float)(knob.getY() + top) + (float)dial / 2.0f - side / 2.0f, side, side };
-}
 } // namespace
 
 ChannelView::ChannelView (FennockSummingAudioProcessor& p)
@@ -76,29 +69,7 @@ ChannelView::ChannelView (FennockSummingAudioProcessor& p)
 
     soloButton.onClick = [this] { processor.setSolo (processor.record().solo.load() == 0); };
 
-    juce::Component::SafePointer<ChannelView> safe (this);
-    groupChip.addMenuItems = [safe] (juce::PopupMenu& menu)
-    {
-        if (safe != nullptr && safe->optionsMenu)
-            safe->optionsMenu (menu);
-    };
-    groupChip.makeResultHandler = [safe]() -> std::function<void (int)>
-    {
-        if (safe == nullptr)
-            return {};
-        auto& proc = safe->processor;
-        const auto handle = proc.registry.handleFor (proc.slotIndex());
-        const int changes = proc.uiChangeCount();
-        return [safe, handle, changes] (int g)
-        {
-            if (safe == nullptr || g < 1 || g > 8)
-                return;
-            auto& pr = safe->processor;
-            const bool current = pr.slotIndex() >= 0 ? pr.registry.isValid (handle) : pr.uiChangeCount() == changes;
-            if (current)
-                pr.setGroup (g);
-        };
-    };
+    connectGroupChip (groupChip, processor);
     modeSwitch.onChange = [this] (bool bus) { processor.setMode (bus ? 1 : 0); };
 
     for (auto* c : std::initializer_list<juce::Component*>{ &rack, &toneKnob, &compKnob, &outputKnob, &muteButton,
@@ -221,9 +192,9 @@ void ChannelView::resized()
     muteButton.setBounds (inside.mute);
     soloButton.setBounds (inside.solo);
 
-    wells[0] = dialWell (toneKnob.getBounds());
-    wells[1] = dialWell (compKnob.getBounds());
-    wells[2] = dialWell (outputKnob.getBounds());
+    wells[0] = dialWellFor (toneKnob.getBounds());
+    wells[1] = dialWellFor (compKnob.getBounds());
+    wells[2] = dialWellFor (outputKnob.getBounds());
 
     veil.setBounds (getLocalBounds());
     veil.hole = rack.getBounds();
@@ -314,8 +285,7 @@ void ChannelView::paint (juce::Graphics& g)
     g.setFont (vantor4::glass::makeKernedFont (9.5f, 0.08f, true));
     g.drawText ("CHANNEL", c, juce::Justification::centred, false);
 
-    const auto value = shownLevelDb <= -99.95f ? juce::String ("-inf") : juce::String (shownLevelDb, 1);
-    drawReadout (g, readout.toFloat(), value, "dB",
+    drawReadout (g, readout.toFloat(), widgets::levelText (shownLevelDb, -99.95f), "dB",
                  palette::lightened (palette::channelAccent, 0.2592593f).withAlpha (e), 0.3f);
 
     g.setColour (palette::light.withAlpha (e));

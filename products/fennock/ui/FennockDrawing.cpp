@@ -139,4 +139,12 @@ float displayScale (const juce::Graphics& g)
 {
     return juce::jlimit (1.0f, 4.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
 }
+juce::Rectangle<float> dialWellFor (juce::Rectangle<int> knob)
+{
+    const int h = knob.getHeight(), top = std::min (h, 15);
+    const int dial = h - top - std::min (h - top, 20);
+    const float side = (float)(std::min (knob.getWidth(), dial) + 6);
+    return { (float)knob.getX() + (float)knob.getWidth() / 2.0f - side / 2.0f,
+             (float)(knob.getY() + top) + (float)dial / 2.0f - side / 2.0f, side, side };
+}
 } // namespace fennock

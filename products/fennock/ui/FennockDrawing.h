@@ -21,6 +21,9 @@ void drawTitle (juce::Graphics& g, juce::Rectangle<float> area, float alpha, con
 void paintAccentRim (juce::Graphics& g, juce::Rectangle<float> area, float corner, juce::Colour colour, float strength);
 // The shallow round well a knob sits in.
 void paintDialWell (juce::Graphics& g, juce::Rectangle<float> area);
+// The square of a knob's dial well: centred on the dial between the caption
+// row (15 px) and the value row (20 px), 6 px wider than the dial.
+juce::Rectangle<float> dialWellFor (juce::Rectangle<int> knob);
 // A staged entrance step: alpha (changed only when its 8-bit value does) and a downward shift.
 void setRevealStep (juce::Component& component, float alpha, float dy);
 

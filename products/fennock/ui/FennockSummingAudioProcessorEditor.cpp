@@ -72,12 +72,7 @@ FennockSummingAudioProcessorEditor::~FennockSummingAudioProcessorEditor()
 
 bool FennockSummingAudioProcessorEditor::isShowingNow() const
 {
-    if (!isVisible())
-        return false;
-    if (const auto* parent = getParentComponent())
-        return parent->isShowing();
-    const auto* peer = getPeer();
-    return peer != nullptr && !peer->isMinimised();
+    return vantor4::ui::isShowingOnScreen (*this);
 }
 
 void FennockSummingAudioProcessorEditor::paint (juce::Graphics& g)

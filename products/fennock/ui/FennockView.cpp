@@ -1,5 +1,7 @@
 #include "products/fennock/ui/FennockView.h"
 
+#include "products/fennock/FennockSummingAudioProcessor.h"
+
 #include "products/fennock/ui/FennockDrawing.h"
 #include "shared/ui/editor/BackdropPainters.h"
 #include "shared/ui/editor/Motion.h"
@@ -125,5 +127,30 @@ void FennockView::drawBackdrop (juce::Graphics& g)
         g.drawImage (backdrop, getLocalBounds().toFloat());
         g.setOpacity (1.0f);
     }
+}
+void FennockView::connectGroupChip (widgets::GroupChip& chip, FennockSummingAudioProcessor& processor)
+{
+    juce::Component::SafePointer<FennockView> safe (this);
+    chip.addMenuItems = [safe] (juce::PopupMenu& menu)
+    {
+        if (safe != nullptr && safe->optionsMenu)
+            safe->optionsMenu (menu);
+    };
+    chip.makeResultHandler = [safe, &processor]() -> std::function<void (int)>
+    {
+        if (safe == nullptr)
+            return {};
+        const auto handle = processor.registry.handleFor (processor.slotIndex());
+        const int changes = processor.uiChangeCount();
+        return [safe, &processor, handle, changes] (int g)
+        {
+            if (safe == nullptr || g < 1 || g > 8)
+                return;
+            const bool current =
+                processor.slotIndex() >= 0 ? processor.registry.isValid (handle) : processor.uiChangeCount() == changes;
+            if (current)
+                processor.setGroup (g);
+        };
+    };
 }
 } // namespace fennock

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "products/fennock/ui/widgets/GroupChip.h"
 #include "shared/ui/editor/Reveal.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+
+class FennockSummingAudioProcessor;
 
 namespace fennock
 {
@@ -58,5 +61,11 @@ public:
     juce::Colour backdropAccent;
     float backdropCentreX = 0.0f, backdropCentreY = 0.0f;
     float dim = 0.0f;
+
+protected:
+    // The group chip's menu ends with the options section; a group picked
+    // from a menu opened before the instance's slot changed (another group or
+    // mode, or the slot released) is dropped.
+    void connectGroupChip (widgets::GroupChip& chip, FennockSummingAudioProcessor& processor);
 };
 } // namespace fennock

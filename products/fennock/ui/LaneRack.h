@@ -50,7 +50,7 @@ public:
     juce::TextEditor& getTrimEditor() noexcept { return trimEditor; }
     juce::TextEditor& getRenameEditor() noexcept { return renameEditor; }
     bool isTrimEntryInError() const noexcept { return trimEntryError; }
-    const TrimGesture& getGesture() const noexcept { return gesture; }
+    TrimGesture& getGesture() noexcept { return gesture; }
 
     // Geometry: lane i's rectangle, and its blocks on a row.
     juce::Rectangle<float> laneBounds (int i) const;

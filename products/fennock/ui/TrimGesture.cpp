@@ -70,7 +70,7 @@ void TrimGesture::State::end()
 
 void TrimGesture::State::touch()
 {
-    lastChangeMs = juce::Time::getMillisecondCounter();
+    lastChangeMs = clock();
     if (!isTimerRunning())
         startTimer (60);
 }
@@ -80,7 +80,7 @@ void TrimGesture::State::timerCallback()
     const auto keep = shared_from_this();
     if (owned.token == 0 || !registry.isGestureValid (owned))
         end();
-    else if (!held && juce::Time::getMillisecondCounter() - lastChangeMs >= 400)
+    else if (!held && clock() - lastChangeMs >= 400)
         end();
 }
 

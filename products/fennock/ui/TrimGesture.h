@@ -1,6 +1,7 @@
 #pragma once
 
 #include "products/fennock/group/Registry.h"
+#include "shared/ui/MillisecondClock.h"
 
 #include <juce_events/juce_events.h>
 
@@ -33,6 +34,7 @@ public:
         bool held = false;
         float valueDb = 0.0f;
         juce::uint32 lastChangeMs = 0;
+        vantor4::ui::MillisecondClock clock = vantor4::ui::systemMillisecondCounter;
     };
 
     explicit TrimGesture (group::Registry& registry) : state (std::make_shared<State> (registry)) {}
@@ -46,6 +48,11 @@ public:
     void end() { state->end(); }
     void touch() { state->touch(); }
     void disable();
+
+    // Replaces the millisecond counter behind the idle end; checkIdle runs
+    // the idle timer's check at once, so tests need not wait for it.
+    void setClock (vantor4::ui::MillisecondClock clock) { state->clock = std::move (clock); }
+    void checkIdle() { state->timerCallback(); }
 
     bool activeFor (const group::SlotHandle& handle) const { return state->activeFor (handle); }
     bool isActive() const { return state->owned.token != 0; }
