@@ -1,6 +1,7 @@
 #include "products/brisund/MultibandCompressAudioProcessor.h"
 
 #include "products/brisund/ProductIdentity.h"
+#include "products/brisund/ui/MultibandCompressAudioProcessorEditor.h"
 
 using brisund::BandMember;
 using brisund::Param;
@@ -139,7 +140,7 @@ bool MultibandCompressAudioProcessor::producesMidi() const
 
 juce::AudioProcessorEditor* MultibandCompressAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new MultibandCompressAudioProcessorEditor (*this);
 }
 
 bool MultibandCompressAudioProcessor::hasEditor() const

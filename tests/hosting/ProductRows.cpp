@@ -129,7 +129,7 @@ ProductRow brisundMultiband()
 {
     ProductRow row;
     row.name = "Brisund Multiband Compressor";
-    row.genericEditor = true;
+    row.genericEditor = false;
     row.layouts = {
         { Set::mono(), Set::mono(), true },
         { Set::mono(), Set::stereo(), true },
@@ -167,8 +167,8 @@ ProductRow brisundMultiband()
 
 const std::vector<ProductRow>& productRows()
 {
-    static const std::vector<ProductRow> rows = { cavornReverb(), brisundMultiband(), tarrowDelay(),
-                                                  sibbetDeEsser(), marrishSubharmonic() };
+    static const std::vector<ProductRow> rows = { cavornReverb(), brisundMultiband(), tarrowDelay(), sibbetDeEsser(),
+                                                  marrishSubharmonic() };
     return rows;
 }
 
