@@ -87,10 +87,10 @@ public:
     {
     public:
         using PresetBar::PresetBar;
-        void syncDisplay() override;
 
     protected:
         void selectionChanged() override;
+        void showFactoryProgram (int shownIndex, int currentProgram) override;
     };
 
     enum RevealStage

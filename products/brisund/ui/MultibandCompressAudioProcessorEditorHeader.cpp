@@ -50,21 +50,11 @@ void MultibandCompressAudioProcessorEditor::setUpHeader()
     optionsButton.setTooltip (texts::optionsTip);
 }
 
-// A user preset shows its name with no item selected; a shown factory
-// preset its item (also "Default"); otherwise the current program's item, or
-// "PRESETS" while the current program is "Default".
-void MultibandCompressAudioProcessorEditor::PresetControls::syncDisplay()
+// A shown factory preset shows its item ("Default" included); with none
+// shown, the current program's item, or "PRESETS" while it is "Default".
+void MultibandCompressAudioProcessorEditor::PresetControls::showFactoryProgram (int index, int current)
 {
-    lastSeenCellChange = processor.sharedName.restoreCount.load() + processor.sharedName.selectCount.load();
-    const auto shown = processor.sharedName.get();
-    userPresetMenu.syncCurrentName();
-    userPresetShown = shown.userName.isNotEmpty();
-
-    const int current = processor.getCurrentProgram();
-    const int index = shown.factoryIndex;
-    if (userPresetShown)
-        presetBox.showPresetName (shown.userName, 0, false);
-    else if (index < 0 || index >= processor.getNumPrograms())
+    if (index < 0 || index >= processor.getNumPrograms())
         presetBox.setSelectedId (current != 0 ? current + 1 : 0, juce::dontSendNotification);
     else
         presetBox.showPresetName (processor.getProgramName (index), index + 1, !(index == current && current != 0));

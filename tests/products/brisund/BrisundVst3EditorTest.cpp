@@ -1,6 +1,5 @@
-#include "tests/host/EditorWindow.h"
+#include "tests/host/EditorSnapshots.h"
 #include "tests/host/PluginHost.h"
-#include "tests/host/WindowCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -15,41 +14,10 @@ juce::File bundle()
     return bundleFromBinaryFolder (juce::File (TALVANE_VST3_BINARY_DIR));
 }
 
-// Waits until the plug-in's own view has followed the host's window.
-juce::Rectangle<int> waitForViewSize (WindowCapture& capture, const EditorWindow& window, juce::Rectangle<int> expected)
-{
-    juce::Rectangle<int> seen;
-    for (int waited = 0; waited < 5000; waited += 50)
-    {
-        pumpMessages (50);
-        seen = capture.innermostSize (window.nativeWindow());
-        if (seen == expected)
-            break;
-    }
-    return seen;
-}
-
-juce::Image settleAndCapture (WindowCapture& capture, const EditorWindow& window, int milliseconds)
-{
-    capture.movePointerAway();
-    pumpMessages (milliseconds);
-    return capture.capture (window.nativeWindow());
-}
-
 void writeSnapshot (const juce::Image& shot, const juce::File& folder, const juce::String& name)
 {
     const auto file = folder.getChildFile ("brisund-editor-" + name + ".png");
     EXPECT_TRUE (writePng (shot, file)) << file.getFullPathName();
-}
-
-// A rendered window has its backdrop, spectrum, glows, text and knobs: many
-// colours, none covering most of it.
-void expectNotBlank (const juce::Image& image, const juce::String& what)
-{
-    ASSERT_TRUE (image.isValid()) << what << ": no screenshot";
-    const auto stats = measure (image);
-    EXPECT_GT (stats.distinctColours, 500) << what;
-    EXPECT_LT (stats.dominantShare, 0.5) << what;
 }
 } // namespace
 
@@ -97,7 +65,7 @@ TEST (BrisundVst3Editor, OpensResizesToItsLimitsAndClosesCleanly)
             // Long enough for the opening reveal (about half a second) to end.
             const auto shot = settleAndCapture (capture, window, 1500);
             writeSnapshot (shot, folder, c.name);
-            expectNotBlank (shot, c.name);
+            expectRendered (shot, c.name);
             if (shot.isValid())
             {
                 EXPECT_EQ (shot.getBounds(), taken);
@@ -118,7 +86,7 @@ TEST (BrisundVst3Editor, OpensResizesToItsLimitsAndClosesCleanly)
         }
         const auto lit = settleAndCapture (capture, window, 100);
         writeSnapshot (lit, folder, "with-sound");
-        expectNotBlank (lit, "with sound");
+        expectRendered (lit, "with sound");
         plugin->releaseResources();
 
         tolerateXErrors();
