@@ -1,4 +1,5 @@
 #include "products/sibbet/SibbetAudioProcessor.h"
+#include "products/sibbet/ui/SibbetAudioProcessorEditor.h"
 
 // The output stage of one piece of a block: the engine over the piece in
 // 48-sample chunks, then output gain, level-matched bypass and the listen
@@ -101,16 +102,6 @@ double SibbetAudioProcessor::getTailLengthSeconds() const
     return tailSeconds;
 }
 
-bool SibbetAudioProcessor::acceptsMidi() const
-{
-    return false;
-}
-
-bool SibbetAudioProcessor::producesMidi() const
-{
-    return false;
-}
-
 juce::AudioProcessorParameter* SibbetAudioProcessor::getBypassParameter() const
 {
     return parameters.getParameter (sibbet::paramId (sibbet::Param::bypass));
@@ -118,22 +109,7 @@ juce::AudioProcessorParameter* SibbetAudioProcessor::getBypassParameter() const
 
 juce::AudioProcessorEditor* SibbetAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
-}
-
-bool SibbetAudioProcessor::hasEditor() const
-{
-    return true;
-}
-
-bool SibbetAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
-{
-    const auto in = layouts.getMainInputChannelSet();
-    const auto out = layouts.getMainOutputChannelSet();
-    const auto monoOrStereo = [] (const juce::AudioChannelSet& set)
-    { return set == juce::AudioChannelSet::mono() || set == juce::AudioChannelSet::stereo(); };
-
-    return monoOrStereo (in) && monoOrStereo (out) && in.size() <= out.size();
+    return new SibbetAudioProcessorEditor (*this);
 }
 
 void SibbetAudioProcessor::setCurrentProgram (int) {}
