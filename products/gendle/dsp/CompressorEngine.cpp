@@ -205,7 +205,7 @@ void CompressorEngine::processChunk (float* const* channels, int n, int m, const
     if (filterOn)
         sidechainFilter.setCutoffFrequency (std::clamp (s.scHpf, 21.0f, 500.0f));
 
-    const float makeup = autoMakeupDb (s.mode, s.autoGain, s.threshold, s.ratio, s.legacyState);
+    const float makeup = gendle::dsp::autoMakeupDb (s.mode, s.autoGain, s.threshold, s.ratio, s.legacyState);
     inputGain.setTargetValue (gainOfDb (s.input));
     outputGain.setTargetValue (gainOfDb (makeup + s.output));
     wet.setTargetValue (s.mix * 0.01f);
