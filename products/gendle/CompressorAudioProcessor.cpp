@@ -1,6 +1,7 @@
 #include "products/gendle/CompressorAudioProcessor.h"
 
 #include "products/gendle/ProductIdentity.h"
+#include "products/gendle/ui/CompressorAudioProcessorEditor.h"
 
 using gendle::Param;
 
@@ -100,7 +101,7 @@ juce::AudioProcessorParameter* CompressorAudioProcessor::getBypassParameter() co
 
 juce::AudioProcessorEditor* CompressorAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new CompressorAudioProcessorEditor (*this);
 }
 
 bool CompressorAudioProcessor::hasEditor() const

@@ -46,7 +46,6 @@ ProductRow gendleCompressor()
 {
     ProductRow row;
     row.name = "Gendle Compressor";
-    row.genericEditor = true;
     row.layouts = {
         { Set::mono(), Set::mono(), true },
         { Set::stereo(), Set::stereo(), true },
