@@ -22,8 +22,6 @@ void CompressorAudioProcessor::prepareToPlay (double sampleRate, int samplesPerB
     engine.prepare (sampleRate, samplesPerBlock);
 }
 
-void CompressorAudioProcessor::releaseResources() {}
-
 CompressorEngine::Settings CompressorAudioProcessor::currentSettings() const noexcept
 {
     const auto value = [this] (Param p) { return values.loadFinite (p); };
@@ -74,26 +72,6 @@ void CompressorAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, j
     engine.process (main, nullptr, settings);
 }
 
-double CompressorAudioProcessor::getTailLengthSeconds() const
-{
-    return 0.0;
-}
-
-bool CompressorAudioProcessor::acceptsMidi() const
-{
-    return false;
-}
-
-bool CompressorAudioProcessor::producesMidi() const
-{
-    return false;
-}
-
-bool CompressorAudioProcessor::isMidiEffect() const
-{
-    return false;
-}
-
 juce::AudioProcessorParameter* CompressorAudioProcessor::getBypassParameter() const
 {
     return parameters.getParameter (gendle::paramId (Param::bypass));
@@ -102,11 +80,6 @@ juce::AudioProcessorParameter* CompressorAudioProcessor::getBypassParameter() co
 juce::AudioProcessorEditor* CompressorAudioProcessor::createEditor()
 {
     return new CompressorAudioProcessorEditor (*this);
-}
-
-bool CompressorAudioProcessor::hasEditor() const
-{
-    return true;
 }
 
 bool CompressorAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

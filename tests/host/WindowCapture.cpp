@@ -169,4 +169,17 @@ bool writePng (const juce::Image& image, const juce::File& file)
     juce::PNGImageFormat png;
     return out.openedOk() && png.writeImageToStream (image, out);
 }
+
+juce::Rectangle<int> waitForViewSize (WindowCapture& capture, unsigned long window, juce::Rectangle<int> expected)
+{
+    juce::Rectangle<int> seen;
+    for (int waited = 0; waited < 5000; waited += 50)
+    {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+        seen = capture.innermostSize (window);
+        if (seen == expected)
+            break;
+    }
+    return seen;
+}
 } // namespace talvane::test

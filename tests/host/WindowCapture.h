@@ -51,4 +51,8 @@ ImageStats measure (const juce::Image& image);
 juce::File snapshotFolder (const char* environmentVariable);
 
 bool writePng (const juce::Image& image, const juce::File& file);
+
+// Runs the message loop (up to 5 s) until the plug-in's own view inside the
+// host's window has followed it to `expected`; returns the size last seen.
+juce::Rectangle<int> waitForViewSize (WindowCapture& capture, unsigned long window, juce::Rectangle<int> expected);
 } // namespace talvane::test

@@ -9,6 +9,7 @@
 
 using talvane::test::blobOf;
 using talvane::test::getValue;
+using talvane::test::paramElement;
 using talvane::test::restoreState;
 using talvane::test::saveState;
 using talvane::test::setValue;
@@ -17,14 +18,6 @@ using talvane::test::storedValue;
 
 namespace
 {
-juce::XmlElement* paramElement (juce::XmlElement& root, const juce::String& id)
-{
-    for (auto* child : root.getChildIterator())
-        if (child->getStringAttribute ("id") == id)
-            return child;
-    return nullptr;
-}
-
 std::vector<float> valuesOf (CompressorAudioProcessor& p)
 {
     return talvane::test::allValues (p);

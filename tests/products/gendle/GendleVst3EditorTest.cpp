@@ -16,19 +16,6 @@ juce::File bundle()
     return bundleFromBinaryFolder (juce::File (TALVANE_VST3_BINARY_DIR));
 }
 
-juce::Rectangle<int> waitForViewSize (WindowCapture& capture, const EditorWindow& window, juce::Rectangle<int> expected)
-{
-    juce::Rectangle<int> seen;
-    for (int waited = 0; waited < 5000; waited += 50)
-    {
-        pumpMessages (50);
-        seen = capture.innermostSize (window.nativeWindow());
-        if (seen == expected)
-            break;
-    }
-    return seen;
-}
-
 void snapshot (WindowCapture& capture, const EditorWindow& window, const juce::File& folder, const juce::String& name)
 {
     capture.movePointerAway();
@@ -84,7 +71,7 @@ TEST (GendleVst3Editor, OpensInEachModeAndResizesToItsLimits)
             SCOPED_TRACE (c.name);
             const auto taken = window.requestSize (c.askWidth, c.askHeight);
             EXPECT_EQ (taken, juce::Rectangle<int> (c.width, c.height));
-            EXPECT_EQ (waitForViewSize (capture, window, taken), taken);
+            EXPECT_EQ (waitForViewSize (capture, window.nativeWindow(), taken), taken);
             snapshot (capture, window, folder, c.name);
         }
         window.close();
