@@ -169,11 +169,9 @@ TEST_F (Editor, KeysAndShortcutSheet)
     auto& text = e.inputKnob.getEntry()->getEditor();
     e.inputKnob.getEntry()->beginEditing();
     text.grabKeyboardFocus();
-    if (text.hasKeyboardFocus (false))
-    {
-        EXPECT_FALSE (e.keyPressed (juce::KeyPress ('1')));
-        EXPECT_EQ (get ("mode"), 3.0f);
-    }
+    ASSERT_TRUE (text.hasKeyboardFocus (false));
+    EXPECT_FALSE (e.keyPressed (juce::KeyPress ('1')));
+    EXPECT_EQ (get ("mode"), 3.0f);
 }
 
 TEST_F (Editor, ScaleAndLayout)
