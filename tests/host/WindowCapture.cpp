@@ -1,5 +1,7 @@
 #include "tests/host/WindowCapture.h"
 
+#include <juce_events/juce_events.h>
+
 #include <algorithm>
 #include <unordered_map>
 
@@ -148,6 +150,20 @@ ImageStats measure (const juce::Image& image)
     return stats;
 }
 
+juce::Rectangle<int> WindowCapture::waitForInnermostSize (unsigned long window, juce::Rectangle<int> expected,
+                                                          int timeoutMs)
+{
+    juce::Rectangle<int> seen;
+    for (int waited = 0; waited < timeoutMs; waited += 50)
+    {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+        seen = innermostSize (window);
+        if (seen == expected)
+            break;
+    }
+    return seen;
+}
+
 juce::File snapshotFolder (const char* environmentVariable)
 {
     const auto named = juce::SystemStats::getEnvironmentVariable (environmentVariable, {});
@@ -168,18 +184,5 @@ bool writePng (const juce::Image& image, const juce::File& file)
     juce::FileOutputStream out (file);
     juce::PNGImageFormat png;
     return out.openedOk() && png.writeImageToStream (image, out);
-}
-
-juce::Rectangle<int> waitForViewSize (WindowCapture& capture, unsigned long window, juce::Rectangle<int> expected)
-{
-    juce::Rectangle<int> seen;
-    for (int waited = 0; waited < 5000; waited += 50)
-    {
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
-        seen = capture.innermostSize (window);
-        if (seen == expected)
-            break;
-    }
-    return seen;
 }
 } // namespace talvane::test

@@ -32,6 +32,12 @@ public:
     // children down): for an embedded plug-in view, the view's own window.
     juce::Rectangle<int> innermostSize (unsigned long window);
 
+    // Pumps the message loop until the innermost size equals `expected` (a
+    // plug-in view following its host's window) or the time runs out; the
+    // size last seen.
+    juce::Rectangle<int> waitForInnermostSize (unsigned long window, juce::Rectangle<int> expected,
+                                               int timeoutMs = 5000);
+
 private:
     void* display = nullptr;
 };
@@ -51,8 +57,4 @@ ImageStats measure (const juce::Image& image);
 juce::File snapshotFolder (const char* environmentVariable);
 
 bool writePng (const juce::Image& image, const juce::File& file);
-
-// Runs the message loop (up to 5 s) until the plug-in's own view inside the
-// host's window has followed it to `expected`; returns the size last seen.
-juce::Rectangle<int> waitForViewSize (WindowCapture& capture, unsigned long window, juce::Rectangle<int> expected);
 } // namespace talvane::test

@@ -1,4 +1,5 @@
 #include "products/gendle/ui/SkinArt.h"
+#include "shared/ui/editor/BrandMark.h"
 
 #include "GendleSkinData.h"
 
@@ -162,7 +163,7 @@ juce::Image Art::loadImage (const juce::String& layer, int density)
 
     juce::Image image;
     if (const auto resource = findResource (fileName))
-        image = toArgb (juce::ImageFileFormat::loadFrom (resource->data, (size_t)resource->size));
+        image = toArgb (vantor4::glass::decodeEmbeddedImage (resource->data, (size_t)resource->size));
     decoded[fileName] = image;
     return image;
 }

@@ -84,7 +84,7 @@ TEST (CavornVst3Editor, OpensResizesToItsLimitsAndClosesCleanly)
             const auto taken = c.askWidth > 0 ? window.requestSize (c.askWidth, c.askHeight) : window.size();
             EXPECT_EQ (taken, juce::Rectangle<int> (c.width, c.height));
 
-            const auto view = waitForViewSize (capture, window.nativeWindow(), taken);
+            const auto view = capture.waitForInnermostSize (window.nativeWindow(), taken);
             EXPECT_EQ (view, taken) << "the plug-in's view did not follow the window";
 
             // Long enough for the opening reveal (about half a second) to end.

@@ -71,7 +71,7 @@ TEST (GendleVst3Editor, OpensInEachModeAndResizesToItsLimits)
             SCOPED_TRACE (c.name);
             const auto taken = window.requestSize (c.askWidth, c.askHeight);
             EXPECT_EQ (taken, juce::Rectangle<int> (c.width, c.height));
-            EXPECT_EQ (waitForViewSize (capture, window.nativeWindow(), taken), taken);
+            EXPECT_EQ (capture.waitForInnermostSize (window.nativeWindow(), taken), taken);
             snapshot (capture, window, folder, c.name);
         }
         window.close();

@@ -5,6 +5,7 @@
 #include "products/gendle/ui/RotarySelector.h"
 #include "products/gendle/ui/WordRow.h"
 #include "tests/shared/ui/UiTestSupport.h"
+#include "tests/support/ProcessorTestHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +24,7 @@ struct Controls : ::testing::Test
     juce::Component parent;
 
     juce::RangedAudioParameter& parameter (const char* id) { return *processor.parameters.getParameter (id); }
-    float value (const char* id) { return processor.parameters.getRawParameterValue (id)->load(); }
+    float value (const char* id) { return talvane::test::getValue (processor, id); }
 };
 } // namespace
 

@@ -2,6 +2,7 @@
 #include "products/gendle/ui/CompressorAudioProcessorEditor.h"
 #include "tests/shared/ui/UiTestSupport.h"
 #include "tests/support/FindComponent.h"
+#include "tests/support/ProcessorTestHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -31,13 +32,8 @@ struct Editor : ::testing::Test
         processor.reset();
     }
 
-    void set (const char* id, float value)
-    {
-        auto* p = processor->parameters.getParameter (id);
-        p->setValueNotifyingHost (p->convertTo0to1 (value));
-    }
-
-    float get (const char* id) { return processor->parameters.getRawParameterValue (id)->load(); }
+    void set (const char* id, float value) { talvane::test::setValue (*processor, id, value); }
+    float get (const char* id) { return talvane::test::getValue (*processor, id); }
 
     void frame (int n = 1, float ms = 16.0f)
     {
