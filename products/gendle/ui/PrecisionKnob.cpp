@@ -71,6 +71,8 @@ void PrecisionKnob::applyStyle (juce::Colour accent)
         entry->justification = utility ? juce::Justification::centredLeft : juce::Justification::centred;
         entry->repaint();
     }
+    // The whole knob: the editor buffers it to an image, and its arc is drawn in the accent.
+    repaint();
 }
 
 void PrecisionKnob::enablementChanged()

@@ -105,6 +105,43 @@ TEST_F (Editor, AccentFadesWhileShownAndSnapsWhileHidden)
     EXPECT_EQ (e.lookAndFeel.accent, juce::Colour (0xffff9d45));
 }
 
+namespace
+{
+// Pixels of the window's rendering (through the knobs' cached images) near a hue.
+int pixelsOfHue (const juce::Image& image, juce::Colour target)
+{
+    int count = 0;
+    const juce::Image::BitmapData data (image, juce::Image::BitmapData::readOnly);
+    for (int y = 0; y < data.height; ++y)
+        for (int x = 0; x < data.width; ++x)
+        {
+            const auto c = data.getPixelColour (x, y);
+            const float hueGap = std::abs (c.getHue() - target.getHue());
+            if (c.getSaturation() > 0.6f && c.getBrightness() > 0.5f && std::min (hueGap, 1.0f - hueGap) < 0.03f)
+                ++count;
+        }
+    return count;
+}
+} // namespace
+
+// The knobs are buffered to images: a mode change must redraw their arcs in
+// the new accent, not keep the old mode's colour.
+TEST_F (Editor, KnobsKeptThroughAModeChangeTakeTheNewAccent)
+{
+    auto& e = *editor;
+    const juce::Colour fet (0xffff4a2b), opto (0xfff2c14e);
+    set ("mode", 0.0f);
+    frame (30, 20.0f);
+    const auto area = e.mixKnob.getBounds();
+    EXPECT_GT (pixelsOfHue (e.createComponentSnapshot (area), fet), 50);
+
+    set ("mode", 1.0f);
+    frame (30, 20.0f);
+    const auto shot = e.createComponentSnapshot (area);
+    EXPECT_GT (pixelsOfHue (shot, opto), 50);
+    EXPECT_EQ (pixelsOfHue (shot, fet), 0);
+}
+
 TEST_F (Editor, AutoReleaseDisablesReleaseInCleanAndReadsAuto)
 {
     auto& e = *editor;
