@@ -42,6 +42,32 @@ ProductRow cavornReverb()
     return row;
 }
 
+ProductRow gendleCompressor()
+{
+    ProductRow row;
+    row.name = "Gendle Compressor";
+    row.layouts = {
+        { Set::mono(), Set::mono(), true },
+        { Set::stereo(), Set::stereo(), true },
+        { Set::mono(), Set::stereo(), false },
+        { Set::stereo(), Set::mono(), false },
+    };
+    row.parameters = {
+        "Mode",      "Input",   "Threshold",     "FET Ratio", "Ratio",       "Peak Reduction",
+        "Attack",    "Release", "Auto Release",  "Knee",      "Mix",         "Output",
+        "Auto Gain", "SC HPF",  "Ext Sidechain", "SC Listen", "Stereo Link", "Bypass",
+    };
+    row.bypass = "Bypass";
+    row.numPrograms = 8;
+    row.programNames = { { 0, "Default (Clean)" }, { 3, "Bass - Tube Warm" }, { 7, "Master - Gentle Leveler" } };
+    row.stateRoot = "PARAMETERS";
+    // "Bass - Tube Warm": TUBE at -26 dB with auto gain.
+    row.programProbe = { 3, 0.0, true, { { "mode", 2.0 }, { "threshold", -26.0 }, { "autoGain", 1.0 } } };
+    // Every character at each extreme.
+    row.sweep = "Mode";
+    return row;
+}
+
 ProductRow marrishSubharmonic()
 {
     ProductRow row;
@@ -232,9 +258,9 @@ ProductRow brisundMultiband()
 
 const std::vector<ProductRow>& productRows()
 {
-    static const std::vector<ProductRow> rows = { cavornReverb(),   brisundMultiband(), tarrowDelay(),
-                                                  fennockSumming(), sibbetDeEsser(),    marrishSubharmonic(),
-                                                  vorrelSaturator() };
+    static const std::vector<ProductRow> rows = { cavornReverb(),       brisundMultiband(), tarrowDelay(),
+                                                  gendleCompressor(),   fennockSumming(),   sibbetDeEsser(),
+                                                  marrishSubharmonic(), vorrelSaturator() };
     return rows;
 }
 
