@@ -61,7 +61,7 @@ CorlaAudioProcessor::CorlaAudioProcessor()
     storeSlot (true);
 
     parameters.addParameterListener (corla::paramId (corla::Param::quality), this);
-    qualityIndex.store (juce::jlimit (0, 2, (int)values.load (corla::Param::quality)));
+    qualityIndex.store (juce::jlimit (0, 2, juce::roundToInt (values.load (corla::Param::quality))));
     undoManager.clearUndoHistory();
     startTimer (kLatencyPollMs);
 }
@@ -132,7 +132,7 @@ void CorlaAudioProcessor::parameterChanged (const juce::String& parameterID, flo
 {
     if (parameterID != corla::paramId (corla::Param::quality))
         return;
-    qualityIndex.store (juce::jlimit (0, 2, (int)newValue));
+    qualityIndex.store (juce::jlimit (0, 2, juce::roundToInt (newValue)));
     latencyReportPending.store (true);
 }
 

@@ -273,9 +273,10 @@ void CorlaAudioProcessor::readBandSettings() noexcept
         s.gainDb = value (b, BandMember::gain);
         s.frequency = value (b, BandMember::freq);
         s.q = value (b, BandMember::q);
-        s.shape = juce::jlimit (0, 5, (int)value (b, BandMember::type));
-        s.slope = juce::jlimit (0, 4, (int)value (b, BandMember::slope));
-        s.placement = juce::jlimit (0, 4, (int)value (b, BandMember::channel));
+        // Choices read back through their normalised value can sit a hair below the index.
+        s.shape = juce::jlimit (0, 5, juce::roundToInt (value (b, BandMember::type)));
+        s.slope = juce::jlimit (0, 4, juce::roundToInt (value (b, BandMember::slope)));
+        s.placement = juce::jlimit (0, 4, juce::roundToInt (value (b, BandMember::channel)));
         s.dyn = on (b, BandMember::dyn);
         s.dynThresh = value (b, BandMember::dynThresh);
         s.dynRange = value (b, BandMember::dynRange);

@@ -79,11 +79,12 @@ TEST_P (HostedProduct, BusLayouts)
 
     for (const auto& layout : row().layouts)
     {
+        // Buses after the main ones (a sidechain) stay disabled.
         juce::AudioProcessor::BusesLayout buses;
-        if (plugin->getBusCount (true) > 0)
-            buses.inputBuses.add (layout.in);
-        if (plugin->getBusCount (false) > 0)
-            buses.outputBuses.add (layout.out);
+        for (int i = 0; i < plugin->getBusCount (true); ++i)
+            buses.inputBuses.add (i == 0 ? layout.in : juce::AudioChannelSet::disabled());
+        for (int i = 0; i < plugin->getBusCount (false); ++i)
+            buses.outputBuses.add (i == 0 ? layout.out : juce::AudioChannelSet::disabled());
         EXPECT_EQ (plugin->checkBusesLayoutSupported (buses), layout.accepted)
             << layout.in.getDescription() << " -> " << layout.out.getDescription();
     }

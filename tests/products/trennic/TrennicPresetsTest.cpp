@@ -53,9 +53,10 @@ void expectBandsAsLoaded (CorlaAudioProcessor& p, const PresetCase& c)
             EXPECT_EQ (getBand (p, b, BandMember::channel), 0.0f);
             continue;
         }
-        EXPECT_FLOAT_EQ (getBand (p, b, BandMember::freq), given->frequency);
+        // Skewed ranges read back a hair off through the normalised value.
+        EXPECT_NEAR (getBand (p, b, BandMember::freq), given->frequency, given->frequency * 1e-5f);
         EXPECT_FLOAT_EQ (getBand (p, b, BandMember::gain), given->gain);
-        EXPECT_FLOAT_EQ (getBand (p, b, BandMember::q), given->q);
+        EXPECT_NEAR (getBand (p, b, BandMember::q), given->q, 1e-5f);
         EXPECT_EQ (getBand (p, b, BandMember::type), (float)given->shape);
         EXPECT_EQ (getBand (p, b, BandMember::slope), (float)given->slope);
         EXPECT_EQ (getBand (p, b, BandMember::channel), (float)given->placement);

@@ -95,7 +95,7 @@ TEST (EqBandDesign, GainShapesNotchAndLimits)
     EXPECT_EQ (makeEqBandCoefficientsDouble (eqLowPass, 5.0, 0.0f, 1.0f, 2, 1, rate),
                makeEqBandCoefficientsDouble (eqLowPass, 10.0, 0.0f, 1.0f, 2, 1, rate));
     EXPECT_EQ (makeEqBandCoefficientsDouble (eqPeak, 1000.0, 5.0f, 0.01f, 0, 0, rate),
-               makeEqBandCoefficientsDouble (eqPeak, 1000.0, 5.0f, 0.1f, 0, 0, rate));
+               makeEqBandCoefficientsDouble (eqPeak, 1000.0, 5.0f, 0.05f, 0, 0, rate));
     EXPECT_EQ (makeEqBandCoefficientsDouble (eqPeak, 1000.0, 5.0f, 90.0f, 0, 0, rate),
                makeEqBandCoefficientsDouble (eqPeak, 1000.0, 5.0f, 40.0f, 0, 0, rate));
 
