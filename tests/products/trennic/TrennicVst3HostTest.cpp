@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
-
 // What a VST3 host sees of Trennic beyond the shared host table: the
 // sidechain bus, and the latency following the quality choice (a Linux VST3
 // reports it through the message loop).
@@ -25,25 +23,6 @@ void waitForLatency (juce::AudioPluginInstance& plugin, int expected)
 {
     for (int waited = 0; waited < 5000 && plugin.getLatencySamples() != expected; waited += 20)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
-}
-
-// Runs blocks until the output shows the impulse sent at sample 0; its index, or -1.
-int impulseArrival (juce::AudioPluginInstance& plugin)
-{
-    juce::AudioBuffer<float> buffer (2, 256);
-    juce::MidiBuffer midi;
-    for (int start = 0; start < 4096; start += 256)
-    {
-        buffer.clear();
-        if (start == 0)
-            for (int c = 0; c < 2; ++c)
-                buffer.setSample (c, 0, 1.0f);
-        plugin.processBlock (buffer, midi);
-        for (int i = 0; i < 256; ++i)
-            if (std::abs (buffer.getSample (0, i)) > 0.5f)
-                return start + i;
-    }
-    return -1;
 }
 } // namespace
 
@@ -81,6 +60,6 @@ TEST (TrennicVst3Host, LatencyFollowsTheQualityAndBypassStaysAligned)
 
     ASSERT_TRUE (talvane::test::setParameter (*plugin, "Bypass", 1.0f));
     ASSERT_TRUE (talvane::test::processAllFinite (*plugin, 2, 256, 2048, [] (int, int) { return 0.0f; }));
-    EXPECT_EQ (impulseArrival (*plugin), 4);
+    EXPECT_EQ (talvane::test::impulseArrival (*plugin, 256, 4096), 4);
     plugin->releaseResources();
 }
