@@ -54,8 +54,6 @@ void MultibandCompressAudioProcessor::prepareToPlay (double sampleRate, int maxi
     setLatencySamples (latency);
 }
 
-void MultibandCompressAudioProcessor::releaseResources() {}
-
 void MultibandCompressAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
     juce::ScopedNoDenormals noDenormals;
@@ -122,37 +120,7 @@ void MultibandCompressAudioProcessor::reportLatencyChange()
         setLatencySamples (engine.reportedLatency.load());
 }
 
-double MultibandCompressAudioProcessor::getTailLengthSeconds() const
-{
-    return 0.0;
-}
-
-bool MultibandCompressAudioProcessor::acceptsMidi() const
-{
-    return false;
-}
-
-bool MultibandCompressAudioProcessor::producesMidi() const
-{
-    return false;
-}
-
 juce::AudioProcessorEditor* MultibandCompressAudioProcessor::createEditor()
 {
     return new juce::GenericAudioProcessorEditor (*this);
-}
-
-bool MultibandCompressAudioProcessor::hasEditor() const
-{
-    return true;
-}
-
-bool MultibandCompressAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
-{
-    const auto in = layouts.getMainInputChannelSet();
-    const auto out = layouts.getMainOutputChannelSet();
-    if (out != juce::AudioChannelSet::mono() && out != juce::AudioChannelSet::stereo())
-        return false;
-
-    return in == out || (in == juce::AudioChannelSet::mono() && out == juce::AudioChannelSet::stereo());
 }

@@ -26,18 +26,12 @@ public:
     ~MultibandCompressAudioProcessor() override;
 
     void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
-    void releaseResources() override;
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     using juce::AudioProcessor::processBlock;
     using juce::AudioProcessor::processBlockBypassed;
 
-    double getTailLengthSeconds() const override;
-    bool acceptsMidi() const override;
-    bool producesMidi() const override;
     juce::AudioProcessorEditor* createEditor() override;
-    bool hasEditor() const override;
-    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
     // The factory programs in host order.
     static const brisund::FactoryPreset (&factoryPresets())[brisund::numFactoryPresets];

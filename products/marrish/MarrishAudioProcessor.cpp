@@ -33,8 +33,6 @@ void MarrishAudioProcessor::prepareToPlay (double newRate, int maximumExpectedSa
     screenScratch.assign ((size_t)std::max (kMinimumScratch, maxBlock), 0.0f);
 }
 
-void MarrishAudioProcessor::releaseResources() {}
-
 void MarrishAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
     juce::ScopedNoDenormals noDenormals;
@@ -78,29 +76,9 @@ void MarrishAudioProcessor::publish() noexcept
     }
 }
 
-double MarrishAudioProcessor::getTailLengthSeconds() const
-{
-    return 0.0;
-}
-
-bool MarrishAudioProcessor::acceptsMidi() const
-{
-    return false;
-}
-
-bool MarrishAudioProcessor::producesMidi() const
-{
-    return false;
-}
-
 juce::AudioProcessorEditor* MarrishAudioProcessor::createEditor()
 {
     return new juce::GenericAudioProcessorEditor (*this);
-}
-
-bool MarrishAudioProcessor::hasEditor() const
-{
-    return true;
 }
 
 bool MarrishAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

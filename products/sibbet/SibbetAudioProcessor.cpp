@@ -113,8 +113,6 @@ void SibbetAudioProcessor::prepareToPlay (double newSampleRate, int samplesPerBl
         setLatencySamples (latencyForMode());
 }
 
-void SibbetAudioProcessor::releaseResources() {}
-
 sibbet::engine::EngineParams SibbetAudioProcessor::readEngineParams() const noexcept
 {
     sibbet::engine::EngineParams p;

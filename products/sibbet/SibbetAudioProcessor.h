@@ -26,17 +26,12 @@ public:
     ~SibbetAudioProcessor() override;
 
     void prepareToPlay (double sampleRate, int samplesPerBlock) override;
-    void releaseResources() override;
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     using juce::AudioProcessor::processBlock;
 
     double getTailLengthSeconds() const override;
-    bool acceptsMidi() const override;
-    bool producesMidi() const override;
     juce::AudioProcessorParameter* getBypassParameter() const override;
     juce::AudioProcessorEditor* createEditor() override;
-    bool hasEditor() const override;
-    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
     // One unnamed program; choosing it does nothing.
     void setCurrentProgram (int index) override;

@@ -101,16 +101,6 @@ double SibbetAudioProcessor::getTailLengthSeconds() const
     return tailSeconds;
 }
 
-bool SibbetAudioProcessor::acceptsMidi() const
-{
-    return false;
-}
-
-bool SibbetAudioProcessor::producesMidi() const
-{
-    return false;
-}
-
 juce::AudioProcessorParameter* SibbetAudioProcessor::getBypassParameter() const
 {
     return parameters.getParameter (sibbet::paramId (sibbet::Param::bypass));
@@ -119,21 +109,6 @@ juce::AudioProcessorParameter* SibbetAudioProcessor::getBypassParameter() const
 juce::AudioProcessorEditor* SibbetAudioProcessor::createEditor()
 {
     return new juce::GenericAudioProcessorEditor (*this);
-}
-
-bool SibbetAudioProcessor::hasEditor() const
-{
-    return true;
-}
-
-bool SibbetAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
-{
-    const auto in = layouts.getMainInputChannelSet();
-    const auto out = layouts.getMainOutputChannelSet();
-    const auto monoOrStereo = [] (const juce::AudioChannelSet& set)
-    { return set == juce::AudioChannelSet::mono() || set == juce::AudioChannelSet::stereo(); };
-
-    return monoOrStereo (in) && monoOrStereo (out) && in.size() <= out.size();
 }
 
 void SibbetAudioProcessor::setCurrentProgram (int) {}

@@ -32,8 +32,6 @@ void SkerrowDelayAudioProcessor::prepareToPlay (double sampleRate, int maximumEx
     monoScratch.setSize (1, std::max (16, maximumExpectedSamplesPerBlock), false, false, true);
 }
 
-void SkerrowDelayAudioProcessor::releaseResources() {}
-
 float SkerrowDelayAudioProcessor::readParameter (Param p) const noexcept
 {
     const float value = values.load (p);
@@ -148,16 +146,6 @@ double SkerrowDelayAudioProcessor::getTailLengthSeconds() const
     return 10.0;
 }
 
-bool SkerrowDelayAudioProcessor::acceptsMidi() const
-{
-    return false;
-}
-
-bool SkerrowDelayAudioProcessor::producesMidi() const
-{
-    return false;
-}
-
 juce::AudioProcessorParameter* SkerrowDelayAudioProcessor::getBypassParameter() const
 {
     return parameters.getParameter (skerrow::paramId (Param::bypass));
@@ -166,11 +154,6 @@ juce::AudioProcessorParameter* SkerrowDelayAudioProcessor::getBypassParameter() 
 juce::AudioProcessorEditor* SkerrowDelayAudioProcessor::createEditor()
 {
     return new juce::GenericAudioProcessorEditor (*this);
-}
-
-bool SkerrowDelayAudioProcessor::hasEditor() const
-{
-    return true;
 }
 
 bool SkerrowDelayAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

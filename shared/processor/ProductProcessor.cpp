@@ -23,6 +23,15 @@ const juce::String ProductProcessor::getName() const
     return identity.name;
 }
 
+bool ProductProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    const auto in = layouts.getMainInputChannelSet();
+    const auto out = layouts.getMainOutputChannelSet();
+    const auto monoOrStereo = [] (const juce::AudioChannelSet& set)
+    { return set == juce::AudioChannelSet::mono() || set == juce::AudioChannelSet::stereo(); };
+    return monoOrStereo (in) && monoOrStereo (out) && in.size() <= out.size();
+}
+
 //==============================================================================
 int ProductProcessor::getNumPrograms()
 {

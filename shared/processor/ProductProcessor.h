@@ -44,6 +44,17 @@ public:
 
     const juce::String getName() const override;
 
+    // What most products are; a product overrides what differs.
+    void releaseResources() override {}
+    double getTailLengthSeconds() const override { return 0.0; }
+    bool acceptsMidi() const override { return false; }
+    bool producesMidi() const override { return false; }
+    bool hasEditor() const override { return true; }
+
+    // A mono or stereo effect whose input is no wider than its output: mono to
+    // mono, mono to stereo and stereo to stereo.
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
     // Host programs, through the hooks numPrograms, programName and applyProgram.
     int getNumPrograms() override;
     int getCurrentProgram() override;
