@@ -72,31 +72,14 @@ CorlaAudioProcessor::~CorlaAudioProcessor()
     parameters.removeParameterListener (corla::paramId (corla::Param::quality), this);
 }
 
-void CorlaAudioProcessor::releaseResources() {}
-
 double CorlaAudioProcessor::getTailLengthSeconds() const
 {
     return 0.05;
 }
 
-bool CorlaAudioProcessor::acceptsMidi() const
-{
-    return false;
-}
-
-bool CorlaAudioProcessor::producesMidi() const
-{
-    return false;
-}
-
 juce::AudioProcessorEditor* CorlaAudioProcessor::createEditor()
 {
     return new juce::GenericAudioProcessorEditor (*this);
-}
-
-bool CorlaAudioProcessor::hasEditor() const
-{
-    return true;
 }
 
 juce::AudioProcessorParameter* CorlaAudioProcessor::getBypassParameter() const

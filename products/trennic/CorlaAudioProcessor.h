@@ -34,15 +34,11 @@ public:
     static BusesProperties makeBusesProperties();
 
     void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
-    void releaseResources() override;
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     using juce::AudioProcessor::processBlock;
 
     double getTailLengthSeconds() const override;
-    bool acceptsMidi() const override;
-    bool producesMidi() const override;
     juce::AudioProcessorEditor* createEditor() override;
-    bool hasEditor() const override;
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
     juce::AudioProcessorParameter* getBypassParameter() const override;
 
