@@ -121,3 +121,20 @@ function(talvane_add_subdirectories dir)
         endif()
     endforeach()
 endfunction()
+
+# talvane_generated_artwork(<generator target> <name> <source variable>)
+#
+# Runs an artwork generator (tools/) at build time: it draws <name>.png in the
+# current binary folder and a source embedding its bytes, whose path goes into
+# the variable for the library that compiles it in.
+function(talvane_generated_artwork generator name outvar)
+    set(png ${CMAKE_CURRENT_BINARY_DIR}/${name}.png)
+    set(cpp ${CMAKE_CURRENT_BINARY_DIR}/${name}Data.cpp)
+    add_custom_command(
+        OUTPUT ${png} ${cpp}
+        COMMAND ${generator} ${png} ${cpp}
+        DEPENDS ${generator}
+        COMMENT "Drawing ${name}"
+        VERBATIM)
+    set(${outvar} ${cpp} PARENT_SCOPE)
+endfunction()

@@ -1,4 +1,5 @@
 #include "products/sibbet/SibbetAudioProcessor.h"
+#include "products/sibbet/ui/SibbetAudioProcessorEditor.h"
 
 // The output stage of one piece of a block: the engine over the piece in
 // 48-sample chunks, then output gain, level-matched bypass and the listen
@@ -108,7 +109,7 @@ juce::AudioProcessorParameter* SibbetAudioProcessor::getBypassParameter() const
 
 juce::AudioProcessorEditor* SibbetAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new SibbetAudioProcessorEditor (*this);
 }
 
 void SibbetAudioProcessor::setCurrentProgram (int) {}

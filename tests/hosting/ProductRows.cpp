@@ -95,11 +95,30 @@ ProductRow marrishSubharmonic()
     return row;
 }
 
+ProductRow vorrelSaturator()
+{
+    ProductRow row;
+    row.name = "Vorrel Saturator";
+    row.layouts = {
+        { Set::mono(), Set::mono(), true },
+        { Set::stereo(), Set::stereo(), true },
+        { Set::mono(), Set::stereo(), true },
+        { Set::stereo(), Set::mono(), false },
+        { Set::create5point1(), Set::create5point1(), false },
+    };
+    row.parameters = { "Drive", "Tone", "Mix", "Output", "Input Cal", "Auto", "Power" };
+    row.bypass = "Bypass"; // the wrapper's: Power is the product's own
+    row.latencySamples = 6;
+    row.stateRoot = "VORREL";
+    // The saturated path at every extreme, not the dry crossfade.
+    row.held = { { "Power", 1.0f } };
+    return row;
+}
+
 ProductRow sibbetDeEsser()
 {
     ProductRow row;
     row.name = "Sibbet De-Esser";
-    row.genericEditor = true;
     row.layouts = {
         { Set::mono(), Set::mono(), true },
         { Set::mono(), Set::stereo(), true },
@@ -196,8 +215,9 @@ ProductRow brisundMultiband()
 
 const std::vector<ProductRow>& productRows()
 {
-    static const std::vector<ProductRow> rows = { trennicEq(),   cavornReverb(),  brisundMultiband(),
-                                                  tarrowDelay(), sibbetDeEsser(), marrishSubharmonic() };
+    static const std::vector<ProductRow> rows = { trennicEq(),      cavornReverb(),  brisundMultiband(),
+                                                  tarrowDelay(),    sibbetDeEsser(), marrishSubharmonic(),
+                                                  vorrelSaturator() };
     return rows;
 }
 

@@ -228,12 +228,7 @@ void CavornReverbAudioProcessorEditor::parentHierarchyChanged()
 
 bool CavornReverbAudioProcessorEditor::isEditorShowing() const
 {
-    if (!isVisible())
-        return false;
-    if (auto* parent = getParentComponent())
-        return parent->isShowing();
-    auto* peer = getPeer();
-    return peer != nullptr && !peer->isMinimised();
+    return vantor4::ui::isShowingOnScreen (*this);
 }
 
 //==============================================================================

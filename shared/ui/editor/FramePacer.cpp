@@ -34,4 +34,14 @@ void FramePacer::verticalBlank (double now)
     if (const auto frame = onFrame)
         frame (interval);
 }
+
+bool isShowingOnScreen (const juce::Component& editor)
+{
+    if (!editor.isVisible())
+        return false;
+    if (auto* parent = editor.getParentComponent())
+        return parent->isShowing();
+    auto* peer = editor.getPeer();
+    return peer != nullptr && !peer->isMinimised();
+}
 } // namespace vantor4::ui

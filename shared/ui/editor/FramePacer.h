@@ -40,4 +40,8 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (FramePacer)
 };
+
+// Whether frames should run for an editor: visible, and its parent showing
+// (or, as a desktop window of its own, present and not minimised).
+bool isShowingOnScreen (const juce::Component& editor);
 } // namespace vantor4::ui

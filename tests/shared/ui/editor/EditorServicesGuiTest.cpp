@@ -346,3 +346,33 @@ TEST (EditorServicesGui, NativeRequestWithoutANativeEngineKeepsSoftware)
 
     ::unsetenv ("VANTOR4_ENABLE_NATIVE_RENDERER");
 }
+
+// Frames run for an editor that is visible inside a showing parent, or on the
+// desktop as a window of its own.
+TEST (EditorServicesGui, ShowingOnScreenFollowsVisibilityParentAndWindow)
+{
+    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+        GTEST_SKIP() << "needs a display";
+
+    juce::Component editor, parent;
+    editor.setBounds (0, 0, 200, 100);
+    EXPECT_FALSE (ui::isShowingOnScreen (editor)) << "hidden";
+    editor.setVisible (true);
+    EXPECT_FALSE (ui::isShowingOnScreen (editor)) << "no window yet";
+
+    parent.addAndMakeVisible (editor);
+    EXPECT_FALSE (ui::isShowingOnScreen (editor)) << "parent not on screen";
+    parent.setBounds (0, 0, 200, 100);
+    parent.addToDesktop (0);
+    parent.setVisible (true);
+    EXPECT_TRUE (ui::isShowingOnScreen (editor));
+    editor.setVisible (false);
+    EXPECT_FALSE (ui::isShowingOnScreen (editor));
+    parent.removeChildComponent (&editor);
+    parent.removeFromDesktop();
+
+    editor.setVisible (true);
+    editor.addToDesktop (0);
+    EXPECT_TRUE (ui::isShowingOnScreen (editor));
+    editor.removeFromDesktop();
+}
