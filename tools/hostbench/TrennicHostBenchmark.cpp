@@ -17,15 +17,15 @@ void activateAllBands (juce::AudioPluginInstance& plugin)
     for (int band = 1; band <= 24; ++band)
     {
         const auto name = [band] (const char* label) { return "Band " + std::to_string (band) + " " + label; };
-        talvane::test::setParameter (*plugin, name ("Active"), 1.0f);
-        talvane::test::setParameter (*plugin, name ("Freq"), (float)band / 25.0f);
-        talvane::test::setParameter (*plugin, name ("Gain"), band % 2 == 0 ? 0.55f : 0.45f);
-        talvane::test::setParameter (*plugin, name ("Type"), (float)(band % 3) / 5.0f);
+        talvane::test::setParameter (plugin, name ("Active"), 1.0f);
+        talvane::test::setParameter (plugin, name ("Freq"), (float)band / 25.0f);
+        talvane::test::setParameter (plugin, name ("Gain"), band % 2 == 0 ? 0.55f : 0.45f);
+        talvane::test::setParameter (plugin, name ("Type"), (float)(band % 3) / 5.0f);
         if (band <= 8)
         {
-            talvane::test::setParameter (*plugin, name ("Dynamic"), 1.0f);
-            talvane::test::setParameter (*plugin, name ("Dyn Threshold"), 0.5f);
-            talvane::test::setParameter (*plugin, name ("Dyn Range"), 0.25f);
+            talvane::test::setParameter (plugin, name ("Dynamic"), 1.0f);
+            talvane::test::setParameter (plugin, name ("Dyn Threshold"), 0.5f);
+            talvane::test::setParameter (plugin, name ("Dyn Range"), 0.25f);
         }
     }
 }
