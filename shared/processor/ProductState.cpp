@@ -100,12 +100,22 @@ void ProductProcessor::setStateInformation (const void* data, int sizeInBytes)
 
 void ProductProcessor::selectSlot (bool useB)
 {
+    makeSlotLive (useB, true);
+}
+
+void ProductProcessor::recallSlot (bool fromB)
+{
+    makeSlotLive (fromB, false);
+}
+
+void ProductProcessor::makeSlotLive (bool useB, bool storeLeft)
+{
     juce::ValueTree live;
     KeptValues kept;
     int generation = 0;
     {
         const juce::ScopedLock sl (slotLock);
-        if (useB == usingB.load())
+        if (storeLeft && useB == usingB.load())
             return;
 
         for (int i = 0; i < table.size(); ++i)
@@ -113,10 +123,13 @@ void ProductProcessor::selectSlot (bool useB)
                 if (auto* parameter = parameters.getParameter (table.id (i)))
                     kept.push_back ({ i, parameter->getNormalisableRange().snapToLegalValue (values.load (i)) });
 
-        auto left = liveCopy();
-        if (slotsKeepProgram())
-            left.setProperty (programKey, currentProgram.load(), nullptr);
-        (usingB.load() ? slotB : slotA) = left;
+        if (storeLeft)
+        {
+            auto left = liveCopy();
+            if (slotsKeepProgram())
+                left.setProperty (programKey, currentProgram.load(), nullptr);
+            (usingB.load() ? slotB : slotA) = left;
+        }
         usingB.store (useB);
         auto& target = useB ? slotB : slotA;
         if (!target.isValid())
@@ -139,13 +152,19 @@ void ProductProcessor::selectSlot (bool useB)
     applyLiveState (live, std::move (kept), generation, false);
 }
 
-void ProductProcessor::copyActiveSlotToOther()
+void ProductProcessor::storeSlot (bool toB)
 {
     const juce::ScopedLock sl (slotLock);
     auto copy = liveCopy();
     if (slotsKeepProgram())
         copy.setProperty (programKey, currentProgram.load(), nullptr);
-    (usingB.load() ? slotA : slotB) = copy;
+    (toB ? slotB : slotA) = copy;
+}
+
+void ProductProcessor::copyActiveSlotToOther()
+{
+    const juce::ScopedLock sl (slotLock); // re-entered by storeSlot: usingB cannot change in between
+    storeSlot (!usingB.load());
 }
 
 int ProductProcessor::beginApply (const juce::ValueTree& live)

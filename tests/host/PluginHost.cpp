@@ -164,4 +164,22 @@ bool processAllFinite (juce::AudioPluginInstance& plugin, int numChannels, int b
     }
     return true;
 }
+
+int impulseArrival (juce::AudioPluginInstance& plugin, int blockSize, int totalSamples)
+{
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::MidiBuffer midi;
+    for (int start = 0; start < totalSamples; start += blockSize)
+    {
+        buffer.clear();
+        if (start == 0)
+            for (int c = 0; c < 2; ++c)
+                buffer.setSample (c, 0, 1.0f);
+        plugin.processBlock (buffer, midi);
+        for (int i = 0; i < blockSize; ++i)
+            if (std::abs (buffer.getSample (0, i)) > 0.5f)
+                return start + i;
+    }
+    return -1;
+}
 } // namespace talvane::test

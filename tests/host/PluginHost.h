@@ -53,4 +53,9 @@ bool setParameter (juce::AudioPluginInstance& plugin, const juce::String& name, 
 // given, receives the largest output magnitude seen.
 bool processAllFinite (juce::AudioPluginInstance& plugin, int numChannels, int blockSize, int totalSamples,
                        const std::function<float (int channel, int index)>& fill, float* peak = nullptr);
+
+// Sends a stereo impulse at sample 0 and runs silent blocks of `blockSize`
+// until the output's first channel shows it (above 0.5); its sample index, or
+// -1 within `totalSamples`.
+int impulseArrival (juce::AudioPluginInstance& plugin, int blockSize, int totalSamples);
 } // namespace talvane::test

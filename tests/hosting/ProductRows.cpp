@@ -10,6 +10,35 @@ namespace
 {
 using Set = juce::AudioChannelSet;
 
+ProductRow trennicEq()
+{
+    ProductRow row;
+    row.name = "Trennic EQ";
+    row.genericEditor = true;
+    row.layouts = {
+        { Set::mono(), Set::mono(), true },
+        { Set::stereo(), Set::stereo(), true },
+        { Set::mono(), Set::stereo(), false },
+        { Set::stereo(), Set::mono(), false },
+        { Set::create5point1(), Set::create5point1(), false },
+    };
+    for (int band = 1; band <= 24; ++band)
+        for (const auto* label : { "Active", "On", "Gain", "Freq", "Q", "Type", "Slope", "Channel", "Dynamic",
+                                   "Dyn Threshold", "Dyn Range", "Dyn Attack", "Dyn Release" })
+            row.parameters.push_back ("Band " + std::to_string (band) + " " + label);
+    for (const auto* name :
+         { "Output", "Bypass", "Analyzer", "Quality", "Proportional Q", "Auto Gain", "Mono Maker", "Mono Below" })
+        row.parameters.push_back (name);
+    for (int band = 1; band <= 24; ++band)
+        row.parameters.push_back ("Band " + std::to_string (band) + " Dynamic Source");
+    row.bypass = "Bypass";
+    row.tailSeconds = 0.05;
+    row.stateRoot = "TRENNICEQ";
+    // Every quality at each extreme.
+    row.sweep = "Quality";
+    return row;
+}
+
 ProductRow cavornReverb()
 {
     ProductRow row;
@@ -258,9 +287,9 @@ ProductRow brisundMultiband()
 
 const std::vector<ProductRow>& productRows()
 {
-    static const std::vector<ProductRow> rows = { cavornReverb(),       brisundMultiband(), tarrowDelay(),
-                                                  gendleCompressor(),   fennockSumming(),   sibbetDeEsser(),
-                                                  marrishSubharmonic(), vorrelSaturator() };
+    static const std::vector<ProductRow> rows = { trennicEq(),     cavornReverb(),       brisundMultiband(),
+                                                  tarrowDelay(),   gendleCompressor(),   fennockSumming(),
+                                                  sibbetDeEsser(), marrishSubharmonic(), vorrelSaturator() };
     return rows;
 }
 
