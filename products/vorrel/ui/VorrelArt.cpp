@@ -35,8 +35,6 @@ juce::Image coalFrame (int n)
 
 juce::Image namedImage (const char* name)
 {
-    int size = 0;
-    const char* data = getNamedResource (name, size);
-    return data != nullptr ? juce::ImageCache::getFromMemory (data, size) : juce::Image();
+    return talvane::hw::namedImage (getNamedResource, name);
 }
 } // namespace vorrel::art

@@ -18,6 +18,10 @@ double linearProportion (double value, double minimum, double maximum);
 // signature of JUCE's generated BinaryData::getNamedResource.
 using ResourceLookup = const char* (*)(const char* resourceNameUtf8, int& dataSizeInBytes);
 
+// An embedded single image through the framework's image cache (decoded
+// once per process); null when the lookup does not find it.
+juce::Image namedImage (ResourceLookup lookup, const char* name);
+
 // The decoded frames of one film strip, a fixed number at a time: a miss
 // replaces the least recently used entry (empty entries first). Frames are
 // found by name ("knob_%03d_png") through the lookup and decoded with the

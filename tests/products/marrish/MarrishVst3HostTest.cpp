@@ -1,7 +1,11 @@
+#include "tests/host/EditorWindow.h"
 #include "tests/host/PluginHost.h"
+#include "tests/host/WindowCapture.h"
 #include "tests/products/marrish/MarrishSignals.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 using talvane::test::PluginHost;
 
@@ -47,4 +51,62 @@ TEST (MarrishVst3Host, An80HzToneGivesA40HzSub)
     EXPECT_NEAR (marrish::test::crossingFrequency (out, total / 2, total, 48000.0), 40.0, 0.1);
     EXPECT_GT (output.getMagnitude (0, total / 2, total / 2), 0.1f);
     plugin->releaseResources();
+}
+
+TEST (MarrishVst3Editor, OpensResizesToItsLimitsAndClosesCleanly)
+{
+    using namespace talvane::test;
+    if (std::getenv ("DISPLAY") == nullptr)
+        GTEST_SKIP() << "needs a display (run under xvfb-run with a window manager)";
+
+    WindowCapture capture;
+    ASSERT_TRUE (capture.isOpen());
+    const auto folder = snapshotFolder ("MARRISH_SNAPSHOT_DIR");
+
+    PluginHost host;
+    auto plugin = load (host);
+    ASSERT_NE (plugin, nullptr);
+    tolerateXErrors();
+    {
+        EditorWindow window (*plugin);
+        ASSERT_TRUE (window.isOpen());
+        EXPECT_EQ (window.size(), juce::Rectangle<int> (1160, 640)) << "default size";
+        EXPECT_TRUE (capture.redirect (window.nativeWindow())) << "no Composite extension: captures may be clipped";
+        window.show();
+
+        struct Case
+        {
+            const char* name;
+            int askWidth, askHeight;
+            int width, height;
+        };
+        // The aspect 1160 / 640 holds within 1000 x 552 .. 1740 x 960.
+        const Case cases[] = {
+            { "default", 0, 0, 1160, 640 },
+            { "minimum", 600, 300, 1000, 552 },
+            { "maximum", 2400, 1600, 1740, 960 },
+        };
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (c.name);
+            const auto taken = c.askWidth > 0 ? window.requestSize (c.askWidth, c.askHeight) : window.size();
+            EXPECT_EQ (taken, juce::Rectangle<int> (c.width, c.height));
+            capture.movePointerAway();
+            pumpMessages (600);
+            const auto shot = capture.capture (window.nativeWindow());
+            ASSERT_TRUE (shot.isValid());
+            EXPECT_TRUE (writePng (shot, folder.getChildFile (juce::String ("marrish-host-") + c.name + ".png")));
+            const auto stats = measure (shot);
+            EXPECT_GT (stats.distinctColours, 300) << c.name;
+            EXPECT_LT (stats.dominantShare, 0.6) << c.name;
+        }
+        tolerateXErrors();
+        window.close();
+    }
+    tolerateXErrors();
+    pumpMessages (200);
+    EXPECT_EQ (plugin->getActiveEditor(), nullptr);
+    plugin.reset();
+    tolerateXErrors();
+    pumpMessages (200);
 }
