@@ -146,6 +146,26 @@ void add (std::vector<Resource>& group, const juce::String& name, const juce::Im
     target.pngFolder.getChildFile (name.upToLastOccurrenceOf ("_png", false, false) + ".png")
         .replaceWithData (group.back().png.getData(), group.back().png.getSize());
 }
+void addKnobStrips (std::vector<Resource>& hero, std::vector<Resource>& small, KnobColours colours,
+                    const Target& target)
+{
+    for (int n = 0; n <= 90; ++n)
+        add (hero, juce::String::formatted ("knob_hero_%03d_png", n),
+             knobFrame (256, kStartAngle + kSweep * (float)n / 90.0f, true, colours), target);
+    for (int n = 0; n <= 60; ++n)
+        add (small, juce::String::formatted ("knob_small_%03d_png", n),
+             knobFrame (128, kStartAngle + kSweep * (float)n / 60.0f, false, colours), target);
+}
+
+bool writeGroups (const std::vector<Resource>& hero, const std::vector<Resource>& small,
+                  const std::vector<Resource>& other, const char* prefix, const Target& target)
+{
+    const auto file = [&] (const char* group)
+    { return target.sourceFolder.getChildFile (juce::String (prefix) + "Art" + group + ".cpp"); };
+    return writeGroup (hero, "findHero", file ("Hero"), target) &&
+           writeGroup (small, "findSmall", file ("Small"), target) &&
+           writeGroup (other, "findOther", file ("Other"), target);
+}
 } // namespace talvane::hwart
 
 int main (int argc, char** argv)

@@ -55,6 +55,15 @@ void add (std::vector<Resource>& group, const juce::String& name, const juce::Im
 bool writeGroup (const std::vector<Resource>& resources, const char* lookup, const juce::File& file,
                  const Target& target);
 
+// Adds the 91 large (256 px) and 61 small (128 px) knob frames, pointer
+// from 135 degrees left to 135 degrees right of straight up.
+void addKnobStrips (std::vector<Resource>& hero, std::vector<Resource>& small, KnobColours colours,
+                    const Target& target);
+
+// Writes the three groups as <prefix>ArtHero.cpp, <prefix>ArtSmall.cpp and <prefix>ArtOther.cpp.
+bool writeGroups (const std::vector<Resource>& hero, const std::vector<Resource>& small,
+                  const std::vector<Resource>& other, const char* prefix, const Target& target);
+
 // The product sets; each writes its sources into the target's source folder.
 bool drawVorrel (const Target& target);
 bool drawMarrish (const Target& target);

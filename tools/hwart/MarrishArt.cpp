@@ -180,12 +180,7 @@ bool drawMarrish (const Target& target)
 {
     const KnobColours colours{ cream, amber };
     std::vector<Resource> hero, small, rest;
-    for (int n = 0; n <= 90; ++n)
-        add (hero, juce::String::formatted ("knob_hero_%03d_png", n),
-             knobFrame (256, kStartAngle + kSweep * (float)n / 90.0f, true, colours), target);
-    for (int n = 0; n <= 60; ++n)
-        add (small, juce::String::formatted ("knob_small_%03d_png", n),
-             knobFrame (128, kStartAngle + kSweep * (float)n / 60.0f, false, colours), target);
+    addKnobStrips (hero, small, colours, target);
     add (rest, "toggle_up_png", leverImage (true), target);
     add (rest, "toggle_down_png", leverImage (false), target);
     add (rest, "button_presets_up_png", plateImage (386.0f, PlateLook::up), target);
@@ -196,9 +191,6 @@ bool drawMarrish (const Target& target)
     add (rest, "jewel_lit_png", jewelImage (true), target);
     add (rest, "jewel_off_png", jewelImage (false), target);
 
-    const auto& folder = target.sourceFolder;
-    return writeGroup (hero, "findHero", folder.getChildFile ("MarrishArtHero.cpp"), target) &&
-           writeGroup (small, "findSmall", folder.getChildFile ("MarrishArtSmall.cpp"), target) &&
-           writeGroup (rest, "findOther", folder.getChildFile ("MarrishArtOther.cpp"), target);
+    return writeGroups (hero, small, rest, "Marrish", target);
 }
 } // namespace talvane::hwart

@@ -125,12 +125,7 @@ bool drawVorrel (const Target& target)
 {
     const KnobColours colours{ cream, red };
     std::vector<Resource> hero, small, rest;
-    for (int n = 0; n <= 90; ++n)
-        add (hero, juce::String::formatted ("knob_hero_%03d_png", n),
-             knobFrame (256, kStartAngle + kSweep * (float)n / 90.0f, true, colours), target);
-    for (int n = 0; n <= 60; ++n)
-        add (small, juce::String::formatted ("knob_small_%03d_png", n),
-             knobFrame (128, kStartAngle + kSweep * (float)n / 60.0f, false, colours), target);
+    addKnobStrips (hero, small, colours, target);
     for (int n = 0; n <= 20; ++n)
         add (rest, juce::String::formatted ("coal_%03d_png", n), coalFrame (256, n), target);
     add (rest, "button_up_png", buttonImage (124, ButtonLook::up), target);
@@ -138,9 +133,6 @@ bool drawVorrel (const Target& target)
     add (rest, "button_lit_png", buttonImage (124, ButtonLook::lit), target);
     add (rest, "collar_small_png", collarImage (128), target);
 
-    const auto& folder = target.sourceFolder;
-    return writeGroup (hero, "findHero", folder.getChildFile ("VorrelArtHero.cpp"), target) &&
-           writeGroup (small, "findSmall", folder.getChildFile ("VorrelArtSmall.cpp"), target) &&
-           writeGroup (rest, "findOther", folder.getChildFile ("VorrelArtOther.cpp"), target);
+    return writeGroups (hero, small, rest, "Vorrel", target);
 }
 } // namespace talvane::hwart

@@ -57,10 +57,5 @@ inline constexpr const char* screenTip =
 inline constexpr const char* vuTip = "VU \xe2\x80\x94 the blended sub contribution, needle ballistics.";
 inline constexpr const char* valueBoxTipEnd = " Click the value or press Enter to type an exact value; Escape cancels.";
 
-inline constexpr const char* sheetTitle = "Keyboard shortcuts";
-inline constexpr const char* sheetDescription = "The plugin's shortcut and gesture guide";
-inline constexpr const char* sheetHeading =
-    "KEYBOARD SHORTCUTS \xe2\x80\x94 gesture and key guide; Esc or click outside closes";
-
 inline constexpr const char* titleLine = "TALVANE MARRISH   -   SUBHARMONIC SYNTHESIZER   -   MODEL RK-26";
 } // namespace marrish::ui::texts

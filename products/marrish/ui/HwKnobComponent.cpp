@@ -13,13 +13,7 @@ vantor4::ui::FeelSpec semitoneFeel (float resetHz)
     f.step = std::pow (2.0, 1.0 / 12.0);
     f.fineStep = std::pow (2.0, 1.0 / 120.0);
     f.reference = 440.0;
-    f.fineDragFactor = 0.1;
-    f.snapGrid = 0.0;
-    f.snapWindow = 0.15;
-    f.detentValue = 0.0;
-    f.detentWindow = 0.0;
-    f.resetOnDoubleClick = true;
-    f.resetValue = resetHz;
+    f.resetValue = resetHz; // the rest as FeelSpec has it: fine drag 0.1, no grid, window 0.15, no detent
     return f;
 }
 

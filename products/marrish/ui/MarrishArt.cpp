@@ -6,11 +6,7 @@ namespace marrish::art
 {
 const char* getNamedResource (const char* name, int& size)
 {
-    for (auto* find : { detail::findHero, detail::findSmall, detail::findOther })
-        if (const char* data = find (name, size))
-            return data;
-    size = 0;
-    return nullptr;
+    return talvane::hw::findInLookups ({ detail::findHero, detail::findSmall, detail::findOther }, name, size);
 }
 
 namespace

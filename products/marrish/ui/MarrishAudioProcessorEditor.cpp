@@ -28,37 +28,27 @@ juce::String decibelReadout (double v)
     return (v >= 0.05 ? "+" : "") + juce::String (v, 1) + " dB";
 }
 
-vantor4::ui::FeelSpec percentFeel (double reset)
+// A feel stepping in the parameter's own units.
+vantor4::ui::FeelSpec offsetFeel (double step, double fineStep, double grid, double detentWindow, double reset)
 {
     vantor4::ui::FeelSpec f;
     f.mode = vantor4::ui::FeelSpec::offset;
-    f.step = 0.05;
-    f.fineStep = 0.01;
-    f.reference = 0.0;
-    f.fineDragFactor = 0.1;
-    f.snapGrid = 0.0;
-    f.snapWindow = 0.15;
-    f.detentWindow = 0.0;
-    f.resetOnDoubleClick = true;
-    f.resetValue = reset;
+    f.step = step;
+    f.fineStep = fineStep;
+    f.snapGrid = grid;
+    f.detentWindow = detentWindow;
+    f.resetValue = reset; // the rest as FeelSpec has it: reference 0, fine drag 0.1, window 0.15, detent at 0
     return f;
+}
+
+vantor4::ui::FeelSpec percentFeel (double reset)
+{
+    return offsetFeel (0.05, 0.01, 0.0, 0.0, reset);
 }
 
 vantor4::ui::FeelSpec outputFeel()
 {
-    vantor4::ui::FeelSpec f;
-    f.mode = vantor4::ui::FeelSpec::offset;
-    f.step = 0.5;
-    f.fineStep = 0.1;
-    f.reference = 0.0;
-    f.fineDragFactor = 0.1;
-    f.snapGrid = 1.0;
-    f.snapWindow = 0.15;
-    f.detentValue = 0.0;
-    f.detentWindow = 0.35;
-    f.resetOnDoubleClick = true;
-    f.resetValue = 0.0;
-    return f;
+    return offsetFeel (0.5, 0.1, 1.0, 0.35, 0.0);
 }
 
 // Value boxes in their order: parameter, caption and unit.
@@ -198,7 +188,6 @@ MarrishAudioProcessorEditor::~MarrishAudioProcessorEditor()
     optionsButton.setLookAndFeel (nullptr);
     if (resizableCorner != nullptr)
         resizableCorner->setLookAndFeel (nullptr);
-    shortcutSheet.reset();
     buttonAttachments.clear();
     sliderAttachments.clear();
 }
@@ -341,8 +330,6 @@ void MarrishAudioProcessorEditor::resized()
         }
     if (jewel != nullptr)
         jewel->setBounds (l.jewel);
-    if (shortcutSheet != nullptr)
-        shortcutSheet->setBounds (getLocalBounds());
 }
 
 void MarrishAudioProcessorEditor::renderFaceplateCache (float scale)

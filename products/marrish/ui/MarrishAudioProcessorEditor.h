@@ -11,8 +11,7 @@
 #include "shared/ui/GlassLookAndFeel.h"
 #include "shared/ui/ParameterValueEntry.h"
 #include "shared/ui/editor/RendererPreference.h"
-#include "shared/ui/editor/ShortcutList.h"
-#include "shared/ui/editor/ShortcutSheet.h"
+#include "shared/ui/editor/ShortcutDispatch.h"
 #include "shared/ui/editor/TooltipHost.h"
 
 #include <array>
@@ -112,8 +111,8 @@ public:
     std::vector<std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment>> buttonAttachments;
 
     vantor4::ui::TooltipHost tooltipHost;
-    vantor4::ui::ShortcutList shortcuts;
-    std::unique_ptr<vantor4::ui::ShortcutSheet> shortcutSheet;
+    // The shortcut rows, the sheet (made on first use) and the shared key rules.
+    vantor4::ui::ShortcutDispatch keys{ *this };
     CornerResizerLnF cornerLookAndFeel;
     vantor4::ui::RendererPreference renderer;
 

@@ -1,14 +1,13 @@
 #include "products/marrish/ui/MarrishAudioProcessorEditor.h"
 
 #include "products/marrish/ui/EditorTexts.h"
-#include "shared/ui/editor/ShortcutDispatch.h"
 
 namespace texts = marrish::ui::texts;
 
 void MarrishAudioProcessorEditor::buildShortcuts()
 {
-    shortcuts.addStandardControls();
-    shortcuts.currentSection = "MARRISH";
+    keys.shortcuts.addStandardControls();
+    keys.shortcuts.currentSection = "MARRISH";
 
     juce::Component::SafePointer<MarrishAudioProcessorEditor> safe (this);
     const auto run = [safe] (auto action)
@@ -19,54 +18,36 @@ void MarrishAudioProcessorEditor::buildShortcuts()
                 action (*safe);
         };
     };
-    const auto info = [this] (const char* keys, const char* description)
-    { shortcuts.add ({}, texts::utf8 (keys), texts::utf8 (description), nullptr); };
+    const auto info = [this] (const char* keysText, const char* description)
+    { keys.shortcuts.add ({}, texts::utf8 (keysText), texts::utf8 (description), nullptr); };
 
     info ("Drag the line", "Move the detect crossover, 100\xe2\x80\x93"
                            "500 Hz");
     info ("Click value / Enter", "Type an exact value with %, Hz or dB; Escape cancels");
     info ("Shift + line drag", "Move the crossover ten times more precisely");
-    shortcuts.addKey (juce::KeyPress ('['), "Previous source preset",
-                      run ([] (MarrishAudioProcessorEditor& e) { e.stepFactoryPreset (-1); }));
-    shortcuts.addKey (juce::KeyPress (']'), "Next source preset",
-                      run ([] (MarrishAudioProcessorEditor& e) { e.stepFactoryPreset (1); }));
+    keys.shortcuts.addKey (juce::KeyPress ('['), "Previous source preset",
+                           run ([] (MarrishAudioProcessorEditor& e) { e.stepFactoryPreset (-1); }));
+    keys.shortcuts.addKey (juce::KeyPress (']'), "Next source preset",
+                           run ([] (MarrishAudioProcessorEditor& e) { e.stepFactoryPreset (1); }));
     info ("Double-click line", "Detect crossover back to 350 Hz");
     info ("Click a chip", "Mute or unmute that generator slot (chips 1 to 3)");
-    shortcuts.addKey (juce::KeyPress ('p'), "Open the presets menu",
-                      run (
-                          [] (MarrishAudioProcessorEditor& e)
-                          {
-                              if (e.presetButton.onOpenMenu != nullptr)
-                                  e.presetButton.onOpenMenu();
-                          }));
-    shortcuts.addKey (juce::KeyPress ('s'), "Toggle SOLO (audition the sub)",
-                      run ([] (MarrishAudioProcessorEditor& e) { e.toggleSwitch ("subSolo", "SOLO"); }));
-    shortcuts.addKey (juce::KeyPress ('e'), "Toggle ENGAGE (manual override)",
-                      run ([] (MarrishAudioProcessorEditor& e) { e.toggleSwitch ("overrideOn", "ENGAGE"); }));
+    keys.shortcuts.addKey (juce::KeyPress ('p'), "Open the presets menu",
+                           run (
+                               [] (MarrishAudioProcessorEditor& e)
+                               {
+                                   if (e.presetButton.onOpenMenu != nullptr)
+                                       e.presetButton.onOpenMenu();
+                               }));
+    keys.shortcuts.addKey (juce::KeyPress ('s'), "Toggle SOLO (audition the sub)",
+                           run ([] (MarrishAudioProcessorEditor& e) { e.toggleSwitch ("subSolo", "SOLO"); }));
+    keys.shortcuts.addKey (juce::KeyPress ('e'), "Toggle ENGAGE (manual override)",
+                           run ([] (MarrishAudioProcessorEditor& e) { e.toggleSwitch ("overrideOn", "ENGAGE"); }));
     info ("?", "Open this shortcut sheet");
 }
 
 bool MarrishAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
 {
-    if (dynamic_cast<juce::TextEditor*> (juce::Component::getCurrentlyFocusedComponent()) != nullptr)
-        return false;
-
-    if (shortcutSheet != nullptr && shortcutSheet->isVisible())
-    {
-        if (key.getKeyCode() == juce::KeyPress::escapeKey)
-        {
-            shortcutSheet->dismiss();
-            return true;
-        }
-        return false;
-    }
-
-    if (key.getTextCharacter() == '?')
-    {
-        showShortcutSheet();
-        return true;
-    }
-    return vantor4::ui::ShortcutDispatch::runMatchingRow (shortcuts, key);
+    return keys.keyPressed (key);
 }
 
 void MarrishAudioProcessorEditor::toggleSwitch (const juce::String& parameterId, const juce::String& label)
@@ -97,14 +78,5 @@ void MarrishAudioProcessorEditor::showOptionsMenu()
 
 void MarrishAudioProcessorEditor::showShortcutSheet()
 {
-    if (shortcutSheet == nullptr)
-    {
-        shortcutSheet = std::make_unique<vantor4::ui::ShortcutSheet>();
-        shortcutSheet->setTitle (texts::sheetTitle);
-        shortcutSheet->setDescription (texts::sheetDescription);
-        shortcutSheet->setTooltip (texts::utf8 (texts::sheetHeading));
-        addChildComponent (*shortcutSheet);
-    }
-    shortcutSheet->setBounds (getLocalBounds());
-    vantor4::ui::showShortcutSheet (shortcutSheet, *this, shortcuts);
+    keys.showSheet();
 }

@@ -6,11 +6,7 @@ namespace vorrel::art
 {
 const char* getNamedResource (const char* name, int& size)
 {
-    for (auto* find : { detail::findHero, detail::findSmall, detail::findOther })
-        if (const char* data = find (name, size))
-            return data;
-    size = 0;
-    return nullptr;
+    return talvane::hw::findInLookups ({ detail::findHero, detail::findSmall, detail::findOther }, name, size);
 }
 
 // Process-wide: every editor of the process paints on the message thread and

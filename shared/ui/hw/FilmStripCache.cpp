@@ -20,6 +20,15 @@ double linearProportion (double value, double minimum, double maximum)
     return span > 0.0 ? (value - minimum) / span : 0.0;
 }
 
+const char* findInLookups (std::initializer_list<ResourceLookup> lookups, const char* name, int& size)
+{
+    for (auto* find : lookups)
+        if (const char* data = find != nullptr ? find (name, size) : nullptr)
+            return data;
+    size = 0;
+    return nullptr;
+}
+
 juce::Image namedImage (ResourceLookup lookup, const char* name)
 {
     int size = 0;

@@ -1,3 +1,4 @@
+#include "tests/host/EditorSizesCheck.h"
 #include "tests/host/EditorWindow.h"
 #include "tests/host/PluginHost.h"
 #include "tests/host/WindowCapture.h"
@@ -59,53 +60,15 @@ TEST (MarrishVst3Editor, OpensResizesToItsLimitsAndClosesCleanly)
     if (std::getenv ("DISPLAY") == nullptr)
         GTEST_SKIP() << "needs a display (run under xvfb-run with a window manager)";
 
-    WindowCapture capture;
-    ASSERT_TRUE (capture.isOpen());
-    const auto folder = snapshotFolder ("MARRISH_SNAPSHOT_DIR");
-
     PluginHost host;
     auto plugin = load (host);
     ASSERT_NE (plugin, nullptr);
-    tolerateXErrors();
-    {
-        EditorWindow window (*plugin);
-        ASSERT_TRUE (window.isOpen());
-        EXPECT_EQ (window.size(), juce::Rectangle<int> (1160, 640)) << "default size";
-        EXPECT_TRUE (capture.redirect (window.nativeWindow())) << "no Composite extension: captures may be clipped";
-        window.show();
-
-        struct Case
-        {
-            const char* name;
-            int askWidth, askHeight;
-            int width, height;
-        };
-        // The aspect 1160 / 640 holds within 1000 x 552 .. 1740 x 960.
-        const Case cases[] = {
-            { "default", 0, 0, 1160, 640 },
-            { "minimum", 600, 300, 1000, 552 },
-            { "maximum", 2400, 1600, 1740, 960 },
-        };
-        for (const auto& c : cases)
-        {
-            SCOPED_TRACE (c.name);
-            const auto taken = c.askWidth > 0 ? window.requestSize (c.askWidth, c.askHeight) : window.size();
-            EXPECT_EQ (taken, juce::Rectangle<int> (c.width, c.height));
-            capture.movePointerAway();
-            pumpMessages (600);
-            const auto shot = capture.capture (window.nativeWindow());
-            ASSERT_TRUE (shot.isValid());
-            EXPECT_TRUE (writePng (shot, folder.getChildFile (juce::String ("marrish-host-") + c.name + ".png")));
-            const auto stats = measure (shot);
-            EXPECT_GT (stats.distinctColours, 300) << c.name;
-            EXPECT_LT (stats.dominantShare, 0.6) << c.name;
-        }
-        tolerateXErrors();
-        window.close();
-    }
-    tolerateXErrors();
-    pumpMessages (200);
-    EXPECT_EQ (plugin->getActiveEditor(), nullptr);
+    // The aspect 1160 / 640 holds within the limits: the minimum height 552
+    // gives 1000.5 wide, which the framework's constrainer rounds to 1001.
+    checkEditorSizes (
+        *plugin, { 1160, 640 },
+        { { "default", 0, 0, 1160, 640 }, { "minimum", 600, 300, 1001, 552 }, { "maximum", 2400, 1600, 1740, 960 } },
+        snapshotFolder ("MARRISH_SNAPSHOT_DIR"), "marrish-host-");
     plugin.reset();
     tolerateXErrors();
     pumpMessages (200);

@@ -1,5 +1,6 @@
 #include "products/marrish/ui/MarrishAudioProcessorEditor.h"
 #include "tests/host/WindowCapture.h"
+#include "tests/support/FindComponent.h"
 
 #include <gtest/gtest.h>
 
@@ -274,15 +275,17 @@ TEST_F (MarrishEditorFixture, KeysWithExactModifiersAndTheSheet)
 
     // "?" opens the sheet; while it shows only Escape acts and closes it.
     EXPECT_TRUE (press (juce::KeyPress ('/', juce::ModifierKeys::shiftModifier, '?')));
-    ASSERT_NE (editor->shortcutSheet, nullptr);
-    EXPECT_TRUE (editor->shortcutSheet->isVisible());
+    auto* sheet = talvane::test::findComponent<vantor4::ui::ShortcutSheet> (*editor);
+    ASSERT_NE (sheet, nullptr);
+    EXPECT_TRUE (sheet->isVisible());
+    EXPECT_EQ (sheet->getBounds(), editor->getLocalBounds());
     EXPECT_FALSE (press (juce::KeyPress ('s')));
     EXPECT_EQ (get ("subSolo"), 0.0f);
     EXPECT_TRUE (press (juce::KeyPress (juce::KeyPress::escapeKey)));
-    EXPECT_FALSE (editor->shortcutSheet->isVisible());
+    EXPECT_FALSE (sheet->isVisible());
 
     int rows = 0;
-    for (const auto& e : editor->shortcuts.entries)
+    for (const auto& e : editor->keys.shortcuts.entries)
         rows += e.section == "MARRISH" ? 1 : 0;
     EXPECT_EQ (rows, 11);
 }
