@@ -73,6 +73,7 @@ juce::Rectangle<float> captionBox (float s, float x, float baseline, float width
 juce::Rectangle<float> dialLabelBox (float s, juce::Point<float> c, float angle, float labelR, float size)
 {
     const float fontHeight = size * s;
+    c *= s;
     return { c.x + std::sin (angle) * labelR * s - 22.0f, c.y - std::cos (angle) * labelR * s - 0.55f * fontHeight,
              44.0f, 1.2f * fontHeight };
 }

@@ -116,6 +116,9 @@ TEST (MarrishFaceplate, DialScalesAndCaptions)
     const auto at350 = dialLabelBox (1.0f, centre, dialAngle (detect[7].position), 66, 10).getCentre();
     const auto at200 = dialLabelBox (1.0f, centre, dialAngle (detect[4].position), 60, 10).getCentre();
     EXPECT_GT (at350.getDistanceFrom (centre), at200.getDistanceFrom (centre) + 4.0f);
+    // Labels follow the scaled centre: at 1.5 the "100" of BLEND sits 1.5 times as far out.
+    const auto scaled = dialLabelBox (1.5f, { 200, 430 }, dialAngle (1.0f), 106, 12).getCentre();
+    EXPECT_NEAR (scaled.getDistanceFrom ({ 300, 645 }), 1.5f * 106.0f, 2.0f);
 
     // The title line is centred on x = 580.
     EXPECT_FLOAT_EQ (captionBox (1.0f, 330, 612, 500, 11).getCentreX(), 580.0f);
