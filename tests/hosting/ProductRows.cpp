@@ -101,7 +101,7 @@ ProductRow marrishSubharmonic()
 {
     ProductRow row;
     row.name = "Marrish Subharmonic Synthesizer";
-    row.genericEditor = true;
+    row.genericEditor = false;
     row.hasStandalone = false;
     row.layouts = {
         { Set::mono(), Set::mono(), true },
