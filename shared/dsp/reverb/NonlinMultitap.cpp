@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace cavorn::dsp
 {
@@ -35,6 +36,7 @@ void NonlinMultitap::prepare (double newSampleRate)
         inputDiffusers[k].coefficient = kDiffuserCoefficients[k];
     }
 
+    shapedFor[0] = shapedFor[1] = std::numeric_limits<float>::quiet_NaN();
     setShape (0.4f, 0.0f);
 
     for (int j = 0; j < 2; ++j)
@@ -65,6 +67,12 @@ void NonlinMultitap::setDiffusion (float c) noexcept
 
 void NonlinMultitap::setShape (float a, float b) noexcept
 {
+    // The same arguments give the same taps.
+    if (a == shapedFor[0] && b == shapedFor[1])
+        return;
+    shapedFor[0] = a;
+    shapedFor[1] = b;
+
     constexpr float pi = 3.14159265f;
 
     for (int j = 0; j < 2; ++j)
@@ -104,39 +112,64 @@ void NonlinMultitap::setShape (float a, float b) noexcept
     }
 }
 
-void NonlinMultitap::process (float inL, float inR, float& outL, float& outR) noexcept
+void NonlinMultitap::process (const float* inL, const float* inR, float* outL, float* outR, int n) noexcept
 {
-    float x = (inL + inR) * 0.5f;
+    for (int done = 0; done < n; done += maxChunk)
+    {
+        const int length = std::min (n - done, maxChunk);
+        processChunk (inL + done, inR + done, outL + done, outR + done, length);
+    }
+}
+
+void NonlinMultitap::processChunk (const float* inL, const float* inR, float* outL, float* outR, int n) noexcept
+{
+    float x[maxChunk], channel[2][maxChunk];
+    for (int k = 0; k < n; ++k)
+        x[k] = (inL[k] + inR[k]) * 0.5f;
     for (int k = 0; k < 4; ++k)
-        x = inputDiffusers[k].process (x, diffuserLengths[k]);
+        inputDiffusers[k].process (x, n, diffuserLengths[k]);
 
-    const float side = (inL - inR) * 0.15f;
-    lines[0].write (x + side);
-    lines[1].write (x - side);
+    for (int k = 0; k < n; ++k)
+    {
+        const float side = (inL[k] - inR[k]) * 0.15f;
+        channel[0][k] = x[k] + side;
+        channel[1][k] = x[k] - side;
+    }
 
-    float out[2];
+    // Both lines are written and cleared together. A read at sample k comes right after its write.
+    const int at = lines[0].getWriteIndex() + 1;
+    const int written = lines[0].getFilled() + 1;
+    lines[0].write (channel[0], n);
+    lines[1].write (channel[1], n);
+
     for (int j = 0; j < 2; ++j)
     {
         const auto& line = lines[j];
-        float sum = 0.0f;
+        float* sum = j == 0 ? outL : outR;
+        std::fill (sum, sum + n, 0.0f);
 
         for (int k = 0; k < numTaps; ++k)
         {
             float& delay = currentDelay[j][k];
-            const float diff = targetDelay[j][k] - delay;
-            delay = std::abs (diff) <= 0.05f ? targetDelay[j][k] : delay + (diff > 0.0f ? 0.05f : -0.05f);
-
             float& gain = currentGain[j][k];
-            gain += 0.02f * (targetGain[j][k] - gain);
+            const float target = targetDelay[j][k];
+            const float targetG = targetGain[j][k];
 
-            sum += gain * line.readCubic (std::max (delay, 1.0f));
+            if (delay == target && gain + 0.02f * (targetG - gain) == gain)
+            {
+                line.addCubicTap (at, written, delay, gain, sum, n);
+                continue;
+            }
+
+            for (int s = 0; s < n; ++s)
+            {
+                const float diff = target - delay;
+                delay = std::abs (diff) <= 0.05f ? target : delay + (diff > 0.0f ? 0.05f : -0.05f);
+                gain += 0.02f * (targetG - gain);
+                sum[s] += gain * line.readCubicAt (at + s, std::max (delay, 1.0f), written + s);
+            }
         }
-
-        out[j] = sum;
     }
-
-    outL = out[0];
-    outR = out[1];
 }
 
 } // namespace cavorn::dsp

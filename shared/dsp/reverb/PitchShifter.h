@@ -22,6 +22,7 @@ struct PitchShifter
 
     void resetPhases() noexcept;
 
+    /** One sample: it sits in a feedback loop one sample long, so there is no block form. */
     float process (float x) noexcept;
 };
 
