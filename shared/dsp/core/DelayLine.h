@@ -100,6 +100,15 @@ public:
     /** Samples written since the last clear, at most the size. */
     int getFilled() const noexcept { return filled; }
 
+    /** The ring's samples; index i + k for k < guard past the end mirrors index k. */
+    const float* data() const noexcept { return buffer.data(); }
+
+    /** Index of the first of the four samples a cubic read `whole` behind write index `at` interpolates. */
+    int windowStart (int at, int whole) const noexcept { return (at - whole - 3) & mask; }
+
+    /** cubicWindow (base + starts[k], t[k]) into out[k] for k < n, four samples at a time where SIMD allows. */
+    static void cubicWindows (const float* base, const int* starts, const float* t, float* out, int n) noexcept;
+
     /** Catmull-Rom through p[0] (oldest) .. p[3] (newest), t from p[2] toward p[3]. */
     static float cubicWindow (const float* p, float t) noexcept { return cubic (p[3], p[2], p[1], p[0], t); }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shared/dsp/core/SimdClones.h"
 #include "shared/dsp/reverb/BandDecayFit.h"
 
 #include <cmath>
@@ -43,39 +44,63 @@ template <int N> struct BandDecayLanes
     }
 
     /** n samples of every lane, x[k][lane], in place. */
-    void process (float (*x)[lanes], int n) noexcept
+    TALVANE_SIMD_CLONES void process (float (*x)[lanes], int n) noexcept
     {
-        // Local copies cannot alias the samples, so the lane loops vectorise and the state stays in registers.
-        float c[5][rows][lanes], s1[rows][lanes], s2[rows][lanes], g[lanes];
-        std::memcpy (c[0], b0, sizeof (b0));
-        std::memcpy (c[1], b1, sizeof (b1));
-        std::memcpy (c[2], b2, sizeof (b2));
-        std::memcpy (c[3], a1, sizeof (a1));
-        std::memcpy (c[4], a2, sizeof (a2));
-        std::memcpy (s1, state1, sizeof (s1));
-        std::memcpy (s2, state2, sizeof (s2));
-        std::memcpy (g, gain, sizeof (g));
+#if defined(__GNUC__) || defined(__clang__)
+        // All lanes as one vector value and the sections unrolled, so the states stay in registers from sample
+        // to sample instead of making a round trip through memory on the recursion's critical path.
+        typedef float Lanes __attribute__ ((vector_size (sizeof (float) * lanes)));
+        static_assert (sizeof (Lanes) == sizeof (float) * lanes, "one vector holds every lane");
+        Lanes c[5][rows], s1[rows], s2[rows], g;
+        for (size_t k = 0; k < rows; ++k)
+        {
+            std::memcpy (&c[0][k], b0[k], sizeof (Lanes));
+            std::memcpy (&c[1][k], b1[k], sizeof (Lanes));
+            std::memcpy (&c[2][k], b2[k], sizeof (Lanes));
+            std::memcpy (&c[3][k], a1[k], sizeof (Lanes));
+            std::memcpy (&c[4][k], a2[k], sizeof (Lanes));
+            std::memcpy (&s1[k], state1[k], sizeof (Lanes));
+            std::memcpy (&s2[k], state2[k], sizeof (Lanes));
+        }
+        std::memcpy (&g, gain, sizeof (Lanes));
 
         for (int j = 0; j < n; ++j)
         {
-            float v[lanes];
-            std::memcpy (v, x[j], sizeof (v));
+            Lanes v;
+            std::memcpy (&v, x[j], sizeof (Lanes));
+#pragma GCC unroll 5
+            for (size_t k = 0; k < rows; ++k)
+            {
+                const Lanes y = c[0][k] * v + s1[k];
+                s1[k] = c[1][k] * v - c[3][k] * y + s2[k];
+                s2[k] = c[2][k] * v - c[4][k] * y;
+                v = y;
+            }
+            v = v * g;
+            std::memcpy (x[j], &v, sizeof (Lanes));
+        }
 
+        for (size_t k = 0; k < rows; ++k)
+        {
+            std::memcpy (state1[k], &s1[k], sizeof (Lanes));
+            std::memcpy (state2[k], &s2[k], sizeof (Lanes));
+        }
+#else
+        for (int j = 0; j < n; ++j)
+        {
+            float* v = x[j];
             for (size_t k = 0; k < rows; ++k)
                 for (size_t i = 0; i < lanes; ++i)
                 {
-                    const float y = c[0][k][i] * v[i] + s1[k][i];
-                    s1[k][i] = c[1][k][i] * v[i] - c[3][k][i] * y + s2[k][i];
-                    s2[k][i] = c[2][k][i] * v[i] - c[4][k][i] * y;
+                    const float y = b0[k][i] * v[i] + state1[k][i];
+                    state1[k][i] = b1[k][i] * v[i] - a1[k][i] * y + state2[k][i];
+                    state2[k][i] = b2[k][i] * v[i] - a2[k][i] * y;
                     v[i] = y;
                 }
-
             for (size_t i = 0; i < lanes; ++i)
-                x[j][i] = v[i] * g[i];
+                v[i] *= gain[i];
         }
-
-        std::memcpy (state1, s1, sizeof (s1));
-        std::memcpy (state2, s2, sizeof (s2));
+#endif
     }
 
     void clearState() noexcept

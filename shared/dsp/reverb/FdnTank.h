@@ -131,6 +131,9 @@ private:
         float regeneration[maxChunk];
         float injectionA[maxChunk];
         float injectionC[maxChunk];
+        float position[maxChunk];
+        float fraction[maxChunk];
+        int start[maxChunk];
     } scratch;
 };
 

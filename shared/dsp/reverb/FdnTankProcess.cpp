@@ -1,5 +1,6 @@
 // The tank's audio path, chunk by chunk (see FdnTank.h).
 
+#include "shared/dsp/core/SimdClones.h"
 #include "shared/dsp/core/SmallMath.h"
 #include "shared/dsp/reverb/FdnTank.h"
 #include "shared/dsp/reverb/FdnTankTables.h"
@@ -48,7 +49,7 @@ void FdnTank::process (const float* inL, const float* inR, float* outL, float* o
     }
 }
 
-void FdnTank::readGliding (int i, int n) noexcept
+TALVANE_SIMD_CLONES void FdnTank::readGliding (int i, int n) noexcept
 {
     const auto& line = lines[(size_t)i];
     const int at = line.getWriteIndex();
@@ -66,20 +67,34 @@ void FdnTank::readGliding (int i, int n) noexcept
             current = stepToward (current, target, kGlidePerSample);
             out[k] = line.readCubicAt (at + k, std::max (current + offsets[k * numLines], 1.0f), filled + k);
         }
+        currentDelay[i] = current;
+        return;
     }
-    else if (current == target)
+
+    // Inside the written part: positions first, then the reads four at a time.
+    float* position = scratch.position;
+    if (current == target)
     {
         for (int k = 0; k < n; ++k)
-            out[k] = line.readCubicAtUnchecked (at + k, std::max (current + offsets[k * numLines], 1.0f));
+            position[k] = std::max (current + offsets[k * numLines], 1.0f);
     }
     else
     {
         for (int k = 0; k < n; ++k)
         {
             current = stepToward (current, target, kGlidePerSample);
-            out[k] = line.readCubicAtUnchecked (at + k, std::max (current + offsets[k * numLines], 1.0f));
+            position[k] = std::max (current + offsets[k * numLines], 1.0f);
         }
     }
+
+    const int mask = line.getMask();
+    for (int k = 0; k < n; ++k)
+    {
+        const auto whole = (int)position[k];
+        scratch.fraction[k] = position[k] - (float)whole;
+        scratch.start[k] = (at + k - whole - 3) & mask;
+    }
+    DelayLine::cubicWindows (line.data(), scratch.start, scratch.fraction, out, n);
 
     currentDelay[i] = current;
 }
@@ -157,6 +172,7 @@ void FdnTank::regenerate (int n) noexcept
     }
 
     // Fed by the previous sample's mean line output, so it runs sample by sample.
+    shifter.plan (n);
     for (int k = 0; k < n; ++k)
     {
         float q = shifter.process (feedGain * meanOutput + selfFeedbackGain * lastRegeneration);
@@ -173,7 +189,8 @@ void FdnTank::regenerate (int n) noexcept
     }
 }
 
-void FdnTank::processChunk (const float* inL, const float* inR, float* outL, float* outR, int n) noexcept
+TALVANE_SIMD_CLONES void FdnTank::processChunk (const float* inL, const float* inR, float* outL, float* outR,
+                                                int n) noexcept
 {
     // Bloom path: the mid signal smeared by two diffusers joins the direct input.
     float* a = scratch.injectionA;

@@ -1,16 +1,10 @@
 #include "shared/dsp/reverb/LineModulation.h"
-
-#include "shared/dsp/core/SmallMath.h"
+#include "shared/dsp/core/SimdClones.h"
 
 #include <algorithm>
 
 namespace cavorn::dsp
 {
-
-namespace
-{
-constexpr float twoPi = 6.2831853f;
-} // namespace
 
 void LineModulation::setUp (double newSampleRate, const SpaceProfile& row)
 {
@@ -52,21 +46,48 @@ void LineModulation::setRate (float multiple)
     }
 }
 
-float LineModulation::sineStep (int line) noexcept
-{
-    float p = phase[line] + increment[line];
-    p = p >= 1.0f ? p - 1.0f : p;
-    phase[line] = p;
-    return talvane::dsp::sinZeroToTwoPi (twoPi * p);
-}
-
-void LineModulation::generate (float* out, int n) noexcept
+TALVANE_SIMD_CLONES void LineModulation::generate (float* out, int n) noexcept
 {
     if (sine)
     {
+        // The lines side by side in local copies, so the line loop vectorises.
+        float p[numLines], step[numLines];
+        std::copy (phase, phase + numLines, p);
+        std::copy (increment, increment + numLines, step);
         for (int k = 0; k < n; ++k)
+        {
+            float* __restrict o = out + k * numLines;
             for (int i = 0; i < numLines; ++i)
-                out[k * numLines + i] = sineStep (i) * depthSamples;
+            {
+                const float next = p[i] + step[i];
+                p[i] = next >= 1.0f ? next - 1.0f : next;
+                o[i] = talvane::dsp::sinZeroToTwoPi (6.2831853f * p[i]) * depthSamples;
+            }
+        }
+        std::copy (p, p + numLines, phase);
+    }
+    else if (std::all_of (wander, wander + numLines, [n] (const RandomWander& w) { return w.countdown > n; }))
+    {
+        // No line takes a new step within the chunk: only the glides run, side by side in local copies.
+        float value[numLines], target[numLines], coefficient[numLines];
+        for (int i = 0; i < numLines; ++i)
+        {
+            value[i] = wander[i].value;
+            target[i] = wander[i].target;
+            coefficient[i] = wander[i].coefficient;
+            wander[i].countdown -= n;
+        }
+        for (int k = 0; k < n; ++k)
+        {
+            float* __restrict o = out + k * numLines;
+            for (int i = 0; i < numLines; ++i)
+            {
+                value[i] += (target[i] - value[i]) * coefficient[i];
+                o[i] = value[i] * depthSamples;
+            }
+        }
+        for (int i = 0; i < numLines; ++i)
+            wander[i].value = value[i];
     }
     else
     {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shared/dsp/core/SmallMath.h"
 #include "shared/dsp/reverb/RandomWander.h"
 #include "shared/dsp/reverb/SpaceProfiles.h"
 
@@ -45,7 +46,13 @@ public:
     float reach() const noexcept { return std::abs (depthSamples) + (jitterOn ? std::abs (jitterSamples) : 0.0f); }
 
 private:
-    float sineStep (int line) noexcept;
+    float sineStep (int line) noexcept
+    {
+        float p = phase[line] + increment[line];
+        p = p >= 1.0f ? p - 1.0f : p;
+        phase[line] = p;
+        return talvane::dsp::sinZeroToTwoPi (6.2831853f * p);
+    }
 
     double sampleRate = 48000.0;
     SpaceProfile profile = kSpaceProfiles[0];

@@ -1,4 +1,5 @@
 #include "shared/dsp/reverb/NonlinMultitap.h"
+#include "shared/dsp/core/SimdClones.h"
 
 #include "shared/dsp/core/SmallMath.h"
 
@@ -144,32 +145,92 @@ void NonlinMultitap::processChunk (const float* inL, const float* inR, float* ou
 
     for (int j = 0; j < 2; ++j)
     {
-        const auto& line = lines[j];
         float* sum = j == 0 ? outL : outR;
         std::fill (sum, sum + n, 0.0f);
+        glideTaps (j, n);
 
         for (int k = 0; k < numTaps; ++k)
+            readTap (j, k, at, written, sum, n);
+    }
+}
+
+TALVANE_SIMD_CLONES void NonlinMultitap::glideTaps (int j, int n) noexcept
+{
+    // Every tap's delay and gain for each sample of the chunk, the taps side by side in local copies (which
+    // nothing else can alias, so the tap loop vectorises). A tap at rest stays so.
+    float delay[numTaps], gain[numTaps];
+    std::copy (std::begin (currentDelay[j]), std::end (currentDelay[j]), delay);
+    std::copy (std::begin (currentGain[j]), std::end (currentGain[j]), gain);
+    const float* target = targetDelay[j];
+    const float* targetG = targetGain[j];
+
+    bool moving = false;
+    for (int k = 0; k < numTaps; ++k)
+        moving = moving || delay[k] != target[k] || gain[k] + 0.02f * (targetG[k] - gain[k]) != gain[k];
+    scratch.moving = moving;
+    if (!moving)
+        return;
+
+    for (int i = 0; i < n; ++i)
+    {
+        float* __restrict delayOut = scratch.delay[i];
+        float* __restrict gainOut = scratch.gain[i];
+        for (int k = 0; k < numTaps; ++k)
         {
-            float& delay = currentDelay[j][k];
-            float& gain = currentGain[j][k];
-            const float target = targetDelay[j][k];
-            const float targetG = targetGain[j][k];
-
-            if (delay == target && gain + 0.02f * (targetG - gain) == gain)
-            {
-                line.addCubicTap (at, written, delay, gain, sum, n);
-                continue;
-            }
-
-            for (int s = 0; s < n; ++s)
-            {
-                const float diff = target - delay;
-                delay = std::abs (diff) <= 0.05f ? target : delay + (diff > 0.0f ? 0.05f : -0.05f);
-                gain += 0.02f * (targetG - gain);
-                sum[s] += gain * line.readCubicAt (at + s, std::max (delay, 1.0f), written + s);
-            }
+            // Both outcomes computed, then one chosen: straight-line code the tap loop vectorises.
+            const float diff = target[k] - delay[k];
+            const float moved = delay[k] + (diff > 0.0f ? 0.05f : -0.05f);
+            delay[k] = std::abs (diff) <= 0.05f ? target[k] : moved;
+            gain[k] += 0.02f * (targetG[k] - gain[k]);
+            delayOut[k] = delay[k];
+            gainOut[k] = gain[k];
         }
     }
+
+    std::copy (delay, delay + numTaps, currentDelay[j]);
+    std::copy (gain, gain + numTaps, currentGain[j]);
+}
+
+TALVANE_SIMD_CLONES void NonlinMultitap::readTap (int j, int k, int at, int written, float* sum, int n) noexcept
+{
+    const auto& line = lines[j];
+    if (!scratch.moving)
+    {
+        line.addCubicTap (at, written, currentDelay[j][k], currentGain[j][k], sum, n);
+        return;
+    }
+
+    float delay[maxChunk], gain[maxChunk];
+    for (int i = 0; i < n; ++i)
+    {
+        delay[i] = std::max (scratch.delay[i][k], 1.0f);
+        gain[i] = scratch.gain[i][k];
+    }
+
+    float farthest = 0.0f;
+    for (int i = 0; i < n; ++i)
+        farthest = std::max (farthest, delay[i]);
+
+    if ((int)farthest + 2 >= written)
+    {
+        for (int i = 0; i < n; ++i)
+            sum[i] += gain[i] * line.readCubicAt (at + i, delay[i], written + i);
+        return;
+    }
+
+    float fraction[maxChunk], read[maxChunk];
+    int start[maxChunk];
+    const int mask = line.getMask();
+    for (int i = 0; i < n; ++i)
+    {
+        const auto whole = (int)delay[i];
+        fraction[i] = delay[i] - (float)whole;
+        start[i] = (at + i - whole - 3) & mask;
+    }
+    DelayLine::cubicWindows (line.data(), start, fraction, read, n);
+
+    for (int i = 0; i < n; ++i)
+        sum[i] += gain[i] * read[i];
 }
 
 } // namespace cavorn::dsp

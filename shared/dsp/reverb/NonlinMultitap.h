@@ -47,6 +47,16 @@ private:
     float shapedFor[2]{}; // the arguments of the last shape, NaN before the first
 
     void processChunk (const float* inL, const float* inR, float* outL, float* outR, int n) noexcept;
+    void glideTaps (int channel, int n) noexcept;
+    void readTap (int channel, int tap, int at, int written, float* sum, int n) noexcept;
+
+    // One channel's chunk: each tap's delay and gain per sample while any tap moves.
+    struct Scratch
+    {
+        bool moving = false;
+        float delay[maxChunk][numTaps];
+        float gain[maxChunk][numTaps];
+    } scratch;
 };
 
 } // namespace cavorn::dsp

@@ -1,5 +1,6 @@
 #include "shared/dsp/reverb/PitchShifter.h"
 
+#include "shared/dsp/core/SimdClones.h"
 #include "shared/dsp/core/SmallMath.h"
 
 #include <algorithm>
@@ -24,6 +25,46 @@ void PitchShifter::resetPhases() noexcept
     for (auto& voice : phases)
         for (int k = 0; k < 4; ++k)
             voice[k] = 0.25f * (float)k;
+    planned = used = 0;
+}
+
+TALVANE_SIMD_CLONES void PitchShifter::plan (int n) noexcept
+{
+    constexpr float twoPi = 6.2831853f;
+    plannedVoices = std::min (voiceCount, 2);
+    planned = std::min (n, maxChunk);
+    used = 0;
+    if (plannedVoices <= 0)
+        return;
+
+    // All taps of the voices side by side, in local copies so the tap loop vectorises.
+    const int taps = 4 * plannedVoices;
+    float phase[8], step[8];
+    for (int v = 0; v < plannedVoices; ++v)
+        for (int k = 0; k < 4; ++k)
+        {
+            phase[4 * v + k] = phases[v][k];
+            step[4 * v + k] = (1.0f - ratios[v]) / window;
+        }
+
+    for (int j = 0; j < planned; ++j)
+        for (int i = 0; i < taps; ++i)
+        {
+            float p = phase[i] + step[i];
+            p -= floorSmall (p);
+            phase[i] = p;
+
+            const float delay = std::max ((window - 6.0f) * p + 2.0f, 1.0f);
+            const auto whole = (int)delay;
+            delays[j][i] = delay;
+            wholes[j][i] = whole;
+            fractions[j][i] = delay - (float)whole;
+            weights[j][i] = 0.5f - 0.5f * cosZeroToTwoPi (twoPi * p);
+        }
+
+    for (int v = 0; v < plannedVoices; ++v)
+        for (int k = 0; k < 4; ++k)
+            phases[v][k] = phase[4 * v + k];
 }
 
 float PitchShifter::process (float x) noexcept
@@ -32,32 +73,34 @@ float PitchShifter::process (float x) noexcept
 
     if (voiceCount <= 0)
         return 0.0f;
+    if (used >= planned)
+        plan (1);
 
-    constexpr float twoPi = 6.2831853f;
-    const float voiceScale = 0.5f * (1.0f / (float)voiceCount);
-    const int at = line.getWriteIndex();
-    const bool inside = line.reaches ((int)window + 2); // no tap reads further back than the window
-    float sum = 0.0f;
+    const int j = used++;
+    const int taps = 4 * plannedVoices;
+    float reads[8];
 
-    for (int v = 0; v < std::min (voiceCount, 2); ++v)
+    // No tap reads further back than the window.
+    if (line.reaches ((int)window + 2))
     {
-        const float step = (1.0f - ratios[v]) / window;
-        float delays[4], weights[4];
+        int starts[8];
+        for (int i = 0; i < taps; ++i)
+            starts[i] = line.windowStart (line.getWriteIndex(), wholes[j][i]);
+        DelayLine::cubicWindows (line.data(), starts, fractions[j], reads, taps);
+    }
+    else
+    {
+        for (int i = 0; i < taps; ++i)
+            reads[i] = line.readCubic (delays[j][i]);
+    }
 
-        for (int k = 0; k < 4; ++k)
-        {
-            float phase = phases[v][k] + step;
-            phase -= floorSmall (phase);
-            phases[v][k] = phase;
-
-            delays[k] = std::max ((window - 6.0f) * phase + 2.0f, 1.0f);
-            weights[k] = 0.5f - 0.5f * cosZeroToTwoPi (twoPi * phase);
-        }
-
+    const float voiceScale = 0.5f * (1.0f / (float)voiceCount);
+    float sum = 0.0f;
+    for (int v = 0; v < plannedVoices; ++v)
+    {
         float voiceSum = 0.0f;
         for (int k = 0; k < 4; ++k)
-            voiceSum += (inside ? line.readCubicAtUnchecked (at, delays[k]) : line.readCubic (delays[k])) * weights[k];
-
+            voiceSum += reads[4 * v + k] * weights[j][4 * v + k];
         sum += voiceSum * voiceScale;
     }
 

@@ -1,4 +1,5 @@
 #include "shared/dsp/reverb/Plate.h"
+#include "shared/dsp/core/SimdClones.h"
 
 #include "shared/dsp/core/SmallMath.h"
 #include "shared/dsp/reverb/PlateTables.h"
@@ -196,7 +197,7 @@ void Plate::process (const float* inL, const float* inR, float* outL, float* out
     }
 }
 
-void Plate::runModulatedAllpass (int h, float* u, int n, bool frozen) noexcept
+TALVANE_SIMD_CLONES void Plate::runModulatedAllpass (int h, float* u, int n, bool frozen) noexcept
 {
     auto& section = modulatedAllpass[h];
     if (frozen)
@@ -206,29 +207,46 @@ void Plate::runModulatedAllpass (int h, float* u, int n, bool frozen) noexcept
     }
 
     constexpr float twoPi = 6.2831853f;
-    float m[maxChunk], v[maxChunk];
+    float m[maxChunk], v[maxChunk], delayed[maxChunk];
+    float phase = lfoPhase[h];
     for (int k = 0; k < n; ++k)
     {
-        lfoPhase[h] += lfoIncrement[h];
-        if (lfoPhase[h] >= 1.0f)
-            lfoPhase[h] -= 1.0f;
-        m[k] = lfoPhase[h];
+        phase += lfoIncrement[h];
+        if (phase >= 1.0f)
+            phase -= 1.0f;
+        m[k] = phase;
     }
+    lfoPhase[h] = phase;
     for (int k = 0; k < n; ++k)
         m[k] = (float)modulatedLength[h] + talvane::dsp::sinZeroToTwoPi (twoPi * m[k]) * excursion;
 
     const auto& line = section.line;
     const int at = line.getWriteIndex();
     const int written = line.getFilled();
-    const float g = section.coefficient;
-    const bool inside = line.reaches (modulatedLength[h] + (int)std::abs (excursion) + 3);
 
+    if (line.reaches (modulatedLength[h] + (int)std::abs (excursion) + 3))
+    {
+        float fraction[maxChunk];
+        int start[maxChunk];
+        for (int k = 0; k < n; ++k)
+        {
+            const auto whole = (int)m[k];
+            fraction[k] = m[k] - (float)whole;
+            start[k] = line.windowStart (at + k, whole);
+        }
+        DelayLine::cubicWindows (line.data(), start, fraction, delayed, n);
+    }
+    else
+    {
+        for (int k = 0; k < n; ++k)
+            delayed[k] = line.readCubicAt (at + k, m[k], written + k);
+    }
+
+    const float g = section.coefficient;
     for (int k = 0; k < n; ++k)
     {
-        const float delayed =
-            inside ? line.readCubicAtUnchecked (at + k, m[k]) : line.readCubicAt (at + k, m[k], written + k);
-        const float x = u[k] + g * delayed;
-        u[k] = delayed - g * x;
+        const float x = u[k] + g * delayed[k];
+        u[k] = delayed[k] - g * x;
         v[k] = x;
     }
 
@@ -260,7 +278,8 @@ void Plate::addTaps (const int* offsets, bool left, float* out, int n, const int
         out[j] *= 0.6f;
 }
 
-void Plate::processChunk (const float* inL, const float* inR, float* outL, float* outR, int n) noexcept
+TALVANE_SIMD_CLONES void Plate::processChunk (const float* inL, const float* inR, float* outL, float* outR,
+                                              int n) noexcept
 {
     float x[maxChunk];
     for (int k = 0; k < n; ++k)

@@ -1,10 +1,13 @@
 // The engine's audio path: each block in chunks, each chunk stage by stage.
 
+#include "shared/dsp/core/SimdClones.h"
 #include "shared/dsp/core/SmallMath.h"
 #include "shared/dsp/reverb/ReverbEngine.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace cavorn::dsp
 {
@@ -40,6 +43,19 @@ template <typename Ramp> void rampRun (Ramp& ramp, float* out, int n) noexcept
 bool isFiniteSample (float x) noexcept
 {
     return std::isfinite (x);
+}
+
+/** Mean of the two channels' squares summed over a run, in double, four partial sums so that it vectorises. */
+double energy (const float* l, const float* r, int n) noexcept
+{
+    double part[4] = {};
+    int k = 0;
+    for (; k + 4 <= n; k += 4)
+        for (int j = 0; j < 4; ++j)
+            part[j] += ((double)l[k + j] * l[k + j] + (double)r[k + j] * r[k + j]) * 0.5;
+    for (; k < n; ++k)
+        part[0] += ((double)l[k] * l[k] + (double)r[k] * r[k]) * 0.5;
+    return (part[0] + part[1]) + (part[2] + part[3]);
 }
 } // namespace
 
@@ -111,8 +127,8 @@ void ReverbEngine::processChunk (float* left, const float* rightIn, float* right
     finishOutput (left, rightOut, offset, n, mono, meters);
 }
 
-void ReverbEngine::conditionInput (const float* left, const float* rightIn, int n, float freezeTarget,
-                                   BlockMeters& meters) noexcept
+TALVANE_SIMD_CLONES void ReverbEngine::conditionInput (const float* left, const float* rightIn, int n,
+                                                       float freezeTarget, BlockMeters& meters) noexcept
 {
     auto& s = scratch;
     for (int k = 0; k < n; ++k)
@@ -125,24 +141,35 @@ void ReverbEngine::conditionInput (const float* left, const float* rightIn, int 
     for (int k = 0; k < n; ++k)
         peak = std::max ({ peak, std::abs (s.dryL[k]), std::abs (s.dryR[k]) });
     meters.inputPeak = peak;
+    meters.inputEnergy += energy (s.dryL, s.dryR, n);
 
-    double energy = meters.inputEnergy;
-    for (int k = 0; k < n; ++k)
-        energy += ((double)s.dryL[k] * s.dryL[k] + (double)s.dryR[k] * s.dryR[k]) * 0.5;
-    meters.inputEnergy = energy;
-
-    // The duck follower runs whether or not it ducks: its level is published.
+    // The duck follower runs whether or not it ducks: its level is published. Attack or release is picked by
+    // bits rather than a branch, which noise would send the wrong way half the time.
+    uint32_t attack, release;
+    std::memcpy (&attack, &duckAttackCoef, sizeof (attack));
+    std::memcpy (&release, &duckReleaseCoef, sizeof (release));
+    float envelope = duckEnvelope;
     for (int k = 0; k < n; ++k)
     {
         const float level = std::max (std::abs (s.dryL[k]), std::abs (s.dryR[k]));
-        duckEnvelope += (level - duckEnvelope) * (level > duckEnvelope ? duckAttackCoef : duckReleaseCoef);
-        s.duckGain[k] = std::clamp (4.0f * duckEnvelope, 0.0f, 1.0f) * duckDepthDb;
+        const uint32_t rising = 0u - (uint32_t)(level > envelope);
+        const uint32_t bits = (attack & rising) | (release & ~rising);
+        float coefficient;
+        std::memcpy (&coefficient, &bits, sizeof (coefficient));
+        envelope += (level - envelope) * coefficient;
+        s.duckGain[k] = std::clamp (4.0f * envelope, 0.0f, 1.0f) * duckDepthDb;
     }
+    duckEnvelope = envelope;
     for (int k = 0; k < n; ++k)
         s.duckGain[k] = s.duckGain[k] > 0.01f ? decibelsToGainFast (-s.duckGain[k]) : 1.0f;
 
-    for (int k = 0; k < n; ++k)
-        s.keep[k] = 1.0f - freezeGlide.process (freezeTarget);
+    // At rest the freeze glide's next step leaves it where it is.
+    const float freeze = freezeGlide.state;
+    if (freeze + (freezeTarget - freeze) * freezeGlide.coefficient == freeze)
+        std::fill (s.keep, s.keep + n, 1.0f - freeze);
+    else
+        for (int k = 0; k < n; ++k)
+            s.keep[k] = 1.0f - freezeGlide.process (freezeTarget);
 }
 
 void ReverbEngine::predelayAndColour (int n) noexcept
@@ -190,12 +217,21 @@ int ReverbEngine::lateUnitRun (LateUnitGain& g, bool tank, int n) noexcept
 {
     // A unit runs on each sample until it is silent and not wanted (tanks and the others word it apart), its
     // gain stepping first; once silent it stays so for the block, as its target stands.
+    auto silent = [&g, tank]
+    { return tank ? (g.gain < kSilentGain && g.target < 0.5f) : !(g.gain > kSilentGain || g.target > 0.5f); };
+
+    if (g.gain == g.target)
+    {
+        if (silent())
+            return 0;
+        std::fill (scratch.unitGain, scratch.unitGain + n, g.gain);
+        return n;
+    }
+
     const float fadeStep = (float)(1.0 / std::max (0.12 * sampleRate, 1.0));
     for (int k = 0; k < n; ++k)
     {
-        const bool silent =
-            tank ? (g.gain < kSilentGain && g.target < 0.5f) : !(g.gain > kSilentGain || g.target > 0.5f);
-        if (silent)
+        if (silent())
             return k;
         g.gain = stepToward (g.gain, g.target, fadeStep);
         scratch.unitGain[k] = g.gain;
@@ -252,8 +288,8 @@ void ReverbEngine::runLateUnits (int n) noexcept
     runUnit (nonlinGain, nonlin);
 }
 
-void ReverbEngine::finishOutput (float* left, float* rightOut, int offset, int n, bool mono,
-                                 BlockMeters& meters) noexcept
+TALVANE_SIMD_CLONES void ReverbEngine::finishOutput (float* left, float* rightOut, int offset, int n, bool mono,
+                                                     BlockMeters& meters) noexcept
 {
     auto& s = scratch;
     rampRun (lateGainRamp, s.lateGain, n);
@@ -294,48 +330,46 @@ void ReverbEngine::finishOutput (float* left, float* rightOut, int offset, int n
             wetL[k] = wetR[k] = (wetL[k] + wetR[k]) * 0.70710677f;
     }
 
+    // The display ring takes the mean of the pair, and the wet level is that mean's energy.
     const int displaySize = (int)wetDisplay.size();
-    double wetEnergy = meters.wetEnergy;
+    float* display = s.unitInL;
     for (int k = 0; k < n; ++k)
-    {
-        const float display = (wetL[k] + wetR[k]) * 0.5f;
-        if (offset + k < displaySize)
-            wetDisplay[(size_t)(offset + k)] = display;
-        wetEnergy += (double)display * display;
-    }
-    meters.wetEnergy = wetEnergy;
+        display[k] = (wetL[k] + wetR[k]) * 0.5f;
+    if (offset < displaySize)
+        std::copy (display, display + std::min (n, displaySize - offset), wetDisplay.data() + offset);
+    meters.wetEnergy += energy (display, display, n);
 
-    float peak = meters.outputPeak;
-    double energy = meters.outputEnergy;
+    float* outL = s.unitOutL;
+    float* outR = s.unitOutR;
     for (int k = 0; k < n; ++k)
     {
         const float xL = s.dryL[k], xR = s.dryR[k];
         const float mix = s.mix[k], gain = s.outputGain[k], bypass = s.bypass[k];
-        float yL = (mix * wetL[k] + (1.0f - mix) * xL) * gain;
-        float yR = (mix * wetR[k] + (1.0f - mix) * xR) * gain;
+        const float yL = (mix * wetL[k] + (1.0f - mix) * xL) * gain;
+        const float yR = (mix * wetR[k] + (1.0f - mix) * xR) * gain;
         // At full bypass the dry sample is written as it came, bit for bit.
-        yL = bypass >= 1.0f ? xL : yL + (xL - yL) * bypass;
-        yR = bypass >= 1.0f ? xR : yR + (xR - yR) * bypass;
-
-        if (!isFiniteSample (yL))
-        {
-            yL = 0.0f;
-            ++meters.nonFinite;
-        }
-        if (!isFiniteSample (yR))
-        {
-            yR = 0.0f;
-            ++meters.nonFinite;
-        }
-
-        left[k] = yL;
-        if (rightOut != nullptr)
-            rightOut[k] = yR;
-
-        peak = std::max ({ peak, std::abs (yL), std::abs (yR) });
-        energy += ((double)yL * yL + (double)yR * yR) * 0.5;
+        outL[k] = bypass >= 1.0f ? xL : yL + (xL - yL) * bypass;
+        outR[k] = bypass >= 1.0f ? xR : yR + (xR - yR) * bypass;
     }
+
+    int nonFinite = 0;
+    for (int k = 0; k < n; ++k)
+    {
+        nonFinite += isFiniteSample (outL[k]) ? 0 : 1;
+        nonFinite += isFiniteSample (outR[k]) ? 0 : 1;
+        outL[k] = isFiniteSample (outL[k]) ? outL[k] : 0.0f;
+        outR[k] = isFiniteSample (outR[k]) ? outR[k] : 0.0f;
+    }
+    meters.nonFinite += (juce::uint64)nonFinite;
+
+    std::copy (outL, outL + n, left);
+    if (rightOut != nullptr)
+        std::copy (outR, outR + n, rightOut);
+
+    float peak = meters.outputPeak;
+    for (int k = 0; k < n; ++k)
+        peak = std::max ({ peak, std::abs (outL[k]), std::abs (outR[k]) });
     meters.outputPeak = peak;
-    meters.outputEnergy = energy;
+    meters.outputEnergy += energy (outL, outR, n);
 }
 } // namespace cavorn::dsp
