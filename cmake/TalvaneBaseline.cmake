@@ -41,3 +41,28 @@ function(talvane_baseline_sources out_dir out_var)
     endforeach()
     set(${out_var} "${sources}" PARENT_SCOPE)
 endfunction()
+
+# talvane_add_baseline_reverb()
+#
+# The library talvane_reverb_baseline: the baseline commit's reverb engine with
+# its namespaces renamed, so that it links beside today's, behind the small
+# adapter tests/support/BaselineReverb.h. Made once, by the first caller; not
+# made when the baseline is not at hand.
+function(talvane_add_baseline_reverb)
+    if(TARGET talvane_reverb_baseline)
+        return()
+    endif()
+
+    set(root "${PROJECT_BINARY_DIR}/baseline-reverb")
+    talvane_baseline_sources("${root}" sources shared/dsp/core shared/dsp/reverb)
+    if(NOT sources)
+        return()
+    endif()
+
+    add_library(talvane_reverb_baseline STATIC ${sources} ${PROJECT_SOURCE_DIR}/tests/support/BaselineReverb.cpp)
+    target_include_directories(talvane_reverb_baseline BEFORE PRIVATE "${root}")
+    target_include_directories(talvane_reverb_baseline PUBLIC ${PROJECT_SOURCE_DIR})
+    target_compile_definitions(talvane_reverb_baseline PRIVATE cavorn=cavorn_baseline talvane=talvane_baseline
+        PUBLIC TALVANE_HAS_BASELINE_REVERB=1)
+    target_link_libraries(talvane_reverb_baseline PUBLIC talvane_juce)
+endfunction()

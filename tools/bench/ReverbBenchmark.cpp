@@ -14,8 +14,8 @@
 #include "shared/dsp/reverb/ReverbEngine.h"
 #include "tools/bench/SideBySideReporter.h"
 
-#if TALVANE_BENCH_HAS_BASELINE
-#include "tools/bench/BaselineReverb.h"
+#if TALVANE_HAS_BASELINE_REVERB
+#include "tests/support/BaselineReverb.h"
 #endif
 
 #include <benchmark/benchmark.h>
@@ -104,18 +104,18 @@ struct SpaceUnits
 
     void process (const float* inL, const float* inR, float* outL, float* outR)
     {
+        float lateL[kBlock], lateR[kBlock];
+        early->process (inL, inR, outL, outR, kBlock);
+        if (space == 2)
+            plate->process (inL, inR, lateL, lateR, kBlock);
+        else if (space == 6)
+            nonlin->process (inL, inR, lateL, lateR, kBlock);
+        else
+            tank->process (inL, inR, lateL, lateR, kBlock);
         for (int n = 0; n < kBlock; ++n)
         {
-            float eL, eR, lL, lR;
-            early->process (inL[n], inR[n], eL, eR);
-            if (space == 2)
-                plate->process (inL[n], inR[n], lL, lR);
-            else if (space == 6)
-                nonlin->process (inL[n], inR[n], lL, lR);
-            else
-                tank->process (inL[n], inR[n], lL, lR);
-            outL[n] = eL + lL;
-            outR[n] = eR + lR;
+            outL[n] += lateL[n];
+            outR[n] += lateR[n];
         }
     }
 };
@@ -212,7 +212,7 @@ void engineBenchmark (benchmark::State& state)
 {
     if (state.range (3) == 0)
     {
-#if TALVANE_BENCH_HAS_BASELINE
+#if TALVANE_HAS_BASELINE_REVERB
         auto engine = std::make_unique<reverbbench::BaselineReverb>();
         runEngine (
             state, *engine,
@@ -243,7 +243,7 @@ void spaceChangeBenchmark (benchmark::State& state)
     for (int k = 0; k < 6; ++k)
         s.bandTimes[k] = 0.8f * steep[k];
 
-    std::vector<float> out (kBlock);
+    std::vector<float> inL (kBlock), silence (kBlock), out (kBlock), outR (kBlock);
     int space = 0;
 
     for (auto _ : state)
@@ -251,12 +251,9 @@ void spaceChangeBenchmark (benchmark::State& state)
         space = space == 5 ? 0 : 5;
         tank->configure (space);
         tank->setParameters (s);
-        for (int n = 0; n < kBlock; ++n)
-        {
-            float l, r;
-            tank->process (n == 0 ? 1.0f : 0.0f, 0.0f, l, r);
-            out[(size_t)n] = l + r;
-        }
+        std::fill (inL.begin(), inL.end(), 0.0f);
+        inL[0] = 1.0f;
+        tank->process (inL.data(), silence.data(), out.data(), outR.data(), kBlock);
         benchmark::DoNotOptimize (out.data());
     }
 

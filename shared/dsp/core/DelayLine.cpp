@@ -11,7 +11,7 @@
 #define TALVANE_DELAY_SSE2 1
 #endif
 
-#if TALVANE_DELAY_SSE2 && defined(__x86_64__) && defined(__ELF__) && (defined(__GNUC__) || defined(__clang__))
+#if TALVANE_DELAY_SSE2 && TALVANE_HAS_AVX2_CLONES
 #include <immintrin.h>
 #define TALVANE_DELAY_AVX2 1
 #endif

@@ -1,5 +1,6 @@
 #include "shared/dsp/reverb/EarlyReflections.h"
 
+#include "shared/dsp/core/ChunkLoop.h"
 #include "shared/dsp/core/SmallMath.h"
 #include "shared/dsp/reverb/AllpassSection.h"
 #include "shared/dsp/reverb/SpaceProfiles.h"
@@ -121,11 +122,9 @@ void EarlyReflections::startCrossFade() noexcept
 
 void EarlyReflections::process (const float* inL, const float* inR, float* outL, float* outR, int n) noexcept
 {
-    for (int done = 0; done < n; done += maxChunk)
-    {
-        const int length = std::min (n - done, maxChunk);
-        processChunk (inL + done, inR + done, outL + done, outR + done, length);
-    }
+    talvane::dsp::forEachChunk (
+        n, [] (int) { return maxChunk; },
+        [&] (int at, int length) { processChunk (inL + at, inR + at, outL + at, outR + at, length); });
 }
 
 void EarlyReflections::processChunk (const float* inL, const float* inR, float* outL, float* outR, int n) noexcept

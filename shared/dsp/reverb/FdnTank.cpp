@@ -141,31 +141,7 @@ void FdnTank::updateAllpassCoefficients (float midTime, float diffusion)
 
 void FdnTank::updateShifter (const LateSettings& s)
 {
-    switch (std::clamp (s.cavornInterval, 0, 4))
-    {
-    case 0:
-        shifter.ratios[0] = 2.0f;
-        shifter.voiceCount = 1;
-        break;
-    case 1:
-        shifter.ratios[0] = 1.5f;
-        shifter.voiceCount = 1;
-        break;
-    case 2:
-        shifter.ratios[0] = 2.0f;
-        shifter.ratios[1] = 3.0f;
-        shifter.voiceCount = 2;
-        break;
-    case 3:
-        shifter.ratios[0] = 0.5f;
-        shifter.voiceCount = 1;
-        break;
-    default:
-        shifter.ratios[0] = std::pow (2.0f, 0.0125f);
-        shifter.ratios[1] = std::pow (2.0f, -0.0125f);
-        shifter.voiceCount = 2;
-        break;
-    }
+    shifter.setVoices (intervalVoices (s.cavornInterval));
 
     // Designing a shelf costs a few transcendentals: only when the tone moves.
     if (s.cavornTone != lastCavornTone)

@@ -1,5 +1,6 @@
 // The tank's audio path, chunk by chunk (see FdnTank.h).
 
+#include "shared/dsp/core/ChunkLoop.h"
 #include "shared/dsp/core/SimdClones.h"
 #include "shared/dsp/core/SmallMath.h"
 #include "shared/dsp/reverb/FdnTank.h"
@@ -41,12 +42,9 @@ int FdnTank::chunkLength (int wanted) const noexcept
 
 void FdnTank::process (const float* inL, const float* inR, float* outL, float* outR, int n) noexcept
 {
-    for (int done = 0; done < n;)
-    {
-        const int length = chunkLength (n - done);
-        processChunk (inL + done, inR + done, outL + done, outR + done, length);
-        done += length;
-    }
+    talvane::dsp::forEachChunk (
+        n, [this] (int left) { return chunkLength (left); },
+        [&] (int at, int length) { processChunk (inL + at, inR + at, outL + at, outR + at, length); });
 }
 
 TALVANE_SIMD_CLONES void FdnTank::readGliding (int i, int n) noexcept

@@ -1,6 +1,7 @@
 #include "shared/dsp/reverb/NonlinMultitap.h"
 #include "shared/dsp/core/SimdClones.h"
 
+#include "shared/dsp/core/ChunkLoop.h"
 #include "shared/dsp/core/SmallMath.h"
 
 #include <algorithm>
@@ -115,11 +116,9 @@ void NonlinMultitap::setShape (float a, float b) noexcept
 
 void NonlinMultitap::process (const float* inL, const float* inR, float* outL, float* outR, int n) noexcept
 {
-    for (int done = 0; done < n; done += maxChunk)
-    {
-        const int length = std::min (n - done, maxChunk);
-        processChunk (inL + done, inR + done, outL + done, outR + done, length);
-    }
+    talvane::dsp::forEachChunk (
+        n, [] (int) { return maxChunk; },
+        [&] (int at, int length) { processChunk (inL + at, inR + at, outL + at, outR + at, length); });
 }
 
 void NonlinMultitap::processChunk (const float* inL, const float* inR, float* outL, float* outR, int n) noexcept

@@ -12,6 +12,23 @@ namespace cavorn::dsp
 using talvane::dsp::cosZeroToTwoPi;
 using talvane::dsp::floorSmall;
 
+ShifterVoices intervalVoices (int interval)
+{
+    switch (std::clamp (interval, 0, 4))
+    {
+    case 0:
+        return { 1, { 2.0f, 0.0f } };
+    case 1:
+        return { 1, { 1.5f, 0.0f } };
+    case 2:
+        return { 2, { 2.0f, 3.0f } };
+    case 3:
+        return { 1, { 0.5f, 0.0f } };
+    default:
+        return { 2, { std::pow (2.0f, 0.0125f), std::pow (2.0f, -0.0125f) } };
+    }
+}
+
 void PitchShifter::prepare (double newSampleRate)
 {
     sampleRate = newSampleRate;

@@ -7,6 +7,16 @@ namespace cavorn::dsp
 
 using talvane::dsp::DelayLine;
 
+/** The voices of a Cavorn interval choice, clamped to 0..4: octave up, fifth up, octave and twelfth, octave
+    down, detune. A single voice leaves the second ratio as it was. */
+struct ShifterVoices
+{
+    int count;
+    float ratios[2];
+};
+
+ShifterVoices intervalVoices (int interval);
+
 /** Delay-line pitch shifter: per voice four Hann-windowed taps a quarter cycle apart sweep the line.
 
     It sits in a feedback loop one sample long, so it runs sample by sample; but the taps' sweep does not
@@ -26,6 +36,14 @@ struct PitchShifter
     void prepare (double newSampleRate);
 
     void resetPhases() noexcept;
+
+    void setVoices (const ShifterVoices& voices) noexcept
+    {
+        ratios[0] = voices.ratios[0];
+        if (voices.count == 2)
+            ratios[1] = voices.ratios[1];
+        voiceCount = voices.count;
+    }
 
     /** Sweeps the taps of the next n samples (at most maxChunk) ahead, for the next n calls of process(). */
     void plan (int n) noexcept;

@@ -1,4 +1,5 @@
 #include "shared/dsp/reverb/Plate.h"
+#include "shared/dsp/core/ChunkLoop.h"
 #include "shared/dsp/core/SimdClones.h"
 
 #include "shared/dsp/core/SmallMath.h"
@@ -189,12 +190,9 @@ int Plate::chunkLength (int wanted) const noexcept
 
 void Plate::process (const float* inL, const float* inR, float* outL, float* outR, int n) noexcept
 {
-    for (int done = 0; done < n;)
-    {
-        const int length = chunkLength (n - done);
-        processChunk (inL + done, inR + done, outL + done, outR + done, length);
-        done += length;
-    }
+    talvane::dsp::forEachChunk (
+        n, [this] (int left) { return chunkLength (left); },
+        [&] (int at, int length) { processChunk (inL + at, inR + at, outL + at, outR + at, length); });
 }
 
 TALVANE_SIMD_CLONES void Plate::runModulatedAllpass (int h, float* u, int n, bool frozen) noexcept

@@ -178,41 +178,26 @@ void ReverbEngine::updateFilters (const ReverbParams& p) noexcept
 
     // Designs cost transcendentals: each filter pair is designed once per change of its input, as the same
     // input gives the same coefficients. An identity cut also starts from a cleared state.
-    if (p[P::lowCut] != designedFor[0])
+    auto cut = [this] (talvane::dsp::Biquad& l, talvane::dsp::Biquad& r, float value, float& designed, bool active,
+                       auto design)
     {
-        designedFor[0] = p[P::lowCut];
-        if (p[P::lowCut] > 21.0f)
+        if (value == designed)
+            return;
+        designed = value;
+        if (active)
         {
-            designHighPass (lowCutL, sampleRate, p[P::lowCut], butterworthQ);
-            designHighPass (lowCutR, sampleRate, p[P::lowCut], butterworthQ);
+            design (l, sampleRate, value, butterworthQ);
+            design (r, sampleRate, value, butterworthQ);
+            return;
         }
-        else
+        for (auto* filter : { &l, &r })
         {
-            for (auto* filter : { &lowCutL, &lowCutR })
-            {
-                filter->setIdentity();
-                filter->clearState();
-            }
+            filter->setIdentity();
+            filter->clearState();
         }
-    }
-
-    if (p[P::highCut] != designedFor[1])
-    {
-        designedFor[1] = p[P::highCut];
-        if (p[P::highCut] < 19900.0f)
-        {
-            designLowPass (highCutL, sampleRate, p[P::highCut], butterworthQ);
-            designLowPass (highCutR, sampleRate, p[P::highCut], butterworthQ);
-        }
-        else
-        {
-            for (auto* filter : { &highCutL, &highCutR })
-            {
-                filter->setIdentity();
-                filter->clearState();
-            }
-        }
-    }
+    };
+    cut (lowCutL, lowCutR, p[P::lowCut], designedFor[0], p[P::lowCut] > 21.0f, designHighPass);
+    cut (highCutL, highCutR, p[P::highCut], designedFor[1], p[P::highCut] < 19900.0f, designLowPass);
 
     if (p[P::loTone] != designedFor[2])
     {

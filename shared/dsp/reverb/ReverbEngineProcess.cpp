@@ -1,5 +1,6 @@
 // The engine's audio path: each block in chunks, each chunk stage by stage.
 
+#include "shared/dsp/core/ChunkLoop.h"
 #include "shared/dsp/core/SimdClones.h"
 #include "shared/dsp/core/SmallMath.h"
 #include "shared/dsp/reverb/ReverbEngine.h"
@@ -77,12 +78,13 @@ void ReverbEngine::process (juce::AudioBuffer<float>& buffer, const ReverbParams
     const float freezeTarget = params.on (ReverbParam::freeze) ? 1.0f : 0.0f;
 
     BlockMeters meters;
-    for (int done = 0; done < n; done += maxChunk)
-    {
-        const int length = std::min (n - done, maxChunk);
-        processChunk (left + done, rightIn + done, rightOut != nullptr ? rightOut + done : nullptr, done, length,
-                      ch == 1, freezeTarget, meters);
-    }
+    talvane::dsp::forEachChunk (
+        n, [] (int) { return maxChunk; },
+        [&] (int at, int length)
+        {
+            processChunk (left + at, rightIn + at, rightOut != nullptr ? rightOut + at : nullptr, at, length, ch == 1,
+                          freezeTarget, meters);
+        });
 
     const int displaySize = (int)wetDisplay.size();
     wetFifo.push (wetDisplay.data(), std::min (n, displaySize));

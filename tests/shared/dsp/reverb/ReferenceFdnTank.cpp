@@ -298,31 +298,11 @@ void ReferenceFdnTank::setParameters (const LateSettings& s)
 
     if (s.isCavorn)
     {
-        switch (std::clamp (s.cavornInterval, 0, 4))
-        {
-        case 0:
-            shifter.ratios[0] = 2.0f;
-            shifter.voiceCount = 1;
-            break;
-        case 1:
-            shifter.ratios[0] = 1.5f;
-            shifter.voiceCount = 1;
-            break;
-        case 2:
-            shifter.ratios[0] = 2.0f;
-            shifter.ratios[1] = 3.0f;
-            shifter.voiceCount = 2;
-            break;
-        case 3:
-            shifter.ratios[0] = 0.5f;
-            shifter.voiceCount = 1;
-            break;
-        default:
-            shifter.ratios[0] = std::pow (2.0f, 0.0125f);
-            shifter.ratios[1] = std::pow (2.0f, -0.0125f);
-            shifter.voiceCount = 2;
-            break;
-        }
+        const auto voices = intervalVoices (s.cavornInterval);
+        shifter.ratios[0] = voices.ratios[0];
+        if (voices.count == 2)
+            shifter.ratios[1] = voices.ratios[1];
+        shifter.voiceCount = voices.count;
 
         designShelf (regenLowShelf, sampleRate, 700.0f, -4.5f * s.cavornTone, true);
         designShelf (regenHighShelf, sampleRate, 2500.0f, 4.5f * s.cavornTone, false);

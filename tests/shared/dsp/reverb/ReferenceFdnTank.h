@@ -4,6 +4,7 @@
 #include "shared/dsp/reverb/AllpassSection.h"
 #include "shared/dsp/reverb/BandDecayFit.h"
 #include "shared/dsp/reverb/LateSettings.h"
+#include "shared/dsp/reverb/PitchShifter.h"
 #include "shared/dsp/reverb/RandomWander.h"
 #include "shared/dsp/reverb/RefitSchedule.h"
 #include "shared/dsp/reverb/SpaceProfiles.h"

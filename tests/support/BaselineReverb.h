@@ -7,8 +7,9 @@
 namespace reverbbench
 {
 // The reverb engine as the baseline commit built it, compiled from that
-// commit's sources under other namespaces so it links beside today's. Takes
-// the parameter record as its raw values, in parameter order.
+// commit's sources under other namespaces so it links beside today's (tests
+// and benchmarks compare against it). Takes the parameter record as its raw
+// values, in parameter order.
 class BaselineReverb
 {
 public:

@@ -1,6 +1,6 @@
 // Compiled with the baseline commit's headers first on the include path and
-// its namespaces renamed (see CMakeLists.txt).
-#include "BaselineReverb.h"
+// its namespaces renamed (see cmake/TalvaneBaseline.cmake).
+#include "tests/support/BaselineReverb.h"
 
 #include "shared/dsp/reverb/ReverbEngine.h"
 
