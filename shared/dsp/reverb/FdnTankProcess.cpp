@@ -22,8 +22,8 @@ constexpr float kHadamardScale = 0.35355338f;
 
 int FdnTank::chunkLength (int wanted) const noexcept
 {
-    // A read of whole delay d at chunk sample k reaches the sample written at k − d + 1, which must come from
-    // before the chunk; an allpass read L behind reaches k − L − 1.
+    // A cubic read of whole delay d at chunk sample k reaches forward to the sample written at k − d, an allpass
+    // read L behind to k − L − 1; both must come from before the chunk.
     float shortest = currentDelay[0];
     for (int i = 0; i < numLines; ++i)
     {
@@ -85,12 +85,11 @@ TALVANE_SIMD_CLONES void FdnTank::readGliding (int i, int n) noexcept
         }
     }
 
-    const int mask = line.getMask();
     for (int k = 0; k < n; ++k)
     {
         const auto whole = (int)position[k];
         scratch.fraction[k] = position[k] - (float)whole;
-        scratch.start[k] = (at + k - whole - 3) & mask;
+        scratch.start[k] = line.windowStart (at + k, whole);
     }
     DelayLine::cubicWindows (line.data(), scratch.start, scratch.fraction, out, n);
 

@@ -219,12 +219,11 @@ TALVANE_SIMD_CLONES void NonlinMultitap::readTap (int j, int k, int at, int writ
 
     float fraction[maxChunk], read[maxChunk];
     int start[maxChunk];
-    const int mask = line.getMask();
     for (int i = 0; i < n; ++i)
     {
         const auto whole = (int)delay[i];
         fraction[i] = delay[i] - (float)whole;
-        start[i] = (at + i - whole - 3) & mask;
+        start[i] = line.windowStart (at + i, whole);
     }
     DelayLine::cubicWindows (line.data(), start, fraction, read, n);
 
