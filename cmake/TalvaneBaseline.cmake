@@ -17,11 +17,15 @@ function(talvane_baseline_sources out_dir out_var)
         return()
     endif()
 
+    # Local objects only: in a shallow or partial clone a missing object must not be fetched.
+    set(git ${GIT_EXECUTABLE} -c protocol.allow=never -C ${PROJECT_SOURCE_DIR})
+    set(absent "Baseline ${TALVANE_BENCH_BASELINE} not in this checkout: today's reverb is measured alone")
+
     execute_process(
-        COMMAND ${GIT_EXECUTABLE} -C ${PROJECT_SOURCE_DIR} ls-tree -r --name-only ${TALVANE_BENCH_BASELINE} ${ARGN}
+        COMMAND ${git} ls-tree -r --name-only ${TALVANE_BENCH_BASELINE} ${ARGN}
         OUTPUT_VARIABLE listing RESULT_VARIABLE rc ERROR_QUIET OUTPUT_STRIP_TRAILING_WHITESPACE)
     if(NOT rc EQUAL 0 OR listing STREQUAL "")
-        message(STATUS "Baseline ${TALVANE_BENCH_BASELINE} not in this checkout: benchmarks run today's code only")
+        message(STATUS "${absent}")
         return()
     endif()
 
@@ -30,8 +34,13 @@ function(talvane_baseline_sources out_dir out_var)
     foreach(file IN LISTS files)
         get_filename_component(folder "${out_dir}/${file}" DIRECTORY)
         file(MAKE_DIRECTORY "${folder}")
-        execute_process(COMMAND ${GIT_EXECUTABLE} -C ${PROJECT_SOURCE_DIR} show "${TALVANE_BENCH_BASELINE}:${file}"
-            OUTPUT_FILE "${out_dir}/${file}.new" RESULT_VARIABLE rc)
+        execute_process(COMMAND ${git} show "${TALVANE_BENCH_BASELINE}:${file}"
+            OUTPUT_FILE "${out_dir}/${file}.new" RESULT_VARIABLE rc ERROR_QUIET)
+        if(NOT rc EQUAL 0)
+            file(REMOVE "${out_dir}/${file}.new")
+            message(STATUS "${absent}")
+            return()
+        endif()
         # Rewritten only when changed, so a reconfigure rebuilds nothing.
         file(COPY_FILE "${out_dir}/${file}.new" "${out_dir}/${file}" ONLY_IF_DIFFERENT)
         file(REMOVE "${out_dir}/${file}.new")

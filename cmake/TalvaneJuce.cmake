@@ -58,3 +58,22 @@ target_link_libraries(talvane_juce PUBLIC
     juce::pkgconfig_JUCE_IMG_LINUX_DEPS
     FLAC vorbisenc vorbisfile vorbis ogg
     Threads::Threads ${CMAKE_DL_LIBS})
+
+# JUCE 7.0.5's VST3 wrapper copies each input bus's channel mapping (which
+# holds a std::vector) on every process call, so every plug-in allocated on
+# the audio thread. The wrapper finds the header through the include path: a
+# copy taking the mapping by reference, made from the installed JUCE at
+# configure time, goes first on each VST3 target's path.
+set(vst3_common "${JUCE_MODULES_DIR}/juce_audio_processors/format_types/juce_VST3Common.h")
+set(TALVANE_VST3_WRAPPER_FIX_DIR "${CMAKE_BINARY_DIR}/juce-fixes")
+file(READ "${vst3_common}" vst3_common_text)
+set(copy_per_block "const auto mapping = map[busIndex];")
+string(FIND "${vst3_common_text}" "${copy_per_block}" found)
+if(found EQUAL -1)
+    message(STATUS "JUCE's VST3 wrapper no longer copies channel mappings per block; no fix applied")
+    set(TALVANE_VST3_WRAPPER_FIX_DIR "")
+else()
+    string(REPLACE "${copy_per_block}" "const auto& mapping = map[busIndex];" vst3_common_text "${vst3_common_text}")
+    file(CONFIGURE OUTPUT "${TALVANE_VST3_WRAPPER_FIX_DIR}/juce_audio_processors/format_types/juce_VST3Common.h"
+        CONTENT "${vst3_common_text}" @ONLY)
+endif()

@@ -23,8 +23,6 @@ void CavornReverbAudioProcessor::prepareToPlay (double sampleRate, int maximumEx
     engine.prepare (sampleRate, maximumExpectedSamplesPerBlock);
 }
 
-void CavornReverbAudioProcessor::releaseResources() {}
-
 void CavornReverbAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
     juce::ScopedNoDenormals noDenormals;
@@ -50,16 +48,6 @@ double CavornReverbAudioProcessor::getTailLengthSeconds() const
     return std::min ((double)product + 0.5, 120.0);
 }
 
-bool CavornReverbAudioProcessor::acceptsMidi() const
-{
-    return false;
-}
-
-bool CavornReverbAudioProcessor::producesMidi() const
-{
-    return false;
-}
-
 juce::AudioProcessorParameter* CavornReverbAudioProcessor::getBypassParameter() const
 {
     return parameters.getParameter (cavorn::paramId (Param::bypass));
@@ -68,22 +56,4 @@ juce::AudioProcessorParameter* CavornReverbAudioProcessor::getBypassParameter() 
 juce::AudioProcessorEditor* CavornReverbAudioProcessor::createEditor()
 {
     return new CavornReverbAudioProcessorEditor (*this);
-}
-
-bool CavornReverbAudioProcessor::hasEditor() const
-{
-    return true;
-}
-
-bool CavornReverbAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
-{
-    const auto in = layouts.getMainInputChannelSet();
-    const auto out = layouts.getMainOutputChannelSet();
-    const auto monoOrStereo = [] (const juce::AudioChannelSet& set)
-    { return set == juce::AudioChannelSet::mono() || set == juce::AudioChannelSet::stereo(); };
-
-    if (!monoOrStereo (out) || !monoOrStereo (in))
-        return false;
-
-    return in.size() <= out.size();
 }

@@ -16,19 +16,13 @@ public:
     ~CavornReverbAudioProcessor() override;
 
     void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
-    void releaseResources() override;
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     using juce::AudioProcessor::processBlock;
 
     double getTailLengthSeconds() const override;
-    bool acceptsMidi() const override;
-    bool producesMidi() const override;
     juce::AudioProcessorParameter* getBypassParameter() const override;
 
     juce::AudioProcessorEditor* createEditor() override;
-    bool hasEditor() const override;
-
-    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
     // Loads factory row index (0..42) through the parameters; any other index
     // does nothing. keepMix leaves "mix" as it is.

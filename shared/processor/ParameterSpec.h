@@ -42,22 +42,23 @@ struct Range
     float end = 1.0f;
     float step = 0.0f;
     float skew = 1.0f;
-    float centre = 0.0f; // > start: skew so that this value sits at normalised 0.5
+    float centre = 0.0f;        // with skewForCentre: the value that sits at normalised 0.5
+    bool skewForCentre = false; // a linear range has no centre, whatever its sign
 };
 
 constexpr Range linear (float start, float end, float step = 0.0f)
 {
-    return { start, end, step, 1.0f, 0.0f };
+    return { start, end, step, 1.0f, 0.0f, false };
 }
 
 constexpr Range skewed (float start, float end, float step, float skew)
 {
-    return { start, end, step, skew, 0.0f };
+    return { start, end, step, skew, 0.0f, false };
 }
 
 constexpr Range centred (float start, float end, float centre, float step = 0.0f)
 {
-    return { start, end, step, 1.0f, centre };
+    return { start, end, step, 1.0f, centre, true };
 }
 
 struct Choices

@@ -33,7 +33,7 @@ template <typename Attributes> Attributes withGeneral (const Spec& spec)
 juce::NormalisableRange<float> makeRange (const Range& r)
 {
     juce::NormalisableRange<float> range (r.start, r.end, r.step, r.skew);
-    if (r.centre > r.start)
+    if (r.skewForCentre)
         range.setSkewForCentre (r.centre);
     return range;
 }

@@ -9,8 +9,11 @@ ProductProcessor::ProductProcessor (const Setup& setup)
       parameters (*this, setup.withUndoManager ? &undoManager : nullptr, "PARAMETERS", setup.table.createLayout()),
       values (parameters, setup.table)
 {
-    slotA = parameters.copyState();
-    slotB = slotA.createCopy();
+    if (!setup.slotsStartEmpty)
+    {
+        slotA = parameters.copyState();
+        slotB = slotA.createCopy();
+    }
 }
 
 ProductProcessor::~ProductProcessor() = default;
@@ -18,6 +21,15 @@ ProductProcessor::~ProductProcessor() = default;
 const juce::String ProductProcessor::getName() const
 {
     return identity.name;
+}
+
+bool ProductProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    const auto in = layouts.getMainInputChannelSet();
+    const auto out = layouts.getMainOutputChannelSet();
+    const auto monoOrStereo = [] (const juce::AudioChannelSet& set)
+    { return set == juce::AudioChannelSet::mono() || set == juce::AudioChannelSet::stereo(); };
+    return monoOrStereo (in) && monoOrStereo (out) && in.size() <= out.size();
 }
 
 //==============================================================================

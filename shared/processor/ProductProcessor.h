@@ -34,12 +34,26 @@ public:
         const params::ParameterTable& table;
         BusesProperties buses;
         bool withUndoManager = false; // the tree records edits; a whole-state apply clears them
+        // The slot that is not live holds nothing until a switch or a copy
+        // fills it; switching to an empty slot keeps the current values.
+        bool slotsStartEmpty = false;
     };
 
     explicit ProductProcessor (const Setup& setup);
     ~ProductProcessor() override;
 
     const juce::String getName() const override;
+
+    // What most products are; a product overrides what differs.
+    void releaseResources() override {}
+    double getTailLengthSeconds() const override { return 0.0; }
+    bool acceptsMidi() const override { return false; }
+    bool producesMidi() const override { return false; }
+    bool hasEditor() const override { return true; }
+
+    // A mono or stereo effect whose input is no wider than its output: mono to
+    // mono, mono to stereo and stereo to stereo.
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
     // Host programs, through the hooks numPrograms, programName and applyProgram.
     int getNumPrograms() override;
@@ -53,6 +67,7 @@ public:
     void setStateInformation (const void* data, int sizeInBytes) override;
 
     // Makes slot B (true) or slot A live; parameters the product keeps stay.
+    // An empty slot takes the live values, so the switch changes nothing.
     void selectSlot (bool useB);
 
     // Overwrites the slot that is not live with the live parameters.
@@ -72,6 +87,7 @@ public:
         juce::ValueTree live;             // the parameters as they are now
         juce::ValueTree storedA, storedB; // the slots as stored (the live one is stale)
         bool usingB = false;
+        int program = 0; // the current host program
         presets::SharedName::Snapshot shown;
 
         // Slot A and B with the live slot taken from the live parameters.
@@ -86,9 +102,12 @@ public:
         juce::ValueTree live;
         juce::ValueTree slotA, slotB;
         std::optional<bool> usingB;
+        std::optional<int> program; // clamped to the programs there are
         std::optional<presets::SharedName::Snapshot> shown;
         // Older forms without slots: both slots become the restored parameters.
         bool slotsFollowLive = false;
+        // Slots left invalid above become empty instead of keeping theirs.
+        bool clearsSlotsNotGiven = false;
     };
 
 protected:
@@ -104,12 +123,18 @@ protected:
     // (a table position) at its current value, as a mix lock does.
     virtual bool keepsCurrentValue (int) const { return false; }
 
+    // Each slot remembers the host program: the slot left (or overwritten by
+    // a copy) stores it as "program", and the slot made live brings its own back.
+    virtual bool slotsKeepProgram() const { return false; }
+
     // Builds the blob's root from a save, and reads one back: an empty result
     // means the blob is not this product's and nothing changes.
     virtual juce::ValueTree writeState (const SavedState& saved) const = 0;
     virtual std::optional<RestoredState> readState (const juce::ValueTree& root) = 0;
 
-    // After a whole parameter state went live (restore or slot switch).
+    // Just before a whole parameter state goes live (restore or slot switch),
+    // and after it did: the tree's change callbacks for it run in between.
+    virtual void stateApplying() {}
     virtual void stateApplied() {}
 
     // Sets one parameter from a real value, snapped to its range, as a host

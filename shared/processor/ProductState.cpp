@@ -14,6 +14,7 @@ namespace
 {
 const juce::Identifier paramIdKey{ "id" };
 const juce::Identifier paramValueKey{ "value" };
+const juce::Identifier programKey{ "program" };
 
 // A deep copy of a restored parameter tree without stored values that read as
 // NaN: the tree would take them as they are and silence the engine, while a
@@ -49,6 +50,7 @@ void ProductProcessor::getStateInformation (juce::MemoryBlock& destData)
     {
         const juce::ScopedLock sl (slotLock);
         saved.usingB = usingB.load();
+        saved.program = currentProgram.load();
         saved.live = liveCopy();
         saved.storedA = slotA.createCopy();
         saved.storedB = slotB.createCopy();
@@ -79,12 +81,14 @@ void ProductProcessor::setStateInformation (const void* data, int sizeInBytes)
             slotA = live.createCopy();
             slotB = live.createCopy();
         }
-        if (restored->slotA.isValid())
+        if (restored->slotA.isValid() || restored->clearsSlotsNotGiven)
             slotA = withoutNaNValues (restored->slotA);
-        if (restored->slotB.isValid())
+        if (restored->slotB.isValid() || restored->clearsSlotsNotGiven)
             slotB = withoutNaNValues (restored->slotB);
         if (restored->usingB.has_value())
             usingB.store (*restored->usingB);
+        if (restored->program.has_value())
+            currentProgram.store (juce::jlimit (0, getNumPrograms() - 1, *restored->program));
         if (restored->shown.has_value())
             sharedName.restore (*restored->shown);
         generation = beginApply (live);
@@ -108,9 +112,22 @@ void ProductProcessor::selectSlot (bool useB)
                 if (auto* parameter = parameters.getParameter (table.id (i)))
                     kept.push_back ({ i, parameter->getNormalisableRange().snapToLegalValue (values.load (i)) });
 
-        (usingB.load() ? slotB : slotA) = liveCopy();
+        auto left = liveCopy();
+        if (slotsKeepProgram())
+            left.setProperty (programKey, currentProgram.load(), nullptr);
+        (usingB.load() ? slotB : slotA) = left;
         usingB.store (useB);
-        live = (useB ? slotB : slotA).createCopy();
+        auto& target = useB ? slotB : slotA;
+        if (!target.isValid())
+            target = liveCopy();
+        live = target.createCopy();
+        if (slotsKeepProgram())
+            currentProgram.store (juce::jlimit (0, getNumPrograms() - 1, (int)live.getProperty (programKey, 0)));
+
+        // A slot that holds no parameter tree (a damaged blob kept as it was)
+        // changes only which slot is live: it never becomes the tree's state.
+        if (!live.hasType (parameters.state.getType()))
+            return;
 
         auto published = live.createCopy();
         for (const auto& [index, value] : kept)
@@ -124,7 +141,10 @@ void ProductProcessor::selectSlot (bool useB)
 void ProductProcessor::copyActiveSlotToOther()
 {
     const juce::ScopedLock sl (slotLock);
-    (usingB.load() ? slotA : slotB) = liveCopy();
+    auto copy = liveCopy();
+    if (slotsKeepProgram())
+        copy.setProperty (programKey, currentProgram.load(), nullptr);
+    (usingB.load() ? slotA : slotB) = copy;
 }
 
 int ProductProcessor::beginApply (const juce::ValueTree& live)
@@ -138,6 +158,7 @@ void ProductProcessor::applyLiveState (juce::ValueTree live, KeptValues kept, in
 {
     for (;;)
     {
+        stateApplying();
         parameters.replaceState (live.createCopy());
         setEveryParameterToItsStoredValue();
 

@@ -202,6 +202,11 @@ void GestureCoalescer::flush()
     s->endGesture();
 }
 
+void GestureCoalescer::setIdleTimeout (juce::uint32 ms)
+{
+    state->idleMs = ms;
+}
+
 void GestureCoalescer::setClock (MillisecondClock clock)
 {
     state->clock = std::move (clock);

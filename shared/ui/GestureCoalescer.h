@@ -52,6 +52,12 @@ public:
     void keepOpen();
     void flush();
 
+    // Time without change after which the gesture ends by itself (400 ms by
+    // default); kNeverIdle keeps it open until flushed, as a drag wants.
+    static constexpr juce::uint32 kNeverIdle = 0xffffffffu;
+    void setIdleTimeout (juce::uint32 ms);
+    juce::uint32 getIdleTimeout() const noexcept { return state->idleMs; }
+
     // Replaces the millisecond counter used for the idle end.
     void setClock (MillisecondClock clock);
 

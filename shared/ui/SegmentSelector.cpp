@@ -78,19 +78,23 @@ void SegmentSelector::mouseDown (const juce::MouseEvent& e)
         selectAsGesture (index);
 }
 
+int SegmentSelector::arrowStep (int code) noexcept
+{
+    if (code == juce::KeyPress::leftKey || code == juce::KeyPress::upKey)
+        return -1;
+    if (code == juce::KeyPress::rightKey || code == juce::KeyPress::downKey)
+        return 1;
+    return 0;
+}
+
 bool SegmentSelector::keyPressed (const juce::KeyPress& key)
 {
     const auto mods = key.getModifiers();
     if (mods.isShiftDown() || mods.isCtrlDown() || mods.isAltDown() || mods.isCommandDown())
         return false;
 
-    const int code = key.getKeyCode();
-    int dir = 0;
-    if (code == juce::KeyPress::leftKey || code == juce::KeyPress::upKey)
-        dir = -1;
-    else if (code == juce::KeyPress::rightKey || code == juce::KeyPress::downKey)
-        dir = 1;
-    else
+    const int dir = arrowStep (key.getKeyCode());
+    if (dir == 0)
         return false;
 
     const int index = juce::jlimit (0, lastIndex(), selected + dir);

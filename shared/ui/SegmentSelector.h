@@ -34,6 +34,9 @@ public:
     void paint (juce::Graphics&) override;
     bool keyPressed (const juce::KeyPress&) override;
 
+    // -1 for Left and Up, +1 for Right and Down, 0 for any other key code.
+    static int arrowStep (int keyCode) noexcept;
+
     juce::Colour accent{ 0xffff4a2b };
     juce::Colour accentLight{ 0xffff7d57 };
 

@@ -93,8 +93,11 @@ bool setParameter (juce::AudioPluginInstance& plugin, const juce::String& name, 
 }
 
 bool processAllFinite (juce::AudioPluginInstance& plugin, int numChannels, int blockSize, int totalSamples,
-                       const std::function<float (int channel, int index)>& fill)
+                       const std::function<float (int channel, int index)>& fill, float* peak)
 {
+    if (peak != nullptr)
+        *peak = 0.0f;
+
     juce::AudioBuffer<float> buffer (numChannels, blockSize);
     juce::MidiBuffer midi;
 
@@ -110,8 +113,13 @@ bool processAllFinite (juce::AudioPluginInstance& plugin, int numChannels, int b
 
         for (int c = 0; c < numChannels; ++c)
             for (int i = 0; i < n; ++i)
-                if (!std::isfinite (buffer.getSample (c, i)))
+            {
+                const float sample = buffer.getSample (c, i);
+                if (!std::isfinite (sample))
                     return false;
+                if (peak != nullptr)
+                    *peak = std::max (*peak, std::abs (sample));
+            }
     }
     return true;
 }

@@ -44,7 +44,8 @@ bool setParameter (juce::AudioPluginInstance& plugin, const juce::String& name, 
 
 // Runs `totalSamples` samples through the plug-in in blocks of `blockSize`,
 // the input filled by `fill` (channel, sample index from the start, value).
-// Returns false as soon as an output sample is not finite.
+// Returns false as soon as an output sample is not finite; `peak`, when
+// given, receives the largest output magnitude seen.
 bool processAllFinite (juce::AudioPluginInstance& plugin, int numChannels, int blockSize, int totalSamples,
-                       const std::function<float (int channel, int index)>& fill);
+                       const std::function<float (int channel, int index)>& fill, float* peak = nullptr);
 } // namespace talvane::test

@@ -18,3 +18,17 @@ function(talvane_test_uses_product test product)
             "TALVANE_STANDALONE_PROGRAM=\"$<TARGET_FILE:${product}_Standalone>\"")
     endif()
 endfunction()
+
+# talvane_test_uses_deliverables(<test target>)
+#
+# Builds every VST3 deliverable before the test and tells it where the build's
+# list of deliverables is (TALVANE_DELIVERABLES_LIST), so products added later
+# are covered without editing the test.
+function(talvane_test_uses_deliverables test)
+    get_property(vst3_targets GLOBAL PROPERTY TALVANE_VST3_TARGETS)
+    if(vst3_targets)
+        add_dependencies(${test} ${vst3_targets})
+    endif()
+    target_compile_definitions(${test} PRIVATE
+        "TALVANE_DELIVERABLES_LIST=\"${CMAKE_BINARY_DIR}/deliverables.tsv\"")
+endfunction()

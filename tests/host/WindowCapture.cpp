@@ -1,5 +1,7 @@
 #include "tests/host/WindowCapture.h"
 
+#include <juce_events/juce_events.h>
+
 #include <algorithm>
 #include <unordered_map>
 
@@ -146,6 +148,20 @@ ImageStats measure (const juce::Image& image)
     stats.distinctColours = (int)counts.size();
     stats.dominantShare = (double)most / ((double)image.getWidth() * image.getHeight());
     return stats;
+}
+
+juce::Rectangle<int> WindowCapture::waitForInnermostSize (unsigned long window, juce::Rectangle<int> expected,
+                                                          int timeoutMs)
+{
+    juce::Rectangle<int> seen;
+    for (int waited = 0; waited < timeoutMs; waited += 50)
+    {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+        seen = innermostSize (window);
+        if (seen == expected)
+            break;
+    }
+    return seen;
 }
 
 juce::File snapshotFolder (const char* environmentVariable)

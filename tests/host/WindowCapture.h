@@ -32,6 +32,12 @@ public:
     // children down): for an embedded plug-in view, the view's own window.
     juce::Rectangle<int> innermostSize (unsigned long window);
 
+    // Pumps the message loop until the innermost size equals `expected` (a
+    // plug-in view following its host's window) or the time runs out; the
+    // size last seen.
+    juce::Rectangle<int> waitForInnermostSize (unsigned long window, juce::Rectangle<int> expected,
+                                               int timeoutMs = 5000);
+
 private:
     void* display = nullptr;
 };

@@ -9,20 +9,30 @@ namespace
 {
 thread_local bool counting = false;
 thread_local int allocations = 0;
-} // namespace
+thread_local const void* callers[talvane::test::ScopedAllocationCounter::kRecordedCallers];
 
-void* operator new (std::size_t size)
+void* allocate (std::size_t size, const void* caller)
 {
     if (counting)
+    {
+        if (allocations < talvane::test::ScopedAllocationCounter::kRecordedCallers)
+            callers[allocations] = caller;
         ++allocations;
+    }
     if (void* p = std::malloc (size == 0 ? 1 : size))
         return p;
     throw std::bad_alloc();
 }
+} // namespace
+
+void* operator new (std::size_t size)
+{
+    return allocate (size, __builtin_return_address (0));
+}
 
 void* operator new[] (std::size_t size)
 {
-    return operator new (size);
+    return allocate (size, __builtin_return_address (0));
 }
 
 void operator delete (void* p) noexcept
@@ -62,4 +72,10 @@ int ScopedAllocationCounter::count() const
 {
     return allocations;
 }
+
+const void* ScopedAllocationCounter::caller (int index) const
+{
+    return index >= 0 && index < allocations && index < kRecordedCallers ? callers[index] : nullptr;
+}
+
 } // namespace talvane::test

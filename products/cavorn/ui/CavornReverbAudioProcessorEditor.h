@@ -1,27 +1,24 @@
 #pragma once
 
-#include "CavornLookAndFeel.h"
-#include "CoordinatedButton.h"
-#include "CoordinatedCombo.h"
-#include "EditorKnobTable.h"
-#include "EditorLayout.h"
-#include "EditorTexts.h"
-#include "ExactKnob.h"
-#include "LightField.h"
-#include "PredelaySync.h"
-#include "SpaceCard.h"
-#include "SpacePalette.h"
-
 #include "products/cavorn/CavornReverbAudioProcessor.h"
-#include "shared/services/presetmenu/PresetComboBox.h"
-#include "shared/services/presetmenu/UserPresetMenu.h"
+#include "products/cavorn/ui/CavornLookAndFeel.h"
+#include "products/cavorn/ui/EditorKnobTable.h"
+#include "products/cavorn/ui/EditorLayout.h"
+#include "products/cavorn/ui/EditorTexts.h"
+#include "products/cavorn/ui/ExactKnob.h"
+#include "products/cavorn/ui/LightField.h"
+#include "products/cavorn/ui/PredelaySync.h"
+#include "products/cavorn/ui/SpaceCard.h"
+#include "products/cavorn/ui/TabTipSelector.h"
+#include "shared/ui/CoordinatedButton.h"
+#include "shared/ui/CoordinatedCombo.h"
 #include "shared/ui/FlatMeter.h"
 #include "shared/ui/editor/ColourFade.h"
-#include "shared/ui/editor/FrameWatchdog.h"
+#include "shared/ui/editor/FramePacer.h"
+#include "shared/ui/editor/PresetBar.h"
 #include "shared/ui/editor/RendererPreference.h"
 #include "shared/ui/editor/Reveal.h"
-#include "shared/ui/editor/ShortcutList.h"
-#include "shared/ui/editor/ShortcutSheet.h"
+#include "shared/ui/editor/ShortcutDispatch.h"
 #include "shared/ui/editor/TooltipHost.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -29,12 +26,12 @@
 #include <array>
 #include <memory>
 
-class TabTipSelector;
-
 // The reverb's window: header with spaces, presets and A/B, the decay contour
 // view with meters, the bar panel (large knobs, sync, space card), the knob
 // band and the footer. One frame function on the message thread drives all
-// animation and polling.
+// animation and polling. Its parts live in one source file per concern:
+// construction and layout here, then the frame step, the backdrop painting,
+// the presets and the keys.
 class CavornReverbAudioProcessorEditor : public juce::AudioProcessorEditor
 {
 public:
@@ -60,6 +57,16 @@ public:
     void buildShortcuts();
     void showShortcutGuide();
 
+    // Visible, and its parent showing (or, on the desktop, its window present
+    // and not minimised): frames run only then.
+    bool isEditorShowing() const;
+
+    // What the bar panel's status line says about predelay sync.
+    const cavorn::ui::PredelaySyncStatus& getPredelayStatus() const noexcept { return predelayStatus; }
+
+    // The shortest time between two frames from the vertical blank, in seconds.
+    double getMinimumFrameInterval() const noexcept { return framePacer.minimumInterval; }
+
     // The rounded panel behind the large knobs and the space card.
     class BarPanel : public juce::Component
     {
@@ -72,99 +79,66 @@ public:
         float cacheScale = 0.0f;
     };
 
-    // Read access for tests and the host.
-    using PresetBox = cavorn::ui::CoordinatedComboT<talvane::presets::PresetComboBox>;
-    cavorn::ui::ExactKnob* getKnob (int index) const noexcept;
-    SpaceCard* getSpaceCard() const noexcept { return spaceCard.get(); }
-    LightField* getLightField() const noexcept { return lightField.get(); }
-    PresetBox& getPresetBox() noexcept { return presetBox; }
-    cavorn::ui::CoordinatedButton& getSlotButton (int slot) noexcept { return slot == 0 ? slotA : slotB; }
-    cavorn::ui::CoordinatedButton& getLockButton() noexcept { return lockButton; }
-    const vantor4::ui::ShortcutList& getShortcuts() const noexcept { return shortcuts; }
-    vantor4::ui::ShortcutSheet* getShortcutSheet() const noexcept { return shortcutSheet.get(); }
-    const cavorn::ui::PredelaySyncStatus& getPredelayStatus() const noexcept { return predelayStatus; }
-    const cavorn::ui::EditorLayout& getLayout() const noexcept { return layout; }
-    bool isUserPresetShown() const noexcept { return userPresetShown; }
-    double getMinimumFrameInterval() const noexcept { return minFrameInterval; }
-    bool isCavornLookShown() const noexcept { return cavornLookShown; }
-    juce::Colour getPrimaryColour() const { return primaryFade.current(); }
-    const vantor4::glass::Reveal& getReveal() const noexcept { return reveal; }
-
-    // Visible, and its parent showing (or, on the desktop, its window present
-    // and not minimised): frames run only then.
-    bool isEditorShowing() const;
-
-    // The vertical-blank step at a clock time in seconds; paces onFrame.
-    void vblankFrame (double nowSeconds);
-
 private:
     using Knob = cavorn::ui::ExactKnob;
 
-    std::unique_ptr<Knob> makeKnob (int index, juce::Component& parent);
-    void presetSelectionChanged();
-    void showOptionsMenu();
+    static constexpr float fadeMs = 280.0f; // colour fades and the background crossfade
+
+    // The reveal's groups, in the order they come in.
+    enum RevealGroup
+    {
+        headerGroup,
+        displayGroup, // the contour view and the meters
+        barPanelGroup,
+        knobBandGroup,
+        footerGroup,
+        numRevealGroups
+    };
+
+    // Construction and layout.
+    void setUpPresets();
+    std::unique_ptr<Knob> makeKnob (cavorn::ui::EditorKnob index, juce::Component& parent);
+    Knob* knobAt (int index) const noexcept; // none before it is made
+    void setReducedEffects (bool on);
+    float rawValue (cavorn::Param parameter) const;
+
+    // Frame step.
     void updatePredelaySync();
     void updateStoredStates();
     void followProcessor();
-    void applySpaceHints (int space);
-    float revealAlpha (int group) const;
-    void applyRevealTo (juce::Component& c, int group, bool withOffset);
+    void applySpaceHints (cavorn::Space space);
+
+    // Backdrop painting.
     void ensureBackgroundImages (float renderScale);
     void renderBackground (juce::Image& image, juce::Colour primary, juce::Colour tertiary, bool cavornLook);
     void paintPredelayStatus (juce::Graphics&);
-    int presetChangeCount() const;
-    float rawValue (const char* parameterID, float fallback) const;
 
-    // 1
+    // Keys and options.
+    void showOptionsMenu();
+
     CavornReverbAudioProcessor& processor;
-    // 2
     cavorn::ui::CavornLookAndFeel lookAndFeel;
-    // 3
     vantor4::ui::RendererPreference rendererPreference;
-    // 4
     vantor4::ui::TooltipHost tooltipHost;
-    // 5
-    std::unique_ptr<TabTipSelector> spaceTabs;
-    // 6
-    talvane::presets::UserPresetMenu userPresetMenu;
-    // 7
-    PresetBox presetBox;
-    bool userPresetShown = false;
-    int shownProgramIndex = -1;
-    int lastSeenPresetChange = 0;
-    // 8
-    cavorn::ui::CoordinatedButton slotA{ "A" }, slotB{ "B" }, copyButton{ "COPY" }, freezeButton{ "FREEZE" },
-        bypassButton{ "BYPASS" };
-    // 9
+    std::unique_ptr<cavorn::ui::TabTipSelector> spaceTabs;
+    vantor4::ui::PresetBar presetBar; // the user preset menu, the preset box, A, B, COPY and LOCK
+    vantor4::ui::CoordinatedButton freezeButton{ "FREEZE" }, bypassButton{ "BYPASS" };
     std::unique_ptr<juce::ButtonParameterAttachment> freezeAttachment, bypassAttachment;
-    // 10
-    std::unique_ptr<LightField> lightField;
-    // 11
+    std::unique_ptr<cavorn::ui::LightField> lightField;
     vantor4::glass::FlatMeter inMeter{ "IN" }, outMeter{ "OUT" };
-    // 12
     BarPanel barPanel;
-    // 13
-    std::array<std::unique_ptr<Knob>, 4> largeKnobs;
-    // 14
-    cavorn::ui::CoordinatedComboT<juce::ComboBox> syncBox;
+    std::array<std::unique_ptr<Knob>, cavorn::ui::numLargeKnobs> largeKnobs;
+    vantor4::ui::CoordinatedComboT<juce::ComboBox> syncBox;
     std::unique_ptr<juce::ComboBoxParameterAttachment> syncAttachment;
-    // 15
-    std::unique_ptr<SpaceCard> spaceCard;
-    // 16
-    std::array<std::unique_ptr<Knob>, 7> bandKnobs;
-    // 17
-    std::unique_ptr<TabTipSelector> eraTabs;
-    // 18
-    std::array<std::unique_ptr<Knob>, 3> footerKnobs;
-    // 19
-    cavorn::ui::CoordinatedButton lockButton{ "LOCK" }, optionsButton{ cavorn::ui::texts::optionsButtonText };
-    // 20
-    vantor4::ui::ShortcutList shortcuts;
-    // 21
-    std::unique_ptr<vantor4::ui::ShortcutSheet> shortcutSheet;
+    std::unique_ptr<cavorn::ui::SpaceCard> spaceCard;
+    std::array<std::unique_ptr<Knob>, cavorn::ui::numBandKnobs> bandKnobs;
+    std::unique_ptr<cavorn::ui::TabTipSelector> eraTabs;
+    std::array<std::unique_ptr<Knob>, cavorn::ui::numFooterKnobs> footerKnobs;
+    vantor4::ui::CoordinatedButton optionsButton{ cavorn::ui::texts::optionsButtonText };
+    vantor4::ui::ShortcutDispatch keys{ *this }; // the shortcut rows and their sheet
 
-    // 22: view state
-    int currentSpace = -1;
+    // View state.
+    int currentSpace = -1; // none shown yet
     bool settling = false;
     cavorn::ui::PredelaySyncStatus predelayStatus;
     cavorn::ui::EditorLayout layout;
@@ -177,16 +151,12 @@ private:
     bool crossfading = false;
     bool backgroundValid = false;
     float crossfadeElapsed = 0.0f;
-    double lastFrameMs = 0.0;
-    double minFrameInterval = 0.0125;
-    double lastVBlankSeconds = -1.0;
+    double lastFrameMs = 0.0; // 0: no frame yet
     juce::Image previousBackground, currentBackground;
     float backgroundScale = 1.0f;
 
-    // 23
-    vantor4::ui::FrameWatchdog watchdog;
-    // 24
-    juce::VBlankAttachment vblank;
+    // Last: the frame clock stops before anything it drives goes.
+    vantor4::ui::FramePacer framePacer{ *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CavornReverbAudioProcessorEditor)
 };

@@ -16,7 +16,8 @@ inline const juce::String accessibleDescription{
 };
 inline const juce::String headerTitle{ "CAVORN REVERB" };
 
-// Space tab tooltips, in space order 0..7 (the labels are cavorn::spaceTags).
+// Space tab labels and tooltips, in the order of the spaces.
+inline const juce::StringArray spaceTabLabels{ "HALL", "CHMB", "PLATE", "ROOM", "AMB", "CATH", "NONLIN", "CAVORN" };
 inline const juce::StringArray spaceTabTips{
     utf8 ("HALL \xe2\x80\x94 wide, blooming concert hall; slow random-wander modulation"),
     utf8 ("CHAMBER \xe2\x80\x94 dense, transparent chamber; detuned chorus modulation"),

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "products/cavorn/ui/DecayBandTable.h"
-#include "products/cavorn/ui/PointerGesture.h"
 #include "products/cavorn/ui/SpaceHints.h"
 #include "products/cavorn/ui/SpacePalette.h"
 #include "shared/ui/FeelSpec.h"
 #include "shared/ui/GestureCoalescer.h"
 #include "shared/ui/ParameterValueEntry.h"
+#include "shared/ui/PointerGesture.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
@@ -20,6 +20,8 @@
 
 class CavornReverbAudioProcessor;
 
+namespace cavorn::ui
+{
 // The decay contour view: the six per-band decay ratios as a contour with
 // draggable nodes over a logarithmic frequency axis, and behind it the wet
 // tail as light, a scrolling image of the wet signal's spectrum. Message
@@ -27,8 +29,7 @@ class CavornReverbAudioProcessor;
 class LightField : public juce::Component, public juce::SettableTooltipClient
 {
 public:
-    static constexpr int numBands = cavorn::ui::numContourBands;
-    static constexpr int nonlinSpace = cavorn::ui::nonlinSpace;
+    static constexpr int numBands = numContourBands;
 
     // Light field sizes.
     static constexpr int fftOrder = 11;
@@ -149,7 +150,7 @@ public:
     float scale = 1.0f;
     int sideReserve = 0;
     int bottomReserve = 0;
-    cavorn::ui::SpacePalette palette = cavorn::ui::spacePalette (0);
+    SpacePalette palette = spacePalette (Space::hall);
     bool cavornLook = false;
     float revealLight = 1.0f;
     float revealText = 1.0f;
@@ -157,7 +158,7 @@ public:
     juce::Rectangle<float> plotArea;
 
     // Values taken each frame, and their copies from the previous frame.
-    int space = 0;
+    Space space = Space::hall;
     float decaySeconds = 2.0f;
     float mixPercent = 25.0f;
     float duckDepth = 0.0f;
@@ -196,7 +197,7 @@ public:
     std::vector<juce::Colour> lightPalette;
     struct PaletteKey
     {
-        cavorn::ui::SpacePalette colours;
+        SpacePalette colours;
         bool cavornLook = false;
         bool built = false;
     } paletteKey;
@@ -228,7 +229,7 @@ private:
 
     std::array<Band, numBands> bands;
     std::array<std::unique_ptr<vantor4::ui::ParameterValueEntry>, numBands> entries;
-    cavorn::ui::PointerGesture pointerGesture;
+    vantor4::ui::PointerGesture pointerGesture;
     vantor4::ui::GestureCoalescer coalescer;
     vantor4::ui::WheelAccumulator wheel;
 
@@ -249,3 +250,4 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LightField)
 };
+} // namespace cavorn::ui

@@ -1,6 +1,9 @@
 #include "products/cavorn/CavornReverbAudioProcessor.h"
 #include "products/cavorn/ui/LightField.h"
 
+namespace cavorn::ui
+{
+
 // The only place that knows where the processor publishes what the view reads.
 LightField::LightField (CavornReverbAudioProcessor& processor) : LightField (processor.apvts, tapFor (processor)) {}
 
@@ -15,3 +18,4 @@ LightField::EngineTap LightField::tapFor (CavornReverbAudioProcessor& processor)
     t.preparedSampleRate = [p] { return p->currentSampleRate.load (std::memory_order_relaxed); };
     return t;
 }
+} // namespace cavorn::ui

@@ -4,6 +4,9 @@
 
 #include <cmath>
 
+namespace cavorn::ui
+{
+
 // Editing the six band ratios: drag, fine drag, wheel, keys, reset clicks and
 // the exact-value entries. Every step that can call out (a hook, the host
 // through a parameter, an entry, the coalescer) checks afterwards that the
@@ -50,11 +53,11 @@ void LightField::makeEntries()
         if (parameter == nullptr)
             continue; // a missing band has no entry
 
-        const auto label = juce::String::fromUTF8 (cavorn::ui::kDecayBands[j].label);
+        const auto label = juce::String::fromUTF8 (kDecayBands[j].label);
         auto e = std::make_unique<vantor4::ui::ParameterValueEntry> (*parameter, label, entryTooltip);
         e->getCoalescer().flush();
         e->setFeel (ratioFeel);
-        e->setName ("decayBand" + juce::String (j) + " exact ratio");
+        e->setName (paramId (decayBandParam (j)) + " exact ratio");
         e->setTitle (label + " exact value");
         e->setTextConverters ([] (float v) { return ratioToText (v); },
                               [] (const juce::String& t) { return textToRatio (t); });
@@ -87,7 +90,7 @@ bool LightField::canInteract()
     if (beforeInteraction && !beforeInteraction())
         return false;
 
-    if (self == nullptr || settling || space == nonlinSpace)
+    if (self == nullptr || settling || space == Space::nonlin)
         return false;
 
     if (mayInteract && !mayInteract())
@@ -98,7 +101,7 @@ bool LightField::canInteract()
 
 bool LightField::acceptsEdits()
 {
-    if (settling || space == nonlinSpace)
+    if (settling || space == Space::nonlin)
         return false;
 
     return !mayInteract || mayInteract();
@@ -165,7 +168,7 @@ void LightField::settle (bool keepSelection)
 
 void LightField::selectBand (int band, bool openEntry)
 {
-    if (space == nonlinSpace || band < 0 || band >= numBands)
+    if (space == Space::nonlin || band < 0 || band >= numBands)
         return;
 
     juce::Component::SafePointer<LightField> self (this);
@@ -234,7 +237,7 @@ void LightField::placeEntry()
 
 void LightField::stepBand (int band, int steps, bool fine)
 {
-    if (band < 0 || band >= numBands || steps == 0 || space == nonlinSpace)
+    if (band < 0 || band >= numBands || steps == 0 || space == Space::nonlin)
         return;
 
     juce::Component::SafePointer<LightField> self (this);
@@ -285,7 +288,7 @@ void LightField::stepBand (int band, int steps, bool fine)
 //==============================================================================
 void LightField::mouseDown (const juce::MouseEvent& e)
 {
-    if (!e.mods.isLeftButtonDown() || e.mods.isRightButtonDown() || space == nonlinSpace)
+    if (!e.mods.isLeftButtonDown() || e.mods.isRightButtonDown() || space == Space::nonlin)
         return;
 
     juce::Component::SafePointer<LightField> self (this);
@@ -324,7 +327,7 @@ void LightField::mouseDown (const juce::MouseEvent& e)
 
 void LightField::mouseDrag (const juce::MouseEvent& e)
 {
-    if (dragBand < 0 || space == nonlinSpace)
+    if (dragBand < 0 || space == Space::nonlin)
         return;
 
     const float dy = e.position.y - lastY;
@@ -363,7 +366,7 @@ void LightField::mouseUp (const juce::MouseEvent&)
 
 void LightField::mouseDoubleClick (const juce::MouseEvent& e)
 {
-    if (!e.mods.isLeftButtonDown() || e.mods.isRightButtonDown() || space == nonlinSpace)
+    if (!e.mods.isLeftButtonDown() || e.mods.isRightButtonDown() || space == Space::nonlin)
         return;
 
     const int b = nodeAt (e.position);
@@ -400,7 +403,7 @@ void LightField::resetBand (int band)
 
 void LightField::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& details)
 {
-    if (dragBand >= 0 || e.mods.isAnyMouseButtonDown() || space == nonlinSpace)
+    if (dragBand >= 0 || e.mods.isAnyMouseButtonDown() || space == Space::nonlin)
         return;
 
     const auto& a = plotArea;
@@ -419,7 +422,7 @@ void LightField::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWhe
 
 bool LightField::keyPressed (const juce::KeyPress& key)
 {
-    if (space == nonlinSpace)
+    if (space == Space::nonlin)
         return false;
 
     const int code = key.getKeyCode();
@@ -459,7 +462,7 @@ bool LightField::keyPressed (const juce::KeyPress& key)
 
 void LightField::mouseMove (const juce::MouseEvent& e)
 {
-    const int band = space == nonlinSpace ? -1 : nodeAt (e.position);
+    const int band = space == Space::nonlin ? -1 : nodeAt (e.position);
     if (band == hoverBand)
         return;
 
@@ -491,3 +494,4 @@ void LightField::visibilityChanged()
     if (!isVisible())
         settle (true);
 }
+} // namespace cavorn::ui

@@ -3,6 +3,9 @@
 #include <cmath>
 #include <cstring>
 
+namespace cavorn::ui
+{
+
 // The wet tail as light: the scope analysis, the per-column light palette,
 // the scrolling light image and the spectrum silhouette.
 
@@ -25,7 +28,7 @@ void LightField::computeBins (double rate, int* low, int* high) noexcept
 
 void LightField::pollScope()
 {
-    // 1. Drain the ring; the window keeps the newest 2048 samples.
+    // Drain the ring; the window keeps the newest 2048 samples.
     int total = 0;
 
     if (tap.popScope && tap.scopeAvailable)
@@ -53,7 +56,7 @@ void LightField::pollScope()
         }
     }
 
-    // 2. Bin tables for the prepared rate.
+    // Bin tables for the prepared rate.
     double rate = tap.preparedSampleRate ? tap.preparedSampleRate() : analysisRate;
     if (!(std::isfinite (rate) && rate > 0.0))
         rate = analysisRate;
@@ -66,13 +69,13 @@ void LightField::pollScope()
 
     if (total < 1)
     {
-        // 3. Nothing new: every level falls 6 %.
+        // Nothing new: every level falls 6 %.
         for (auto& level : levels)
             level -= 0.06f * level;
     }
     else
     {
-        // 4. One transform of the newest window.
+        // One transform of the newest window.
         for (int n = 0; n < fftSize; ++n)
         {
             const float v = scopeWindow[(size_t)n];
@@ -106,7 +109,7 @@ void LightField::pollScope()
         }
     }
 
-    // 5. Spatial blur.
+    // Spatial blur.
     for (int i = 0; i < numColumns; ++i)
         smoothedLevels[(size_t)i] = 0.25f * levels[(size_t)juce::jmax (i - 1, 0)] + 0.5f * levels[(size_t)i] +
                                     0.25f * levels[(size_t)juce::jmin (i + 1, numColumns - 1)];
@@ -321,3 +324,4 @@ void LightField::paintSilhouette (juce::Graphics& g, float c)
     g.setColour (atAlpha (secondary.interpolatedWith (primary, 0.65f), juce::jmin (0.95f * c, 1.0f)));
     g.strokePath (line, juce::PathStrokeType (1.0f, joint, juce::PathStrokeType::butt));
 }
+} // namespace cavorn::ui

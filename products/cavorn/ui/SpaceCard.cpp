@@ -6,53 +6,56 @@
 
 #include <algorithm>
 
-namespace
+namespace cavorn::ui
 {
-using cavorn::ui::cavornSpace;
-using cavorn::ui::nonlinSpace;
-using cavorn::ui::scaled;
-using cavorn::ui::texts::utf8;
+using texts::utf8;
 using vantor4::ui::FeelSpec;
 
-// The rest of the feel keeps the kit's defaults; the knob resets to its own default.
-FeelSpec cardFeel (int mode, double step, double fineStep, double reference)
+// One knob of the card: its parameter, caption, feel and tooltip. The rest of
+// the feel keeps the kit's defaults; default and unit are the parameter's own.
+struct CardKnobRow
 {
-    FeelSpec f;
-    f.mode = mode;
-    f.step = step;
-    f.fineStep = fineStep;
-    f.reference = reference;
-    return f;
-}
+    Param parameter;
+    const char* caption;
+    FeelSpec::Mode mode;
+    double step, fineStep, reference;
+    const char* tooltip; // UTF-8
+};
+
+namespace
+{
+
+// clang-format off
+constexpr CardKnobRow kCardKnobs[SpaceCard::numKnobs] = {
+    { Param::diffusion, "DIFFUSION", FeelSpec::offset, 5, 1, 0,
+      "DIFFUSION \xe2\x80\x94 echo density versus clarity; 0\xe2\x80\x93" "100 %. Lower values leave more space between reflections." },
+    { Param::modRate, "MOD RATE", FeelSpec::logRatio, 1.12, 1.025, 1,
+      "MOD RATE \xe2\x80\x94 speed of tank modulation; 0.1\xe2\x80\x93" "5 Hz. Stored in NONLIN, which has no modulated feedback tank." },
+    { Param::modDepth, "DEPTH", FeelSpec::offset, 5, 1, 0,
+      "DEPTH \xe2\x80\x94 tank modulation excursion; 0\xe2\x80\x93" "100 %. Stored in NONLIN; full FREEZE stops the modulation." },
+    { Param::earlyLate, "EARLY / LATE", FeelSpec::offset, 5, 1, 0,
+      "EARLY / LATE \xe2\x80\x94 reflection-to-tail balance; 0 % early, 100 % late. Early reflections remain live during FREEZE." },
+    { Param::cavornBloom, "REGEN SEND", FeelSpec::offset, 5, 1, 0,
+      "REGEN SEND \xe2\x80\x94 signal sent into CAVORN's pitched regeneration layer; 0\xe2\x80\x93" "100 %." },
+    { Param::cavornDecay, "REGEN DECAY", FeelSpec::offset, 5, 1, 0,
+      "REGEN DECAY \xe2\x80\x94 how strongly CAVORN's pitched layer feeds itself; 0\xe2\x80\x93" "100 %. Intervals accumulate on each pass." },
+    { Param::cavornTone, "REGEN TONE", FeelSpec::offset, 5, 1, 0,
+      "REGEN TONE \xe2\x80\x94 tilt within CAVORN's regeneration path; \xe2\x88\x92" "100 dark to +100 bright." },
+};
+// clang-format on
+
+// The TEXTURE page shows the first four knobs, the CAVORN page the rest.
+constexpr int numTextureKnobs = 4;
 } // namespace
 
 SpaceCard::SpaceCard (juce::AudioProcessorValueTreeState& s) : state (s)
 {
-    addKnob ("diffusion", "DIFFUSION", 75.0, cardFeel (1, 5, 1, 0), "%",
-             utf8 ("DIFFUSION \xe2\x80\x94 echo density versus clarity; 0\xe2\x80\x93"
-                   "100 %. Lower values leave more space between reflections."));
-    addKnob ("modRate", "MOD RATE", 0.6, cardFeel (2, 1.12, 1.025, 1), "Hz",
-             utf8 ("MOD RATE \xe2\x80\x94 speed of tank modulation; 0.1\xe2\x80\x93"
-                   "5 Hz. Stored in NONLIN, which has no modulated feedback tank."));
-    addKnob ("modDepth", "DEPTH", 35.0, cardFeel (1, 5, 1, 0), "%",
-             utf8 ("DEPTH \xe2\x80\x94 tank modulation excursion; 0\xe2\x80\x93"
-                   "100 %. Stored in NONLIN; full FREEZE stops the modulation."));
-    addKnob ("earlyLate", "EARLY / LATE", 65.0, cardFeel (1, 5, 1, 0), "%",
-             utf8 ("EARLY / LATE \xe2\x80\x94 reflection-to-tail balance; 0 % early, 100 % late. Early reflections "
-                   "remain live during FREEZE."));
-    addKnob ("cavornBloom", "REGEN SEND", 25.0, cardFeel (1, 5, 1, 0), "%",
-             utf8 ("REGEN SEND \xe2\x80\x94 signal sent into CAVORN's pitched regeneration layer; 0\xe2\x80\x93"
-                   "100 %."));
-    addKnob ("cavornDecay", "REGEN DECAY", 40.0, cardFeel (1, 5, 1, 0), "%",
-             utf8 ("REGEN DECAY \xe2\x80\x94 how strongly CAVORN's pitched layer feeds itself; 0\xe2\x80\x93"
-                   "100 %. Intervals accumulate on each pass."));
-    addKnob ("cavornTone", "REGEN TONE", 0.0, cardFeel (1, 5, 1, 0), {},
-             utf8 ("REGEN TONE \xe2\x80\x94 tilt within CAVORN's regeneration path; \xe2\x88\x92"
-                   "100 dark to +100 bright."));
+    for (const auto& row : kCardKnobs)
+        addKnob (row);
 
-    if (auto* interval = state.getParameter ("cavornInterval"))
+    if (auto* interval = state.getParameter (paramId (Param::cavornInterval)))
     {
-        intervalSelector = std::make_unique<cavorn::ui::CoordinatedSelector> (
+        intervalSelector = std::make_unique<vantor4::ui::CoordinatedSelector> (
             *interval, juce::StringArray{ "+8", "+5", "+8+5", "-8", "DET" }, false, juce::String());
         intervalSelector->setTooltip (
             utf8 ("INTERVAL \xe2\x80\x94 octave up, fifth up, octave plus fifth, octave down, or detune."));
@@ -68,19 +71,19 @@ SpaceCard::SpaceCard (juce::AudioProcessorValueTreeState& s) : state (s)
     textureTab.onClick = [safe]
     {
         if (safe != nullptr)
-            safe->showPage (0);
+            safe->showPage (Page::texture);
     };
     cavornTab.onClick = [safe]
     {
         if (safe != nullptr)
-            safe->showPage (1);
+            safe->showPage (Page::cavorn);
     };
     textureTab.setTooltip ("Texture controls for the current space.");
     cavornTab.setTooltip ("The pitched regeneration layer inside CAVORN. Page selection does not change sound.");
     addAndMakeVisible (textureTab);
     addAndMakeVisible (cavornTab);
 
-    setSpace (0);
+    setSpace ((int)Space::hall);
 }
 
 SpaceCard::~SpaceCard()
@@ -92,11 +95,17 @@ SpaceCard::~SpaceCard()
     mayInteract = nullptr;
 }
 
-void SpaceCard::addKnob (const juce::String& parameterID, const juce::String& caption, double defaultValue,
-                         const vantor4::ui::FeelSpec& feel, const juce::String& unit, const juce::String& tooltip)
+void SpaceCard::addKnob (const CardKnobRow& row)
 {
-    auto knob = std::make_unique<cavorn::ui::ExactKnob> (state, parameterID, caption, defaultValue, feel, false);
-    knob->configureValue (unit, tooltip);
+    const auto& parameter = parameterTable()[(int)row.parameter];
+    FeelSpec feel;
+    feel.mode = row.mode;
+    feel.step = row.step;
+    feel.fineStep = row.fineStep;
+    feel.reference = row.reference;
+
+    auto knob = std::make_unique<ExactKnob> (state, parameter.id, row.caption, parameter.defaultValue, feel, false);
+    knob->configureValue (parameter.spec->label, utf8 (row.tooltip));
 
     juce::Component::SafePointer<SpaceCard> safe (this);
     auto* raw = knob.get();
@@ -113,7 +122,7 @@ void SpaceCard::addKnob (const juce::String& parameterID, const juce::String& ca
     knobs.push_back (std::move (knob));
 }
 
-bool SpaceCard::settleOthers (cavorn::ui::ExactKnob* except)
+bool SpaceCard::settleOthers (ExactKnob* except)
 {
     if (settling)
         return false;
@@ -155,9 +164,9 @@ void SpaceCard::settle()
     settling = previous;
 }
 
-void SpaceCard::showPage (int page)
+void SpaceCard::showPage (Page page)
 {
-    const bool want = page == 1 && space == cavornSpace;
+    const bool want = page == Page::cavorn && space == Space::cavorn;
     if (want == cavornPageShown)
         return;
 
@@ -173,21 +182,25 @@ void SpaceCard::showPage (int page)
 
 void SpaceCard::setSpace (int newSpace)
 {
-    const int s = juce::jlimit (0, 7, newSpace);
+    const auto s = Space (juce::jlimit ((int)Space::hall, (int)Space::cavorn, newSpace));
     juce::Component::SafePointer<SpaceCard> safe (this);
 
-    if (s != space)
+    if (space != s)
     {
         settle();
         if (safe == nullptr)
             return;
         space = s;
-        cavornPageShown = s == cavornSpace;
+        cavornPageShown = s == Space::cavorn;
     }
 
-    for (int i : { 1, 2 })
+    // NONLIN has no modulated tank: its modulation knobs keep their values unused.
+    for (size_t i = 0; i < knobs.size(); ++i)
     {
-        knobs[(size_t)i]->setStored (s == nonlinSpace, cavorn::ui::texts::nonlinModulationStored);
+        const auto parameter = kCardKnobs[i].parameter;
+        if (parameter != Param::modRate && parameter != Param::modDepth)
+            continue;
+        knobs[i]->setStored (s == Space::nonlin, texts::nonlinModulationStored);
         if (safe == nullptr)
             return;
     }
@@ -200,11 +213,11 @@ void SpaceCard::setSpace (int newSpace)
 void SpaceCard::updatePage()
 {
     for (size_t i = 0; i < knobs.size(); ++i)
-        knobs[i]->setVisible ((i < 4) == !cavornPageShown);
+        knobs[i]->setVisible (((int)i < numTextureKnobs) == !cavornPageShown);
 
     if (intervalSelector != nullptr)
         intervalSelector->setVisible (cavornPageShown);
-    cavornTab.setVisible (space == cavornSpace);
+    cavornTab.setVisible (space == Space::cavorn);
     textureTab.setToggleState (!cavornPageShown, juce::dontSendNotification);
     cavornTab.setToggleState (cavornPageShown, juce::dontSendNotification);
 }
@@ -230,8 +243,8 @@ void SpaceCard::resized()
 
     const int gap3 = std::min (h - r, 5);
     const int kh = std::max (h - r - gap3, 0);
-    const int n = cavornPageShown ? 3 : 4;
-    const int first = cavornPageShown ? 4 : 0;
+    const int n = cavornPageShown ? numKnobs - numTextureKnobs : numTextureKnobs;
+    const int first = cavornPageShown ? numTextureKnobs : 0;
     int x = 8;
     int remaining = c;
     for (int i = 0; i < n; ++i)
@@ -257,3 +270,4 @@ void SpaceCard::visibilityChanged()
     if (!isVisible())
         settle();
 }
+} // namespace cavorn::ui

@@ -1,13 +1,19 @@
 #pragma once
 
-#include "CoordinatedSelector.h"
-#include "ExactKnob.h"
+#include "products/cavorn/CavornParameters.h"
+#include "products/cavorn/ui/ExactKnob.h"
+#include "shared/ui/CoordinatedSelector.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
+
+namespace cavorn::ui
+{
+struct CardKnobRow;
 
 // The panel of space-dependent controls: a TEXTURE page (diffusion,
 // modulation, early/late) and, in the CAVORN space only, a CAVORN page with
@@ -17,40 +23,44 @@ class SpaceCard : public juce::Component
 public:
     static constexpr int numKnobs = 7;
 
+    enum class Page
+    {
+        texture,
+        cavorn
+    };
+
     explicit SpaceCard (juce::AudioProcessorValueTreeState& state);
     ~SpaceCard() override;
 
-    std::function<bool (cavorn::ui::ExactKnob*)> beforeInteraction;
+    // Asked before a card control takes input, with the card knob about to
+    // take it (or none); false refuses the input.
+    std::function<bool (ExactKnob*)> beforeInteraction;
     std::function<bool()> mayInteract;
 
+    // Shows a space's controls; values outside the spaces are clamped to them.
     void setSpace (int space);
-    void showPage (int page);
-    bool settleOthers (cavorn::ui::ExactKnob* except);
+    void showPage (Page page);
+    bool settleOthers (ExactKnob* except);
     void settle();
-
-    int getSpace() const noexcept { return space; }
-    bool isCavornPageShown() const noexcept { return cavornPageShown; }
-    juce::TextButton& getTextureTab() noexcept { return textureTab; }
-    juce::TextButton& getCavornTab() noexcept { return cavornTab; }
 
     void paint (juce::Graphics&) override;
     void resized() override;
     void visibilityChanged() override;
 
-    std::vector<std::unique_ptr<cavorn::ui::ExactKnob>> knobs;
-    std::unique_ptr<cavorn::ui::CoordinatedSelector> intervalSelector; // none without "cavornInterval"
+    std::vector<std::unique_ptr<ExactKnob>> knobs; // DIFFUSION .. EARLY / LATE, then REGEN SEND .. REGEN TONE
+    std::unique_ptr<vantor4::ui::CoordinatedSelector> intervalSelector; // none without the interval parameter
     float scale = 1.0f;
 
 private:
-    void addKnob (const juce::String& parameterID, const juce::String& caption, double defaultValue,
-                  const vantor4::ui::FeelSpec& feel, const juce::String& unit, const juce::String& tooltip);
+    void addKnob (const CardKnobRow& row);
     void updatePage();
 
     juce::AudioProcessorValueTreeState& state;
     juce::TextButton textureTab, cavornTab;
-    int space = -1;
+    std::optional<Space> space; // none until the first setSpace
     bool cavornPageShown = false;
     bool settling = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SpaceCard)
 };
+} // namespace cavorn::ui

@@ -4,10 +4,10 @@
 
 namespace cavorn::ui
 {
-SpaceHints spaceHintsFor (int space)
+SpaceHints spaceHintsFor (Space space)
 {
-    const bool nonlin = space == nonlinSpace;
-    const bool plate = space == plateSpace;
+    const bool nonlin = space == Space::nonlin;
+    const bool plate = space == Space::plate;
 
     SpaceHints h;
     h.bloomCaption = nonlin ? "SLOPE" : "BLOOM";

@@ -1,13 +1,11 @@
 #pragma once
 
+#include "products/cavorn/CavornParameters.h"
+
 #include <juce_core/juce_core.h>
 
 namespace cavorn::ui
 {
-constexpr int plateSpace = 2;
-constexpr int nonlinSpace = 6;
-constexpr int cavornSpace = 7;
-
 // The space-dependent face of the SIZE, DECAY and BLOOM knobs.
 struct SpaceHints
 {
@@ -21,5 +19,5 @@ struct SpaceHints
     juce::String bloomTooltip;
 };
 
-SpaceHints spaceHintsFor (int space);
+SpaceHints spaceHintsFor (Space space);
 } // namespace cavorn::ui

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "products/cavorn/CavornParameters.h"
+
 #include <juce_graphics/juce_graphics.h>
+
+#include <iterator>
 
 namespace cavorn::ui
 {
@@ -20,13 +24,13 @@ struct SpacePalette
     bool operator!= (const SpacePalette& other) const noexcept { return !operator== (other); }
 };
 
-// Rows in the order of the "space" parameter's choices.
+// Rows in the order of the spaces.
 struct SpacePaletteRow
 {
     juce::uint32 primary, secondary, tertiary;
 };
 
-constexpr SpacePaletteRow kSpacePalettes[8] = {
+constexpr SpacePaletteRow kSpacePalettes[std::size (kSpaceNames)] = {
     { 0xff6fa8ff, 0xff9cc4ff, 0xff9cc4ff }, // Hall
     { 0xff4fd8c4, 0xff8beadd, 0xff8beadd }, // Chamber
     { 0xffe3c368, 0xfff2dca0, 0xfff2dca0 }, // Plate
@@ -37,6 +41,8 @@ constexpr SpacePaletteRow kSpacePalettes[8] = {
     { 0xffffd37a, 0xffffe4ac, 0xffb78cff }, // Cavorn
 };
 
-// Any integer maps to a row: the index is reduced to its low three bits.
-SpacePalette spacePalette (int space) noexcept;
+// The space a value of "space" names: any integer names one, by its low three bits.
+Space spaceOf (int index) noexcept;
+
+SpacePalette spacePalette (Space space) noexcept;
 } // namespace cavorn::ui

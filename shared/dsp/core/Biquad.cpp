@@ -43,6 +43,36 @@ void designLowPass (Biquad& target, double sampleRate, float freq, float q)
     designPass (target, sampleRate, freq, q, false);
 }
 
+void designBandPass (Biquad& target, double sampleRate, float freq, float q)
+{
+    const double w = std::min ((double)freq, 0.49 * sampleRate) * twoPi / sampleRate;
+    const double alpha = std::sin (w) / (2.0 * (double)q);
+    const double a0 = 1.0 + alpha;
+
+    target.b0 = (float)(alpha / a0);
+    target.b1 = 0.0f;
+    target.b2 = (float)(-alpha / a0);
+    target.a1 = (float)(-2.0 * std::cos (w) / a0);
+    target.a2 = (float)((1.0 - alpha) / a0);
+}
+
+template <typename Sample>
+void designPeak (BasicBiquad<Sample>& target, double sampleRate, double freq, double q, double gainDb)
+{
+    const double A = std::pow (10.0, gainDb / 40.0);
+    const double w = std::min (freq, 0.49 * sampleRate) * twoPi / sampleRate;
+    const double alpha = std::sin (w) / (2.0 * q);
+    const double a0 = 1.0 + alpha / A;
+
+    target.b0 = (Sample)((1.0 + alpha * A) / a0);
+    target.b1 = target.a1 = (Sample)(-2.0 * std::cos (w) / a0);
+    target.b2 = (Sample)((1.0 - alpha * A) / a0);
+    target.a2 = (Sample)((1.0 - alpha / A) / a0);
+}
+
+template void designPeak (Biquad&, double, double, double, double);
+template void designPeak (BiquadDouble&, double, double, double, double);
+
 void designShelf (Biquad& target, double sampleRate, float freq, float gainDb, bool lowShelf)
 {
     if (std::abs (gainDb) < 1.0e-4f)

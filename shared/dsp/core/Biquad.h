@@ -3,15 +3,16 @@
 namespace talvane::dsp
 {
 
-/** Transposed-direct-form-II biquad, coefficients normalised so that a0 = 1. */
-struct Biquad
+/** Transposed-direct-form-II biquad, coefficients normalised so that a0 = 1. Float for most filters;
+    double for filters inside feedback loops, where float rounding would accumulate over the repeats. */
+template <typename Sample> struct BasicBiquad
 {
-    float b0 = 1.0f, b1 = 0.0f, b2 = 0.0f, a1 = 0.0f, a2 = 0.0f;
-    float s1 = 0.0f, s2 = 0.0f;
+    Sample b0 = 1, b1 = 0, b2 = 0, a1 = 0, a2 = 0;
+    Sample s1 = 0, s2 = 0;
 
-    float process (float x) noexcept
+    Sample process (Sample x) noexcept
     {
-        const float y = b0 * x + s1;
+        const Sample y = b0 * x + s1;
         s1 = b1 * x - a1 * y + s2;
         s2 = b2 * x - a2 * y;
         return y;
@@ -19,18 +20,29 @@ struct Biquad
 
     void setIdentity() noexcept
     {
-        b0 = 1.0f;
-        b1 = b2 = a1 = a2 = 0.0f;
+        b0 = 1;
+        b1 = b2 = a1 = a2 = 0;
     }
 
-    void clearState() noexcept { s1 = s2 = 0.0f; }
+    void clearState() noexcept { s1 = s2 = 0; }
 };
+
+using Biquad = BasicBiquad<float>;
+using BiquadDouble = BasicBiquad<double>;
 
 /** Cookbook high-pass; writes the coefficients only. */
 void designHighPass (Biquad& target, double sampleRate, float freq, float q);
 
 /** Cookbook low-pass; writes the coefficients only. */
 void designLowPass (Biquad& target, double sampleRate, float freq, float q);
+
+/** Cookbook band-pass with 0 dB gain at the centre (b1 = 0); writes the coefficients only. */
+void designBandPass (Biquad& target, double sampleRate, float freq, float q);
+
+/** Cookbook peaking filter, gainDb at the centre (b1 equals a1; alpha = sin(w0)/(2q), A = 10^(gain/40)),
+    computed in double for either section. Writes the coefficients only. */
+template <typename Sample>
+void designPeak (BasicBiquad<Sample>& target, double sampleRate, double freq, double q, double gainDb);
 
 /** Cookbook shelf with slope 1; a gain below 1e-4 dB gives the identity. Writes the coefficients only. */
 void designShelf (Biquad& target, double sampleRate, float freq, float gainDb, bool lowShelf);

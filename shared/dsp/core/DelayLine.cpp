@@ -207,4 +207,11 @@ float DelayLine::readCubicNearCleared (int at, float d, int written) const noexc
                   d - (float)whole);
 }
 
+float DelayLine::readLagrangeNearCleared (int c, int n, double w0, double w1, double w2, double w3) const noexcept
+{
+    auto at = [this] (int index, int behind) { return behind < filled ? (double)buffer[(size_t)(index & mask)] : 0.0; };
+
+    return (float)(at (c + 1, n - 2) * w0 + at (c, n - 1) * w1 + at (c - 1, n) * w2 + at (c - 2, n + 1) * w3);
+}
+
 } // namespace talvane::dsp

@@ -28,6 +28,17 @@ void writeShownPreset (juce::XmlElement& state, const SharedName::Snapshot& show
         state.removeAttribute (kShownUserPresetKey);
 }
 
+juce::String makeShownPresetCheck (const juce::ValueTree& state)
+{
+    static const juce::Identifier paramType{ "PARAM" };
+    juce::String text;
+    for (const auto& child : state)
+        if (child.hasType (paramType))
+            text << child.getProperty ("id").toString() << "=" << child.getProperty ("value").toString() << ";";
+
+    return juce::String::toHexString (text.hashCode64());
+}
+
 SharedName::Snapshot readShownPreset (const juce::ValueTree& state)
 {
     SharedName::Snapshot s;

@@ -16,6 +16,11 @@ inline constexpr const char* kShownPresetCheckKey = "tqlvShownPresetCheck";
 void writeShownPreset (juce::ValueTree& state, const SharedName::Snapshot& shown);
 void writeShownPreset (juce::XmlElement& state, const SharedName::Snapshot& shown);
 
+// The check text stored beside a shown preset: the 64-bit hash (String::hashCode64) of
+// "id=value;" for every PARAM child in order, in lower-case hex. A restore shows the preset
+// only when the restored values give the same text, so edited values drop the name.
+juce::String makeShownPresetCheck (const juce::ValueTree& state);
+
 // Absent or negative index reads as -1, an absent name as empty.
 SharedName::Snapshot readShownPreset (const juce::ValueTree& state);
 SharedName::Snapshot readShownPreset (const juce::XmlElement& state);

@@ -9,8 +9,9 @@ namespace vantor4::ui::detail
 {
 // The process-wide handle on the maker's interface settings file
 // "Talvane Audio/TalvaneUI.settings" in the user's application-data folder.
-// Every product loaded in one process shares one object; it lives while
-// somebody holds it, and a new one reads the file afresh.
+// Every instance in one module shares one object (plug-in modules keep their
+// statics apart, so products meet only in the file); it lives while somebody
+// holds it, and a new one reads the file afresh.
 class SharedSettingsFile
 {
 public:

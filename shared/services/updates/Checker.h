@@ -15,7 +15,7 @@ namespace talvane::updates
 {
 // Asks the maker's update service, at most once a day and only when the user
 // allows it, whether a newer version of the running product exists. One per
-// process (getShared); each check runs on its own low-priority thread, and a
+// module (getShared); each check runs on its own low-priority thread, and a
 // fresh answer is announced with a change message.
 class Checker : public juce::ChangeBroadcaster
 {
@@ -33,7 +33,7 @@ public:
     explicit Checker (Timing timing);
     ~Checker() override;
 
-    // The process-wide checker, created on first use; it lives while held.
+    // The module's checker, created on first use; it lives while held.
     static std::shared_ptr<Checker> getShared();
 
     void configure (const juce::String& productCode, const juce::String& currentVersion,

@@ -22,11 +22,10 @@ void Deadline::start (int timeoutMs, std::function<void()> action)
 {
     stop();
 
-    {
-        const std::lock_guard<std::mutex> lock (mutex);
-        stopped = false;
-    }
-
+    // The new thread's wait takes the mutex first, so it only runs once
+    // `thread` holds it: an action that stops the deadline sees its own thread.
+    const std::lock_guard<std::mutex> lock (mutex);
+    stopped = false;
     thread = std::thread ([this, timeoutMs, action = std::move (action)] { wait (timeoutMs, action); });
 }
 

@@ -11,15 +11,17 @@ extern const unsigned char brandMarkPng[];
 extern const std::size_t brandMarkPngSize;
 } // namespace detail
 
+juce::Image decodeEmbeddedImage (const void* data, size_t size)
+{
+    auto image = juce::ImageFileFormat::loadFrom (data, size);
+    if (image.isNull())
+        return {};
+    return juce::SoftwareImageType().convert (image);
+}
+
 const juce::Image& brandMarkImage()
 {
-    static const juce::Image mark = []
-    {
-        auto image = juce::ImageFileFormat::loadFrom (detail::brandMarkPng, detail::brandMarkPngSize);
-        if (image.isNull())
-            return juce::Image();
-        return juce::SoftwareImageType().convert (image);
-    }();
+    static const juce::Image mark = decodeEmbeddedImage (detail::brandMarkPng, detail::brandMarkPngSize);
     return mark;
 }
 

@@ -4,6 +4,10 @@
 
 namespace vantor4::glass
 {
+// Image bytes compiled into the program (an artwork generator's output) as
+// a software image; null when they do not decode.
+juce::Image decodeEmbeddedImage (const void* data, size_t size);
+
 // The maker's mark, decoded once per process; a null image when the embedded
 // data could not be decoded.
 const juce::Image& brandMarkImage();

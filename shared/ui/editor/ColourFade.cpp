@@ -2,6 +2,8 @@
 
 #include "shared/ui/editor/Motion.h"
 
+#include <algorithm>
+
 namespace vantor4::glass
 {
 namespace
@@ -71,5 +73,11 @@ juce::Colour ColourFade::current() const
 
     return juce::Colour (hue, fromSaturation + p * (toSaturation - fromSaturation),
                          fromBrightness + p * (toBrightness - fromBrightness), fromAlpha + p * (toAlpha - fromAlpha));
+}
+
+void ColourFade::advance (float dtMs) noexcept
+{
+    if (isRunning())
+        elapsedMs = std::min (elapsedMs + std::max (dtMs, 0.0f), durationMs);
 }
 } // namespace vantor4::glass

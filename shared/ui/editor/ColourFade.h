@@ -18,5 +18,11 @@ struct ColourFade
     void snapTo (juce::Colour c);
     void fadeTo (juce::Colour c, float durationMs);
     juce::Colour current() const;
+
+    // True while a fade is under way.
+    bool isRunning() const noexcept { return durationMs > 0.0f && durationMs > elapsedMs; }
+
+    // One frame of dtMs of a running fade, stopping at its end.
+    void advance (float dtMs) noexcept;
 };
 } // namespace vantor4::glass

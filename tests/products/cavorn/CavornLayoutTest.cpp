@@ -1,5 +1,5 @@
 #include "products/cavorn/BandRatioFeel.h"
-#include "products/cavorn/CavornNames.h"
+#include "products/cavorn/CavornParameters.h"
 #include "products/cavorn/CavornReverbAudioProcessor.h"
 
 #include <gtest/gtest.h>
@@ -121,10 +121,9 @@ TEST (CavornLayout, ChoiceParametersCarryTheirLists)
     EXPECT_EQ (choices ("cavornInterval"),
                juce::StringArray ({ "Octave Up", "Fifth Up", "Octave+Fifth", "Octave Down", "Detune" }));
 
-    EXPECT_EQ (cavorn::decayBandNames, juce::StringArray ({ "Decay Low", "Decay Low Mid", "Decay Mid", "Decay High Mid",
-                                                            "Decay High", "Decay Air" }));
-    EXPECT_EQ (cavorn::spaceTags,
-               juce::StringArray ({ "HALL", "CHMB", "PLATE", "ROOM", "AMB", "CATH", "NONLIN", "CAVORN" }));
+    EXPECT_EQ (
+        cavorn::nameList (cavorn::kDecayBandNames),
+        juce::StringArray ({ "Decay Low", "Decay Low Mid", "Decay Mid", "Decay High Mid", "Decay High", "Decay Air" }));
 
     auto* space = p.apvts.getParameter ("space");
     EXPECT_EQ (space->getText (1.0f, 100), "Cavorn");

@@ -1,4 +1,4 @@
-#include "products/cavorn/CavornNames.h"
+#include "products/cavorn/CavornParameters.h"
 #include "products/cavorn/FactoryPresets.h"
 #include "tests/products/cavorn/CavornTestHelpers.h"
 

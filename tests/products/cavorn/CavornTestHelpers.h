@@ -1,6 +1,7 @@
 #pragma once
 
 #include "products/cavorn/CavornReverbAudioProcessor.h"
+#include "tests/support/ProcessorTestHelpers.h"
 
 #include <functional>
 #include <optional>
@@ -11,81 +12,26 @@ namespace cavorn::test
 // Sets a parameter to a real value the way the editor or a host would.
 inline void setValue (CavornReverbAudioProcessor& p, const juce::String& id, float value)
 {
-    auto* parameter = p.apvts.getParameter (id);
-    jassert (parameter != nullptr);
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+    talvane::test::setValue (p.apvts, id, value);
 }
 
 inline float getValue (CavornReverbAudioProcessor& p, const juce::String& id)
 {
-    return p.apvts.getRawParameterValue (id)->load();
+    return talvane::test::getValue (p.apvts, id);
 }
 
-inline juce::MemoryBlock saveState (CavornReverbAudioProcessor& p)
-{
-    juce::MemoryBlock block;
-    p.getStateInformation (block);
-    return block;
-}
+using talvane::test::blobOf;
+using talvane::test::restoreState;
+using talvane::test::saveState;
+using talvane::test::stateXml;
+using talvane::test::storedValue;
 
-inline void restoreState (CavornReverbAudioProcessor& p, const juce::MemoryBlock& block)
-{
-    p.setStateInformation (block.getData(), (int)block.getSize());
-}
+using talvane::test::allValues;
 
-inline std::unique_ptr<juce::XmlElement> stateXml (const juce::MemoryBlock& block)
-{
-    return juce::AudioProcessor::getXmlFromBinary (block.getData(), (int)block.getSize());
-}
-
-inline juce::MemoryBlock blobOf (const juce::XmlElement& xml)
-{
-    juce::MemoryBlock block;
-    juce::AudioProcessor::copyXmlToBinary (xml, block);
-    return block;
-}
-
-// The stored value of one PARAM child of a "PARAMETERS" element.
-inline double storedValue (const juce::XmlElement& parameters, const juce::String& id)
-{
-    for (auto* child : parameters.getChildIterator())
-        if (child->getStringAttribute ("id") == id)
-            return child->getDoubleAttribute ("value");
-    return -1.0e9;
-}
-
-// Every parameter's normalised value, in layout order.
-inline std::vector<float> allValues (CavornReverbAudioProcessor& p)
-{
-    std::vector<float> values;
-    for (auto* parameter : p.getParameters())
-        values.push_back (parameter->getValue());
-    return values;
-}
-
-// Runs `numSamples` samples through the processor in blocks, channel c of
-// the input given by fill (c, index from the start). Returns the output.
 inline juce::AudioBuffer<float> run (CavornReverbAudioProcessor& p, int numChannels, int numSamples, int blockSize,
                                      const std::function<float (int, int)>& fill)
 {
-    juce::AudioBuffer<float> out (numChannels, numSamples);
-    juce::AudioBuffer<float> block (numChannels, blockSize);
-    juce::MidiBuffer midi;
-
-    for (int start = 0; start < numSamples; start += blockSize)
-    {
-        const int n = std::min (blockSize, numSamples - start);
-        block.setSize (numChannels, n, false, false, true);
-        for (int c = 0; c < numChannels; ++c)
-            for (int i = 0; i < n; ++i)
-                block.setSample (c, i, fill (c, start + i));
-
-        p.processBlock (block, midi);
-
-        for (int c = 0; c < numChannels; ++c)
-            out.copyFrom (c, start, block, c, 0, n);
-    }
-    return out;
+    return talvane::test::runBlocks (p, numChannels, numSamples, blockSize, fill);
 }
 
 inline float silence (int, int)

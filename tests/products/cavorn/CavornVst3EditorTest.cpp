@@ -15,20 +15,6 @@ juce::File bundle()
     return bundleFromBinaryFolder (juce::File (TALVANE_VST3_BINARY_DIR));
 }
 
-// Waits until the plug-in's own view has followed the host's window.
-juce::Rectangle<int> waitForViewSize (WindowCapture& capture, const EditorWindow& window, juce::Rectangle<int> expected)
-{
-    juce::Rectangle<int> seen;
-    for (int waited = 0; waited < 5000; waited += 50)
-    {
-        pumpMessages (50);
-        seen = capture.innermostSize (window.nativeWindow());
-        if (seen == expected)
-            break;
-    }
-    return seen;
-}
-
 juce::Image settleAndCapture (WindowCapture& capture, const EditorWindow& window, int milliseconds)
 {
     capture.movePointerAway();
@@ -98,7 +84,7 @@ TEST (CavornVst3Editor, OpensResizesToItsLimitsAndClosesCleanly)
             const auto taken = c.askWidth > 0 ? window.requestSize (c.askWidth, c.askHeight) : window.size();
             EXPECT_EQ (taken, juce::Rectangle<int> (c.width, c.height));
 
-            const auto view = waitForViewSize (capture, window, taken);
+            const auto view = capture.waitForInnermostSize (window.nativeWindow(), taken);
             EXPECT_EQ (view, taken) << "the plug-in's view did not follow the window";
 
             // Long enough for the opening reveal (about half a second) to end.

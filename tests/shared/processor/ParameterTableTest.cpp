@@ -91,9 +91,38 @@ TEST (ParameterTable, LayoutMakesTheKindsRangesAndAttributes)
     EXPECT_NEAR (xover->convertFrom0to1 (0.5f), 632.0f, 0.5f);
     EXPECT_FLOAT_EQ (xover->convertFrom0to1 (xover->getDefaultValue()), 1000.0f);
 
+    // A linear range that ends at 0 stays linear and keeps its default.
+    auto thresh = table.createParameter ((int)bandParam (0, BandMember::thresh));
+    EXPECT_FLOAT_EQ (thresh->getNormalisableRange().skew, 1.0f);
+    EXPECT_FLOAT_EQ (thresh->convertFrom0to1 (thresh->getDefaultValue()), -18.0f);
+    EXPECT_NEAR (thresh->convertFrom0to1 (0.5f), -30.0f, 1.0e-4f);
+
     auto on = table.createParameter ((int)bandParam (1, BandMember::on));
     EXPECT_EQ (on->getParameterID(), "band2_on");
     EXPECT_EQ (on->getVersionHint(), 2);
     EXPECT_EQ (on->getValue(), 1.0f);
     EXPECT_TRUE (on->isBoolean());
+}
+
+// Ranges below zero keep the skew they were given: only centred() moves it.
+TEST (ParameterTable, SkewIsKeptForRangesThatStartBelowZero)
+{
+    struct Case
+    {
+        Range range;
+        float expectedSkew;
+    };
+    const Case cases[] = {
+        { linear (-60.0f, 0.0f), 1.0f },
+        { linear (-24.0f, 24.0f, 0.1f), 1.0f },
+        { skewed (-60.0f, 6.0f, 0.0f, 2.2f), 2.2f },
+        { skewed (1.0f, 4000.0f, 0.0f, 0.32f), 0.32f },
+    };
+    for (const auto& c : cases)
+    {
+        const auto range = makeRange (c.range);
+        EXPECT_FLOAT_EQ (range.skew, c.expectedSkew) << c.range.start << ".." << c.range.end;
+        EXPECT_FLOAT_EQ (range.convertFrom0to1 (1.0f), c.range.end);
+    }
+    EXPECT_NEAR (makeRange (centred (-60.0f, 6.0f, -20.0f)).convertFrom0to1 (0.5f), -20.0f, 1.0e-3f);
 }

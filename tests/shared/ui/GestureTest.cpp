@@ -200,6 +200,32 @@ TEST (GestureCoalescer, FiveArrowNudgesAreOneGesture)
     EXPECT_LE (after, 460u);
 }
 
+// A drag keeps its gesture open however long the pointer rests; the usual
+// idle end comes back with the default time-out.
+TEST (GestureCoalescer, NeverIdleKeepsTheGestureUntilFlushed)
+{
+    Fixture f;
+    ui::GestureCoalescer coalescer;
+    coalescer.setParameter (f.gain);
+    coalescer.setClock (f.clock.function());
+    GestureRecorder rec (*f.gain, f.clock);
+    EXPECT_EQ (coalescer.getIdleTimeout(), 400u);
+
+    coalescer.setIdleTimeout (ui::GestureCoalescer::kNeverIdle);
+    coalescer.setValue (0.6f);
+    f.clock.now += 60000;
+    coalescer.checkIdle();
+    EXPECT_TRUE (coalescer.isGestureOpen());
+    coalescer.flush();
+    EXPECT_EQ (rec.sequence(), "begin value end");
+
+    coalescer.setIdleTimeout (400);
+    coalescer.setValue (0.7f);
+    f.clock.now += 401;
+    coalescer.checkIdle();
+    EXPECT_FALSE (coalescer.isGestureOpen());
+}
+
 TEST (GestureCoalescer, NonFiniteValueOpensNoGesture)
 {
     Fixture f;

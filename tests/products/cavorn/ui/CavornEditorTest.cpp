@@ -5,14 +5,6 @@
 
 using namespace cavorn::ui;
 
-namespace
-{
-juce::String utf8 (const char* s)
-{
-    return juce::String (juce::CharPointer_UTF8 (s));
-}
-} // namespace
-
 //==============================================================================
 TEST_F (EditorFixture, WindowSizeLimitsAspectAndAccessibleText)
 {
@@ -36,21 +28,21 @@ TEST_F (EditorFixture, WindowSizeLimitsAspectAndAccessibleText)
 TEST_F (EditorFixture, ScaleFloorsOfKnobsAndEntries)
 {
     editor->setSize (922, 620);
-    EXPECT_NEAR (editor->getLayout().k, 620.0 / 740.0, 1e-12);
+    EXPECT_NEAR (appliedLayout().k, 620.0 / 740.0, 1e-12);
     EXPECT_FLOAT_EQ (knob (duckKnob).getScale(), (float)(620.0 / 740.0));
 
     // A host may force a size below the limits: the scale stops at 0.72,
     // knobs at 0.8 and their value entries at 0.95.
     editor->setBounds (0, 0, 600, 400);
-    EXPECT_DOUBLE_EQ (editor->getLayout().k, 0.72);
+    EXPECT_DOUBLE_EQ (appliedLayout().k, 0.72);
     for (int i = 0; i < numEditorKnobs; ++i)
         EXPECT_FLOAT_EQ (knob (i).getScale(), 0.8f) << i;
-    for (auto& k : editor->getSpaceCard()->knobs)
+    for (auto& k : spaceCard().knobs)
         EXPECT_FLOAT_EQ (k->getScale(), 0.8f);
     EXPECT_FLOAT_EQ (knob (mixKnob).getEntry()->getEditor().getFont().getHeight(), 14.0f * 0.95f);
 
     editor->setBounds (0, 0, 3000, 2000);
-    EXPECT_DOUBLE_EQ (editor->getLayout().k, 1.35);
+    EXPECT_DOUBLE_EQ (appliedLayout().k, 1.35);
 }
 
 //==============================================================================
@@ -83,7 +75,7 @@ TEST_F (EditorFixture, CaptionsStoredStatesAndCapFollowTheSpace)
     EXPECT_EQ (bloom.getEntry()->getTooltip(), texts::slopeTip);
 
     // The card stores the tank modulation in NONLIN.
-    auto& card = *editor->getSpaceCard();
+    auto& card = spaceCard();
     EXPECT_TRUE (card.knobs[1]->isStored());
     EXPECT_TRUE (card.knobs[2]->isStored());
     EXPECT_EQ (card.knobs[1]->getDescription(), "NONLIN has no tank modulation. The value is retained.");
@@ -95,7 +87,8 @@ TEST_F (EditorFixture, CaptionsStoredStatesAndCapFollowTheSpace)
     EXPECT_DOUBLE_EQ (decay.getValueCap(), 0.0);
     EXPECT_DOUBLE_EQ (decay.getSlider().getMaximum(), 60.0);
     EXPECT_FALSE (card.knobs[1]->isStored());
-    EXPECT_TRUE (card.isCavornPageShown());
+    EXPECT_TRUE (card.knobs[4]->isVisible()); // the CAVORN page: REGEN SEND shown
+    EXPECT_FALSE (card.knobs[0]->isVisible());
     EXPECT_EQ (decay.getSlider().getTooltip(), texts::decayTip);
 }
 
@@ -168,7 +161,7 @@ TEST_F (EditorFixture, ZeroDuckStoresAttackAndRelease)
 //==============================================================================
 TEST_F (EditorFixture, PresetBoxIdsAndBankHeadings)
 {
-    auto& box = editor->getPresetBox();
+    auto& box = presetBox();
     EXPECT_EQ (box.getItemText (0), "Default");
     EXPECT_EQ (box.getItemId (0), 1);
     EXPECT_EQ (box.getNumItems(), 44);
@@ -191,7 +184,7 @@ TEST_F (EditorFixture, PresetBoxIdsAndBankHeadings)
 
 TEST_F (EditorFixture, RepickingAfterAUserPresetReappliesWithLockKeepingMix)
 {
-    auto& box = editor->getPresetBox();
+    auto& box = presetBox();
     box.setSelectedId (6, juce::sendNotificationSync); // factory row 4
     EXPECT_EQ (processor->getCurrentProgram(), 5);
     frame();
@@ -202,39 +195,50 @@ TEST_F (EditorFixture, RepickingAfterAUserPresetReappliesWithLockKeepingMix)
     processor->mixLock = true;
     box.userMenu->onPresetLoaded ("Mine");
     box.showPresetName ("Mine", 0, false);
-    ASSERT_TRUE (editor->isUserPresetShown());
 
     box.setSelectedId (6, juce::sendNotificationSync);
-    EXPECT_FALSE (editor->isUserPresetShown());
     EXPECT_NEAR (get ("size"), cavorn::kFactoryPresets[4][cavorn::Param::size], 1e-3f);
     EXPECT_NEAR (get ("mix"), 61.0f, 1e-3f);
     EXPECT_EQ (processor->getCurrentProgram(), 5);
+
+    // The user preset is no longer shown: the current program chosen again applies nothing.
+    set ("size", 180.0f);
+    box.onChange();
+    EXPECT_NEAR (get ("size"), 180.0f, 1e-3f);
 }
 
 TEST_F (EditorFixture, HostProgramChangeShowsOnTheNextFrame)
 {
+    auto& box = presetBox();
+    box.userMenu->onPresetLoaded ("Mine");
+    box.showPresetName ("Mine", 0, false);
+
     processor->setCurrentProgram (10);
     frame();
-    EXPECT_EQ (editor->getPresetBox().getSelectedId(), 11);
-    EXPECT_FALSE (editor->isUserPresetShown());
+    EXPECT_EQ (box.getSelectedId(), 11);
+
+    // The user preset is no longer shown: the current program chosen again applies nothing.
+    set ("size", 180.0f);
+    box.onChange();
+    EXPECT_NEAR (get ("size"), 180.0f, 1e-3f);
 }
 
 TEST_F (EditorFixture, SlotLampsAndLockFollowTheProcessor)
 {
     frame();
-    EXPECT_TRUE (editor->getSlotButton (0).getToggleState());
-    EXPECT_FALSE (editor->getSlotButton (1).getToggleState());
+    EXPECT_TRUE (button ("A").getToggleState());
+    EXPECT_FALSE (button ("B").getToggleState());
 
     processor->selectSlot (true);
     frame();
-    EXPECT_FALSE (editor->getSlotButton (0).getToggleState());
-    EXPECT_TRUE (editor->getSlotButton (1).getToggleState());
+    EXPECT_FALSE (button ("A").getToggleState());
+    EXPECT_TRUE (button ("B").getToggleState());
 
     processor->mixLock = true;
     frame();
-    EXPECT_TRUE (editor->getLockButton().getToggleState());
+    EXPECT_TRUE (button ("LOCK").getToggleState());
 
-    editor->getLockButton().triggerClick();
+    button ("LOCK").triggerClick();
     juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
     EXPECT_FALSE (processor->mixLock.load());
 }
@@ -253,17 +257,19 @@ TEST_F (EditorFixture, KeysToggleSlotFreezeBypassAndTheGuide)
     EXPECT_GT (get ("bypass"), 0.5f);
 
     EXPECT_TRUE (editor->keyPressed (juce::KeyPress ('/', juce::ModifierKeys::shiftModifier, '?')));
-    auto* sheet = editor->getShortcutSheet();
-    ASSERT_NE (sheet, nullptr);
-    EXPECT_TRUE (sheet->isVisible());
-    EXPECT_EQ (sheet->getBounds(), editor->getLocalBounds());
-    EXPECT_EQ (sheet->list.entries.size(), editor->getShortcuts().entries.size());
+    auto* shown = sheet();
+    ASSERT_NE (shown, nullptr);
+    EXPECT_TRUE (shown->isVisible());
+    EXPECT_EQ (shown->getBounds(), editor->getLocalBounds());
+    vantor4::ui::ShortcutList standard;
+    standard.addStandardControls();
+    EXPECT_EQ (shown->list.entries.size(), standard.entries.size() + 8 + 5); // every row of the window's list
 
     // With the sheet open only Escape is handled, and it closes the sheet.
     EXPECT_FALSE (editor->keyPressed (juce::KeyPress ('a')));
     EXPECT_FALSE (processor->usingB.load());
     EXPECT_TRUE (editor->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
-    EXPECT_FALSE (sheet->isVisible());
+    EXPECT_FALSE (shown->isVisible());
 }
 
 TEST_F (EditorFixture, NoShortcutFiresWhileATextFieldHasFocus)
@@ -281,12 +287,14 @@ TEST_F (EditorFixture, NoShortcutFiresWhileATextFieldHasFocus)
     EXPECT_FALSE (processor->usingB.load());
     EXPECT_LT (get ("freeze"), 0.5f);
     EXPECT_LT (get ("bypass"), 0.5f);
-    EXPECT_EQ (editor->getShortcutSheet(), nullptr);
+    EXPECT_EQ (sheet(), nullptr);
 }
 
 TEST_F (EditorFixture, ShortcutRows)
 {
-    const auto& rows = editor->getShortcuts().entries;
+    ASSERT_TRUE (editor->keyPressed (juce::KeyPress ('/', juce::ModifierKeys::shiftModifier, '?')));
+    ASSERT_NE (sheet(), nullptr);
+    const auto& rows = sheet()->list.entries;
     juce::StringArray cavornRows;
     int contourRows = 0;
     for (const auto& row : rows)
@@ -327,30 +335,49 @@ TEST_F (EditorFixture, HidingTheWindowClosesAnEntryUnapplied)
 
 TEST_F (EditorFixture, SpaceColoursFadeAndMetersTakeTheCavornAccent)
 {
+    // The window's accent is its look-and-feel's.
+    const auto accent = [this]
+    { return dynamic_cast<vantor4::glass::GlassLookAndFeel&> (editor->getLookAndFeel()).accent; };
+    auto& view = lightField();
+
     frame();
-    EXPECT_EQ (editor->getPrimaryColour(), spacePalette (0).primary);
+    EXPECT_EQ (accent(), spacePalette (cavorn::Space::hall).primary);
+    EXPECT_FALSE (view.cavornLook);
 
     set ("space", 7);
     frame();
-    EXPECT_TRUE (editor->isCavornLookShown()); // at once, while the colours fade
-    EXPECT_EQ (editor->getLightField()->palette.primary, editor->getPrimaryColour());
+    EXPECT_TRUE (view.cavornLook); // at once, while the colours fade
+    EXPECT_EQ (view.palette.primary, accent());
+
+    vantor4::glass::FlatMeter cavornAccented ("IN");
+    cavornAccented.setAccent (juce::Colour (0xff86d4f2));
+    for (const juce::String label : { "IN", "OUT" })
+    {
+        auto* meter = talvane::test::findComponent<vantor4::glass::FlatMeter> (
+            *editor, [&label] (const vantor4::glass::FlatMeter& m) { return m.label == label; });
+        ASSERT_NE (meter, nullptr) << label;
+        EXPECT_EQ (meter->meterColour, cavornAccented.meterColour) << label;
+    }
 }
 
 TEST (EditorSettings, ReducedVisualEffectsSlowTheFramesAndDimTheLight)
 {
+    const auto reducedLight = [] (CavornReverbAudioProcessorEditor& editor)
+    { return talvane::test::findComponent<cavorn::ui::LightField> (editor)->reducedEffects; };
+
     auto settings = vantor4::ui::detail::SharedSettingsFile::instance();
     vantor4::ui::detail::SharedSettingsFile::setValue (settings, "reduceVisualEffects", true);
     {
         CavornReverbAudioProcessor processor;
         CavornReverbAudioProcessorEditor editor (processor);
         EXPECT_DOUBLE_EQ (editor.getMinimumFrameInterval(), 0.03);
-        EXPECT_TRUE (editor.getLightField()->reducedEffects);
+        EXPECT_TRUE (reducedLight (editor));
     }
     vantor4::ui::detail::SharedSettingsFile::setValue (settings, "reduceVisualEffects", false);
     {
         CavornReverbAudioProcessor processor;
         CavornReverbAudioProcessorEditor editor (processor);
         EXPECT_DOUBLE_EQ (editor.getMinimumFrameInterval(), 0.0125);
-        EXPECT_FALSE (editor.getLightField()->reducedEffects);
+        EXPECT_FALSE (reducedLight (editor));
     }
 }

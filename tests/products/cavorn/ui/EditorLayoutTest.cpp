@@ -1,4 +1,5 @@
 #include "products/cavorn/ui/EditorLayout.h"
+#include "products/cavorn/ui/EditorTexts.h"
 
 #include <gtest/gtest.h>
 
@@ -97,4 +98,11 @@ TEST (EditorLayout, NarrowHeaderGivesLaterControlsZeroWidthInsteadOfOverlap)
     EXPECT_EQ (l.bypass.getWidth(), 0);
     EXPECT_EQ (l.freeze.getWidth(), 0);
     EXPECT_LE (right (l.freeze), l.header.getRight());
+}
+
+TEST (EditorTexts, SpaceTabLabels)
+{
+    EXPECT_EQ (texts::spaceTabLabels,
+               juce::StringArray ({ "HALL", "CHMB", "PLATE", "ROOM", "AMB", "CATH", "NONLIN", "CAVORN" }));
+    EXPECT_EQ (texts::spaceTabTips.size(), texts::spaceTabLabels.size());
 }

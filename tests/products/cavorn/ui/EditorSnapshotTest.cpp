@@ -25,7 +25,7 @@ TEST_F (EditorFixture, SnapshotsAtTheLimitsAndPerSpace)
         frame();
         juce::Thread::sleep (20);
     }
-    ASSERT_EQ (editor->getReveal().state, 0);
+    ASSERT_FLOAT_EQ (lightField().revealLight, 1.0f); // the whole reveal has run
 
     struct Shot
     {

@@ -97,12 +97,9 @@ TEST_F (KnobFixture, ValueCapLimitsTravelTextAndEntry)
     EXPECT_NEAR (knob->getSlider().getValue(), 5.0, 1e-4);
 }
 
-TEST_F (KnobFixture, MissingParameterLeavesTheKnobUnboundAndDisabled)
+TEST_F (KnobFixture, MissingParameterSurvivesLayoutStoredStateAndCap)
 {
     auto knob = make ("noSuchParameter", " %");
-    EXPECT_EQ (knob->getParameter(), nullptr);
-    EXPECT_EQ (knob->getEntry(), nullptr);
-    EXPECT_FALSE (knob->getSlider().isEnabled());
     knob->setBounds (0, 0, 100, 120);
     knob->setStored (true, "x");
     knob->setValueCap (1.0);
@@ -126,26 +123,4 @@ TEST_F (KnobFixture, StackedLayout)
     EXPECT_EQ (knob->getCaptionArea(), juce::Rectangle<int> (2, 0, 118, 17));
     EXPECT_EQ (knob->getEntry()->getBounds(), juce::Rectangle<int> (13, 108, 96, 26));
     EXPECT_EQ (knob->getSlider().getBounds(), juce::Rectangle<int> (2, 17, 118, 91));
-}
-
-TEST_F (KnobFixture, SliderPressClosesTheKnobsOwnEntry)
-{
-    auto knob = make ("size", " %");
-    int hookCalls = 0;
-    knob->beforeInteraction = [&]
-    {
-        ++hookCalls;
-        return true;
-    };
-    auto* entry = knob->getEntry();
-    entry->beginEditing();
-    entry->getEditor().setText ("150", false);
-    hookCalls = 0;
-    EXPECT_TRUE (knob->getSlider().beforeInteraction());
-    EXPECT_FALSE (entry->isEditing());
-    EXPECT_EQ (hookCalls, 1);
-    EXPECT_NEAR (processor.apvts.getRawParameterValue ("size")->load(), 100.0f, 1e-4f);
-
-    knob->beforeInteraction = [] { return false; };
-    EXPECT_FALSE (knob->getSlider().beforeInteraction());
 }

@@ -52,27 +52,29 @@ TEST (PredelaySync, OnlyNoTempoIsBright)
 
 TEST (SpaceHints, CaptionsStoredStateAndCapPerSpace)
 {
-    for (int space = 0; space < 8; ++space)
+    using cavorn::Space;
+    for (int index = 0; index < 8; ++index)
     {
+        const auto space = Space (index);
         const auto h = spaceHintsFor (space);
-        EXPECT_EQ (h.bloomCaption, space == 6 ? "SLOPE" : "BLOOM") << space;
-        EXPECT_EQ (h.decayCaption, space == 6 ? "WINDOW" : "DECAY") << space;
-        EXPECT_EQ (h.sizeCaption, space == 2 ? "ER SIZE" : "SIZE") << space;
-        EXPECT_EQ (h.bloomStored, space == 2) << space;
-        EXPECT_DOUBLE_EQ (h.decayCap, space == 6 ? 1.2 : 0.0) << space;
+        EXPECT_EQ (h.bloomCaption, space == Space::nonlin ? "SLOPE" : "BLOOM") << index;
+        EXPECT_EQ (h.decayCaption, space == Space::nonlin ? "WINDOW" : "DECAY") << index;
+        EXPECT_EQ (h.sizeCaption, space == Space::plate ? "ER SIZE" : "SIZE") << index;
+        EXPECT_EQ (h.bloomStored, space == Space::plate) << index;
+        EXPECT_DOUBLE_EQ (h.decayCap, space == Space::nonlin ? 1.2 : 0.0) << index;
     }
-    EXPECT_EQ (spaceHintsFor (2).bloomStoredExplanation,
+    EXPECT_EQ (spaceHintsFor (Space::plate).bloomStoredExplanation,
                juce::String ("PLATE does not use the BLOOM control. The value is retained."));
-    EXPECT_EQ (spaceHintsFor (6).decayTooltip,
+    EXPECT_EQ (spaceHintsFor (Space::nonlin).decayTooltip,
                juce::String (juce::CharPointer_UTF8 (
                    "WINDOW \xe2\x80\x94 NONLIN gate length; 0.1\xe2\x80\x93"
                    "1.2 s, scaled 0.5\xe2\x80\x93"
                    "2x by SIZE. A longer DECAY from another space is kept and plays as 1.2 s here")));
     EXPECT_EQ (
-        spaceHintsFor (6).bloomTooltip,
+        spaceHintsFor (Space::nonlin).bloomTooltip,
         juce::String (juce::CharPointer_UTF8 (
             "SLOPE \xe2\x80\x94 tail envelope in NONLIN; reverse through gated to natural. DECAY sets the gate time")));
-    EXPECT_EQ (spaceHintsFor (0).decayTooltip,
+    EXPECT_EQ (spaceHintsFor (Space::hall).decayTooltip,
                juce::String (juce::CharPointer_UTF8 (
                    "DECAY \xe2\x80\x94 reverb time (RT60); 0.1\xe2\x80\x93"
                    "60 s. The contour on the display shapes it per band. Double-click resets")));

@@ -1,7 +1,10 @@
 #include "products/cavorn/ui/SpaceCard.h"
 #include "products/cavorn/CavornReverbAudioProcessor.h"
+#include "tests/support/FindComponent.h"
 
 #include <gtest/gtest.h>
+
+using cavorn::ui::SpaceCard;
 
 namespace
 {
@@ -9,6 +12,8 @@ struct CardFixture : ::testing::Test
 {
     CavornReverbAudioProcessor processor;
     SpaceCard card{ processor.apvts };
+
+    juce::Button& tab (const char* text) { return *talvane::test::findButton (card, text); }
 
     std::vector<bool> visibleKnobs()
     {
@@ -26,27 +31,30 @@ TEST_F (CardFixture, PagesFollowTheSpace)
     const std::vector<bool> cavorn{ false, false, false, false, true, true, true };
 
     EXPECT_EQ (visibleKnobs(), texture);
-    EXPECT_FALSE (card.getCavornTab().isVisible());
+    EXPECT_FALSE (tab ("CAVORN").isVisible());
     EXPECT_FALSE (card.intervalSelector->isVisible());
 
     card.setSpace (7);
     EXPECT_EQ (visibleKnobs(), cavorn);
     EXPECT_TRUE (card.intervalSelector->isVisible());
-    EXPECT_TRUE (card.getCavornTab().getToggleState());
+    EXPECT_TRUE (tab ("CAVORN").getToggleState());
 
-    card.showPage (0);
+    card.showPage (SpaceCard::Page::texture);
     EXPECT_EQ (visibleKnobs(), texture);
-    EXPECT_TRUE (card.getCavornTab().isVisible());
+    EXPECT_TRUE (tab ("CAVORN").isVisible());
 
     card.setSpace (3);
-    EXPECT_FALSE (card.getCavornTab().isVisible());
-    card.showPage (1); // offered only in CAVORN
+    EXPECT_FALSE (tab ("CAVORN").isVisible());
+    card.showPage (SpaceCard::Page::cavorn); // offered only in CAVORN
     EXPECT_EQ (visibleKnobs(), texture);
 
+    // Values beyond the spaces are clamped to the nearest: 9 shows CAVORN, -2 HALL.
     card.setSpace (9);
-    EXPECT_EQ (card.getSpace(), 7);
+    EXPECT_EQ (visibleKnobs(), cavorn);
+    EXPECT_TRUE (tab ("CAVORN").isVisible());
     card.setSpace (-2);
-    EXPECT_EQ (card.getSpace(), 0);
+    EXPECT_EQ (visibleKnobs(), texture);
+    EXPECT_FALSE (tab ("CAVORN").isVisible());
 }
 
 TEST_F (CardFixture, NonlinStoresTheModulationKnobs)
@@ -80,8 +88,8 @@ TEST_F (CardFixture, KnobsAndSelector)
 TEST_F (CardFixture, LayoutAt316Pixels)
 {
     card.setBounds (0, 0, 316, 160);
-    EXPECT_EQ (card.getTextureTab().getWidth(), 80);
-    EXPECT_EQ (card.getCavornTab().getWidth(), 62);
+    EXPECT_EQ (tab ("TEXTURE").getWidth(), 80);
+    EXPECT_EQ (tab ("CAVORN").getWidth(), 62);
     EXPECT_EQ (card.intervalSelector->getWidth(), 146);
     const int xs[] = { 11, 86, 161, 236 };
     for (int i = 0; i < 4; ++i)

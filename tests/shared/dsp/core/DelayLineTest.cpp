@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 using namespace talvane::dsp;
@@ -137,4 +138,39 @@ TEST (DelayLine, BlockFormsReadAsTheSampleFormsDo)
             }
         }
     }
+}
+
+TEST (DelayLine, LagrangeReadIsExactOnSamplesAndCubics)
+{
+    DelayLine line;
+    line.setSize (64);
+    // x[k] (written k writes ago) follows a cubic in k, which four-point Lagrange reproduces.
+    const auto cubicAt = [] (double k) { return 0.01 * k * k * k - 0.2 * k * k + k - 3.0; };
+    for (int k = 40; k >= 1; --k)
+        line.write ((float)cubicAt (k));
+
+    for (const double d : { 3.0, 4.25, 7.5, 19.9, 30.0 })
+        EXPECT_NEAR (line.readLagrange (d), cubicAt (d), 1.0e-4) << d;
+    EXPECT_EQ (line.readLagrange (5.0), (float)cubicAt (5.0)); // whole delays read the sample itself
+
+    // Clamped to [3, size - 6].
+    EXPECT_EQ (line.readLagrange (0.5), line.readLagrange (3.0));
+    EXPECT_EQ (line.readLagrange (100.0), line.readLagrange (58.0));
+    EXPECT_EQ (line.readLagrange (std::nan ("")), line.readLagrange (58.0));
+}
+
+TEST (DelayLine, LagrangeReadSeesSilenceBeforeTheLastClear)
+{
+    DelayLine line;
+    line.setSize (32);
+    for (int i = 0; i < 40; ++i)
+        line.write (1.0f);
+    line.clear();
+    EXPECT_EQ (line.readLagrange (10.5), 0.0f);
+
+    for (int i = 0; i < 6; ++i)
+        line.write (2.0f);
+    EXPECT_EQ (line.readLagrange (4.0), 2.0f);  // x[3..6] all written since the clear
+    EXPECT_EQ (line.readLagrange (20.0), 0.0f); // all before it
+    EXPECT_EQ (line.readLagrange (6.0), 2.0f);  // x[7] and x[8] are silence but weigh 0 here
 }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string>
 #include <thread>
 
 using namespace talvane::presets;
@@ -211,4 +213,47 @@ TEST (Adapter, DefaultsAreEmptyAndItMoves)
     locked = false;
     EXPECT_FALSE (moved.keepCurrentValue ("mix"));
     static_assert (!std::is_copy_constructible_v<Adapter>);
+}
+
+// The check is h = h * 101 + code point over "id=value;" of every PARAM child,
+// 64 bits wrapping, in lower-case hex without leading zeros.
+TEST (ShownPresetState, CheckHashesTheParameterValuesInOrder)
+{
+    const auto expectedFor = [] (const std::u32string& text)
+    {
+        std::uint64_t h = 0;
+        for (const char32_t c : text)
+            h = h * 101u + (std::uint64_t)c;
+        std::string hex;
+        do
+        {
+            hex.insert (hex.begin(), "0123456789abcdef"[h & 15u]);
+            h >>= 4;
+        } while (h != 0);
+        return juce::String (hex);
+    };
+
+    juce::ValueTree tree ("PARAMETERS");
+    EXPECT_EQ (makeShownPresetCheck (tree), "0");
+
+    juce::ValueTree a ("PARAM"), other ("skerrowSlotA"), b ("PARAM"), noValue ("PARAM");
+    a.setProperty ("id", "a_time", nullptr);
+    a.setProperty ("value", 500.0, nullptr);
+    b.setProperty ("id", "mix", nullptr);
+    b.setProperty ("value", "18.5", nullptr);
+    noValue.setProperty ("id", juce::String::fromUTF8 ("\xc3\xa9t\xc3\xa9"), nullptr); // code points, not bytes
+    other.setProperty ("id", "ignored", nullptr);
+    tree.appendChild (a, nullptr);
+    tree.appendChild (other, nullptr);
+    tree.appendChild (b, nullptr);
+    tree.appendChild (noValue, nullptr);
+    tree.setProperty ("tqlvShownPreset", 3, nullptr); // properties of the root do not count
+
+    EXPECT_EQ (makeShownPresetCheck (tree), expectedFor (U"a_time=500.0;mix=18.5;\u00e9t\u00e9=;"));
+
+    // A changed value changes the check; the same values through XML keep it.
+    const auto check = makeShownPresetCheck (tree);
+    EXPECT_EQ (makeShownPresetCheck (juce::ValueTree::fromXml (tree.toXmlString())), check);
+    b.setProperty ("value", "18.6", nullptr);
+    EXPECT_NE (makeShownPresetCheck (tree), check);
 }

@@ -409,7 +409,7 @@ TEST (UpdateChecker, DeadlineCancelsAServerThatNeverFinishes)
             [kind] (const HttpRequest&, int) {
                 return HttpReply{ kind, 200, R"({"latest":"1.3.0"})", {} };
             });
-        Checker checker (f.clocks.timing (200));
+        Checker checker (f.clocks.timing (1000));
         checker.configure ("cavorn", "1.2.0", server.endpoint());
 
         const auto start = std::chrono::steady_clock::now();

@@ -9,10 +9,10 @@
 #include "shared/ui/editor/BackdropPainters.h"
 #include "shared/ui/editor/BrandMark.h"
 #include "shared/ui/editor/ColourFade.h"
-#include "shared/ui/editor/FrameWatchdog.h"
+#include "shared/ui/editor/FramePacer.h"
 #include "shared/ui/editor/RendererPreference.h"
 #include "shared/ui/editor/Reveal.h"
-#include "shared/ui/editor/ShortcutSheet.h"
+#include "shared/ui/editor/ShortcutDispatch.h"
 #include "shared/ui/editor/TooltipHost.h"
 
 #include "tests/shared/services/presetmenu/PresetMenuTestSupport.h"
@@ -59,6 +59,7 @@ public:
         optionsButton.onClick = [this] { showOptionsMenu(); };
         addAndMakeVisible (optionsButton);
 
+        auto& shortcuts = keys.shortcuts;
         shortcuts.currentSection = "EDIT";
         shortcuts.addKey (juce::KeyPress ('z', juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::shiftModifier, 0),
                           "Redo", [this] { ++redoCount; });
@@ -70,33 +71,16 @@ public:
         reveal.state = 2;
         reveal.count = 4;
 
-        watchdog.isActive = [this] { return isShowing(); };
-        watchdog.onFrame = [this] (float ms)
+        pacer.isActive = [this] { return isShowing(); };
+        pacer.onFrame = [this] (float ms)
         {
-            ++watchdogFrames;
+            ++frames;
             advance (ms);
         };
-        watchdog.start();
-
-        vblank =
-            std::make_unique<juce::VBlankAttachment> (this,
-                                                      [this]
-                                                      {
-                                                          // No timestamp in this JUCE: read the clock here.
-                                                          const double now = watchdog.clockSeconds();
-                                                          const double last = watchdog.lastPrimaryFrameSec;
-                                                          watchdog.lastPrimaryFrameSec = now;
-                                                          ++vblankFrames;
-                                                          advance (last < 0.0 ? 16.7f : (float)((now - last) * 1000.0));
-                                                      });
+        pacer.start();
     }
 
-    ~ServicesEditor() override
-    {
-        vblank.reset();
-        sheet.reset();
-        setLookAndFeel (nullptr);
-    }
+    ~ServicesEditor() override { setLookAndFeel (nullptr); }
 
     void advance (float ms)
     {
@@ -110,7 +94,7 @@ public:
         lastMenu = juce::PopupMenu();
         tooltips.addOptionsSection (lastMenu);
         tooltips.addReduceEffectsOption (lastMenu, [this] (bool on) { reduced = on; });
-        tooltips.addShortcutsItem (lastMenu, [this] { showShortcutSheet (sheet, *this, shortcuts); });
+        tooltips.addShortcutsItem (lastMenu, [this] { keys.showSheet(); });
         lastMenu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&optionsButton));
     }
 
@@ -157,15 +141,14 @@ public:
             renderer.applyTo (*this);
     }
 
-    bool keyPressed (const juce::KeyPress& key) override
+    bool keyPressed (const juce::KeyPress& key) override { return keys.keyPressed (key); }
+
+    ui::ShortcutSheet* sheet() const
     {
-        for (auto& e : shortcuts.entries)
-            if (e.keyPresses.contains (key) && e.action)
-            {
-                e.action();
-                return true;
-            }
-        return false;
+        for (auto* child : getChildren())
+            if (auto* s = dynamic_cast<ui::ShortcutSheet*> (child))
+                return s;
+        return nullptr;
     }
 
     juce::PopupMenu::Item* lastMenuItem (const juce::String& text)
@@ -180,16 +163,14 @@ public:
     ui::TooltipHost tooltips;
     talvane::presets::UserPresetMenu presetMenu; // declared before the box, which goes first
     talvane::presets::PresetComboBox presetBox;
-    ui::ShortcutList shortcuts;
-    std::unique_ptr<ui::ShortcutSheet> sheet;
-    ui::FrameWatchdog watchdog;
+    ui::ShortcutDispatch keys{ *this };
     ui::RendererPreference renderer;
     glass::ColourFade accent;
     glass::Reveal reveal;
     juce::TextButton optionsButton;
     juce::PopupMenu lastMenu;
-    std::unique_ptr<juce::VBlankAttachment> vblank;
-    int redoCount = 0, bypassCount = 0, vblankFrames = 0, watchdogFrames = 0;
+    ui::FramePacer pacer{ *this };
+    int redoCount = 0, bypassCount = 0, frames = 0;
     bool reduced = false;
 };
 
@@ -246,7 +227,7 @@ TEST (EditorServicesGui, OpensPaintsShowsMenuAndSheetAndCloses)
     EXPECT_FALSE (editor->renderer.applyTo (*editor));
 
     // Frames arrived from one source or the other and moved the animations.
-    EXPECT_GT (editor->vblankFrames + editor->watchdogFrames, 0);
+    EXPECT_GT (editor->frames, 0);
     EXPECT_GT (editor->reveal.elapsedMs, 0.0f);
 
     const auto snapshot = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
@@ -299,10 +280,11 @@ TEST (EditorServicesGui, OpensPaintsShowsMenuAndSheetAndCloses)
     shortcutsItem->action();
     pump (200);
 
-    ASSERT_NE (editor->sheet, nullptr);
-    EXPECT_TRUE (editor->sheet->isVisible());
-    EXPECT_EQ (editor->sheet->getBounds(), editor->getLocalBounds());
-    EXPECT_EQ (editor->sheet->list.entries.size(), 9u);
+    auto* sheet = editor->sheet();
+    ASSERT_NE (sheet, nullptr);
+    EXPECT_TRUE (sheet->isVisible());
+    EXPECT_EQ (sheet->getBounds(), editor->getLocalBounds());
+    EXPECT_EQ (sheet->list.entries.size(), 9u);
     const auto withSheet = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
     EXPECT_GT (distinctColours (withSheet), 50);
     {
@@ -313,16 +295,25 @@ TEST (EditorServicesGui, OpensPaintsShowsMenuAndSheetAndCloses)
         juce::PNGImageFormat().writeImageToStream (withSheet, out);
     }
     // The panel is darker than the dimmed backdrop around it would be without the sheet.
-    const auto centre = editor->sheet->panelBounds.getCentre();
+    const auto centre = sheet->panelBounds.getCentre();
     EXPECT_NE (withSheet.getPixelAt (centre.x, centre.y), snapshot.getPixelAt (centre.x, centre.y));
 
-    EXPECT_FALSE (
-        editor->sheet->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey, juce::ModifierKeys::shiftModifier, 0)));
-    EXPECT_TRUE (editor->sheet->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
-    EXPECT_FALSE (editor->sheet->isVisible());
+    EXPECT_FALSE (sheet->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey, juce::ModifierKeys::shiftModifier, 0)));
+    EXPECT_TRUE (sheet->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
+    EXPECT_FALSE (sheet->isVisible());
+
+    // The editor's own keys: "?" opens the sheet again; while it is open only Escape acts.
+    EXPECT_TRUE (editor->keyPressed (juce::KeyPress ('/', juce::ModifierKeys::shiftModifier, '?')));
+    EXPECT_TRUE (sheet->isVisible());
+    EXPECT_FALSE (editor->keyPressed (juce::KeyPress (juce::KeyPress::spaceKey)));
+    EXPECT_TRUE (editor->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
+    EXPECT_FALSE (sheet->isVisible());
+    EXPECT_EQ (editor->bypassCount, 0);
+    EXPECT_TRUE (editor->keyPressed (juce::KeyPress (juce::KeyPress::spaceKey)));
+    EXPECT_EQ (editor->bypassCount, 1);
 
     // Close: the window, the tooltip window and the sheet go with the editor.
-    juce::Component::SafePointer<juce::Component> sheetPointer (editor->sheet.get());
+    juce::Component::SafePointer<juce::Component> sheetPointer (sheet);
     editor->removeFromDesktop();
     editor.reset();
     pump (200);
@@ -354,4 +345,34 @@ TEST (EditorServicesGui, NativeRequestWithoutANativeEngineKeepsSoftware)
     editor.removeFromDesktop();
 
     ::unsetenv ("VANTOR4_ENABLE_NATIVE_RENDERER");
+}
+
+// Frames run for an editor that is visible inside a showing parent, or on the
+// desktop as a window of its own.
+TEST (EditorServicesGui, ShowingOnScreenFollowsVisibilityParentAndWindow)
+{
+    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+        GTEST_SKIP() << "needs a display";
+
+    juce::Component editor, parent;
+    editor.setBounds (0, 0, 200, 100);
+    EXPECT_FALSE (ui::isShowingOnScreen (editor)) << "hidden";
+    editor.setVisible (true);
+    EXPECT_FALSE (ui::isShowingOnScreen (editor)) << "no window yet";
+
+    parent.addAndMakeVisible (editor);
+    EXPECT_FALSE (ui::isShowingOnScreen (editor)) << "parent not on screen";
+    parent.setBounds (0, 0, 200, 100);
+    parent.addToDesktop (0);
+    parent.setVisible (true);
+    EXPECT_TRUE (ui::isShowingOnScreen (editor));
+    editor.setVisible (false);
+    EXPECT_FALSE (ui::isShowingOnScreen (editor));
+    parent.removeChildComponent (&editor);
+    parent.removeFromDesktop();
+
+    editor.setVisible (true);
+    editor.addToDesktop (0);
+    EXPECT_TRUE (ui::isShowingOnScreen (editor));
+    editor.removeFromDesktop();
 }

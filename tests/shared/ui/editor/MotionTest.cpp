@@ -147,3 +147,73 @@ TEST (Reveal, ShownAndHiddenStates)
     EXPECT_FLOAT_EQ (reveal.itemOffset (0, p), 8.0f);
     EXPECT_FLOAT_EQ (p, 0.0f);
 }
+
+TEST (Reveal, AdvanceStartsWithoutTimeThenRunsItsWholeRun)
+{
+    Reveal reveal;
+    reveal.count = 5;
+    reveal.state = Reveal::hidden;
+
+    EXPECT_TRUE (reveal.advance (16.7f));
+    EXPECT_EQ (reveal.state, Reveal::running);
+    EXPECT_FLOAT_EQ (reveal.elapsedMs, 0.0f);
+
+    EXPECT_TRUE (reveal.advance (500.0f));
+    EXPECT_TRUE (reveal.advance (-5.0f)); // time never runs backwards
+    EXPECT_EQ (reveal.state, Reveal::running);
+    EXPECT_FLOAT_EQ (reveal.elapsedMs, 500.0f);
+
+    EXPECT_TRUE (reveal.advance (20.0f)); // 520 ms: the whole run
+    EXPECT_EQ (reveal.state, Reveal::shown);
+    EXPECT_FALSE (reveal.advance (10.0f));
+    EXPECT_FLOAT_EQ (reveal.elapsedMs, 520.0f);
+
+    reveal.count = 9; // (9 - 1) x 40 + 280 = 600 ms
+    EXPECT_FLOAT_EQ (reveal.totalMs(), 600.0f);
+}
+
+TEST (Reveal, AppliedToAComponentAsAlphaAndDownwardTravel)
+{
+    Reveal reveal;
+    reveal.count = 5;
+    juce::Component moved, faded;
+
+    reveal.state = Reveal::hidden;
+    applyReveal (moved, reveal, 0, true);
+    applyReveal (faded, reveal, 0, false);
+    EXPECT_FLOAT_EQ (moved.getAlpha(), 0.0f);
+    EXPECT_EQ (moved.getTransform(), juce::AffineTransform::translation (0.0f, 8.0f));
+    EXPECT_TRUE (faded.getTransform().isIdentity());
+
+    reveal.state = Reveal::running;
+    reveal.elapsedMs = 40.0f + 140.0f; // item 1 half way
+    const float p = easeMotion (0.5f);
+    applyReveal (moved, reveal, 1, true);
+    EXPECT_FLOAT_EQ (moved.getAlpha(), (float)juce::roundToInt (p * 255.0f) / 255.0f);
+    EXPECT_EQ (moved.getTransform(), juce::AffineTransform::translation (0.0f, (1.0f - p) * 8.0f));
+    EXPECT_FLOAT_EQ (reveal.itemProgress (1), p);
+
+    reveal.state = Reveal::shown;
+    applyReveal (moved, reveal, 1, true);
+    EXPECT_FLOAT_EQ (moved.getAlpha(), 1.0f);
+    EXPECT_TRUE (moved.getTransform().isIdentity());
+}
+
+TEST (ColourFade, AdvanceRunsAFadeToItsEndOnly)
+{
+    ColourFade fade;
+    fade.snapTo (juce::Colours::red);
+    EXPECT_FALSE (fade.isRunning());
+    fade.advance (50.0f);
+    EXPECT_FLOAT_EQ (fade.elapsedMs, 0.0f);
+
+    fade.fadeTo (juce::Colours::blue, 280.0f);
+    EXPECT_TRUE (fade.isRunning());
+    fade.advance (200.0f);
+    fade.advance (-20.0f);
+    EXPECT_FLOAT_EQ (fade.elapsedMs, 200.0f);
+    fade.advance (100.0f);
+    EXPECT_FLOAT_EQ (fade.elapsedMs, 280.0f);
+    EXPECT_FALSE (fade.isRunning());
+    EXPECT_EQ (fade.current(), juce::Colours::blue);
+}

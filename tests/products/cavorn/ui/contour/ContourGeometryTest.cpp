@@ -263,7 +263,7 @@ TEST (ContourGeometry, BandTableAndTooltips)
     for (int i = 0; i < 6; ++i)
     {
         const auto& row = cavorn::ui::kDecayBands[i];
-        EXPECT_EQ (juce::String (row.parameterId), "decayBand" + juce::String (i));
+        EXPECT_EQ (cavorn::paramId (cavorn::decayBandParam (i)), "decayBand" + juce::String (i));
         EXPECT_EQ (row.nodeFrequency, nodes[i]);
         EXPECT_EQ (juce::String::fromUTF8 (row.label), juce::String::fromUTF8 (labels[i]));
         EXPECT_EQ (juce::String::fromUTF8 (row.tooltip), juce::String::fromUTF8 (tips[i]));

@@ -303,7 +303,7 @@ TEST (ContourInteraction, NonlinIgnoresInputAndClearsTheSelection)
 
     f.processor.set ("space", 6.0f);
     v.advanceFrame();
-    EXPECT_EQ (v.space, 6);
+    EXPECT_EQ (v.space, cavorn::Space::nonlin);
     EXPECT_EQ (v.selectedBand, -1);
     EXPECT_EQ (v.dragBand, -1);
     EXPECT_EQ (log.ends, 1); // the open drag gesture ended with the space change
@@ -390,7 +390,7 @@ TEST (ContourInteraction, MissingParametersLeaveTheirPartsUnboundAndInert)
     EXPECT_NE (v.entry (2), nullptr);
 
     v.advanceFrame();
-    EXPECT_EQ (v.space, 0);
+    EXPECT_EQ (v.space, cavorn::Space::hall);
     EXPECT_FLOAT_EQ (v.decaySeconds, 2.0f);
     EXPECT_FLOAT_EQ (v.mixPercent, 25.0f);
     EXPECT_FALSE (v.bypassed);

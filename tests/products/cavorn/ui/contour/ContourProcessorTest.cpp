@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+using cavorn::ui::LightField;
+
 namespace
 {
 void process (CavornReverbAudioProcessor& p, int blocks, float amplitude)

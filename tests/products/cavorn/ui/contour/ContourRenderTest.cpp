@@ -88,7 +88,7 @@ TEST (ContourRender, CavornLookWithASelectedBandAndHiDpiGrid)
     v.scale = 1.2f;
     v.resized();
     f.processor.set ("space", 7.0f);
-    v.palette = cavorn::ui::spacePalette (7);
+    v.palette = cavorn::ui::spacePalette (cavorn::Space::cavorn);
     v.cavornLook = true;
     feed (f, 120);
     v.selectBand (3, false);
@@ -115,7 +115,7 @@ TEST (ContourRender, FrozenNonlinAndBypassedStates)
         Field f;
         auto& v = *f.view;
         f.processor.set ("space", 6.0f);
-        v.palette = cavorn::ui::spacePalette (6);
+        v.palette = cavorn::ui::spacePalette (cavorn::Space::nonlin);
         f.engine.freeze = 0.6f;
         feed (f, 60);
         render (v, "nonlin");

@@ -10,6 +10,8 @@
 #include <memory>
 #include <vector>
 
+using cavorn::ui::LightField;
+
 namespace contourtest
 {
 // A processor carrying just the parameters the contour view reads, in the
@@ -18,7 +20,6 @@ class ContourProcessor : public talvane::test::ParameterOnlyProcessor
 {
 public:
     explicit ContourProcessor (const juce::StringArray& leaveOut = {});
-
 
     void set (const juce::String& id, float realValue);
     float get (const juce::String& id) const;

@@ -146,7 +146,7 @@ TEST (LightFieldLight, PaletteIsOneColumnWithoutTheCavornLookAndShiftsWithIt)
 {
     Field f;
     auto& v = *f.view;
-    v.palette = cavorn::ui::spacePalette (7);
+    v.palette = cavorn::ui::spacePalette (cavorn::Space::cavorn);
     v.cavornLook = false;
     v.rebuildPalette();
 
@@ -161,8 +161,8 @@ TEST (LightFieldLight, PaletteIsOneColumnWithoutTheCavornLookAndShiftsWithIt)
     v.cavornLook = true;
     v.rebuildPalette();
     // The top columns take the third colour's hue (violet), the low ones keep the primary's.
-    const auto tertiaryHue = cavorn::ui::spacePalette (7).tertiary.getHue();
-    const auto primaryHue = cavorn::ui::spacePalette (7).primary.getHue();
+    const auto tertiaryHue = cavorn::ui::spacePalette (cavorn::Space::cavorn).tertiary.getHue();
+    const auto primaryHue = cavorn::ui::spacePalette (cavorn::Space::cavorn).primary.getHue();
     EXPECT_NEAR (v.lightPalette[(size_t)(111 * 256 + 180)].getHue(), tertiaryHue, 0.02f);
     EXPECT_NEAR (v.lightPalette[(size_t)(0 * 256 + 100)].getHue(), primaryHue, 0.02f);
     EXPECT_EQ (v.lightPalette[(size_t)(111 * 256 + 255)].getAlpha(), 242);

@@ -1,0 +1,309 @@
+#include "products/cavorn/ui/CavornReverbAudioProcessorEditor.h"
+
+#include "shared/ui/GlassBodies.h"
+#include "shared/ui/GlassFonts.h"
+#include "shared/ui/Palette.h"
+#include "shared/ui/editor/BackdropPainters.h"
+#include "shared/ui/editor/BrandMark.h"
+#include "shared/ui/editor/Motion.h"
+
+#include <cmath>
+
+using namespace cavorn::ui;
+
+namespace
+{
+// (brightness × 1.55, at most 1) mixed 40 % toward the lightened colour.
+juce::Colour glowColourFrom (juce::Colour c)
+{
+    const auto bright = c.withBrightness (std::min (1.0f, c.getBrightness() * 1.55f));
+    return bright.interpolatedWith (LightField::lighten (c, 0.71428573f), 0.4f);
+}
+
+juce::Colour at (juce::Colour c, int alpha)
+{
+    return c.withAlpha ((juce::uint8)juce::jlimit (0, 255, alpha));
+}
+
+void fillRadial (juce::Graphics& g, juce::Point<float> centre, float radius, juce::Rectangle<float> area,
+                 std::initializer_list<std::pair<double, juce::Colour>> stops)
+{
+    if (radius <= 0.0f || area.isEmpty())
+        return;
+    auto first = stops.begin()->second;
+    auto last = (stops.end() - 1)->second;
+    juce::ColourGradient gradient (first, centre, last, centre.translated (radius, 0.0f), true);
+    for (auto it = stops.begin() + 1; it != stops.end() - 1; ++it)
+        gradient.addColour (it->first, it->second);
+    g.setGradientFill (gradient);
+    g.fillRect (area);
+}
+} // namespace
+
+// The window's background (backdrop, glows, light columns, vignette, grain)
+// is rendered into images only when the size, the render scale or the space
+// changes; paint blits them, crossfading after a space change.
+void CavornReverbAudioProcessorEditor::ensureBackgroundImages (float r)
+{
+    const int w = std::max (1, (int)std::ceil ((float)getWidth() * r));
+    const int h = std::max (1, (int)std::ceil ((float)getHeight() * r));
+    if (backgroundValid && backgroundScale == r && currentBackground.getWidth() == w &&
+        currentBackground.getHeight() == h)
+        return;
+
+    backgroundScale = r;
+    previousBackground = juce::Image (juce::Image::ARGB, w, h, true);
+    currentBackground = juce::Image (juce::Image::ARGB, w, h, true);
+    backgroundValid = true;
+    crossfading = false;
+    renderBackground (currentBackground, primaryFade.current(), tertiaryFade.current(), cavornLookShown);
+}
+
+void CavornReverbAudioProcessorEditor::renderBackground (juce::Image& image, juce::Colour primary,
+                                                         juce::Colour tertiary, bool cavornLook)
+{
+    const float W = (float)getWidth(), H = (float)getHeight();
+    if (W <= 0.0f || H <= 0.0f || !image.isValid())
+        return;
+
+    image.clear (image.getBounds());
+    juce::Graphics g (image);
+    g.addTransform (juce::AffineTransform::scale (backgroundScale));
+    const float k = (float)layout.k;
+    const juce::Rectangle<float> all (0.0f, 0.0f, W, H);
+
+    vantor4::glass::paintBackdrop (g, all, primary,
+                                   { 0.03f, 0.15f, 0.06f, 0.06f, 0.0f, 0.0f, 0.0f, 0.5f, 0.62f, 0.11f }, 1.0f);
+
+    if (cavornLook)
+    {
+        const auto glow = glowColourFrom (tertiary);
+        const juce::Point<float> centre (0.62f * W, 0.22f * H);
+        const float m = std::max (W, H);
+        fillRadial (g, centre, 0.4f * m, all,
+                    { { 0.0, at (glow, 22) },
+                      { 0.2, at (glow, 13) },
+                      { 0.4, at (glow, 5) },
+                      { 0.56, at (glow, 3) },
+                      { 0.7, at (glow, 0) },
+                      { 1.0, at (glow, 0) } });
+        const auto square = juce::Rectangle<float> (0.32f * m, 0.32f * m).withCentre (centre).getIntersection (all);
+        fillRadial (g, centre, 0.16f * m, square,
+                    { { 0.0, at (glow, 23) },
+                      { 0.3, at (glow, 14) },
+                      { 0.6, at (glow, 5) },
+                      { 0.85, at (glow, 1) },
+                      { 1.0, at (glow, 0) } });
+    }
+
+    const auto mix = glowColourFrom (primary);
+    const auto warm = vantor4::glass::tintWithWarmAccent (primary, mix);
+
+    if (!layout.display.isEmpty())
+        vantor4::glass::paintBackdrop (g, layout.display.toFloat(), primary,
+                                       { 0.0f, 0.0f, 0.0f, 0.06f, 0.085f, 0.0f, 0.0f, 0.5f, 0.3f, 0.0f }, 1.0f);
+    {
+        auto strip = layout.meterStrip.toFloat();
+        strip.setHeight (std::max (0.0f, strip.getHeight() - 196.0f * k));
+        if (!strip.isEmpty())
+            vantor4::glass::paintBackdrop (g, strip, primary,
+                                           { 0.0f, 0.0f, 0.0f, 0.06f, 0.08f, 0.0f, 0.0f, 0.5f, 0.3f, 0.0f }, 1.0f);
+    }
+
+    const auto plot = lightField->plotArea.translated ((float)lightField->getX(), (float)lightField->getY());
+    if (!lightField->plotArea.isEmpty())
+    {
+        juce::Graphics::ScopedSaveState save (g);
+        g.reduceClipRegion (layout.middle);
+        for (const auto& band : kDecayBands)
+        {
+            const float x = lightField->xForFrequency (band.nodeFrequency) + (float)lightField->getX();
+            juce::ColourGradient gradient (at (warm, 0), x - 34.0f * k, 0.0f, at (warm, 0), x + 34.0f * k, 0.0f, false);
+            gradient.addColour (0.28, at (mix.interpolatedWith (warm, 0.6f), 4));
+            gradient.addColour (0.5, at (mix, 6));
+            gradient.addColour (0.72, at (mix.interpolatedWith (warm, 0.6f), 4));
+            g.setGradientFill (gradient);
+            g.fillRect (juce::Rectangle<float> (x - 34.0f * k, plot.getY() + 4.0f, 68.0f * k, plot.getHeight() - 8.0f));
+        }
+
+        const juce::Rectangle<float> labelRects[] = {
+            { plot.getX() + 18.0f * k, plot.getY() + 12.0f * k, 224.0f * k, 62.0f * k },
+            { plot.getRight() - 18.0f * k - 224.0f * k, plot.getY() + 12.0f * k, 224.0f * k, 62.0f * k },
+        };
+        for (const auto& r : labelRects)
+        {
+            const float radius = 0.85f * r.getWidth();
+            fillRadial (g, r.getCentre(), radius, r.expanded (radius),
+                        { { 0.0, at (mix, 18) },
+                          { 0.22, at (mix.interpolatedWith (warm, 0.3f), 11) },
+                          { 0.45, at (mix.interpolatedWith (warm, 0.7f), 4) },
+                          { 0.7, at (warm, 0) },
+                          { 1.0, at (warm, 0) } });
+        }
+
+        fillRadial (g, { plot.getCentreX(), plot.getY() + 0.3f * plot.getHeight() }, 0.5f * plot.getHeight(),
+                    plot.withHeight (0.62f * plot.getHeight()),
+                    { { 0.0, at (mix, 17) },
+                      { 0.22, at (mix.interpolatedWith (warm, 0.3f), 10) },
+                      { 0.4, at (mix.interpolatedWith (warm, 0.7f), 5) },
+                      { 0.55, at (warm, 3) },
+                      { 0.72, at (warm, 0) },
+                      { 1.0, at (warm, 0) } });
+    }
+
+    vantor4::glass::paintVignette (g, all, 0.14f);
+    vantor4::glass::paintGrain (g, all, 0.008f);
+}
+
+void CavornReverbAudioProcessorEditor::paint (juce::Graphics& g)
+{
+    const float r = juce::jlimit (1.0f, 3.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
+    ensureBackgroundImages (r);
+
+    const auto& l = layout;
+    const float k = (float)l.k;
+    const auto sk = [&l] (double n) { return scaled (n, l.k); };
+
+    g.fillAll (vantor4::glass::palette::window);
+    g.setColour (vantor4::glass::palette::ink);
+    g.fillRect (l.middle);
+
+    const float p = reveal.progress();
+    if (backgroundValid && p > 0.001f)
+    {
+        if (crossfading)
+        {
+            const float c = vantor4::glass::easeMotion (crossfadeElapsed / fadeMs);
+            g.setOpacity ((1.0f - c) * p);
+            vantor4::glass::drawImageAtScale (g, previousBackground, backgroundScale);
+            g.setOpacity (c * p);
+            vantor4::glass::drawImageAtScale (g, currentBackground, backgroundScale);
+        }
+        else
+        {
+            g.setOpacity (p);
+            vantor4::glass::drawImageAtScale (g, currentBackground, backgroundScale);
+        }
+        g.setOpacity (1.0f);
+    }
+
+    for (int y : { l.header.getBottom(), l.knobBand.getY(), l.footer.getY() })
+    {
+        g.setColour (at (vantor4::glass::palette::rim, 230));
+        g.fillRect (0, y, getWidth(), 1);
+        g.setColour (at (juce::Colours::white, 14));
+        g.fillRect (0, y + 1, getWidth(), 1);
+    }
+
+    // Header brand and title.
+    {
+        const float q = reveal.itemProgress (headerGroup);
+        const float N = std::max (0.0f, (float)l.header.getHeight() - 16.0f * k);
+        const float x0 = (float)l.header.getX() + 14.0f * k;
+        const float y0 = (float)l.header.getY() + 8.0f * k;
+        float offset = 0.0f;
+        const auto& mark = vantor4::glass::brandMarkImage();
+        if (mark.isValid() && q > 0.001f)
+        {
+            const float m = std::min (N, 22.0f * k);
+            const float w = (float)mark.getWidth() * m / (float)mark.getHeight();
+            g.setOpacity (0.9f * q);
+            vantor4::glass::drawBrandMark (g, { x0, y0 + N / 2.0f - m / 2.0f, w, m }, juce::Justification::centredLeft);
+            g.setOpacity (1.0f);
+            offset = 10.0f * k + w;
+        }
+        g.setColour (at (vantor4::glass::palette::textMuted, juce::roundToInt (q * 255.0f)));
+        g.setFont (vantor4::glass::makeKernedFont (10.0f * k, 0.28f, true));
+        g.drawText (texts::headerTitle, juce::Rectangle<float> (x0 + offset, y0, 224.0f * k - offset - 6.0f, N),
+                    juce::Justification::centredLeft, true);
+    }
+
+    // Divider between the ducking knobs and the filter and tone knobs.
+    {
+        const auto& band = l.knobBand;
+        const int x = band.getX() + band.getWidth() * 3 / 7;
+        const int top = band.getY() + 10, bottom = band.getBottom() - 10;
+        if (bottom > top)
+        {
+            g.setColour (juce::Colour (0xff1a1e25));
+            g.fillRect (x, top, 1, bottom - top);
+        }
+    }
+
+    // Footer brand mark.
+    {
+        const float q = reveal.itemProgress (footerGroup);
+        if (reveal.state != vantor4::glass::Reveal::hidden && q > 0.001f)
+        {
+            const auto& f = l.footer;
+            const int inner = f.getWidth() - 2 * sk (14);
+            const int slot = std::min (inner, sk (90));
+            const int pad = std::min (slot, sk (6));
+            const juce::Rectangle<float> area ((float)(f.getX() + sk (14) + inner - slot + pad),
+                                               (float)(f.getY() + sk (6)), (float)(slot - pad),
+                                               (float)(f.getHeight() - 2 * sk (6)));
+            g.setOpacity (0.9f * q);
+            vantor4::glass::drawBrandMark (g, area, juce::Justification::centredRight);
+            g.setOpacity (1.0f);
+        }
+    }
+}
+
+void CavornReverbAudioProcessorEditor::paintPredelayStatus (juce::Graphics& g)
+{
+    const double k = layout.k;
+    const auto row = layout.labelRow;
+    const float height = std::max (10.5f * (float)k, 9.5f);
+
+    g.setFont (vantor4::glass::makeKernedFont (height, 0.08f, true));
+    g.setColour (vantor4::glass::palette::textSoft);
+    g.drawText (texts::predelaySyncHeading,
+                juce::Rectangle<int> (row.getX(), row.getY(), scaled (104, k), row.getHeight()),
+                juce::Justification::centredLeft, false);
+
+    g.setFont (vantor4::glass::makeFont (height, true));
+    g.setColour (predelayStatusColour (predelayStatus));
+    g.drawText (predelayStatusText (predelayStatus),
+                juce::Rectangle<int> (row.getX() + scaled (230, k), row.getY(), row.getWidth() - scaled (230, k),
+                                      row.getHeight()),
+                juce::Justification::centredRight, false);
+}
+
+//==============================================================================
+void CavornReverbAudioProcessorEditor::BarPanel::paint (juce::Graphics& g)
+{
+    const float r = juce::jlimit (1.0f, 3.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
+    const int w = std::max (1, (int)std::ceil ((float)getWidth() * r));
+    const int h = std::max (1, (int)std::ceil ((float)getHeight() * r));
+
+    if (!cache.isValid() || cacheScale != r || cache.getWidth() != w || cache.getHeight() != h)
+    {
+        cacheScale = r;
+        cache = juce::Image (juce::Image::ARGB, w, h, true);
+        juce::Graphics ig (cache);
+        ig.addTransform (juce::AffineTransform::scale (r));
+
+        const float W = (float)getWidth(), H = (float)getHeight();
+        juce::Path panel;
+        panel.addRoundedRectangle (0.5f, 0.5f, W - 1.0f, H - 1.0f, 16.0f);
+        juce::DropShadow (at (juce::Colours::black, 115), 18, { 0, 6 }).drawForPath (ig, panel);
+        ig.setColour (vantor4::glass::palette::panel);
+        ig.fillPath (panel);
+        {
+            juce::Graphics::ScopedSaveState save (ig);
+            ig.reduceClipRegion (panel);
+            ig.setColour (at (juce::Colours::white, 20));
+            ig.drawLine (11.7f, 1.8f, W - 11.7f, 1.8f, 1.0f);
+            ig.setColour (at (juce::Colours::white, 8));
+            ig.drawLine (11.7f, 2.8f, W - 11.7f, 2.8f, 1.0f);
+            ig.setColour (at (juce::Colours::black, 46));
+            ig.drawLine (11.7f, H - 2.0f, W - 11.7f, H - 2.0f, 1.0f);
+        }
+        ig.setColour (at (vantor4::glass::palette::rim, 230));
+        ig.strokePath (panel, juce::PathStrokeType (1.0f));
+    }
+
+    vantor4::glass::drawImageAtScale (g, cache, r);
+    if (paintOverlay)
+        paintOverlay (g);
+}

@@ -1,0 +1,280 @@
+#include "products/cavorn/ui/CavornReverbAudioProcessorEditor.h"
+
+#include "products/cavorn/ui/SpaceHints.h"
+#include "shared/ui/editor/FrameWatchdog.h"
+
+using cavorn::Param;
+using cavorn::Space;
+using namespace cavorn::ui;
+
+namespace
+{
+constexpr juce::uint32 meterCavornAccent = 0xff86d4f2;
+} // namespace
+
+void CavornReverbAudioProcessorEditor::onFrame()
+{
+    if (!isEditorShowing())
+        return;
+
+    juce::Component::SafePointer<CavornReverbAudioProcessorEditor> safe (this);
+
+    // Time since the last frame, on the vertical blank's clock.
+    const double now = vantor4::ui::FrameWatchdog::clockSeconds() * 1000.0;
+    const float dt = lastFrameMs <= 0.0 ? 16.7f : (float)juce::jlimit (0.0, 100.0, now - lastFrameMs);
+    lastFrameMs = now;
+
+    if (const int space = (int)rawValue (Param::space); space != currentSpace)
+    {
+        applySpace (space);
+        if (safe == nullptr)
+            return;
+    }
+
+    // The opening reveal, and once more on the frame after it finished.
+    if (reveal.advance (dt))
+    {
+        applyReveal();
+        revealing = reveal.state == vantor4::glass::Reveal::running;
+        repaint();
+    }
+    else if (revealing)
+    {
+        applyReveal();
+        revealing = false;
+        repaint();
+    }
+
+    // Colour fades and the background crossfade.
+    vantor4::glass::ColourFade* fades[] = { &primaryFade, &secondaryFade, &tertiaryFade };
+    const auto anyFadeRunning = [&fades]
+    {
+        for (auto* f : fades)
+            if (f->isRunning())
+                return true;
+        return false;
+    };
+    if (anyFadeRunning() || coloursFading)
+    {
+        for (auto* f : fades)
+            f->advance (dt);
+
+        if (crossfading)
+        {
+            crossfadeElapsed += dt;
+            if (crossfadeElapsed >= fadeMs)
+                crossfading = false;
+        }
+
+        coloursFading = anyFadeRunning();
+        if (!coloursFading)
+            cavornLookShown = spaceIsCavorn;
+        applyPalette();
+        if (safe == nullptr)
+            return;
+    }
+
+    updatePredelaySync();
+    if (safe == nullptr)
+        return;
+    updateStoredStates();
+    if (safe == nullptr)
+        return;
+
+    lightField->advanceFrame();
+    if (safe == nullptr)
+        return;
+
+    followProcessor();
+}
+
+void CavornReverbAudioProcessorEditor::updatePredelaySync()
+{
+    const auto status = computePredelaySync ((int)rawValue (Param::predelaySync), processor.lastHostBpm.load(),
+                                             rawValue (Param::predelay));
+    if (status.differsFrom (predelayStatus))
+    {
+        predelayStatus = status;
+        barPanel.repaint();
+    }
+
+    knobAt (predelayKnob)->setStored (predelayStatus.active, texts::predelaySyncStored);
+}
+
+void CavornReverbAudioProcessorEditor::updateStoredStates()
+{
+    juce::Component::SafePointer<CavornReverbAudioProcessorEditor> safe (this);
+    const bool duckOff = rawValue (Param::duckAmount) <= 0.0f;
+    knobAt (attackKnob)->setStored (duckOff, texts::attackStored);
+    if (safe == nullptr)
+        return;
+    knobAt (releaseKnob)->setStored (duckOff, texts::releaseStored);
+}
+
+void CavornReverbAudioProcessorEditor::followProcessor()
+{
+    for (auto* selector :
+         { static_cast<vantor4::ui::CoordinatedSelector*> (spaceTabs.get()),
+           static_cast<vantor4::ui::CoordinatedSelector*> (eraTabs.get()), spaceCard->intervalSelector.get() })
+        if (selector != nullptr)
+            selector->animateHighlight();
+
+    inMeter.peakDb = processor.engine.inputPeakDb.load (std::memory_order_relaxed);
+    inMeter.rmsDb = processor.engine.inputRmsDb.load (std::memory_order_relaxed);
+    outMeter.peakDb = processor.engine.outputPeakDb.load (std::memory_order_relaxed);
+    outMeter.rmsDb = processor.engine.outputRmsDb.load (std::memory_order_relaxed);
+    inMeter.advance();
+    outMeter.advance();
+
+    presetBar.follow();
+}
+
+//==============================================================================
+void CavornReverbAudioProcessorEditor::applySpace (int space)
+{
+    juce::Component::SafePointer<CavornReverbAudioProcessorEditor> safe (this);
+    const int previous = currentSpace;
+    const bool wasCavorn = previous >= 0 && spaceOf (previous) == Space::cavorn;
+
+    currentSpace = space;
+    const auto shown = spaceOf (space);
+    spaceIsCavorn = shown == Space::cavorn;
+    const auto palette = spacePalette (shown);
+
+    if (previous < 0)
+    {
+        primaryFade.snapTo (palette.primary);
+        secondaryFade.snapTo (palette.secondary);
+        tertiaryFade.snapTo (palette.tertiary);
+        cavornLookShown = spaceIsCavorn;
+        if (backgroundValid)
+            renderBackground (currentBackground, palette.primary, palette.tertiary, cavornLookShown);
+    }
+    else
+    {
+        const auto a0 = primaryFade.current();
+        const auto t0 = tertiaryFade.current();
+        if (spaceIsCavorn && !cavornLookShown)
+            tertiaryFade.snapTo (a0); // the violet rises from the current accent
+
+        primaryFade.fadeTo (palette.primary, fadeMs);
+        secondaryFade.fadeTo (palette.secondary, fadeMs);
+        tertiaryFade.fadeTo (spaceIsCavorn ? palette.tertiary : palette.primary, fadeMs);
+        cavornLookShown = cavornLookShown || wasCavorn || spaceIsCavorn;
+        coloursFading = true;
+
+        if (backgroundValid)
+        {
+            renderBackground (previousBackground, a0, t0, wasCavorn);
+            renderBackground (currentBackground, palette.primary, palette.tertiary, spaceIsCavorn);
+            crossfadeElapsed = 0.0f;
+            crossfading = true;
+        }
+    }
+
+    spaceCard->setSpace (space);
+    if (safe == nullptr)
+        return;
+
+    applySpaceHints (shown);
+    if (safe == nullptr)
+        return;
+
+    applyPalette();
+}
+
+void CavornReverbAudioProcessorEditor::applySpaceHints (Space space)
+{
+    juce::Component::SafePointer<CavornReverbAudioProcessorEditor> safe (this);
+    const auto hints = spaceHintsFor (space);
+    auto* bloom = knobAt (bloomKnob);
+    auto* size = knobAt (sizeKnob);
+    auto* decay = knobAt (decayKnob);
+
+    bloom->setCaption (hints.bloomCaption);
+    bloom->setStored (hints.bloomStored, hints.bloomStoredExplanation);
+    if (safe == nullptr)
+        return;
+    size->setCaption (hints.sizeCaption);
+    decay->setCaption (hints.decayCaption);
+    decay->setValueCap (hints.decayCap);
+    if (safe == nullptr)
+        return;
+
+    for (auto [knob, tip] : { std::pair<ExactKnob*, juce::String>{ decay, hints.decayTooltip },
+                              std::pair<ExactKnob*, juce::String>{ bloom, hints.bloomTooltip } })
+    {
+        knob->getSlider().setTooltip (tip);
+        if (!knob->isStored())
+            if (auto* entry = knob->getEntry())
+                entry->setTooltip (tip);
+    }
+}
+
+void CavornReverbAudioProcessorEditor::applyPalette()
+{
+    const auto a = primaryFade.current();
+    const auto b = secondaryFade.current();
+    const auto c = tertiaryFade.current();
+
+    lookAndFeel.setAccent (a, b);
+    for (auto* selector : { static_cast<vantor4::glass::SegmentSelector*> (spaceTabs.get()),
+                            static_cast<vantor4::glass::SegmentSelector*> (eraTabs.get()),
+                            static_cast<vantor4::glass::SegmentSelector*> (spaceCard->intervalSelector.get()) })
+    {
+        if (selector == nullptr)
+            continue;
+        selector->accent = a;
+        selector->accentLight = b;
+        selector->repaint();
+    }
+
+    spaceCard->repaint();
+    for (auto& knob : spaceCard->knobs)
+        knob->setAccent (a);
+    for (int i = 0; i < numEditorKnobs; ++i)
+        knobAt (i)->setAccent (a);
+
+    lightField->palette = { a, b, c };
+    lightField->cavornLook = cavornLookShown;
+
+    const auto meterAccent = cavornLookShown ? juce::Colour (meterCavornAccent) : a;
+    inMeter.setAccent (meterAccent);
+    outMeter.setAccent (meterAccent);
+    repaint();
+}
+
+//==============================================================================
+void CavornReverbAudioProcessorEditor::applyReveal()
+{
+    const auto place = [this] (juce::Component& c, RevealGroup group, bool withOffset)
+    { vantor4::glass::applyReveal (c, reveal, group, withOffset); };
+
+    if (spaceTabs != nullptr)
+        place (*spaceTabs, headerGroup, true);
+    for (auto* c : std::initializer_list<juce::Component*>{ &presetBar.presetBox, &presetBar.slotA, &presetBar.slotB,
+                                                            &presetBar.copyButton, &freezeButton, &bypassButton })
+        place (*c, headerGroup, true);
+
+    // The contour view fades its light with the whole reveal and its texts with its group.
+    place (inMeter, displayGroup, false);
+    place (outMeter, displayGroup, false);
+    const float displayAlpha = reveal.itemProgress (displayGroup);
+    const float light = juce::jlimit (0.0f, 1.0f, reveal.progress() * displayAlpha);
+    const float text = juce::jlimit (0.0f, 1.0f, displayAlpha);
+    if (std::abs (light - lightField->revealLight) > 0.002f || std::abs (text - lightField->revealText) > 0.002f)
+        lightField->idleFrames = 0;
+    lightField->revealLight = light;
+    lightField->revealText = text;
+
+    place (barPanel, barPanelGroup, true);
+    for (auto& knob : bandKnobs)
+        place (*knob, knobBandGroup, true);
+
+    if (eraTabs != nullptr)
+        place (*eraTabs, footerGroup, true);
+    for (auto& knob : footerKnobs)
+        place (*knob, footerGroup, true);
+    place (presetBar.lockButton, footerGroup, true);
+    place (optionsButton, footerGroup, true);
+}

@@ -1,0 +1,284 @@
+#include "products/cavorn/ui/LightField.h"
+
+#include "shared/ui/DrawValueWithUnit.h"
+#include "shared/ui/GlassBodies.h"
+#include "shared/ui/GlassFonts.h"
+#include "shared/ui/Palette.h"
+
+#include <cmath>
+
+// The contour view's painting: the grid cache, the axis labels, the contour
+// and its nodes over the light, and the value boxes and notices.
+namespace cavorn::ui
+{
+namespace
+{
+namespace neutral = vantor4::glass::palette;
+constexpr juce::uint32 faintLineColour = 0xff1a1e25;
+
+float truncToInt (float v) noexcept
+{
+    return static_cast<float> (static_cast<int> (v));
+}
+
+juce::Rectangle<float> truncated (float x, float y, float w, float h) noexcept
+{
+    return { truncToInt (x), truncToInt (y), truncToInt (w), truncToInt (h) };
+}
+} // namespace
+
+juce::Colour LightField::atAlpha (juce::Colour c, float alpha)
+{
+    return c.withAlpha ((juce::uint8)juce::jlimit (0, 255, (int)std::lround (alpha * 255.0f)));
+}
+
+void LightField::drawAxisLabel (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> r, float T)
+{
+    const juce::Rectangle<int> areaInt ((int)r.getX(), (int)r.getY(), (int)r.getWidth(), (int)r.getHeight());
+
+    g.setColour (atAlpha (neutral::ink, 0.6f * T));
+    g.drawText (text, areaInt.translated (-1, 0), juce::Justification::centred, true);
+    g.drawText (text, areaInt.translated (1, 0), juce::Justification::centred, true);
+    g.drawText (text, areaInt.translated (0, -1), juce::Justification::centred, true);
+    g.drawText (text, areaInt.translated (0, 1), juce::Justification::centred, true);
+    g.setColour (atAlpha (neutral::textSoft, 0.9f * T));
+    g.drawText (text, areaInt, juce::Justification::centred, true);
+}
+
+void LightField::rebuildGrid (float r)
+{
+    const float x = plotArea.getX(), y = plotArea.getY(), w = plotArea.getWidth(), h = plotArea.getHeight();
+    const float s = scale;
+
+    gridImage = juce::Image (juce::Image::ARGB, juce::jmax (1, (int)std::ceil ((float)getWidth() * r)),
+                             juce::jmax (1, (int)std::ceil ((float)getHeight() * r)), true);
+    juce::Graphics g (gridImage);
+    g.addTransform (juce::AffineTransform::scale (r));
+
+    for (float f : { 50.0f, 100.0f, 200.0f, 500.0f, 1000.0f, 2000.0f, 5000.0f, 10000.0f })
+    {
+        const bool major = f == 100.0f || f == 1000.0f || f == 10000.0f;
+        const float top = y + 6.0f, bottom = y + h - 4.0f;
+        if (bottom - top <= 0.0f)
+            continue;
+        g.setColour (major ? atAlpha (neutral::rim, 0.55f) : atAlpha (juce::Colour (faintLineColour), 0.5f));
+        g.fillRect (juce::Rectangle<float> (truncToInt (xForFrequency (f)), top, 1.0f, bottom - top));
+    }
+
+    for (float ratio : { 4.0f, 2.0f, 1.0f, 0.5f, 0.25f })
+    {
+        g.setColour (ratio == 1.0f ? neutral::rim : atAlpha (neutral::rim, 0.8f));
+        g.fillRect (juce::Rectangle<float> (x + 6.0f, yForRatio (ratio) - 0.5f, w - 40.0f * s - 12.0f, 1.0f));
+    }
+
+    g.setColour (neutral::textSoft);
+    g.setFont (vantor4::glass::makeKernedFont (10.0f * s, 0.06f, false));
+    for (float ratio : { 4.0f, 2.0f, 1.0f, 0.5f })
+    {
+        const juce::String label =
+            ratio >= 1.0f ? juce::String ((int)ratio) + "x" : juce::String (ratio, 2).trimCharactersAtStart ("0") + "x";
+        g.drawText (
+            label,
+            juce::Rectangle<int> ((int)(x + w - 40.0f * s - 2.0f), (int)yForRatio (ratio) - 6, (int)(40.0f * s), 12),
+            juce::Justification::centredRight, false);
+    }
+
+    gridScale = r;
+    gridDirty = false;
+}
+
+void LightField::paint (juce::Graphics& g)
+{
+    const float x = plotArea.getX(), y = plotArea.getY(), w = plotArea.getWidth(), h = plotArea.getHeight();
+    const float s = scale;
+    const float T = revealText;
+    const bool nonlin = space == Space::nonlin;
+    const bool hold = freezeAmount > 0.5f && !nonlin;
+    const float c = (bypassed ? 0.16f : hold ? 1.15f : 1.0f - 0.55f * duckDepth) * revealLight;
+    const float k = nonlin ? 0.25f : 1.0f;
+    const auto primary = palette.primary, secondary = palette.secondary;
+
+    // The light.
+    if (!reducedEffects)
+        paintLight (g, c);
+
+    // The grid.
+    {
+        const float r = juce::jlimit (1.0f, 3.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
+        if (w > 0.0f && h > 0.0f && (gridDirty || std::abs (r - gridScale) > std::numeric_limits<float>::epsilon()))
+            rebuildGrid (r);
+
+        g.setOpacity (T);
+        if (gridImage.isValid())
+            vantor4::glass::drawImageAtScale (g, gridImage, gridScale);
+        g.setOpacity (1.0f);
+    }
+
+    // The meter strip's edge.
+    if (sideReserve > 0)
+    {
+        g.setColour (atAlpha (neutral::rim, 0.9f * T));
+        g.drawVerticalLine ((int)(x + w), y, y + h);
+    }
+
+    // The spectrum silhouette.
+    if (!reducedEffects)
+        paintSilhouette (g, c);
+
+    // Axis labels.
+    g.setFont (vantor4::glass::makeKernedFont (9.0f * s, 0.08f, false));
+    drawAxisLabel (g, texts.hundred,
+                   truncated (xForFrequency (100.0f) - 16.0f * s, y + h - 18.0f * s, 32.0f * s, 12.0f * s), T);
+    drawAxisLabel (g, texts.thousand,
+                   truncated (xForFrequency (1000.0f) - 16.0f * s, y + h - 18.0f * s, 32.0f * s, 12.0f * s), T);
+    drawAxisLabel (g, texts.tenThousand,
+                   truncated (xForFrequency (10000.0f) - 16.0f * s, y + h - 18.0f * s, 32.0f * s, 12.0f * s), T);
+    g.setFont (vantor4::glass::makeKernedFont (10.0f * s, 0.06f, false));
+    drawAxisLabel (g, texts.quarter, truncated (x + w - 42.0f * s, yForRatio (0.25f) - 6.0f * s, 40.0f * s, 12.0f * s),
+                   T);
+
+    // The contour.
+    {
+        const auto path = contourPath();
+        g.setColour (atAlpha (primary, juce::jmin (0.15f * c, 1.0f) * k));
+        g.strokePath (path, juce::PathStrokeType (7.0f, juce::PathStrokeType::curved, juce::PathStrokeType::butt));
+        g.setColour (atAlpha (secondary, juce::jmin (0.95f * c, 1.0f) * k));
+        g.strokePath (path, juce::PathStrokeType (1.8f, juce::PathStrokeType::curved, juce::PathStrokeType::butt));
+    }
+
+    // The nodes.
+    for (int i = 0; i < numBands; ++i)
+    {
+        const bool lit = i == hoverBand || i == dragBand || i == lastChangedBand || i == selectedBand;
+        const auto n = nodePosition (i);
+
+        const float outer = (lit ? 44.0f : 40.0f) * s;
+        const float ring = (lit ? 24.0f : 20.0f) * s;
+        const float core = (lit ? 10.5f : 9.0f) * s;
+
+        g.setColour (atAlpha (primary, juce::jmin ((lit ? 0.18f : 0.11f) * c, 1.0f) * k));
+        g.fillEllipse (juce::Rectangle<float> (outer, outer).withCentre (n));
+        g.setColour (atAlpha (primary, juce::jmin ((lit ? 0.55f : 0.28f) * c, 1.0f) * k));
+        g.fillEllipse (juce::Rectangle<float> (ring, ring).withCentre (n));
+        g.setColour (atAlpha (lit ? neutral::text : secondary, juce::jmin (c, 1.0f) * k));
+        g.fillEllipse (juce::Rectangle<float> (core, core).withCentre (n));
+
+        if ((i == dragBand || i == lastChangedBand) && i != selectedBand)
+        {
+            g.setColour (atAlpha (neutral::text, T));
+            g.setFont (vantor4::glass::makeFont (12.0f * s, true));
+            g.drawText (nodeReadoutText (bands[(size_t)i].ratio, decaySeconds),
+                        truncated (n.x - 60.0f * s, n.y - 32.0f * s, 120.0f * s, 16.0f * s),
+                        juce::Justification::centred, true);
+        }
+    }
+
+    // 8.
+    g.setOpacity (1.0f);
+
+    // NONLIN notice.
+    if (nonlin)
+    {
+        const float gap = juce::jmax (h - 32.0f, 0.0f);
+        const float m = juce::jmin (gap, 30.0f);
+        g.setColour (neutral::textSoft);
+        g.setFont (vantor4::glass::makeFont (juce::jmax (12.0f * s, 10.0f), true));
+        g.drawText ("CONTOUR STORED / NONLIN USES WINDOW AND SLOPE",
+                    juce::Rectangle<float> (x + 16.0f, y + 16.0f + gap - m, juce::jmax (w - 32.0f, 0.0f), m),
+                    juce::Justification::centred, true);
+    }
+
+    // Target readout under the selected band's entry.
+    if (selectedBand >= 0)
+    {
+        if (auto* e = entry (selectedBand); e != nullptr && e->isVisible())
+        {
+            g.setColour (neutral::textSoft);
+            g.setFont (vantor4::glass::makeFont (juce::jmax (12.0f * s, 10.0f), true));
+            g.drawText (readoutText, juce::Rectangle<int> (e->getX(), e->getBottom() + 2, e->getWidth(), 18),
+                        juce::Justification::centred, true);
+        }
+    }
+
+    // Decay box.
+    const auto valueColour = atAlpha (neutral::text, (bypassed ? 0.35f : 0.95f) * T);
+    const auto captionColour = [&]
+    {
+        const auto muted = neutral::textMuted;
+        const float sat = muted.getSaturation() + 0.6f * (primary.getSaturation() - muted.getSaturation());
+        const float bri = muted.getBrightness() + 0.6f * (primary.getBrightness() - muted.getBrightness());
+        return atAlpha (juce::Colour (primary.getHue(), sat, bri, 1.0f), T);
+    }();
+    const auto captionFont = vantor4::glass::makeKernedFont (11.0f * s, 0.14f, true);
+
+    {
+        const juce::Rectangle<float> box (x + 18.0f * s, y + 12.0f * s, 224.0f * s, 46.0f * s);
+        const float n = 0.8846154f * s;
+        juce::String caption;
+
+        if (hold && !bypassed)
+        {
+            const float d = 1.5f * s;
+            const auto glow = atAlpha (primary, 0.2f * T);
+            vantor4::glass::drawValueWithUnit (g, box.translated (-d, 0.0f), texts.hold, {}, glow, n);
+            vantor4::glass::drawValueWithUnit (g, box.translated (d, 0.0f), texts.hold, {}, glow, n);
+            vantor4::glass::drawValueWithUnit (g, box.translated (0.0f, -d), texts.hold, {}, glow, n);
+            vantor4::glass::drawValueWithUnit (g, box.translated (0.0f, d), texts.hold, {}, glow, n);
+            vantor4::glass::drawValueWithUnit (g, box, texts.hold, {},
+                                               atAlpha (secondary, juce::jmin (0.98f * T, 1.0f)), n);
+            caption = texts.frozen;
+        }
+        else if (hold)
+        {
+            vantor4::glass::drawValueWithUnit (g, box, texts.hold, {}, valueColour, n);
+            caption = texts.frozen;
+        }
+        else
+        {
+            vantor4::glass::drawValueWithUnit (g, box, secondsText (decaySeconds), texts.decayUnit, valueColour, n);
+            caption = nonlin ? (freezeAmount > 0.5f ? "WINDOW / INPUT HELD" : "WINDOW") : texts.decay;
+        }
+
+        g.setColour (captionColour);
+        g.setFont (captionFont);
+        g.drawText (caption,
+                    juce::Rectangle<float> (box.getX(), box.getY() + 46.0f * s - 2.0f * s, 224.0f * s,
+                                            juce::jmax (14.0f * s, 0.0f)),
+                    juce::Justification::centred, true);
+    }
+
+    // Mix box.
+    {
+        const juce::Rectangle<float> box (x + w - 18.0f * s - 224.0f * s, y + 16.0f * s, 224.0f * s, 23.92f * s);
+        vantor4::glass::drawValueWithUnit (g, box, mixText (mixPercent), texts.mixUnit, valueColour, 0.46f * s);
+        g.setColour (captionColour);
+        g.setFont (captionFont);
+        g.drawText (
+            texts.mix,
+            juce::Rectangle<float> (box.getX(), box.getY() + 23.92f * s + s, 224.0f * s, juce::jmax (13.0f * s, 0.0f)),
+            juce::Justification::centred, true);
+    }
+
+    // Frozen frame.
+    if (hold && !bypassed)
+    {
+        const float f = juce::jlimit (0.0f, 1.0f, freezeAmount) * T;
+        g.setColour (atAlpha (secondary, 0.14f * f));
+        g.drawRect (
+            juce::Rectangle<float> (x + 4.0f, y + 4.0f, juce::jmax (w - 8.0f, 0.0f), juce::jmax (h - 8.0f, 0.0f)),
+            6.0f);
+        g.setColour (atAlpha (secondary, 0.55f * f));
+        g.drawRect (
+            juce::Rectangle<float> (x + 1.0f, y + 1.0f, juce::jmax (w - 2.0f, 0.0f), juce::jmax (h - 2.0f, 0.0f)),
+            1.6f);
+    }
+
+    // Bypassed.
+    if (bypassed)
+    {
+        g.setColour (atAlpha (neutral::textMuted, T));
+        g.setFont (vantor4::glass::makeKernedFont (13.0f, 0.3f, true));
+        g.drawText (texts.bypassed, plotArea, juce::Justification::centred, true);
+    }
+}
+} // namespace cavorn::ui

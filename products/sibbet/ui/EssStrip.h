@@ -1,0 +1,68 @@
+#pragma once
+
+#include "products/sibbet/SibbetAudioProcessor.h"
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace sibbet::ui
+{
+// The timeline under the analyzer: every recent ess is a bar from its start
+// to its end (90 px per second, the present 14 px from the right edge), as
+// high as its commanded depth against `range` and as bright as the
+// detector's confidence; a marker at the right shows the ess detected now.
+// Clicking a bar hands its record to onSelect.
+class EssStrip : public juce::Component, public juce::SettableTooltipClient
+{
+public:
+    using Event = sibbet::engine::PublishedEvent;
+
+    explicit EssStrip (SibbetAudioProcessor& processor);
+    ~EssStrip() override;
+
+    // The record clicked and whether the processor still holds it.
+    std::function<void (Event, bool)> onSelect;
+
+    // One display frame: takes the published values over, repaints when they moved.
+    void refresh();
+
+    // Event `index` of ring generation `generation`; false when it is no
+    // longer (or not yet) readable.
+    static bool readEvent (const sibbet::engine::EventRing& ring, std::int64_t generation, std::int64_t index,
+                           Event& out);
+
+    // A bar's geometry in a strip of w x h, none when it lies off the left edge.
+    struct Bar
+    {
+        juce::Rectangle<float> body, hitArea;
+        float confidence = 0.0f;
+    };
+    static std::optional<Bar> barFor (const Event& event, double clock, float range, int w, int h);
+
+    // The live marker, none at a strength of 0.3 or less.
+    static std::optional<juce::Rectangle<float>> liveMarker (float level, float depthDb, float range, int w, int h);
+
+    struct HitArea
+    {
+        juce::Rectangle<float> area;
+        Event event;
+    };
+    const std::vector<HitArea>& getHitAreas() const noexcept { return hitAreas; }
+    double getShownClock() const noexcept { return shownClock; }
+
+    void mouseDown (const juce::MouseEvent&) override;
+    void paint (juce::Graphics&) override;
+
+private:
+    float rangeDb() const;
+
+    SibbetAudioProcessor& processor;
+    double shownClock = 0.0;
+    std::int64_t seenGeneration = 0, seenCount = 0;
+    float liveLevel = 0.0f, liveDepth = 0.0f;
+    std::vector<HitArea> hitAreas;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EssStrip)
+};
+} // namespace sibbet::ui

@@ -1,0 +1,191 @@
+#include "products/sibbet/ui/SibbetAudioProcessorEditor.h"
+
+#include "products/sibbet/ui/EditorTexts.h"
+#include "products/sibbet/ui/SibbetPalette.h"
+#include "shared/ui/editor/FrameWatchdog.h"
+
+using sibbet::Param;
+using namespace sibbet::ui;
+
+namespace
+{
+juce::RangedAudioParameter& parameterOf (SibbetAudioProcessor& p, Param id)
+{
+    return *p.parameters.getParameter (sibbet::paramId (id));
+}
+
+juce::String utf8 (const char* text)
+{
+    return juce::String::fromUTF8 (text);
+}
+
+// clang-format off
+const KnobSpec mainKnobRows[] = {
+    { "AMOUNT", Param::amount, 5.0, 1.0, 0.0, 0.0,  100.0 },
+    { "RANGE",  Param::range,  0.5, 0.1, 1.0, 0.35, 6.0 },
+    { "SPEED",  Param::speed,  5.0, 1.0, 0.0, 0.0,  0.0 },
+    { "OUTPUT", Param::output, 0.5, 0.1, 1.0, 0.35, 0.0 },
+};
+const char* const mainKnobTips[] = { texts::amountTip, texts::rangeTip, texts::speedTip, texts::outputTip };
+// clang-format on
+} // namespace
+
+SibbetAudioProcessorEditor::SibbetAudioProcessorEditor (SibbetAudioProcessor& p)
+    : juce::AudioProcessorEditor (p), processor (p), tooltipHost (*this), analyzer (p), strip (p),
+      styleSwitch (parameterOf (p, Param::style), parameterOf (p, Param::latencyMode)),
+      listenChips (parameterOf (p, Param::listen)), learnChip ("LEARN", utf8 (texts::learnTip)),
+      drawerChip ("DRAWER", utf8 (texts::drawerTip)), bypassChip ("BYPASS", utf8 (texts::bypassTip)),
+      optionsChip ("OPTIONS", utf8 (texts::optionsTip)),
+      bypassAttachment (parameterOf (p, Param::bypass), [this] (float v) { bypassChip.setLit (v > 0.5f); }),
+      presetMenu (p.makeUserPresetAdapter(), this), presetChip (texts::defaultPresetLabel, utf8 (texts::presetTip)),
+      slotAChip ("A", "Snapshot A"), slotBChip ("B", "Snapshot B"),
+      copySlotChip (utf8 (texts::copyLabel), texts::copyDescription), drawer (p.parameters)
+{
+    for (size_t i = 0; i < mainKnobs.size(); ++i)
+        mainKnobs[i] = makeKnob (p.parameters, mainKnobRows[i], false);
+
+    for (auto* chip :
+         { &learnChip, &drawerChip, &bypassChip, &optionsChip, &presetChip, &slotAChip, &slotBChip, &copySlotChip })
+    {
+        chip->litDeep = colours::deepAccent;
+        chip->litLight = colours::litBottom;
+    }
+
+    setLookAndFeel (&lookAndFeel);
+    lookAndFeel.setAccent (colours::accent, colours::brightAccent);
+
+    juce::Component::SafePointer<SibbetAudioProcessorEditor> safe (this);
+    addAndMakeVisible (analyzer);
+    addAndMakeVisible (strip);
+    strip.onSelect = [safe] (sibbet::engine::PublishedEvent event, bool found)
+    {
+        if (safe != nullptr)
+            safe->inspectCard.show (event, found);
+    };
+    for (size_t i = 0; i < mainKnobs.size(); ++i)
+    {
+        addAndMakeVisible (*mainKnobs[i]);
+        mainKnobs[i]->setKnobTooltip (utf8 (mainKnobTips[i]));
+    }
+
+    addAndMakeVisible (styleSwitch);
+    addAndMakeVisible (listenChips);
+    for (auto* chip : { &learnChip, &drawerChip, &bypassChip, &optionsChip, &presetChip })
+        addAndMakeVisible (*chip);
+    drawerChip.setToggleable (true);
+    bypassChip.setToggleable (true);
+    bypassAttachment.sendInitialUpdate();
+    installCommands();
+    installPresets();
+    refreshPresetChip();
+
+    for (auto* chip : { &slotAChip, &slotBChip, &copySlotChip })
+        addAndMakeVisible (*chip);
+    slotAChip.setToggleable (true);
+    slotBChip.setToggleable (true);
+    updateSlotChips();
+    copySlotChip.setTooltip (texts::copyTip);
+
+    addChildComponent (drawer);
+    addChildComponent (inspectCard);
+    inspectCard.onClick = [safe]
+    {
+        if (safe != nullptr)
+            safe->inspectCard.setVisible (false);
+    };
+
+    buildShortcuts();
+
+    setWantsKeyboardFocus (true);
+    setTitle ("Sibbet De-Esser");
+    setDescription ("Surgical, level-tracked de-esser");
+
+    setResizable (true, true);
+    setResizeLimits (EditorSize::minWidth, EditorSize::minHeight, EditorSize::maxWidth, EditorSize::maxHeight);
+    setSize (EditorSize::defaultWidth, EditorSize::defaultHeight);
+    startTimer (333);
+
+    framePacer.minimumInterval = refreshInterval;
+    framePacer.isActive = [safe] { return safe != nullptr && safe->isEditorShowing(); };
+    framePacer.onFrame = [safe] (float)
+    {
+        if (safe != nullptr)
+            safe->onFrame (vantor4::ui::FrameWatchdog::clockSeconds());
+    };
+    framePacer.start();
+}
+
+SibbetAudioProcessorEditor::~SibbetAudioProcessorEditor()
+{
+    setLookAndFeel (nullptr);
+    stopTimer();
+    keys.shortcuts.entries.clear();
+}
+
+//==============================================================================
+void SibbetAudioProcessorEditor::visibilityChanged()
+{
+    rendererPreference.applyTo (*this);
+}
+
+void SibbetAudioProcessorEditor::parentHierarchyChanged()
+{
+    rendererPreference.applyTo (*this);
+}
+
+bool SibbetAudioProcessorEditor::isEditorShowing() const
+{
+    return vantor4::ui::isShowingOnScreen (*this);
+}
+
+void SibbetAudioProcessorEditor::onFrame (double timestamp)
+{
+    if (!isEditorShowing())
+        return;
+    if (lastRefreshTime >= 0.0 && timestamp - lastRefreshTime < refreshInterval)
+        return;
+    lastRefreshTime = timestamp;
+
+    juce::Component::SafePointer<SibbetAudioProcessorEditor> safe (this);
+    analyzer.refresh();
+    if (safe == nullptr)
+        return;
+    strip.refresh();
+    if (safe != nullptr && drawer.isVisible())
+        drawer.animate();
+}
+
+void SibbetAudioProcessorEditor::timerCallback()
+{
+    if (processor.sharedName.restoreCount.load() != seenPresetCounter)
+        refreshPresetChip();
+}
+
+//==============================================================================
+void SibbetAudioProcessorEditor::resized()
+{
+    layout = computeEditorLayout (getWidth(), getHeight());
+    const auto& l = layout;
+
+    presetChip.setBounds (l.presetChip);
+    slotAChip.setBounds (l.slotA);
+    slotBChip.setBounds (l.slotB);
+    copySlotChip.setBounds (l.copySlot);
+    analyzer.setBounds (l.analyzer);
+    strip.setBounds (l.strip);
+    learnChip.setBounds (l.learn);
+    drawerChip.setBounds (l.drawerChip);
+    bypassChip.setBounds (l.bypass);
+    optionsChip.setBounds (l.options);
+
+    const juce::Rectangle<int> knobAreas[] = { l.amount, l.range, l.speed, l.output };
+    for (size_t i = 0; i < mainKnobs.size(); ++i)
+    {
+        mainKnobs[i]->setBounds (knobAreas[i]);
+        mainKnobs[i]->setScale ((float)l.s);
+    }
+    styleSwitch.setBounds (l.style);
+    listenChips.setBounds (l.listen);
+    drawer.setBounds (l.drawer);
+    inspectCard.setBounds (l.card);
+}

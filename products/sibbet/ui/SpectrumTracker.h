@@ -1,0 +1,43 @@
+#pragma once
+
+#include "products/sibbet/ui/AnalyzerRules.h"
+#include "shared/dsp/core/SpscFifo.h"
+
+#include <juce_dsp/juce_dsp.h>
+
+#include <vector>
+
+namespace sibbet::ui
+{
+// One of the analyzer's two spectra: drains its scope, keeps the last 4096
+// samples, and turns them into 240 display levels with rise-at-once,
+// fall-by-30 % ballistics. Without new samples the levels fall away. The
+// only reader of its scope; message thread.
+class SpectrumTracker
+{
+public:
+    static constexpr int historySize = 4096;
+    static constexpr int drainPiece = 2048;
+
+    SpectrumTracker();
+
+    // Drains the scope; true when the shown levels changed.
+    bool update (talvane::dsp::SpscFifo<float>& scope, double sampleRate);
+
+    // The same with samples already taken from a scope (none: no data arrived).
+    bool update (const float* samples, int count, double sampleRate);
+
+    const analyzer::Spectrum& levels() const noexcept { return spectrum; }
+    int validSamples() const noexcept { return valid; }
+
+private:
+    void append (const float* samples, int count);
+    bool afterDrain (bool arrived, double sampleRate);
+    analyzer::Spectrum measure (double sampleRate);
+
+    juce::dsp::FFT fft{ 12 };
+    std::vector<float> window, history, fftBuffer;
+    int valid = 0;
+    analyzer::Spectrum spectrum;
+};
+} // namespace sibbet::ui

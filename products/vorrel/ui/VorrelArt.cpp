@@ -1,0 +1,42 @@
+#include "products/vorrel/ui/VorrelArt.h"
+
+#include "shared/ui/hw/FilmStripCache.h"
+
+namespace vorrel::art
+{
+const char* getNamedResource (const char* name, int& size)
+{
+    for (auto* find : { detail::findHero, detail::findSmall, detail::findOther })
+        if (const char* data = find (name, size))
+            return data;
+    size = 0;
+    return nullptr;
+}
+
+// Process-wide: every editor of the process paints on the message thread and
+// shares the decoded frames; they live until the module unloads.
+juce::Image heroFrame (int n)
+{
+    static talvane::hw::FilmStripCache cache (24, "knob_hero_%03d_png", getNamedResource);
+    return cache.frame (n);
+}
+
+juce::Image smallFrame (int n)
+{
+    static talvane::hw::FilmStripCache cache (16, "knob_small_%03d_png", getNamedResource);
+    return cache.frame (n);
+}
+
+juce::Image coalFrame (int n)
+{
+    static talvane::hw::FilmStripCache cache (8, "coal_%03d_png", getNamedResource);
+    return cache.frame (n);
+}
+
+juce::Image namedImage (const char* name)
+{
+    int size = 0;
+    const char* data = getNamedResource (name, size);
+    return data != nullptr ? juce::ImageCache::getFromMemory (data, size) : juce::Image();
+}
+} // namespace vorrel::art

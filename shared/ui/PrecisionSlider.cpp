@@ -1,0 +1,142 @@
+#include "shared/ui/PrecisionSlider.h"
+
+namespace vantor4::ui
+{
+PrecisionSlider::~PrecisionSlider()
+{
+    endNudgeGesture();
+}
+
+bool PrecisionSlider::mayInteractNow() const
+{
+    return !mayInteract || mayInteract();
+}
+
+bool PrecisionSlider::canInteract()
+{
+    return isEnabled() && mayInteractNow();
+}
+
+bool PrecisionSlider::passGate (const juce::MouseEvent& e)
+{
+    if (!isEnabled() || !mayInteractNow())
+        return false;
+
+    if (!e.mods.isLeftButtonDown() || e.mods.isRightButtonDown())
+        return false;
+
+    juce::Component::SafePointer<PrecisionSlider> safe (this);
+    if (auto hook = beforeInteraction)
+        if (!hook() || safe == nullptr)
+            return false;
+    if (safe == nullptr)
+        return false;
+
+    cancelDrag();
+    if (safe == nullptr)
+        return false;
+
+    return canInteract();
+}
+
+bool PrecisionSlider::allowInput()
+{
+    const auto hook = beforeInteraction;
+    if (!isEnabled() || !mayInteractNow())
+        return false;
+
+    juce::Component::SafePointer<PrecisionSlider> safe (this);
+    if (hook && !hook())
+        return false;
+    return safe != nullptr && canInteract();
+}
+
+void PrecisionSlider::cancelDrag()
+{
+    juce::Component::SafePointer<PrecisionSlider> safe (this);
+    stopTimer();
+    endNudgeGesture(); // releases the nudge's drag notification: the host gesture ends
+    if (safe == nullptr)
+        return;
+
+    if (dragActive && lastEvent.has_value())
+    {
+        dragActive = false;
+        const auto e = *lastEvent;
+        lastEvent.reset();
+        juce::Slider::mouseUp (e);
+    }
+}
+
+void PrecisionSlider::mouseDown (const juce::MouseEvent& e)
+{
+    juce::Component::SafePointer<PrecisionSlider> safe (this);
+    if (!passGate (e) || safe == nullptr)
+        return;
+
+    dragActive = true;
+    lastEvent.reset();
+    lastEvent.emplace (e);
+    FeelSlider::mouseDown (e);
+}
+
+void PrecisionSlider::mouseDrag (const juce::MouseEvent& e)
+{
+    if (!dragActive)
+        return;
+
+    lastEvent.reset();
+    lastEvent.emplace (e);
+    FeelSlider::mouseDrag (e);
+}
+
+void PrecisionSlider::mouseUp (const juce::MouseEvent& e)
+{
+    if (!dragActive)
+        return;
+
+    dragActive = false;
+    lastEvent.reset();
+    FeelSlider::mouseUp (e);
+}
+
+void PrecisionSlider::mouseDoubleClick (const juce::MouseEvent& e)
+{
+    juce::Component::SafePointer<PrecisionSlider> safe (this);
+    if (!passGate (e) || safe == nullptr)
+        return;
+
+    FeelSlider::mouseDoubleClick (e);
+}
+
+void PrecisionSlider::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheelDetails)
+{
+    juce::Component::SafePointer<PrecisionSlider> safe (this);
+    if (!allowInput() || safe == nullptr)
+        return; // dropped, not passed on
+
+    FeelSlider::mouseWheelMove (e, wheelDetails);
+}
+
+bool PrecisionSlider::keyPressed (const juce::KeyPress& key)
+{
+    juce::Component::SafePointer<PrecisionSlider> safe (this);
+    if (!allowInput() || safe == nullptr)
+        return false;
+
+    return FeelSlider::keyPressed (key);
+}
+
+void PrecisionSlider::visibilityChanged()
+{
+    FeelSlider::visibilityChanged();
+    if (!isVisible())
+        cancelDrag();
+}
+
+void PrecisionSlider::focusLost (FocusChangeType cause)
+{
+    FeelSlider::focusLost (cause);
+    cancelDrag();
+}
+} // namespace vantor4::ui

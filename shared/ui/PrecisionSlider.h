@@ -1,0 +1,56 @@
+#pragma once
+
+#include "shared/ui/FeelSlider.h"
+
+#include <functional>
+#include <optional>
+
+namespace vantor4::ui
+{
+// A knob slider on the kit's feel slider whose press, double-click, wheel and
+// keys first ask the owner's hooks, so that an editor can keep at most one
+// control holding an open gesture; it keeps its own record of an open drag so
+// that the drag can be ended from outside when another control takes over.
+// Empty hooks allow everything.
+class PrecisionSlider : public FeelSlider
+{
+public:
+    PrecisionSlider() = default;
+    ~PrecisionSlider() override;
+
+    std::function<bool()> beforeInteraction;
+    std::function<bool()> mayInteract;
+
+    // Enabled (with its parent) and allowed by mayInteract.
+    bool canInteract();
+
+    // Ends an open nudge gesture and a drag in progress (mouse-up at the last
+    // raw press or drag position).
+    void cancelDrag();
+
+    bool isDragActive() const noexcept { return dragActive; }
+
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseDrag (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+    void mouseDoubleClick (const juce::MouseEvent&) override;
+    void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
+    void visibilityChanged() override;
+    bool keyPressed (const juce::KeyPress&) override;
+    void focusLost (FocusChangeType) override;
+
+private:
+    bool mayInteractNow() const;
+
+    // The press and double-click gate; false drops the event.
+    bool passGate (const juce::MouseEvent&);
+
+    // Wheel and key gate: the hook is asked but the drag is not cancelled.
+    bool allowInput();
+
+    bool dragActive = false;
+    std::optional<juce::MouseEvent> lastEvent;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PrecisionSlider)
+};
+} // namespace vantor4::ui

@@ -1,0 +1,153 @@
+#include "shared/ui/hw/FaceplatePainters.h"
+
+#include <cmath>
+
+namespace talvane::hw
+{
+namespace
+{
+const juce::Colour white (0xffffffff);
+const juce::Colour black (0xff000000);
+
+juce::Colour whiteAt (int alpha)
+{
+    return white.withAlpha ((juce::uint8)alpha);
+}
+
+juce::Colour blackAt (int alpha)
+{
+    return black.withAlpha ((juce::uint8)alpha);
+}
+
+// A lattice value in [-1, 1] from wrapping 64-bit arithmetic.
+double lattice (std::int64_t k, std::uint64_t s)
+{
+    const std::uint64_t a = (std::uint64_t)k * 374761393ull + s * 668265263ull;
+    const std::uint64_t b = (a >> 13) ^ a;
+    const std::uint64_t h = ((b * (0ull - 942239ull)) >> 8) & 0xffffull;
+    return 2.0 * (double)h / 65535.0 - 1.0;
+}
+
+double smooth (double f)
+{
+    return (3.0 - 2.0 * f) * f * f;
+}
+
+double octave (int row, double period, std::uint64_t s)
+{
+    const double t = row / period;
+    const double k = std::floor (t);
+    const double f = t - k;
+    const double a = lattice ((std::int64_t)k, s), b = lattice ((std::int64_t)k + 1, s);
+    return a + (b - a) * smooth (f);
+}
+} // namespace
+
+float plateRowNoise (int row, std::uint64_t seed)
+{
+    return (float)(0.6 * octave (row, 3.0, seed) + 0.4 * octave (row, 17.0, seed + 7));
+}
+
+float screwSlotAngle (std::uint64_t index)
+{
+    juce::Random random ((juce::int64) (index * 2654435761ull + 97ull));
+    return juce::MathConstants<float>::pi * random.nextFloat();
+}
+
+void drawPlateTexture (juce::Graphics& g, juce::Rectangle<float> r, juce::Colour base, std::uint64_t seed,
+                       float strength)
+{
+    const float x = r.getX(), y = r.getY(), w = r.getWidth(), h = r.getHeight();
+
+    g.setColour (base);
+    g.fillRect (r);
+
+    juce::ColourGradient sheen (whiteAt (10), x, y, blackAt (15), x, y + h, false);
+    sheen.addColour (0.35, whiteAt (2));
+    g.setGradientFill (sheen);
+    g.fillRect (r);
+
+    for (int i = (int)y; i < (int)(y + h); ++i)
+    {
+        const float noise = plateRowNoise (i, seed);
+        const float alpha = std::abs (noise) * strength * 0.013f;
+        if (alpha < 0.0015f)
+            continue;
+        g.setColour ((noise > 0.0f ? white : black).withAlpha (alpha));
+        g.fillRect (juce::Rectangle<float> (x, (float)i, w, 1.0f));
+    }
+
+    juce::Random random ((juce::int64)seed);
+    for (int n = 0; n < 40; ++n)
+    {
+        const float yS = y + random.nextFloat() * h;
+        const float xS = x + random.nextFloat() * w * 0.25f;
+        const float length = (0.5f + 0.5f * random.nextFloat()) * w;
+        const float alpha = (0.008f + 0.01f * random.nextFloat()) * strength;
+        g.setColour (white.withAlpha (alpha));
+        g.fillRect (juce::Rectangle<float> (xS, yS, std::min (x + w - xS, length), 1.0f));
+    }
+
+    for (int n = 0; n < 18; ++n)
+    {
+        const float cx = x + random.nextFloat() * w;
+        const float cy = y + random.nextFloat() * h;
+        const float radius = (0.05f + 0.13f * random.nextFloat()) * w;
+        const auto colour = random.nextBool() ? white : black;
+        const float alpha = random.nextFloat() * 0.008f; // blotches ignore the strength
+        g.setGradientFill (juce::ColourGradient (colour.withAlpha (alpha), cx, cy, juce::Colours::transparentBlack,
+                                                 cx + radius, cy + radius, true));
+        g.fillEllipse (cx - radius, cy - radius, 2.0f * radius, 2.0f * radius);
+    }
+}
+
+void drawRaisedEdges (juce::Graphics& g, juce::Rectangle<float> r, float s)
+{
+    const float x = r.getX(), y = r.getY(), w = r.getWidth(), h = r.getHeight();
+    g.setColour (white.withAlpha (0.22f * s));
+    g.fillRect (juce::Rectangle<float> (x, y, w, 1.0f));
+    g.setColour (white.withAlpha (0.10f * s));
+    g.fillRect (juce::Rectangle<float> (x, y, 1.0f, h));
+    g.setColour (black.withAlpha (0.55f * s));
+    g.fillRect (juce::Rectangle<float> (x, y + h - 1.0f, w, 1.0f));
+    g.setColour (black.withAlpha (0.35f * s));
+    g.fillRect (juce::Rectangle<float> (x + w - 1.0f, y, 1.0f, h));
+}
+
+void drawScrew (juce::Graphics& g, juce::Point<float> c, float r, std::uint64_t index)
+{
+    const float a = screwSlotAngle (index);
+    const float cx = c.x, cy = c.y;
+
+    g.setColour (blackAt (71));
+    g.fillEllipse (cx - r + 0.175f * r, cy - r + 0.3031f * r, 2.1f * r, 2.1f * r);
+
+    g.setGradientFill (juce::ColourGradient (blackAt (115), cx, cy, juce::Colours::transparentBlack, cx + 1.5f * r,
+                                             cy + 1.5f * r, true));
+    g.fillEllipse (cx - 1.35f * r, cy - 1.28f * r, 2.8f * r, 2.8f * r);
+
+    g.setColour (blackAt (140));
+    g.drawEllipse (cx - 1.12f * r, cy - 1.12f * r, 2.24f * r, 2.24f * r, 1.0f);
+    g.setColour (blackAt (89));
+    g.drawEllipse (cx - 1.02f * r, cy - 1.02f * r, 2.04f * r, 2.04f * r, 1.0f);
+
+    g.setGradientFill (juce::ColourGradient (juce::Colour (0xffb9bcc0), cx - 0.45f * r, cy - 0.5f * r,
+                                             juce::Colour (0xff54585e), cx + 0.8f * r, cy + 0.9f * r, true));
+    g.fillEllipse (cx - r, cy - r, 2.0f * r, 2.0f * r);
+
+    g.setColour (blackAt (184));
+    for (int k = 0; k < 2; ++k)
+    {
+        juce::Path slot;
+        slot.addRoundedRectangle (-0.85f * r, -0.14f * r, 1.7f * r, 0.28f * r, 0.1f * r);
+        g.fillPath (
+            slot,
+            juce::AffineTransform::rotation (a + (float)k * juce::MathConstants<float>::halfPi).translated (cx, cy));
+    }
+
+    g.setColour (whiteAt (89));
+    g.fillEllipse (cx - 0.52f * r, cy - 0.64f * r, 0.45f * r, 0.24f * r);
+    g.setColour (whiteAt (31));
+    g.fillEllipse (cx - 0.7f * r, cy - 0.75f * r, 0.9f * r, 0.55f * r);
+}
+} // namespace talvane::hw

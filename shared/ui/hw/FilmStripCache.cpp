@@ -1,0 +1,66 @@
+#include "shared/ui/hw/FilmStripCache.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace talvane::hw
+{
+int filmStripFrame (double proportion, int lastFrame)
+{
+    const double scaled = (double)lastFrame * proportion;
+    if (!std::isfinite (scaled))
+        return 0;
+    return std::clamp ((int)std::round (scaled), 0, lastFrame); // std::round: halves away from zero
+}
+
+double linearProportion (double value, double minimum, double maximum)
+{
+    const double span = maximum - minimum;
+    return span > 0.0 ? (value - minimum) / span : 0.0;
+}
+
+FilmStripCache::FilmStripCache (int count, const char* format, ResourceLookup resourceLookup)
+    : entries ((size_t)std::max (count, 1)), nameFormat (format), lookup (resourceLookup)
+{
+}
+
+juce::Image FilmStripCache::frame (int frameNumber)
+{
+    const std::uint32_t stamp = ++useCounter;
+
+    for (auto& e : entries)
+        if (e.frame == frameNumber)
+        {
+            e.lastUse = stamp;
+            return e.image;
+        }
+
+    // The oldest stamp loses; among equal stamps the first entry, so empty ones fill first.
+    auto victim = entries.begin();
+    for (auto it = entries.begin(); it != entries.end(); ++it)
+        if (it->lastUse < victim->lastUse)
+            victim = it;
+
+    char name[32];
+    std::snprintf (name, sizeof (name), nameFormat, frameNumber);
+    int size = 0;
+    const char* data = lookup != nullptr ? lookup (name, size) : nullptr;
+    if (data == nullptr)
+        return {};
+
+    victim->frame = frameNumber;
+    victim->lastUse = stamp;
+    victim->image = size > 4 ? juce::ImageFileFormat::loadFrom (data, (size_t)size) : juce::Image();
+    ++decodes;
+    return victim->image;
+}
+
+std::vector<int> FilmStripCache::heldFrames() const
+{
+    std::vector<int> frames;
+    for (const auto& e : entries)
+        frames.push_back (e.frame);
+    return frames;
+}
+} // namespace talvane::hw

@@ -1,0 +1,201 @@
+#include "tests/hosting/ProductRow.h"
+
+// One row per product: what a VST3 host must find when it loads the built
+// bundle. Names and values are the ones hosts show and store, written out
+// rather than taken from the product's code.
+
+namespace talvane::test
+{
+namespace
+{
+using Set = juce::AudioChannelSet;
+
+ProductRow cavornReverb()
+{
+    ProductRow row;
+    row.name = "Cavorn Reverb";
+    row.layouts = {
+        { Set::mono(), Set::mono(), true },
+        { Set::mono(), Set::stereo(), true },
+        { Set::stereo(), Set::stereo(), true },
+        { Set::stereo(), Set::mono(), false },
+    };
+    row.parameters = {
+        "Space",          "Decay",      "Size",        "Predelay",     "Predelay Sync", "Bloom",         "Diffusion",
+        "Mod Rate",       "Mod Depth",  "Early/Late",  "Era",          "Decay Low",     "Decay Low Mid", "Decay Mid",
+        "Decay High Mid", "Decay High", "Decay Air",   "Freeze",       "Low Cut",       "High Cut",      "Lo Tone",
+        "Hi Tone",        "Duck",       "Duck Attack", "Duck Release", "Cavorn Bloom",  "Interval",      "Cavorn Decay",
+        "Cavorn Tone",    "Width",      "Mix",         "Output",       "Bypass",
+    };
+    row.bypass = "Bypass";
+    row.numPrograms = 44;
+    row.programNames = {
+        { 0, "Default" }, { 1, "Lead Vocal Plate" }, { 12, "Kick Chamber" }, { 43, "Tape Wobble Hall" }
+    };
+    row.tailSeconds = 2.5;
+    row.stateRoot = "CavornReverbState";
+    // "Wide Hall Send": decay 2.6 s, all wet, wide.
+    row.programProbe = { 34, 3.1, true, { { "mix", 100.0 }, { "width", 160.0 }, { "lowCut", 250.0 } } };
+    // Every space at each extreme, with the input let in and all of it heard.
+    row.sweep = "Space";
+    row.held = { { "Freeze", 0.0f }, { "Mix", 1.0f } };
+    return row;
+}
+
+ProductRow marrishSubharmonic()
+{
+    ProductRow row;
+    row.name = "Marrish Subharmonic Synthesizer";
+    row.genericEditor = true;
+    row.hasStandalone = false;
+    row.layouts = {
+        { Set::mono(), Set::mono(), true },
+        { Set::stereo(), Set::stereo(), true },
+        { Set::mono(), Set::stereo(), false },
+        { Set::stereo(), Set::mono(), false },
+    };
+    row.parameters = {
+        "Blend",    "Detect", "Resonance", "Clip",   "Output", "Power",  "Manual Override", "Override Freq",
+        "Sub Solo", "Chip 1", "Chip 2",    "Chip 3", "Chip 4", "Chip 5", "Chip 6",
+    };
+    row.bypass = "Bypass";
+    row.stateRoot = "MARRISH";
+    // Tracking and the manual override by turns, with the plate powered.
+    row.sweep = "Manual Override";
+    row.held = { { "Power", 1.0f } };
+    return row;
+}
+
+ProductRow vorrelSaturator()
+{
+    ProductRow row;
+    row.name = "Vorrel Saturator";
+    row.layouts = {
+        { Set::mono(), Set::mono(), true },
+        { Set::stereo(), Set::stereo(), true },
+        { Set::mono(), Set::stereo(), true },
+        { Set::stereo(), Set::mono(), false },
+        { Set::create5point1(), Set::create5point1(), false },
+    };
+    row.parameters = { "Drive", "Tone", "Mix", "Output", "Input Cal", "Auto", "Power" };
+    row.bypass = "Bypass"; // the wrapper's: Power is the product's own
+    row.latencySamples = 6;
+    row.stateRoot = "VORREL";
+    // The saturated path at every extreme, not the dry crossfade.
+    row.held = { { "Power", 1.0f } };
+    return row;
+}
+
+ProductRow sibbetDeEsser()
+{
+    ProductRow row;
+    row.name = "Sibbet De-Esser";
+    row.layouts = {
+        { Set::mono(), Set::mono(), true },
+        { Set::mono(), Set::stereo(), true },
+        { Set::stereo(), Set::stereo(), true },
+        { Set::stereo(), Set::mono(), false },
+    };
+    row.parameters = {
+        "Amount",       "Range",          "Band Low",         "Band High",
+        "Style",        "Speed",          "Listen",           "Output",
+        "Bypass",       "Threshold Mode", "Threshold Offset", "Absolute Threshold",
+        "Latency Mode", "Stereo Mode",    "Channel Link",     "Attack Trim",
+        "Release Trim", "Sensitivity",
+    };
+    row.bypass = "Bypass";
+    row.latencySamples = 191;
+    row.tailSeconds = 0.05;
+    row.stateRoot = "SIBBET";
+    // Every audition at each extreme.
+    row.sweep = "Listen";
+    return row;
+}
+
+ProductRow tarrowDelay()
+{
+    ProductRow row;
+    row.name = "Tarrow Delay";
+    row.genericEditor = true;
+    row.layouts = {
+        { Set::mono(), Set::mono(), true },
+        { Set::mono(), Set::stereo(), true },
+        { Set::stereo(), Set::stereo(), true },
+        { Set::stereo(), Set::mono(), true },
+        { Set::create5point1(), Set::stereo(), false },
+    };
+    for (const auto* prefix : { "A ", "B " })
+        for (const auto* name :
+             { "Engine", "Sync",       "Time",   "Division",    "Time Change", "Feedback", "Character",
+               "Age",    "Noise",      "Filter", "Filter Freq", "Resonance",   "Drive",    "Diffuse",
+               "Pitch",  "Pitch Mode", "Depth",  "Pan",         "Width",       "Level",    "Reverse" })
+            row.parameters.push_back (std::string (prefix) + name);
+    for (const auto* name : { "Routing", "Swing", "Nudge", "Duck", "Duck Attack", "Duck Release", "Freeze", "Mix",
+                              "Mix Lock", "Kill Dry", "Output", "Stereo Width", "Bypass" })
+        row.parameters.push_back (name);
+    row.bypass = "Bypass";
+    row.numPrograms = 45;
+    row.programNames = { { 0, "Default" }, { 1, "Tape Slap 120" }, { 44, "Static Between Stations" } };
+    row.tailSeconds = 10.0;
+    row.stateRoot = "PARAMETERS";
+    // Every routing at each extreme with both engines running and heard.
+    row.sweep = "Routing";
+    row.held = { { "A Engine", 1.0f }, { "B Engine", 1.0f }, { "Freeze", 0.0f }, { "Mix", 1.0f } };
+    return row;
+}
+
+ProductRow brisundMultiband()
+{
+    ProductRow row;
+    row.name = "Brisund Multiband Compressor";
+    row.genericEditor = true;
+    row.layouts = {
+        { Set::mono(), Set::mono(), true },
+        { Set::mono(), Set::stereo(), true },
+        { Set::stereo(), Set::stereo(), true },
+        { Set::stereo(), Set::mono(), false },
+        { Set::create5point1(), Set::create5point1(), false },
+    };
+    row.parameters = { "Brisunds In", "Brisunds In Mode", "Brisunds OS", "Brisunds Comp", "Low Latency", "Brisunds Out",
+                       "Mix",         "Output",           "Lookahead" };
+    for (int i = 1; i <= 5; ++i)
+        row.parameters.push_back ("Xover " + std::to_string (i));
+    for (int band = 1; band <= 6; ++band)
+    {
+        const auto n = std::to_string (band);
+        for (const auto* prefix : { "Threshold ", "Ratio ", "Knee ", "Attack ", "Release ", "Makeup ", "Range ",
+                                    "Mode ", "Detector ", "Det HPF " })
+            row.parameters.push_back (prefix + n);
+        row.parameters.push_back ("Band " + n + " On");
+        row.parameters.push_back ("Solo " + n);
+        row.parameters.push_back ("Mute " + n);
+    }
+    row.bypass = "Bypass"; // the wrapper's: hosts bypass through the processor's bypassed block
+    row.numPrograms = 6;
+    row.programNames = { { 0, "Default" },          { 1, "Vocal De-Ess" },     { 2, "Bass Tightener" },
+                         { 3, "Mastering Gentle" }, { 4, "Presence Control" }, { 5, "Pumpy Multi" } };
+    row.stateRoot = "VANTOR4_MBC_STATE";
+    // "Pumpy Multi": band 1 at -28 dB and 8:1, the output drive at a quarter.
+    row.programProbe = { 5, 0.0, true, { { "band1_thresh", -28.0 }, { "band1_ratio", 8.0 }, { "brisundOut", 0.25 } } };
+    // Each drive oversampling factor at each extreme.
+    row.sweep = "Brisunds OS";
+    row.held = { { "Mix", 0.5f } };
+    return row;
+}
+} // namespace
+
+const std::vector<ProductRow>& productRows()
+{
+    static const std::vector<ProductRow> rows = { cavornReverb(),  brisundMultiband(),   tarrowDelay(),
+                                                  sibbetDeEsser(), marrishSubharmonic(), vorrelSaturator() };
+    return rows;
+}
+
+const ProductRow* findRow (const juce::String& name)
+{
+    for (const auto& row : productRows())
+        if (name == row.name.c_str())
+            return &row;
+    return nullptr;
+}
+} // namespace talvane::test

@@ -1,0 +1,138 @@
+#include "tests/host/EditorWindow.h"
+#include "tests/host/PluginHost.h"
+#include "tests/host/WindowCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+
+using namespace talvane::test;
+
+namespace
+{
+juce::File bundle()
+{
+    return bundleFromBinaryFolder (juce::File (TALVANE_VST3_BINARY_DIR));
+}
+
+std::unique_ptr<juce::AudioPluginInstance> load (PluginHost& host, double rate, int block = 512)
+{
+    juce::String error;
+    auto plugin = host.load (bundle(), rate, block, error);
+    EXPECT_NE (plugin, nullptr) << error;
+    return plugin;
+}
+
+// Runs blocks until the output shows the impulse sent at sample 0; its index, or -1.
+int impulseArrival (juce::AudioPluginInstance& plugin, int blockSize, int total)
+{
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::MidiBuffer midi;
+    for (int start = 0; start < total; start += blockSize)
+    {
+        buffer.clear();
+        if (start == 0)
+            for (int c = 0; c < 2; ++c)
+                buffer.setSample (c, 0, 1.0f);
+        plugin.processBlock (buffer, midi);
+        for (int i = 0; i < blockSize; ++i)
+            if (std::abs (buffer.getSample (0, i)) > 0.5f)
+                return start + i;
+    }
+    return -1;
+}
+} // namespace
+
+// The oversampler's latency plus the aligning sample, reported to the host;
+// the dry path (drive 0) and the host's bypass arrive exactly that late.
+TEST (VorrelVst3Host, LatencyByRateAndAlignedPaths)
+{
+    struct Case
+    {
+        double rate;
+        int latency;
+    };
+    for (const auto& c : { Case{ 48000.0, 6 }, Case{ 96000.0, 5 } })
+    {
+        SCOPED_TRACE (c.rate);
+        PluginHost host;
+        auto plugin = load (host, c.rate);
+        ASSERT_NE (plugin, nullptr);
+        plugin->prepareToPlay (c.rate, 256);
+        for (int waited = 0; waited < 5000 && plugin->getLatencySamples() != c.latency; waited += 50)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+        EXPECT_EQ (plugin->getLatencySamples(), c.latency);
+
+        ASSERT_TRUE (setParameter (*plugin, "Drive", 0.0f));
+        impulseArrival (*plugin, 256, (int)c.rate / 10); // past the ramps
+        EXPECT_EQ (impulseArrival (*plugin, 256, 2048), c.latency);
+
+        ASSERT_TRUE (setParameter (*plugin, "Bypass", 1.0f));
+        impulseArrival (*plugin, 256, (int)c.rate / 10);
+        EXPECT_EQ (impulseArrival (*plugin, 256, 2048), c.latency);
+        plugin->releaseResources();
+    }
+}
+
+TEST (VorrelVst3Editor, OpensResizesToItsLimitsAndClosesCleanly)
+{
+    if (std::getenv ("DISPLAY") == nullptr)
+        GTEST_SKIP() << "needs a display (run under xvfb-run with a window manager)";
+
+    WindowCapture capture;
+    ASSERT_TRUE (capture.isOpen());
+    const auto folder = snapshotFolder ("VORREL_SNAPSHOT_DIR");
+
+    PluginHost host;
+    juce::String error;
+    auto plugin = host.load (bundle(), 48000.0, 512, error);
+    ASSERT_NE (plugin, nullptr) << error;
+    tolerateXErrors();
+
+    {
+        EditorWindow window (*plugin);
+        ASSERT_TRUE (window.isOpen());
+        EXPECT_EQ (window.size(), juce::Rectangle<int> (720, 440)) << "default size";
+        EXPECT_TRUE (capture.redirect (window.nativeWindow())) << "no Composite extension: captures may be clipped";
+        window.show();
+
+        struct Case
+        {
+            const char* name;
+            int askWidth, askHeight;
+            int width, height;
+        };
+        // The aspect 720 / 440 holds, and the limits: the minimum height 367
+        // gives 600.55 wide, which the framework's constrainer rounds to 601.
+        const Case cases[] = {
+            { "default", 0, 0, 720, 440 },
+            { "minimum", 400, 300, 601, 367 },
+            { "maximum", 2400, 1600, 1152, 704 },
+        };
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (c.name);
+            const auto taken = c.askWidth > 0 ? window.requestSize (c.askWidth, c.askHeight) : window.size();
+            EXPECT_EQ (taken, juce::Rectangle<int> (c.width, c.height));
+            capture.movePointerAway();
+            pumpMessages (600);
+            const auto shot = capture.capture (window.nativeWindow());
+            ASSERT_TRUE (shot.isValid());
+            EXPECT_TRUE (writePng (shot, folder.getChildFile (juce::String ("vorrel-editor-") + c.name + ".png")));
+            const auto stats = measure (shot);
+            EXPECT_GT (stats.distinctColours, 300) << c.name;
+            EXPECT_LT (stats.dominantShare, 0.6) << c.name;
+        }
+
+        tolerateXErrors();
+        window.close();
+    }
+
+    tolerateXErrors();
+    pumpMessages (200);
+    EXPECT_EQ (plugin->getActiveEditor(), nullptr);
+    plugin.reset();
+    tolerateXErrors();
+    pumpMessages (200);
+}

@@ -1,0 +1,263 @@
+#include "products/vorrel/ui/EditorLayout.h"
+#include "products/vorrel/ui/VorrelAudioProcessorEditor.h"
+#include "tests/host/WindowCapture.h"
+#include "tests/support/FindComponent.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace
+{
+// A processor and its editor on the desktop; frames are stepped directly.
+struct VorrelEditorFixture : ::testing::Test
+{
+    std::unique_ptr<VorrelAudioProcessor> processor;
+    std::unique_ptr<VorrelAudioProcessorEditor> editor;
+    double clock = 10.0;
+
+    void SetUp() override
+    {
+        processor = std::make_unique<VorrelAudioProcessor>();
+        open();
+    }
+
+    void open()
+    {
+        editor.reset();
+        editor = std::make_unique<VorrelAudioProcessorEditor> (*processor);
+        editor->setVisible (true);
+        editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+    }
+
+    void TearDown() override
+    {
+        editor.reset();
+        processor.reset();
+    }
+
+    void set (const char* id, float value)
+    {
+        auto* p = processor->parameters.getParameter (id);
+        p->setValueNotifyingHost (p->convertTo0to1 (value));
+    }
+
+    float get (const char* id) { return processor->parameters.getRawParameterValue (id)->load(); }
+
+    void frames (int n, double step = 0.0167)
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            clock += step;
+            editor->onFrame (clock);
+        }
+    }
+
+    juce::String label() { return editor->presetButton.getButtonText(); }
+
+    bool press (const juce::KeyPress& key) { return editor->keyPressed (key); }
+};
+
+int distinctColours (const juce::Image& image)
+{
+    std::set<juce::uint32> seen;
+    for (int y = 0; y < image.getHeight(); y += 7)
+        for (int x = 0; x < image.getWidth(); x += 7)
+            seen.insert (image.getPixelAt (x, y).getARGB());
+    return (int)seen.size();
+}
+} // namespace
+
+TEST_F (VorrelEditorFixture, OpensAtTheDesignSizeOrTheStoredOne)
+{
+    EXPECT_EQ (editor->getWidth(), 720);
+    EXPECT_EQ (editor->getHeight(), 440);
+    EXPECT_EQ (editor->presetButton.getButtonText(), "Default");
+    EXPECT_EQ (editor->getTitle(), "Vorrel Saturator");
+
+    editor->setSize (900, 550);
+    EXPECT_EQ (processor->editorW.load(), 900);
+    EXPECT_EQ (processor->editorH.load(), 550);
+    EXPECT_EQ (editor->driveKnob.getBounds(), juce::Rectangle<int> (95, 151, 323, 323));
+    open();
+    EXPECT_EQ (editor->getWidth(), 900);
+
+    processor->editorW = 1200;
+    processor->editorH = 733;
+    open();
+    EXPECT_EQ (editor->getWidth(), 720);
+    EXPECT_EQ (editor->getHeight(), 440);
+}
+
+TEST_F (VorrelEditorFixture, KeysWithExactModifiersAndNotWhileTyping)
+{
+    EXPECT_EQ (get ("auto"), 1.0f);
+    EXPECT_TRUE (press (juce::KeyPress ('a')));
+    EXPECT_EQ (get ("auto"), 0.0f);
+    EXPECT_FALSE (press (juce::KeyPress ('a', juce::ModifierKeys::ctrlModifier, 'a')));
+    EXPECT_EQ (get ("auto"), 0.0f);
+    EXPECT_TRUE (press (juce::KeyPress ('A', juce::ModifierKeys(), 'a')));
+    EXPECT_EQ (get ("auto"), 1.0f);
+    EXPECT_TRUE (press (juce::KeyPress ('b')));
+    EXPECT_EQ (get ("power"), 0.0f);
+
+    EXPECT_TRUE (press (juce::KeyPress (']')));
+    EXPECT_EQ (label(), "Drum Bus Glue");
+    EXPECT_EQ (get ("power"), 1.0f);
+    EXPECT_TRUE (press (juce::KeyPress ('[')));
+    EXPECT_EQ (label(), "Parallel Crush");
+    EXPECT_TRUE (press (juce::KeyPress (']')));
+    EXPECT_EQ (label(), "Drum Bus Glue");
+    EXPECT_FALSE (press (juce::KeyPress ('z')));
+
+    // An open value entry takes the keys.
+    auto& entry = *editor->valueEntries[0];
+    entry.beginEditing();
+    ASSERT_TRUE (entry.isEditing());
+    entry.getEditor().grabKeyboardFocus();
+    if (dynamic_cast<juce::TextEditor*> (juce::Component::getCurrentlyFocusedComponent()) != nullptr)
+    {
+        EXPECT_FALSE (press (juce::KeyPress ('a')));
+        EXPECT_EQ (get ("auto"), 1.0f);
+    }
+    editor->closeValueEntries();
+    EXPECT_FALSE (entry.isEditing());
+
+    // With the sheet open only Escape acts.
+    EXPECT_TRUE (press (juce::KeyPress ('?', juce::ModifierKeys::shiftModifier, '?')));
+    ASSERT_NE (editor->shortcutSheet, nullptr);
+    EXPECT_TRUE (editor->shortcutSheet->isVisible());
+    EXPECT_EQ (editor->shortcutSheet->getBounds(), editor->getLocalBounds());
+    EXPECT_FALSE (press (juce::KeyPress ('a')));
+    EXPECT_EQ (get ("auto"), 1.0f);
+    EXPECT_TRUE (press (juce::KeyPress (juce::KeyPress::escapeKey)));
+    EXPECT_FALSE (editor->shortcutSheet->isVisible());
+}
+
+TEST_F (VorrelEditorFixture, StartingPointsKeepInputCalAndNameTheKnobs)
+{
+    set ("auto", 0.0f);
+    set ("power", 0.0f);
+    set ("incal", 3.0f);
+    editor->stepStartingPoint (-1);
+    EXPECT_EQ (label(), "Parallel Crush");
+    EXPECT_EQ (get ("auto"), 1.0f);
+    EXPECT_EQ (get ("power"), 1.0f);
+    EXPECT_EQ (get ("incal"), 3.0f);
+
+    editor->stepStartingPoint (1);
+    EXPECT_EQ (label(), "Drum Bus Glue");
+    set ("drive", 38.1f);
+    EXPECT_EQ (label(), "Custom");
+    set ("drive", 38.0f);
+    set ("tone", 0.01f);
+    EXPECT_EQ (label(), "Custom");
+    set ("tone", 0.0f);
+    EXPECT_EQ (label(), "Drum Bus Glue");
+    set ("drive", 20.0f);
+    set ("mix", 100.0f);
+    EXPECT_EQ (label(), "Default");
+}
+
+TEST_F (VorrelEditorFixture, AShownUserPresetFallsBackWhenAKnobMoves)
+{
+    set ("drive", 47.0f);
+    editor->userPresets.currentName = "Thick";
+    editor->userPresetShown();
+    EXPECT_EQ (label(), "Thick");
+    EXPECT_EQ (processor->shownPreset.get().userName, "Thick");
+
+    juce::PopupMenu menu;
+    editor->buildStartingPoints (menu);
+    juce::PopupMenu::MenuItemIterator it (menu);
+    while (it.next())
+        EXPECT_FALSE (it.getItem().isTicked) << it.getItem().text;
+
+    set ("drive", 47.1f);
+    EXPECT_EQ (label(), "Custom");
+    EXPECT_EQ (processor->shownPreset.get().userName, "");
+}
+
+TEST_F (VorrelEditorFixture, FramesMoveTheRingAndTheReadout)
+{
+    processor->saturationRatio = 0.4f;
+    processor->inputPeakHold = 0.5f;
+    processor->outputPeakHold = 1.0f;
+    frames (60);
+    EXPECT_GT (editor->coal.heat, 0.95f);
+    EXPECT_EQ (editor->coal.level, 20);
+    EXPECT_EQ (editor->readout.inTenths, -60); // 20 log10 0.5 = -6.02
+    EXPECT_EQ (editor->readout.outTenths, 0);
+    EXPECT_EQ (processor->inputPeakHold.load(), -1.0f); // taken
+
+    // Nothing new published: the readout holds; silence falls away slowly.
+    frames (30);
+    EXPECT_EQ (editor->readout.outTenths, 0);
+    processor->outputPeakHold = 0.0f;
+    frames (3);
+    EXPECT_GT (editor->readout.outDisplayDb, -20.0f);
+    processor->saturationRatio = 0.0f;
+    for (int i = 0; i < 400; ++i)
+    {
+        processor->outputPeakHold = 0.0f;
+        frames (1);
+    }
+    EXPECT_LT (editor->readout.outTenths, -949);
+    EXPECT_EQ (editor->coal.level, 0);
+
+    // A frame sooner than the interval does nothing.
+    const int level = editor->coal.level;
+    processor->saturationRatio = 1.0f;
+    editor->onFrame (clock + 0.005);
+    EXPECT_EQ (editor->coal.level, level);
+
+    set ("power", 0.0f);
+    frames (1);
+    EXPECT_FALSE (editor->readout.powerOn);
+}
+
+TEST_F (VorrelEditorFixture, TakePeakDb)
+{
+    std::atomic<float> hold{ -1.0f };
+    float db = 7.0f;
+    EXPECT_FALSE (vorrel::ui::takePeakDb (hold, db));
+    EXPECT_EQ (db, 7.0f);
+    hold = 0.0f;
+    EXPECT_TRUE (vorrel::ui::takePeakDb (hold, db));
+    EXPECT_EQ (db, -100.0f);
+    EXPECT_EQ (hold.load(), -1.0f);
+    hold = 1.0e-7f;
+    EXPECT_TRUE (vorrel::ui::takePeakDb (hold, db));
+    EXPECT_EQ (db, -100.0f);
+    hold = 2.0f;
+    EXPECT_TRUE (vorrel::ui::takePeakDb (hold, db));
+    EXPECT_NEAR (db, 6.0206f, 1.0e-3f);
+}
+
+TEST_F (VorrelEditorFixture, SnapshotsAtTheLimits)
+{
+    processor->saturationRatio = 0.05f;
+    processor->inputPeakHold = 0.3f;
+    processor->outputPeakHold = 0.6f;
+    frames (40);
+
+    struct Shot
+    {
+        int w, h;
+        const char* name;
+    };
+    for (const auto& shot : { Shot{ 720, 440, "vorrel-720.png" }, Shot{ 600, 367, "vorrel-600.png" },
+                              Shot{ 1152, 704, "vorrel-1152.png" } })
+    {
+        editor->setSize (shot.w, shot.h);
+        frames (5);
+        const auto image = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
+        EXPECT_EQ (image.getWidth(), shot.w);
+        EXPECT_GT (distinctColours (image), 50) << shot.name;
+        talvane::test::writePng (image, talvane::test::snapshotFolder ("VORREL_SNAPSHOT_DIR").getChildFile (shot.name));
+
+        // The panel is cached per size: a second paint draws the same pixels.
+        const auto again = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
+        EXPECT_EQ (again.getPixelAt (10, 10), image.getPixelAt (10, 10));
+    }
+}

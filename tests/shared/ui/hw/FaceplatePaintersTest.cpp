@@ -1,0 +1,121 @@
+#include "shared/ui/hw/FaceplatePainters.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace talvane::hw;
+
+namespace
+{
+juce::Image paint (int w, int h, const std::function<void (juce::Graphics&)>& draw)
+{
+    juce::Image image (juce::Image::RGB, w, h, true, juce::SoftwareImageType());
+    juce::Graphics g (image);
+    draw (g);
+    return image;
+}
+
+bool samePixels (const juce::Image& a, const juce::Image& b)
+{
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                return false;
+    return true;
+}
+
+const juce::Colour dark (0xff101114);
+
+juce::Image plate (std::uint64_t seed, float strength, float y = 0.0f)
+{
+    return paint (200, 120,
+                  [=] (juce::Graphics& g) {
+                      drawPlateTexture (g, { 0.0f, y, 200.0f, 120.0f - y }, dark, seed, strength);
+                  });
+}
+} // namespace
+
+TEST (FaceplatePainters, TheRowNoiseHashIsFixed)
+{
+    // Values of the lattice rule worked out by hand for row 0: both octaves
+    // sit on lattice point 0, whose hash depends on the seed alone.
+    for (std::uint64_t seed : { 0ull, 1460463086ull })
+    {
+        auto lattice = [] (std::int64_t k, std::uint64_t s)
+        {
+            const std::uint64_t a = (std::uint64_t)k * 374761393ull + s * 668265263ull;
+            const std::uint64_t b = (a >> 13) ^ a;
+            return 2.0 * (double)(((b * 18446744073708609377ull) >> 8) & 0xffff) / 65535.0 - 1.0;
+        };
+        EXPECT_NEAR (plateRowNoise (0, seed), 0.6 * lattice (0, seed) + 0.4 * lattice (0, seed + 7), 1.0e-6);
+        EXPECT_NEAR (plateRowNoise (3, seed),
+                     0.6 * lattice (1, seed) +
+                         0.4 * (lattice (0, seed + 7) + (lattice (1, seed + 7) - lattice (0, seed + 7)) *
+                                                            (3.0 - 2.0 * 3 / 17.0) * (3 / 17.0) * (3 / 17.0)),
+                     1.0e-6);
+        EXPECT_NEAR (plateRowNoise (-51, seed), 0.6 * lattice (-17, seed) + 0.4 * lattice (-3, seed + 7), 1.0e-6);
+    }
+    for (int row = -50; row < 50; ++row)
+        EXPECT_LE (std::abs (plateRowNoise (row, 99)), 1.0f);
+}
+
+TEST (FaceplatePainters, ThePlateIsTheSameForTheSameSeed)
+{
+    EXPECT_TRUE (samePixels (plate (1460463086, 1.0f), plate (1460463086, 1.0f)));
+    EXPECT_FALSE (samePixels (plate (1460463086, 1.0f), plate (1460463087, 1.0f)));
+    EXPECT_FALSE (samePixels (plate (5, 1.0f), plate (5, 0.0f)));
+
+    // The texture lightens and darkens rows around the base colour.
+    const auto image = plate (1460463086, 1.0f);
+    int lighter = 0, darker = 0;
+    for (int y = 0; y < 120; ++y)
+    {
+        const auto c = image.getPixelAt (3, y);
+        lighter += c.getGreen() > dark.getGreen() ? 1 : 0;
+        darker += c.getGreen() < dark.getGreen() ? 1 : 0;
+    }
+    EXPECT_GT (lighter + darker, 0);
+
+    // A plate starting above the image still paints its rows.
+    const auto negative = paint (200, 60,
+                                 [] (juce::Graphics& g) {
+                                     drawPlateTexture (g, { 0.0f, -40.0f, 200.0f, 100.0f }, dark, 9, 1.0f);
+                                 });
+    EXPECT_NE (negative.getPixelAt (100, 10), juce::Colours::black);
+}
+
+TEST (FaceplatePainters, RaisedEdgesLightTheTopAndDarkenTheBottom)
+{
+    const juce::Colour grey (0xff808080);
+    const auto image = paint (40, 30,
+                              [&] (juce::Graphics& g)
+                              {
+                                  g.fillAll (grey);
+                                  drawRaisedEdges (g, { 0.0f, 0.0f, 40.0f, 30.0f }, 1.0f);
+                              });
+    EXPECT_GT (image.getPixelAt (20, 0).getRed(), grey.getRed());
+    EXPECT_GT (image.getPixelAt (0, 15).getRed(), grey.getRed());
+    EXPECT_LT (image.getPixelAt (20, 29).getRed(), grey.getRed());
+    EXPECT_LT (image.getPixelAt (39, 15).getRed(), grey.getRed());
+    EXPECT_EQ (image.getPixelAt (20, 15), grey);
+    EXPECT_LT (image.getPixelAt (20, 29).getRed(), image.getPixelAt (39, 15).getRed()); // 0.55 against 0.35
+}
+
+TEST (FaceplatePainters, EachScrewIndexHasItsOwnFixedSlot)
+{
+    EXPECT_EQ (screwSlotAngle (11), screwSlotAngle (11));
+    EXPECT_NE (screwSlotAngle (0), screwSlotAngle (1));
+    for (std::uint64_t index : { 0ull, 11ull, 48ull, 85ull, 122ull })
+    {
+        EXPECT_GE (screwSlotAngle (index), 0.0f);
+        EXPECT_LT (screwSlotAngle (index), juce::MathConstants<float>::pi);
+    }
+
+    auto screw = [] (std::uint64_t index) {
+        return paint (40, 40, [=] (juce::Graphics& g) { drawScrew (g, { 20.0f, 20.0f }, 10.0f, index); });
+    };
+    EXPECT_TRUE (samePixels (screw (48), screw (48)));
+    EXPECT_FALSE (samePixels (screw (48), screw (85)));
+    EXPECT_GT (screw (48).getPixelAt (14, 14).getRed(), 60); // the lit head
+}
