@@ -55,12 +55,14 @@ endfunction()
 #
 # The library talvane_reverb_baseline: the baseline commit's reverb engine with
 # its namespaces renamed, so that it links beside today's, behind the small
-# adapter tests/support/BaselineReverb.h. Made once, by the first caller; not
+# adapter tests/support/BaselineReverb.h. Tried once, by the first caller; not
 # made when the baseline is not at hand.
 function(talvane_add_baseline_reverb)
-    if(TARGET talvane_reverb_baseline)
+    get_property(tried GLOBAL PROPERTY TALVANE_BASELINE_REVERB_TRIED)
+    if(tried)
         return()
     endif()
+    set_property(GLOBAL PROPERTY TALVANE_BASELINE_REVERB_TRIED TRUE)
 
     set(root "${PROJECT_BINARY_DIR}/baseline-reverb")
     talvane_baseline_sources("${root}" sources shared/dsp/core shared/dsp/reverb)

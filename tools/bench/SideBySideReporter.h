@@ -7,6 +7,7 @@
 #include <map>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace reverbbench
@@ -34,6 +35,10 @@ public:
             if (rows.count (row) == 0)
                 order.push_back (row);
             auto& figures = rows[row];
+            // Rows in registration order, however the runs were interleaved.
+            const std::pair<int64_t, int64_t> at{ run.family_index, run.per_family_instance_index };
+            figures.firstInstance =
+                figures.old.empty() && figures.now.empty() ? at : std::min (figures.firstInstance, at);
             (run.report_label.substr (bar + 1) == "old" ? figures.old : figures.now).push_back (counter->second.value);
         }
     }
@@ -43,6 +48,10 @@ public:
         ConsoleReporter::Finalize();
         if (order.empty())
             return;
+
+        std::sort (order.begin(), order.end(),
+                   [this] (const std::string& a, const std::string& b)
+                   { return rows[a].firstInstance < rows[b].firstInstance; });
 
         auto& out = GetOutputStream();
         out << "\nRealtime factor (seconds of audio per second of CPU), median of the repetitions\n";
@@ -66,6 +75,7 @@ private:
     struct Figures
     {
         std::vector<double> old, now;
+        std::pair<int64_t, int64_t> firstInstance;
     };
 
     static double median (std::vector<double> values)

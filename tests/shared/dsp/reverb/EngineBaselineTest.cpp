@@ -23,6 +23,7 @@ constexpr double kRate = 48000.0;
 constexpr int kBlock = 256;
 constexpr int kBlocks = (int)(2.5 * kRate) / kBlock;
 
+#if TALVANE_HAS_BASELINE_REVERB
 ReverbParams sessionDefaults (int space)
 {
     ReverbParams p;
@@ -82,7 +83,6 @@ const Moves kMoves[] = {
       } },
 };
 
-#if TALVANE_HAS_BASELINE_REVERB
 void compare (int space, const Moves& moves)
 {
     auto engine = std::make_unique<ReverbEngine>();
