@@ -193,7 +193,7 @@ void runEngine (benchmark::State& state, Engine& engine, Process&& process, cons
     uint32_t seed = 1;
     int index = 0;
 
-    for (auto _ : state)
+    const auto step = [&]
     {
         for (int ch = 0; ch < 2; ++ch)
             for (int n = 0; n < block; ++n)
@@ -202,7 +202,14 @@ void runEngine (benchmark::State& state, Engine& engine, Process&& process, cons
         p.atBlock (index++, worstCase);
         process (engine, buffer, p.params);
         benchmark::DoNotOptimize (buffer.getReadPointer (0));
-    }
+    };
+
+    // Past the first pass through the longest line, where reads still reach the cleared part.
+    for (int n = 0; n < (int)(2.0 * kEngineRate); n += block)
+        step();
+
+    for (auto _ : state)
+        step();
 
     state.counters["realtime"] =
         benchmark::Counter ((double)state.iterations() * block / kEngineRate, benchmark::Counter::kIsRate);
