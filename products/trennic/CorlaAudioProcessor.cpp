@@ -1,6 +1,7 @@
 #include "products/trennic/CorlaAudioProcessor.h"
 
 #include "products/trennic/ProductIdentity.h"
+#include "shared/processor/SilentProcessor.h"
 
 namespace
 {
@@ -13,26 +14,9 @@ const juce::Identifier versionKey{ "trennicVersion" };
 // constructor, so a small processor is made to read it.
 juce::AudioProcessor::WrapperType formBeingCreated()
 {
-    struct Probe : juce::AudioProcessor
+    struct Probe : talvane::SilentProcessor
     {
-        Probe() : juce::AudioProcessor (BusesProperties()) {}
-        const juce::String getName() const override { return {}; }
-        void prepareToPlay (double, int) override {}
-        void releaseResources() override {}
-        void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-        using juce::AudioProcessor::processBlock;
-        double getTailLengthSeconds() const override { return 0.0; }
-        bool acceptsMidi() const override { return false; }
-        bool producesMidi() const override { return false; }
-        juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-        bool hasEditor() const override { return false; }
-        int getNumPrograms() override { return 1; }
-        int getCurrentProgram() override { return 0; }
-        void setCurrentProgram (int) override {}
-        const juce::String getProgramName (int) override { return {}; }
-        void changeProgramName (int, const juce::String&) override {}
-        void getStateInformation (juce::MemoryBlock&) override {}
-        void setStateInformation (const void*, int) override {}
+        Probe() : SilentProcessor (BusesProperties()) {}
     };
     return Probe().wrapperType;
 }

@@ -1,15 +1,32 @@
 #include "tests/host/EditorSizesCheck.h"
 
-#include "tests/host/EditorWindow.h"
-#include "tests/host/WindowCapture.h"
+#include "tests/host/EditorSnapshots.h"
 #include "tests/support/XErrors.h"
 
 #include <gtest/gtest.h>
 
 namespace talvane::test
 {
+namespace
+{
+juce::Image shoot (WindowCapture& capture, const EditorWindow& window, int settleMs, const juce::File& file,
+                   const EditorCheckOptions& options)
+{
+    const auto shot = settleAndCapture (capture, window, settleMs);
+    EXPECT_TRUE (shot.isValid()) << file.getFileName() << ": no screenshot";
+    if (!shot.isValid())
+        return shot;
+    EXPECT_TRUE (writePng (shot, file)) << file.getFullPathName();
+    const auto stats = measure (shot);
+    EXPECT_GT (stats.distinctColours, options.minColours) << file.getFileName();
+    EXPECT_LT (stats.dominantShare, options.maxDominantShare) << file.getFileName();
+    return shot;
+}
+} // namespace
+
 void checkEditorSizes (juce::AudioPluginInstance& plugin, juce::Rectangle<int> defaultSize,
-                       const std::vector<EditorSizeCase>& cases, const juce::File& folder, const juce::String& prefix)
+                       const std::vector<EditorSizeCase>& cases, const juce::File& folder, const juce::String& prefix,
+                       const EditorCheckOptions& options)
 {
     WindowCapture capture;
     ASSERT_TRUE (capture.isOpen());
@@ -28,15 +45,17 @@ void checkEditorSizes (juce::AudioPluginInstance& plugin, juce::Rectangle<int> d
             EXPECT_EQ (taken, juce::Rectangle<int> (c.width, c.height));
             EXPECT_EQ (capture.waitForInnermostSize (window.nativeWindow(), taken), taken)
                 << "the plug-in's view did not follow the window";
-            capture.movePointerAway();
-            pumpMessages (600);
-            const auto shot = capture.capture (window.nativeWindow());
-            ASSERT_TRUE (shot.isValid());
-            EXPECT_TRUE (writePng (shot, folder.getChildFile (prefix + c.name + ".png")));
-            const auto stats = measure (shot);
-            EXPECT_GT (stats.distinctColours, 300) << c.name;
-            EXPECT_LT (stats.dominantShare, 0.6) << c.name;
+            if (options.beforeShot)
+                options.beforeShot();
+            const auto shot =
+                shoot (capture, window, options.settleMs, folder.getChildFile (prefix + c.name + ".png"), options);
+            if (options.viewFollows && shot.isValid())
+                EXPECT_EQ (shot.getBounds(), taken);
         }
+        if (options.whileOpen)
+            options.whileOpen (
+                window, [&] (const juce::String& name, int settleMs)
+                { shoot (capture, window, settleMs, folder.getChildFile (prefix + name + ".png"), options); });
         tolerateXErrors();
         window.close();
     }

@@ -9,19 +9,33 @@ namespace talvane::test
 namespace
 {
 using Set = juce::AudioChannelSet;
+using Layouts = std::vector<ProductRow::Layout>;
+
+// Mono or stereo, in as out; a change of channel count is refused.
+Layouts monoOrStereoInPlace()
+{
+    return { { Set::mono(), Set::mono(), true },
+             { Set::stereo(), Set::stereo(), true },
+             { Set::mono(), Set::stereo(), false },
+             { Set::stereo(), Set::mono(), false } };
+}
+
+// Mono or stereo in place, and mono in with stereo out; stereo to mono is refused.
+Layouts monoOrStereoAndMonoToStereo()
+{
+    return { { Set::mono(), Set::mono(), true },
+             { Set::mono(), Set::stereo(), true },
+             { Set::stereo(), Set::stereo(), true },
+             { Set::stereo(), Set::mono(), false } };
+}
 
 ProductRow trennicEq()
 {
     ProductRow row;
     row.name = "Trennic EQ";
     row.genericEditor = true;
-    row.layouts = {
-        { Set::mono(), Set::mono(), true },
-        { Set::stereo(), Set::stereo(), true },
-        { Set::mono(), Set::stereo(), false },
-        { Set::stereo(), Set::mono(), false },
-        { Set::create5point1(), Set::create5point1(), false },
-    };
+    row.layouts = monoOrStereoInPlace();
+    row.layouts.push_back ({ Set::create5point1(), Set::create5point1(), false });
     for (int band = 1; band <= 24; ++band)
         for (const auto* label : { "Active", "On", "Gain", "Freq", "Q", "Type", "Slope", "Channel", "Dynamic",
                                    "Dyn Threshold", "Dyn Range", "Dyn Attack", "Dyn Release" })
@@ -43,12 +57,7 @@ ProductRow cavornReverb()
 {
     ProductRow row;
     row.name = "Cavorn Reverb";
-    row.layouts = {
-        { Set::mono(), Set::mono(), true },
-        { Set::mono(), Set::stereo(), true },
-        { Set::stereo(), Set::stereo(), true },
-        { Set::stereo(), Set::mono(), false },
-    };
+    row.layouts = monoOrStereoAndMonoToStereo();
     row.parameters = {
         "Space",          "Decay",      "Size",        "Predelay",     "Predelay Sync", "Bloom",         "Diffusion",
         "Mod Rate",       "Mod Depth",  "Early/Late",  "Era",          "Decay Low",     "Decay Low Mid", "Decay Mid",
@@ -75,12 +84,7 @@ ProductRow gendleCompressor()
 {
     ProductRow row;
     row.name = "Gendle Compressor";
-    row.layouts = {
-        { Set::mono(), Set::mono(), true },
-        { Set::stereo(), Set::stereo(), true },
-        { Set::mono(), Set::stereo(), false },
-        { Set::stereo(), Set::mono(), false },
-    };
+    row.layouts = monoOrStereoInPlace();
     row.parameters = {
         "Mode",      "Input",   "Threshold",     "FET Ratio", "Ratio",       "Peak Reduction",
         "Attack",    "Release", "Auto Release",  "Knee",      "Mix",         "Output",
@@ -103,12 +107,7 @@ ProductRow marrishSubharmonic()
     row.name = "Marrish Subharmonic Synthesizer";
     row.genericEditor = false;
     row.hasStandalone = false;
-    row.layouts = {
-        { Set::mono(), Set::mono(), true },
-        { Set::stereo(), Set::stereo(), true },
-        { Set::mono(), Set::stereo(), false },
-        { Set::stereo(), Set::mono(), false },
-    };
+    row.layouts = monoOrStereoInPlace();
     row.parameters = {
         "Blend",    "Detect", "Resonance", "Clip",   "Output", "Power",  "Manual Override", "Override Freq",
         "Sub Solo", "Chip 1", "Chip 2",    "Chip 3", "Chip 4", "Chip 5", "Chip 6",
@@ -125,12 +124,7 @@ ProductRow fennockSumming()
 {
     ProductRow row;
     row.name = "Fennock Summing";
-    row.layouts = {
-        { Set::mono(), Set::mono(), true },
-        { Set::stereo(), Set::stereo(), true },
-        { Set::mono(), Set::stereo(), false },
-        { Set::stereo(), Set::mono(), false },
-    };
+    row.layouts = monoOrStereoInPlace();
     row.parameters = {
         "Tone",
         "Mute",
@@ -191,12 +185,7 @@ ProductRow sibbetDeEsser()
 {
     ProductRow row;
     row.name = "Sibbet De-Esser";
-    row.layouts = {
-        { Set::mono(), Set::mono(), true },
-        { Set::mono(), Set::stereo(), true },
-        { Set::stereo(), Set::stereo(), true },
-        { Set::stereo(), Set::mono(), false },
-    };
+    row.layouts = monoOrStereoAndMonoToStereo();
     row.parameters = {
         "Amount",       "Range",          "Band Low",         "Band High",
         "Style",        "Speed",          "Listen",           "Output",
@@ -250,13 +239,8 @@ ProductRow brisundMultiband()
     ProductRow row;
     row.name = "Brisund Multiband Compressor";
     row.genericEditor = false;
-    row.layouts = {
-        { Set::mono(), Set::mono(), true },
-        { Set::mono(), Set::stereo(), true },
-        { Set::stereo(), Set::stereo(), true },
-        { Set::stereo(), Set::mono(), false },
-        { Set::create5point1(), Set::create5point1(), false },
-    };
+    row.layouts = monoOrStereoAndMonoToStereo();
+    row.layouts.push_back ({ Set::create5point1(), Set::create5point1(), false });
     row.parameters = { "Brisunds In", "Brisunds In Mode", "Brisunds OS", "Brisunds Comp", "Low Latency", "Brisunds Out",
                        "Mix",         "Output",           "Lookahead" };
     for (int i = 1; i <= 5; ++i)

@@ -1,31 +1,16 @@
 #pragma once
 
-#include <juce_audio_processors/juce_audio_processors.h>
+#include "shared/processor/SilentProcessor.h"
 
 namespace talvane::test
 {
 // A processor that only holds parameters, for tests of controls, menus and
 // views that need a real host-side parameter path but no audio.
-class ParameterOnlyProcessor : public juce::AudioProcessor
+class ParameterOnlyProcessor : public talvane::SilentProcessor
 {
 public:
-    using juce::AudioProcessor::AudioProcessor;
+    using SilentProcessor::SilentProcessor;
 
     const juce::String getName() const override { return "Test"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
 };
 } // namespace talvane::test

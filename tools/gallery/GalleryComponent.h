@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shared/processor/SilentProcessor.h"
 #include "shared/ui/FeelSlider.h"
 #include "shared/ui/FlatMeter.h"
 #include "shared/ui/GlassLookAndFeel.h"
@@ -15,27 +16,12 @@
 namespace talvane::gallery
 {
 // Holds the parameters the gallery's controls are bound to.
-class GalleryParameters : public juce::AudioProcessor
+class GalleryParameters : public talvane::SilentProcessor
 {
 public:
     GalleryParameters();
 
     const juce::String getName() const override { return "Kit Gallery"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
 
     juce::UndoManager undo;
     juce::AudioProcessorValueTreeState tree;

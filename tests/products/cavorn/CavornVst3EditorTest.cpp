@@ -1,5 +1,8 @@
-#include "tests/host/EditorSnapshots.h"
+#include "tests/host/EditorSizesCheck.h"
+#include "tests/host/EditorWindow.h"
 #include "tests/host/PluginHost.h"
+#include "tests/host/WindowCapture.h"
+#include "tests/support/XErrors.h"
 
 #include <gtest/gtest.h>
 
@@ -7,78 +10,24 @@
 
 using namespace talvane::test;
 
-namespace
-{
-juce::File bundle()
-{
-    return bundleFromBinaryFolder (juce::File (TALVANE_VST3_BINARY_DIR));
-}
-
-void writeSnapshot (const juce::Image& shot, const juce::File& folder, const juce::String& name)
-{
-    const auto file = folder.getChildFile ("cavorn-editor-" + name + ".png");
-    EXPECT_TRUE (writePng (shot, file)) << file.getFullPathName();
-}
-} // namespace
-
 TEST (CavornVst3Editor, OpensResizesToItsLimitsAndClosesCleanly)
 {
     if (std::getenv ("DISPLAY") == nullptr)
         GTEST_SKIP() << "needs a display (run under xvfb-run with a window manager)";
 
-    WindowCapture capture;
-    ASSERT_TRUE (capture.isOpen());
-    const auto folder = snapshotFolder ("CAVORN_SNAPSHOT_DIR");
-
     PluginHost host;
     juce::String error;
-    auto plugin = host.load (bundle(), 48000.0, 512, error);
+    auto plugin = host.load (bundleFromBinaryFolder (juce::File (TALVANE_VST3_BINARY_DIR)), 48000.0, 512, error);
     ASSERT_NE (plugin, nullptr) << error;
-    tolerateXErrors();
 
+    EditorCheckOptions options;
+    // Long enough for the opening reveal (about half a second) to end.
+    options.settleMs = 1500;
+    options.minColours = 500;
+    options.maxDominantShare = 0.5;
+    options.viewFollows = true;
+    options.whileOpen = [&] (EditorWindow& window, const EditorShot& shot)
     {
-        EditorWindow window (*plugin);
-        ASSERT_TRUE (window.isOpen());
-        EXPECT_EQ (window.size(), juce::Rectangle<int> (1100, 740)) << "default size";
-
-        EXPECT_TRUE (capture.redirect (window.nativeWindow())) << "no Composite extension: captures may be clipped";
-        window.show();
-
-        // Sizes a host asks for, and the size the editor must take: the limits
-        // hold and the aspect stays 1100 / 740. The minimum limits lie just
-        // off that aspect: 922 wide gives 620.25 high, rounded up to 621.
-        struct Case
-        {
-            const char* name;
-            int askWidth, askHeight;
-            int width, height;
-        };
-        const Case cases[] = {
-            { "default", 0, 0, 1100, 740 },
-            { "minimum", 600, 400, 922, 621 },
-            { "aspect", 1300, 740, 1100, 740 },
-            { "maximum", 2400, 1600, 1650, 1110 },
-        };
-
-        for (const auto& c : cases)
-        {
-            SCOPED_TRACE (c.name);
-            const auto taken = c.askWidth > 0 ? window.requestSize (c.askWidth, c.askHeight) : window.size();
-            EXPECT_EQ (taken, juce::Rectangle<int> (c.width, c.height));
-
-            const auto view = capture.waitForInnermostSize (window.nativeWindow(), taken);
-            EXPECT_EQ (view, taken) << "the plug-in's view did not follow the window";
-
-            // Long enough for the opening reveal (about half a second) to end.
-            const auto shot = settleAndCapture (capture, window, 1500);
-            writeSnapshot (shot, folder, c.name);
-            expectRendered (shot, c.name);
-            if (shot.isValid())
-            {
-                EXPECT_EQ (shot.getBounds(), taken);
-            }
-        }
-
         // Every space recolours the window and changes captions and the space
         // card: one screenshot each at the default size.
         window.requestSize (1100, 740);
@@ -90,9 +39,7 @@ TEST (CavornVst3Editor, OpensResizesToItsLimitsAndClosesCleanly)
             SCOPED_TRACE (spaces[i]);
             ASSERT_TRUE (setParameter (*plugin, "Space", (float)i / 7.0f));
             // Colours fade over 280 ms once the next frame sees the change.
-            const auto shot = settleAndCapture (capture, window, 800);
-            writeSnapshot (shot, folder, juce::String ("space-") + spaces[i]);
-            expectRendered (shot, spaces[i]);
+            shot (juce::String ("space-") + spaces[i], 800);
         }
 
         // Sound through the plug-in between frames lights the contour view.
@@ -105,18 +52,19 @@ TEST (CavornVst3Editor, OpensResizesToItsLimitsAndClosesCleanly)
                                            [&] (int, int) { return level * (noise.nextFloat() * 2.0f - 1.0f); }));
             pumpMessages (20);
         }
-        const auto lit = settleAndCapture (capture, window, 50);
-        writeSnapshot (lit, folder, "cavorn-with-sound");
-        expectRendered (lit, "with sound");
+        shot ("cavorn-with-sound", 50);
         plugin->releaseResources();
+    };
 
-        tolerateXErrors();
-        window.close();
-    }
-
-    tolerateXErrors();
-    pumpMessages (200);
-    EXPECT_EQ (plugin->getActiveEditor(), nullptr);
+    // Sizes a host asks for, and the size the editor must take: the limits
+    // hold and the aspect stays 1100 / 740. The minimum limits lie just
+    // off that aspect: 922 wide gives 620.25 high, rounded up to 621.
+    checkEditorSizes (*plugin, { 1100, 740 },
+                      { { "default", 0, 0, 1100, 740 },
+                        { "minimum", 600, 400, 922, 621 },
+                        { "aspect", 1300, 740, 1100, 740 },
+                        { "maximum", 2400, 1600, 1650, 1110 } },
+                      snapshotFolder ("CAVORN_SNAPSHOT_DIR"), "cavorn-editor-", options);
     plugin.reset();
     tolerateXErrors();
     pumpMessages (200);

@@ -1,3 +1,4 @@
+#include "tests/host/EditorSizesCheck.h"
 #include "tests/host/EditorWindow.h"
 #include "tests/host/PluginHost.h"
 #include "tests/host/WindowCapture.h"
@@ -9,26 +10,6 @@
 
 using namespace talvane::test;
 
-namespace
-{
-juce::File bundle()
-{
-    return bundleFromBinaryFolder (juce::File (TALVANE_VST3_BINARY_DIR));
-}
-
-void snapshot (WindowCapture& capture, const EditorWindow& window, const juce::File& folder, const juce::String& name)
-{
-    capture.movePointerAway();
-    pumpMessages (1200); // past the opening reveal and the accent fade
-    const auto shot = capture.capture (window.nativeWindow());
-    ASSERT_TRUE (shot.isValid()) << name;
-    EXPECT_TRUE (writePng (shot, folder.getChildFile ("gendle-editor-" + name + ".png")));
-    const auto stats = measure (shot);
-    EXPECT_GT (stats.distinctColours, 300) << name;
-    EXPECT_LT (stats.dominantShare, 0.6) << name;
-}
-} // namespace
-
 // The built VST3's own window in a host: default size, both limits, and one
 // screenshot per compressor mode.
 TEST (GendleVst3Editor, OpensInEachModeAndResizesToItsLimits)
@@ -36,46 +17,29 @@ TEST (GendleVst3Editor, OpensInEachModeAndResizesToItsLimits)
     if (std::getenv ("DISPLAY") == nullptr)
         GTEST_SKIP() << "needs a display (run under xvfb-run with a window manager)";
 
-    WindowCapture capture;
-    ASSERT_TRUE (capture.isOpen());
-    const auto folder = snapshotFolder ("GENDLE_SNAPSHOT_DIR");
-
     PluginHost host;
     juce::String error;
-    auto plugin = host.load (bundle(), 48000.0, 512, error);
+    auto plugin = host.load (bundleFromBinaryFolder (juce::File (TALVANE_VST3_BINARY_DIR)), 48000.0, 512, error);
     ASSERT_NE (plugin, nullptr) << error;
-    tolerateXErrors();
 
+    EditorCheckOptions options;
+    options.settleMs = 1200; // past the opening reveal and the accent fade
+    options.viewFollows = true;
+    options.whileOpen = [&] (EditorWindow& window, const EditorShot& shot)
     {
-        EditorWindow window (*plugin);
-        ASSERT_TRUE (window.isOpen());
-        EXPECT_EQ (window.size(), juce::Rectangle<int> (1000, 640));
-        capture.redirect (window.nativeWindow());
-        window.show();
-
+        window.requestSize (1000, 640);
         const char* const modes[] = { "fet", "opto", "tube", "clean" };
         for (int mode = 0; mode < 4; ++mode)
         {
             ASSERT_TRUE (setParameter (*plugin, "Mode", (float)mode / 3.0f));
-            snapshot (capture, window, folder, modes[mode]);
+            shot (modes[mode], 1200);
         }
+    };
 
-        struct Case
-        {
-            const char* name;
-            int askWidth, askHeight, width, height;
-        };
-        const Case cases[] = { { "minimum", 600, 400, 840, 540 }, { "maximum", 2400, 1600, 1600, 980 } };
-        for (const auto& c : cases)
-        {
-            SCOPED_TRACE (c.name);
-            const auto taken = window.requestSize (c.askWidth, c.askHeight);
-            EXPECT_EQ (taken, juce::Rectangle<int> (c.width, c.height));
-            EXPECT_EQ (capture.waitForInnermostSize (window.nativeWindow(), taken), taken);
-            snapshot (capture, window, folder, c.name);
-        }
-        window.close();
-    }
+    checkEditorSizes (*plugin, { 1000, 640 },
+                      { { "minimum", 600, 400, 840, 540 }, { "maximum", 2400, 1600, 1600, 980 } },
+                      snapshotFolder ("GENDLE_SNAPSHOT_DIR"), "gendle-editor-", options);
     plugin.reset();
+    tolerateXErrors();
     pumpMessages (100);
 }
