@@ -27,8 +27,8 @@ struct EditorCheckOptions
     int settleMs = 600;
     int minColours = 300;
     double maxDominantShare = 0.6;
-    // Waits for the plug-in's view to take each size and checks each
-    // screenshot has it.
+    // Checks each screenshot has the size asked for (the check always waits
+    // for the plug-in's view to take it).
     bool viewFollows = false;
     // Runs before each size's screenshot (e.g. sound through the plug-in).
     std::function<void()> beforeShot;
