@@ -2,6 +2,7 @@
 #include "products/trennic/CorlaAudioProcessor.h"
 #include "products/trennic/TrennicParameters.h"
 #include "products/trennic/ui/GraphGeometry.h"
+#include "products/trennic/ui/SpectrumAnalyzer.h"
 #include "tests/host/WindowCapture.h"
 
 #include <gtest/gtest.h>
@@ -131,4 +132,46 @@ TEST (TrennicGraph, PaintsCurvesNodesAndTheEmptyHint)
     const auto empty = onBackground (t.curve, t.paint());
     ASSERT_TRUE (talvane::test::writePng (empty, folder.getChildFile ("trennic-graph-empty.png")));
     EXPECT_LT (talvane::test::measure (empty).distinctColours, stats.distinctColours);
+}
+
+TEST (TrennicGraph, AnalyserUnderTheGraph)
+{
+    Graph t;
+    corla::ui::SpectrumAnalyzer analyser (t.processor.analyserPostFifo, t.processor.analyserPreFifo, 48000.0);
+    analyser.setBounds (t.curve.getBounds());
+    analyser.setShowBoth (true);
+
+    t.processor.prepareToPlay (48000.0, 512);
+    t.set (2, "gain", -9.0f);
+    juce::Random random (7);
+    juce::AudioBuffer<float> block (2, 512);
+    juce::MidiBuffer midi;
+    for (int tick = 0; tick < 40; ++tick)
+    {
+        for (int b = 0; b < 2; ++b)
+        {
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < 512; ++i)
+                    block.setSample (c, i, 0.2f * (random.nextFloat() * 2.0f - 1.0f));
+            t.processor.processBlock (block, midi);
+        }
+        analyser.step();
+    }
+
+    // The post trace dips where band 3 cuts at 500 Hz, against the pre trace.
+    const auto& model = analyser.getModel();
+    const auto p500 = (size_t)std::lround (24.0 * std::log2 (500.0 / 10.0));
+    EXPECT_LT (model.post.smoothed[p500], model.pre.smoothed[p500] - 5.0f);
+
+    juce::Image image (juce::Image::ARGB, 1200, 676, true);
+    {
+        juce::Graphics g (image);
+        g.fillAll (juce::Colour (0xff0b0d11));
+        t.curve.drawGrid (g, image.getBounds().toFloat());
+        g.setOpacity (1.0f);
+        g.drawImageAt (analyser.createComponentSnapshot (analyser.getLocalBounds(), true, 1.0f), 0, 0);
+        g.drawImageAt (t.paint(), 0, 0);
+    }
+    const auto folder = talvane::test::snapshotFolder ("TRENNIC_SNAPSHOTS");
+    ASSERT_TRUE (talvane::test::writePng (image, folder.getChildFile ("trennic-graph-analyser.png")));
 }
