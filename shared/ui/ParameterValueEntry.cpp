@@ -35,6 +35,18 @@ void setParameterAsGesture (juce::RangedAudioParameter& parameter, juce::UndoMan
     parameter.endChangeGesture();
 }
 
+void setEntryFeel (juce::Component* component, const FeelSpec& feel)
+{
+    auto* entry = dynamic_cast<ParameterValueEntry*> (component);
+    if (entry == nullptr)
+        return;
+
+    juce::Component::SafePointer<ParameterValueEntry> safe (entry);
+    entry->getCoalescer().flush();
+    if (safe != nullptr)
+        safe->setFeel (feel);
+}
+
 ParameterValueEntry::ParameterValueEntry (juce::RangedAudioParameter& p, juce::String entryName, juce::String tooltip,
                                           juce::UndoManager* um)
     : parameter (p), undoManager (um), name (entryName),
@@ -108,6 +120,21 @@ void ParameterValueEntry::setFeel (const FeelSpec& spec)
     coalescer.flush();
     if (safe != nullptr)
         feel = spec;
+}
+
+void setEntryFeel (juce::Component& control, const FeelSpec& feel)
+{
+    if (auto* entry = dynamic_cast<ParameterValueEntry*> (&control))
+    {
+        entry->setFeel (feel);
+        return;
+    }
+    for (auto* child : control.getChildren())
+        if (auto* entry = dynamic_cast<ParameterValueEntry*> (child))
+        {
+            entry->setFeel (feel);
+            return;
+        }
 }
 
 void ParameterValueEntry::setUiScale (float scale)

@@ -79,12 +79,12 @@ TEST_P (HostedProduct, BusLayouts)
 
     for (const auto& layout : row().layouts)
     {
-        // Buses after the main ones (a sidechain) stay disabled.
-        juce::AudioProcessor::BusesLayout buses;
-        for (int i = 0; i < plugin->getBusCount (true); ++i)
-            buses.inputBuses.add (i == 0 ? layout.in : juce::AudioChannelSet::disabled());
-        for (int i = 0; i < plugin->getBusCount (false); ++i)
-            buses.outputBuses.add (i == 0 ? layout.out : juce::AudioChannelSet::disabled());
+        // The main buses as the row gives them; further buses (a sidechain) as they are.
+        auto buses = plugin->getBusesLayout();
+        if (!buses.inputBuses.isEmpty())
+            buses.inputBuses.getReference (0) = layout.in;
+        if (!buses.outputBuses.isEmpty())
+            buses.outputBuses.getReference (0) = layout.out;
         EXPECT_EQ (plugin->checkBusesLayoutSupported (buses), layout.accepted)
             << layout.in.getDescription() << " -> " << layout.out.getDescription();
     }
