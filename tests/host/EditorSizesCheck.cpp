@@ -27,7 +27,8 @@ void checkEditorSizes (juce::AudioPluginInstance& plugin, juce::Rectangle<int> d
             const auto taken = c.askWidth > 0 ? window.requestSize (c.askWidth, c.askHeight) : window.size();
             EXPECT_EQ (taken, juce::Rectangle<int> (c.width, c.height));
             capture.movePointerAway();
-            pumpMessages (600);
+            // The first capture also waits out an opening reveal, which under Xvfb runs on the frame watchdog.
+            pumpMessages (&c == &cases.front() ? 1500 : 600);
             const auto shot = capture.capture (window.nativeWindow());
             ASSERT_TRUE (shot.isValid());
             EXPECT_TRUE (writePng (shot, folder.getChildFile (prefix + c.name + ".png")));

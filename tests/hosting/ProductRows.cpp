@@ -14,7 +14,7 @@ ProductRow trennicEq()
 {
     ProductRow row;
     row.name = "Trennic EQ";
-    row.genericEditor = true;
+    row.genericEditor = false;
     row.layouts = {
         { Set::mono(), Set::mono(), true },
         { Set::stereo(), Set::stereo(), true },
