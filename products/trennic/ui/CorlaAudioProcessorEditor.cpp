@@ -1,6 +1,7 @@
 #include "products/trennic/ui/CorlaAudioProcessorEditor.h"
 
 #include "products/trennic/CorlaAudioProcessor.h"
+#include "products/trennic/ProductIdentity.h"
 #include "products/trennic/ui/OptionsMenu.h"
 
 namespace
@@ -28,7 +29,9 @@ CorlaAudioProcessorEditor::CorlaAudioProcessorEditor (CorlaAudioProcessor& p)
       initialRate (positiveOr (p.engineSampleRate.load(), 44100.0)), toolbar (p, p.apvts, handles),
       analyser (p.analyserPostFifo, p.analyserPreFifo, positiveOr (p.getSampleRate(), 44100.0)),
       graph (p.apvts, handles, &p.undoManager, initialRate), controlBar (p.apvts, handles, &p.undoManager),
-      tooltips (*this), frames (*this)
+      tooltips (*this),
+      updateNotice (trennic::productIdentity.pluginCode, trennic::productIdentity.version, TRENNIC_DOWNLOADS_PAGE),
+      frames (*this)
 {
     if (&getLookAndFeel() != &lookAndFeel)
         setLookAndFeel (&lookAndFeel);
@@ -62,6 +65,9 @@ CorlaAudioProcessorEditor::CorlaAudioProcessorEditor (CorlaAudioProcessor& p)
             *prePost, [this] (float v) { analyser.setShowPre (v < 0.5f); }, nullptr);
         prePostAttachment->sendInitialUpdate();
     }
+
+    addChildComponent (updateNotice);
+    updateNotice.refresh();
 
     frames.isActive = [this] { return vantor4::ui::isShowingOnScreen (*this); };
     frames.onFrame = [this] (float intervalMs)
@@ -146,6 +152,7 @@ void CorlaAudioProcessorEditor::resized()
     lookAndFeel.scale = s;
     toolbar.setScale (s);
     controlBar.setUiScale (s);
+    updateNotice.setScale (s);
     toolbar.setBounds (l.toolbar);
     analyser.setBounds (l.content);
     graph.setBounds (l.content);
@@ -156,6 +163,7 @@ void CorlaAudioProcessorEditor::resized()
         tree.setProperty (keys::width, getWidth(), nullptr);
         tree.setProperty (keys::height, getHeight(), nullptr);
     }
+    updateNotice.setBounds (UpdateNotice::chipBounds (l.content, s));
 }
 
 void CorlaAudioProcessorEditor::placeControlBar()
@@ -262,6 +270,7 @@ void CorlaAudioProcessorEditor::timerCallback()
         analyser.setSampleRate (hostRate);
     }
     toolbar.refresh();
+    updateNotice.refresh();
     applyDisplaySettings();
 }
 

@@ -7,6 +7,7 @@
 #include "products/trennic/ui/ParameterHandles.h"
 #include "products/trennic/ui/SpectrumAnalyzer.h"
 #include "products/trennic/ui/Toolbar.h"
+#include "products/trennic/ui/UpdateNotice.h"
 #include "shared/ui/editor/FramePacer.h"
 #include "shared/ui/editor/RendererPreference.h"
 #include "shared/ui/editor/Reveal.h"
@@ -53,6 +54,7 @@ public:
     corla::ui::EqCurve& getGraph() noexcept { return graph; }
     corla::ui::SpectrumAnalyzer& getAnalyser() noexcept { return analyser; }
     corla::ui::ControlBar& getControlBar() noexcept { return controlBar; }
+    corla::ui::UpdateNotice& getUpdateNotice() noexcept { return updateNotice; }
     bool hasBackgroundCache() const noexcept { return backgroundCache.isValid(); }
 
 private:
@@ -86,6 +88,7 @@ private:
     int selectedBand = -1;
     bool selectionCleared = false;
     double lastEngineRate = 0.0, lastHostRate = 0.0;
+    corla::ui::UpdateNotice updateNotice;
     vantor4::ui::ShortcutList shortcuts;
     std::unique_ptr<vantor4::ui::ShortcutSheet> shortcutSheet;
     juce::Image backgroundCache;
