@@ -245,3 +245,28 @@ TEST (TrennicControlBar, SwitchClicksNameOneTransactionAndSoloFollowsTheProcesso
     t.bar.tick();
     EXPECT_FALSE (t.bar.getSoloButton().getToggleState());
 }
+
+TEST (TrennicControlBar, ChoiceTileStepsWithinItsItemsAndDropsStalePicks)
+{
+    Plate t;
+    t.set (0, "active", 1.0f);
+    t.set (1, "active", 1.0f);
+    t.bar.setBand (0);
+    auto& shape = t.bar.getShapeSelector();
+    EXPECT_TRUE (shape.keyPressed (juce::KeyPress (juce::KeyPress::downKey)));
+    EXPECT_EQ ((int)t.get (0, "type"), 0); // Down at the first item stays
+    t.set (0, "type", 5.0f);
+    EXPECT_TRUE (shape.keyPressed (juce::KeyPress (juce::KeyPress::upKey)));
+    EXPECT_EQ ((int)t.get (0, "type"), 5); // Up at the last item stays
+    EXPECT_FALSE (shape.keyPressed (juce::KeyPress (juce::KeyPress::upKey, juce::ModifierKeys::ctrlModifier, 0)));
+    EXPECT_TRUE (shape.keyPressed (juce::KeyPress (juce::KeyPress::leftKey)));
+    EXPECT_EQ ((int)t.get (0, "type"), 4);
+
+    // A menu opened for band 0 whose pick arrives after the plate moved to band 1 changes nothing.
+    t.set (1, "type", 0.0f);
+    t.bar.setBand (1);
+    shape.handleMenuResult (3, 0);
+    EXPECT_EQ ((int)t.get (1, "type"), 0);
+    shape.handleMenuResult (3, 1);
+    EXPECT_EQ ((int)t.get (1, "type"), 2);
+}

@@ -197,6 +197,14 @@ TEST (TrennicEditor, KeysGoToTheTextWhileAValueIsTyped)
     auto& e = t.open();
     e.addToDesktop (0);
     e.setVisible (true);
+    auto* param = t.processor.apvts.getParameter (corla::bandParamId (0, "gain"));
+    struct Gestures : juce::AudioProcessorParameter::Listener
+    {
+        int begins = 0, ends = 0;
+        void parameterValueChanged (int, float) override {}
+        void parameterGestureChanged (int, bool starting) override { (starting ? begins : ends)++; }
+    } gestures;
+    param->addListener (&gestures);
     auto& gain = e.getControlBar().knob (corla::ui::ControlBar::gainKnob).value;
     gain.showEditor();
     ASSERT_NE (gain.getCurrentTextEditor(), nullptr);
@@ -287,4 +295,30 @@ TEST (TrennicEditor, RevealRunsOnDisplayFramesAndTheBackgroundFadesIn)
     talvane::test::writePng (shot,
                              talvane::test::snapshotFolder ("TRENNIC_SNAPSHOTS").getChildFile ("trennic-editor.png"));
     e.removeFromDesktop();
+}
+
+TEST (TrennicEditor, HidingEndsOpenGestures)
+{
+    EditorFixture t;
+    t.set (0, "active", 1.0f);
+    auto& e = t.open();
+    e.setVisible (true);
+    auto* param = t.processor.apvts.getParameter (corla::bandParamId (0, "gain"));
+    struct Gestures : juce::AudioProcessorParameter::Listener
+    {
+        int begins = 0, ends = 0;
+        void parameterValueChanged (int, float) override {}
+        void parameterGestureChanged (int, bool starting) override { (starting ? begins : ends)++; }
+    } gestures;
+    param->addListener (&gestures);
+    auto& gain = e.getControlBar().knob (corla::ui::ControlBar::gainKnob).value;
+    const auto left = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier);
+    gain.mouseDown (EditorFixture::event (gain, { 40, 100 }, left));
+    gain.mouseDrag (EditorFixture::event (gain, { 40, 90 }, left, true));
+    ASSERT_TRUE (gain.gestureOpen);
+    e.setVisible (false);
+    EXPECT_FALSE (gain.gestureOpen);
+    EXPECT_EQ (gestures.begins, 1);
+    EXPECT_EQ (gestures.ends, 1);
+    param->removeListener (&gestures);
 }
