@@ -1,6 +1,7 @@
 #include "products/trennic/CorlaAudioProcessor.h"
 
 #include "products/trennic/ProductIdentity.h"
+#include "products/trennic/ui/CorlaAudioProcessorEditor.h"
 #include "shared/processor/SilentProcessor.h"
 
 namespace
@@ -63,7 +64,7 @@ double CorlaAudioProcessor::getTailLengthSeconds() const
 
 juce::AudioProcessorEditor* CorlaAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new CorlaAudioProcessorEditor (*this);
 }
 
 juce::AudioProcessorParameter* CorlaAudioProcessor::getBypassParameter() const

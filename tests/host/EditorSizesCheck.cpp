@@ -47,8 +47,11 @@ void checkEditorSizes (juce::AudioPluginInstance& plugin, juce::Rectangle<int> d
                 << "the plug-in's view did not follow the window";
             if (options.beforeShot)
                 options.beforeShot();
-            const auto shot =
-                shoot (capture, window, options.settleMs, folder.getChildFile (prefix + c.name + ".png"), options);
+            const auto shot = shoot (capture, window,
+                                     // The first capture also waits out an opening reveal, which under Xvfb runs on the
+                                     // frame watchdog.
+                                     &c == &cases.front() ? std::max (options.settleMs, 1500) : options.settleMs,
+                                     folder.getChildFile (prefix + c.name + ".png"), options);
             if (options.viewFollows && shot.isValid())
                 EXPECT_EQ (shot.getBounds(), taken);
         }

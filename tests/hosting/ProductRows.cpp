@@ -33,7 +33,7 @@ ProductRow trennicEq()
 {
     ProductRow row;
     row.name = "Trennic EQ";
-    row.genericEditor = true;
+    row.genericEditor = false;
     row.layouts = monoOrStereoInPlace();
     row.layouts.push_back ({ Set::create5point1(), Set::create5point1(), false });
     for (int band = 1; band <= 24; ++band)

@@ -1,6 +1,11 @@
+#include "tests/host/EditorSizesCheck.h"
+#include "tests/host/EditorWindow.h"
 #include "tests/host/PluginHost.h"
+#include "tests/host/WindowCapture.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 // What a VST3 host sees of Trennic beyond the shared host table: the
 // sidechain bus, and the latency following the quality choice (a Linux VST3
@@ -62,4 +67,26 @@ TEST (TrennicVst3Host, LatencyFollowsTheQualityAndBypassStaysAligned)
     ASSERT_TRUE (talvane::test::processAllFinite (*plugin, 2, 256, 2048, [] (int, int) { return 0.0f; }));
     EXPECT_EQ (talvane::test::impulseArrival (*plugin, 256, 4096), 4);
     plugin->releaseResources();
+}
+
+TEST (TrennicVst3Editor, OpensResizesToItsLimitsAndClosesCleanly)
+{
+    using namespace talvane::test;
+    if (std::getenv ("DISPLAY") == nullptr)
+        GTEST_SKIP() << "needs a display (run under xvfb-run with a window manager)";
+
+    PluginHost host;
+    auto plugin = load (host);
+    ASSERT_NE (plugin, nullptr);
+    // Free resizing within 760..2400 × 420..1400; asks beyond the limits are held at them.
+    checkEditorSizes (*plugin, { 1200, 720 },
+                      { { "default", 0, 0, 1200, 720 },
+                        { "minimum", 760, 420, 760, 420 },
+                        { "below-minimum", 500, 300, 760, 420 },
+                        { "maximum", 2400, 1400, 2400, 1400 },
+                        { "beyond-maximum", 3000, 1600, 2400, 1400 } },
+                      snapshotFolder ("TRENNIC_SNAPSHOT_DIR"), "trennic-host-");
+    plugin.reset();
+    tolerateXErrors();
+    pumpMessages (200);
 }

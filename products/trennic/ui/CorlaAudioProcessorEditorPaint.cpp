@@ -1,0 +1,148 @@
+#include "products/trennic/ui/CorlaAudioProcessorEditor.h"
+#include "products/trennic/ui/Palette.h"
+#include "shared/ui/editor/BackdropPainters.h"
+
+#include <cmath>
+
+// The window fill, the cached content background under the transparent analyser and graph, and the
+// staggered opening reveal driven by display frames.
+using namespace corla::ui;
+
+namespace
+{
+juce::Colour glowColour()
+{
+    const auto a = palette::accent;
+    const auto bright = a.withBrightness (juce::jmin (1.0f, a.getBrightness() * 1.55f));
+    const auto lift = [] (juce::uint8 c) { return (juce::uint8) (255 - (255 - c) * 5 / 7); };
+    const juce::Colour lightened (lift (a.getRed()), lift (a.getGreen()), lift (a.getBlue()), a.getAlpha());
+    return bright.interpolatedWith (lightened, 0.4f);
+}
+} // namespace
+
+void CorlaAudioProcessorEditor::renderBackground (const juce::Rectangle<int>& content, float d)
+{
+    const float w = (float)content.getWidth(), h = (float)content.getHeight();
+    juce::Image image (juce::Image::ARGB, juce::jmax (1, (int)std::ceil (d * w)),
+                       juce::jmax (1, (int)std::ceil (d * h)), true);
+    juce::Graphics g (image);
+    g.addTransform (juce::AffineTransform::scale (d));
+    const juce::Rectangle<float> area (0.0f, 0.0f, w, h);
+
+    g.setColour (palette::bg);
+    g.fillRect (area);
+
+    vantor4::glass::BackdropStyle style;
+    style.wash = 0.025f;
+    style.glow = 0.0f;
+    style.floorGlow = 0.045f;
+    style.floorHueShift = -0.06f;
+    style.bottomGlow = 0.085f;
+    style.glowX = 0.55f;
+    style.glowY = 0.45f;
+    style.coreGlow = 0.11f;
+    vantor4::glass::paintBackdrop (g, area, palette::accent, style, 1.0f);
+
+    const auto G = glowColour();
+    const juce::Point<float> centre (0.55f * w, 0.45f * h);
+    juce::ColourGradient glow (G.withAlpha ((juce::uint8)38), centre, G.withAlpha ((juce::uint8)0),
+                               centre.translated (0.0f, 0.44f * juce::jmax (w, h)), true);
+    glow.addColour (0.18, G.withAlpha ((juce::uint8)24));
+    glow.addColour (0.4, G.withAlpha ((juce::uint8)12));
+    glow.addColour (0.64, G.withAlpha ((juce::uint8)4));
+    glow.addColour (0.8, G.withAlpha ((juce::uint8)0));
+    g.setGradientFill (glow);
+    g.fillRect (area);
+
+    graph.drawGrid (g, area);
+
+    juce::ColourGradient edge (palette::accent.withAlpha (0.0f), 0.0f, 0.0f, palette::accent.withAlpha (0.0f), w, 0.0f,
+                               false);
+    for (const auto& [at, alpha] :
+         { std::pair{ 0.1, 0.11f }, { 0.3, 0.22f }, { 0.5, 0.27f }, { 0.7, 0.22f }, { 0.9, 0.11f } })
+        edge.addColour (at, palette::accent.withAlpha (alpha));
+    g.setGradientFill (edge);
+    g.fillRect (0.0f, 0.0f, w, 1.0f);
+
+    vantor4::glass::paintVignette (g, area, 0.15f);
+    vantor4::glass::paintGrain (g, area, 0.008f);
+
+    backgroundCache = image;
+    cacheContent = content;
+    cachePixelScale = d;
+    cacheRange = graph.getRangeDb();
+}
+
+void CorlaAudioProcessorEditor::paint (juce::Graphics& g)
+{
+    g.fillAll (palette::bgDeep);
+    const auto content = computeLayout().content;
+    const float d = juce::jmax (g.getInternalContext().getPhysicalPixelScaleFactor(), 1.0f);
+
+    const bool cached = backgroundCache.isValid() && cacheContent == content &&
+                        juce::approximatelyEqual (cachePixelScale, d) &&
+                        juce::approximatelyEqual (cacheRange, graph.getRangeDb());
+    if (!cached)
+    {
+        if (content.getWidth() < 1 || content.getHeight() < 1)
+        {
+            backgroundCache = {};
+            return;
+        }
+        renderBackground (content, d);
+    }
+
+    float opacity = 1.0f;
+    if (reveal.state == vantor4::glass::Reveal::hidden)
+        return;
+    if (reveal.state != vantor4::glass::Reveal::shown)
+    {
+        opacity = reveal.progress(); // the background starts after 30 % of the run
+        if (opacity <= 0.0f)
+            return;
+    }
+    g.setOpacity (opacity);
+    g.drawImageTransformed (backgroundCache, juce::AffineTransform::scale (1.0f / d).translated (
+                                                 (float)content.getX(), (float)content.getY()));
+    g.setOpacity (1.0f);
+}
+
+void CorlaAudioProcessorEditor::advanceReveal (double seconds)
+{
+    if (reveal.state == vantor4::glass::Reveal::shown)
+        return;
+    auto* peer = getPeer();
+    if (!isShowing() || peer == nullptr || peer->isMinimised())
+    {
+        lastFrameTime = -1.0;
+        return;
+    }
+    const double dt = lastFrameTime < 0.0 ? 16.666666 : juce::jlimit (0.0, 50.0, (seconds - lastFrameTime) * 1000.0);
+    lastFrameTime = seconds;
+    reveal.advance ((float)dt);
+    applyReveal();
+    if (reveal.state == vantor4::glass::Reveal::shown)
+        frames.setResting (true); // frames only drive the reveal, so they rest once it has settled
+}
+
+void CorlaAudioProcessorEditor::applyReveal()
+{
+    const bool settled = reveal.state == vantor4::glass::Reveal::shown;
+    auto offsetOf = [this] (int group, float& progress) { return reveal.itemOffset (group, progress); };
+
+    float p0 = 1.0f, p1 = 1.0f, p2 = 1.0f;
+    const float o0 = offsetOf (0, p0), o1 = offsetOf (1, p1), o2 = offsetOf (2, p2);
+    auto translate = [] (juce::Component& c, float o)
+    { c.setTransform (o == 0.0f ? juce::AffineTransform() : juce::AffineTransform::translation (0.0f, o)); };
+    translate (toolbar, o0);
+    translate (analyser, o1);
+    translate (graph, o1);
+    translate (controlBar, o2);
+    toolbar.setBufferedToImage (!settled);
+    controlBar.setBufferedToImage (!settled);
+    toolbar.setAlpha (p0);
+    controlBar.setAlpha (p2);
+    analyser.setOpacity (juce::jlimit (0.0f, 1.0f, p1));
+    graph.setOpacity (juce::jlimit (0.0f, 1.0f, p1));
+    repaint (computeLayout().content);
+}

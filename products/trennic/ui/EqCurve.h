@@ -1,0 +1,143 @@
+#pragma once
+
+#include "products/trennic/ui/BandResponse.h"
+#include "products/trennic/ui/BandValueBubble.h"
+#include "products/trennic/ui/ParameterHandles.h"
+#include "shared/ui/GestureCoalescer.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+#include <functional>
+
+namespace corla::ui
+{
+// The response graph: one node per active band, each enabled band's curve with a tinted fill and the summed
+// response as a glowing line, over a logarithmic 10 Hz .. 30 kHz axis. It reads the bands through the
+// handle table on a 16 ms timer and repaints only when something it draws changed.
+class EqCurve : public juce::Component, public juce::SettableTooltipClient, private juce::Timer
+{
+public:
+    struct BandView
+    {
+        bool active = false, on = true;
+        int shape = 0;
+        double frequency = 1000.0;
+        float gain = 0.0f, q = 0.707f;
+        int slopeIndex = 0, placement = 0;
+        bool dynamic = false;
+        float dynamicGain = 0.0f; // dB, a multiple of 0.05
+
+        bool operator== (const BandView&) const noexcept;
+    };
+
+    EqCurve (juce::AudioProcessorValueTreeState&, const ParameterHandles&, juce::UndoManager*, double sampleRate);
+    ~EqCurve() override;
+
+    std::function<void (int)> onBandSelected;
+    std::function<void (int)> onBandRemoved;
+    std::function<float (int)> dynamicGainDb; // the processor's published dynamic gain of a band, may be empty
+
+    void setRangeDb (float db);
+    void setSampleRate (double rate);
+    void setOpacity (float alpha);
+    void setSelectedBand (int band); // no callback
+    void selectBand (int band);      // calls onBandSelected
+    int getSelectedBand() const noexcept { return selected; }
+    float getRangeDb() const noexcept { return range; }
+    double getSampleRate() const noexcept { return sampleRate; }
+
+    BandView bandView (int band) const;
+    double displayFrequency (int band) const;
+    juce::Point<float> nodePosition (int band) const;
+    juce::Point<float> displayNodePosition (int band) const;
+    juce::Point<float> clampedNodePosition (int band) const;
+    float scale() const noexcept;
+
+    // The band under a point: the selected node picks within about 1.26 × 16 s and wins ties.
+    int hitTestBand (juce::Point<float>) const;
+
+    // Band edits, each inside host gestures and a named undo transaction.
+    void setBandValue (int band, const char* suffix, float value);
+    void setBandFlag (int band, const char* suffix, bool on);
+    void beginTransaction (const juce::String& name);
+    int addBandAt (juce::Point<float>, bool dynamic); // the new band, -1 when all 24 are in use
+    void removeBand (int band);
+    void toggleBand (int band);
+    void nudgeSelected (int dx, int dy, juce::ModifierKeys);
+    void cycleSelection (int step);
+    void openValueBubble (int band);
+    BandValueBubble* getValueBubble() const noexcept { return bubble.get(); }
+    void dragBandTo (int band, const juce::MouseEvent&);
+
+    // The context menu for a band (or empty space at -1) and its commands.
+    juce::PopupMenu buildBandMenu (int band, bool hasSidechain) const;
+    void handleMenuResult (int itemId, int band, juce::Point<float> click);
+    std::function<bool()> hasSidechainInput; // the processor has a second input bus
+
+    // True when a repaint was needed.
+    bool refreshFromParameters();
+
+    void drawGrid (juce::Graphics&, juce::Rectangle<float> area) const;
+    void drawScaleLabels (juce::Graphics&, juce::Rectangle<float> area) const;
+    void drawEmptyHint (juce::Graphics&, juce::Rectangle<float> area) const;
+
+    void cancelInteraction();
+
+    void paint (juce::Graphics&) override;
+    void resized() override;
+    void mouseMove (const juce::MouseEvent&) override;
+    void mouseExit (const juce::MouseEvent&) override;
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseDrag (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+    void mouseDoubleClick (const juce::MouseEvent&) override;
+    void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
+    bool keyPressed (const juce::KeyPress&) override;
+
+private:
+    void timerCallback() override;
+    void drawResponses (juce::Graphics&, juce::Rectangle<float> area);
+    void drawNode (juce::Graphics&, int band, const BandView&);
+    void drawReadout (juce::Graphics&);
+    void strokeResponse (juce::Path& line, juce::Path* fill, const std::vector<float>& db,
+                         juce::Rectangle<float> area) const;
+    juce::RangedAudioParameter* bandParameter (int band, const char* suffix) const;
+    void beginDragGestures (int band);
+    void endDragGestures();
+    void showBandMenu (int band, juce::Point<float> click);
+
+    juce::AudioProcessorValueTreeState& state;
+    const ParameterHandles& handles;
+    juce::UndoManager* undoManager;
+    double sampleRate;
+    float range = 18.0f;
+    int selected = -1, hovered = -1;
+    float opacity = 1.0f;
+
+    // Dragging a node: the node sits at offset + accumulated pointer travel, so fine mode never jumps.
+    int dragged = -1, gestureBand = -1;
+    juce::Point<float> dragOffset, accumulated, lastPointer;
+    bool dragStarted = false, transactionToOpen = false;
+
+    vantor4::ui::WheelAccumulator wheel;
+    vantor4::ui::GestureCoalescer coalescer;
+    const char* pendingWheelName = "Change Q";
+
+    std::unique_ptr<BandValueBubble> bubble;
+
+    juce::Point<float> hoverPosition;
+    bool readoutShown = false;
+
+    std::array<BandView, 24> cachedViews{};
+    int cachedSelected = -2;
+    bool cachedBypass = false;
+
+    juce::Path summedCurve, summedFill, bandCurve, bandFill, bandStaticCurve;
+    float lastWidth = -1.0f;
+    std::vector<double> frequencies;
+    std::array<BandResponse, 24> responses, staticResponses;
+    std::vector<float> summed;
+};
+} // namespace corla::ui

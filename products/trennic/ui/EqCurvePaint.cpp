@@ -1,0 +1,328 @@
+#include "products/trennic/ui/EqCurve.h"
+#include "products/trennic/ui/GraphGeometry.h"
+#include "products/trennic/ui/Palette.h"
+#include "products/trennic/ui/ValueText.h"
+#include "shared/ui/GlassFonts.h"
+
+#include <cmath>
+
+namespace corla::ui
+{
+namespace
+{
+using vantor4::glass::makeFont;
+using vantor4::glass::makeKernedFont;
+
+const juce::Colour labelColour{ 0xff79818c };
+
+bool isGainShape (int shape) noexcept
+{
+    return shape <= 2;
+}
+
+float effectiveQ (float q, float gain, int shape, bool proportional) noexcept
+{
+    return proportional && isGainShape (shape) ? (std::abs (gain) * 0.0333f + 1.0f) * q : q;
+}
+} // namespace
+
+void EqCurve::drawGrid (juce::Graphics& g, juce::Rectangle<float> area) const
+{
+    const float k = graph::labelStep (range);
+    for (int n = -3; n <= 3; ++n)
+    {
+        if (std::abs (n * k) > range + 0.01f)
+            continue;
+        const float y = area.getY() + std::round (graph::yForGain (n * k, 0.0f, area.getHeight(), range));
+        g.setColour (palette::edgeBright.withAlpha (n == 0 ? 0.26f : 0.1f));
+        g.fillRect (area.getX(), y, area.getWidth(), 1.0f);
+    }
+    for (const double hz : { 10.0, 20.0, 50.0, 100.0, 200.0, 500.0, 1000.0, 2000.0, 5000.0, 10000.0, 30000.0 })
+    {
+        const bool decade = hz == 10.0 || hz == 100.0 || hz == 1000.0 || hz == 10000.0 || hz == 30000.0;
+        const float x = area.getX() + std::round (graph::xForFrequency (hz, area.getWidth()));
+        g.setColour (palette::edgeBright.withAlpha (decade ? 0.2f : 0.11f));
+        g.fillRect (x, area.getY(), 1.0f, area.getHeight());
+    }
+}
+
+void EqCurve::drawScaleLabels (juce::Graphics& g, juce::Rectangle<float> area) const
+{
+    const float s = graph::scaleForWidth (area.getWidth());
+    const float w = area.getWidth(), h = area.getHeight();
+    g.setFont (makeFont (10.5f * s, false));
+    for (const float m : graph::gainLabelValues (range))
+    {
+        const float y = std::round (graph::yForGain (m, 0.0f, h, range)) - 11.0f * s;
+        g.setColour (m == 0.0f ? palette::textSoft.withAlpha ((juce::uint8)217).withMultipliedAlpha (opacity)
+                               : labelColour.withAlpha ((juce::uint8)178).withMultipliedAlpha (opacity));
+        g.drawText (graph::gainLabelText (m, range),
+                    juce::Rectangle<float> (w - 50.0f * s, y, 34.0f * s, 22.0f * s) + area.getPosition(),
+                    juce::Justification::centredRight, false);
+    }
+
+    g.setColour (labelColour.withAlpha (0.9f * opacity));
+    g.setFont (makeKernedFont (10.5f * s, 0.04f, false));
+    static const std::pair<double, const char*> marks[] = { { 20.0, "20" },    { 50.0, "50" },   { 100.0, "100" },
+                                                            { 200.0, "200" },  { 500.0, "500" }, { 1000.0, "1k" },
+                                                            { 2000.0, "2k" },  { 5000.0, "5k" }, { 10000.0, "10k" },
+                                                            { 20000.0, "20k" } };
+    for (const auto& [hz, text] : marks)
+    {
+        const float x = std::round (graph::xForFrequency (hz, w)) - 23.0f * s;
+        g.drawText (text, juce::Rectangle<float> (x, h - 21.0f * s, 46.0f * s, 16.0f * s) + area.getPosition(),
+                    juce::Justification::centred, false);
+    }
+    g.setFont (makeKernedFont (9.0f * s, 0.06f, false));
+    g.drawText ("Hz",
+                juce::Rectangle<float> (0.0f, h - 21.0f * s, std::min (w, 28.0f * s), 16.0f * s) + area.getPosition(),
+                juce::Justification::centred, false);
+}
+
+void EqCurve::drawEmptyHint (juce::Graphics& g, juce::Rectangle<float> area) const
+{
+    const float s = graph::scaleForWidth (area.getWidth());
+    g.setColour (labelColour.withAlpha (0.9f * opacity));
+    g.setFont (makeKernedFont (14.0f * s, 0.03f, false));
+    g.drawText ("Double-click to add a band", area, juce::Justification::centred, false);
+}
+
+void EqCurve::strokeResponse (juce::Path& line, juce::Path* fill, const std::vector<float>& db,
+                              juce::Rectangle<float> area) const
+{
+    const float y0 = area.getY() + 0.5f * area.getHeight();
+    line.clear();
+    if (fill != nullptr)
+    {
+        fill->clear();
+        fill->startNewSubPath (area.getX(), y0);
+    }
+    for (size_t i = 0; i < db.size(); ++i)
+    {
+        const float y = juce::jlimit (area.getY() - 4.0f, area.getBottom() + 4.0f,
+                                      graph::yForGain (db[i], area.getY(), area.getHeight(), range));
+        const float x = area.getX() + (float)i;
+        if (i == 0)
+            line.startNewSubPath (x, y);
+        else
+            line.lineTo (x, y);
+        if (fill != nullptr)
+            fill->lineTo (x, y);
+    }
+    if (fill != nullptr)
+    {
+        fill->lineTo (area.getX() + (float)(db.size() - 1), y0);
+        fill->closeSubPath();
+    }
+}
+
+void EqCurve::drawResponses (juce::Graphics& g, juce::Rectangle<float> area)
+{
+    const size_t n = (size_t)std::ceil (area.getWidth()) + 1;
+    if (frequencies.size() != n)
+        return;
+    const bool bypassed = isSwitchOn (handles.globals.bypass);
+    const bool proportional = isSwitchOn (handles.globals.propQ);
+    std::fill (summed.begin(), summed.end(), 0.0f);
+
+    for (int b = 0; b < 24; ++b)
+    {
+        const auto v = bandView (b);
+        if (!v.active || !v.on)
+            continue;
+        const bool isSelected = b == selected;
+        const float gain = v.gain + v.dynamicGain;
+        auto& response = responses[(size_t)b];
+        response.update (frequencies, v.shape, v.frequency, gain, effectiveQ (v.q, gain, v.shape, proportional),
+                         v.slopeIndex, sampleRate);
+        juce::FloatVectorOperations::add (summed.data(), response.db().data(), (int)summed.size());
+        if (bypassed)
+            continue;
+
+        const auto colour = bandColour (bandOrdinal (handles, b));
+        strokeResponse (bandCurve, &bandFill, response.db(), area);
+        const float fillAlpha = (isGainShape (v.shape) ? std::min (std::abs (gain), 10.0f) * 0.024f : 0.11f) *
+                                (isSelected ? 1.3f : 1.0f) * opacity;
+        if (fillAlpha > 0.006f)
+        {
+            g.setColour (colour.withAlpha (fillAlpha));
+            g.fillPath (bandFill);
+        }
+        g.setColour (colour.withAlpha ((isSelected ? 0.85f : 0.55f) * opacity));
+        g.strokePath (bandCurve, juce::PathStrokeType (isSelected ? 1.7f : 1.35f, juce::PathStrokeType::curved,
+                                                       juce::PathStrokeType::butt));
+
+        if (v.dynamic && std::abs (v.dynamicGain) > 0.15f)
+        {
+            auto& still = staticResponses[(size_t)b];
+            still.update (frequencies, v.shape, v.frequency, v.gain, effectiveQ (v.q, v.gain, v.shape, proportional),
+                          v.slopeIndex, sampleRate);
+            strokeResponse (bandStaticCurve, nullptr, still.db(), area);
+            g.setColour (colour.withAlpha (0.3f * opacity));
+            g.strokePath (bandStaticCurve,
+                          juce::PathStrokeType (1.0f, juce::PathStrokeType::curved, juce::PathStrokeType::butt));
+        }
+    }
+
+    strokeResponse (summedCurve, &summedFill, summed, area);
+    const auto round = [] (float w)
+    { return juce::PathStrokeType (w, juce::PathStrokeType::curved, juce::PathStrokeType::rounded); };
+    if (bypassed)
+    {
+        g.setColour (palette::textSoft.withAlpha (0.5f * opacity));
+        g.strokePath (summedCurve, round (1.8f));
+        return;
+    }
+    const float y0 = area.getY() + 0.5f * area.getHeight();
+    g.setGradientFill (juce::ColourGradient (palette::accent.withAlpha (0.18f * opacity), 0.0f, area.getY(),
+                                             palette::accent.withAlpha (0.0f), 0.0f, y0, false));
+    g.fillPath (summedFill);
+    g.setColour (palette::accent.withAlpha (0.06f * opacity));
+    g.strokePath (summedCurve, round (9.0f));
+    g.setColour (palette::accent.withAlpha (0.18f * opacity));
+    g.strokePath (summedCurve, round (5.0f));
+    g.setColour (palette::accent.withMultipliedAlpha (opacity));
+    g.strokePath (summedCurve, round (1.8f));
+}
+
+void EqCurve::drawNode (juce::Graphics& g, int band, const BandView& v)
+{
+    const float s = scale(), w = (float)getWidth(), h = (float)getHeight();
+    const bool isSelected = band == selected;
+    const float r = graph::nodeRadius (isSelected, s);
+    const auto p = clampedNodePosition (band);
+    const auto colour = bandColour (bandOrdinal (handles, band));
+    const float dim = v.on ? 1.0f : 0.42f;
+
+    if (v.on || isSelected || band == hovered)
+    {
+        const float glowR = isSelected ? 16.0f * s : band == hovered ? 12.5f * s : 10.5f * s;
+        const float glowA = (isSelected ? 0.34f : band == hovered ? 0.24f : 0.16f) * opacity;
+        g.setGradientFill (juce::ColourGradient (colour.withAlpha (glowA), p, colour.withAlpha (0.0f),
+                                                 p.translated (glowR, 0.0f), true));
+        g.fillEllipse (juce::Rectangle<float> (2.0f * glowR, 2.0f * glowR).withCentre (p));
+    }
+
+    const auto circle = juce::Rectangle<float> (2.0f * r, 2.0f * r).withCentre (p);
+    if (!v.on)
+    {
+        g.setColour (colour.withBrightness (colour.getBrightness() * 0.5f).withAlpha (0.55f * opacity));
+        g.drawEllipse (circle, 1.25f * s);
+    }
+    else
+    {
+        g.setColour (colour.withMultipliedAlpha (opacity));
+        g.fillEllipse (circle);
+        if (isSelected)
+        {
+            g.setColour (juce::Colours::white.withAlpha (0.92f * opacity));
+            g.drawEllipse (circle, 1.5f * s);
+        }
+        else
+        {
+            const auto darker = juce::Colour ((juce::uint8) (colour.getRed() * 0.7142857f),
+                                              (juce::uint8) (colour.getGreen() * 0.7142857f),
+                                              (juce::uint8) (colour.getBlue() * 0.7142857f), 0.6f * opacity);
+            g.setColour (darker);
+            g.drawEllipse (circle, 1.25f * s);
+        }
+    }
+
+    const int ordinal = bandOrdinal (handles, band);
+    g.setColour ((v.on ? palette::bg : colour).withAlpha (dim * opacity));
+    g.setFont (makeFont (8.0f * s, true));
+    g.drawText (juce::String (ordinal), circle, juce::Justification::centred, false);
+
+    const auto tag = graph::nodeTag (v.placement, v.dynamic, v.shape);
+    const auto tagBox = graph::tagArea (p, r, s, w, h, tag.isNotEmpty());
+    if (tag.isNotEmpty())
+    {
+        g.setColour (colour.withAlpha ((isGainShape (v.shape) ? 0.85f : 0.45f) * dim * opacity));
+        g.setFont (makeFont (7.5f * s, true));
+        g.drawText (tag, tagBox, juce::Justification::centred, false);
+    }
+
+    if (isSelected)
+    {
+        g.setColour (palette::accentBright.withAlpha (0.95f * opacity));
+        g.setFont (makeKernedFont (9.5f * s, 0.06f, true));
+        g.drawText ("BAND " + juce::String (ordinal), graph::bandCaptionArea (p, s, w, tagBox),
+                    juce::Justification::centred, false);
+    }
+}
+
+void EqCurve::drawReadout (juce::Graphics& g)
+{
+    if (!readoutShown || opacity < 0.99f)
+        return;
+    const float w = (float)getWidth(), h = (float)getHeight();
+    const double pointerHz =
+        juce::jlimit (graph::minFrequency, graph::maxFrequency, graph::frequencyAtX (hoverPosition.x, w));
+    juce::String main;
+    if (hovered >= 0 && isBandActive (handles, hovered))
+    {
+        const auto v = bandView (hovered);
+        main = formatReadoutFrequency (displayFrequency (hovered));
+        if (isGainShape (v.shape))
+            main << "   " << formatGainDb (v.gain + v.dynamicGain);
+        main << "   Q " << juce::String (v.q, 2);
+    }
+    else
+    {
+        main = formatReadoutFrequency (pointerHz) + "   " +
+               formatGainDb (graph::gainAtY (hoverPosition.y, 0.0f, h, range));
+    }
+    const auto note = formatNoteText (pointerHz);
+
+    const auto mainFont = makeFont (10.0f, true), noteFont = makeFont (9.0f, false);
+    const float w1 = mainFont.getStringWidthFloat (main);
+    const float w2 = note.isEmpty() ? 0.0f : noteFont.getStringWidthFloat (note) + 8.0f;
+    const auto box = graph::readoutBox (hoverPosition, w1, w2, getLocalBounds().toFloat());
+
+    g.setColour (juce::Colour (0xff14161c).withAlpha ((juce::uint8)219));
+    g.fillRoundedRectangle (box, 4.0f);
+    g.setColour (juce::Colour (0xff272c35).withAlpha ((juce::uint8)204));
+    g.drawRoundedRectangle (box, 4.0f, 1.0f);
+    g.setColour (palette::text);
+    g.setFont (mainFont);
+    g.drawText (main, juce::Rectangle<float> (box.getX() + 8.0f, box.getY(), w1, 18.0f),
+                juce::Justification::centredLeft, false);
+    if (note.isNotEmpty())
+    {
+        g.setColour (labelColour);
+        g.setFont (noteFont);
+        g.drawText (note, juce::Rectangle<float> (box.getX() + 16.0f + w1, box.getY(), w2 - 8.0f, 18.0f),
+                    juce::Justification::centredLeft, false);
+    }
+}
+
+void EqCurve::paint (juce::Graphics& g)
+{
+    const float w = (float)getWidth(), h = (float)getHeight();
+    if (w <= 1.0f || h <= 1.0f || opacity <= 0.0f)
+        return;
+    const auto area = getLocalBounds().toFloat();
+    drawScaleLabels (g, area);
+
+    if (countActiveBands (handles, 24) > 0)
+    {
+        drawResponses (g, area);
+        if (selected >= 0 && isBandActive (handles, selected))
+        {
+            const float x = std::round (juce::jlimit (0.0f, w, displayNodePosition (selected).x)) - 0.5f;
+            g.setColour (juce::Colours::white.withAlpha (0.07f * opacity));
+            g.fillRect (x, 0.0f, 1.0f, h);
+        }
+        for (int b = 0; b < 24; ++b)
+            if (b != selected && isBandActive (handles, b))
+                drawNode (g, b, bandView (b));
+        if (selected >= 0 && isBandActive (handles, selected))
+            drawNode (g, selected, bandView (selected));
+    }
+    else
+    {
+        drawEmptyHint (g, area);
+    }
+    drawReadout (g);
+}
+} // namespace corla::ui

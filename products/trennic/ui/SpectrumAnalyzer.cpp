@@ -1,0 +1,163 @@
+#include "products/trennic/ui/SpectrumAnalyzer.h"
+
+#include "products/trennic/ui/GraphGeometry.h"
+#include "products/trennic/ui/Palette.h"
+
+namespace corla::ui
+{
+SpectrumAnalyzer::SpectrumAnalyzer (dsp::AnalyserFifo& post, dsp::AnalyserFifo& pre, double sampleRate)
+    : postFifo (post), preFifo (pre), model (sampleRate)
+{
+    setOpaque (false);
+    setInterceptsMouseClicks (false, false);
+    startTimer (16);
+}
+
+SpectrumAnalyzer::~SpectrumAnalyzer()
+{
+    stopTimer();
+}
+
+void SpectrumAnalyzer::setShowPre (bool v)
+{
+    if (std::exchange (showPre, v) != v)
+        repaint();
+}
+
+void SpectrumAnalyzer::setShowBoth (bool v)
+{
+    if (std::exchange (showBoth, v) != v)
+        repaint();
+}
+
+void SpectrumAnalyzer::setFrozen (bool v)
+{
+    if (std::exchange (frozen, v) != v)
+        repaint();
+}
+
+void SpectrumAnalyzer::setRange (int index)
+{
+    const int before = model.rangeIndex();
+    model.setRange (index);
+    if (model.rangeIndex() != before)
+        repaint();
+}
+
+void SpectrumAnalyzer::setTilt (int index)
+{
+    model.setTilt (index);
+    repaint();
+}
+
+void SpectrumAnalyzer::setSpeed (int index)
+{
+    model.setSpeed (index);
+}
+
+void SpectrumAnalyzer::setResolution (int index)
+{
+    const bool running = isTimerRunning();
+    stopTimer();
+    if (model.setResolution (index))
+        repaint();
+    if (running)
+        startTimer (16);
+}
+
+void SpectrumAnalyzer::setOpacity (float alpha)
+{
+    const float a = juce::jlimit (0.0f, 1.0f, alpha);
+    if (std::exchange (opacity, a) != a)
+        repaint();
+}
+
+bool SpectrumAnalyzer::step()
+{
+    if (!model.tick (postFifo, preFifo, frozen))
+        return false;
+    repaint();
+    return true;
+}
+
+void SpectrumAnalyzer::resized()
+{
+    const float w = getWidth() < 2 ? 1.0f : (float)getWidth();
+    for (int i = 0; i < SpectrumModel::numPoints; ++i)
+        xs[(size_t)i] = graph::xForFrequency (model.frequency (i), w);
+}
+
+float SpectrumAnalyzer::yForLevel (float db) const noexcept
+{
+    const float h = (float)getHeight();
+    const float t = juce::jlimit (0.0f, 1.0f, (db - model.bottomDb()) / (model.topDb() - model.bottomDb()));
+    return h + (2.0f - h) * t;
+}
+
+void SpectrumAnalyzer::buildTracePath (juce::Path& path, const std::array<float, SpectrumModel::numPoints>& values,
+                                       bool closed) const
+{
+    constexpr int n = SpectrumModel::numPoints;
+    const auto point = [&] (int i)
+    {
+        i = juce::jlimit (0, n - 1, i);
+        return juce::Point<float> (xs[(size_t)i], yForLevel (values[(size_t)i]));
+    };
+    path.clear();
+    path.startNewSubPath (point (0));
+    for (int i = 0; i < n - 1; ++i)
+    {
+        // Catmull-Rom through the points.
+        const auto c1 = point (i) + (point (i + 1) - point (i - 1)) / 6.0f;
+        const auto c2 = point (i + 1) - (point (i + 2) - point (i)) / 6.0f;
+        path.cubicTo (c1, c2, point (i + 1));
+    }
+    if (closed)
+    {
+        const float h = (float)getHeight();
+        path.lineTo (xs[n - 1], h);
+        path.lineTo (xs[0], h);
+        path.closeSubPath();
+    }
+}
+
+void SpectrumAnalyzer::paint (juce::Graphics& g)
+{
+    const float h = (float)getHeight();
+    if (getWidth() <= 1 || h <= 0.0f || opacity <= 0.0f)
+        return;
+    const auto stroke = [] (float w)
+    { return juce::PathStrokeType (w, juce::PathStrokeType::curved, juce::PathStrokeType::rounded); };
+    const auto colour = [] (juce::uint32 argb, float alpha)
+    { return juce::Colour (argb).withAlpha (juce::jlimit (0.0f, 1.0f, alpha)); };
+
+    const auto& primary = showPre ? model.pre : model.post;
+    const auto& other = showPre ? model.post : model.pre;
+    const float a = showPre ? opacity * 0.75f : opacity;
+
+    if (showBoth)
+    {
+        buildTracePath (outlinePath, other.smoothed, false);
+        g.setColour (colour (0xff7fa8c8, 0.34f * opacity));
+        g.strokePath (outlinePath, stroke (1.0f));
+    }
+
+    buildTracePath (fillPath, primary.smoothed, true);
+    juce::ColourGradient gradient (colour (0xff1b2a44, 0.06f * a), 0.0f, h, colour (0xff86d4f2, 0.32f * a), 0.0f, 2.0f,
+                                   false);
+    gradient.addColour (0.4, colour (0xff357098, 0.14f * a));
+    gradient.addColour (0.74, colour (0xff5989aa, 0.22f * a));
+    g.setGradientFill (gradient);
+    g.fillPath (fillPath);
+
+    buildTracePath (outlinePath, primary.smoothed, false);
+    g.setColour (colour (0xff5ab6e6, 0.07f * a));
+    g.strokePath (outlinePath, stroke (3.6f));
+    g.setColour (colour (showPre ? 0xff7fa8c8 : 0xffaec6da, 0.52f * a));
+    g.strokePath (outlinePath, stroke (1.3f));
+
+    buildTracePath (peakPath, primary.peak, false);
+    g.setColour (colour (palette::spectrumAlt.getARGB(), 0.22f * a));
+    g.strokePath (peakPath, stroke (1.0f));
+}
+} // namespace corla::ui

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "products/trennic/ui/SpectrumModel.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace corla::ui
+{
+// The live spectrum behind the graph: the chosen tap filled, the other as an outline on request, and a falling
+// peak line. Drains both FIFOs every 16 ms even while frozen, so they never fill.
+class SpectrumAnalyzer : public juce::Component, private juce::Timer
+{
+public:
+    SpectrumAnalyzer (dsp::AnalyserFifo& post, dsp::AnalyserFifo& pre, double sampleRate);
+    ~SpectrumAnalyzer() override;
+
+    void setShowPre (bool);
+    void setShowBoth (bool);
+    void setFrozen (bool);
+    void setRange (int index);
+    void setTilt (int index);
+    void setSpeed (int index);
+    void setResolution (int index);
+    void setOpacity (float);
+    void setSampleRate (double rate) { model.setSampleRate (rate); }
+
+    const SpectrumModel& getModel() const noexcept { return model; }
+    float xForPoint (int point) const noexcept { return xs[(size_t)point]; }
+    float yForLevel (float db) const noexcept;
+
+    // One timer step, callable directly; true when it repainted.
+    bool step();
+
+    void paint (juce::Graphics&) override;
+    void resized() override;
+
+private:
+    void timerCallback() override { step(); }
+    void buildTracePath (juce::Path&, const std::array<float, SpectrumModel::numPoints>&, bool closed) const;
+
+    dsp::AnalyserFifo& postFifo;
+    dsp::AnalyserFifo& preFifo;
+    SpectrumModel model;
+    bool showPre = false, showBoth = false, frozen = false;
+    float opacity = 1.0f;
+    std::array<float, SpectrumModel::numPoints> xs{};
+    juce::Path fillPath, outlinePath, peakPath;
+};
+} // namespace corla::ui

@@ -1,0 +1,183 @@
+#include "products/trennic/ui/SpectrumModel.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace corla::ui
+{
+namespace
+{
+constexpr float tilts[] = { 0.0f, 3.0f, 4.5f, 6.0f };
+constexpr float spans[] = { 60.0f, 90.0f, 120.0f };
+constexpr float rises[] = { 0.3f, 0.5f, 0.8f };
+constexpr float falls[] = { 0.07f, 0.16f, 0.34f };
+} // namespace
+
+SpectrumModel::SpectrumModel (double sampleRate) : scratch ((size_t)scratchFrames)
+{
+    setSampleRate (sampleRate);
+    for (int i = 0; i < numPoints; ++i)
+        frequencies[(size_t)i] = 10.0 * std::pow (2.0, i / 24.0);
+    resolution = -1;
+    setResolution (1);
+}
+
+void SpectrumModel::setSampleRate (double r) noexcept
+{
+    rate = r > 0.0 ? r : 48000.0;
+}
+
+void SpectrumModel::setRange (int index) noexcept
+{
+    range = juce::jlimit (0, 2, index);
+}
+
+void SpectrumModel::setTilt (int index) noexcept
+{
+    tilt = juce::jlimit (0, 3, index);
+}
+
+void SpectrumModel::setSpeed (int index) noexcept
+{
+    speed = juce::jlimit (0, 2, index);
+}
+
+float SpectrumModel::bottomDb() const noexcept
+{
+    return topDb() - spans[range];
+}
+
+bool SpectrumModel::setResolution (int index)
+{
+    const int r = juce::jlimit (0, 2, index);
+    if (r == resolution)
+        return false;
+    resolution = r;
+    const int order = 12 + r;
+    size = 1 << order;
+    fft = std::make_unique<juce::dsp::FFT> (order);
+    window.resize ((size_t)size);
+    for (int i = 0; i < size; ++i)
+        window[(size_t)i] = 0.5f - 0.5f * std::cos (juce::MathConstants<float>::twoPi * (float)i / (float)(size - 1));
+    input.assign ((size_t)size, {});
+    output.assign ((size_t)size, {});
+    resetTap (post);
+    resetTap (pre);
+    return true;
+}
+
+void SpectrumModel::resetTap (Tap& t)
+{
+    for (auto& channel : t.time)
+        channel.assign ((size_t)size, 0.0f);
+    t.binLevels.assign ((size_t)size / 2, bottomDb());
+    t.raw.fill (bottomDb());
+    t.smoothed.fill (bottomDb());
+    t.peak.fill (bottomDb());
+    t.marks.fill (false);
+    t.hasData = false;
+    t.idleTicks = 0;
+}
+
+bool SpectrumModel::pull (Tap& t, dsp::AnalyserFifo& fifo)
+{
+    const int k = fifo.pop (scratch.data(), std::min (fifo.available(), scratchFrames));
+    if (k <= 0)
+    {
+        t.idleTicks = std::min (t.idleTicks + 1, 1000000);
+        return false;
+    }
+    t.idleTicks = 0;
+    t.hasData = true;
+    const int keep = std::max (size - k, 0);
+    const int fresh = std::min (k, size);
+    for (int c = 0; c < 2; ++c)
+    {
+        auto* time = t.time[c].data();
+        std::memmove (time, time + (size - keep), sizeof (float) * (size_t)keep);
+        for (int i = 0; i < fresh; ++i)
+        {
+            const auto& frame = scratch[(size_t)(k - fresh + i)];
+            time[keep + i] = c == 0 ? frame.left : frame.right;
+        }
+    }
+    return true;
+}
+
+void SpectrumModel::analyse (Tap& t)
+{
+    for (int i = 0; i < size; ++i)
+        input[(size_t)i] = { window[(size_t)i] * t.time[0][(size_t)i], window[(size_t)i] * t.time[1][(size_t)i] };
+    fft->perform (input.data(), output.data(), false);
+
+    const float tiltDb = tilts[tilt];
+    t.binLevels[0] = bottomDb();
+    for (int j = 1; j < size / 2; ++j)
+    {
+        // Two real signals in one complex transform: each channel's spectrum from Z[j] and conj Z[N - j].
+        const auto z = output[(size_t)j], zc = std::conj (output[(size_t)(size - j)]);
+        const float x = std::abs (z + zc) * 0.5f, y = std::abs (z - zc) * 0.5f;
+        const float magnitude = std::max (x, y) * 2.0f / (float)size;
+        const float level = magnitude > 0.0f ? std::max (20.0f * std::log10 (magnitude), -140.0f) : -140.0f;
+        const double fj = j * rate / size;
+        t.binLevels[(size_t)j] = level + tiltDb * (float)std::log2 (fj / 1000.0);
+    }
+}
+
+bool SpectrumModel::buildDisplayPoints (Tap& t, bool idle)
+{
+    const float floor = bottomDb();
+    t.raw.fill (floor);
+    t.marks.fill (false);
+    if (!idle && t.hasData)
+    {
+        for (int j = 1; j < size / 2; ++j)
+        {
+            const double fj = j * rate / size;
+            if (fj < 10.0 || fj > 30000.0 || fj >= rate * 0.5)
+                continue;
+            const int p = juce::jlimit (0, numPoints - 1, (int)std::lround (24.0 * std::log2 (fj / 10.0)));
+            t.raw[(size_t)p] = std::max (t.raw[(size_t)p], t.binLevels[(size_t)j]);
+            t.marks[(size_t)p] = true;
+        }
+        int last = -1;
+        for (int p = 0; p < numPoints; ++p)
+        {
+            if (!t.marks[(size_t)p])
+                continue;
+            for (int q = last + 1; last >= 0 && q < p; ++q)
+                t.raw[(size_t)q] = t.raw[(size_t)last] +
+                                   (t.raw[(size_t)p] - t.raw[(size_t)last]) * (float)(q - last) / (float)(p - last);
+            last = p;
+        }
+    }
+
+    bool changed = false;
+    for (int p = 0; p < numPoints; ++p)
+    {
+        const float raw = t.raw[(size_t)p];
+        auto& s = t.smoothed[(size_t)p];
+        const float before = s, peakBefore = t.peak[(size_t)p];
+        s += (raw - s) * (raw > s ? rises[speed] : falls[speed]);
+        if (std::abs (raw - s) <= 0.01f)
+            s = raw;
+        t.peak[(size_t)p] = std::max (s, peakBefore - 0.3f);
+        changed = changed || std::abs (s - before) > 0.01f || std::abs (t.peak[(size_t)p] - peakBefore) > 0.01f;
+    }
+    return changed;
+}
+
+bool SpectrumModel::tick (dsp::AnalyserFifo& postFifo, dsp::AnalyserFifo& preFifo, bool frozen)
+{
+    const bool postArrived = pull (post, postFifo);
+    const bool preArrived = pull (pre, preFifo);
+    if (frozen)
+        return false;
+    for (auto* t : { &post, &pre })
+        if (t->hasData)
+            analyse (*t);
+    const bool a = buildDisplayPoints (post, !postArrived && post.idleTicks > 24);
+    const bool b = buildDisplayPoints (pre, !preArrived && pre.idleTicks > 24);
+    return a || b;
+}
+} // namespace corla::ui

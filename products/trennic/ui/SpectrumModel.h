@@ -1,0 +1,66 @@
+#pragma once
+
+#include "products/trennic/dsp/AnalyserFifo.h"
+
+#include <juce_dsp/juce_dsp.h>
+
+#include <array>
+#include <memory>
+#include <vector>
+
+namespace corla::ui
+{
+// The analyser's numbers without the drawing: both taps' time buffers, a windowed FFT of the two channels at
+// once, 279 display points 1/24 octave apart from 10 Hz, rise/fall smoothing and a falling peak.
+class SpectrumModel
+{
+public:
+    static constexpr int numPoints = 279;
+    static constexpr int scratchFrames = 32768;
+
+    struct Tap
+    {
+        std::vector<float> time[2];
+        std::vector<float> binLevels;
+        std::array<float, numPoints> raw{}, smoothed{}, peak{};
+        std::array<bool, numPoints> marks{};
+        bool hasData = false;
+        int idleTicks = 0;
+    };
+
+    explicit SpectrumModel (double sampleRate);
+
+    void setSampleRate (double rate) noexcept; // of the FIFO samples
+    void setRange (int index) noexcept;        // 60, 90, 120 dB below +6 dB
+    void setTilt (int index) noexcept;         // 0, 3, 4.5, 6 dB/oct about 1 kHz
+    void setSpeed (int index) noexcept;
+    bool setResolution (int index); // FFT order 12..14; a change restarts both taps from the floor
+
+    int rangeIndex() const noexcept { return range; }
+    int resolutionIndex() const noexcept { return resolution; }
+    float topDb() const noexcept { return 6.0f; }
+    float bottomDb() const noexcept;
+    double frequency (int point) const noexcept { return frequencies[(size_t)point]; }
+    int fftSize() const noexcept { return size; }
+
+    // One 16 ms step: drains both FIFOs, and unless frozen analyses and smooths; true when a point moved.
+    bool tick (dsp::AnalyserFifo& post, dsp::AnalyserFifo& pre, bool frozen);
+
+    Tap post, pre;
+
+private:
+    bool pull (Tap&, dsp::AnalyserFifo&);
+    void analyse (Tap&);
+    bool buildDisplayPoints (Tap&, bool idle);
+    void resetTap (Tap&);
+
+    double rate = 48000.0;
+    int range = 1, tilt = 2, speed = 1, resolution = 1;
+    int size = 8192;
+    std::unique_ptr<juce::dsp::FFT> fft;
+    std::vector<float> window;
+    std::vector<juce::dsp::Complex<float>> input, output;
+    std::vector<dsp::AnalyserFifo::Frame> scratch;
+    std::array<double, numPoints> frequencies{};
+};
+} // namespace corla::ui

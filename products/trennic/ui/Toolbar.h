@@ -1,0 +1,88 @@
+#pragma once
+
+#include "products/trennic/ui/OptionsMenu.h"
+#include "products/trennic/ui/ParameterHandles.h"
+#include "products/trennic/ui/ToolbarControls.h"
+#include "products/trennic/ui/ToolbarRules.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+class CorlaAudioProcessor;
+
+namespace corla::ui
+{
+// The strip across the top: brand mark, "TRENNIC", the preset box, then the settings chip, the output trim with
+// its hairline meter, A·B, PRE·POST and BYPASS. It keeps no audio state: its controls are bound to parameters
+// and to the processor's comparison slots.
+class Toolbar : public juce::Component, private juce::Timer
+{
+public:
+    Toolbar (CorlaAudioProcessor&, juce::AudioProcessorValueTreeState&, const ParameterHandles&);
+    ~Toolbar() override;
+
+    std::function<void()> onStateReplaced;
+    std::function<void()> onDisplaySettingsChanged;
+    std::function<void (juce::PopupMenu&)> onExtendOptionsMenu;
+
+    // Asks whether to replace an existing preset file; the answer comes back through the callback.
+    // Defaults to an alert; tests install their own.
+    std::function<void (const juce::String& question, std::function<void (bool)> answer)> askToReplace;
+
+    juce::File presetFolder; // the user preset folder; tests point it elsewhere
+
+    void setScale (float s);
+    float getScale() const noexcept { return scale; }
+    void refresh();
+    void refreshSlotDisplay();
+    void refreshPresetButton();
+    void toggleSlot();
+
+    void showOptionsMenu();
+    void showMonoFrequencyDialog();
+    void finishMonoFrequencyDialog (int result);
+    void showPresetMenu();
+    void handlePresetMenuResult (int result, const juce::Array<juce::File>& files);
+    void loadUserPreset (const juce::File&);
+    void promptSavePreset();
+    void finishSavePreset (int result);
+    // Saves under a name, asking first when that file exists; false when it did not write (yet).
+    bool savePreset (const juce::String& name);
+
+    OptionsMenu& getOptions() noexcept { return options; }
+    const toolbar::MeterBallistics& getMeter() const noexcept { return meter; }
+    void stepMeter(); // one 33 ms tick
+
+    juce::TextButton presetButton;
+    juce::Slider trimSlider;
+    juce::Label trimReadout;
+    MenuChip settingsChip;
+    SegmentedSwitch slotSwitch{ "A", "B" };
+    SegmentedSwitch tapSwitch{ "PRE", "POST" };
+    BypassChip bypassChip;
+
+    void paint (juce::Graphics&) override;
+    void resized() override;
+
+private:
+    void timerCallback() override { stepMeter(); }
+    void updateTrimReadout();
+    void applyFonts();
+    void writePreset (const juce::String& name);
+
+    float scale = 1.0f;
+    CorlaAudioProcessor& processor;
+    juce::AudioProcessorValueTreeState& state;
+    const ParameterHandles& handles;
+    OptionsMenu options;
+    juce::Image brandMark;
+    juce::Label logoLabel, outLabel;
+    juce::Rectangle<int> outWell;
+    toolbar::MeterBallistics meter;
+
+    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> trimAttachment;
+    std::unique_ptr<juce::ParameterAttachment> tapAttachment;
+    std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> bypassAttachment;
+    std::unique_ptr<juce::AlertWindow> monoFrequencyDialog, savePresetDialog;
+};
+} // namespace corla::ui

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "products/trennic/CorlaAudioProcessor.h"
+#include "products/trennic/TrennicParameters.h"
+#include "products/trennic/ui/CorlaAudioProcessorEditor.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace trennic::test
+{
+// A processor with only the bands a test activates, and its editor opened on demand.
+struct EditorFixture
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    CorlaAudioProcessor processor;
+    std::unique_ptr<CorlaAudioProcessorEditor> editor;
+
+    EditorFixture()
+    {
+        for (int b = 0; b < 24; ++b)
+            set (b, "active", 0.0f);
+    }
+
+    ~EditorFixture() { editor.reset(); }
+
+    CorlaAudioProcessorEditor& open()
+    {
+        editor = std::make_unique<CorlaAudioProcessorEditor> (processor);
+        return *editor;
+    }
+
+    void set (int band, const char* suffix, float plain) { setId (corla::bandParamId (band, suffix), plain); }
+
+    void setId (const juce::String& id, float plain)
+    {
+        auto* p = processor.apvts.getParameter (id);
+        p->setValueNotifyingHost (p->convertTo0to1 (plain));
+    }
+
+    float get (int band, const char* suffix) const
+    {
+        return processor.apvts.getRawParameterValue (corla::bandParamId (band, suffix))->load();
+    }
+
+    juce::var stateKey (const char* key) const { return processor.apvts.state.getProperty (key); }
+
+    static juce::MouseEvent event (juce::Component& c, juce::Point<float> at, juce::ModifierKeys mods,
+                                   bool dragged = false, int clicks = 1)
+    {
+        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at, mods, 1.0f, 0.0f, 0.0f, 0.0f,
+                                 0.0f, &c, &c, juce::Time (0), at, juce::Time (0), clicks, dragged);
+    }
+};
+} // namespace trennic::test

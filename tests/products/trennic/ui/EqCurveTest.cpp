@@ -1,0 +1,177 @@
+#include "products/trennic/ui/EqCurve.h"
+#include "products/trennic/CorlaAudioProcessor.h"
+#include "products/trennic/TrennicParameters.h"
+#include "products/trennic/ui/GraphGeometry.h"
+#include "products/trennic/ui/SpectrumAnalyzer.h"
+#include "tests/host/WindowCapture.h"
+
+#include <gtest/gtest.h>
+
+using namespace corla::ui;
+
+namespace
+{
+struct Graph
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    CorlaAudioProcessor processor;
+    ParameterHandles handles{ processor.apvts };
+    EqCurve curve{ processor.apvts, handles, &processor.undoManager, 48000.0 };
+
+    Graph() { curve.setSize (1200, 676); }
+
+    void set (int band, const char* suffix, float plain)
+    {
+        auto* p = processor.apvts.getParameter (corla::bandParamId (band, suffix));
+        p->setValueNotifyingHost (p->convertTo0to1 (plain));
+    }
+
+    juce::Image paint() { return curve.createComponentSnapshot (curve.getLocalBounds(), true, 1.0f); }
+};
+
+// The graph drawn over the window colour, as the editor shows it.
+juce::Image onBackground (EqCurve& curve, juce::Image overlay)
+{
+    juce::Image image (juce::Image::ARGB, overlay.getWidth(), overlay.getHeight(), true);
+    juce::Graphics g (image);
+    g.fillAll (juce::Colour (0xff0b0d11));
+    curve.drawGrid (g, image.getBounds().toFloat());
+    g.setOpacity (1.0f); // images are drawn at the context's current opacity
+    g.drawImageAt (overlay, 0, 0);
+    return image;
+}
+} // namespace
+
+TEST (TrennicGraph, NodesSitOnTheirBandsAndTheSelectedOnePicksWider)
+{
+    Graph t;
+    t.set (2, "gain", 6.0f); // band 3 at 500 Hz, +6 dB
+    const auto node = t.curve.clampedNodePosition (2);
+    EXPECT_NEAR (node.x, graph::xForFrequency (500.0, 1200.0f), 1e-3);
+    EXPECT_NEAR (node.y, 676.0f * (0.5f - 6.0f / 18.0f * 0.5f), 1e-3);
+
+    // 16 s = 20 px pick radius at this width: 19 px off picks, 21 px does not, unless the node is selected.
+    const float s = t.curve.scale();
+    EXPECT_FLOAT_EQ (s, 1.25f);
+    EXPECT_EQ (t.curve.hitTestBand (node.translated (0.0f, 19.0f)), 2);
+    EXPECT_EQ (t.curve.hitTestBand (node.translated (0.0f, 21.0f)), -1);
+    t.curve.setSelectedBand (2);
+    EXPECT_EQ (t.curve.hitTestBand (node.translated (0.0f, 21.0f)), 2);
+    EXPECT_EQ (t.curve.hitTestBand (node.translated (0.0f, 26.0f)), -1);
+
+    // Nodes at the edges are kept inside: the 30 Hz shelf at 0 dB, pushed to the top at +30 dB.
+    t.set (0, "gain", 30.0f);
+    EXPECT_FLOAT_EQ (t.curve.clampedNodePosition (0).y, 5.5f * s + 3.0f * s);
+}
+
+TEST (TrennicGraph, RefreshSeesParameterChangesOnce)
+{
+    Graph t;
+    EXPECT_TRUE (t.curve.refreshFromParameters()); // first tick always differs
+    EXPECT_FALSE (t.curve.refreshFromParameters());
+    t.set (4, "q", 2.0f);
+    EXPECT_TRUE (t.curve.refreshFromParameters());
+    EXPECT_FALSE (t.curve.refreshFromParameters());
+    t.curve.setSelectedBand (4);
+    EXPECT_TRUE (t.curve.refreshFromParameters());
+
+    int reported = -5;
+    t.curve.onBandSelected = [&] (int b) { reported = b; };
+    t.curve.setSelectedBand (1);
+    EXPECT_EQ (reported, -5); // the editor's own choice reports nothing
+    t.curve.selectBand (3);
+    EXPECT_EQ (reported, 3);
+}
+
+TEST (TrennicGraph, DynamicGainMovesTheShownNodeInSteps)
+{
+    Graph t;
+    t.set (1, "dyn", 1.0f);
+    float published = -3.02f;
+    t.curve.dynamicGainDb = [&] (int) { return published; };
+    EXPECT_FLOAT_EQ (t.curve.bandView (1).dynamicGain, -3.0f);
+    EXPECT_FLOAT_EQ (t.curve.bandView (2).dynamicGain, 0.0f); // not dynamic
+    EXPECT_GT (t.curve.displayNodePosition (1).y, t.curve.nodePosition (1).y);
+}
+
+TEST (TrennicGraph, PaintsCurvesNodesAndTheEmptyHint)
+{
+    Graph t;
+    t.set (0, "gain", 4.0f);
+    t.set (2, "gain", -6.0f);
+    t.set (2, "q", 2.0f);
+    t.set (3, "channel", 3.0f);
+    t.set (3, "dyn", 1.0f);
+    t.set (3, "gain", 5.0f);
+    t.set (5, "on", 0.0f);
+    t.set (6, "active", 1.0f);
+    t.set (6, "type", 4.0f);
+    t.set (6, "freq", 40.0f);
+    t.set (6, "slope", 3.0f);
+    t.curve.setSelectedBand (2);
+    t.curve.resized();
+
+    const auto folder = talvane::test::snapshotFolder ("TRENNIC_SNAPSHOTS");
+    const auto withBands = onBackground (t.curve, t.paint());
+    ASSERT_TRUE (talvane::test::writePng (withBands, folder.getChildFile ("trennic-graph.png")));
+    const auto stats = talvane::test::measure (withBands);
+    EXPECT_GT (stats.distinctColours, 200);
+
+    // The summed line passes through the accent where the bell cuts: the pixel at the cut is reddish.
+    const int x = juce::roundToInt (graph::xForFrequency (500.0, 1200.0f));
+    bool accentFound = false;
+    for (int y = 300; y < 676 && !accentFound; ++y)
+    {
+        const auto c = withBands.getPixelAt (x, y);
+        accentFound = c.getRed() > 200 && c.getGreen() < 140 && c.getBlue() < 110;
+    }
+    EXPECT_TRUE (accentFound);
+
+    for (int b = 0; b < 24; ++b)
+        t.set (b, "active", 0.0f);
+    const auto empty = onBackground (t.curve, t.paint());
+    ASSERT_TRUE (talvane::test::writePng (empty, folder.getChildFile ("trennic-graph-empty.png")));
+    EXPECT_LT (talvane::test::measure (empty).distinctColours, stats.distinctColours);
+}
+
+TEST (TrennicGraph, AnalyserUnderTheGraph)
+{
+    Graph t;
+    corla::ui::SpectrumAnalyzer analyser (t.processor.analyserPostFifo, t.processor.analyserPreFifo, 48000.0);
+    analyser.setBounds (t.curve.getBounds());
+    analyser.setShowBoth (true);
+
+    t.processor.prepareToPlay (48000.0, 512);
+    t.set (2, "gain", -9.0f);
+    juce::Random random (7);
+    juce::AudioBuffer<float> block (2, 512);
+    juce::MidiBuffer midi;
+    for (int tick = 0; tick < 40; ++tick)
+    {
+        for (int b = 0; b < 2; ++b)
+        {
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < 512; ++i)
+                    block.setSample (c, i, 0.2f * (random.nextFloat() * 2.0f - 1.0f));
+            t.processor.processBlock (block, midi);
+        }
+        analyser.step();
+    }
+
+    // The post trace dips where band 3 cuts at 500 Hz, against the pre trace.
+    const auto& model = analyser.getModel();
+    const auto p500 = (size_t)std::lround (24.0 * std::log2 (500.0 / 10.0));
+    EXPECT_LT (model.post.smoothed[p500], model.pre.smoothed[p500] - 5.0f);
+
+    juce::Image image (juce::Image::ARGB, 1200, 676, true);
+    {
+        juce::Graphics g (image);
+        g.fillAll (juce::Colour (0xff0b0d11));
+        t.curve.drawGrid (g, image.getBounds().toFloat());
+        g.setOpacity (1.0f);
+        g.drawImageAt (analyser.createComponentSnapshot (analyser.getLocalBounds(), true, 1.0f), 0, 0);
+        g.drawImageAt (t.paint(), 0, 0);
+    }
+    const auto folder = talvane::test::snapshotFolder ("TRENNIC_SNAPSHOTS");
+    ASSERT_TRUE (talvane::test::writePng (image, folder.getChildFile ("trennic-graph-analyser.png")));
+}

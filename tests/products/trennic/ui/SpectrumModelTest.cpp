@@ -1,0 +1,132 @@
+#include "products/trennic/ui/SpectrumModel.h"
+#include "products/trennic/CorlaAudioProcessor.h"
+#include "products/trennic/TrennicParameters.h"
+#include "products/trennic/ui/GraphGeometry.h"
+
+#include <gtest/gtest.h>
+
+using corla::ui::SpectrumModel;
+
+namespace
+{
+constexpr double kRate = 48000.0;
+
+// Sines of the given amplitudes into a FIFO, one tick's worth at a time.
+void pushSines (corla::dsp::AnalyserFifo& fifo, std::initializer_list<std::pair<double, float>> sines, int frames,
+                int offset = 0)
+{
+    std::vector<float> l ((size_t)frames);
+    for (int i = 0; i < frames; ++i)
+        for (const auto& [hz, amp] : sines)
+            l[(size_t)i] += amp * (float)std::sin (juce::MathConstants<double>::twoPi * hz * (i + offset) / kRate);
+    const float* channels[] = { l.data(), l.data() };
+    fifo.push (channels, 2, frames);
+}
+
+int loudestPoint (const SpectrumModel::Tap& t)
+{
+    return (int)(std::max_element (t.smoothed.begin(), t.smoothed.end()) - t.smoothed.begin());
+}
+
+int pointFor (double hz)
+{
+    return (int)std::lround (24.0 * std::log2 (hz / 10.0));
+}
+
+// Runs ticks until the smoothing has settled.
+void settle (SpectrumModel& m, corla::dsp::AnalyserFifo& post, corla::dsp::AnalyserFifo& pre,
+             std::initializer_list<std::pair<double, float>> sines)
+{
+    for (int tick = 0; tick < 60; ++tick)
+    {
+        pushSines (post, sines, 768, tick * 768);
+        m.tick (post, pre, false);
+    }
+}
+} // namespace
+
+TEST (TrennicSpectrum, ASineThroughTheProcessorPeaksAtItsPointInEveryQuality)
+{
+    for (int quality = 0; quality < 3; ++quality)
+    {
+        SCOPED_TRACE (quality);
+        CorlaAudioProcessor p;
+        auto* q = p.apvts.getParameter ("quality");
+        q->setValueNotifyingHost (q->convertTo0to1 ((float)quality));
+        p.prepareToPlay (kRate, 512);
+        SpectrumModel m (kRate);
+        juce::MidiBuffer midi;
+        juce::AudioBuffer<float> block (2, 512);
+        int n = 0;
+        for (int tick = 0; tick < 40; ++tick)
+        {
+            for (int b = 0; b < 2; ++b, n += 512)
+            {
+                for (int c = 0; c < 2; ++c)
+                    for (int i = 0; i < 512; ++i)
+                        block.setSample (
+                            c, i,
+                            0.5f * (float)std::sin (juce::MathConstants<double>::twoPi * 1000.0 * (n + i) / kRate));
+                p.processBlock (block, midi);
+            }
+            m.tick (p.analyserPostFifo, p.analyserPreFifo, false);
+        }
+        // Points lie 1/24 octave apart (977 and 1006 Hz either side of 1 kHz); the bin just above 1 kHz is the
+        // nearest to the tone, so the peak is drawn within one point of the 1 kHz position.
+        for (const auto* tap : { &m.post, &m.pre })
+            EXPECT_LE (std::abs (std::log2 (m.frequency (loudestPoint (*tap)) / 1000.0)), 1.0 / 24.0);
+        // A sine of amplitude 0.5 (−6 dB) reads about −12 dB through the Hann window's coherent gain.
+        EXPECT_NEAR (m.post.smoothed[(size_t)loudestPoint (m.post)], -12.0f, 1.5f);
+    }
+}
+
+TEST (TrennicSpectrum, TiltTurnsAboutOneKilohertz)
+{
+    corla::dsp::AnalyserFifo post, pre;
+    SpectrumModel flat (kRate), tilted (kRate);
+    flat.setTilt (0);
+    tilted.setTilt (2); // 4.5 dB/oct
+    settle (flat, post, pre, { { 4000.0, 0.1f }, { 250.0, 0.1f } });
+    corla::dsp::AnalyserFifo post2, pre2;
+    settle (tilted, post2, pre2, { { 4000.0, 0.1f }, { 250.0, 0.1f } });
+
+    const auto at = [] (const SpectrumModel& m, double hz) { return m.post.smoothed[(size_t)pointFor (hz)]; };
+    // Each bin is tilted at its own frequency, a few hertz from the tone's.
+    EXPECT_NEAR (at (tilted, 4000.0) - at (flat, 4000.0), 9.0f, 0.2f);
+    EXPECT_NEAR (at (tilted, 250.0) - at (flat, 250.0), -9.0f, 0.2f);
+}
+
+TEST (TrennicSpectrum, RangeFloorsFreezeAndResolutionRestart)
+{
+    SpectrumModel m (kRate);
+    const float floors[] = { -54.0f, -84.0f, -114.0f };
+    for (int r = 0; r < 3; ++r)
+    {
+        m.setRange (r);
+        EXPECT_FLOAT_EQ (m.bottomDb(), floors[r]);
+    }
+    EXPECT_EQ (m.fftSize(), 8192);
+
+    corla::dsp::AnalyserFifo post, pre;
+    settle (m, post, pre, { { 1000.0, 0.5f } });
+    const auto settled = m.post.smoothed;
+
+    // Frozen: the FIFOs still drain but nothing moves.
+    pushSines (post, { { 3000.0, 0.9f } }, 8192);
+    EXPECT_FALSE (m.tick (post, pre, true));
+    EXPECT_EQ (post.available(), 0);
+    EXPECT_EQ (m.post.smoothed, settled);
+
+    // A new resolution starts both taps from the floor.
+    EXPECT_TRUE (m.setResolution (2));
+    EXPECT_EQ (m.fftSize(), 16384);
+    for (float v : m.post.smoothed)
+        EXPECT_FLOAT_EQ (v, m.bottomDb());
+    EXPECT_FALSE (m.post.hasData);
+
+    // Silence: after 24 idle ticks the targets are the floor and the trace falls to it.
+    settle (m, post, pre, { { 1000.0, 0.5f } });
+    for (int tick = 0; tick < 200; ++tick)
+        m.tick (post, pre, false);
+    EXPECT_FLOAT_EQ (m.post.smoothed[(size_t)pointFor (1000.0)], m.bottomDb());
+}

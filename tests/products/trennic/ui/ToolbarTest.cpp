@@ -1,0 +1,181 @@
+#include "products/trennic/ui/Toolbar.h"
+#include "products/trennic/CorlaAudioProcessor.h"
+#include "products/trennic/FactoryPresets.h"
+#include "products/trennic/TrennicParameters.h"
+#include "tests/host/WindowCapture.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+using namespace corla::ui;
+
+namespace
+{
+struct Bar
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    CorlaAudioProcessor processor;
+    ParameterHandles handles{ processor.apvts };
+    talvane::test::TempFolder temp;
+    Toolbar toolbar{ processor, processor.apvts, handles };
+    int replaced = 0;
+
+    Bar()
+    {
+        toolbar.presetFolder = temp / "Presets";
+        toolbar.onStateReplaced = [this] { ++replaced; };
+        toolbar.setBounds (0, 0, 1200, 44);
+    }
+
+    float plain (const juce::String& id) { return processor.apvts.getRawParameterValue (id)->load(); }
+    void set (const juce::String& id, float v)
+    {
+        auto* p = processor.apvts.getParameter (id);
+        p->setValueNotifyingHost (p->convertTo0to1 (v));
+    }
+};
+} // namespace
+
+TEST (TrennicToolbar, LayoutAtScaleOneAndOneAndAQuarter)
+{
+    const auto a = toolbar::computeLayout (1200, 44, 1.0f, 0);
+    EXPECT_EQ (a.bypass, juce::Rectangle<int> (1092, 9, 92, 26));
+    EXPECT_EQ (a.tap, juce::Rectangle<int> (971, 9, 112, 26));
+    EXPECT_EQ (a.slots, juce::Rectangle<int> (890, 9, 72, 26));
+    EXPECT_EQ (a.outWell, juce::Rectangle<int> (777, 9, 104, 26));
+    EXPECT_EQ (a.trim, juce::Rectangle<int> (815, 9, 57, 23));
+    EXPECT_EQ (a.settings, juce::Rectangle<int> (738, 9, 30, 26));
+    EXPECT_EQ (a.logo, juce::Rectangle<int> (35, 14, 70, 16));
+    EXPECT_EQ (a.preset, juce::Rectangle<int> (123, 9, 220, 26)); // capped at 220
+
+    const auto b = toolbar::computeLayout (1800, 55, 1.25f, toolbar::brandWidth (40, 20, 1.25f));
+    EXPECT_EQ (toolbar::brandWidth (40, 20, 1.25f), 56); // 22 × 1.25 rounds to 28 (halves to even)
+    EXPECT_EQ (b.bypass, juce::Rectangle<int> (1800 - 20 - 115, 11, 115, 32));
+    EXPECT_EQ (b.logo.getX(), 12 + 56 + 20 + 11);
+
+    // Too narrow: the preset box keeps 60 s.
+    EXPECT_EQ (toolbar::computeLayout (500, 44, 1.0f, 0).preset.getWidth(), 60);
+}
+
+TEST (TrennicToolbar, MeterBallistics)
+{
+    toolbar::MeterBallistics m;
+    EXPECT_TRUE (m.step (-6.0f, -12.0f));
+    EXPECT_FLOAT_EQ (m.peakDb, -100.0f + 94.0f * 0.85f);
+    EXPECT_FLOAT_EQ (m.rmsDb, -100.0f + 88.0f * 0.5f);
+    EXPECT_EQ (m.holdTicks, 30);
+    for (int i = 0; i < 40; ++i)
+        m.step (-6.0f, -12.0f);
+    const float held = m.holdDb;
+    // Silence: the hold stays 30 ticks, then falls 0.8 dB a tick but never below the smoothed peak.
+    for (int i = 0; i < 30; ++i)
+    {
+        m.step (-100.0f, -100.0f);
+        EXPECT_FLOAT_EQ (m.holdDb, held) << i;
+    }
+    m.step (-100.0f, -100.0f);
+    EXPECT_FLOAT_EQ (m.holdDb, std::max (held - 0.8f, m.peakDb));
+    EXPECT_FLOAT_EQ (toolbar::meterFraction (-60.0f), 0.0f);
+    EXPECT_FLOAT_EQ (toolbar::meterFraction (-30.0f), 0.5f);
+
+    toolbar::MeterBallistics still;
+    EXPECT_FALSE (still.step (-100.0f, -100.0f));
+}
+
+TEST (TrennicToolbar, SlotsRestoreTheCurveAndDisplayKeys)
+{
+    Bar t;
+    const auto gainA = corla::bandParamId (2, "gain");
+    t.set (gainA, 4.0f);
+    t.processor.apvts.state.setProperty ("dispRangeDb", 1, nullptr);
+    t.toolbar.toggleSlot(); // to B
+    EXPECT_EQ (t.toolbar.slotSwitch.getSelected(), 1);
+    EXPECT_FALSE (t.processor.isSlotA());
+    t.set (gainA, -7.0f);
+    t.processor.apvts.state.setProperty ("dispRangeDb", 4, nullptr);
+
+    t.toolbar.slotSwitch.setSelected (0, true); // back to A, as a click would
+    EXPECT_NEAR (t.plain (gainA), 4.0f, 1e-4f);
+    EXPECT_EQ ((int)t.processor.apvts.state.getProperty ("dispRangeDb"), 1);
+    EXPECT_TRUE (t.processor.isSlotA());
+    t.toolbar.slotSwitch.setSelected (1, true);
+    EXPECT_NEAR (t.plain (gainA), -7.0f, 1e-4f);
+    EXPECT_EQ ((int)t.processor.apvts.state.getProperty ("dispRangeDb"), 4);
+    EXPECT_EQ (t.replaced, 3);
+}
+
+TEST (TrennicToolbar, TapSwitchFollowsTheHostWithoutWritingBack)
+{
+    Bar t;
+    EXPECT_EQ (t.toolbar.tapSwitch.getSelected(), 1); // "Post" by default
+    struct Writes : juce::AudioProcessorParameter::Listener
+    {
+        int gestures = 0;
+        void parameterValueChanged (int, float) override {}
+        void parameterGestureChanged (int, bool starting) override { gestures += starting ? 1 : 0; }
+    } writes;
+    auto* tap = t.processor.apvts.getParameter ("analyzerPrePost");
+    tap->addListener (&writes);
+    tap->setValueNotifyingHost (0.0f); // the host picks PRE
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    EXPECT_EQ (t.toolbar.tapSwitch.getSelected(), 0);
+    EXPECT_EQ (writes.gestures, 0);
+    t.toolbar.tapSwitch.setSelected (1, true); // a click writes it, as one gesture
+    EXPECT_FLOAT_EQ (tap->getValue(), 1.0f);
+    EXPECT_EQ (writes.gestures, 1);
+    tap->removeListener (&writes);
+}
+
+TEST (TrennicToolbar, PresetsNameTheBoxAndReplacingAsksFirst)
+{
+    Bar t;
+    EXPECT_EQ (t.toolbar.presetButton.getButtonText(), "Preset");
+    t.toolbar.handlePresetMenuResult (100 + 3, {});
+    EXPECT_EQ (t.toolbar.presetButton.getButtonText(), corla::factoryPresets()[3].name);
+    EXPECT_EQ (t.replaced, 1);
+
+    juce::String asked;
+    std::function<void (bool)> answer;
+    t.toolbar.askToReplace = [&] (const juce::String& q, std::function<void (bool)> a)
+    {
+        asked = q;
+        answer = std::move (a);
+    };
+    EXPECT_TRUE (t.toolbar.savePreset ("  Warm Air  "));
+    EXPECT_EQ (t.toolbar.presetButton.getButtonText(), "Warm Air");
+    const auto file = t.toolbar.presetFolder.getChildFile ("Warm Air.tnqx");
+    const auto firstSave = file.loadFileAsString();
+    EXPECT_TRUE (asked.isEmpty());
+
+    // The same file again: asked first; cancelling writes nothing.
+    t.set ("output", -5.0f);
+    EXPECT_FALSE (t.toolbar.savePreset ("Warm Air"));
+    EXPECT_TRUE (asked.contains ("Warm Air.tnqx"));
+    answer (false);
+    EXPECT_EQ (file.loadFileAsString(), firstSave);
+
+    // Confirmed: written.
+    EXPECT_FALSE (t.toolbar.savePreset ("Warm Air"));
+    answer (true);
+    EXPECT_NE (file.loadFileAsString(), firstSave);
+
+    t.set ("output", 3.0f);
+    t.toolbar.loadUserPreset (file);
+    EXPECT_NEAR (t.plain ("output"), -5.0f, 1e-3f);
+    EXPECT_EQ (t.replaced, 2);
+}
+
+TEST (TrennicToolbar, Snapshot)
+{
+    Bar t;
+    t.set ("bypass", 1.0f);
+    t.toolbar.refresh();
+    juce::Image image (juce::Image::ARGB, 1200, 44, true);
+    {
+        juce::Graphics g (image);
+        t.toolbar.paintEntireComponent (g, false);
+    }
+    const auto folder = talvane::test::snapshotFolder ("TRENNIC_SNAPSHOTS");
+    ASSERT_TRUE (talvane::test::writePng (image, folder.getChildFile ("trennic-toolbar.png")));
+    EXPECT_GT (talvane::test::measure (image).distinctColours, 20);
+}
