@@ -1,6 +1,7 @@
 #include "products/brisund/MultibandCompressAudioProcessor.h"
 
 #include "products/brisund/ProductIdentity.h"
+#include "products/brisund/ui/MultibandCompressAudioProcessorEditor.h"
 
 using brisund::BandMember;
 using brisund::Param;
@@ -122,5 +123,5 @@ void MultibandCompressAudioProcessor::reportLatencyChange()
 
 juce::AudioProcessorEditor* MultibandCompressAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new MultibandCompressAudioProcessorEditor (*this);
 }

@@ -1,13 +1,61 @@
 #include "shared/ui/ExactKnob.h"
 
+#include "shared/ui/GlassFonts.h"
+
 namespace vantor4::ui
 {
+namespace
+{
+// Sets the knob busy for a scope and restores the previous state, unless the knob went away.
+class BusyScope
+{
+public:
+    BusyScope (ExactKnob& k, bool& flag) : knob (&k), busy (flag), previous (flag) { flag = true; }
+
+    ~BusyScope()
+    {
+        if (knob != nullptr)
+            busy = previous;
+    }
+
+private:
+    juce::Component::SafePointer<ExactKnob> knob;
+    bool& busy;
+    bool previous;
+};
+} // namespace
+
+ExactKnob::Readout::~Readout() = default;
+
+bool ExactKnob::Readout::showsEntryBox() const
+{
+    // isMouseOver counts a touch or pen only while it presses.
+    return !idleText || isEditing() || isErrorShown() || hasKeyboardFocus (true) || isMouseOver (true);
+}
+
+void ExactKnob::Readout::paint (juce::Graphics& g)
+{
+    if (showsEntryBox())
+    {
+        ParameterValueEntry::paint (g);
+        return;
+    }
+
+    g.setColour (juce::Colour (0xfff2f5f8).withAlpha ((juce::uint8) (isEnabled() ? 0xff : 0x66)));
+    g.setFont (glass::makeFont (14.0f * idleScale, false));
+    g.drawText (idleText (getCurrentValue()), getLocalBounds().reduced (3, 0), juce::Justification::centred, true);
+
+    g.setColour (juce::Colour (0xff79818c).withAlpha (hairlineAlpha));
+    g.drawLine (8.0f, (float)getHeight() - 1.5f, (float)getWidth() - 8.0f, (float)getHeight() - 1.5f, 0.7f);
+}
+
+//==============================================================================
 ExactKnob::ExactKnob (juce::AudioProcessorValueTreeState& state, const juce::String& parameterID,
                       const juce::String& captionText, double defaultValue, FeelSpec feel)
     : parameter (state.getParameter (parameterID)), slider (std::make_unique<PrecisionSlider>())
 {
     if (parameter != nullptr)
-        entry = std::make_unique<ParameterValueEntry> (*parameter, captionText, captionText);
+        entry = std::make_unique<Readout> (*parameter, captionText, captionText, state.undoManager);
 
     setCaption (captionText);
     feel.resetValue = defaultValue;
@@ -53,7 +101,7 @@ void ExactKnob::installWiring()
 
     const auto allowed = [safe]
     {
-        if (safe == nullptr || !safe->takesInput())
+        if (safe == nullptr || safe->busy || !safe->takesInput())
             return false;
         const auto hook = safe->mayInteract;
         return !hook || hook();
@@ -66,20 +114,25 @@ void ExactKnob::installWiring()
     // owner's hook then settles every other control.
     const auto claimForSlider = [safe]
     {
-        if (safe == nullptr)
+        if (safe == nullptr || safe->busy)
             return false;
-        if (auto* e = safe->entry.get())
         {
-            e->getCoalescer().flush();
-            if (safe == nullptr)
+            BusyScope scope (*safe, safe->busy);
+            if (auto* e = safe->entry.get())
+            {
+                e->getCoalescer().flush();
+                if (safe == nullptr)
+                    return false;
+                e->cancelEditing();
+                if (safe == nullptr)
+                    return false;
+            }
+            const auto hook = safe->beforeInteraction;
+            if (hook && !hook())
                 return false;
-            e->cancelEditing();
             if (safe == nullptr)
                 return false;
         }
-        const auto hook = safe->beforeInteraction;
-        if (hook && !hook())
-            return false;
         return safe != nullptr && safe->slider->canInteract();
     };
     slider->beforeInteraction = claimForSlider;
@@ -89,8 +142,9 @@ void ExactKnob::installWiring()
     {
         entry->onBeforeEdit = [safe]
         {
-            if (safe == nullptr)
+            if (safe == nullptr || safe->busy)
                 return;
+            BusyScope scope (*safe, safe->busy);
             safe->slider->cancelDrag();
             if (safe == nullptr)
                 return;
@@ -110,6 +164,7 @@ void ExactKnob::setCaption (const juce::String& text)
 void ExactKnob::settle()
 {
     juce::Component::SafePointer<ExactKnob> safe (this);
+    BusyScope scope (*this, busy);
     if (entry != nullptr)
     {
         entry->getCoalescer().flush();
@@ -126,6 +181,12 @@ void ExactKnob::settle()
 void ExactKnob::visibilityChanged()
 {
     if (!isVisible())
+        settle();
+}
+
+void ExactKnob::enablementChanged()
+{
+    if (!isEnabled())
         settle();
 }
 } // namespace vantor4::ui

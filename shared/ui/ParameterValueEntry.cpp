@@ -35,6 +35,18 @@ void setParameterAsGesture (juce::RangedAudioParameter& parameter, juce::UndoMan
     parameter.endChangeGesture();
 }
 
+void setEntryFeel (juce::Component* component, const FeelSpec& feel)
+{
+    auto* entry = dynamic_cast<ParameterValueEntry*> (component);
+    if (entry == nullptr)
+        return;
+
+    juce::Component::SafePointer<ParameterValueEntry> safe (entry);
+    entry->getCoalescer().flush();
+    if (safe != nullptr)
+        safe->setFeel (feel);
+}
+
 ParameterValueEntry::ParameterValueEntry (juce::RangedAudioParameter& p, juce::String entryName, juce::String tooltip,
                                           juce::UndoManager* um)
     : parameter (p), undoManager (um), name (entryName),

@@ -92,4 +92,8 @@ private:
 // step); nothing when the parameter already holds it.
 void setParameterAsGesture (juce::RangedAudioParameter& parameter, juce::UndoManager* undoManager, float value,
                             juce::Component::SafePointer<ParameterValueEntry> entry);
+
+// Ends the entry's open coalesced gesture, then, when the component is still
+// there and is a value entry, gives it the spec for its wheel and key steps.
+void setEntryFeel (juce::Component* entry, const FeelSpec& feel);
 } // namespace vantor4::ui

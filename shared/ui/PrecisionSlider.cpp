@@ -74,9 +74,13 @@ void PrecisionSlider::mouseDown (const juce::MouseEvent& e)
     if (!passGate (e) || safe == nullptr)
         return;
 
-    dragActive = true;
+    // The kit's reset click sets the value inside its own gesture; with the
+    // own drag, moving the mouse afterwards changes nothing.
+    dragActive = !(ownDrag && isDoubleClickReturnEnabled() && isResetClick (e.mods));
     lastEvent.reset();
     lastEvent.emplace (e);
+    lastDragY = e.position.y;
+    dragProportion = valueToProportionOfLength (getValue());
     FeelSlider::mouseDown (e);
 }
 
@@ -87,7 +91,40 @@ void PrecisionSlider::mouseDrag (const juce::MouseEvent& e)
 
     lastEvent.reset();
     lastEvent.emplace (e);
-    FeelSlider::mouseDrag (e);
+    if (ownDrag)
+        dragOwnWay (e);
+    else
+        FeelSlider::mouseDrag (e);
+}
+
+void PrecisionSlider::dragOwnWay (const juce::MouseEvent& e)
+{
+    auto* parent = getParentComponent();
+    if (!isEnabled() || (parent != nullptr && !parent->isEnabled()))
+        return;
+
+    const double delta = (double)(lastDragY - e.position.y); // upward is positive
+    lastDragY = e.position.y;
+    if (delta == 0.0)
+        return;
+
+    const bool fine = isFineGesture (e.mods);
+    const double factor = fine ? feel.fineDragFactor : 1.0;
+    const double extent = juce::jmax (1, getMouseDragSensitivity());
+    dragProportion = juce::jlimit (0.0, 1.0, dragProportion + delta * factor / extent);
+
+    double value = proportionOfLengthToValue (dragProportion);
+    if (!fine)
+        value = feel.snapToDetent (value);
+    setValue (value, juce::sendNotificationSync);
+}
+
+double PrecisionSlider::snapValue (double attemptedValue, DragMode dragMode)
+{
+    // The own drag snaps by itself; JUCE's drag handling must not snap again.
+    if (ownDrag)
+        return attemptedValue;
+    return FeelSlider::snapValue (attemptedValue, dragMode);
 }
 
 void PrecisionSlider::mouseUp (const juce::MouseEvent& e)
@@ -120,6 +157,12 @@ void PrecisionSlider::mouseWheelMove (const juce::MouseEvent& e, const juce::Mou
 
 bool PrecisionSlider::keyPressed (const juce::KeyPress& key)
 {
+    // A key with Ctrl, Alt or Command is never the slider's: the owner's
+    // controls are left as they are.
+    const auto mods = key.getModifiers();
+    if (mods.isCtrlDown() || mods.isAltDown() || mods.isCommandDown())
+        return false;
+
     juce::Component::SafePointer<PrecisionSlider> safe (this);
     if (!allowInput() || safe == nullptr)
         return false;

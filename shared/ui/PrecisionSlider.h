@@ -12,6 +12,13 @@ namespace vantor4::ui
 // control holding an open gesture; it keeps its own record of an open drag so
 // that the drag can be ended from outside when another control takes over.
 // Empty hooks allow everything.
+//
+// With ownDrag set the slider drags by its own rule instead of JUCE's: only
+// vertical movement counts, the mouse-drag sensitivity is the number of pixels
+// for the whole range, the fine modifier scales the movement by the feel's
+// fine-drag factor, and outside fine mode the value snaps to the feel's
+// detent and grid. A reset click then sets the reset value without starting
+// a drag.
 class PrecisionSlider : public FeelSlider
 {
 public:
@@ -20,6 +27,7 @@ public:
 
     std::function<bool()> beforeInteraction;
     std::function<bool()> mayInteract;
+    bool ownDrag = false;
 
     // Enabled (with its parent) and allowed by mayInteract.
     bool canInteract();
@@ -38,6 +46,7 @@ public:
     void visibilityChanged() override;
     bool keyPressed (const juce::KeyPress&) override;
     void focusLost (FocusChangeType) override;
+    double snapValue (double attemptedValue, DragMode dragMode) override;
 
 private:
     bool mayInteractNow() const;
@@ -48,8 +57,12 @@ private:
     // Wheel and key gate: the hook is asked but the drag is not cancelled.
     bool allowInput();
 
+    void dragOwnWay (const juce::MouseEvent&);
+
     bool dragActive = false;
     std::optional<juce::MouseEvent> lastEvent;
+    float lastDragY = 0.0f;
+    double dragProportion = 0.0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PrecisionSlider)
 };

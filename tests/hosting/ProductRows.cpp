@@ -148,7 +148,7 @@ ProductRow brisundMultiband()
 {
     ProductRow row;
     row.name = "Brisund Multiband Compressor";
-    row.genericEditor = true;
+    row.genericEditor = false;
     row.layouts = {
         { Set::mono(), Set::mono(), true },
         { Set::mono(), Set::stereo(), true },

@@ -1,14 +1,13 @@
 #pragma once
 
+#include "shared/ui/Utf8.h"
+
 #include <juce_core/juce_core.h>
 
 // Every caption, tooltip and notice of the reverb window, in one place.
 namespace cavorn::ui::texts
 {
-inline juce::String utf8 (const char* s)
-{
-    return juce::String (juce::CharPointer_UTF8 (s));
-}
+using vantor4::ui::utf8;
 
 inline const juce::String accessibleTitle{ "Talvane Cavorn Reverb" };
 inline const juce::String accessibleDescription{

@@ -92,11 +92,15 @@ void PresetBar::syncDisplay()
     userPresetMenu.syncCurrentName();
     userPresetShown = shown.userName.isNotEmpty();
 
-    const int current = processor.getCurrentProgram();
-    const int index = shown.factoryIndex;
     if (userPresetShown)
         presetBox.showPresetName (shown.userName, 0, false);
-    else if (index < 0 || index >= processor.getNumPrograms() || index == current)
+    else
+        showFactoryProgram (shown.factoryIndex, processor.getCurrentProgram());
+}
+
+void PresetBar::showFactoryProgram (int index, int current)
+{
+    if (index < 0 || index >= processor.getNumPrograms() || index == current)
         presetBox.setSelectedId (current + 1, juce::dontSendNotification);
     else
         presetBox.showPresetName (processor.getProgramName (index), index + 1, true);

@@ -55,6 +55,11 @@ protected:
     // the cell shows it.
     virtual void selectionChanged();
 
+    // What the box shows while no user preset is: the cell's factory program
+    // (-1 for none) beside the current program. By default the current
+    // program's item, or another program's name when the cell names one.
+    virtual void showFactoryProgram (int shownIndex, int currentProgram);
+
     talvane::ProductProcessor& processor;
     juce::Component& owner;
     std::atomic<bool>* const lockFlag;

@@ -31,6 +31,9 @@ public:
     // Creates the sheet on first use over the whole owner, then shows the current rows.
     void showSheet();
 
+    // True while the sheet is open.
+    bool isSheetShowing() const noexcept { return sheet != nullptr && sheet->isVisible(); }
+
     // The first row with an action and a key press matching key runs; false when none does.
     static bool runMatchingRow (const ShortcutList& list, const juce::KeyPress& key);
 

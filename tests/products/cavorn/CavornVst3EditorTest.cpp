@@ -1,6 +1,5 @@
-#include "tests/host/EditorWindow.h"
+#include "tests/host/EditorSnapshots.h"
 #include "tests/host/PluginHost.h"
-#include "tests/host/WindowCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -15,27 +14,10 @@ juce::File bundle()
     return bundleFromBinaryFolder (juce::File (TALVANE_VST3_BINARY_DIR));
 }
 
-juce::Image settleAndCapture (WindowCapture& capture, const EditorWindow& window, int milliseconds)
-{
-    capture.movePointerAway();
-    pumpMessages (milliseconds);
-    return capture.capture (window.nativeWindow());
-}
-
 void writeSnapshot (const juce::Image& shot, const juce::File& folder, const juce::String& name)
 {
     const auto file = folder.getChildFile ("cavorn-editor-" + name + ".png");
     EXPECT_TRUE (writePng (shot, file)) << file.getFullPathName();
-}
-
-// A rendered editor has its backdrop gradients, glows, text and knobs: many
-// colours, none covering most of the window.
-void expectNotBlank (const juce::Image& image, const juce::String& what)
-{
-    ASSERT_TRUE (image.isValid()) << what << ": no screenshot";
-    const auto stats = measure (image);
-    EXPECT_GT (stats.distinctColours, 500) << what;
-    EXPECT_LT (stats.dominantShare, 0.5) << what;
 }
 } // namespace
 
@@ -90,7 +72,7 @@ TEST (CavornVst3Editor, OpensResizesToItsLimitsAndClosesCleanly)
             // Long enough for the opening reveal (about half a second) to end.
             const auto shot = settleAndCapture (capture, window, 1500);
             writeSnapshot (shot, folder, c.name);
-            expectNotBlank (shot, c.name);
+            expectRendered (shot, c.name);
             if (shot.isValid())
             {
                 EXPECT_EQ (shot.getBounds(), taken);
@@ -110,7 +92,7 @@ TEST (CavornVst3Editor, OpensResizesToItsLimitsAndClosesCleanly)
             // Colours fade over 280 ms once the next frame sees the change.
             const auto shot = settleAndCapture (capture, window, 800);
             writeSnapshot (shot, folder, juce::String ("space-") + spaces[i]);
-            expectNotBlank (shot, spaces[i]);
+            expectRendered (shot, spaces[i]);
         }
 
         // Sound through the plug-in between frames lights the contour view.
@@ -125,7 +107,7 @@ TEST (CavornVst3Editor, OpensResizesToItsLimitsAndClosesCleanly)
         }
         const auto lit = settleAndCapture (capture, window, 50);
         writeSnapshot (lit, folder, "cavorn-with-sound");
-        expectNotBlank (lit, "with sound");
+        expectRendered (lit, "with sound");
         plugin->releaseResources();
 
         tolerateXErrors();

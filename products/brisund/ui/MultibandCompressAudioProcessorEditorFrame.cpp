@@ -1,0 +1,164 @@
+#include "products/brisund/ui/MultibandCompressAudioProcessorEditor.h"
+
+#include "products/brisund/ui/EditorTheme.h"
+
+using namespace mbcui;
+using brisund::Param;
+
+namespace
+{
+constexpr float dimmedOpacity = 0.42f; // a switched-off OS selector
+} // namespace
+
+void MultibandCompressAudioProcessorEditor::handleVBlank (double seconds)
+{
+    if (isShowing())
+        framePacer.verticalBlank (seconds);
+}
+
+void MultibandCompressAudioProcessorEditor::tickFrame (float deltaMs)
+{
+    if (!isShowing())
+        return;
+
+    lastFrameDeltaMs = deltaMs;
+    juce::Component::SafePointer<MultibandCompressAudioProcessorEditor> safe (this);
+
+    if (reveal.advance (deltaMs))
+    {
+        applyReveal();
+        repaint();
+    }
+
+    if (backdrop.isCrossfading())
+        backdrop.crossfadeElapsedMs =
+            std::min (backdrop.crossfadeMs, backdrop.crossfadeElapsedMs + std::max (deltaMs, 0.0f));
+
+    if (accent.isRunning())
+    {
+        accent.advance (deltaMs);
+        applyAccent (accent.current());
+        for (const auto& area : { layout.driveStrip, layout.header, layout.footer })
+            repaintClipped (area);
+        repaintClipped (bandBarLayout.status);
+    }
+
+    auto& engine = processor.engine;
+    inMeter.peakDb = engine.inputPeakDb.load();
+    inMeter.rmsDb = engine.inputRmsDb.load();
+    outMeter.peakDb = engine.outputPeakDb.load();
+    outMeter.rmsDb = engine.outputRmsDb.load();
+    inMeter.advance();
+    outMeter.advance();
+
+    float reduction = 0.0f;
+    for (const auto& gain : engine.bandGainDb)
+        reduction += std::max (0.0f, -gain.load());
+    const float activity = juce::jlimit (0.0f, 1.0f, rawValue (Param::inputDrive) * 0.75f + reduction / 24.0f);
+    const float before = glowLevel;
+    glowLevel += (activity - glowLevel) * 0.18f;
+    if (std::abs (glowLevel - before) > 0.003f)
+        repaintClipped (layout.flow.expanded (8));
+
+    display.tick (deltaMs);
+    if (safe == nullptr || !refreshBandStatus() || safe == nullptr)
+        return;
+
+    followProcessor();
+}
+
+// The header follows what the host and the processor changed: slot lamps,
+// the preset box, undo and redo, and the link flag (a restore or a preset may
+// change it while the window is open).
+void MultibandCompressAudioProcessorEditor::followProcessor()
+{
+    auto& shown = bands[(size_t)juce::jlimit (0, 5, shownBand)];
+    for (auto* selector : { driveMode.get(), oversampling.get(), shown.detect.get(), shown.mode.get() })
+        if (selector != nullptr)
+            selector->animateHighlight();
+
+    presets.follow();
+
+    undoButton.setEnabled (processor.undoManager.canUndo());
+    redoButton.setEnabled (processor.undoManager.canRedo());
+
+    const bool linked = processor.linkAll.load();
+    if (linkButton.getToggleState() != linked)
+        linkButton.setToggleState (linked, juce::dontSendNotification);
+}
+
+//==============================================================================
+void MultibandCompressAudioProcessorEditor::applyReveal()
+{
+    const auto place = [this] (juce::Component* c, RevealStage stage)
+    {
+        if (c != nullptr)
+            vantor4::glass::applyReveal (*c, reveal, stage, true);
+    };
+
+    for (auto* c : std::initializer_list<juce::Component*>{ &presets.presetBox, &presets.slotA, &presets.slotB,
+                                                            &presets.copyButton, &undoButton, &redoButton, &linkButton,
+                                                            &optionsButton })
+        place (c, headerStage);
+
+    // The display fades itself; it only travels with its stage.
+    float displayProgress = 0.0f;
+    const float offset = reveal.itemOffset (displayStage, displayProgress);
+    display.setTransform (offset <= 0.01f ? juce::AffineTransform()
+                                          : juce::AffineTransform::translation (0.0f, offset));
+    place (&inMeter, displayStage);
+    place (&outMeter, displayStage);
+
+    for (auto& band : bands)
+        for (auto* c : band.components())
+            place (c, bandBarStage);
+    place (&floatingBar, bandBarStage);
+
+    for (auto* c :
+         std::initializer_list<juce::Component*>{ inDrive.get(), outExciter.get(), driveMode.get(), oversampling.get(),
+                                                  &compButton, lookahead.get(), mix.get(), output.get() })
+        place (c, stripStage);
+    if (oversampling != nullptr && !oversampling->isEnabled())
+        oversampling->setAlpha (oversampling->getAlpha() * dimmedOpacity);
+
+    display.setOpacity (juce::jlimit (0.0f, 1.0f, reveal.progress()));
+}
+
+void MultibandCompressAudioProcessorEditor::applyAccent (juce::Colour a)
+{
+    const auto b = theme::partnerOf (a);
+    lookAndFeel.setAccent (a, b);
+
+    auto& shown = bands[(size_t)juce::jlimit (0, 5, shownBand)];
+    for (auto* selector : { driveMode.get(), oversampling.get(), shown.detect.get(), shown.mode.get() })
+    {
+        if (selector == nullptr)
+            continue;
+        selector->accent = a;
+        selector->accentLight = b;
+        selector->repaint();
+    }
+
+    inMeter.setAccent (a);
+    outMeter.setAccent (a);
+    display.retintFill();
+
+    std::vector<PrecisionKnob*> knobs;
+    for (auto& knob : shown.knobs)
+        knobs.push_back (knob.get());
+    for (auto* knob : globalKnobs())
+        knobs.push_back (knob);
+
+    for (auto* knob : knobs)
+    {
+        knob->label.setColour (juce::Label::textColourId, juce::Colour (theme::mutedText));
+        if (auto* readout = knob->getReadout())
+            readout->setColours (juce::Colour (theme::readoutBackground), juce::Colour (theme::brightText), a);
+        knob->repaint();
+    }
+
+    for (auto* c : std::initializer_list<juce::Component*>{ &shown.on, &shown.solo, &shown.mute, &compButton,
+                                                            &presets.slotA, &presets.slotB, &presets.copyButton,
+                                                            &undoButton, &redoButton, &linkButton, &optionsButton })
+        c->repaint();
+}

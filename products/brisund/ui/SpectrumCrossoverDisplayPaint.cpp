@@ -1,0 +1,315 @@
+#include "products/brisund/ui/SpectrumCrossoverDisplay.h"
+
+#include "products/brisund/ui/EditorTheme.h"
+#include "products/brisund/ui/MbLookAndFeel.h"
+#include "shared/ui/GlassFonts.h"
+#include "shared/ui/editor/BackdropPainters.h"
+#include "shared/ui/editor/Motion.h"
+
+#include <cmath>
+
+namespace mbcui
+{
+namespace
+{
+constexpr std::array<float, 6> glowLift = { 0.05f, 0.05f, 0.3f, 0.22f, 0.18f, 0.14f };
+constexpr std::array<float, 6> glowStrength = { 0.034f, 0.036f, 0.058f, 0.052f, 0.05f, 0.048f };
+constexpr int gridLevels[] = { 0, -12, -24, -36, -48 };
+constexpr float labelFrequencies[] = { 50.0f, 100.0f, 200.0f, 500.0f, 1000.0f, 2000.0f, 5000.0f, 10000.0f };
+const char* const labelTexts[] = { "50", "100", "200", "500", "1k", "2k", "5k", "10k" };
+
+juce::Colour colour (juce::uint32 argb)
+{
+    return juce::Colour (argb);
+}
+
+void drawText (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> box, juce::Font font,
+               juce::Justification justification)
+{
+    g.setFont (font);
+    g.drawText (text, box, justification, false);
+}
+
+// The spectrum as a smooth path: quadratic segments through the midpoints of neighbouring bins.
+juce::Path spectrumPath (const spectrum::Plot& plot, const std::array<float, SpectrumAnalyser::numBins>& levels)
+{
+    juce::Path path;
+    const int n = SpectrumAnalyser::numBins;
+    const auto point = [&] (int i) {
+        return juce::Point<float> (plot.x0 + (float)i * plot.width / (float)(n - 1), plot.yOfLevel (levels[(size_t)i]));
+    };
+
+    path.startNewSubPath (point (0));
+    for (int i = 1; i < n - 1; ++i)
+    {
+        const auto p = point (i), q = point (i + 1);
+        path.quadraticTo (p, (p + q) * 0.5f);
+    }
+    path.lineTo (point (n - 1));
+    return path;
+}
+} // namespace
+
+void SpectrumCrossoverDisplay::renderBackground (float scale)
+{
+    const int w = std::max (1, juce::roundToInt ((float)getWidth() * scale));
+    const int h = std::max (1, juce::roundToInt ((float)getHeight() * scale));
+    if (!background.isValid() || background.getWidth() != w || background.getHeight() != h)
+        background = juce::Image (juce::Image::ARGB, w, h, true);
+
+    const auto p = plot();
+    const auto xovers = crossovers();
+    const auto area = getLocalBounds().toFloat();
+
+    juce::Graphics g (background);
+    g.addTransform (juce::AffineTransform::scale (scale));
+
+    g.setGradientFill (juce::ColourGradient (theme::liftedTowardWhite (colour (theme::panelBase), 0.957f), 0.0f, 0.0f,
+                                             colour (theme::panelBase), 0.0f, std::max (p.height, 1.0f), false));
+    g.fillRect (area);
+
+    const auto span = spectrum::bandSpan (xovers, selectedBand);
+    const float centreX = 0.5f * (p.xOfFrequency (span.lowHz) + p.xOfFrequency (span.highHz));
+    const float glowX = juce::jlimit (0.08f, 0.92f, centreX / std::max (1.0f, area.getWidth()));
+    vantor4::glass::paintBackdrop (g, area, MbLookAndFeel::panelTint (accent),
+                                   { 0.03f, 0.15f, 0.05f, 0.06f, 0.085f, 0.0f, 0.0f, glowX, 0.3f, 0.11f }, 1.0f);
+
+    for (int band = 0; band < 6; ++band)
+    {
+        const auto s = spectrum::bandSpan (xovers, band);
+        const float x1 = p.xOfFrequency (s.lowHz), x2 = p.xOfFrequency (s.highHz);
+        const float width = x2 - x1, centre = 0.5f * (x1 + x2);
+        const float radius = std::max (0.55f * p.height, 1.05f * width);
+        if (radius <= 0.0f)
+            continue;
+
+        const auto tone = theme::liftedTowardWhite (MbLookAndFeel::panelTint (theme::bandColour (band)).brighter (0.2f),
+                                                    1.0f / (1.0f + glowLift[(size_t)band]));
+        const float strength = glowStrength[(size_t)band];
+        juce::ColourGradient glow (tone.withAlpha (strength), centre, p.y0, tone.withAlpha (0.0f), centre + radius,
+                                   p.y0, true);
+        glow.addColour (0.35, tone.withAlpha (0.55f * strength));
+        glow.addColour (0.7, tone.withAlpha (0.14f * strength));
+        glow.addColour (0.85, tone.withAlpha (0.05f * strength));
+        g.setGradientFill (glow);
+        g.fillRect (juce::Rectangle<float> (x1 - 0.18f * width, p.y0, width * 1.36f, radius));
+    }
+
+    const auto gridFont = vantor4::glass::makeKernedFont (9.0f, 0.04f, false);
+    for (const int level : gridLevels)
+    {
+        const float y = p.yOfLevel ((float)level);
+        g.setColour (colour (theme::gridLine));
+        g.fillRect (p.x0, y, p.width, 1.0f);
+        g.setColour (colour (theme::statusGrey));
+        drawText (g, juce::String (level), { p.x0 + p.width - 12.0f - 26.0f, y - 12.0f, 26.0f, 10.0f }, gridFont,
+                  juce::Justification::centredRight);
+    }
+
+    g.setColour (colour (theme::statusGrey));
+    for (int i = 0; i < 8; ++i)
+        drawText (g, labelTexts[i], { p.xOfFrequency (labelFrequencies[i]) - 18.0f, p.height + 3.0f, 36.0f, 12.0f },
+                  gridFont, juce::Justification::centred);
+
+    vantor4::glass::paintVignette (g, area, 0.14f);
+    vantor4::glass::paintGrain (g, area, 0.008f);
+    needsBackground = false;
+}
+
+void SpectrumCrossoverDisplay::paint (juce::Graphics& g)
+{
+    const float scale = std::max (1.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
+    if (std::abs (scale - pixelScale) > 1e-4f)
+    {
+        pixelScale = scale;
+        needsBackground = true;
+        previousBackground = {};
+        backgroundFade = 1.0f;
+    }
+    if (needsBackground && !getLocalBounds().isEmpty())
+        renderBackground (pixelScale);
+
+    const auto area = getLocalBounds().toFloat();
+    if (!background.isValid())
+    {
+        g.fillAll (colour (theme::panelBase));
+    }
+    else
+    {
+        if (opacity < 0.996f)
+            g.fillAll (colour (theme::panelBase));
+        const auto draw = [&g, &area] (const juce::Image& image, float alpha)
+        {
+            g.setOpacity (alpha);
+            g.drawImage (image, area, juce::RectanglePlacement::stretchToFit);
+        };
+        if (backgroundFade < 1.0f && previousBackground.isValid())
+        {
+            draw (previousBackground, opacity);
+            draw (background, vantor4::glass::easeMotion (backgroundFade) * opacity);
+        }
+        else
+        {
+            draw (background, opacity);
+        }
+        g.setOpacity (1.0f);
+    }
+
+    const auto p = plot();
+    if (p.width <= 0.0f || p.height <= 0.0f)
+        return;
+
+    paintSpectrum (g, p, pre, false);
+    paintSpectrum (g, p, post, true);
+
+    const auto xovers = crossovers();
+    for (int band = 0; band < 6; ++band)
+        paintBand (g, p, band, xovers);
+    paintCrossovers (g, p, xovers);
+}
+
+void SpectrumCrossoverDisplay::paintSpectrum (juce::Graphics& g, const spectrum::Plot& p,
+                                              const SpectrumAnalyser::Channel& channel, bool filled)
+{
+    auto path = spectrumPath (p, channel.levels);
+    if (!filled)
+    {
+        g.setColour (colour (theme::mutedText).withAlpha (0.32f));
+        g.strokePath (path, juce::PathStrokeType (1.0f));
+        return;
+    }
+
+    juce::Path fill (path);
+    fill.lineTo (p.x0 + p.width, p.height);
+    fill.lineTo (p.x0, p.height);
+    fill.closeSubPath();
+    g.setGradientFill (juce::ColourGradient (fillTop.withAlpha (0.6f * opacity), 0.0f, 0.3f * p.height,
+                                             fillBottom.withAlpha (0.2f * opacity), 0.0f, p.height, false));
+    g.fillPath (fill);
+
+    g.setColour (colour (theme::postLine).withAlpha (0.1f * opacity));
+    g.strokePath (path, juce::PathStrokeType (4.0f));
+    g.setColour (colour (theme::postLine).withAlpha (0.55f * opacity));
+    g.strokePath (path, juce::PathStrokeType (1.2f));
+}
+
+void SpectrumCrossoverDisplay::paintBand (juce::Graphics& g, const spectrum::Plot& p, int band,
+                                          const std::array<float, 5>& xovers)
+{
+    using spectrum::Hit;
+    const auto c = theme::bandColour (band);
+    const auto span = spectrum::bandSpan (xovers, band);
+    const float x1 = p.xOfFrequency (span.lowHz), x2 = p.xOfFrequency (span.highHz), xc = 0.5f * (x1 + x2);
+    const bool on = bandOn (band);
+
+    if (hover.index == band && hover.kind == Hit::band && band != selectedBand)
+    {
+        g.setColour (c.withAlpha (0.035f));
+        g.fillRect (x1, p.y0, x2 - x1, p.height);
+    }
+
+    // Gain bar: a reduction hangs from the top, a lift rises from the bottom.
+    const float gr = grDisplay[(size_t)band];
+    const float barHeight = spectrum::gainBarHeight (gr, p.height);
+    if (barHeight > 0.75f)
+    {
+        const bool reduction = gr > 0.0f;
+        const float anchored = reduction ? p.y0 : p.height;
+        const float free = reduction ? p.y0 + barHeight : p.height - barHeight;
+        g.setGradientFill (juce::ColourGradient (c.withAlpha (0.04f * opacity), 0.0f, anchored,
+                                                 c.withAlpha (0.22f * opacity), 0.0f, free, false));
+        g.fillRect (x1, std::min (anchored, free), x2 - x1, barHeight);
+        g.setColour (c.withAlpha (0.2f * opacity));
+        g.drawLine (x1, free, x2, free, 4.5f);
+        g.setColour (theme::liftedTowardWhite (c, 0.714f).withAlpha (0.95f * opacity));
+        g.drawLine (x1, free, x2, free, 1.2f);
+
+        if (std::abs (gr) > 0.55f)
+        {
+            const float plate = reduction ? 38.0f : 80.0f, box = reduction ? 48.0f : 84.0f;
+            g.setColour (colour (theme::panelBase).withAlpha (0.45f * opacity));
+            g.fillRoundedRectangle (xc - plate / 2.0f, 43.5f, plate, 13.0f, 3.0f);
+            g.setColour (theme::liftedTowardWhite (c, 0.769f).withAlpha (0.92f * opacity));
+            drawText (g, grLabel[(size_t)band], { xc - box / 2.0f, 44.0f, box, 12.0f },
+                      vantor4::glass::makeFont (11.0f, true), juce::Justification::centred);
+        }
+    }
+
+    // Threshold line, bright while hovered or dragged.
+    const bool hot =
+        (hover.kind == Hit::threshold && hover.index == band) || (drag.kind == Hit::threshold && drag.index == band);
+    const float threshold = raw (rawThreshold + band);
+    const float y = p.yOfLevel (threshold);
+    g.setColour (c.withAlpha (hot ? 0.95f : (on ? 0.55f : 0.25f)));
+    g.drawLine (x1 + 6.0f, y, x2 - 6.0f, y, hot ? 2.2f : 1.4f);
+    if (hot)
+    {
+        g.setColour (colour (theme::brightText));
+        drawText (g, juce::String (threshold, 1) + " dB", { xc - 32.0f, y - 18.0f - 7.0f, 64.0f, 14.0f },
+                  vantor4::glass::makeFont (10.0f, true), juce::Justification::centred);
+    }
+
+    g.setColour (band == selectedBand ? c.brighter (0.3f) : colour (theme::mutedText));
+    drawText (g, "B" + juce::String (band + 1), { xc - 15.0f, 8.0f, 30.0f, 12.0f },
+              vantor4::glass::makeKernedFont (9.5f, 0.08f, true), juce::Justification::centred);
+
+    // Solo and mute boxes.
+    const auto chip = [&] (juce::Rectangle<float> box, bool engaged, juce::Colour onColour, Hit kind, const char* text)
+    {
+        const bool hovered = hover.kind == kind && hover.index == band;
+        if (engaged)
+        {
+            g.setColour (onColour);
+            g.fillRoundedRectangle (box, 3.0f);
+            g.setColour (colour (theme::panelBase));
+        }
+        else
+        {
+            g.setColour (colour (theme::surface).withAlpha (hovered ? 1.0f : 0.75f));
+            g.fillRoundedRectangle (box, 3.0f);
+            g.setColour (colour (theme::rule));
+            g.drawRoundedRectangle (box, 3.0f, 1.0f);
+            g.setColour (colour (hovered ? theme::brightText : theme::mutedText));
+        }
+        drawText (g, text, box, vantor4::glass::makeFont (8.5f, true), juce::Justification::centred);
+    };
+    chip (spectrum::soloBox (xc), raw (rawSolo + band) > 0.5f, c, Hit::solo, "S");
+    chip (spectrum::muteBox (xc), raw (rawMute + band) > 0.5f, colour (theme::mutedText), Hit::mute, "M");
+
+    if (!on)
+    {
+        g.setColour (colour (theme::statusGrey));
+        drawText (g, "COMP OFF", { xc - 30.0f, 47.0f, 60.0f, 10.0f }, vantor4::glass::makeKernedFont (9.0f, 0.1f, true),
+                  juce::Justification::centred);
+    }
+}
+
+void SpectrumCrossoverDisplay::paintCrossovers (juce::Graphics& g, const spectrum::Plot& p,
+                                                const std::array<float, 5>& xovers)
+{
+    using spectrum::Hit;
+    for (int i = 0; i < 5; ++i)
+    {
+        const bool hot =
+            (hover.kind == Hit::crossover && hover.index == i) || (drag.kind == Hit::crossover && drag.index == i);
+        const float x = p.xOfFrequency (xovers[(size_t)i]);
+
+        if (hot)
+            g.setColour (colour (theme::hotAccent).withAlpha (0.9f));
+        else
+            g.setColour (colour (theme::rule).brighter (0.8f));
+        g.drawLine (x, p.y0, x, p.height, hot ? 1.8f : 1.1f);
+
+        const float handle = hot ? 7.0f : 5.0f;
+        g.setColour (colour (hot ? theme::hotAccentLight : theme::mutedText));
+        g.fillEllipse (x - handle / 2.0f, 8.0f - handle / 2.0f, handle, handle);
+
+        if (hot)
+        {
+            g.setColour (colour (theme::brightText));
+            drawText (g, spectrum::crossoverLabel (xovers[(size_t)i]), { x - 35.0f, 15.0f, 70.0f, 14.0f },
+                      vantor4::glass::makeFont (10.0f, true), juce::Justification::centred);
+        }
+    }
+}
+} // namespace mbcui

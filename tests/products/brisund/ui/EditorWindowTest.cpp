@@ -1,0 +1,212 @@
+#include "EditorFixture.h"
+
+#include "products/brisund/ui/EditorTheme.h"
+#include "tests/shared/ui/UiTestSupport.h"
+
+using namespace mbcui;
+
+TEST_F (EditorFixture, WindowSizeLimitsAndAccessibleText)
+{
+    EXPECT_EQ (editor->getWidth(), 1120);
+    EXPECT_EQ (editor->getHeight(), 800);
+    EXPECT_TRUE (editor->isResizable());
+    auto* c = editor->getConstrainer();
+    ASSERT_NE (c, nullptr);
+    EXPECT_EQ (c->getMinimumWidth(), 924);
+    EXPECT_EQ (c->getMinimumHeight(), 660);
+    EXPECT_EQ (c->getMaximumWidth(), 1680);
+    EXPECT_EQ (c->getMaximumHeight(), 1200);
+
+    EXPECT_EQ (editor->getTitle(), "Brisund Multiband Compressor");
+    EXPECT_EQ (editor->getDescription(), "6-band multiband compressor with a dual-stage Brisunds Engine");
+    EXPECT_TRUE (editor->getWantsKeyboardFocus());
+    EXPECT_EQ (display().getTitle(), "Spectrum and crossover display");
+}
+
+TEST_F (EditorFixture, ControlsSitWhereTheLayoutPutsThemAtEverySize)
+{
+    for (const auto size : { juce::Point<int> (1120, 800), juce::Point<int> (924, 660), juce::Point<int> (1680, 1200) })
+    {
+        editor->setSize (size.x, size.y);
+        const auto l = computeEditorLayout (size.x, size.y);
+        const auto bar = computeBandBarLayout (l.bandBar, l.c);
+        SCOPED_TRACE (size.toString());
+        EXPECT_EQ (presetBox().getBounds(), l.presetBox);
+        EXPECT_EQ (button ("LINK ALL").getBounds(), l.linkAll);
+        EXPECT_EQ (display().getBounds(), l.display);
+        EXPECT_EQ (knobCaptioned ("MIX").getBounds(), l.mix);
+        EXPECT_EQ (knobCaptioned ("IN DRIVE").getBounds(), l.inDrive);
+        EXPECT_EQ (bandKnob (0, BandControls::threshold).getBounds(), bar.knobs[0]);
+        EXPECT_EQ (editor->bandControls (0).mute.getBounds(), bar.mute);
+        EXPECT_FLOAT_EQ (bandKnob (0, BandControls::ratio).getUiScale(), l.knobScale);
+        EXPECT_FLOAT_EQ (display().plot().x0, (float)l.displayLeftMargin);
+        EXPECT_FLOAT_EQ (display().plot().height, (float)(l.display.getHeight() - l.displayBottomMargin - 18));
+    }
+}
+
+TEST_F (EditorFixture, KeysSelectBandsToggleTheShownBandAndLeaveTypingAlone)
+{
+    settle();
+    EXPECT_TRUE (editor->keyPressed (juce::KeyPress ('4', {}, '4')));
+    EXPECT_EQ (editor->getShownBand(), 3);
+    EXPECT_FALSE (editor->keyPressed (juce::KeyPress ('1', juce::ModifierKeys::shiftModifier, '!')));
+    EXPECT_EQ (editor->getShownBand(), 3);
+
+    // M toggles band4_mute in one undo step; S and B in either case.
+    editor->keyPressed (juce::KeyPress ('M', {}, 'm'));
+    EXPECT_TRUE (get ("band4_mute") > 0.5f);
+    editor->keyPressed (juce::KeyPress ('S', {}, 'S'));
+    EXPECT_TRUE (get ("band4_solo") > 0.5f);
+    editor->keyPressed (juce::KeyPress ('b', {}, 'b'));
+    EXPECT_FALSE (get ("band4_on") > 0.5f);
+    editor->keyPressed (juce::KeyPress ('A', {}, 'a'));
+    EXPECT_TRUE (processor->usingB.load());
+    editor->keyPressed (juce::KeyPress ('a', {}, 'A'));
+    EXPECT_FALSE (processor->usingB.load());
+
+    // Undo and redo through the keys.
+    set ("band4_ratio", 8.0f);
+    for (int waited = 0; waited < 3000 && !processor->undoManager.canUndo(); waited += 20)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    EXPECT_TRUE (processor->undoManager.canUndo());
+    EXPECT_TRUE (editor->keyPressed (juce::KeyPress ('z', juce::ModifierKeys::commandModifier, 0)));
+    EXPECT_TRUE (editor->keyPressed (juce::KeyPress ('y', juce::ModifierKeys::commandModifier, 0)));
+    EXPECT_TRUE (editor->keyPressed (
+        juce::KeyPress ('z', juce::ModifierKeys::commandModifier | juce::ModifierKeys::shiftModifier, 0)));
+
+    // Typing into an open value entry is never a shortcut.
+    auto& mix = knobCaptioned ("MIX");
+    mix.getReadout()->beginEditing();
+    ASSERT_TRUE (mix.getReadout()->isEditing());
+    ASSERT_NE (dynamic_cast<juce::TextEditor*> (juce::Component::getCurrentlyFocusedComponent()), nullptr);
+    EXPECT_FALSE (editor->keyPressed (juce::KeyPress ('s', {}, 's')));
+    EXPECT_FALSE (editor->keyPressed (juce::KeyPress ('3', {}, '3')));
+    EXPECT_TRUE (get ("band4_solo") > 0.5f);
+    EXPECT_EQ (editor->getShownBand(), 3);
+    mix.endInteraction();
+    editor->grabKeyboardFocus();
+
+    // With the sheet open only Escape acts.
+    EXPECT_TRUE (editor->keyPressed (juce::KeyPress ('/', juce::ModifierKeys::shiftModifier, '?')));
+    EXPECT_TRUE (editor->isShortcutSheetShowing());
+    EXPECT_FALSE (editor->keyPressed (juce::KeyPress ('1', {}, '1')));
+    EXPECT_FALSE (editor->keyPressed (juce::KeyPress ('/', juce::ModifierKeys::shiftModifier, '?')));
+    EXPECT_EQ (editor->getShownBand(), 3);
+    EXPECT_TRUE (editor->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
+    EXPECT_FALSE (editor->isShortcutSheetShowing());
+}
+
+TEST_F (EditorFixture, PresetBoxFollowsHostProgramsAndRestores)
+{
+    frame();
+    EXPECT_EQ (presetBox().getSelectedId(), 0);
+    EXPECT_EQ (presetBox().getText(), "");
+    EXPECT_EQ (presetBox().getTextWhenNothingSelected(), "PRESETS");
+    EXPECT_EQ (presetBox().getNumItems(), processor->getNumPrograms());
+
+    processor->setCurrentProgram (3);
+    frame();
+    EXPECT_EQ (presetBox().getSelectedId(), 4);
+    EXPECT_EQ (presetBox().getText(), processor->getProgramName (3));
+
+    // A restore that names a factory preset shows it, "Default" included.
+    juce::MemoryBlock showingDefault;
+    {
+        MultibandCompressAudioProcessor other;
+        other.setCurrentProgram (0);
+        other.getStateInformation (showingDefault);
+    }
+    processor->setStateInformation (showingDefault.getData(), (int)showingDefault.getSize());
+    frame();
+    EXPECT_EQ (presetBox().getText(), "Default");
+
+    // One that names none selects the current program's item, or shows "PRESETS" for program 0.
+    juce::MemoryBlock showingNone;
+    MultibandCompressAudioProcessor().getStateInformation (showingNone);
+    processor->setStateInformation (showingNone.getData(), (int)showingNone.getSize());
+    frame();
+    EXPECT_EQ (presetBox().getSelectedId(), 4);
+    processor->setCurrentProgram (0);
+    frame();
+    processor->setStateInformation (showingNone.getData(), (int)showingNone.getSize());
+    frame();
+    EXPECT_EQ (presetBox().getSelectedId(), 0);
+    EXPECT_EQ (presetBox().getText(), "");
+}
+
+TEST_F (EditorFixture, LinkAllFollowsTheProcessorAfterARestore)
+{
+    auto& link = button ("LINK ALL");
+    EXPECT_FALSE (link.getToggleState());
+
+    juce::MemoryBlock linked;
+    {
+        MultibandCompressAudioProcessor other;
+        other.setLinkAll (true);
+        other.getStateInformation (linked);
+    }
+    processor->setStateInformation (linked.getData(), (int)linked.getSize());
+    frame();
+    EXPECT_TRUE (link.getToggleState());
+
+    link.triggerClick();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    EXPECT_FALSE (processor->linkAll.load());
+    frame();
+    EXPECT_FALSE (link.getToggleState());
+}
+
+TEST_F (EditorFixture, ClosingWithOpenEditsCommitsNothingAndLeavesNoGesture)
+{
+    vantor4::test::FakeClock clock;
+    vantor4::test::GestureRecorder ratio (parameter ("band1_ratio"), clock);
+    vantor4::test::GestureRecorder crossover (parameter ("xover2"), clock);
+
+    auto& knob = bandKnob (0, BandControls::threshold);
+    knob.getReadout()->beginEditing();
+    knob.getReadout()->getEditor().setText ("-3", false);
+
+    auto& ratioSlider = bandKnob (0, BandControls::ratio).getSlider();
+    ratioSlider.mouseWheelMove (mouse (ratioSlider, { 10.0f, 10.0f }, {}, 1000), notch());
+    display().mouseWheelMove (mouse (display(), { display().plot().xOfFrequency (350.0f), 200.0f }, {}, 2000), notch());
+    EXPECT_EQ (ratio.count ("begin"), 1);
+    EXPECT_EQ (crossover.count ("begin"), 1);
+
+    editor.reset();
+    EXPECT_FLOAT_EQ (get ("band1_thresh"), -18.0f);
+    EXPECT_EQ (ratio.count ("end"), 1);
+    EXPECT_EQ (crossover.count ("end"), 1);
+}
+
+TEST_F (EditorFixture, FramesArePacedAndTheRevealLasts520Milliseconds)
+{
+    EXPECT_DOUBLE_EQ (editor->getMinimumFrameInterval(), 0.0125);
+    editor->handleVBlank (100.0);
+    EXPECT_NEAR (editor->getLastFrameDelta(), 16.666666f, 1e-3f);
+    editor->handleVBlank (100.005); // inside 12.5 ms: ignored
+    editor->handleVBlank (100.030);
+    EXPECT_NEAR (editor->getLastFrameDelta(), 30.0f, 1e-3f);
+    editor->handleVBlank (101.0);
+    EXPECT_NEAR (editor->getLastFrameDelta(), 100.0f, 1e-3f);
+
+    // The reveal ran one frame (waiting to running) and then 130 ms; it ends at 520 ms.
+    EXPECT_EQ (editor->getReveal().state, vantor4::glass::Reveal::running);
+    EXPECT_NEAR (editor->getReveal().elapsedMs, 130.0f, 1e-3f);
+    editor->tickFrame (389.0f);
+    EXPECT_EQ (editor->getReveal().state, vantor4::glass::Reveal::running);
+    editor->tickFrame (1.0f);
+    EXPECT_EQ (editor->getReveal().state, vantor4::glass::Reveal::shown);
+    EXPECT_FLOAT_EQ (display().getOpacity(), 1.0f);
+}
+
+TEST_F (EditorFixture, TheAccentFadesToTheShownBandsColour)
+{
+    settle();
+    EXPECT_EQ (editor->getAccentFade().current(), theme::bandColour (0));
+    editor->selectBand (4);
+    EXPECT_TRUE (editor->getAccentFade().isRunning());
+    EXPECT_EQ (editor->getAccentFade().target, theme::bandColour (4));
+    frame (17);
+    EXPECT_FALSE (editor->getAccentFade().isRunning());
+    EXPECT_EQ (editor->getAccentFade().current(), theme::bandColour (4));
+}
