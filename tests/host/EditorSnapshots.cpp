@@ -4,19 +4,6 @@
 
 namespace talvane::test
 {
-juce::Rectangle<int> waitForViewSize (WindowCapture& capture, const EditorWindow& window, juce::Rectangle<int> expected)
-{
-    juce::Rectangle<int> seen;
-    for (int waited = 0; waited < 5000; waited += 50)
-    {
-        pumpMessages (50);
-        seen = capture.innermostSize (window.nativeWindow());
-        if (seen == expected)
-            break;
-    }
-    return seen;
-}
-
 juce::Image settleAndCapture (WindowCapture& capture, const EditorWindow& window, int milliseconds)
 {
     capture.movePointerAway();

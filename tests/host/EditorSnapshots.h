@@ -5,11 +5,6 @@
 
 namespace talvane::test
 {
-// Waits up to five seconds until the plug-in's own view has followed the
-// host's window to the expected size; the size it has then.
-juce::Rectangle<int> waitForViewSize (WindowCapture& capture, const EditorWindow& window,
-                                      juce::Rectangle<int> expected);
-
 // Parks the pointer, runs the message loop for a while and captures the window.
 juce::Image settleAndCapture (WindowCapture& capture, const EditorWindow& window, int milliseconds);
 

@@ -110,8 +110,20 @@ void MultibandCompressAudioProcessorEditor::visibilityChanged()
 {
     juce::Component::SafePointer<MultibandCompressAudioProcessorEditor> safe (this);
     rendererPreference.applyTo (*this);
-    if (!isVisible() && safe != nullptr)
-        finishPendingGestures();
+    if (isVisible() || safe == nullptr)
+        return;
+
+    if (!finishPendingGestures())
+        return;
+
+    // A hidden window runs no frames: the reveal and the accent fade end at once.
+    if (reveal.state != vantor4::glass::Reveal::shown || accent.isRunning())
+    {
+        reveal.state = vantor4::glass::Reveal::shown;
+        accent.snapTo (accent.target);
+        applyReveal();
+        applyAccent (accent.target);
+    }
 }
 
 void MultibandCompressAudioProcessorEditor::parentHierarchyChanged()

@@ -60,7 +60,8 @@ TEST (BrisundVst3Editor, OpensResizesToItsLimitsAndClosesCleanly)
             SCOPED_TRACE (c.name);
             const auto taken = c.askWidth > 0 ? window.requestSize (c.askWidth, c.askHeight) : window.size();
             EXPECT_EQ (taken, juce::Rectangle<int> (c.width, c.height));
-            EXPECT_EQ (waitForViewSize (capture, window, taken), taken) << "the plug-in's view did not follow";
+            EXPECT_EQ (capture.waitForInnermostSize (window.nativeWindow(), taken), taken)
+                << "the plug-in's view did not follow";
 
             // Long enough for the opening reveal (about half a second) to end.
             const auto shot = settleAndCapture (capture, window, 1500);

@@ -1,5 +1,6 @@
 #include "UiTestSupport.h"
 
+#include "shared/ui/ButtonAttachment.h"
 #include "shared/ui/PrecisionKnob.h"
 #include "shared/ui/TrimTrailingZeros.h"
 
@@ -235,4 +236,16 @@ TEST (PrecisionKnobLayout, StackedAndRowLayouts)
     EXPECT_EQ (row.readout, juce::Rectangle<int> (90, 5, 150, 28));
     EXPECT_EQ (PrecisionKnob::layoutFor (240, 38, 1.0f, 1, true).caption.getWidth(), 84);
     EXPECT_EQ (PrecisionKnob::layoutFor (240, 38, 1.35f, 1, true).caption.getWidth(), 113);
+}
+
+TEST_F (PrecisionKnobTest, ButtonAttachmentShowsTheValueAtOnceOrNothingWithoutTheParameter)
+{
+    juce::TextButton button ("X");
+    button.setToggleState (true, juce::dontSendNotification);
+    EXPECT_EQ (vantor4::ui::makeButtonAttachment (state, "noSuchSwitch", button), nullptr);
+    EXPECT_TRUE (button.getToggleState());
+
+    auto attachment = vantor4::ui::makeButtonAttachment (state, "taps", button); // 1 of 0..4: off
+    ASSERT_NE (attachment, nullptr);
+    EXPECT_FALSE (button.getToggleState());
 }

@@ -1,3 +1,4 @@
+#include "products/brisund/ui/BackdropCache.h"
 #include "products/brisund/ui/BandTexts.h"
 #include "products/brisund/ui/CrossoverValueEntry.h"
 #include "products/brisund/ui/EditorLayout.h"
@@ -236,4 +237,33 @@ TEST (EditorLayout, NumbersAtTheDesignSizeAndBothLimits)
     const auto narrow = computeEditorLayout (300, 800);
     EXPECT_EQ (narrow.presetBox.getWidth(), 0);
     EXPECT_GE (narrow.slotA.getX(), narrow.headerInner.getX());
+}
+
+TEST (BackdropCache, RendersOnlyWithASizeAndReusesItsImages)
+{
+    BackdropCache cache;
+    cache.setBaseColour (juce::Colour (0x80050608));
+    EXPECT_EQ (cache.baseColour, juce::Colour (0xff050608));
+    cache.currentTint = juce::Colour (0xff43a6e0);
+    cache.hasTint = true;
+    cache.renderAll();
+    EXPECT_FALSE (cache.currentImage.isValid()) << "no size, no image";
+
+    cache.width = 64;
+    cache.height = 48;
+    cache.renderAll();
+    ASSERT_TRUE (cache.currentImage.isValid());
+    EXPECT_EQ (cache.currentImage.getFormat(), juce::Image::RGB);
+    EXPECT_FALSE (cache.previousImage.isValid()) << "no crossfade runs";
+    const auto* pixels = juce::Image::BitmapData (cache.currentImage, juce::Image::BitmapData::readOnly).data;
+
+    cache.currentTint = juce::Colour (0xffe5533a);
+    cache.renderAll();
+    EXPECT_EQ (juce::Image::BitmapData (cache.currentImage, juce::Image::BitmapData::readOnly).data, pixels);
+
+    // During a crossfade the previous image is rendered too.
+    cache.crossfadeMs = 280.0f;
+    cache.renderAll();
+    EXPECT_TRUE (cache.isCrossfading());
+    EXPECT_TRUE (cache.previousImage.isValid());
 }

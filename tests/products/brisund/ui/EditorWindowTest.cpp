@@ -199,6 +199,18 @@ TEST_F (EditorFixture, FramesArePacedAndTheRevealLasts520Milliseconds)
     EXPECT_FLOAT_EQ (display().getOpacity(), 1.0f);
 }
 
+TEST_F (EditorFixture, HidingTheWindowEndsTheRevealAndTheAccentFade)
+{
+    frame (2);
+    editor->selectBand (2);
+    ASSERT_EQ (editor->getReveal().state, vantor4::glass::Reveal::running);
+    ASSERT_TRUE (editor->getAccentFade().isRunning());
+    editor->setVisible (false);
+    EXPECT_EQ (editor->getReveal().state, vantor4::glass::Reveal::shown);
+    EXPECT_FALSE (editor->getAccentFade().isRunning());
+    EXPECT_EQ (editor->getAccentFade().current(), theme::bandColour (2));
+}
+
 TEST_F (EditorFixture, TheAccentFadesToTheShownBandsColour)
 {
     settle();
