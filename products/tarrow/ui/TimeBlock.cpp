@@ -1,0 +1,560 @@
+#include "products/tarrow/ui/TimeBlock.h"
+
+#include "products/tarrow/SkerrowDelayAudioProcessor.h"
+#include "products/tarrow/ui/ValueText.h"
+#include "shared/ui/ButtonAttachment.h"
+#include "shared/ui/GlassFonts.h"
+
+namespace skerrowui
+{
+namespace
+{
+vantor4::ui::FeelSpec freeTimeFeel()
+{
+    vantor4::ui::FeelSpec f;
+    f.mode = vantor4::ui::FeelSpec::logRatio;
+    f.step = std::exp2 (1.0 / 12.0);
+    f.fineStep = std::exp2 (1.0 / 120.0);
+    f.reference = 1.0;
+    f.fineDragFactor = 0.1;
+    return f;
+}
+
+juce::String engineLetter (int engine)
+{
+    return engine == 0 ? "A" : "B";
+}
+} // namespace
+
+TimeBlock::TimeBlock (SkerrowDelayAudioProcessor& p, int e) : processor (p), engine (e)
+{
+    auto& tree = processor.parameters;
+    timeId = skerrow::engineParamId (engine, "time");
+    syncId = skerrow::engineParamId (engine, "sync");
+    divisionId = skerrow::engineParamId (engine, "division");
+    modeId = skerrow::engineParamId (engine, "timeMode");
+    timeParam = tree.getParameter (timeId);
+    syncParam = tree.getParameter (syncId);
+    divisionParam = tree.getParameter (divisionId);
+    modeParam = tree.getParameter (modeId);
+    syncRaw = tree.getRawParameterValue (syncId);
+    timeRaw = tree.getRawParameterValue (timeId);
+    divisionRaw = tree.getRawParameterValue (divisionId);
+    modeRaw = tree.getRawParameterValue (modeId);
+
+    auto* undo = &processor.undoManager;
+    coalescer.setBeforeBegin ([undo] { undo->beginNewTransaction ("Delay time"); });
+
+    setTooltip ("TIME — drag the readout to scrub: note divisions when synced, 1–4000 ms free. Shift = fine, wheel "
+                "steps, double-click resets");
+
+    juce::Component::SafePointer<TimeBlock> safe (this);
+    syncButton.setClickingTogglesState (true);
+    syncButton.setTooltip ("SYNC — locks this engine's time to the host tempo; 21 note values, triplet and dotted "
+                           "included");
+    addAndMakeVisible (syncButton);
+    syncAttachment = vantor4::ui::makeButtonAttachment (tree, syncId, syncButton);
+
+    tapButton.setTooltip ("TAP — tap a tempo to set this engine's free time; taps switch SYNC off");
+    tapButton.onClick = [safe]
+    {
+        if (safe != nullptr)
+            safe->tap (juce::Time::getMillisecondCounterHiRes());
+    };
+    addAndMakeVisible (tapButton);
+
+    modeButton.setTooltip ("TIME MODE — REPITCH glides like a tape transport (doppler), FADE crossfades cleanly at "
+                           "constant pitch");
+    modeButton.onClick = [safe]
+    {
+        if (safe != nullptr)
+            safe->toggleTimeMode();
+    };
+    addAndMakeVisible (modeButton);
+
+    for (const auto& id : { timeId, syncId, divisionId, modeId })
+        tree.addParameterListener (id, this);
+
+    const auto prefix = "Engine " + engineLetter (engine);
+    setTitle (prefix + " time");
+    setDescription ("drag the readout to scrub the delay time");
+    syncButton.setTitle (prefix + " sync");
+    syncButton.setDescription ("sync the delay time to the host tempo");
+    tapButton.setTitle (prefix + " tap tempo");
+    tapButton.setDescription ("tap a tempo to set the free delay time");
+    modeButton.setTitle (prefix + " time-change mode");
+    modeButton.setDescription ("repitch glides like tape, fade crossfades at constant pitch");
+    for (juce::Component* c : { (juce::Component*)this, (juce::Component*)&syncButton, (juce::Component*)&tapButton,
+                                (juce::Component*)&modeButton })
+        c->setWantsKeyboardFocus (true);
+
+    if (timeParam != nullptr)
+    {
+        entry = std::make_unique<vantor4::ui::ParameterValueEntry> (*timeParam, prefix + " time", juce::String(), undo);
+        entry->setShowsCaption (false);
+        entry->setComponentID (timeId);
+        entry->setFeel (freeTimeFeel());
+        const auto id = timeId;
+        entry->setTextConverters ([] (float v) { return juce::String (v, 2) + " ms"; },
+                                  [id] (const juce::String& t) { return parseValueText (t, id); });
+        entry->onBeforeEdit = [safe]
+        {
+            if (safe == nullptr)
+                return;
+            safe->endDrag();
+            if (safe != nullptr && safe->onInteraction)
+                safe->onInteraction();
+        };
+        addChildComponent (*entry);
+    }
+
+    editButton.setTooltip ("Enter an exact free time, or choose a synced note division. The main readout still "
+                           "scrubs and double-click resets.");
+    editButton.onClick = [safe]
+    {
+        if (safe != nullptr)
+            safe->openEdit();
+    };
+    addAndMakeVisible (editButton);
+
+    syncButton.onClick = [safe]
+    {
+        if (safe == nullptr)
+            return;
+        safe->finishPendingEdits();
+        if (safe != nullptr && safe->onInteraction)
+            safe->onInteraction();
+    };
+
+    setInterceptsMouseClicks (true, true);
+    refresh();
+}
+
+TimeBlock::~TimeBlock()
+{
+    finishPendingEdits();
+    for (const auto& id : { timeId, syncId, divisionId, modeId })
+        processor.parameters.removeParameterListener (id, this);
+}
+
+bool TimeBlock::isSynced() const
+{
+    return syncRaw != nullptr && syncRaw->load() > 0.5f;
+}
+
+int TimeBlock::currentDivision() const
+{
+    return divisionRaw != nullptr ? juce::jlimit (0, 20, juce::roundToInt (divisionRaw->load())) : 13;
+}
+
+juce::RangedAudioParameter* TimeBlock::wheelTarget() const
+{
+    return isSynced() ? divisionParam : timeParam;
+}
+
+void TimeBlock::setAccent (juce::Colour c)
+{
+    accent = c;
+    if (entry != nullptr)
+        entry->setColours (juce::Colour (0xff171b20), juce::Colour (0xfff2f5f8), c);
+    repaint();
+}
+
+void TimeBlock::parameterChanged (const juce::String&, float)
+{
+    dirty.store (true);
+}
+
+void TimeBlock::hideEntry()
+{
+    if (entry == nullptr)
+        return;
+    entry->cancelEditing();
+    entry->getCoalescer().flush();
+    entry->setVisible (false);
+}
+
+void TimeBlock::finishPendingEdits()
+{
+    juce::Component::SafePointer<TimeBlock> safe (this);
+    hideEntry();
+    if (safe != nullptr)
+        endDrag();
+}
+
+void TimeBlock::endDrag()
+{
+    pressed = false;
+    juce::Component::SafePointer<TimeBlock> safe (this);
+    coalescer.flush();
+    if (safe == nullptr)
+        return;
+    dragStarted = false;
+    if (timeGestureOpen && timeParam != nullptr)
+    {
+        timeGestureOpen = false;
+        timeParam->endChangeGesture();
+    }
+    if (safe != nullptr && divisionGestureOpen && divisionParam != nullptr)
+    {
+        divisionGestureOpen = false;
+        divisionParam->endChangeGesture();
+    }
+}
+
+void TimeBlock::refresh()
+{
+    if (!isSynced())
+    {
+        mainText = timerules::freeTimeText (timeRaw != nullptr ? timeRaw->load() : 500.0f);
+        subText = {};
+    }
+    else
+    {
+        const int i = currentDivision();
+        mainText = skerrow::noteDivisions()[(size_t)i].label;
+        subText = timerules::syncedSubText (i, (double)skerrow::DelayReadout::read (processor.core.readout.bpm));
+    }
+    const juce::String mode = modeRaw != nullptr && modeRaw->load() > 0.5f ? "FADE" : "REPITCH";
+    if (modeButton.getButtonText() != mode)
+    {
+        modeButton.setButtonText (mode);
+        modeButton.repaint();
+    }
+}
+
+void TimeBlock::tick()
+{
+    if (entry != nullptr && entry->isVisible() && (!entry->isEditing() || isSynced()))
+        hideEntry();
+
+    const float published = skerrow::DelayReadout::read (processor.core.readout.timeMs[engine]);
+    if (std::abs (published - shownEngineTime) > 0.05f)
+    {
+        shownEngineTime = published;
+        repaint();
+    }
+    if (dirty.exchange (false))
+    {
+        refresh();
+        repaint();
+    }
+}
+
+void TimeBlock::setWithGesture (juce::RangedAudioParameter* p, float realValue)
+{
+    if (p == nullptr)
+        return;
+    juce::Component::SafePointer<TimeBlock> safe (this);
+    p->beginChangeGesture();
+    if (safe == nullptr)
+        return;
+    p->setValueNotifyingHost (p->convertTo0to1 (realValue));
+    if (safe != nullptr)
+        p->endChangeGesture();
+}
+
+void TimeBlock::toggleTimeMode()
+{
+    juce::Component::SafePointer<TimeBlock> safe (this);
+    finishPendingEdits();
+    if (safe != nullptr && onInteraction)
+        onInteraction();
+    if (safe == nullptr || modeParam == nullptr)
+        return;
+    processor.undoManager.beginNewTransaction ("Time mode");
+    setWithGesture (modeParam, modeParam->getValue() > 0.5f ? 0.0f : 1.0f);
+}
+
+void TimeBlock::tap (double nowMs)
+{
+    juce::Component::SafePointer<TimeBlock> safe (this);
+    finishPendingEdits();
+    if (safe != nullptr && onInteraction)
+        onInteraction();
+    if (safe == nullptr)
+        return;
+
+    const auto time = taps.tap (nowMs);
+    if (!time)
+        return;
+
+    processor.undoManager.beginNewTransaction ("Tap tempo");
+    if (isSynced() && syncParam != nullptr)
+        syncParam->setValueNotifyingHost (0.0f);
+    if (safe != nullptr)
+        setWithGesture (timeParam, *time);
+}
+
+void TimeBlock::openEdit()
+{
+    juce::Component::SafePointer<TimeBlock> safe (this);
+    finishPendingEdits();
+    if (safe != nullptr && onInteraction)
+        onInteraction();
+    if (safe == nullptr)
+        return;
+
+    if (!isSynced())
+    {
+        if (entry != nullptr)
+        {
+            entry->setVisible (true);
+            entry->beginEditing();
+        }
+        return;
+    }
+
+    juce::PopupMenu menu;
+    const auto& divisions = skerrow::noteDivisions();
+    const int current = currentDivision();
+    for (int i = 0; i < (int)divisions.size(); ++i)
+        menu.addItem (i + 1, divisions[(size_t)i].label, true, i == current);
+
+    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&editButton),
+                        [safe] (int id)
+                        {
+                            if (safe == nullptr || id < 1 || id > 21)
+                                return;
+                            safe->finishPendingEdits();
+                            if (safe != nullptr && safe->onInteraction)
+                                safe->onInteraction();
+                            if (safe == nullptr)
+                                return;
+                            safe->processor.undoManager.beginNewTransaction ("Delay division");
+                            safe->setWithGesture (safe->divisionParam, (float)(id - 1));
+                        });
+}
+
+void TimeBlock::mouseMove (const juce::MouseEvent& e)
+{
+    const bool now = scrubArea.contains (e.getPosition());
+    if (now == hovered)
+        return;
+    hovered = now;
+    setMouseCursor (hovered ? juce::MouseCursor::UpDownLeftRightResizeCursor : juce::MouseCursor::NormalCursor);
+    repaint();
+}
+
+void TimeBlock::mouseDown (const juce::MouseEvent& e)
+{
+    juce::Component::SafePointer<TimeBlock> safe (this);
+    finishPendingEdits();
+    if (safe != nullptr && onInteraction)
+        onInteraction();
+    if (safe == nullptr)
+        return;
+
+    auto* parent = getParentComponent();
+    pressed = isEnabled() && (parent == nullptr || parent->isEnabled()) && scrubArea.contains (e.getPosition()) &&
+              e.mods.isLeftButtonDown();
+    dragStarted = false;
+    accumulated = 0.0f;
+    lastDx = lastDy = 0;
+    pressPoint = e.getPosition();
+    dragStartTime = timeRaw != nullptr ? timeRaw->load() : 500.0f;
+    dragStartDivision = currentDivision();
+}
+
+void TimeBlock::mouseDrag (const juce::MouseEvent& e)
+{
+    if (!pressed)
+        return;
+
+    const int dx = e.getPosition().x - pressPoint.x;
+    const int dy = e.getPosition().y - pressPoint.y;
+    juce::Component::SafePointer<TimeBlock> safe (this);
+
+    if (!dragStarted)
+    {
+        if (std::abs (dx) < 4 && std::abs (dy) < 4)
+            return;
+        dragStarted = true;
+        coalescer.flush();
+        if (safe == nullptr)
+            return;
+        processor.undoManager.beginNewTransaction ("Delay time");
+        if (timeParam != nullptr)
+        {
+            timeParam->beginChangeGesture();
+            timeGestureOpen = true;
+        }
+        if (safe != nullptr && divisionParam != nullptr)
+        {
+            divisionParam->beginChangeGesture();
+            divisionGestureOpen = true;
+        }
+        if (safe == nullptr)
+            return;
+    }
+
+    const bool fine = e.mods.isShiftDown();
+    accumulated += timerules::scrubTravel (dx - lastDx, dy - lastDy, fine);
+    lastDx = dx;
+    lastDy = dy;
+
+    if (!isSynced())
+    {
+        if (timeParam != nullptr)
+            timeParam->setValueNotifyingHost (
+                timeParam->convertTo0to1 (timerules::scrubbedTime (dragStartTime, accumulated)));
+    }
+    else if (divisionParam != nullptr)
+    {
+        const int index = timerules::scrubbedDivision (dragStartDivision, accumulated);
+        const float normalised = (float)index / 20.0f;
+        if (std::abs (divisionParam->getValue() - normalised) > 0.001f)
+            divisionParam->setValueNotifyingHost (normalised);
+    }
+    if (safe != nullptr)
+        repaint();
+}
+
+void TimeBlock::mouseUp (const juce::MouseEvent&)
+{
+    endDrag();
+}
+
+void TimeBlock::focusLost (FocusChangeType)
+{
+    endDrag();
+}
+
+void TimeBlock::mouseDoubleClick (const juce::MouseEvent& e)
+{
+    if (!scrubArea.contains (e.getPosition()))
+        return;
+    auto* target = wheelTarget();
+    juce::Component::SafePointer<TimeBlock> safe (this);
+    finishPendingEdits();
+    if (safe != nullptr && onInteraction)
+        onInteraction();
+    if (safe == nullptr || target == nullptr)
+        return;
+    processor.undoManager.beginNewTransaction ("Reset delay time");
+    target->beginChangeGesture();
+    if (safe == nullptr)
+        return;
+    target->setValueNotifyingHost (target->getDefaultValue());
+    if (safe != nullptr)
+        target->endChangeGesture();
+}
+
+void TimeBlock::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& w)
+{
+    if (!scrubArea.contains (e.getPosition()))
+    {
+        juce::Component::mouseWheelMove (e, w);
+        return;
+    }
+    juce::Component::SafePointer<TimeBlock> safe (this);
+    hideEntry();
+    if (safe == nullptr)
+        return;
+    if (timeGestureOpen || divisionGestureOpen)
+    {
+        const bool wasPressed = pressed;
+        endDrag();
+        pressed = wasPressed;
+    }
+    if (safe != nullptr && onInteraction)
+        onInteraction();
+    if (safe == nullptr)
+        return;
+
+    const bool synced = isSynced();
+    auto* target = synced ? divisionParam : timeParam;
+    if (target == nullptr)
+        return;
+    coalescer.setParameter (target);
+    const int steps = wheel.stepsFor (w, e.eventTime.toMilliseconds());
+    if (steps == 0)
+    {
+        coalescer.keepOpen();
+        return;
+    }
+    if (synced)
+        coalescer.setValue ((float)timerules::stepDivisionByLength (currentDivision(), steps));
+    else
+        coalescer.nudge (steps, freeTimeFeel(), e.mods.isShiftDown());
+}
+
+bool TimeBlock::keyPressed (const juce::KeyPress& key)
+{
+    const auto mods = key.getModifiers();
+    if (key.getKeyCode() == juce::KeyPress::returnKey && !mods.isShiftDown() && !mods.isCtrlDown() && !mods.isAltDown())
+    {
+        openEdit();
+        return true;
+    }
+    return false;
+}
+
+void TimeBlock::visibilityChanged()
+{
+    if (!isVisible())
+        finishPendingEdits();
+}
+
+void TimeBlock::enablementChanged()
+{
+    if (!isEnabled())
+        finishPendingEdits();
+}
+
+void TimeBlock::paint (juce::Graphics& g)
+{
+    const int w = getWidth();
+    int y = 0;
+    g.setColour (juce::Colour (0xff79818c));
+    g.setFont (vantor4::glass::makeKernedFont (9.5f, 0.12f, true));
+    g.drawText ("TIME", 0, y, w, captionHeight, juce::Justification::centredLeft, false);
+    y += captionHeight;
+
+    g.setColour (juce::Colour (0xfff2f5f8).withAlpha ((juce::uint8) (hovered ? 255 : 240)));
+    g.setFont (vantor4::glass::makeFont (mainFontSize, false));
+    g.drawText (mainText, 0, y, w, mainRowHeight, juce::Justification::centredLeft, true);
+    y += mainRowHeight;
+
+    g.setColour (dragStarted ? accent : juce::Colour (0xff79818c));
+    g.setFont (vantor4::glass::makeFont (11.0f, false));
+    const auto sub = subText.isNotEmpty() ? subText : juce::String (shownEngineTime, 1) + " ms";
+    g.drawText (sub, 0, y, w, subRowHeight, juce::Justification::centredLeft, true);
+}
+
+void TimeBlock::resized()
+{
+    const int width = getWidth();
+    const int h = juce::jmax (getHeight(), 40);
+    buttonRowHeight = juce::jlimit (20, 30, 28 * h / 100);
+    captionHeight = h < 84 ? 10 : 12;
+    subRowHeight = h < 84 ? 11 : 13;
+    const int c = juce::jmax (22, h + (h < 84 ? 4 : 0) - buttonRowHeight - 28);
+    mainFontSize = juce::jlimit (22.0f, 46.0f, 0.9f * (float)c);
+    mainRowHeight = juce::jmin ((int)(1.18f * mainFontSize), c);
+
+    const int b = buttonRowHeight;
+    const int rowY = getHeight() - juce::jmin (getHeight(), b);
+    const int rowH = juce::jmin (getHeight(), b);
+    const int w1 = juce::jmin (width, juce::jmin (66, (width - 8) / 3));
+    syncButton.setBounds (0, rowY, w1, rowH);
+    int x = w1;
+    int remaining = width - w1;
+    const int g1 = juce::jmin (4, remaining);
+    x += g1;
+    remaining -= g1;
+    const int w2 = juce::jmin (remaining, juce::jmin (66, (width - 8) / 3));
+    tapButton.setBounds (x, rowY, w2, rowH);
+    x += w2;
+    remaining -= w2;
+    const int g2 = juce::jmin (4, remaining);
+    x += g2;
+    remaining -= g2;
+    modeButton.setBounds (x, rowY, juce::jmin (remaining, 70), rowH);
+
+    scrubArea = { 0, 0, width, juce::jmax (0, getHeight() - b - 3) };
+    editButton.setBounds (width - 44, 0, 44, juce::jmax (18, captionHeight));
+    if (entry != nullptr)
+        entry->setBounds (0, captionHeight, width, juce::jmax (26, mainRowHeight));
+}
+} // namespace skerrowui
