@@ -126,6 +126,7 @@ public:
     float pixelsPerMs() const { return (timeRight() - timeLeft()) / juce::jmax (timeRangeMs, 1.0f); }
 
     StageTarget targetAt (juce::Point<float> p) const;
+    juce::PopupMenu buildLaneMenu (int lane) const;
     void showLaneMenu (int lane);
     void applyLaneMenuResult (int lane, int item);
     void updateReadout();

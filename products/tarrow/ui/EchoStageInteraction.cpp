@@ -364,17 +364,8 @@ void EchoStageDisplay::mouseWheelMove (const juce::MouseEvent& e, const juce::Mo
     readoutHoldMs = juce::jmax (850.0f, readoutHoldMs);
 }
 
-void EchoStageDisplay::showLaneMenu (int laneIndex)
+juce::PopupMenu EchoStageDisplay::buildLaneMenu (int laneIndex) const
 {
-    juce::Component::SafePointer<EchoStageDisplay> safe (this);
-    endInteraction();
-    if (safe == nullptr)
-        return;
-    if (onLaneTouched)
-        onLaneTouched (laneIndex);
-    if (safe == nullptr)
-        return;
-
     const auto& l = lanes[(size_t)laneIndex];
     const int character = juce::jlimit (0, 3, juce::roundToInt (rawOf (l.characterRaw, 1.0f)));
     juce::PopupMenu menu;
@@ -390,6 +381,21 @@ void EchoStageDisplay::showLaneMenu (int laneIndex)
     menu.addSeparator();
     menu.addItem (copyToOther, laneIndex == 0 ? "Copy A to B" : "Copy B to A");
 
+    return menu;
+}
+
+void EchoStageDisplay::showLaneMenu (int laneIndex)
+{
+    juce::Component::SafePointer<EchoStageDisplay> safe (this);
+    endInteraction();
+    if (safe == nullptr)
+        return;
+    if (onLaneTouched)
+        onLaneTouched (laneIndex);
+    if (safe == nullptr)
+        return;
+
+    auto menu = buildLaneMenu (laneIndex);
     menu.showMenuAsync (juce::PopupMenu::Options().withMousePosition().withParentComponent (getTopLevelComponent()),
                         [safe, laneIndex] (int result)
                         {

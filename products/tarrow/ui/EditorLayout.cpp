@@ -117,7 +117,7 @@ EditorLayout EditorLayout::compute (int W, int H, bool brandMark, const std::fun
     const bool narrow = F < 114;
     const int knobW = narrow ? 77 : F;
     const int duckW = narrow ? 77 : F - 18;
-    const int g = narrow ? juce::jmax (iw - 802, 0) / 3 + 16 : 16;
+    const int g = narrow ? juce::jmax (rest - 802, 0) / 3 + 16 : 16;
 
     const auto section = [&] (int from, int to) { return juce::Rectangle<int> (from, titleY, to - from, 14); };
 

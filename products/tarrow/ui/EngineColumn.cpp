@@ -230,7 +230,7 @@ std::array<juce::Component*, 16> EngineColumn::dimmableParts()
 
 juce::Colour EngineColumn::tintOf (juce::Colour c)
 {
-    const auto move = [] (juce::uint8 v) { return (juce::uint8) (255 - (255 - (int)v) * 20 / 27); };
+    const auto move = [] (juce::uint8 v) { return (juce::uint8)juce::roundToInt (255.0 - (255.0 - v) * 20.0 / 27.0); };
     return juce::Colour (move (c.getRed()), move (c.getGreen()), move (c.getBlue()), c.getAlpha());
 }
 

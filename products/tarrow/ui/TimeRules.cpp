@@ -50,7 +50,7 @@ double divisionMs (int division, double bpm)
 
 juce::String syncedSubText (int division, double bpm)
 {
-    return juce::String (divisionMs (division, bpm), 1) + " ms at " + juce::String (std::max (bpm, 1.0), 1) + " bpm";
+    return juce::String (divisionMs (division, bpm), 1) + " ms at " + juce::String (bpm, 1) + " bpm";
 }
 
 int stepDivisionByLength (int division, int steps)
