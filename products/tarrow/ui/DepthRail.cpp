@@ -52,6 +52,7 @@ DepthRail::DepthRail (juce::RangedAudioParameter& p, const juce::String& n, juce
     valueBox.setTextConverters ([] (float v) { return juce::String (v, 1) + " %"; },
                                 [] (const juce::String& t) { return vantor4::ui::parseNumber (t, "%"); });
     valueBox.setFeel (nudgeFeel());
+    valueBox.setShowsCaption (false);
     juce::Component::SafePointer<DepthRail> safe (this);
     valueBox.onBeforeEdit = [safe]
     {

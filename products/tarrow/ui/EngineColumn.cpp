@@ -105,10 +105,11 @@ EngineColumn::EngineColumn (SkerrowDelayAudioProcessor& p, int e) : processor (p
     reverseButton.setTooltip ("REVERSE — plays this engine's repeats backwards; the loop keeps recirculating forwards");
     noiseButton.setTooltip (
         "NOISE — the machine's noise floor: hiss, splice, clock whine; wear behaviors stay when off");
+    buttonPress = std::make_unique<PressHook> (interact);
     for (auto* b : { &onButton, &reverseButton, &noiseButton })
     {
         b->setClickingTogglesState (true);
-        b->onClick = interact;
+        buttonPress->attachTo (*b);
         addAndMakeVisible (*b);
     }
     onAttachment = vantor4::ui::makeButtonAttachment (tree, id ("on"), onButton);
@@ -167,7 +168,7 @@ EngineColumn::EngineColumn (SkerrowDelayAudioProcessor& p, int e) : processor (p
         const double reset = engine == 0 ? row.resetA : row.resetB;
         auto f = row.feel;
         f.resetValue = reset;
-        auto knob = std::make_unique<PrecisionKnob> (tree, id (row.suffix), row.label, reset, f, 1);
+        auto knob = std::make_unique<PrecisionKnob> (tree, id (row.suffix), row.label, reset, f, 0);
         knob->setValueText (row.text);
         knob->getSlider().setTooltip (row.tooltip != nullptr ? row.tooltip : (engine == 0 ? widthTipA : widthTipB));
         knob->onInteraction = interact;
@@ -208,6 +209,8 @@ EngineColumn::EngineColumn (SkerrowDelayAudioProcessor& p, int e) : processor (p
 EngineColumn::~EngineColumn()
 {
     finishPendingEdits();
+    for (auto* b : { &onButton, &reverseButton, &noiseButton })
+        b->removeMouseListener (buttonPress.get());
     setLookAndFeel (nullptr);
 }
 

@@ -2,6 +2,7 @@
 
 #include "products/tarrow/ui/DepthRail.h"
 #include "products/tarrow/ui/PrecisionKnob.h"
+#include "products/tarrow/ui/PressHook.h"
 #include "products/tarrow/ui/SkerrowLookAndFeel.h"
 #include "products/tarrow/ui/TimeBlock.h"
 #include "shared/ui/SegmentSelector.h"
@@ -92,6 +93,7 @@ private:
     juce::Colour accent{ 0xffffa94d };
 
     juce::TextButton onButton, noiseButton{ "NOISE" }, reverseButton{ "REVERSE" };
+    std::unique_ptr<PressHook> buttonPress;
     std::unique_ptr<juce::ButtonParameterAttachment> onAttachment, noiseAttachment, reverseAttachment;
     std::unique_ptr<vantor4::glass::SegmentSelector> characterSelector, filterSelector, pitchModeSelector;
     TimeBlock timeBlock;

@@ -117,14 +117,17 @@ TimeBlock::TimeBlock (SkerrowDelayAudioProcessor& p, int e) : processor (p), eng
     };
     addAndMakeVisible (editButton);
 
-    syncButton.onClick = [safe]
-    {
-        if (safe == nullptr)
-            return;
-        safe->finishPendingEdits();
-        if (safe != nullptr && safe->onInteraction)
-            safe->onInteraction();
-    };
+    // The attachment toggles SYNC; a press first ends what is open.
+    syncPress = std::make_unique<PressHook> (
+        [safe]
+        {
+            if (safe == nullptr)
+                return;
+            safe->finishPendingEdits();
+            if (safe != nullptr && safe->onInteraction)
+                safe->onInteraction();
+        });
+    syncPress->attachTo (syncButton);
 
     setInterceptsMouseClicks (true, true);
     refresh();
@@ -133,6 +136,7 @@ TimeBlock::TimeBlock (SkerrowDelayAudioProcessor& p, int e) : processor (p), eng
 TimeBlock::~TimeBlock()
 {
     finishPendingEdits();
+    syncButton.removeMouseListener (syncPress.get());
     for (const auto& id : { timeId, syncId, divisionId, modeId })
         processor.parameters.removeParameterListener (id, this);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "products/tarrow/ui/PressHook.h"
 #include "products/tarrow/ui/TimeRules.h"
 #include "shared/ui/GestureCoalescer.h"
 #include "shared/ui/ParameterValueEntry.h"
@@ -79,6 +80,7 @@ private:
     juce::TextButton editButton{ "EDIT" }, syncButton{ "SYNC" }, tapButton{ "TAP" }, modeButton{ "REPITCH" };
     std::unique_ptr<vantor4::ui::ParameterValueEntry> entry;
     std::unique_ptr<juce::ButtonParameterAttachment> syncAttachment;
+    std::unique_ptr<PressHook> syncPress;
     vantor4::ui::WheelAccumulator wheel;
     vantor4::ui::GestureCoalescer coalescer;
 

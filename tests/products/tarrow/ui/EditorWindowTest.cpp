@@ -117,6 +117,18 @@ TEST_F (TarrowEditorWindow, HostProgramChangesShowWithin20Frames)
     EXPECT_EQ (editor->getPresetBox().getSelectedId(), 6);
 }
 
+TEST_F (TarrowEditorWindow, HostChangesToEngineSwitchesLeaveTheFocusedEngine)
+{
+    settle();
+    ASSERT_EQ (editor->getStage().getSelectedLane(), 0);
+    for (const auto* id : { "b_on", "b_reverse", "b_noise", "b_sync" })
+        set (id, get (id) > 0.5f ? 0.0f : 1.0f);
+    pump (200);
+    frame (5);
+    EXPECT_EQ (editor->getStage().getSelectedLane(), 0);
+    EXPECT_TRUE (editor->column (0).isFocused());
+}
+
 TEST_F (TarrowEditorWindow, ReducedEffectsPaceFramesAt30Ms)
 {
     EXPECT_DOUBLE_EQ (editor->getMinimumFrameInterval(), 0.0125);
