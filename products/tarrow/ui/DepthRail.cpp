@@ -1,5 +1,6 @@
 #include "products/tarrow/ui/DepthRail.h"
 
+#include "products/tarrow/ui/ParameterGesture.h"
 #include "shared/ui/GlassFonts.h"
 
 #include <cmath>
@@ -10,15 +11,7 @@ namespace
 {
 vantor4::ui::FeelSpec nudgeFeel()
 {
-    vantor4::ui::FeelSpec f;
-    f.mode = vantor4::ui::FeelSpec::offset;
-    f.step = 5.0;
-    f.fineStep = 1.0;
-    f.reference = 0.0;
-    f.fineDragFactor = 0.1;
-    f.snapGrid = 0.0;
-    f.snapWindow = 0.15;
-    return f;
+    return makeFeel (vantor4::ui::FeelSpec::offset, 5.0, 1.0, 0.0);
 }
 } // namespace
 
@@ -177,12 +170,7 @@ void DepthRail::mouseDoubleClick (const juce::MouseEvent& e)
         return;
     if (undoManager != nullptr)
         undoManager->beginNewTransaction ("Depth");
-    parameter.beginChangeGesture();
-    if (safe == nullptr)
-        return;
-    parameter.setValueNotifyingHost (parameter.convertTo0to1 (0.0f));
-    if (safe != nullptr)
-        parameter.endChangeGesture();
+    setAsGesture (&parameter, parameter.convertTo0to1 (0.0f), *this);
 }
 
 void DepthRail::nudge (int steps, bool fine)

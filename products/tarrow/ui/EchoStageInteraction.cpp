@@ -1,5 +1,6 @@
 #include "products/tarrow/SkerrowDelayAudioProcessor.h"
 #include "products/tarrow/ui/EchoStageDisplay.h"
+#include "products/tarrow/ui/ParameterGesture.h"
 #include "products/tarrow/ui/TimeRules.h"
 #include "shared/ui/GlassFonts.h"
 
@@ -11,30 +12,13 @@ namespace
 {
 vantor4::ui::FeelSpec wheelFeel (StageDragKind kind, bool synced)
 {
-    vantor4::ui::FeelSpec f;
-    f.mode = vantor4::ui::FeelSpec::offset;
-    f.step = 5.0;
-    f.fineStep = 1.0;
-    f.reference = 0.0;
-    f.fineDragFactor = 0.1;
-    f.snapGrid = 0.0;
-    f.snapWindow = 0.15;
-    f.resetValue = kind == StageDragKind::feedback ? 50.0 : 0.0;
-    if (kind == StageDragKind::time)
-    {
-        if (synced)
-        {
-            f.step = f.fineStep = 1.0;
-            f.fineDragFactor = 1.0;
-        }
-        else
-        {
-            f.mode = vantor4::ui::FeelSpec::logRatio;
-            f.step = std::exp2 (1.0 / 12.0);
-            f.fineStep = std::exp2 (1.0 / 120.0);
-            f.reference = 1.0;
-        }
-    }
+    using vantor4::ui::FeelSpec;
+    if (kind != StageDragKind::time)
+        return makeFeel (FeelSpec::offset, 5.0, 1.0, 0.0, kind == StageDragKind::feedback ? 50.0 : 0.0);
+    if (!synced)
+        return semitoneFeel (1.0);
+    auto f = makeFeel (FeelSpec::offset, 1.0, 1.0, 0.0);
+    f.fineDragFactor = 1.0;
     return f;
 }
 
@@ -271,15 +255,7 @@ void EchoStageDisplay::endInteraction()
 
 void EchoStageDisplay::resetParameter (juce::RangedAudioParameter* p)
 {
-    if (p == nullptr)
-        return;
-    juce::Component::SafePointer<EchoStageDisplay> safe (this);
-    p->beginChangeGesture();
-    if (safe == nullptr)
-        return;
-    p->setValueNotifyingHost (p->getDefaultValue());
-    if (safe != nullptr)
-        p->endChangeGesture();
+    resetAsGesture (p, *this);
 }
 
 void EchoStageDisplay::mouseDoubleClick (const juce::MouseEvent& e)
@@ -418,40 +394,21 @@ void EchoStageDisplay::applyLaneMenuResult (int laneIndex, int item)
         return;
     processor.undoManager.beginNewTransaction (item == copyToOther ? (laneIndex == 0 ? "Copy A to B" : "Copy B to A")
                                                                    : itemTexts[item]);
-    juce::Component::SafePointer<EchoStageDisplay> safe (this);
     const auto param = [this, laneIndex] (const char* s) { return engineParameter (laneIndex, s); };
-    const auto toggle = [&] (juce::RangedAudioParameter* p)
-    {
-        if (p == nullptr)
-            return;
-        p->beginChangeGesture();
-        if (safe == nullptr)
-            return;
-        p->setValueNotifyingHost (p->getValue() > 0.5f ? 0.0f : 1.0f);
-        if (safe != nullptr)
-            p->endChangeGesture();
-    };
+    const auto toggle = [this] (juce::RangedAudioParameter* p)
+    { return p == nullptr || setAsGesture (p, p->getValue() > 0.5f ? 0.0f : 1.0f, *this); };
 
     switch (item)
     {
     case resetTime:
-        resetParameter (param ("time"));
-        if (safe != nullptr)
-            resetParameter (param ("division"));
+        if (resetAsGesture (param ("time"), *this))
+            resetAsGesture (param ("division"), *this);
         break;
     case resetFeedback:
-        resetParameter (param ("feedback"));
+        resetAsGesture (param ("feedback"), *this);
         break;
     case resetDepth:
-        resetParameter (param ("depth"));
-        break;
-    case resetEngine:
-        for (const auto* s : engineSuffixes())
-        {
-            if (safe == nullptr)
-                return;
-            resetParameter (param (s));
-        }
+        resetAsGesture (param ("depth"), *this);
         break;
     case toggleSync:
         toggle (param ("sync"));
@@ -462,22 +419,17 @@ void EchoStageDisplay::applyLaneMenuResult (int laneIndex, int item)
     case toggleOn:
         toggle (param ("on"));
         break;
+    case resetEngine:
     case copyToOther:
+        // Each of the 21 parameters in its own gesture; copies go to the other engine.
         for (const auto* s : engineSuffixes())
         {
-            if (safe == nullptr)
+            auto* p = param (s);
+            const bool alive = item == resetEngine ? resetAsGesture (p, *this)
+                                                   : p == nullptr || setAsGesture (engineParameter (1 - laneIndex, s),
+                                                                                   p->getValue(), *this);
+            if (!alive)
                 return;
-            auto* from = param (s);
-            auto* to = engineParameter (1 - laneIndex, s);
-            if (from == nullptr || to == nullptr)
-                continue;
-            const float v = from->getValue();
-            to->beginChangeGesture();
-            if (safe == nullptr)
-                return;
-            to->setValueNotifyingHost (v);
-            if (safe != nullptr)
-                to->endChangeGesture();
         }
         break;
     default:

@@ -1,5 +1,7 @@
 #include "products/tarrow/ui/EngineColumn.h"
 
+#include "products/tarrow/ui/ParameterGesture.h"
+
 #include "products/tarrow/SkerrowDelayAudioProcessor.h"
 #include "shared/ui/ButtonAttachment.h"
 #include "shared/ui/GlassFonts.h"
@@ -10,25 +12,9 @@ namespace
 {
 using vantor4::ui::FeelSpec;
 
-FeelSpec feel (int mode, double step, double fineStep, double reference, double snapGrid = 0.0,
-               double detentWindow = 0.0)
-{
-    FeelSpec f;
-    f.mode = mode;
-    f.step = step;
-    f.fineStep = fineStep;
-    f.reference = reference;
-    f.fineDragFactor = 0.1;
-    f.snapGrid = snapGrid;
-    f.snapWindow = 0.15;
-    f.detentValue = 0.0;
-    f.detentWindow = detentWindow;
-    return f;
-}
-
 FeelSpec standardFeel()
 {
-    return feel (FeelSpec::offset, 5.0, 1.0, 0.0);
+    return makeFeel (FeelSpec::offset, 5.0, 1.0, 0.0);
 }
 
 struct KnobRow
@@ -58,8 +44,7 @@ std::vector<KnobRow> knobRows()
           "Double-click resets" },
         { 0, "drive", "DRIVE", 12, 8, percent, standardFeel(),
           "DRIVE — saturation inside the loop, compounding every repeat; 0 is bit-transparent. Double-click resets" },
-        { 1, "filterFreq", "FREQ", 2000, 2000, frequencyText,
-          feel (FeelSpec::logRatio, std::exp2 (1.0 / 12.0), std::exp2 (1.0 / 120.0), 440.0),
+        { 1, "filterFreq", "FREQ", 2000, 2000, frequencyText, semitoneFeel (440.0),
           "FREQ — loop filter corner; every recirculation is filtered again, so repeats darken or thin as they "
           "decay. Double-click resets" },
         { 1, "filterRes", "RES", 15, 15, percent, standardFeel(),
@@ -67,13 +52,14 @@ std::vector<KnobRow> knobRows()
         { 2, "diffuse", "DIFFUSE", 8, 0, percent, standardFeel(),
           "DIFFUSE — smears each repeat through four allpasses without moving its timing; 0 is bit-exact. Steps "
           "aside when the first echo (TIME, with NUDGE) is under 41 ms, where it cannot fit. Double-click resets" },
-        { 2, "pitch", "PITCH", 0, 0, pitchText, feel (FeelSpec::offset, 1.0, 0.1, 0.0),
+        { 2, "pitch", "PITCH", 0, 0, pitchText, makeFeel (FeelSpec::offset, 1.0, 0.1, 0.0),
           "PITCH — shift inside the loop, compounding per repeat into a shimmer ladder; ±24 st, raises the minimum "
           "time to about 72 ms" },
         { 3, "pan", "PAN", 0, 0, panText, standardFeel(),
           "PAN — where this engine's repeats sit in the image; no effect in MID/SIDE routing. Double-click resets" },
         { 3, "width", "WIDTH", 100, 100, percent, standardFeel(), nullptr },
-        { 3, "level", "LEVEL", 0, -3, decimalsText (1, " dB"), feel (FeelSpec::offset, 1.0, 0.1, 0.0, 1.0, 0.35),
+        { 3, "level", "LEVEL", 0, -3, decimalsText (1, " dB"),
+          makeFeel (FeelSpec::offset, 1.0, 0.1, 0.0, 0.0, 1.0, 0.35),
           "LEVEL — this engine's level, how A and B balance; −60 to +6 dB. Double-click resets" },
     };
 }
@@ -349,8 +335,22 @@ bool EngineColumn::finishPendingEdits()
     return true;
 }
 
-void EngineColumn::advanceFrame()
+void EngineColumn::fadeAccentTo (juce::Colour colour, bool animate)
 {
+    if (animate)
+        accentFade.fadeTo (colour, 280.0f);
+    else
+        accentFade.snapTo (colour);
+    setAccent (accentFade.current());
+}
+
+void EngineColumn::advanceFrame (float deltaMs)
+{
+    if (isShowing() && accentFade.isRunning())
+    {
+        accentFade.advance (deltaMs);
+        setAccent (accentFade.current());
+    }
     for (auto* s : { characterSelector.get(), filterSelector.get(), pitchModeSelector.get() })
         if (s != nullptr)
             s->animateHighlight();

@@ -6,6 +6,7 @@
 #include "products/tarrow/ui/SkerrowLookAndFeel.h"
 #include "products/tarrow/ui/TimeBlock.h"
 #include "shared/ui/SegmentSelector.h"
+#include "shared/ui/editor/ColourFade.h"
 
 #include <array>
 #include <functional>
@@ -58,8 +59,10 @@ public:
     void setAccent (juce::Colour colour);
     // Ends every open edit of the column; false when the column went away.
     bool finishPendingEdits();
-    // One frame: selectors, rail, time block.
-    void advanceFrame();
+    // The engine's character colour: faded over 280 ms when animate is set, else at once.
+    void fadeAccentTo (juce::Colour colour, bool animate);
+    // One frame: selectors, rail, time block and the accent's fade.
+    void advanceFrame (float deltaMs);
     void setFocused (bool focused);
 
     // The colour's channels moved toward white by 7/27: the column's second accent.
@@ -91,6 +94,7 @@ private:
     const int engine;
     skerrow::SkerrowLookAndFeel lookAndFeel;
     juce::Colour accent{ 0xffffa94d };
+    vantor4::glass::ColourFade accentFade;
 
     juce::TextButton onButton, noiseButton{ "NOISE" }, reverseButton{ "REVERSE" };
     std::unique_ptr<PressHook> buttonPress;

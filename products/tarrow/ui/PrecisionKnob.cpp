@@ -104,9 +104,9 @@ void PrecisionKnob::resized()
     }
 }
 
-UtilityKnob::UtilityKnob (juce::AudioProcessorValueTreeState& state, const juce::String& parameterID,
+UtilityKnob::UtilityKnob (juce::AudioProcessorValueTreeState& state, const juce::String& id,
                           const juce::String& labelText, double resetValue, vantor4::ui::FeelSpec feel)
-    : PrecisionKnob (state, parameterID, labelText, resetValue, feel, 2)
+    : PrecisionKnob (state, id, labelText, resetValue, feel, 2)
 {
 }
 

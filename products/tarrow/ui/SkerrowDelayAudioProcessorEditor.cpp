@@ -1,5 +1,6 @@
 #include "products/tarrow/ui/SkerrowDelayAudioProcessorEditor.h"
 
+#include "products/tarrow/ui/ParameterGesture.h"
 #include "shared/ui/ButtonAttachment.h"
 #include "shared/ui/GlassFonts.h"
 #include "shared/ui/editor/BrandMark.h"
@@ -20,45 +21,29 @@ struct StripKnobRow
     const char* tooltip;
 };
 
-FeelSpec stripFeel (int mode, double step, double fine, double reference, double reset, double snapGrid = 0.0,
-                    double detentWindow = 0.0)
-{
-    FeelSpec f;
-    f.mode = mode;
-    f.step = step;
-    f.fineStep = fine;
-    f.reference = reference;
-    f.fineDragFactor = 0.1;
-    f.snapGrid = snapGrid;
-    f.snapWindow = 0.15;
-    f.detentValue = 0.0;
-    f.detentWindow = detentWindow;
-    f.resetOnDoubleClick = true;
-    f.resetValue = reset;
-    return f;
-}
-
 std::vector<StripKnobRow> stripRows()
 {
     using skerrowui::decimalsText;
     const auto percent = decimalsText (1, " %");
     const auto ms = decimalsText (1, " ms");
     return {
-        { "SWING", "swing", 50, percent, stripFeel (FeelSpec::offset, 5, 1, 0, 50),
+        { "SWING", "swing", 50, percent, skerrowui::makeFeel (FeelSpec::offset, 5, 1, 0, 50),
           "SWING — shuffles synced repeats; 50 % straight, 66.7 % triplet feel. Double-click resets" },
-        { "NUDGE", "nudge", 0, ms, stripFeel (FeelSpec::offset, 1, 0.1, 0, 0),
+        { "NUDGE", "nudge", 0, ms, skerrowui::makeFeel (FeelSpec::offset, 1, 0.1, 0, 0),
           "NUDGE — every repeat ahead of (-) or behind (+) the pocket; ±30 ms. Double-click resets" },
-        { "AMT", "duckAmount", 0, percent, stripFeel (FeelSpec::offset, 5, 1, 0, 0),
+        { "AMT", "duckAmount", 0, percent, skerrowui::makeFeel (FeelSpec::offset, 5, 1, 0, 0),
           "DUCK — how far repeats dip under the dry signal; 0–100 %. Double-click resets" },
-        { "ATK", "duckAttack", 5, ms, stripFeel (FeelSpec::logRatio, 1.1, 1.02, 1, 5),
+        { "ATK", "duckAttack", 5, ms, skerrowui::makeFeel (FeelSpec::logRatio, 1.1, 1.02, 1, 5),
           "DUCK ATTACK — how fast the dip clamps on when the dry hits; 0.1–100 ms. Double-click resets" },
-        { "REL", "duckRelease", 250, decimalsText (0, " ms"), stripFeel (FeelSpec::logRatio, 1.1, 1.02, 1, 250),
+        { "REL", "duckRelease", 250, decimalsText (0, " ms"),
+          skerrowui::makeFeel (FeelSpec::logRatio, 1.1, 1.02, 1, 250),
           "DUCK RELEASE — how fast repeats bloom back after the dry drops; 20–2000 ms. Double-click resets" },
-        { "MIX", "mix", 22, percent, stripFeel (FeelSpec::offset, 5, 1, 0, 22),
+        { "MIX", "mix", 22, percent, skerrowui::makeFeel (FeelSpec::offset, 5, 1, 0, 22),
           "MIX — dry is preserved to 50 %, wet reaches unity from 50 % (send-friendly). Double-click resets" },
-        { "WIDTH", "globalWidth", 100, percent, stripFeel (FeelSpec::offset, 5, 1, 0, 100),
+        { "WIDTH", "globalWidth", 100, percent, skerrowui::makeFeel (FeelSpec::offset, 5, 1, 0, 100),
           "WIDTH — stereo width of the whole output, dry and wet; 0–200 %. Double-click resets" },
-        { "OUTPUT", "outTrim", 0, decimalsText (1, " dB"), stripFeel (FeelSpec::offset, 0.5, 0.1, 0, 0, 1, 0.35),
+        { "OUTPUT", "outTrim", 0, decimalsText (1, " dB"),
+          skerrowui::makeFeel (FeelSpec::offset, 0.5, 0.1, 0, 0, 1, 0.35),
           "OUTPUT — final trim after the mix; ±24 dB. Double-click resets" },
     };
 }
@@ -133,8 +118,8 @@ SkerrowDelayAudioProcessorEditor::SkerrowDelayAudioProcessorEditor (SkerrowDelay
 
     setResizable (true, true);
     setResizeLimits (EditorLayout::minWidth, EditorLayout::minHeight, EditorLayout::maxWidth, EditorLayout::maxHeight);
-    if (auto* constrainer = getConstrainer())
-        constrainer->setFixedAspectRatio ((double)EditorLayout::defaultWidth / (double)EditorLayout::defaultHeight);
+    if (auto* sizeRule = getConstrainer())
+        sizeRule->setFixedAspectRatio ((double)EditorLayout::defaultWidth / (double)EditorLayout::defaultHeight);
     setSize (EditorLayout::defaultWidth, EditorLayout::defaultHeight);
 
     reveal.staggerMs = 40.0f;

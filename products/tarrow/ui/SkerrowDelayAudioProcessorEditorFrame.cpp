@@ -41,7 +41,7 @@ void SkerrowDelayAudioProcessorEditor::tickFrame (float deltaMs)
     {
         if (column == nullptr)
             continue;
-        column->advanceFrame();
+        column->advanceFrame (deltaMs);
         if (safe == nullptr || !column->refreshHints() || safe == nullptr)
             return;
     }
@@ -55,12 +55,12 @@ void SkerrowDelayAudioProcessorEditor::tickFrame (float deltaMs)
             characterSources[(size_t)i] != nullptr ? (int)std::lround (characterSources[(size_t)i]->load()) : 0;
         if (index == engineCharacter[(size_t)i])
             continue;
-        if (engineCharacter[(size_t)i] < 0)
-            animate = false;
+        const bool known = engineCharacter[(size_t)i] >= 0;
+        animate = animate && known;
         engineCharacter[(size_t)i] = index;
         changed = true;
-        if (columns[(size_t)i] != nullptr)
-            columns[(size_t)i]->setAccent (characterColour (index));
+        if (auto& column = columns[(size_t)i])
+            column->fadeAccentTo (characterColour (index), known && column->isShowing());
     }
     if (changed)
         updateAccent (animate);

@@ -1,4 +1,5 @@
 #include "products/tarrow/FactoryPresets.h"
+#include "products/tarrow/ui/ParameterGesture.h"
 #include "products/tarrow/ui/SkerrowDelayAudioProcessorEditor.h"
 #include "shared/ui/ButtonAttachment.h"
 
@@ -188,9 +189,7 @@ void SkerrowDelayAudioProcessorEditor::toggleBypass()
     if (param == nullptr)
         return;
     processor.undoManager.beginNewTransaction (param->getName (32));
-    param->beginChangeGesture();
-    param->setValueNotifyingHost (param->getValue() > 0.5f ? 0.0f : 1.0f);
-    param->endChangeGesture();
+    skerrowui::setAsGesture (param, param->getValue() > 0.5f ? 0.0f : 1.0f, *this);
 }
 
 void SkerrowDelayAudioProcessorEditor::showOptionsMenu()

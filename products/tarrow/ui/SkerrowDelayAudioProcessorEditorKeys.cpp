@@ -31,6 +31,11 @@ void SkerrowDelayAudioProcessorEditor::buildShortcuts()
     text ("Wheel over a selector", "Steps character, filter, pitch mode and routing");
 
     juce::Component::SafePointer<SkerrowDelayAudioProcessorEditor> safe (this);
+    keys.onGuideKey = [safe]
+    {
+        if (safe != nullptr)
+            safe->showShortcutSheet();
+    };
     const auto run = [safe] (void (*action) (SkerrowDelayAudioProcessorEditor&))
     {
         return [safe, action]
@@ -87,4 +92,11 @@ bool SkerrowDelayAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
 void SkerrowDelayAudioProcessorEditor::showShortcutSheet()
 {
     keys.showSheet();
+    for (auto* child : getChildren())
+        if (auto* sheet = dynamic_cast<vantor4::ui::ShortcutSheet*> (child))
+        {
+            sheet->setTitle ("Keyboard shortcuts");
+            sheet->setDescription ("The plugin's shortcut and gesture guide");
+            sheet->setTooltip ("KEYBOARD SHORTCUTS — gesture and key guide; Esc or click outside closes");
+        }
 }

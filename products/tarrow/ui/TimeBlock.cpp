@@ -1,6 +1,7 @@
 #include "products/tarrow/ui/TimeBlock.h"
 
 #include "products/tarrow/SkerrowDelayAudioProcessor.h"
+#include "products/tarrow/ui/ParameterGesture.h"
 #include "products/tarrow/ui/ValueText.h"
 #include "shared/ui/ButtonAttachment.h"
 #include "shared/ui/GlassFonts.h"
@@ -11,13 +12,7 @@ namespace
 {
 vantor4::ui::FeelSpec freeTimeFeel()
 {
-    vantor4::ui::FeelSpec f;
-    f.mode = vantor4::ui::FeelSpec::logRatio;
-    f.step = std::exp2 (1.0 / 12.0);
-    f.fineStep = std::exp2 (1.0 / 120.0);
-    f.reference = 1.0;
-    f.fineDragFactor = 0.1;
-    return f;
+    return semitoneFeel (1.0);
 }
 
 juce::String engineLetter (int engine)
@@ -121,11 +116,8 @@ TimeBlock::TimeBlock (SkerrowDelayAudioProcessor& p, int e) : processor (p), eng
     syncPress = std::make_unique<PressHook> (
         [safe]
         {
-            if (safe == nullptr)
-                return;
-            safe->finishPendingEdits();
-            if (safe != nullptr && safe->onInteraction)
-                safe->onInteraction();
+            if (safe != nullptr)
+                safe->beginEdit();
         });
     syncPress->attachTo (syncButton);
 
@@ -247,24 +239,22 @@ void TimeBlock::tick()
 
 void TimeBlock::setWithGesture (juce::RangedAudioParameter* p, float realValue)
 {
-    if (p == nullptr)
-        return;
-    juce::Component::SafePointer<TimeBlock> safe (this);
-    p->beginChangeGesture();
-    if (safe == nullptr)
-        return;
-    p->setValueNotifyingHost (p->convertTo0to1 (realValue));
-    if (safe != nullptr)
-        p->endChangeGesture();
+    if (p != nullptr)
+        setAsGesture (p, p->convertTo0to1 (realValue), *this);
 }
 
-void TimeBlock::toggleTimeMode()
+bool TimeBlock::beginEdit()
 {
     juce::Component::SafePointer<TimeBlock> safe (this);
     finishPendingEdits();
     if (safe != nullptr && onInteraction)
         onInteraction();
-    if (safe == nullptr || modeParam == nullptr)
+    return safe != nullptr;
+}
+
+void TimeBlock::toggleTimeMode()
+{
+    if (!beginEdit() || modeParam == nullptr)
         return;
     processor.undoManager.beginNewTransaction ("Time mode");
     setWithGesture (modeParam, modeParam->getValue() > 0.5f ? 0.0f : 1.0f);
@@ -273,10 +263,7 @@ void TimeBlock::toggleTimeMode()
 void TimeBlock::tap (double nowMs)
 {
     juce::Component::SafePointer<TimeBlock> safe (this);
-    finishPendingEdits();
-    if (safe != nullptr && onInteraction)
-        onInteraction();
-    if (safe == nullptr)
+    if (!beginEdit())
         return;
 
     const auto time = taps.tap (nowMs);
@@ -293,10 +280,7 @@ void TimeBlock::tap (double nowMs)
 void TimeBlock::openEdit()
 {
     juce::Component::SafePointer<TimeBlock> safe (this);
-    finishPendingEdits();
-    if (safe != nullptr && onInteraction)
-        onInteraction();
-    if (safe == nullptr)
+    if (!beginEdit())
         return;
 
     if (!isSynced())
@@ -320,10 +304,7 @@ void TimeBlock::openEdit()
                         {
                             if (safe == nullptr || id < 1 || id > 21)
                                 return;
-                            safe->finishPendingEdits();
-                            if (safe != nullptr && safe->onInteraction)
-                                safe->onInteraction();
-                            if (safe == nullptr)
+                            if (!safe->beginEdit())
                                 return;
                             safe->processor.undoManager.beginNewTransaction ("Delay division");
                             safe->setWithGesture (safe->divisionParam, (float)(id - 1));
@@ -342,11 +323,7 @@ void TimeBlock::mouseMove (const juce::MouseEvent& e)
 
 void TimeBlock::mouseDown (const juce::MouseEvent& e)
 {
-    juce::Component::SafePointer<TimeBlock> safe (this);
-    finishPendingEdits();
-    if (safe != nullptr && onInteraction)
-        onInteraction();
-    if (safe == nullptr)
+    if (!beginEdit())
         return;
 
     auto* parent = getParentComponent();
@@ -429,19 +406,10 @@ void TimeBlock::mouseDoubleClick (const juce::MouseEvent& e)
     if (!scrubArea.contains (e.getPosition()))
         return;
     auto* target = wheelTarget();
-    juce::Component::SafePointer<TimeBlock> safe (this);
-    finishPendingEdits();
-    if (safe != nullptr && onInteraction)
-        onInteraction();
-    if (safe == nullptr || target == nullptr)
+    if (!beginEdit() || target == nullptr)
         return;
     processor.undoManager.beginNewTransaction ("Reset delay time");
-    target->beginChangeGesture();
-    if (safe == nullptr)
-        return;
-    target->setValueNotifyingHost (target->getDefaultValue());
-    if (safe != nullptr)
-        target->endChangeGesture();
+    resetAsGesture (target, *this);
 }
 
 void TimeBlock::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& w)

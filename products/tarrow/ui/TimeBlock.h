@@ -69,6 +69,8 @@ private:
     int currentDivision() const;
     juce::RangedAudioParameter* wheelTarget() const;
     void setWithGesture (juce::RangedAudioParameter* p, float realValue);
+    // Ends what is open and tells the owner; false when that destroyed the block.
+    bool beginEdit();
 
     SkerrowDelayAudioProcessor& processor;
     const int engine;
