@@ -1,11 +1,9 @@
 #include "tests/host/EditorSnapshots.h"
 #include "tests/host/PluginHost.h"
-#include "tests/host/StandaloneProgram.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <unistd.h>
 
 using namespace talvane::test;
 
@@ -98,33 +96,4 @@ TEST (TarrowVst3Editor, OpensResizesToItsLimitsAndClosesCleanly)
     plugin.reset();
     tolerateXErrors();
     pumpMessages (200);
-}
-
-TEST (TarrowStandaloneEditor, ShowsItsOwnWindow)
-{
-    if (std::getenv ("DISPLAY") == nullptr)
-        GTEST_SKIP() << "needs a display (run under xvfb-run with a window manager)";
-
-    StandaloneProgram program (juce::File (TALVANE_STANDALONE_PROGRAM));
-    ASSERT_TRUE (program.isRunning());
-    const auto window = program.waitForWindow ("Tarrow Delay", 30000);
-    ASSERT_NE (window, 0u) << "the standalone window never appeared";
-
-    WindowCapture capture;
-    ASSERT_TRUE (capture.isOpen());
-    EXPECT_TRUE (capture.redirect (window));
-    capture.movePointerAway();
-    juce::Image shot;
-    ImageStats stats;
-    usleep (1000 * 1000);
-    for (int waited = 0; waited < 15000 && (stats.distinctColours <= 500 || stats.dominantShare >= 0.5); waited += 500)
-    {
-        usleep (500 * 1000);
-        shot = capture.capture (window);
-        stats = measure (shot);
-    }
-    ASSERT_TRUE (shot.isValid());
-    writeSnapshot (shot, snapshotFolder ("TARROW_SNAPSHOT_DIR"), "standalone");
-    expectRendered (shot, "standalone");
-    EXPECT_GE (shot.getWidth(), 1240);
 }

@@ -139,15 +139,14 @@ TEST_F (TarrowDepthRail, FineDragShiftWheelAndDoubleClick)
     EXPECT_NEAR (get ("a_depth"), 20.0f, 0.01f) << "a tenth of the range over the whole rail";
 
     set ("a_depth", 0.0f);
-    pump (100);
+    waitForTree ("a_depth", 0.0f);
     processor->undoManager.beginNewTransaction ("Before");
     for (int i = 0; i < 10; ++i)
         rail.mouseWheelMove (mouse (rail, { thumb, y }, shift(), 1000 + i * 50), notch());
     EXPECT_NEAR (get ("a_depth"), 10.0f, 0.01f);
     EXPECT_EQ (undoNameWhenRecorded ("Depth"), "Depth");
-    pump (500);
+    waitForTree ("a_depth", 10.0f);
     processor->undoManager.undo();
-    pump (100);
     EXPECT_NEAR (get ("a_depth"), 0.0f, 0.01f) << "the ten steps were one undo step";
 
     set ("a_depth", 60.0f);

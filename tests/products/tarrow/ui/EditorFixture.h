@@ -86,5 +86,18 @@ struct TarrowEditorFixture : ::testing::Test
         return processor->undoManager.getUndoDescription();
     }
 
+    // Runs the message loop until the parameter tree has taken the value (it
+    // copies parameter values on its own timer, into the open undo step).
+    void waitForTree (const juce::String& id, float value)
+    {
+        const auto holds = [&]
+        {
+            const auto node = processor->parameters.state.getChildWithProperty ("id", id);
+            return node.isValid() && std::abs ((float)node.getProperty ("value") - value) < 1e-4f;
+        };
+        for (int waited = 0; waited < 3000 && !holds(); waited += 20)
+            pump (20);
+    }
+
     void pump (int ms) { juce::MessageManager::getInstance()->runDispatchLoopUntil (ms); }
 };

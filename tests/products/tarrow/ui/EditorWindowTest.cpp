@@ -34,12 +34,10 @@ TEST_F (TarrowEditorWindow, PresetStepsWrapBothWays)
     ASSERT_EQ (last, 44);
     processor->setCurrentProgram (last);
     frame (20);
-    editor->getNextButton().triggerClick();
-    pump (50);
+    editor->getNextButton().onClick();
     EXPECT_EQ (processor->getCurrentProgram(), 0);
     EXPECT_EQ (editor->getPresetBox().getSelectedId(), 1);
-    editor->getPreviousButton().triggerClick();
-    pump (50);
+    editor->getPreviousButton().onClick();
     EXPECT_EQ (processor->getCurrentProgram(), last);
 
     EXPECT_TRUE (editor->keyPressed (juce::KeyPress (']')));
@@ -78,8 +76,7 @@ TEST_F (TarrowEditorWindow, UserPresetNameClearedByStepsAndButtonsKeptByTheAKey)
     frame (20);
     EXPECT_EQ (editor->getPresetBox().getText(), "My Echo") << "the A key keeps the name";
 
-    editor->getPresets().slotA.triggerClick();
-    pump (50);
+    editor->getPresets().slotA.onClick();
     EXPECT_FALSE (processor->usingB.load());
     frame (20);
     EXPECT_NE (editor->getPresetBox().getText(), "My Echo") << "the A button clears it";
@@ -95,7 +92,8 @@ TEST_F (TarrowEditorWindow, BypassKeyButNotInATextField)
     EXPECT_TRUE (editor->keyPressed (juce::KeyPress ('b')));
     EXPECT_FLOAT_EQ (get ("bypass"), 1.0f);
     EXPECT_EQ (undoNameWhenRecorded ("Bypass"), "Bypass");
-    pump (50);
+    for (int waited = 0; waited < 3000 && !editor->getBypassButton().getToggleState(); waited += 20)
+        pump (20);
     EXPECT_TRUE (editor->getBypassButton().getToggleState());
 
     auto* entry = editor->stripKnob (EditorLayout::mix).getEntry();
@@ -123,7 +121,11 @@ TEST_F (TarrowEditorWindow, HostChangesToEngineSwitchesLeaveTheFocusedEngine)
     ASSERT_EQ (editor->getStage().getSelectedLane(), 0);
     for (const auto* id : { "b_on", "b_reverse", "b_noise", "b_sync" })
         set (id, get (id) > 0.5f ? 0.0f : 1.0f);
-    pump (200);
+    // The buttons follow through their attachments' asynchronous updates.
+    auto& reverse = editor->column (1).getReverseButton();
+    for (int waited = 0; waited < 3000 && !reverse.getToggleState(); waited += 20)
+        pump (20);
+    ASSERT_TRUE (reverse.getToggleState());
     frame (5);
     EXPECT_EQ (editor->getStage().getSelectedLane(), 0);
     EXPECT_TRUE (editor->column (0).isFocused());
