@@ -251,8 +251,8 @@ void DepthRail::paint (juce::Graphics& g)
 
     g.setFont (vantor4::glass::makeKernedFont (8.5f, 0.1f, true));
     g.setColour (juce::Colour (0xff4e555f));
-    // Fitted: text widths differ between platforms, and the 34 px box is fixed.
-    g.drawFittedText ("FRONT", juce::Rectangle<int> (2, juce::roundToInt (y - 7.0f), 34, 14),
+    // Fitted to end before the groove (x = 28.8): text widths differ between platforms.
+    g.drawFittedText ("FRONT", juce::Rectangle<int> (2, juce::roundToInt (y - 7.0f), 26, 14),
                       juce::Justification::centredLeft, 1, 0.7f);
     g.drawText ("BACK", juce::Rectangle<float> (W - 34.0f, y - 7.0f, 32.0f, 14.0f), juce::Justification::centredRight,
                 false);

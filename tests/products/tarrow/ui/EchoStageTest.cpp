@@ -151,6 +151,25 @@ TEST_F (TarrowEchoStage, DragsChangeWhatThePartUnderThePressMoves)
     EXPECT_EQ (undoNameWhenRecorded ("Stage drag"), "Stage drag");
 }
 
+TEST_F (TarrowEchoStage, ShiftPressedMidDragSlowsTheRestWithoutAJump)
+{
+    set ("a_sync", 0.0f);
+    set ("a_time", 250.0f);
+    stageFrames (60);
+    const float W = (float)stage().getWidth();
+    const auto from = railPoint (0);
+    const auto held = mods (juce::ModifierKeys::leftButtonModifier);
+    const auto fine = mods (juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::shiftModifier);
+    stage().mouseDown (mouse (stage(), from, held));
+    stage().mouseDrag (mouse (stage(), from + juce::Point<float> (W / 2.0f, 0.0f), held));
+    EXPECT_NEAR (get ("a_time"), 250.0f * std::exp2 (1.5f), 1.0f);
+    stage().mouseDrag (mouse (stage(), from + juce::Point<float> (W / 2.0f, 0.0f), fine));
+    EXPECT_NEAR (get ("a_time"), 250.0f * std::exp2 (1.5f), 1.0f) << "pressing Shift moves nothing";
+    stage().mouseDrag (mouse (stage(), from + juce::Point<float> (W, 0.0f), fine));
+    stage().mouseUp (mouse (stage(), from + juce::Point<float> (W, 0.0f), {}));
+    EXPECT_NEAR (get ("a_time"), 250.0f * std::exp2 (1.875f), 2.0f) << "the second half counts a quarter";
+}
+
 TEST_F (TarrowEchoStage, DoubleClicksResetDepthOnAHeadAndFeedbackElsewhere)
 {
     set ("a_depth", 60.0f);
