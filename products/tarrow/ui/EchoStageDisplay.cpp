@@ -11,11 +11,12 @@ namespace
 constexpr juce::uint32 characterColours[] = { 0xff6fd8ff, 0xffffa94d, 0xffc46bff, 0xff86efc1 };
 constexpr const char* characterNames[] = { "STUDIO", "TAPE", "BUCKET", "GHOST" };
 
-float readRaw (const std::atomic<float>* raw, float fallback)
+} // namespace
+
+float EchoStageDisplay::readRaw (const std::atomic<float>* raw, float fallback)
 {
     return raw != nullptr ? raw->load() : fallback;
 }
-} // namespace
 
 juce::Colour EchoStageDisplay::characterColour (int index)
 {

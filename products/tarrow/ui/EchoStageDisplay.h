@@ -131,6 +131,8 @@ public:
     void applyLaneMenuResult (int lane, int item);
     void updateReadout();
 
+    // A raw parameter value, or the fallback for a parameter the tree lacks.
+    static float readRaw (const std::atomic<float>* raw, float fallback);
     static juce::Colour characterColour (int index);
     static const char* characterName (int index);
     // The 21 per-engine suffixes that a reset or copy walks, in order.
