@@ -114,17 +114,23 @@ void DepthRail::endDrag()
     parameter.endChangeGesture();
 }
 
-void DepthRail::mouseDown (const juce::MouseEvent& e)
+bool DepthRail::beginEdit()
 {
-    if (!e.mods.isLeftButtonDown() || !enabledWithParent())
-        return;
     juce::Component::SafePointer<DepthRail> safe (this);
     finishPendingEdit();
     if (safe != nullptr && onInteract)
         onInteract();
+    return safe != nullptr;
+}
+
+void DepthRail::mouseDown (const juce::MouseEvent& e)
+{
+    if (!e.mods.isLeftButtonDown() || !enabledWithParent() || !beginEdit())
+        return;
+    juce::Component::SafePointer<DepthRail> safe (this);
+    coalescer.flush();
     if (safe == nullptr)
         return;
-    coalescer.flush();
 
     const float thumbX = xForValue (value, getWidth());
     const float x = e.position.x;
@@ -160,13 +166,7 @@ void DepthRail::mouseUp (const juce::MouseEvent&)
 
 void DepthRail::mouseDoubleClick (const juce::MouseEvent& e)
 {
-    if (!e.mods.isLeftButtonDown() || !enabledWithParent())
-        return;
-    juce::Component::SafePointer<DepthRail> safe (this);
-    finishPendingEdit();
-    if (safe != nullptr && onInteract)
-        onInteract();
-    if (safe == nullptr)
+    if (!e.mods.isLeftButtonDown() || !enabledWithParent() || !beginEdit())
         return;
     if (undoManager != nullptr)
         undoManager->beginNewTransaction ("Depth");

@@ -57,6 +57,8 @@ public:
 
 private:
     void nudge (int steps, bool fine);
+    // Ends the open edit and tells the owner; false when that destroyed the rail.
+    bool beginEdit();
     bool enabledWithParent() const;
 
     juce::RangedAudioParameter& parameter;

@@ -176,6 +176,8 @@ private:
     void paintReadout (juce::Graphics& g);
     void paintGridAndAxis (juce::Graphics& g);
     void requestRepaint();
+    // Ends any drag and tells the owner a lane is addressed; false when that destroyed the display.
+    bool touchLane (int lane);
     void setParameter (juce::RangedAudioParameter* p, float normalised);
     void resetParameter (juce::RangedAudioParameter* p);
     juce::RangedAudioParameter* engineParameter (int lane, const char* suffix) const;

@@ -254,18 +254,22 @@ void EchoStageDisplay::resetParameter (juce::RangedAudioParameter* p)
     resetAsGesture (p, *this);
 }
 
+bool EchoStageDisplay::touchLane (int laneIndex)
+{
+    juce::Component::SafePointer<EchoStageDisplay> safe (this);
+    endInteraction();
+    if (safe != nullptr && onLaneTouched)
+        onLaneTouched (laneIndex);
+    return safe != nullptr;
+}
+
 void EchoStageDisplay::mouseDoubleClick (const juce::MouseEvent& e)
 {
     const auto t = targetAt (e.position);
     if (t.lane < 0)
         return;
     juce::Component::SafePointer<EchoStageDisplay> safe (this);
-    endInteraction();
-    if (safe == nullptr)
-        return;
-    if (onLaneTouched)
-        onLaneTouched (t.lane);
-    if (safe == nullptr)
+    if (!touchLane (t.lane))
         return;
     coalescer.flush();
     if (safe == nullptr)
@@ -283,12 +287,7 @@ void EchoStageDisplay::mouseWheelMove (const juce::MouseEvent& e, const juce::Mo
     if (t.lane < 0)
         return;
     juce::Component::SafePointer<EchoStageDisplay> safe (this);
-    endInteraction();
-    if (safe == nullptr)
-        return;
-    if (onLaneTouched)
-        onLaneTouched (t.lane);
-    if (safe == nullptr)
+    if (!touchLane (t.lane))
         return;
 
     auto& l = lanes[(size_t)t.lane];

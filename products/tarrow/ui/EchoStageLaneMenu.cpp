@@ -31,12 +31,7 @@ juce::PopupMenu EchoStageDisplay::buildLaneMenu (int laneIndex) const
 void EchoStageDisplay::showLaneMenu (int laneIndex)
 {
     juce::Component::SafePointer<EchoStageDisplay> safe (this);
-    endInteraction();
-    if (safe == nullptr)
-        return;
-    if (onLaneTouched)
-        onLaneTouched (laneIndex);
-    if (safe == nullptr)
+    if (!touchLane (laneIndex))
         return;
 
     auto menu = buildLaneMenu (laneIndex);
