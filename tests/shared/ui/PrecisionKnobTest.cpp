@@ -245,7 +245,13 @@ TEST_F (PrecisionKnobTest, ButtonAttachmentShowsTheValueAtOnceOrNothingWithoutTh
     EXPECT_EQ (vantor4::ui::makeButtonAttachment (state, "noSuchSwitch", button), nullptr);
     EXPECT_TRUE (button.getToggleState());
 
-    auto attachment = vantor4::ui::makeButtonAttachment (state, "taps", button); // 1 of 0..4: off
-    ASSERT_NE (attachment, nullptr);
+    // The button is on from a plain value of 0.5 up: amount 0 reads off, taps 1 on.
+    auto off = vantor4::ui::makeButtonAttachment (state, "amount", button);
+    ASSERT_NE (off, nullptr);
     EXPECT_FALSE (button.getToggleState());
+
+    juce::TextButton other ("Y");
+    auto on = vantor4::ui::makeButtonAttachment (state, "taps", other);
+    ASSERT_NE (on, nullptr);
+    EXPECT_TRUE (other.getToggleState());
 }
