@@ -299,6 +299,8 @@ void EngineColumn::setAccent (juce::Colour colour)
     accent = colour;
     const auto tint = tintOf (colour);
     lookAndFeel.setAccent (colour, tint);
+    // The engine letter is the column's title: it wears the character's colour.
+    onButton.setColour (juce::TextButton::textColourOffId, colour);
     for (auto* s : { characterSelector.get(), filterSelector.get(), pitchModeSelector.get() })
         if (s != nullptr)
         {

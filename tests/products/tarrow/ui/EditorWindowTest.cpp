@@ -151,6 +151,8 @@ TEST_F (TarrowEditorWindow, RevealEndsAfter520MsAndAccentFollowsTheFocusedEngine
     frame (30);
     EXPECT_EQ (editor->getAccent(), juce::Colour (0xffc46bff)) << "engine B is Bucket";
     EXPECT_FALSE (editor->column (0).isFocused());
+    EXPECT_NEAR (editor->column (0).getFeedbackKnob().getAlpha(), 0.78f, 0.004f) << "the other column dims";
+    EXPECT_FLOAT_EQ (editor->column (1).getFeedbackKnob().getAlpha(), 1.0f);
     set ("b_character", 3.0f);
     frame (30);
     EXPECT_EQ (editor->getAccent(), juce::Colour (0xff86efc1));
