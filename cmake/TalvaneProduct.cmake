@@ -138,3 +138,27 @@ function(talvane_generated_artwork generator name outvar)
         VERBATIM)
     set(${outvar} ${cpp} PARENT_SCOPE)
 endfunction()
+
+# talvane_hw_artwork(<product> <Prefix> <library> [sources...])
+#
+# Draws a product's hardware-look artwork with tools/hwart at build time
+# (PNGs in <binary>/art, sources <Prefix>ArtHero/Small/Other.cpp) and builds
+# the static <library> from them and the given sources (the product's lookup).
+function(talvane_hw_artwork product prefix library)
+    if(NOT TARGET hw_art)
+        add_subdirectory(${PROJECT_SOURCE_DIR}/tools/hwart ${CMAKE_BINARY_DIR}/hwart-tool)
+    endif()
+    set(sources
+        ${CMAKE_CURRENT_BINARY_DIR}/${prefix}ArtHero.cpp
+        ${CMAKE_CURRENT_BINARY_DIR}/${prefix}ArtSmall.cpp
+        ${CMAKE_CURRENT_BINARY_DIR}/${prefix}ArtOther.cpp)
+    add_custom_command(
+        OUTPUT ${sources}
+        COMMAND hw_art ${product} ${CMAKE_CURRENT_BINARY_DIR}/art ${CMAKE_CURRENT_BINARY_DIR}
+        DEPENDS hw_art
+        COMMENT "Drawing the ${prefix} artwork"
+        VERBATIM)
+    add_library(${library} STATIC ${sources} ${ARGN})
+    target_include_directories(${library} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${library} PUBLIC talvane_ui_hw talvane_juce)
+endfunction()

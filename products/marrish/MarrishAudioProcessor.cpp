@@ -1,6 +1,7 @@
 #include "products/marrish/MarrishAudioProcessor.h"
 
 #include "products/marrish/ProductIdentity.h"
+#include "products/marrish/ui/MarrishAudioProcessorEditor.h"
 
 #include <algorithm>
 #include <cmath>
@@ -78,7 +79,7 @@ void MarrishAudioProcessor::publish() noexcept
 
 juce::AudioProcessorEditor* MarrishAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new MarrishAudioProcessorEditor (*this);
 }
 
 bool MarrishAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

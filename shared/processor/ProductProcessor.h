@@ -73,6 +73,15 @@ public:
     // Overwrites the slot that is not live with the live parameters.
     void copyActiveSlotToOther();
 
+    // Overwrites slot B (true) or slot A with the live parameters; which slot
+    // is live does not change.
+    void storeSlot (bool toB);
+
+    // Makes slot B (true) or slot A live from what it stores, without storing
+    // the slot left: recalling the live slot drops the edits made since it
+    // was stored. Parameters the product keeps stay.
+    void recallSlot (bool fromB);
+
     const ProductIdentity& identity;
     const params::ParameterTable& table;
     juce::UndoManager undoManager;
@@ -155,6 +164,7 @@ protected:
 private:
     using KeptValues = std::vector<std::pair<int, float>>; // table position, real value
 
+    void makeSlotLive (bool useB, bool storeLeft);
     int beginApply (const juce::ValueTree& live);
     void applyLiveState (juce::ValueTree live, KeptValues kept, int generation, bool refreshSlots);
     void setEveryParameterToItsStoredValue();

@@ -16,17 +16,18 @@ const juce::Identifier paramIdKey{ "id" };
 const juce::Identifier paramValueKey{ "value" };
 const juce::Identifier programKey{ "program" };
 
-// A deep copy of a restored parameter tree without stored values that read as
-// NaN: the tree would take them as they are and silence the engine, while a
-// missing value gives the parameter its default.
-juce::ValueTree withoutNaNValues (const juce::ValueTree& parameters)
+// A deep copy of a restored parameter tree without stored values that are not
+// finite numbers: the tree would take a NaN as it is and silence the engine,
+// an infinity would pin the parameter to an end of its range, while a missing
+// value gives the parameter its default.
+juce::ValueTree withoutNonFiniteValues (const juce::ValueTree& parameters)
 {
     if (!parameters.isValid())
         return {};
 
     auto copy = parameters.createCopy();
     for (auto child : copy)
-        if (child.hasProperty (paramValueKey) && std::isnan ((double)child.getProperty (paramValueKey)))
+        if (child.hasProperty (paramValueKey) && !std::isfinite ((double)child.getProperty (paramValueKey)))
             child.removeProperty (paramValueKey, nullptr);
     return copy;
 }
@@ -72,7 +73,7 @@ void ProductProcessor::setStateInformation (const void* data, int sizeInBytes)
     if (!restored.has_value() || !restored->live.hasType (parameters.state.getType()))
         return;
 
-    const auto live = withoutNaNValues (restored->live);
+    const auto live = withoutNonFiniteValues (restored->live);
     int generation = 0;
     {
         const juce::ScopedLock sl (slotLock);
@@ -82,9 +83,9 @@ void ProductProcessor::setStateInformation (const void* data, int sizeInBytes)
             slotB = live.createCopy();
         }
         if (restored->slotA.isValid() || restored->clearsSlotsNotGiven)
-            slotA = withoutNaNValues (restored->slotA);
+            slotA = withoutNonFiniteValues (restored->slotA);
         if (restored->slotB.isValid() || restored->clearsSlotsNotGiven)
-            slotB = withoutNaNValues (restored->slotB);
+            slotB = withoutNonFiniteValues (restored->slotB);
         if (restored->usingB.has_value())
             usingB.store (*restored->usingB);
         if (restored->program.has_value())
@@ -99,12 +100,22 @@ void ProductProcessor::setStateInformation (const void* data, int sizeInBytes)
 
 void ProductProcessor::selectSlot (bool useB)
 {
+    makeSlotLive (useB, true);
+}
+
+void ProductProcessor::recallSlot (bool fromB)
+{
+    makeSlotLive (fromB, false);
+}
+
+void ProductProcessor::makeSlotLive (bool useB, bool storeLeft)
+{
     juce::ValueTree live;
     KeptValues kept;
     int generation = 0;
     {
         const juce::ScopedLock sl (slotLock);
-        if (useB == usingB.load())
+        if (storeLeft && useB == usingB.load())
             return;
 
         for (int i = 0; i < table.size(); ++i)
@@ -112,10 +123,13 @@ void ProductProcessor::selectSlot (bool useB)
                 if (auto* parameter = parameters.getParameter (table.id (i)))
                     kept.push_back ({ i, parameter->getNormalisableRange().snapToLegalValue (values.load (i)) });
 
-        auto left = liveCopy();
-        if (slotsKeepProgram())
-            left.setProperty (programKey, currentProgram.load(), nullptr);
-        (usingB.load() ? slotB : slotA) = left;
+        if (storeLeft)
+        {
+            auto left = liveCopy();
+            if (slotsKeepProgram())
+                left.setProperty (programKey, currentProgram.load(), nullptr);
+            (usingB.load() ? slotB : slotA) = left;
+        }
         usingB.store (useB);
         auto& target = useB ? slotB : slotA;
         if (!target.isValid())
@@ -138,13 +152,19 @@ void ProductProcessor::selectSlot (bool useB)
     applyLiveState (live, std::move (kept), generation, false);
 }
 
-void ProductProcessor::copyActiveSlotToOther()
+void ProductProcessor::storeSlot (bool toB)
 {
     const juce::ScopedLock sl (slotLock);
     auto copy = liveCopy();
     if (slotsKeepProgram())
         copy.setProperty (programKey, currentProgram.load(), nullptr);
-    (usingB.load() ? slotA : slotB) = copy;
+    (toB ? slotB : slotA) = copy;
+}
+
+void ProductProcessor::copyActiveSlotToOther()
+{
+    const juce::ScopedLock sl (slotLock); // re-entered by storeSlot: usingB cannot change in between
+    storeSlot (!usingB.load());
 }
 
 int ProductProcessor::beginApply (const juce::ValueTree& live)

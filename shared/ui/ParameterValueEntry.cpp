@@ -122,6 +122,21 @@ void ParameterValueEntry::setFeel (const FeelSpec& spec)
         feel = spec;
 }
 
+void setEntryFeel (juce::Component& control, const FeelSpec& feel)
+{
+    if (auto* entry = dynamic_cast<ParameterValueEntry*> (&control))
+    {
+        entry->setFeel (feel);
+        return;
+    }
+    for (auto* child : control.getChildren())
+        if (auto* entry = dynamic_cast<ParameterValueEntry*> (child))
+        {
+            entry->setFeel (feel);
+            return;
+        }
+}
+
 void ParameterValueEntry::setUiScale (float scale)
 {
     uiScale = juce::jlimit (0.75f, 2.5f, scale);

@@ -88,6 +88,11 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ParameterValueEntry)
 };
 
+// Gives the value entry of a control (the component itself or one of its
+// direct children) the feel, ending its open coalesced gesture first; nothing
+// when the control holds no entry.
+void setEntryFeel (juce::Component& control, const FeelSpec& feel);
+
 // Sets a real value as one complete host gesture (and one unnamed undo
 // step); nothing when the parameter already holds it.
 void setParameterAsGesture (juce::RangedAudioParameter& parameter, juce::UndoManager* undoManager, float value,

@@ -68,6 +68,13 @@ void PrecisionSlider::cancelDrag()
     }
 }
 
+bool PrecisionSlider::hitTest (int x, int y)
+{
+    if (hitSquare.getWidth() >= 1 && hitSquare.getHeight() >= 1)
+        return hitSquare.contains (x, y);
+    return FeelSlider::hitTest (x, y);
+}
+
 void PrecisionSlider::mouseDown (const juce::MouseEvent& e)
 {
     juce::Component::SafePointer<PrecisionSlider> safe (this);

@@ -38,6 +38,12 @@ public:
 
     bool isDragActive() const noexcept { return dragActive; }
 
+    // When at least 1 x 1, only points inside this square (slider
+    // coordinates) hit the slider; a face drawn larger than its cell then
+    // lets clicks outside the cell through.
+    juce::Rectangle<int> hitSquare;
+    bool hitTest (int x, int y) override;
+
     void mouseDown (const juce::MouseEvent&) override;
     void mouseDrag (const juce::MouseEvent&) override;
     void mouseUp (const juce::MouseEvent&) override;

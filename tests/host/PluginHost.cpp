@@ -48,26 +48,67 @@ void restoreState (juce::AudioPluginInstance& plugin, const juce::MemoryBlock& s
     plugin.setStateInformation (state.getData(), (int)state.getSize());
 }
 
+namespace
+{
+const juce::Identifier componentTag{ "IComponent" };
+
+// Where the plug-in's binary XML (magic "VC2!" in memory, then its size)
+// starts in the wrapper's component data, and how long it is; the wrapper's
+// own header and trailing private data surround it.
+bool findPluginBlob (const juce::MemoryBlock& data, size_t& start, size_t& length)
+{
+    const char magic[] = { 'V', 'C', '2', '!' };
+    const auto* bytes = static_cast<const char*> (data.getData());
+    for (size_t i = 0; i + 8 <= data.getSize(); ++i)
+        if (std::memcmp (bytes + i, magic, sizeof (magic)) == 0)
+        {
+            juce::uint32 size = 0;
+            std::memcpy (&size, bytes + i + 4, sizeof (size));
+            start = i;
+            length = std::min ((size_t)juce::ByteOrder::swapIfBigEndian (size) + 8, data.getSize() - i);
+            return true;
+        }
+    return false;
+}
+
+bool componentData (const juce::XmlElement& head, juce::MemoryBlock& data)
+{
+    const auto* component = head.getChildByName (componentTag);
+    return component != nullptr && data.fromBase64Encoding (component->getAllSubText());
+}
+} // namespace
+
 std::unique_ptr<juce::XmlElement> pluginStateXml (const juce::MemoryBlock& hostState)
 {
     const auto head = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int)hostState.getSize());
-    if (head == nullptr)
-        return {};
-
-    const auto* component = head->getChildByName ("IComponent");
     juce::MemoryBlock data;
-    if (component == nullptr || !data.fromBase64Encoding (component->getAllSubText()))
+    size_t start = 0, length = 0;
+    if (head == nullptr || !componentData (*head, data) || !findPluginBlob (data, start, length))
+        return {};
+    return juce::AudioProcessor::getXmlFromBinary (static_cast<const char*> (data.getData()) + start, (int)length);
+}
+
+juce::MemoryBlock withPluginState (const juce::MemoryBlock& hostState, const juce::XmlElement& pluginState)
+{
+    auto head = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int)hostState.getSize());
+    juce::MemoryBlock data;
+    size_t start = 0, length = 0;
+    if (head == nullptr || !componentData (*head, data) || !findPluginBlob (data, start, length))
         return {};
 
-    // The wrapper puts a short header of its own before the binary XML, whose
-    // magic number is "VC2!" in memory.
-    const char magic[] = { 'V', 'C', '2', '!' };
-    const auto* bytes = static_cast<const char*> (data.getData());
-    for (size_t i = 0; i + sizeof (magic) <= data.getSize(); ++i)
-        if (std::memcmp (bytes + i, magic, sizeof (magic)) == 0)
-            return juce::AudioProcessor::getXmlFromBinary (bytes + i, (int)(data.getSize() - i));
+    juce::MemoryBlock blob;
+    juce::AudioProcessor::copyXmlToBinary (pluginState, blob);
+    juce::MemoryBlock replaced (data.getData(), start);
+    replaced.append (blob.getData(), blob.getSize());
+    replaced.append (static_cast<const char*> (data.getData()) + start + length, data.getSize() - start - length);
 
-    return {};
+    auto* component = head->getChildByName (componentTag);
+    component->deleteAllTextElements();
+    component->addTextElement (replaced.toBase64Encoding());
+
+    juce::MemoryBlock result;
+    juce::AudioProcessor::copyXmlToBinary (*head, result);
+    return result;
 }
 
 int findParameter (juce::AudioPluginInstance& plugin, const juce::String& name)
@@ -122,5 +163,23 @@ bool processAllFinite (juce::AudioPluginInstance& plugin, int numChannels, int b
             }
     }
     return true;
+}
+
+int impulseArrival (juce::AudioPluginInstance& plugin, int blockSize, int totalSamples)
+{
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::MidiBuffer midi;
+    for (int start = 0; start < totalSamples; start += blockSize)
+    {
+        buffer.clear();
+        if (start == 0)
+            for (int c = 0; c < 2; ++c)
+                buffer.setSample (c, 0, 1.0f);
+        plugin.processBlock (buffer, midi);
+        for (int i = 0; i < blockSize; ++i)
+            if (std::abs (buffer.getSample (0, i)) > 0.5f)
+                return start + i;
+    }
+    return -1;
 }
 } // namespace talvane::test

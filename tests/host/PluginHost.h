@@ -36,6 +36,11 @@ void restoreState (juce::AudioPluginInstance& plugin, const juce::MemoryBlock& s
 // "IComponent" child of the host's "VST3PluginState"), or null.
 std::unique_ptr<juce::XmlElement> pluginStateXml (const juce::MemoryBlock& hostState);
 
+// A host blob like `hostState` whose plug-in state is replaced by this one, as
+// a session saved by another instance would carry it; empty when `hostState`
+// holds no plug-in state.
+juce::MemoryBlock withPluginState (const juce::MemoryBlock& hostState, const juce::XmlElement& pluginState);
+
 // Index of the parameter a host shows under this name, or -1.
 int findParameter (juce::AudioPluginInstance& plugin, const juce::String& name);
 
@@ -48,4 +53,9 @@ bool setParameter (juce::AudioPluginInstance& plugin, const juce::String& name, 
 // given, receives the largest output magnitude seen.
 bool processAllFinite (juce::AudioPluginInstance& plugin, int numChannels, int blockSize, int totalSamples,
                        const std::function<float (int channel, int index)>& fill, float* peak = nullptr);
+
+// Sends a stereo impulse at sample 0 and runs silent blocks of `blockSize`
+// until the output's first channel shows it (above 0.5); its sample index, or
+// -1 within `totalSamples`.
+int impulseArrival (juce::AudioPluginInstance& plugin, int blockSize, int totalSamples);
 } // namespace talvane::test

@@ -79,11 +79,12 @@ TEST_P (HostedProduct, BusLayouts)
 
     for (const auto& layout : row().layouts)
     {
-        juce::AudioProcessor::BusesLayout buses;
-        if (plugin->getBusCount (true) > 0)
-            buses.inputBuses.add (layout.in);
-        if (plugin->getBusCount (false) > 0)
-            buses.outputBuses.add (layout.out);
+        // The main buses as the row gives them; further buses (a sidechain) as they are.
+        auto buses = plugin->getBusesLayout();
+        if (!buses.inputBuses.isEmpty())
+            buses.inputBuses.getReference (0) = layout.in;
+        if (!buses.outputBuses.isEmpty())
+            buses.outputBuses.getReference (0) = layout.out;
         EXPECT_EQ (plugin->checkBusesLayoutSupported (buses), layout.accepted)
             << layout.in.getDescription() << " -> " << layout.out.getDescription();
     }

@@ -10,6 +10,35 @@ namespace
 {
 using Set = juce::AudioChannelSet;
 
+ProductRow trennicEq()
+{
+    ProductRow row;
+    row.name = "Trennic EQ";
+    row.genericEditor = true;
+    row.layouts = {
+        { Set::mono(), Set::mono(), true },
+        { Set::stereo(), Set::stereo(), true },
+        { Set::mono(), Set::stereo(), false },
+        { Set::stereo(), Set::mono(), false },
+        { Set::create5point1(), Set::create5point1(), false },
+    };
+    for (int band = 1; band <= 24; ++band)
+        for (const auto* label : { "Active", "On", "Gain", "Freq", "Q", "Type", "Slope", "Channel", "Dynamic",
+                                   "Dyn Threshold", "Dyn Range", "Dyn Attack", "Dyn Release" })
+            row.parameters.push_back ("Band " + std::to_string (band) + " " + label);
+    for (const auto* name :
+         { "Output", "Bypass", "Analyzer", "Quality", "Proportional Q", "Auto Gain", "Mono Maker", "Mono Below" })
+        row.parameters.push_back (name);
+    for (int band = 1; band <= 24; ++band)
+        row.parameters.push_back ("Band " + std::to_string (band) + " Dynamic Source");
+    row.bypass = "Bypass";
+    row.tailSeconds = 0.05;
+    row.stateRoot = "TRENNICEQ";
+    // Every quality at each extreme.
+    row.sweep = "Quality";
+    return row;
+}
+
 ProductRow cavornReverb()
 {
     ProductRow row;
@@ -42,11 +71,37 @@ ProductRow cavornReverb()
     return row;
 }
 
+ProductRow gendleCompressor()
+{
+    ProductRow row;
+    row.name = "Gendle Compressor";
+    row.layouts = {
+        { Set::mono(), Set::mono(), true },
+        { Set::stereo(), Set::stereo(), true },
+        { Set::mono(), Set::stereo(), false },
+        { Set::stereo(), Set::mono(), false },
+    };
+    row.parameters = {
+        "Mode",      "Input",   "Threshold",     "FET Ratio", "Ratio",       "Peak Reduction",
+        "Attack",    "Release", "Auto Release",  "Knee",      "Mix",         "Output",
+        "Auto Gain", "SC HPF",  "Ext Sidechain", "SC Listen", "Stereo Link", "Bypass",
+    };
+    row.bypass = "Bypass";
+    row.numPrograms = 8;
+    row.programNames = { { 0, "Default (Clean)" }, { 3, "Bass - Tube Warm" }, { 7, "Master - Gentle Leveler" } };
+    row.stateRoot = "PARAMETERS";
+    // "Bass - Tube Warm": TUBE at -26 dB with auto gain.
+    row.programProbe = { 3, 0.0, true, { { "mode", 2.0 }, { "threshold", -26.0 }, { "autoGain", 1.0 } } };
+    // Every character at each extreme.
+    row.sweep = "Mode";
+    return row;
+}
+
 ProductRow marrishSubharmonic()
 {
     ProductRow row;
     row.name = "Marrish Subharmonic Synthesizer";
-    row.genericEditor = true;
+    row.genericEditor = false;
     row.hasStandalone = false;
     row.layouts = {
         { Set::mono(), Set::mono(), true },
@@ -63,6 +118,52 @@ ProductRow marrishSubharmonic()
     // Tracking and the manual override by turns, with the plate powered.
     row.sweep = "Manual Override";
     row.held = { { "Power", 1.0f } };
+    return row;
+}
+
+ProductRow fennockSumming()
+{
+    ProductRow row;
+    row.name = "Fennock Summing";
+    row.layouts = {
+        { Set::mono(), Set::mono(), true },
+        { Set::stereo(), Set::stereo(), true },
+        { Set::mono(), Set::stereo(), false },
+        { Set::stereo(), Set::mono(), false },
+    };
+    row.parameters = {
+        "Tone",
+        "Mute",
+        "Output Trim",
+        "Comp",
+        "All Saturation",
+        "Mix",
+        "EQ Low 45 Hz",
+        "EQ Low Mids 550 Hz",
+        "EQ High Mids 3 kHz",
+        "EQ Air 22 kHz",
+        "Push",
+        "Flood",
+        "Space",
+        "Width",
+        "Bus Output",
+        "EQ On",
+        "Push On",
+        "Space On",
+        "Width On",
+        "Bypass",
+    };
+    row.bypass = "Bypass";
+    row.numPrograms = 9;
+    row.programNames = { { 0, "Default" }, { 1, "Mix Bus Glue" }, { 8, "Clean Console Off" } };
+    row.stateRoot = "FennockSummingState";
+    // "Drum Bus Weight": All Saturation 140, low shelf +2, Push 70, Space 25.
+    row.programProbe = {
+        2, 0.0, true, { { "allsat", 140.0 }, { "eq_low", 2.0 }, { "push", 70.0 }, { "space", 25.0 } }
+    };
+    // PUSH and FLOOD by turns at each extreme, heard and not muted.
+    row.sweep = "Flood";
+    row.held = { { "Mute", 0.0f }, { "Bypass", 0.0f } };
     return row;
 }
 
@@ -186,7 +287,8 @@ ProductRow brisundMultiband()
 
 const std::vector<ProductRow>& productRows()
 {
-    static const std::vector<ProductRow> rows = { cavornReverb(),  brisundMultiband(),   tarrowDelay(),
+    static const std::vector<ProductRow> rows = { trennicEq(),     cavornReverb(),       brisundMultiband(),
+                                                  tarrowDelay(),   gendleCompressor(),   fennockSumming(),
                                                   sibbetDeEsser(), marrishSubharmonic(), vorrelSaturator() };
     return rows;
 }

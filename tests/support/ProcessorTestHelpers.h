@@ -61,6 +61,15 @@ inline double storedValue (const juce::XmlElement& parameters, const juce::Strin
     return -1.0e9;
 }
 
+// The PARAM child with this id, or null.
+inline juce::XmlElement* paramElement (juce::XmlElement& parameters, const juce::String& id)
+{
+    for (auto* child : parameters.getChildWithTagNameIterator ("PARAM"))
+        if (child->getStringAttribute ("id") == id)
+            return child;
+    return nullptr;
+}
+
 // Every parameter's normalised value, in host order.
 inline std::vector<float> allValues (juce::AudioProcessor& p)
 {

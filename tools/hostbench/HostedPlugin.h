@@ -30,20 +30,21 @@ inline void reportRealtime (benchmark::State& state, juce::int64 samples, double
     state.counters["realtime"] = benchmark::Counter ((double)samples / rate, benchmark::Counter::kIsRate);
 }
 
-// Feeds stereo noise for `settleSeconds` (past switches and cross-fades the
-// settings started), then times blocks of one fixed noise input.
-// `beforeEachBlock` (optional) runs before every block, settling included,
-// for automation.
+// Feeds noise for `settleSeconds` (past switches and cross-fades the settings
+// started), then times blocks of one fixed noise input. `beforeEachBlock`
+// (optional) runs before every block, settling included, for automation.
+// `numChannels` covers every input bus (4 for stereo main and sidechain).
 inline void timeNoiseBlocks (benchmark::State& state, juce::AudioPluginInstance& plugin, double rate, int blockSize,
-                             double settleSeconds, const std::function<void()>& beforeEachBlock = {})
+                             double settleSeconds, const std::function<void()>& beforeEachBlock = {},
+                             int numChannels = 2)
 {
-    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::AudioBuffer<float> buffer (numChannels, blockSize);
     juce::MidiBuffer midi;
     juce::Random random (1);
 
     for (int i = 0; i < (int)(settleSeconds * rate) / blockSize; ++i)
     {
-        for (int c = 0; c < 2; ++c)
+        for (int c = 0; c < numChannels; ++c)
             for (int n = 0; n < blockSize; ++n)
                 buffer.setSample (c, n, random.nextFloat() - 0.5f);
         if (beforeEachBlock)
@@ -51,8 +52,8 @@ inline void timeNoiseBlocks (benchmark::State& state, juce::AudioPluginInstance&
         plugin.processBlock (buffer, midi);
     }
 
-    juce::AudioBuffer<float> input (2, blockSize);
-    for (int c = 0; c < 2; ++c)
+    juce::AudioBuffer<float> input (numChannels, blockSize);
+    for (int c = 0; c < numChannels; ++c)
         for (int n = 0; n < blockSize; ++n)
             input.setSample (c, n, random.nextFloat() - 0.5f);
 

@@ -6,11 +6,7 @@ namespace vorrel::art
 {
 const char* getNamedResource (const char* name, int& size)
 {
-    for (auto* find : { detail::findHero, detail::findSmall, detail::findOther })
-        if (const char* data = find (name, size))
-            return data;
-    size = 0;
-    return nullptr;
+    return talvane::hw::findInLookups ({ detail::findHero, detail::findSmall, detail::findOther }, name, size);
 }
 
 // Process-wide: every editor of the process paints on the message thread and
@@ -35,8 +31,6 @@ juce::Image coalFrame (int n)
 
 juce::Image namedImage (const char* name)
 {
-    int size = 0;
-    const char* data = getNamedResource (name, size);
-    return data != nullptr ? juce::ImageCache::getFromMemory (data, size) : juce::Image();
+    return talvane::hw::namedImage (getNamedResource, name);
 }
 } // namespace vorrel::art

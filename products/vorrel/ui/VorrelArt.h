@@ -2,7 +2,7 @@
 
 #include <juce_graphics/juce_graphics.h>
 
-// The saturator's embedded artwork, drawn at build time by tools/vorrelart.
+// The saturator's embedded artwork, drawn at build time by tools/hwart.
 namespace vorrel::art
 {
 // Finds an image by resource name ("knob_hero_045_png"): its PNG data and

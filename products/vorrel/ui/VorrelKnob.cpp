@@ -3,85 +3,16 @@
 #include "products/vorrel/ui/VorrelArt.h"
 #include "products/vorrel/ui/VorrelPalette.h"
 #include "shared/ui/hw/DrawImageFrame.h"
-#include "shared/ui/hw/FilmStripCache.h"
 
 namespace vorrel::ui
 {
-VorrelKnob::VorrelKnob (bool isHeroKnob) : hero (isHeroKnob)
-{
-    setSliderStyle (juce::Slider::RotaryVerticalDrag);
-    setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
-    setRotaryParameters (3.9271855f, 8.639185f, true);
-    setFeel (vantor4::ui::FeelSpec{});
-    nudgeIdleMs = 400;
-}
+VorrelKnob::VorrelKnob (bool isHeroKnob) : hero (isHeroKnob) {}
 
 VorrelKnob::~VorrelKnob() = default;
 
-void VorrelKnob::endInteraction()
-{
-    stopTimer();
-    endNudgeGesture();
-
-    juce::Component::SafePointer<VorrelKnob> self (this);
-    if (dragging && lastDragEvent.has_value() && self != nullptr)
-    {
-        dragging = false;
-        const auto last = *lastDragEvent;
-        lastDragEvent.reset();
-        FeelSlider::mouseUp (last);
-    }
-}
-
 int VorrelKnob::currentFrame() const
 {
-    const auto p = talvane::hw::linearProportion (getValue(), getMinimum(), getMaximum());
-    return talvane::hw::filmStripFrame (p, hero ? art::heroLastFrame : art::smallLastFrame);
-}
-
-void VorrelKnob::mouseDown (const juce::MouseEvent& e)
-{
-    endInteraction();
-
-    juce::Component::SafePointer<VorrelKnob> self (this);
-    if (self == nullptr || !isEnabled() || !e.mods.isLeftButtonDown() || e.mods.isRightButtonDown())
-        return;
-
-    lastDragEvent.emplace (e);
-    dragging = true;
-    FeelSlider::mouseDown (e);
-}
-
-void VorrelKnob::mouseDrag (const juce::MouseEvent& e)
-{
-    if (!dragging)
-        return;
-    lastDragEvent.reset();
-    lastDragEvent.emplace (e);
-    FeelSlider::mouseDrag (e);
-}
-
-void VorrelKnob::mouseUp (const juce::MouseEvent& e)
-{
-    if (!dragging)
-        return;
-    dragging = false;
-    lastDragEvent.reset();
-    FeelSlider::mouseUp (e);
-}
-
-void VorrelKnob::visibilityChanged()
-{
-    FeelSlider::visibilityChanged();
-    if (!isShowing())
-        endInteraction();
-}
-
-void VorrelKnob::focusLost (FocusChangeType cause)
-{
-    FeelSlider::focusLost (cause);
-    endInteraction();
-    repaint();
+    return frameFor (hero ? art::heroLastFrame : art::smallLastFrame);
 }
 
 void VorrelKnob::paint (juce::Graphics& g)

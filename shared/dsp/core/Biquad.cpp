@@ -10,51 +10,59 @@ namespace
 {
 constexpr double twoPi = 6.283185307179586;
 
-void designPass (Biquad& target, double sampleRate, float freq, float q, bool highPass)
+template <typename Sample>
+void designPass (BasicBiquad<Sample>& target, double sampleRate, double freq, double q, bool highPass)
 {
-    const double w = std::min ((double)freq, 0.49 * sampleRate) * twoPi / sampleRate;
-    const double alpha = std::sin (w) / (2.0 * (double)q);
+    const double w = std::min (freq, 0.49 * sampleRate) * twoPi / sampleRate;
+    const double alpha = std::sin (w) / (2.0 * q);
     const double a0 = 1.0 + alpha;
     const double cosW = std::cos (w);
 
     if (highPass)
     {
-        target.b0 = target.b2 = (float)((1.0 + cosW) / 2.0 / a0);
-        target.b1 = (float)(-(1.0 + cosW) / a0);
+        target.b0 = target.b2 = (Sample)((1.0 + cosW) / 2.0 / a0);
+        target.b1 = (Sample)(-(1.0 + cosW) / a0);
     }
     else
     {
-        target.b0 = target.b2 = (float)((1.0 - cosW) / 2.0 / a0);
-        target.b1 = (float)((1.0 - cosW) / a0);
+        target.b0 = target.b2 = (Sample)((1.0 - cosW) / 2.0 / a0);
+        target.b1 = (Sample)((1.0 - cosW) / a0);
     }
 
-    target.a1 = (float)(-2.0 * cosW / a0);
-    target.a2 = (float)((1.0 - alpha) / a0);
+    target.a1 = (Sample)(-2.0 * cosW / a0);
+    target.a2 = (Sample)((1.0 - alpha) / a0);
 }
 } // namespace
 
-void designHighPass (Biquad& target, double sampleRate, float freq, float q)
+template <typename Sample> void designHighPass (BasicBiquad<Sample>& target, double sampleRate, double freq, double q)
 {
     designPass (target, sampleRate, freq, q, true);
 }
 
-void designLowPass (Biquad& target, double sampleRate, float freq, float q)
+template <typename Sample> void designLowPass (BasicBiquad<Sample>& target, double sampleRate, double freq, double q)
 {
     designPass (target, sampleRate, freq, q, false);
 }
 
-void designBandPass (Biquad& target, double sampleRate, float freq, float q)
+template <typename Sample> void designBandPass (BasicBiquad<Sample>& target, double sampleRate, double freq, double q)
 {
-    const double w = std::min ((double)freq, 0.49 * sampleRate) * twoPi / sampleRate;
-    const double alpha = std::sin (w) / (2.0 * (double)q);
+    const double w = std::min (freq, 0.49 * sampleRate) * twoPi / sampleRate;
+    const double alpha = std::sin (w) / (2.0 * q);
     const double a0 = 1.0 + alpha;
 
-    target.b0 = (float)(alpha / a0);
-    target.b1 = 0.0f;
-    target.b2 = (float)(-alpha / a0);
-    target.a1 = (float)(-2.0 * std::cos (w) / a0);
-    target.a2 = (float)((1.0 - alpha) / a0);
+    target.b0 = (Sample)(alpha / a0);
+    target.b1 = (Sample)0;
+    target.b2 = (Sample)(-alpha / a0);
+    target.a1 = (Sample)(-2.0 * std::cos (w) / a0);
+    target.a2 = (Sample)((1.0 - alpha) / a0);
 }
+
+template void designHighPass (Biquad&, double, double, double);
+template void designHighPass (BiquadDouble&, double, double, double);
+template void designLowPass (Biquad&, double, double, double);
+template void designLowPass (BiquadDouble&, double, double, double);
+template void designBandPass (Biquad&, double, double, double);
+template void designBandPass (BiquadDouble&, double, double, double);
 
 template <typename Sample>
 void designPeak (BasicBiquad<Sample>& target, double sampleRate, double freq, double q, double gainDb)

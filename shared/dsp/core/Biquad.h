@@ -30,14 +30,15 @@ template <typename Sample> struct BasicBiquad
 using Biquad = BasicBiquad<float>;
 using BiquadDouble = BasicBiquad<double>;
 
-/** Cookbook high-pass; writes the coefficients only. */
-void designHighPass (Biquad& target, double sampleRate, float freq, float q);
+/** Cookbook high-pass, computed in double for either section; writes the coefficients only. */
+template <typename Sample> void designHighPass (BasicBiquad<Sample>& target, double sampleRate, double freq, double q);
 
-/** Cookbook low-pass; writes the coefficients only. */
-void designLowPass (Biquad& target, double sampleRate, float freq, float q);
+/** Cookbook low-pass, computed in double for either section; writes the coefficients only. */
+template <typename Sample> void designLowPass (BasicBiquad<Sample>& target, double sampleRate, double freq, double q);
 
-/** Cookbook band-pass with 0 dB gain at the centre (b1 = 0); writes the coefficients only. */
-void designBandPass (Biquad& target, double sampleRate, float freq, float q);
+/** Cookbook band-pass with 0 dB gain at the centre (b1 = 0), computed in double for either section;
+    writes the coefficients only. */
+template <typename Sample> void designBandPass (BasicBiquad<Sample>& target, double sampleRate, double freq, double q);
 
 /** Cookbook peaking filter, gainDb at the centre (b1 equals a1; alpha = sin(w0)/(2q), A = 10^(gain/40)),
     computed in double for either section. Writes the coefficients only. */

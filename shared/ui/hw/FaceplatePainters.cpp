@@ -1,5 +1,6 @@
 #include "shared/ui/hw/FaceplatePainters.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace talvane::hw
@@ -149,5 +150,72 @@ void drawScrew (juce::Graphics& g, juce::Point<float> c, float r, std::uint64_t 
     g.fillEllipse (cx - 0.52f * r, cy - 0.64f * r, 0.45f * r, 0.24f * r);
     g.setColour (whiteAt (31));
     g.fillEllipse (cx - 0.7f * r, cy - 0.75f * r, 0.9f * r, 0.55f * r);
+}
+
+void drawSeam (juce::Graphics& g, float x, float top, float bottom)
+{
+    const float h = bottom - top;
+    g.setGradientFill (
+        juce::ColourGradient (blackAt (36), x, top, juce::Colours::transparentBlack, x - 5.0f, top, false));
+    g.fillRect (juce::Rectangle<float> (x - 5.0f, top, 5.0f, h));
+    g.setColour (blackAt (140));
+    g.fillRect (juce::Rectangle<float> (x, top, 1.0f, h));
+    g.setColour (whiteAt (26));
+    g.fillRect (juce::Rectangle<float> (x + 1.0f, top, 1.0f, h));
+}
+
+void drawInsetWell (juce::Graphics& g, juce::Rectangle<float> r, float corner, float s)
+{
+    const float x = r.getX(), y = r.getY(), w = r.getWidth(), h = r.getHeight();
+    g.setColour (black.withAlpha (0.55f * s));
+    g.drawRoundedRectangle (x + 0.5f, y + 0.5f, std::max (w - 1.0f, 0.0f), std::max (h - 1.0f, 0.0f), corner, 1.0f);
+
+    g.setGradientFill (juce::ColourGradient (black.withAlpha (0.5f * s), x, y, juce::Colours::transparentBlack, x,
+                                             y + 0.22f * h, false));
+    g.fillRoundedRectangle (r, corner);
+
+    g.setColour (white.withAlpha (0.16f * s));
+    g.fillRect (juce::Rectangle<float> (x + corner, y + h, w - 2.0f * corner, 1.0f));
+}
+
+void drawPillSlot (juce::Graphics& g, juce::Rectangle<float> r)
+{
+    const float x = r.getX(), y = r.getY(), w = r.getWidth(), h = r.getHeight();
+    g.setGradientFill (
+        juce::ColourGradient (juce::Colour (0xff030404), x, y, juce::Colour (0xff0a0b0d), x, y + h, false));
+    g.fillRoundedRectangle (r, 0.5f * h);
+    g.setColour (blackAt (166));
+    g.drawRoundedRectangle (x, y - 0.5f, w, h, 0.5f * h, 1.0f);
+    g.setColour (whiteAt (56));
+    g.fillRoundedRectangle (x + 2.0f, y + h - 1.4f, w - 4.0f, 1.2f, 0.6f);
+}
+
+void drawSidePanel (juce::Graphics& g, juce::Rectangle<float> r, juce::Colour base, std::uint64_t seed,
+                    bool seamOnRight)
+{
+    drawPlateTexture (g, r, base, seed, 1.4f);
+    const float x = r.getX(), y = r.getY(), w = r.getWidth(), h = r.getHeight();
+    const float darkX = seamOnRight ? x + w - 1.0f : x;
+    const float lightX = seamOnRight ? x + w : x - 1.0f;
+    g.setColour (blackAt (140));
+    g.fillRect (juce::Rectangle<float> (darkX, y, 1.0f, h));
+    g.setColour (whiteAt (18));
+    g.fillRect (juce::Rectangle<float> (lightX, y, 1.0f, h));
+}
+
+void drawEngravedText (juce::Graphics& g, const juce::String& text, juce::Font font, juce::Rectangle<float> r,
+                       juce::Justification justification, juce::Colour colour, bool dark)
+{
+    g.setFont (font);
+    const auto draw = [&] (juce::Colour c, juce::Rectangle<float> area)
+    {
+        g.setColour (c);
+        g.drawText (text, area, justification, true);
+    };
+    if (!dark)
+        draw (whiteAt (128), r.translated (0.0f, 1.0f));
+    else if (font.getHeight() >= 15.0f)
+        draw (colour.withAlpha ((juce::uint8)15), r.translated (0.0f, 1.0f));
+    draw (colour.withAlpha ((juce::uint8)235), r);
 }
 } // namespace talvane::hw

@@ -20,6 +20,22 @@ double linearProportion (double value, double minimum, double maximum)
     return span > 0.0 ? (value - minimum) / span : 0.0;
 }
 
+const char* findInLookups (std::initializer_list<ResourceLookup> lookups, const char* name, int& size)
+{
+    for (auto* find : lookups)
+        if (const char* data = find != nullptr ? find (name, size) : nullptr)
+            return data;
+    size = 0;
+    return nullptr;
+}
+
+juce::Image namedImage (ResourceLookup lookup, const char* name)
+{
+    int size = 0;
+    const char* data = lookup != nullptr ? lookup (name, size) : nullptr;
+    return data != nullptr ? juce::ImageCache::getFromMemory (data, size) : juce::Image();
+}
+
 FilmStripCache::FilmStripCache (int count, const char* format, ResourceLookup resourceLookup)
     : entries ((size_t)std::max (count, 1)), nameFormat (format), lookup (resourceLookup)
 {

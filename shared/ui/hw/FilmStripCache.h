@@ -3,6 +3,7 @@
 #include <juce_graphics/juce_graphics.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 namespace talvane::hw
@@ -17,6 +18,14 @@ double linearProportion (double value, double minimum, double maximum);
 // Finds an embedded resource by name: its data and size, or null. The
 // signature of JUCE's generated BinaryData::getNamedResource.
 using ResourceLookup = const char* (*)(const char* resourceNameUtf8, int& dataSizeInBytes);
+
+// Asks each lookup in turn; the first that finds the name answers. Null with
+// size 0 when none does.
+const char* findInLookups (std::initializer_list<ResourceLookup> lookups, const char* name, int& size);
+
+// An embedded single image through the framework's image cache (decoded
+// once per process); null when the lookup does not find it.
+juce::Image namedImage (ResourceLookup lookup, const char* name);
 
 // The decoded frames of one film strip, a fixed number at a time: a miss
 // replaces the least recently used entry (empty entries first). Frames are

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
-
 using talvane::test::PluginHost;
 
 namespace
@@ -19,25 +17,6 @@ std::unique_ptr<juce::AudioPluginInstance> load (PluginHost& host, double rate =
     auto plugin = host.load (bundle(), rate, block, error);
     EXPECT_NE (plugin, nullptr) << error;
     return plugin;
-}
-
-// Runs blocks until the output shows the impulse sent at sample 0; its index, or -1.
-int impulseArrival (juce::AudioPluginInstance& plugin, int blockSize, int total)
-{
-    juce::AudioBuffer<float> buffer (2, blockSize);
-    juce::MidiBuffer midi;
-    for (int start = 0; start < total; start += blockSize)
-    {
-        buffer.clear();
-        if (start == 0)
-            for (int c = 0; c < 2; ++c)
-                buffer.setSample (c, 0, 1.0f);
-        plugin.processBlock (buffer, midi);
-        for (int i = 0; i < blockSize; ++i)
-            if (std::abs (buffer.getSample (0, i)) > 0.5f)
-                return start + i;
-    }
-    return -1;
 }
 } // namespace
 
@@ -58,6 +37,6 @@ TEST (BrisundVst3Host, LatencyFollowsTheLookahead)
     EXPECT_EQ (plugin->getLatencySamples(), 480);
 
     ASSERT_TRUE (talvane::test::setParameter (*plugin, "Bypass", 1.0f));
-    EXPECT_EQ (impulseArrival (*plugin, 256, 2048), 480);
+    EXPECT_EQ (talvane::test::impulseArrival (*plugin, 256, 2048), 480);
     plugin->releaseResources();
 }

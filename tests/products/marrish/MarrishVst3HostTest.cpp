@@ -1,7 +1,12 @@
+#include "tests/host/EditorSizesCheck.h"
+#include "tests/host/EditorWindow.h"
 #include "tests/host/PluginHost.h"
+#include "tests/host/WindowCapture.h"
 #include "tests/products/marrish/MarrishSignals.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 using talvane::test::PluginHost;
 
@@ -47,4 +52,24 @@ TEST (MarrishVst3Host, An80HzToneGivesA40HzSub)
     EXPECT_NEAR (marrish::test::crossingFrequency (out, total / 2, total, 48000.0), 40.0, 0.1);
     EXPECT_GT (output.getMagnitude (0, total / 2, total / 2), 0.1f);
     plugin->releaseResources();
+}
+
+TEST (MarrishVst3Editor, OpensResizesToItsLimitsAndClosesCleanly)
+{
+    using namespace talvane::test;
+    if (std::getenv ("DISPLAY") == nullptr)
+        GTEST_SKIP() << "needs a display (run under xvfb-run with a window manager)";
+
+    PluginHost host;
+    auto plugin = load (host);
+    ASSERT_NE (plugin, nullptr);
+    // The aspect 1160 / 640 holds within the limits: the minimum height 552
+    // gives 1000.5 wide, which the framework's constrainer rounds to 1001.
+    checkEditorSizes (
+        *plugin, { 1160, 640 },
+        { { "default", 0, 0, 1160, 640 }, { "minimum", 600, 300, 1001, 552 }, { "maximum", 2400, 1600, 1740, 960 } },
+        snapshotFolder ("MARRISH_SNAPSHOT_DIR"), "marrish-host-");
+    plugin.reset();
+    tolerateXErrors();
+    pumpMessages (200);
 }

@@ -110,15 +110,6 @@ inline double db (double ratio)
 
 using namespace talvane::test; // set and read values, save and restore state
 
-// The PARAM child with this id, or null.
-inline juce::XmlElement* paramElement (juce::XmlElement& parameters, const juce::String& id)
-{
-    for (auto* child : parameters.getChildWithTagNameIterator ("PARAM"))
-        if (child->getStringAttribute ("id") == id)
-            return child;
-    return nullptr;
-}
-
 // Runs the processor over an input in blocks; returns the output.
 inline juce::AudioBuffer<float> run (SkerrowDelayAudioProcessor& p, int numChannels, int numSamples, int blockSize,
                                      const std::function<float (int, int)>& fill)

@@ -1,3 +1,4 @@
+#include "tests/host/EditorSizesCheck.h"
 #include "tests/host/EditorWindow.h"
 #include "tests/host/PluginHost.h"
 #include "tests/host/WindowCapture.h"
@@ -22,25 +23,6 @@ std::unique_ptr<juce::AudioPluginInstance> load (PluginHost& host, double rate, 
     auto plugin = host.load (bundle(), rate, block, error);
     EXPECT_NE (plugin, nullptr) << error;
     return plugin;
-}
-
-// Runs blocks until the output shows the impulse sent at sample 0; its index, or -1.
-int impulseArrival (juce::AudioPluginInstance& plugin, int blockSize, int total)
-{
-    juce::AudioBuffer<float> buffer (2, blockSize);
-    juce::MidiBuffer midi;
-    for (int start = 0; start < total; start += blockSize)
-    {
-        buffer.clear();
-        if (start == 0)
-            for (int c = 0; c < 2; ++c)
-                buffer.setSample (c, 0, 1.0f);
-        plugin.processBlock (buffer, midi);
-        for (int i = 0; i < blockSize; ++i)
-            if (std::abs (buffer.getSample (0, i)) > 0.5f)
-                return start + i;
-    }
-    return -1;
 }
 } // namespace
 
@@ -80,58 +62,16 @@ TEST (VorrelVst3Editor, OpensResizesToItsLimitsAndClosesCleanly)
     if (std::getenv ("DISPLAY") == nullptr)
         GTEST_SKIP() << "needs a display (run under xvfb-run with a window manager)";
 
-    WindowCapture capture;
-    ASSERT_TRUE (capture.isOpen());
-    const auto folder = snapshotFolder ("VORREL_SNAPSHOT_DIR");
-
     PluginHost host;
     juce::String error;
     auto plugin = host.load (bundle(), 48000.0, 512, error);
     ASSERT_NE (plugin, nullptr) << error;
-    tolerateXErrors();
-
-    {
-        EditorWindow window (*plugin);
-        ASSERT_TRUE (window.isOpen());
-        EXPECT_EQ (window.size(), juce::Rectangle<int> (720, 440)) << "default size";
-        EXPECT_TRUE (capture.redirect (window.nativeWindow())) << "no Composite extension: captures may be clipped";
-        window.show();
-
-        struct Case
-        {
-            const char* name;
-            int askWidth, askHeight;
-            int width, height;
-        };
-        // The aspect 720 / 440 holds, and the limits: the minimum height 367
-        // gives 600.55 wide, which the framework's constrainer rounds to 601.
-        const Case cases[] = {
-            { "default", 0, 0, 720, 440 },
-            { "minimum", 400, 300, 601, 367 },
-            { "maximum", 2400, 1600, 1152, 704 },
-        };
-        for (const auto& c : cases)
-        {
-            SCOPED_TRACE (c.name);
-            const auto taken = c.askWidth > 0 ? window.requestSize (c.askWidth, c.askHeight) : window.size();
-            EXPECT_EQ (taken, juce::Rectangle<int> (c.width, c.height));
-            capture.movePointerAway();
-            pumpMessages (600);
-            const auto shot = capture.capture (window.nativeWindow());
-            ASSERT_TRUE (shot.isValid());
-            EXPECT_TRUE (writePng (shot, folder.getChildFile (juce::String ("vorrel-editor-") + c.name + ".png")));
-            const auto stats = measure (shot);
-            EXPECT_GT (stats.distinctColours, 300) << c.name;
-            EXPECT_LT (stats.dominantShare, 0.6) << c.name;
-        }
-
-        tolerateXErrors();
-        window.close();
-    }
-
-    tolerateXErrors();
-    pumpMessages (200);
-    EXPECT_EQ (plugin->getActiveEditor(), nullptr);
+    // The aspect 720 / 440 holds, and the limits: the minimum height 367
+    // gives 600.55 wide, which the framework's constrainer rounds to 601.
+    checkEditorSizes (
+        *plugin, { 720, 440 },
+        { { "default", 0, 0, 720, 440 }, { "minimum", 400, 300, 601, 367 }, { "maximum", 2400, 1600, 1152, 704 } },
+        snapshotFolder ("VORREL_SNAPSHOT_DIR"), "vorrel-editor-");
     plugin.reset();
     tolerateXErrors();
     pumpMessages (200);

@@ -302,3 +302,31 @@ TEST (ParameterValueEntry, UiScaleIsClamped)
     f.entry->setUiScale (1.0f);
     EXPECT_EQ (f.entry->getEditor().getBounds(), juce::Rectangle<int> (5, 18, 110, 23));
 }
+
+// A control's entry (itself or a direct child) takes the feel; the open wheel
+// gesture ends first. A control without an entry is left alone.
+TEST (ParameterValueEntry, SetEntryFeelFindsTheEntryOfAControl)
+{
+    EntryFixture f;
+    GestureRecorder rec (*f.level, f.clock);
+    juce::Component control;
+    control.addAndMakeVisible (*f.entry);
+
+    ui::FeelSpec feel;
+    feel.mode = ui::FeelSpec::offset;
+    feel.step = 2.0;
+    ui::setEntryFeel (control, feel);
+    f.entry->mouseWheelMove (test::makeMouseEvent (*f.entry, { 10, 10 }, {}, 1000), test::notch (0.4f));
+    EXPECT_FLOAT_EQ (f.level->get(), 2.0f);
+    EXPECT_EQ (rec.count ("end"), 0);
+
+    feel.step = 3.0;
+    ui::setEntryFeel (*f.entry, feel);
+    EXPECT_EQ (rec.sequence(), "begin value end");
+    f.entry->mouseWheelMove (test::makeMouseEvent (*f.entry, { 10, 10 }, {}, 3000), test::notch (0.4f));
+    EXPECT_FLOAT_EQ (f.level->get(), 3.0f); // on the new grid
+
+    juce::Component empty;
+    ui::setEntryFeel (empty, feel);
+    control.removeChildComponent (f.entry.get());
+}

@@ -141,3 +141,29 @@ TEST (Biquad, PeakingDesignBoostsItsCentreOnly)
         y = f.process (0.5);
     EXPECT_NEAR (y, 0.5, 1.0e-9);
 }
+
+TEST (Biquad, DoubleSectionsTakeTheSameDesignsUnrounded)
+{
+    struct Case
+    {
+        void (*precise) (BiquadDouble&, double, double, double);
+        void (*rounded) (Biquad&, double, double, double);
+    };
+    for (const auto& c : { Case{ &designHighPass<double>, &designHighPass<float> },
+                           Case{ &designLowPass<double>, &designLowPass<float> },
+                           Case{ &designBandPass<double>, &designBandPass<float> } })
+    {
+        BiquadDouble precise;
+        Biquad rounded;
+        c.precise (precise, 192000.0, 20.0, 0.707);
+        c.rounded (rounded, 192000.0, 20.0, 0.707);
+        EXPECT_EQ (rounded.b0, (float)precise.b0);
+        EXPECT_EQ (rounded.a1, (float)precise.a1);
+        EXPECT_EQ (rounded.a2, (float)precise.a2);
+    }
+
+    // In double a 20 Hz low pass at 192 kHz keeps unity gain at DC.
+    BiquadDouble lowPass;
+    designLowPass (lowPass, 192000.0, 20.0, 0.707);
+    EXPECT_NEAR ((lowPass.b0 + lowPass.b1 + lowPass.b2) / (1.0 + lowPass.a1 + lowPass.a2), 1.0, 1e-9);
+}

@@ -1,30 +1,17 @@
 #include "shared/ui/hw/FaceplatePainters.h"
 
+#include "tests/shared/ui/hw/PaintTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
 
 using namespace talvane::hw;
+using talvane::test::paint;
+using talvane::test::samePixels;
 
 namespace
 {
-juce::Image paint (int w, int h, const std::function<void (juce::Graphics&)>& draw)
-{
-    juce::Image image (juce::Image::RGB, w, h, true, juce::SoftwareImageType());
-    juce::Graphics g (image);
-    draw (g);
-    return image;
-}
-
-bool samePixels (const juce::Image& a, const juce::Image& b)
-{
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
-                return false;
-    return true;
-}
-
 const juce::Colour dark (0xff101114);
 
 juce::Image plate (std::uint64_t seed, float strength, float y = 0.0f)

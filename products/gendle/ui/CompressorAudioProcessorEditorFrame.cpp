@@ -1,0 +1,109 @@
+#include "products/gendle/CompressorAudioProcessor.h"
+#include "products/gendle/ui/CompressorAudioProcessorEditor.h"
+
+// One frame: reveal and accent fade, release enable, meters and display,
+// threshold box, then mode, program and restored-state changes from anywhere.
+
+void CompressorAudioProcessorEditor::frameTick (float dt)
+{
+    if (!isShowing())
+        return;
+
+    if (reveal.state != vantor4::glass::Reveal::shown)
+    {
+        if (reveal.state == vantor4::glass::Reveal::hidden)
+            reveal.state = vantor4::glass::Reveal::running;
+        reveal.elapsedMs += std::max (dt, 0.0f);
+        if (reveal.elapsedMs >= std::max (520.0f, (float)(reveal.count - 1) * reveal.staggerMs + reveal.durationMs))
+            reveal.state = vantor4::glass::Reveal::shown;
+        applyReveal();
+        repaint();
+    }
+
+    if (accentFade.durationMs > 0.0f && accentFade.elapsedMs < accentFade.durationMs)
+    {
+        accentFade.elapsedMs = std::min (accentFade.durationMs, accentFade.elapsedMs + std::max (dt, 0.0f));
+        applyAccent (accentFade.current());
+    }
+
+    const int mode = (int)modeValue->load();
+    releaseKnob.setEnabled (!(mode == modeClean && autoReleaseValue->load() > 0.5f));
+
+    const auto& meters = compressor.engine.meters;
+    inputMeter.peakDb = meters.inputPeakDb.load (std::memory_order_relaxed);
+    inputMeter.rmsDb = meters.inputRmsDb.load (std::memory_order_relaxed);
+    outputMeter.peakDb = meters.outputPeakDb.load (std::memory_order_relaxed);
+    outputMeter.rmsDb = meters.outputRmsDb.load (std::memory_order_relaxed);
+    inputMeter.advance();
+    outputMeter.advance();
+
+    const bool bypassed = bypassValue->load() > 0.5f;
+    const bool thresholdMode = mode == modeTube || mode == modeClean;
+    grDisplay.pushSample (meters.inputPeakDb.load (std::memory_order_relaxed),
+                          meters.gainReductionDb.load (std::memory_order_relaxed));
+    grDisplay.setBypassed (bypassed);
+    grDisplay.setThreshold (thresholdValue->load(), thresholdMode);
+
+    if (thresholdEntry != nullptr)
+    {
+        const bool show = thresholdMode && bypassValue->load() < 0.5f && !grDisplay.isThresholdShown();
+        if (!show && thresholdEntry->isVisible())
+        {
+            thresholdEntry->cancelEditing();
+            thresholdEntry->getCoalescer().flush();
+        }
+        thresholdEntry->setVisible (show);
+    }
+
+    grDisplay.advanceFrame (dt);
+    modeSegments.animateHighlight();
+    fetRatioSegments.animateHighlight();
+
+    if (mode != lastMode)
+        applyMode();
+    else if ((mode == modeFet && (int)fetRatioValue->load() == fetRatioAll) != fetAllShown)
+    {
+        refreshModeTexts();
+        installTimeTexts();
+    }
+
+    auto& shown = compressor.sharedName;
+    if (shown.restoreCount.load() != stateSerialSeen)
+    {
+        shownProgram = compressor.getCurrentProgram();
+        syncPresetName();
+    }
+    const int program = compressor.getCurrentProgram();
+    const int selects = shown.selectCount.load();
+    if (program != shownProgram || selects != programSerialSeen)
+    {
+        shownProgram = program;
+        programSerialSeen = selects;
+        presetMenu.clearCurrentName();
+        presetBox.setSelectedId (shownProgram + 1, juce::dontSendNotification);
+    }
+}
+
+void CompressorAudioProcessorEditor::syncPresetName()
+{
+    auto& shown = compressor.sharedName;
+    stateSerialSeen = shown.restoreCount.load();
+    programSerialSeen = shown.selectCount.load();
+    const auto snapshot = shown.get();
+    presetMenu.syncCurrentName();
+
+    const int current = compressor.getCurrentProgram();
+    const int count = compressor.getNumPrograms();
+    if (snapshot.userName.isNotEmpty())
+        presetBox.showPresetName (snapshot.userName, 0, false);
+    else if (snapshot.factoryIndex < 0 || snapshot.factoryIndex >= count)
+    {
+        if (current != 0)
+            presetBox.setSelectedId (current + 1, juce::dontSendNotification);
+        else
+            presetBox.setSelectedId (0, juce::dontSendNotification);
+    }
+    else
+        presetBox.showPresetName (compressor.getProgramName (snapshot.factoryIndex), snapshot.factoryIndex + 1,
+                                  !(snapshot.factoryIndex == current && current != 0));
+}

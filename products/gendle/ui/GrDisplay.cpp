@@ -1,0 +1,305 @@
+#include "products/gendle/ui/GrDisplay.h"
+
+#include <cmath>
+#include <limits>
+
+namespace compui
+{
+namespace
+{
+bool differs (float a, float b)
+{
+    const float d = std::abs (a - b);
+    return d > std::numeric_limits<float>::min() &&
+           d > std::numeric_limits<float>::epsilon() * std::max (std::abs (a), std::abs (b));
+}
+} // namespace
+
+GrDisplay::GrDisplay()
+{
+    inputHistory.fill (-100.0f);
+    reductionHistory.fill (0.0f);
+    setTitle ("Gain reduction display");
+    setDescription ("Live gain-reduction history, needle and readout");
+}
+
+GrDisplay::~GrDisplay() = default;
+
+void GrDisplay::pushSample (float in, float gr)
+{
+    inputEnvelope += (in - inputEnvelope) * (in > inputEnvelope ? 0.55f : 0.055f);
+    reductionEnvelope += (gr - reductionEnvelope) * (gr > reductionEnvelope ? 0.55f : 0.06f);
+    inputSmoothed += (inputEnvelope - inputSmoothed) * 0.42f;
+    reductionSmoothed += (reductionEnvelope - reductionSmoothed) * 0.42f;
+    inputHistory[(size_t)writeIndex] = inputSmoothed;
+    reductionHistory[(size_t)writeIndex] = reductionSmoothed;
+    lastReduction = gr;
+    writeIndex = (writeIndex + 1) % historySize;
+    count = std::min (count + 1, historySize);
+}
+
+void GrDisplay::advanceFrame (float elapsedMs)
+{
+    needle += (lastReduction - needle) * (lastReduction > needle ? 0.45f : 0.1f);
+    if (peakHold <= needle)
+    {
+        peakHold = needle;
+        holdFrames = 30;
+    }
+    else if (holdFrames <= 0)
+        peakHold = std::max (peakHold - 0.18f, needle);
+    else
+        --holdFrames;
+
+    if (layerFade < 1.0f)
+        layerFade = std::min (1.0f, layerFade + std::max (elapsedMs, 0.0f) / 280.0f);
+    repaint();
+}
+
+void GrDisplay::setThreshold (float db, bool enabled)
+{
+    threshold = db;
+    thresholdEnabled = enabled;
+    if (!isThresholdShown())
+    {
+        endDrag();
+        return;
+    }
+    if (hover && !isOverThreshold (getMouseXYRelative().toFloat()))
+        setHover (false);
+}
+
+void GrDisplay::setBypassed (bool shouldBypass)
+{
+    if (shouldBypass == bypassed)
+        return;
+    bypassed = shouldBypass;
+    if (bypassed)
+        endDrag();
+    repaint();
+}
+
+void GrDisplay::setAccent (juce::Colour a, juce::Colour light)
+{
+    accent = a;
+    lightAccent = light;
+    repaint();
+}
+
+void GrDisplay::setPanelColour (juce::Colour colour, bool crossFade)
+{
+    if (colour == panelColour && currentLayer.isValid() && !layerDirty)
+        return;
+    panelColour = colour;
+    if (crossFade && currentLayer.isValid())
+        crossFadeRequested = true;
+    layerDirty = true;
+    repaint();
+}
+
+void GrDisplay::setLayoutHints (juce::Rectangle<float> left, juce::Rectangle<float> right, float floor, float scale)
+{
+    scale = std::max (scale, 0.05f);
+    if (left == leftWell && right == rightWell && floor == floorY && scale == layoutScale)
+        return;
+    leftWell = left;
+    rightWell = right;
+    floorY = floor;
+    layoutScale = scale;
+    layerDirty = true;
+    repaint();
+}
+
+void GrDisplay::setEmphasis (float value)
+{
+    emphasis = juce::jlimit (0.0f, 1.0f, value);
+}
+
+void GrDisplay::endDrag()
+{
+    const bool wasDragging = dragging;
+    dragging = false;
+    setHover (false);
+    if (wasDragging)
+        if (auto callback = onDragEnd)
+            callback();
+}
+
+float GrDisplay::levelToY (float db) const
+{
+    const float h = (float)getHeight();
+    return h - h * juce::jlimit (0.0f, 1.0f, (db + 60.0f) / 60.0f) * 0.5f;
+}
+
+float GrDisplay::yToLevel (float y) const
+{
+    const float h = (float)getHeight();
+    return (h - y) / (h / 2.0f) * 60.0f - 60.0f;
+}
+
+float GrDisplay::lowestThresholdY() const
+{
+    return floorY > 0.0f ? floorY - 10.0f : (float)getHeight() - 4.0f;
+}
+
+float GrDisplay::minimumThreshold() const
+{
+    if ((float)getHeight() / 2.0f <= 0.0f)
+        return threshold;
+    return juce::jlimit (-60.0f, 0.0f, yToLevel (lowestThresholdY()));
+}
+
+bool GrDisplay::isThresholdShown() const
+{
+    return thresholdEnabled && !bypassed && getWidth() > 0 && getHeight() > 0 && thresholdY() <= lowestThresholdY();
+}
+
+bool GrDisplay::isOverThreshold (juce::Point<float> point) const
+{
+    return isThresholdShown() && std::abs (point.y - thresholdY()) <= std::max (layoutScale, 1.0f) * 6.0f;
+}
+
+float GrDisplay::needleAngle (float reductionDb)
+{
+    const float u = std::pow (juce::jlimit (0.0f, 1.0f, reductionDb / 24.0f), 0.62f);
+    return 2.3f * u - 1.15f;
+}
+
+juce::String GrDisplay::readoutText (float needleDb)
+{
+    return needleDb < 0.05f ? juce::String ("0.0") : "-" + juce::String (needleDb, 1);
+}
+
+void GrDisplay::setHover (bool shouldHover)
+{
+    if (shouldHover == hover)
+        return;
+    hover = shouldHover;
+    setMouseCursor (hover ? juce::MouseCursor::UpDownResizeCursor : juce::MouseCursor::NormalCursor);
+    repaint();
+}
+
+void GrDisplay::mouseMove (const juce::MouseEvent& e)
+{
+    setHover (isOverThreshold (e.position));
+}
+
+void GrDisplay::mouseExit (const juce::MouseEvent&)
+{
+    setHover (false);
+}
+
+void GrDisplay::mouseDown (const juce::MouseEvent& e)
+{
+    if (!isEnabled() || e.mods.isRightButtonDown())
+        return;
+    if (auto* parent = getParentComponent())
+        parent->grabKeyboardFocus();
+    if (isOverThreshold (e.position) && onThresholdChange)
+    {
+        dragging = true;
+        dragOffset = thresholdY() - e.position.y;
+        virtualY = lastY = e.position.y;
+        if (auto callback = onDragStart)
+            callback();
+    }
+}
+
+void GrDisplay::mouseDrag (const juce::MouseEvent& e)
+{
+    if (!dragging)
+        return;
+
+    const bool fine = vantor4::ui::isFineGesture (e.mods);
+    virtualY += (e.position.y - lastY) * (fine ? 0.25f : 1.0f);
+    lastY = e.position.y;
+
+    float value = (float)getHeight() / 2.0f <= 0.0f ? threshold : yToLevel (virtualY + dragOffset);
+    value = juce::jlimit (minimumThreshold(), 0.0f, value);
+    // The virtual pointer stays at the limit, so moving back changes the value at once.
+    virtualY = levelToY (value) - dragOffset;
+    if (!fine)
+        value = (float)feel.snapToDetent (value);
+
+    if (differs (value, threshold))
+    {
+        threshold = value;
+        repaint();
+        if (auto callback = onThresholdChange)
+            callback (value);
+    }
+}
+
+void GrDisplay::mouseUp (const juce::MouseEvent& e)
+{
+    if (!dragging)
+        return;
+    dragging = false;
+    setHover (isOverThreshold (e.position));
+    if (auto callback = onDragEnd)
+        callback();
+}
+
+void GrDisplay::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& details)
+{
+    if (dragging)
+        return;
+    if (isOverThreshold (e.position) && onWheel)
+    {
+        const int steps = wheel.stepsFor (details, e.eventTime.toMilliseconds());
+        if (steps != 0)
+            onWheel (steps, e.mods.isShiftDown());
+        return;
+    }
+    Component::mouseWheelMove (e, details);
+}
+
+juce::String GrDisplay::getTooltip()
+{
+    return hover ? tooltip : juce::String();
+}
+
+void GrDisplay::resized()
+{
+    if (dragging)
+    {
+        dragging = false;
+        if (auto callback = onDragEnd)
+            callback();
+    }
+    setHover (false);
+    scaleArc.clear();
+    majorTicks.clear();
+    minorTicks.clear();
+
+    const float w = (float)getWidth(), h = (float)getHeight();
+    if (w > 0.0f && h > 0.0f)
+    {
+        meterRadius = std::min (0.28f * w, 0.44f * h);
+        meterX = w / 2.0f;
+        meterY = h / 2.0f + 0.4f * meterRadius;
+        const float r = meterRadius;
+        scaleArc.addCentredArc (meterX, meterY, r, r, 0.0f, -1.15f, 1.15f, true);
+        const auto tick = [this] (juce::Path& path, float db, float from, float to)
+        {
+            const float a = needleAngle (db);
+            path.startNewSubPath (meterX + std::sin (a) * from, meterY - std::cos (a) * from);
+            path.lineTo (meterX + std::sin (a) * to, meterY - std::cos (a) * to);
+        };
+        for (const float db : { 0.0f, 3.0f, 6.0f, 12.0f, 24.0f })
+            tick (majorTicks, db, r - 1.0f, r - 7.5f);
+        for (int db = 1; db <= 23; ++db)
+            if (db != 3 && db != 6 && db != 12)
+                tick (minorTicks, (float)db, r - 1.0f, r - 4.5f);
+    }
+    else
+        meterRadius = 0.0f;
+
+    previousLayer = {};
+    layerFade = 1.0f;
+    layerDirty = true;
+    crossFadeRequested = false;
+    if (w <= 0.0f || h <= 0.0f)
+        currentLayer = {};
+}
+} // namespace compui

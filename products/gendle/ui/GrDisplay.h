@@ -1,0 +1,105 @@
+#pragma once
+
+#include "shared/ui/FeelSpec.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+#include <functional>
+
+// The gain-reduction display: a curtain of the last 480 frames of gain
+// reduction from the top, the input level history in the lower half with a
+// draggable threshold line on the same scale, and a needle meter with peak
+// hold and a large readout. It owns no timer: the editor pushes one sample
+// and advances it once per display frame. Message thread only.
+namespace compui
+{
+class GrDisplay : public juce::Component, public juce::TooltipClient
+{
+public:
+    static constexpr int historySize = 480;
+
+    GrDisplay();
+    ~GrDisplay() override;
+
+    std::function<void()> onDragStart;
+    std::function<void (float)> onThresholdChange;
+    std::function<void()> onDragEnd;
+    std::function<void (int, bool)> onWheel;
+
+    void pushSample (float inputDb, float reductionDb);
+    void advanceFrame (float elapsedMs);
+    void setThreshold (float db, bool enabled);
+    void setBypassed (bool bypassed);
+    void setAccent (juce::Colour accent, juce::Colour lightAccent);
+    void setPanelColour (juce::Colour colour, bool crossFade);
+    void setLayoutHints (juce::Rectangle<float> leftWell, juce::Rectangle<float> rightWell, float floorY, float scale);
+    void setEmphasis (float value);
+    void endDrag();
+
+    float levelToY (float db) const;
+    float yToLevel (float y) const;
+    float thresholdY() const { return levelToY (threshold); }
+    float lowestThresholdY() const;
+    float minimumThreshold() const;
+    bool isThresholdShown() const;
+    bool isOverThreshold (juce::Point<float> point) const;
+
+    // Needle meter geometry: a reduction in dB to its angle from vertical.
+    static float needleAngle (float reductionDb);
+    // "0.0" below 0.05 dB, else "-" and the value with one decimal.
+    static juce::String readoutText (float needleDb);
+
+    float getNeedle() const noexcept { return needle; }
+    float getPeakHold() const noexcept { return peakHold; }
+    int getCount() const noexcept { return count; }
+    float getThreshold() const noexcept { return threshold; }
+    bool isDragging() const noexcept { return dragging; }
+    bool isHovering() const noexcept { return hover; }
+    float getLayerFade() const noexcept { return layerFade; }
+    float getEmphasis() const noexcept { return emphasis; }
+
+    juce::String tooltip;
+    vantor4::ui::FeelSpec feel;
+
+    void mouseMove (const juce::MouseEvent&) override;
+    void mouseExit (const juce::MouseEvent&) override;
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseDrag (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+    void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
+    void paint (juce::Graphics&) override;
+    void resized() override;
+    juce::String getTooltip() override;
+
+private:
+    void setHover (bool shouldHover);
+    void renderStaticLayer (juce::Graphics& g, float w, float h);
+    void paintHistories (juce::Graphics& g, juce::Colour main, juce::Colour light, float e);
+    void paintMeter (juce::Graphics& g, juce::Colour main, juce::Colour light, float e);
+    juce::Path historyPath (const std::array<float, historySize>& ring, const std::function<float (float)>& toY) const;
+
+    std::array<float, historySize> inputHistory, reductionHistory;
+    int writeIndex = 0, count = 0;
+    float inputEnvelope = -100.0f, reductionEnvelope = 0.0f;
+    float inputSmoothed = -100.0f, reductionSmoothed = 0.0f;
+    float lastReduction = 0.0f, needle = 0.0f, peakHold = 0.0f;
+    int holdFrames = 0;
+    juce::Colour accent{ 0xff6bd9ff }, lightAccent{ 0xff91e2ff };
+    bool bypassed = false;
+    float meterX = 0.0f, meterY = 0.0f, meterRadius = 0.0f;
+    juce::Path scaleArc, majorTicks, minorTicks;
+    juce::Rectangle<float> leftWell, rightWell;
+    float floorY = -1.0f, layoutScale = 1.0f;
+    float threshold = -24.0f;
+    bool thresholdEnabled = false;
+    vantor4::ui::WheelAccumulator wheel;
+    bool hover = false, dragging = false;
+    float dragOffset = 0.0f, virtualY = 0.0f, lastY = 0.0f;
+    juce::Image previousLayer, currentLayer;
+    juce::Colour panelColour{ 0xff6bd9ff };
+    float layerFade = 1.0f, emphasis = 1.0f, layerScale = 1.0f;
+    bool layerDirty = true, crossFadeRequested = false;
+};
+
+} // namespace compui

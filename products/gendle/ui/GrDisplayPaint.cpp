@@ -1,0 +1,351 @@
+#include "products/gendle/ui/GrDisplay.h"
+
+#include "shared/ui/GlassFonts.h"
+#include "shared/ui/editor/BackdropPainters.h"
+#include "shared/ui/editor/Motion.h"
+
+#include <cmath>
+
+// Everything still is rendered once into a layer at the display's pixel scale;
+// each frame composites it and draws the histories, threshold line and meter.
+
+namespace compui
+{
+namespace
+{
+constexpr juce::uint32 kBackground = 0xff0b0d11;
+constexpr juce::uint32 kScale = 0xff79818c;
+constexpr juce::uint32 kGridLine = 0xff1a1e25;
+constexpr juce::uint32 kGridText = 0xff4e555f;
+
+juce::Colour withAlphaTimes (juce::Colour c, float factor)
+{
+    return c.withAlpha (c.getFloatAlpha() * factor);
+}
+} // namespace
+
+juce::Path GrDisplay::historyPath (const std::array<float, historySize>& ring,
+                                   const std::function<float (float)>& toY) const
+{
+    const float w = (float)getWidth();
+    const int n = count;
+    const auto point = [&] (int k)
+    {
+        const int slot = ((writeIndex - n + k) % historySize + historySize) % historySize;
+        return juce::Point<float> (w - (float)(n - 1 - k) * w / (float)(historySize - 1), toY (ring[(size_t)slot]));
+    };
+
+    juce::Path path;
+    path.startNewSubPath (point (0));
+    for (int k = 2; k + 2 < n; k += 2)
+    {
+        const auto control = point (k);
+        const auto next = point (std::min (n - 1, k + 2));
+        path.quadraticTo (control, (control + next) * 0.5f);
+    }
+    path.lineTo (point (n - 1));
+    return path;
+}
+
+void GrDisplay::renderStaticLayer (juce::Graphics& g, float w, float h)
+{
+    const float ls = layoutScale;
+    g.fillAll (juce::Colour (kBackground));
+
+    float hue = panelColour.getHue();
+    vantor4::glass::BackdropStyle style;
+    style.wash = 0.03f;
+    style.glow = 0.15f;
+    style.floorGlow = 0.05f;
+    style.floorHueShift = hue > 0.04f && hue < 0.22f ? -0.06f : 0.06f;
+    style.bottomGlow = 0.085f;
+    style.glowX = 0.5f;
+    style.glowY = 0.42f;
+    style.coreGlow = 0.11f;
+    // The opto yellow reads brighter than the other accents: its glows are held back.
+    if (panelColour == juce::Colour (0xfff2c14e))
+    {
+        style.glow = 0.123f;
+        style.bottomGlow = 0.0697f;
+        style.coreGlow = 0.0902f;
+    }
+    vantor4::glass::paintBackdrop (g, { 0.0f, 0.0f, w, h }, panelColour, style, 1.0f);
+
+    const float leftX = leftWell.isEmpty() ? 14.0f : leftWell.getRight() + 9.0f;
+    const float rightEdge = rightWell.isEmpty() ? w - 14.0f : rightWell.getX() - 9.0f;
+    const float boxW = 26.0f * ls, boxH = 12.0f * ls;
+    g.setFont (vantor4::glass::makeKernedFont (8.925f * ls, 0.08f, false));
+
+    const auto gridLine = [&] (float y, const juce::String& text)
+    {
+        g.setColour (juce::Colour (kGridLine));
+        g.fillRect (0.0f, y - 0.5f, w, 1.0f);
+        g.setColour (juce::Colour (kGridText));
+        g.drawText (text, juce::Rectangle<float> (leftX, y - boxH / 2.0f, boxW, boxH), juce::Justification::centredLeft,
+                    false);
+        g.drawText (text, juce::Rectangle<float> (rightEdge - boxW, y - boxH / 2.0f, boxW, boxH),
+                    juce::Justification::centredRight, false);
+    };
+    for (const int db : { 6, 12, 18, 24 })
+        gridLine ((float)db * 0.36f * h / 24.0f, juce::String (db));
+    const float floorLimit = (floorY > 0.0f ? floorY : h) - 8.0f;
+    for (const int db : { -6, -12, -18 })
+        if (levelToY ((float)db) < floorLimit)
+            gridLine (levelToY ((float)db), juce::String (db));
+
+    for (const auto& well : { leftWell, rightWell })
+        if (!well.isEmpty())
+        {
+            g.setColour (juce::Colour (0x4c000000));
+            g.fillRoundedRectangle (well, 5.0f);
+            g.setColour (juce::Colour (0x8c272c35));
+            g.drawRoundedRectangle (well.getX() + 0.5f, well.getY() + 0.5f, std::max (well.getWidth() - 1.0f, 0.0f),
+                                    std::max (well.getHeight() - 1.0f, 0.0f), 5.0f, 1.0f);
+        }
+
+    g.setColour (juce::Colour (kGridText));
+    g.setFont (vantor4::glass::makeKernedFont (8.61f * ls, 0.16f, false));
+    g.drawText ("GR", juce::Rectangle<float> (leftX, 14.0f * ls, boxW, boxH), juce::Justification::left, false);
+    g.drawText ("IN", juce::Rectangle<float> (leftX, h / 2.0f - 16.0f * ls, boxW, boxH), juce::Justification::left,
+                false);
+
+    vantor4::glass::paintVignette (g, { 0.0f, 0.0f, w, h }, 0.14f);
+    vantor4::glass::paintGrain (g, { 0.0f, 0.0f, w, h }, 0.008f);
+}
+
+void GrDisplay::paint (juce::Graphics& g)
+{
+    const float w = (float)getWidth(), h = (float)getHeight();
+    const float m = std::max (1.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
+
+    if ((layerDirty || m != layerScale) && w > 0.0f && h > 0.0f)
+    {
+        const bool sameScale = m == layerScale;
+        layerScale = m;
+        if (crossFadeRequested && currentLayer.isValid() && sameScale)
+        {
+            previousLayer = currentLayer.createCopy();
+            layerFade = 0.0f;
+        }
+        else
+        {
+            previousLayer = {};
+            layerFade = 1.0f;
+        }
+        const int iw = std::max (1, (int)std::ceil (w * m)), ih = std::max (1, (int)std::ceil (h * m));
+        if (!currentLayer.isValid() || currentLayer.getWidth() != iw || currentLayer.getHeight() != ih)
+            currentLayer = juce::Image (juce::Image::ARGB, iw, ih, true);
+        juce::Graphics lg (currentLayer);
+        lg.addTransform (juce::AffineTransform::scale (m));
+        renderStaticLayer (lg, w, h);
+        layerDirty = false;
+        crossFadeRequested = false;
+    }
+
+    const auto main = bypassed ? juce::Colour (0xff6a7078) : accent;
+    const auto light = bypassed ? juce::Colour (0xff868c94) : lightAccent;
+    const float e = (bypassed ? 0.3f : 1.0f) * emphasis;
+    const float big = emphasis;
+
+    if (!currentLayer.isValid() || e < 0.999f)
+        g.fillAll (juce::Colour (kBackground));
+    if (currentLayer.isValid() && e > 0.004f)
+    {
+        juce::Graphics::ScopedSaveState saved (g);
+        g.addTransform (juce::AffineTransform::scale (1.0f / layerScale));
+        if (layerFade < 1.0f && previousLayer.isValid())
+        {
+            g.setOpacity (e);
+            g.drawImageAt (previousLayer, 0, 0);
+            g.setOpacity (vantor4::glass::easeMotion (layerFade) * e);
+            g.drawImageAt (currentLayer, 0, 0);
+        }
+        else
+        {
+            g.setOpacity (e);
+            g.drawImageAt (currentLayer, 0, 0);
+        }
+    }
+
+    if (count >= 3)
+        paintHistories (g, main, light, big);
+    paintMeter (g, main, light, big);
+}
+
+void GrDisplay::paintHistories (juce::Graphics& g, juce::Colour main, juce::Colour light, float e)
+{
+    const float w = (float)getWidth(), h = (float)getHeight();
+
+    // Input level in the lower half.
+    const auto input = historyPath (inputHistory, [this] (float db) { return levelToY (db); });
+    auto inputFill = input;
+    inputFill.lineTo (w, h);
+    inputFill.lineTo (w - (float)(count - 1) * w / (float)(historySize - 1), h);
+    inputFill.closeSubPath();
+
+    float hh, ss, bb;
+    main.getHSB (hh, ss, bb);
+    juce::ColourGradient fill (juce::Colour (0x6b32475f), 0.0f, h / 2.0f,
+                               juce::Colour (hh, ss, std::min (1.0f, bb * 1.35f), 0.06f * e), 0.0f, h, false);
+    fill.addColour (0.8, juce::Colour (0x26141c28));
+    const juce::Colour strokeColour (0xff86d4f2);
+
+    const auto drawInput = [&] (bool band, float bandTop, float floorLine)
+    {
+        if (band)
+        {
+            const auto fillTop =
+                fill.getColourAtPosition (juce::jlimit (0.0, 1.0, (double)((bandTop - h / 2.0f) / (h / 2.0f))));
+            g.setGradientFill (
+                juce::ColourGradient (fillTop, 0.0f, bandTop, fillTop.withAlpha (0.0f), 0.0f, floorLine, false));
+        }
+        else
+            g.setGradientFill (fill);
+        g.fillPath (inputFill);
+        for (const auto& [width, alpha] : { std::pair<float, float>{ 4.0f, 0.1f }, { 1.2f, 0.45f } })
+        {
+            const auto c = strokeColour.withAlpha (alpha * e);
+            if (band)
+                g.setGradientFill (juce::ColourGradient (c, 0.0f, bandTop, c.withAlpha (0.0f), 0.0f, floorLine, false));
+            else
+                g.setColour (c);
+            g.strokePath (input, juce::PathStrokeType (width, juce::PathStrokeType::curved));
+        }
+    };
+
+    if (floorY > 0.0f)
+    {
+        const float floorLine = std::round (floorY);
+        const float bandTop = std::round (floorY - 18.0f * std::max (layoutScale, 0.5f));
+        {
+            juce::Graphics::ScopedSaveState saved (g);
+            g.reduceClipRegion (juce::Rectangle<float> (0.0f, 0.0f, w, bandTop).toNearestInt());
+            drawInput (false, bandTop, floorLine);
+        }
+        juce::Graphics::ScopedSaveState saved (g);
+        g.reduceClipRegion (juce::Rectangle<float> (0.0f, bandTop, w, floorLine - bandTop).toNearestInt());
+        drawInput (true, bandTop, floorLine);
+    }
+    else
+        drawInput (false, 0.0f, 0.0f);
+
+    if (isThresholdShown())
+    {
+        const float d = hover || dragging ? 1.6f : 1.0f;
+        const float y = thresholdY();
+        g.setColour (main.withAlpha (std::min (0.3f * d, 1.0f) * e));
+        g.fillRect (0.0f, std::floor (y), w, 1.0f);
+        const float ls = layoutScale;
+        const float right = rightWell.isEmpty() ? w - 14.0f : rightWell.getX() - 9.0f;
+        g.setColour (main.withAlpha (std::min (0.75f * d, 1.0f) * e));
+        g.setFont (vantor4::glass::makeKernedFont (8.4f * ls, 0.14f, false));
+        g.drawText ("THR", juce::Rectangle<float> (right - 34.0f * ls, y - 13.0f * ls, 34.0f * ls, 11.0f * ls),
+                    juce::Justification::centredRight, false);
+    }
+
+    // Gain reduction hanging from the top.
+    const auto toDepth = [h] (float db) { return juce::jlimit (0.0f, 24.0f, db) * 0.36f * h / 24.0f; };
+    const auto reduction = historyPath (reductionHistory, toDepth);
+    auto reductionFill = reduction;
+    reductionFill.lineTo (w, 0.0f);
+    reductionFill.lineTo (w - (float)(count - 1) * w / (float)(historySize - 1), 0.0f);
+    reductionFill.closeSubPath();
+    const float depth = std::max (26.0f, toDepth (peakHold));
+    juce::ColourGradient curtain (main.withAlpha (0.0f), 0.0f, 0.0f, light.withAlpha (0.32f * e), 0.0f, depth, false);
+    curtain.addColour (0.45, main.withAlpha (0.02f * e));
+    curtain.addColour (juce::jlimit (0.5, 0.97, (double)((depth - 20.0f) / depth)), main.withAlpha (0.12f * e));
+    g.setGradientFill (curtain);
+    g.fillPath (reductionFill);
+    const juce::PathStrokeType::JointStyle joint = juce::PathStrokeType::curved;
+    g.setColour (light.withAlpha (0.5f * e));
+    g.strokePath (reduction, juce::PathStrokeType (2.0f, joint, juce::PathStrokeType::butt),
+                  juce::AffineTransform::translation (0.0f, 2.4f));
+    g.setColour (main.withAlpha (0.2f * e));
+    g.strokePath (reduction, juce::PathStrokeType (5.0f, joint, juce::PathStrokeType::butt));
+    g.setColour (light.withAlpha (0.85f * e));
+    g.strokePath (reduction, juce::PathStrokeType (1.3f, joint, juce::PathStrokeType::butt));
+}
+
+void GrDisplay::paintMeter (juce::Graphics& g, juce::Colour main, juce::Colour light, float e)
+{
+    const float r = meterRadius, cx = meterX, cy = meterY;
+    const float ls = layoutScale;
+    if (r <= 0.0f)
+        return;
+
+    const juce::Point<float> wellCentre (cx, cy - 0.3f * r);
+    juce::ColourGradient well (juce::Colour (0xed0b0d11), wellCentre, juce::Colours::transparentBlack,
+                               wellCentre.translated (1.42f * r, 0.0f), true);
+    well.addColour (0.55, juce::Colour (0x4c0b0d11));
+    g.setGradientFill (well);
+    g.fillEllipse (juce::Rectangle<float> (2.84f * r, 2.84f * r).withCentre (wellCentre));
+
+    const auto at = [cx, cy] (float angle, float distance)
+    { return juce::Point<float> (cx + std::sin (angle) * distance, cy - std::cos (angle) * distance); };
+    const float needleA = needleAngle (needle);
+
+    if (std::pow (juce::jlimit (0.0f, 1.0f, needle / 24.0f), 0.62f) > 0.004f && r > 1.0f)
+    {
+        juce::Path arc;
+        arc.addCentredArc (cx, cy, r, r, 0.0f, -1.15f, needleA, true);
+        g.setColour (main.withAlpha (0.14f * e));
+        g.strokePath (arc, juce::PathStrokeType (8.0f));
+        g.setGradientFill (juce::ColourGradient (withAlphaTimes (main, e), cx - r, cy + r, withAlphaTimes (light, e),
+                                                 cx + r, cy - r, false));
+        g.strokePath (arc, juce::PathStrokeType (3.0f));
+    }
+
+    g.setColour (juce::Colour (kScale));
+    g.strokePath (scaleArc, juce::PathStrokeType (1.6f));
+    g.setColour (juce::Colour (0xe679818c));
+    g.strokePath (majorTicks, juce::PathStrokeType (1.2f));
+    g.setColour (juce::Colour (0xe64e555f));
+    g.strokePath (minorTicks, juce::PathStrokeType (1.0f));
+
+    g.setColour (juce::Colour (kScale));
+    g.setFont (vantor4::glass::makeKernedFont (10.5f * ls, 0.06f, false));
+    for (const int db : { 0, 3, 6, 12, 24 })
+        g.drawText (juce::String (db),
+                    juce::Rectangle<float> (24.0f, 13.0f)
+                        .withCentre (at (needleAngle ((float)db), r + 13.0f * std::max (ls, 1.0f))),
+                    juce::Justification::centred, false);
+
+    if (peakHold > 0.05f)
+    {
+        const float a = needleAngle (peakHold);
+        g.setColour (light.withAlpha (0.9f * e));
+        g.drawLine (juce::Line<float> (at (a, r + 2.0f), at (a, r - 8.0f)), 2.0f);
+    }
+
+    const juce::Line<float> needleLine (at (needleA, 0.55f * r), at (needleA, r - 2.0f));
+    g.setColour (main.withAlpha (0.26f * e));
+    g.drawLine (needleLine, 7.0f);
+    g.setColour (withAlphaTimes (main, e));
+    g.drawLine (needleLine, 2.2f);
+    const auto tip = needleLine.getEnd();
+    g.setColour (withAlphaTimes (light, e));
+    g.fillEllipse (juce::Rectangle<float> (4.4f, 4.4f).withCentre (tip));
+    g.setColour (light.withAlpha (0.28f * e));
+    g.drawEllipse (juce::Rectangle<float> (11.0f, 11.0f).withCentre (tip), 1.0f);
+
+    const float s = std::max (ls, 0.05f);
+    const auto valueFont = vantor4::glass::makeFont (52.0f * s, false);
+    const auto unitFont = vantor4::glass::makeKernedFont (12.0f * s, 0.1f, true);
+    const auto value = readoutText (needle);
+    const float vw = valueFont.getStringWidthFloat (value), uw = unitFont.getStringWidthFloat ("DB");
+    const auto box = juce::Rectangle<float> (300.0f * ls, 56.0f * ls).withCentre (wellCentre);
+    const float left = box.getCentreX() - (vw + 5.0f * s + uw) / 2.0f;
+    const float baseline = box.getCentreY() + valueFont.getAscent() / 2.0f - valueFont.getDescent() / 2.0f;
+    g.setColour (juce::Colour (0xfff2f5f8));
+    g.setFont (valueFont);
+    g.drawSingleLineText (value, (int)std::round (left), (int)std::round (baseline));
+    g.setColour (juce::Colour (kScale));
+    g.setFont (unitFont);
+    g.drawSingleLineText ("DB", (int)std::round (left + vw + 5.0f * s), (int)std::round (baseline));
+
+    g.setFont (vantor4::glass::makeKernedFont (12.0f * ls, 0.12f, true));
+    g.drawText (bypassed ? "BYPASSED" : "GAIN REDUCTION",
+                juce::Rectangle<float> (300.0f * ls, 14.0f * ls).withCentre ({ cx, box.getBottom() + 5.0f * ls }),
+                juce::Justification::centred, false);
+}
+} // namespace compui

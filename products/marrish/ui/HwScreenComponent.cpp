@@ -1,0 +1,477 @@
+#include "products/marrish/ui/HwScreenComponent.h"
+
+#include "products/marrish/MarrishAudioProcessor.h"
+#include "products/marrish/ui/FactoryPresets.h"
+#include "products/marrish/ui/HwKnobComponent.h"
+#include "shared/ui/GlassBodies.h"
+#include "shared/ui/GlassFonts.h"
+
+#include <cmath>
+
+namespace marrish::hw
+{
+namespace
+{
+const double kLogSpan = std::log (62.5); // 16 Hz .. 1 kHz
+constexpr juce::uint32 kFlashMs = 1400;
+} // namespace
+
+HwScreenComponent::HwScreenComponent (MarrishAudioProcessor& p)
+    : clock ([] { return juce::Time::getMillisecondCounter(); }), processor (p)
+{
+    auto& tree = processor.parameters;
+    detectParameter = dynamic_cast<juce::RangedAudioParameter*> (tree.getParameter ("detect"));
+    if (detectParameter != nullptr)
+    {
+        detectAttachment = std::make_unique<juce::ParameterAttachment> (
+            *detectParameter,
+            [this] (float v)
+            {
+                detectHz = v;
+                dirty = true;
+            },
+            nullptr);
+        detectAttachment->sendInitialUpdate();
+    }
+    coalescer.setParameter (detectParameter);
+
+    blend = tree.getRawParameterValue ("blend");
+    detect = tree.getRawParameterValue ("detect");
+    resonance = tree.getRawParameterValue ("resonance");
+    clip = tree.getRawParameterValue ("clip");
+    output = tree.getRawParameterValue ("output");
+    for (int n = 0; n < 6; ++n)
+        chips[(size_t)n] = tree.getRawParameterValue ("chip" + juce::String (n + 1) + "On");
+    power = tree.getRawParameterValue ("power");
+    overrideOn = tree.getRawParameterValue ("overrideOn");
+    subSolo = tree.getRawParameterValue ("subSolo");
+
+    for (int j = 0; j < fftSize; ++j)
+        window[(size_t)j] =
+            0.5f - 0.5f * std::cos (juce::MathConstants<float>::twoPi * (float)j / (float)(fftSize - 1));
+
+    setWantsKeyboardFocus (true);
+    setOpaque (true);
+
+    juce::Component::SafePointer<HwScreenComponent> safe (this);
+    pacer.minimumInterval = 0.0125;
+    pacer.isActive = [safe] { return safe != nullptr && safe->isShowing(); };
+    pacer.onFrame = [safe] (float)
+    {
+        if (safe != nullptr)
+            safe->refresh();
+    };
+    pacer.start();
+}
+
+HwScreenComponent::~HwScreenComponent()
+{
+    pacer.onFrame = nullptr;
+    pacer.isActive = nullptr;
+    endDetectDrag();
+}
+
+double HwScreenComponent::columnFrequency (int column)
+{
+    return 16.0 * std::pow (62.5, (double)column / (double)(columns - 1));
+}
+
+int HwScreenComponent::binFor (double frequency, double sampleRate)
+{
+    const int bin = (int)(frequency / (sampleRate / fftSize));
+    if (bin <= 0)
+        return 1;
+    return bin >= fftSize / 2 ? fftSize / 2 - 1 : bin;
+}
+
+juce::Rectangle<float> HwScreenComponent::plotArea() const
+{
+    const float s = uiScale, W = (float)getWidth(), H = (float)getHeight();
+    return { 2.0f * s, 52.0f * s, std::max (W - 4.0f * s, 0.0f),
+             std::max (std::max (H - 4.0f * s, 0.0f) + 2.0f * s - 52.0f * s, 0.0f) };
+}
+
+float HwScreenComponent::xOf (float hz) const
+{
+    const auto plot = plotArea();
+    const double position = std::log (std::max ((double)hz, 16.0) / 16.0) / kLogSpan;
+    return plot.getX() + plot.getWidth() * (float)juce::jlimit (0.0, 1.0, position);
+}
+
+bool HwScreenComponent::hitsDetectLine (juce::Point<float> p) const
+{
+    const auto plot = plotArea();
+    return p.x >= plot.getX() && p.x < plot.getRight() && p.y >= plot.getY() && p.y < plot.getBottom() &&
+           std::abs (p.x - xOf (detectHz)) < 14.0f * uiScale;
+}
+
+void HwScreenComponent::flashMessage (const juce::String& text)
+{
+    flashText = text;
+    dirty = true;
+    flashUntil = clock() + kFlashMs;
+}
+
+juce::String HwScreenComponent::headerRightText() const
+{
+    return flashText.isNotEmpty() && clock() < flashUntil ? flashText : presetText;
+}
+
+int HwScreenComponent::findMatchingFactoryPreset() const
+{
+    const bool chipsOn = value (chips[0]) >= 0.5f && value (chips[1]) >= 0.5f && value (chips[2]) >= 0.5f;
+    return ui::matchFactoryPreset (
+        { value (blend), value (detect), value (resonance), value (clip), value (output), chipsOn });
+}
+
+void HwScreenComponent::refresh()
+{
+    const double rate = processor.sampleRate.load (std::memory_order_relaxed);
+    if (rate > 0.0 && rate != sampleRateSeen)
+    {
+        sampleRateSeen = rate;
+        std::fill (history.begin(), history.end(), 0.0f);
+        display.fill (0.0f);
+        writeIndex = 0;
+        samplesSinceFft = 0;
+        dirty = true;
+    }
+
+    const auto mode = ui::modeLine (value (power) >= 0.5f, value (overrideOn) > 0.5f, value (subSolo) > 0.5f);
+    const bool chipsOn = value (chips[0]) >= 0.5f && value (chips[1]) >= 0.5f && value (chips[2]) >= 0.5f;
+    const auto preset =
+        ui::presetLine ({ value (blend), value (detect), value (resonance), value (clip), value (output), chipsOn });
+    if (mode != modeText || preset != presetText)
+    {
+        modeText = mode;
+        presetText = preset;
+        dirty = true;
+    }
+
+    float block[1024];
+    for (;;)
+    {
+        const int got = processor.readScreen (block, 1024);
+        if (got <= 0)
+            break;
+        for (int i = 0; i < got; ++i)
+        {
+            history[(size_t)writeIndex] = block[i];
+            writeIndex = (writeIndex + 1) % fftSize;
+        }
+        samplesSinceFft += got;
+    }
+    if (samplesSinceFft >= 2048)
+    {
+        samplesSinceFft = 0;
+        analyse();
+    }
+
+    const auto now = clock();
+    const bool signal = processor.subLevel.load (std::memory_order_relaxed) > 0.0001f;
+    const bool flashing = flashText.isNotEmpty() && now < flashUntil + 40;
+    if (!signal && !dirty && !flashing)
+    {
+        bool any = false;
+        for (auto v : display)
+            any = any || v > 0.004f;
+        if (any)
+        {
+            for (auto& v : display)
+                v *= 0.94f;
+            dirty = true;
+        }
+    }
+    if (dirty || signal || flashing)
+    {
+        dirty = false;
+        repaint();
+    }
+}
+
+void HwScreenComponent::analyse()
+{
+    for (int j = 0; j < fftSize; ++j)
+        fftBuffer[(size_t)j] = history[(size_t)((writeIndex + j) % fftSize)] * window[(size_t)j];
+    std::fill (fftBuffer.begin() + fftSize, fftBuffer.end(), 0.0f);
+    fft.performRealOnlyForwardTransform (fftBuffer.data(), false);
+
+    for (int j = 0; j < columns; ++j)
+    {
+        const int bin = binFor (columnFrequency (j), sampleRateSeen);
+        const float re = fftBuffer[(size_t)(2 * bin)], im = fftBuffer[(size_t)(2 * bin + 1)];
+        const float a = std::sqrt (re * re + im * im) * 2.0f / 4096.0f;
+        const float level = a > 0.0f ? std::max (20.0f * std::log10 (a), -90.0f) : -90.0f;
+        const float v = juce::jlimit (0.0f, 1.0f, (level + 66.0f) / 66.0f);
+        const float old = display[(size_t)j];
+        display[(size_t)j] = old + (v - old) * (v > old ? 0.5f : 0.12f);
+        if (std::abs (display[(size_t)j] - old) > 0.002f)
+            dirty = true;
+    }
+}
+
+void HwScreenComponent::paintBackground (juce::Graphics& g) const
+{
+    const float s = uiScale;
+    const auto plot = plotArea();
+    const float yb = plot.getBottom() - 16.0f;
+    g.fillAll (juce::Colour (0xff07080a));
+    g.setFont (vantor4::glass::makeFont (11.0f * s, false));
+    for (float f : { 31.5f, 63.0f, 125.0f, 250.0f, 500.0f, 1000.0f })
+    {
+        const float x = xOf (f);
+        if (yb > plot.getY() + 4.0f)
+        {
+            g.setColour (juce::Colours::white.withAlpha ((juce::uint8)13));
+            g.fillRect (juce::Rectangle<float> (std::trunc (x), plot.getY() + 4.0f, 1.0f, yb - plot.getY() - 4.0f));
+        }
+        const float x0 = x - 18.0f + 36.0f > plot.getRight() ? plot.getRight() - 38.0f : x - 18.0f;
+        g.setColour (juce::Colours::white.withAlpha ((juce::uint8)71));
+        g.drawText (f == 1000.0f ? juce::String ("1k") : juce::String ((int)f),
+                    juce::Rectangle<float> (x0, plot.getBottom() - 15.0f, 36.0f, 12.0f), juce::Justification::centred,
+                    false);
+    }
+}
+
+void HwScreenComponent::paint (juce::Graphics& g)
+{
+    const float s = uiScale;
+    const float p = std::max (1.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
+    if (!background.isValid() || !juce::approximatelyEqual (backgroundScale, p))
+    {
+        background = juce::Image (juce::Image::RGB, std::max (1, (int)std::ceil ((float)getWidth() * p)),
+                                  std::max (1, (int)std::ceil ((float)getHeight() * p)), true);
+        juce::Graphics bg (background);
+        bg.addTransform (juce::AffineTransform::scale (p));
+        paintBackground (bg);
+        backgroundScale = p;
+    }
+    vantor4::glass::drawImageAtScale (g, background, p);
+
+    const auto plot = plotArea();
+    const float px = plot.getX(), py = plot.getY(), pw = plot.getWidth(), ph = plot.getHeight();
+    const float yb = py + ph - 16.0f;
+
+    juce::Path spectrum;
+    spectrum.startNewSubPath (px, yb);
+    for (int j = 0; j < columns; ++j)
+        spectrum.lineTo (px + (float)j / (float)(columns - 1) * pw, yb - (ph - 30.0f) * display[(size_t)j]);
+    spectrum.lineTo (px + pw, yb);
+    spectrum.closeSubPath();
+    g.setColour (juce::Colour (0x249aa2ac));
+    g.fillPath (spectrum);
+    g.setColour (juce::Colour (0x4c9aa2ac));
+    g.strokePath (spectrum, juce::PathStrokeType (1.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
+
+    const float xd = xOf (detectHz);
+    g.setColour (juce::Colour (0x0bffb36b));
+    g.fillRect (juce::Rectangle<float> (px, py, xd - px, ph - 16.0f));
+    const auto lineColour = juce::Colour (0xffffc98f).withAlpha ((juce::uint8) (dragging ? 255 : 217));
+    g.setColour (lineColour);
+    if (yb > py + 4.0f)
+        g.fillRect (juce::Rectangle<float> (std::trunc (xd), py + 4.0f, 1.0f, yb - py - 4.0f));
+    g.setFont (vantor4::glass::makeFont (11.0f * s, false));
+    g.drawText ("DETECT", juce::Rectangle<float> (std::min (px + pw - 120.0f, xd + 6.0f), py + 6.0f, 114.0f, 14.0f),
+                juce::Justification::topLeft, false);
+
+    const float subLevel = processor.subLevel.load (std::memory_order_relaxed);
+    const float subDb = subLevel > 0.0f ? std::max (20.0f * std::log10 (subLevel), -60.0f) : -60.0f;
+    const float F = juce::jlimit (0.0f, 1.0f, (subDb + 54.0f) / 57.0f);
+
+    for (size_t k = 0; k < 3; ++k)
+    {
+        const float U = processor.slotFrequencyHz[k].load (std::memory_order_relaxed);
+        if (processor.slotState[k].load (std::memory_order_relaxed) != 2 || U <= 0.0f)
+            continue;
+        const juce::Colour tick (0xb2d8dee6);
+        const float x0 = xOf (2.0f * U);
+        g.setColour (tick);
+        g.fillRect (juce::Rectangle<float> (std::trunc (x0), yb - 24.0f, 1.0f, 20.0f));
+        g.drawText (formatHz (2.0f * U), juce::Rectangle<float> (x0 - 16.0f, yb - 38.0f, 32.0f, 12.0f),
+                    juce::Justification::centred, false);
+
+        const float A = (ph - 34.0f) * F * (k == 0 ? 1.0f : 0.7f);
+        const float xu = xOf (U);
+        juce::Path hill;
+        hill.startNewSubPath (xOf (0.72f * U), yb);
+        hill.quadraticTo (xu - 12.0f, yb - 0.12f * A, xu, yb - A);
+        hill.quadraticTo (xu + 13.0f, yb - 0.12f * A, xOf (1.42f * U), yb);
+        g.setColour (juce::Colour (0x2effc98f));
+        g.fillPath (hill);
+        g.setColour (juce::Colour (0xffffd9ae));
+        g.strokePath (hill, juce::PathStrokeType (2.0f));
+        if (k == 0 && A > 12.0f)
+            g.drawText (formatHz (U) + " Hz  SUB", juce::Rectangle<float> (xu - 46.0f, yb - A - 16.0f, 96.0f, 13.0f),
+                        juce::Justification::centred, false);
+    }
+
+    const float c = value (clip);
+    if (c > 0.001f && F > 0.02f)
+    {
+        g.setColour (juce::Colour (0xcf3a20).withAlpha (0.5f + 0.4f * c));
+        g.fillRect (
+            juce::Rectangle<float> (px + pw - 5.0f, py + 6.0f + (1.0f - F * c) * 40.0f, 3.0f, F * c * 40.0f + 2.0f));
+    }
+
+    g.setFont (vantor4::glass::makeFont (11.0f * s, false));
+    g.setColour (juce::Colour (0xffe8dcc8));
+    g.drawText (modeText, juce::Rectangle<float> (px + 8.0f * s, py, std::max (pw - 8.0f * s, 0.0f), 18.0f * s),
+                juce::Justification::topLeft, true);
+    g.setColour (juce::Colour (0xffc8b69d));
+    g.drawText (headerRightText(),
+                juce::Rectangle<float> (px + 370.0f * s, py,
+                                        std::max (std::max (pw - 370.0f * s, 0.0f) - 8.0f * s, 0.0f), 18.0f * s),
+                juce::Justification::topRight, true);
+
+    if (showsFocusRing())
+    {
+        g.setColour (focusGrey);
+        g.drawRect (
+            juce::Rectangle<float> (px + 0.5f, py + 0.5f, std::max (pw - 1.0f, 0.0f), std::max (ph - 1.0f, 0.0f)),
+            1.0f);
+    }
+}
+
+void HwScreenComponent::setDetectToDefault()
+{
+    if (detectParameter != nullptr && detectAttachment != nullptr)
+        detectAttachment->setValueAsCompleteGesture (
+            detectParameter->convertFrom0to1 (detectParameter->getDefaultValue()));
+}
+
+void HwScreenComponent::nudgeDetect (int steps, bool fine)
+{
+    if (onInteraction != nullptr && !coalescer.isGestureOpen())
+        onInteraction();
+    coalescer.nudge (steps, semitoneFeel (350.0f), fine);
+}
+
+void HwScreenComponent::endDetectDrag()
+{
+    coalescer.flush();
+    wheel = {};
+    if (dragging)
+    {
+        dragging = false;
+        if (detectAttachment != nullptr)
+            detectAttachment->endGesture();
+        repaint();
+    }
+}
+
+void HwScreenComponent::mouseDown (const juce::MouseEvent& e)
+{
+    setKeyboardFocusVisible (false);
+    if (!e.mods.isLeftButtonDown() || e.mods.isRightButtonDown() || !hitsDetectLine (e.position))
+        return;
+    juce::Component::SafePointer<HwScreenComponent> safe (this);
+    endDetectDrag();
+    if (onInteraction != nullptr)
+        onInteraction();
+    if (safe == nullptr || detectAttachment == nullptr)
+        return;
+    grabKeyboardFocus();
+    if (vantor4::ui::isResetClick (e.mods))
+    {
+        setDetectToDefault();
+        return;
+    }
+    dragLogFrequency = std::log ((double)detectHz);
+    lastMouseX = e.position.x;
+    dragging = true;
+    detectAttachment->beginGesture();
+}
+
+void HwScreenComponent::mouseDrag (const juce::MouseEvent& e)
+{
+    if (!dragging)
+        return;
+    const double factor = vantor4::ui::isFineGesture (e.mods) ? 0.1 : 1.0;
+    const double width = std::max ((double)getWidth() - 4.0 * uiScale, 0.0);
+    if (width > 0.0)
+        dragLogFrequency += kLogSpan * (double)(e.position.x - lastMouseX) / width * factor;
+    lastMouseX = e.position.x;
+    dragLogFrequency = juce::jlimit (std::log (100.0), std::log (500.0), dragLogFrequency);
+    detectAttachment->setValueAsPartOfGesture ((float)std::exp (dragLogFrequency));
+}
+
+void HwScreenComponent::mouseUp (const juce::MouseEvent&)
+{
+    endDetectDrag();
+}
+
+void HwScreenComponent::mouseDoubleClick (const juce::MouseEvent& e)
+{
+    setKeyboardFocusVisible (false);
+    if (!e.mods.isLeftButtonDown() || !hitsDetectLine (e.position))
+        return;
+    juce::Component::SafePointer<HwScreenComponent> safe (this);
+    endDetectDrag();
+    if (onInteraction != nullptr)
+        onInteraction();
+    if (safe != nullptr)
+        setDetectToDefault();
+}
+
+void HwScreenComponent::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& details)
+{
+    setKeyboardFocusVisible (false);
+    if (!hitsDetectLine (e.position) || dragging)
+        return;
+    const int steps = wheel.stepsFor (details, e.eventTime.toMilliseconds());
+    if (steps == 0)
+        coalescer.keepOpen();
+    else
+        nudgeDetect (steps, e.mods.isShiftDown());
+}
+
+bool HwScreenComponent::keyPressed (const juce::KeyPress& key)
+{
+    setKeyboardFocusVisible (true);
+    const int code = key.getKeyCode();
+    if (code == juce::KeyPress::escapeKey)
+    {
+        endDetectDrag();
+        return true;
+    }
+    if (key.getModifiers().isCtrlDown() || key.getModifiers().isAltDown())
+        return false;
+    const bool up = code == juce::KeyPress::upKey || code == juce::KeyPress::rightKey;
+    const bool down = code == juce::KeyPress::downKey || code == juce::KeyPress::leftKey;
+    if (!up && !down)
+        return false;
+    if (!dragging)
+        nudgeDetect (up ? 1 : -1, key.getModifiers().isShiftDown());
+    return true;
+}
+
+void HwScreenComponent::mouseExit (const juce::MouseEvent&)
+{
+    coalescer.flush();
+    wheel = {};
+}
+
+void HwScreenComponent::visibilityChanged()
+{
+    if (!isShowing())
+        endDetectDrag();
+}
+
+void HwScreenComponent::focusLost (FocusChangeType)
+{
+    keyboardFocusVisible = false;
+    endDetectDrag();
+    repaint();
+}
+
+juce::MouseCursor HwScreenComponent::getMouseCursor()
+{
+    return dragging ? juce::MouseCursor::LeftRightResizeCursor : juce::MouseCursor::NormalCursor;
+}
+
+void HwScreenComponent::resized()
+{
+    background = {};
+    dirty = true;
+}
+} // namespace marrish::hw

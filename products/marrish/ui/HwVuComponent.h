@@ -1,0 +1,43 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <atomic>
+
+namespace marrish::hw
+{
+// An analog needle meter of the sub level on a painted cream dial. The face
+// is painted once per size and pixel scale; every 33 ms the needle eases a
+// tenth of the way to the level's position and repaints when it moved.
+class HwVuComponent : public juce::Component, public juce::SettableTooltipClient, private juce::Timer
+{
+public:
+    explicit HwVuComponent (const std::atomic<float>& level);
+    ~HwVuComponent() override;
+
+    // The needle position 0..1 of a linear level: -23 dB rests, +3 dB is full scale.
+    static float targetFor (float level);
+
+    // One meter tick; true when it repainted.
+    bool tick();
+
+    // Draws the static dial at the component's size.
+    void paintFace (juce::Graphics& g) const;
+
+    float needle = 0.0f;
+    int faceBuilds = 0;
+
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+
+private:
+    void timerCallback() override { tick(); }
+
+    const std::atomic<float>& levelSource;
+    juce::Image face;
+    float faceScale = 0.0f;
+    float lastRepainted = -1.0f;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HwVuComponent)
+};
+} // namespace marrish::hw

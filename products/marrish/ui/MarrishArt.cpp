@@ -1,0 +1,53 @@
+#include "products/marrish/ui/MarrishArt.h"
+
+#include "shared/ui/hw/FilmStripCache.h"
+
+namespace marrish::art
+{
+const char* getNamedResource (const char* name, int& size)
+{
+    return talvane::hw::findInLookups ({ detail::findHero, detail::findSmall, detail::findOther }, name, size);
+}
+
+namespace
+{
+// Process-wide: every editor paints on the message thread and shares the
+// decoded frames; they live until the module unloads.
+talvane::hw::FilmStripCache& heroCache()
+{
+    static talvane::hw::FilmStripCache cache (24, "knob_hero_%03d_png", getNamedResource);
+    return cache;
+}
+
+talvane::hw::FilmStripCache& smallCache()
+{
+    static talvane::hw::FilmStripCache cache (16, "knob_small_%03d_png", getNamedResource);
+    return cache;
+}
+} // namespace
+
+juce::Image heroFrame (int n)
+{
+    return heroCache().frame (n);
+}
+
+juce::Image smallFrame (int n)
+{
+    return smallCache().frame (n);
+}
+
+int heroDecodes()
+{
+    return heroCache().decodeCount();
+}
+
+int smallDecodes()
+{
+    return smallCache().decodeCount();
+}
+
+juce::Image namedImage (const char* name)
+{
+    return talvane::hw::namedImage (getNamedResource, name);
+}
+} // namespace marrish::art

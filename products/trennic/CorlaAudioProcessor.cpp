@@ -1,0 +1,130 @@
+#include "products/trennic/CorlaAudioProcessor.h"
+
+#include "products/trennic/ProductIdentity.h"
+
+namespace
+{
+// Often enough that a host hears of a quality change within a frame or two.
+constexpr int kLatencyPollMs = 30;
+
+const juce::Identifier versionKey{ "trennicVersion" };
+
+// The plug-in form being created. JUCE hands it only to a processor's
+// constructor, so a small processor is made to read it.
+juce::AudioProcessor::WrapperType formBeingCreated()
+{
+    struct Probe : juce::AudioProcessor
+    {
+        Probe() : juce::AudioProcessor (BusesProperties()) {}
+        const juce::String getName() const override { return {}; }
+        void prepareToPlay (double, int) override {}
+        void releaseResources() override {}
+        void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
+        using juce::AudioProcessor::processBlock;
+        double getTailLengthSeconds() const override { return 0.0; }
+        bool acceptsMidi() const override { return false; }
+        bool producesMidi() const override { return false; }
+        juce::AudioProcessorEditor* createEditor() override { return nullptr; }
+        bool hasEditor() const override { return false; }
+        int getNumPrograms() override { return 1; }
+        int getCurrentProgram() override { return 0; }
+        void setCurrentProgram (int) override {}
+        const juce::String getProgramName (int) override { return {}; }
+        void changeProgramName (int, const juce::String&) override {}
+        void getStateInformation (juce::MemoryBlock&) override {}
+        void setStateInformation (const void*, int) override {}
+    };
+    return Probe().wrapperType;
+}
+
+bool isMonoOrStereo (const juce::AudioChannelSet& set)
+{
+    return set == juce::AudioChannelSet::mono() || set == juce::AudioChannelSet::stereo();
+}
+} // namespace
+
+CorlaAudioProcessor::BusesProperties CorlaAudioProcessor::makeBusesProperties()
+{
+    auto buses = BusesProperties().withInput ("Input", juce::AudioChannelSet::stereo(), true);
+    // AAX hosts get no sidechain input.
+    if (formBeingCreated() != wrapperType_AAX)
+        buses = buses.withInput ("Sidechain", juce::AudioChannelSet::stereo(), false);
+    return buses.withOutput ("Output", juce::AudioChannelSet::stereo(), true);
+}
+
+CorlaAudioProcessor::CorlaAudioProcessor()
+    : talvane::ProductProcessor ({ trennic::productIdentity, corla::parameterTable(), makeBusesProperties(), true })
+{
+    parameters.state.setProperty (versionKey, 3, nullptr);
+    // Both slots start as the state just built, version mark included.
+    storeSlot (false);
+    storeSlot (true);
+
+    parameters.addParameterListener (corla::paramId (corla::Param::quality), this);
+    qualityIndex.store (juce::jlimit (0, 2, juce::roundToInt (values.load (corla::Param::quality))));
+    undoManager.clearUndoHistory();
+    startTimer (kLatencyPollMs);
+}
+
+CorlaAudioProcessor::~CorlaAudioProcessor()
+{
+    stopTimer();
+    parameters.removeParameterListener (corla::paramId (corla::Param::quality), this);
+}
+
+double CorlaAudioProcessor::getTailLengthSeconds() const
+{
+    return 0.05;
+}
+
+juce::AudioProcessorEditor* CorlaAudioProcessor::createEditor()
+{
+    return new juce::GenericAudioProcessorEditor (*this);
+}
+
+juce::AudioProcessorParameter* CorlaAudioProcessor::getBypassParameter() const
+{
+    return parameters.getParameter (corla::paramId (corla::Param::bypass));
+}
+
+juce::String CorlaAudioProcessor::programName (int) const
+{
+    return "Default";
+}
+
+bool CorlaAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    if (layouts.inputBuses.size() < 1 || layouts.inputBuses.size() > 2 || layouts.outputBuses.size() != 1)
+        return false;
+
+    const auto in = layouts.getMainInputChannelSet();
+    if (in != layouts.getMainOutputChannelSet() || !isMonoOrStereo (in))
+        return false;
+
+    // A disabled sidechain has no channels.
+    if (layouts.inputBuses.size() == 2)
+    {
+        const auto& side = layouts.inputBuses.getReference (1);
+        if (side.size() > 0 && !isMonoOrStereo (side))
+            return false;
+    }
+    return true;
+}
+
+void CorlaAudioProcessor::parameterChanged (const juce::String& parameterID, float newValue)
+{
+    if (parameterID != corla::paramId (corla::Param::quality))
+        return;
+    qualityIndex.store (juce::jlimit (0, 2, juce::roundToInt (newValue)));
+    latencyReportPending.store (true);
+}
+
+void CorlaAudioProcessor::timerCallback()
+{
+    reportLatencyChange();
+}
+
+int CorlaAudioProcessor::latencyForFactor (int factor) const noexcept
+{
+    return factor == 4 ? latency4.load() : factor == 2 ? latency2.load() : 0;
+}

@@ -1,0 +1,441 @@
+#include "products/trennic/CorlaAudioProcessor.h"
+
+#include <cmath>
+
+// The audio path around the band engine: quality and latency, the dry ring
+// behind the bypass, the sidechain, the solo filter, gains, meters and the
+// analyser taps.
+
+using corla::BandMember;
+using corla::Param;
+
+namespace
+{
+// The preparation size is at least this, so hosts' blocks rarely split.
+constexpr int kMinimumPreparedSize = 65536;
+
+int factorForQuality (int index) noexcept
+{
+    return index == 1 ? 2 : index == 2 ? 4 : 1;
+}
+
+float decibelsToGain (float db) noexcept
+{
+    return std::pow (10.0f, db / 20.0f);
+}
+
+// The shelf and cut shapes listen through a second-order low or high pass.
+constexpr double kSoloPassQ = 0.707;
+} // namespace
+
+void CorlaAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
+{
+    preparedRate = sampleRate;
+    hostSampleRate.store (sampleRate);
+    maximumBlockSize = std::max (16, maximumExpectedSamplesPerBlock);
+    processingChannels = getTotalNumOutputChannels() < 2 ? 1 : 2;
+
+    outputRamp.reset (sampleRate, 0.02);
+    autoGainRamp.reset (sampleRate, 0.05);
+    autoGainRamp.setCurrentAndTargetValue (1.0f);
+    bypassRamp.reset (sampleRate, 0.012);
+    bypassRamp.setCurrentAndTargetValue (1.0f);
+
+    const int size = std::max (maximumBlockSize, kMinimumPreparedSize);
+    const auto makeOversampler = [size] (int channels, int stages)
+    {
+        auto o = std::make_unique<Oversampler> ((size_t)channels, (size_t)stages,
+                                                Oversampler::filterHalfBandPolyphaseIIR, true, false);
+        o->initProcessing ((size_t)size);
+        o->reset();
+        return o;
+    };
+    mainOversampler2 = makeOversampler (processingChannels, 1);
+    mainOversampler4 = makeOversampler (processingChannels, 2);
+    sideOversampler2 = makeOversampler (2, 1);
+    sideOversampler4 = makeOversampler (2, 2);
+    mainOversampler = sideOversampler = nullptr;
+    latency2.store ((int)std::lround (mainOversampler2->getLatencyInSamples()));
+    latency4.store ((int)std::lround (mainOversampler4->getLatencyInSamples()));
+
+    sidechainScratch.setSize (2, size);
+    sidechainScratch.clear();
+    dryBuffer.setSize (2, size);
+    dryBuffer.clear();
+    dryHistory.setSize (2, std::max (latency2.load(), latency4.load()) + size + 8);
+    dryHistory.clear();
+    dryWritePosition = 0;
+    subBlockLimit = size;
+
+    for (auto& channel : soloSections)
+        for (auto& section : channel)
+            section = {};
+    soloShape = -1;
+    soloFade = 0.0f;
+
+    currentFactor = -1;
+    setOversamplingFactor (factorForQuality (qualityIndex.load()));
+    if (latencySamples != getLatencySamples())
+        setLatencySamples (latencySamples);
+
+    engine.reset();
+    wasBypassed = false;
+}
+
+void CorlaAudioProcessor::reportLatencyChange()
+{
+    if (!latencyReportPending.exchange (false))
+        return;
+
+    // One notice per change: setLatencySamples sends it when the value moves.
+    const int latency = latencyForFactor (factorForQuality (qualityIndex.load()));
+    if (latency != getLatencySamples())
+        setLatencySamples (latency);
+    else
+        updateHostDisplay (ChangeDetails().withLatencyChanged (true));
+}
+
+void CorlaAudioProcessor::setOversamplingFactor (int factor)
+{
+    factor = factor >= 4 ? 4 : factor >= 2 ? 2 : 1;
+    if (factor == currentFactor)
+        return;
+
+    currentFactor = factor;
+    mainOversampler = factor == 4 ? mainOversampler4.get() : factor == 2 ? mainOversampler2.get() : nullptr;
+    sideOversampler = factor == 4 ? sideOversampler4.get() : factor == 2 ? sideOversampler2.get() : nullptr;
+    if (mainOversampler != nullptr)
+        mainOversampler->reset();
+    if (sideOversampler != nullptr)
+        sideOversampler->reset();
+    sidechainActive = false;
+
+    latencySamples = latencyForFactor (factor);
+    const double rate = preparedRate > 0.0 ? preparedRate : 44100.0;
+    engineSampleRate.store (factor * rate);
+    engine.prepare (factor * rate, processingChannels);
+}
+
+void CorlaAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    juce::ScopedNoDenormals noDenormals;
+    const int n = buffer.getNumSamples();
+    if (n == 0)
+        return;
+
+    auto main = getBusBuffer (buffer, false, 0);
+    juce::AudioBuffer<float> side;
+    const bool hasSidechain = getBusCount (true) >= 2 && getChannelCountOfBus (true, 1) > 0;
+    if (hasSidechain)
+        side = getBusBuffer (buffer, true, 1);
+
+    if (subBlockLimit <= 0 || subBlockLimit >= n)
+    {
+        processSubBlock (main, hasSidechain ? &side : nullptr);
+        return;
+    }
+
+    for (int start = 0; start < n; start += subBlockLimit)
+    {
+        const int length = std::min (subBlockLimit, n - start);
+        juce::AudioBuffer<float> mainPart (main.getArrayOfWritePointers(), main.getNumChannels(), start, length);
+        juce::AudioBuffer<float> sidePart;
+        if (hasSidechain)
+            sidePart.setDataToReferTo (side.getArrayOfWritePointers(), side.getNumChannels(), start, length);
+        processSubBlock (mainPart, hasSidechain ? &sidePart : nullptr);
+    }
+}
+
+void CorlaAudioProcessor::processSubBlock (juce::AudioBuffer<float>& main, const juce::AudioBuffer<float>* sidechain)
+{
+    const int n = main.getNumSamples();
+    const int c = main.getNumChannels();
+    if (n == 0 || c == 0)
+        return;
+
+    // One NaN or infinity would poison every filter state until the next bypass.
+    for (int ch = 0; ch < c; ++ch)
+    {
+        auto* x = main.getWritePointer (ch);
+        for (int i = 0; i < n; ++i)
+            if (!std::isfinite (x[i]))
+                x[i] = 0.0f;
+    }
+
+    if (preparedRate <= 0.0)
+        return; // not prepared: the input passes
+
+    if (factorForQuality (qualityIndex.load()) != currentFactor)
+        setOversamplingFactor (factorForQuality (qualityIndex.load()));
+
+    const bool bypassed = values.load (Param::bypass) > 0.5f;
+    analyserPreFifo.push (main.getArrayOfReadPointers(), c, n);
+    writeDryHistory (main, n);
+    readDry (main, n);
+
+    if (bypassed)
+    {
+        bypassRamp.setTargetValue (0.0f);
+        if (bypassRamp.getCurrentValue() <= 0.0001f)
+        {
+            outputRamp.skip (n);
+            autoGainRamp.skip (n);
+            bypassRamp.skip (n);
+            soloFade = 0.0f;
+            if (latencySamples >= 1)
+                for (int ch = 0; ch < c; ++ch)
+                    main.copyFrom (ch, 0, dryBuffer, std::min (ch, 1), 0, n);
+            wasBypassed = true;
+            analyserPostFifo.push (main.getArrayOfReadPointers(), c, n);
+            publishMeters (main, n);
+            return;
+        }
+    }
+    else
+    {
+        bypassRamp.setTargetValue (1.0f);
+    }
+
+    if (wasBypassed)
+    {
+        engine.reset();
+        for (auto& channel : soloSections)
+            for (auto& section : channel)
+                section.clearState();
+        if (mainOversampler != nullptr)
+            mainOversampler->reset();
+        sidechainActive = false;
+    }
+
+    readBandSettings();
+    const bool needsSidechain = fillSidechain (sidechain, n);
+
+    auto& g = engine.globals;
+    g.propQ = values.load (Param::propQ) > 0.5f;
+    g.autoGain = values.load (Param::autoGain) > 0.5f;
+    g.monoOn = values.load (Param::monoOn) > 0.5f;
+    g.monoFreq = values.loadFinite (Param::monoFreq);
+    g.legacyDynamicsTiming = legacyDynamicsTiming.load (std::memory_order_relaxed);
+
+    runEngine (main, sidechain, needsSidechain);
+    applySolo (main, n);
+    applyGains (main, n);
+    wasBypassed = false;
+
+    analyserPostFifo.push (main.getArrayOfReadPointers(), c, n);
+    publishMeters (main, n);
+}
+
+void CorlaAudioProcessor::writeDryHistory (const juce::AudioBuffer<float>& input, int n)
+{
+    const int length = dryHistory.getNumSamples();
+    for (int ch = 0; ch < std::min (input.getNumChannels(), 2); ++ch)
+    {
+        const int first = std::min (n, length - dryWritePosition);
+        dryHistory.copyFrom (ch, dryWritePosition, input, ch, 0, first);
+        if (first < n)
+            dryHistory.copyFrom (ch, 0, input, ch, first, n - first);
+    }
+    dryWritePosition = (dryWritePosition + n) % length;
+}
+
+void CorlaAudioProcessor::readDry (const juce::AudioBuffer<float>& input, int n)
+{
+    const int channels = std::min (input.getNumChannels(), 2);
+    if (latencySamples == 0)
+    {
+        for (int ch = 0; ch < channels; ++ch)
+            dryBuffer.copyFrom (ch, 0, input, ch, 0, n);
+        return;
+    }
+
+    const int length = dryHistory.getNumSamples();
+    const int start = ((dryWritePosition - latencySamples - n) % length + length) % length;
+    for (int ch = 0; ch < channels; ++ch)
+    {
+        const int first = std::min (n, length - start);
+        dryBuffer.copyFrom (ch, 0, dryHistory, ch, start, first);
+        if (first < n)
+            dryBuffer.copyFrom (ch, first, dryHistory, ch, 0, n - first);
+    }
+}
+
+void CorlaAudioProcessor::readBandSettings() noexcept
+{
+    const auto value = [this] (int band, BandMember m) { return values.loadFinite (corla::bandParam (band, m)); };
+    const auto on = [&value] (int band, BandMember m) { return value (band, m) > 0.5f; };
+
+    for (int b = 0; b < corla::numBands; ++b)
+    {
+        auto& s = engine.settings[(size_t)b];
+        s.active = on (b, BandMember::active);
+        s.on = on (b, BandMember::on);
+        s.gainDb = value (b, BandMember::gain);
+        s.frequency = value (b, BandMember::freq);
+        s.q = value (b, BandMember::q);
+        // Choices read back through their normalised value can sit a hair below the index.
+        s.shape = juce::jlimit (0, 5, juce::roundToInt (value (b, BandMember::type)));
+        s.slope = juce::jlimit (0, 4, juce::roundToInt (value (b, BandMember::slope)));
+        s.placement = juce::jlimit (0, 4, juce::roundToInt (value (b, BandMember::channel)));
+        s.dyn = on (b, BandMember::dyn);
+        s.dynThresh = value (b, BandMember::dynThresh);
+        s.dynRange = value (b, BandMember::dynRange);
+        s.dynAttack = value (b, BandMember::dynAttack);
+        s.dynRelease = value (b, BandMember::dynRelease);
+        s.dynSourceExternal = on (b, BandMember::dynSource);
+    }
+}
+
+bool CorlaAudioProcessor::fillSidechain (const juce::AudioBuffer<float>* sidechain, int n) noexcept
+{
+    bool needed = false;
+    for (const auto& s : engine.settings)
+        needed = needed || (s.dynSourceExternal && s.dyn && s.active && s.on && corla::isGainShape (s.shape));
+
+    if (needed)
+    {
+        if (!sidechainActive && sideOversampler != nullptr)
+            sideOversampler->reset();
+
+        const int available = sidechain != nullptr ? sidechain->getNumChannels() : 0;
+        for (int j = 0; j < 2; ++j)
+        {
+            auto* destination = sidechainScratch.getWritePointer (j);
+            if (available == 0)
+            {
+                std::fill (destination, destination + n, 0.0f);
+                continue;
+            }
+            const auto* source = sidechain->getReadPointer (std::min (j, available - 1));
+            for (int i = 0; i < n; ++i)
+                destination[i] = std::isfinite (source[i]) ? source[i] : 0.0f;
+        }
+    }
+    sidechainActive = needed;
+    return needed;
+}
+
+void CorlaAudioProcessor::runEngine (juce::AudioBuffer<float>& main, const juce::AudioBuffer<float>* sidechain,
+                                     bool needsSidechain)
+{
+    const int n = main.getNumSamples();
+    const int c = std::min (main.getNumChannels(), processingChannels);
+    // The engine hears as many sidechain channels as the bus has.
+    const int sideChannels = sidechain != nullptr ? std::min (sidechain->getNumChannels(), 2) : 1;
+    float* sidePointers[2] = { sidechainScratch.getWritePointer (0), sidechainScratch.getWritePointer (1) };
+
+    if (mainOversampler == nullptr)
+    {
+        engine.process (main.getArrayOfWritePointers(), c, n, needsSidechain ? sidePointers : nullptr, sideChannels, n);
+        return;
+    }
+
+    juce::dsp::AudioBlock<float> block (main.getArrayOfWritePointers(), (size_t)c, (size_t)n);
+    auto up = mainOversampler->processSamplesUp (block);
+    float* upPointers[2] = { up.getChannelPointer (0), up.getChannelPointer ((size_t)std::min (c - 1, 1)) };
+    const int upSamples = (int)up.getNumSamples();
+
+    if (needsSidechain && sideOversampler != nullptr)
+    {
+        juce::dsp::AudioBlock<float> sideBlock (sidePointers, 2, (size_t)n);
+        auto sideUp = sideOversampler->processSamplesUp (sideBlock);
+        float* sideUpPointers[2] = { sideUp.getChannelPointer (0), sideUp.getChannelPointer (1) };
+        engine.process (upPointers, c, upSamples, sideUpPointers, sideChannels, (int)sideUp.getNumSamples());
+    }
+    else
+    {
+        engine.process (upPointers, c, upSamples, nullptr, 0, 0);
+    }
+    mainOversampler->processSamplesDown (block);
+}
+
+void CorlaAudioProcessor::applySolo (juce::AudioBuffer<float>& main, int n) noexcept
+{
+    juce::ignoreUnused (n);
+    const int band = soloBand.load (std::memory_order_relaxed);
+    const bool listening = band >= 0 && band < corla::numBands && engine.settings[(size_t)band].active;
+    soloFade = juce::jlimit (0.0f, 1.0f, soloFade + (listening ? 0.03f : -0.03f));
+    if (!listening && soloFade <= 0.0f)
+        return;
+
+    const double rate = std::max (preparedRate, 8000.0);
+    if (listening)
+    {
+        const auto& s = engine.settings[(size_t)band];
+        soloFrequency += (juce::jlimit (20.0f, (float)(0.45 * rate), s.frequency) - soloFrequency) * 0.15f;
+        soloQ += (juce::jlimit (0.5f, 12.0f, s.q) - soloQ) * 0.15f;
+        soloShape = s.shape;
+    }
+
+    corla::dsp::Biquad design;
+    if (soloShape == corla::lowShelf || soloShape == corla::lowPass)
+        talvane::dsp::designLowPass (design, rate, soloFrequency, kSoloPassQ);
+    else if (soloShape == corla::highShelf || soloShape == corla::highPass)
+        talvane::dsp::designHighPass (design, rate, soloFrequency, kSoloPassQ);
+    else
+        talvane::dsp::designBandPass (design, rate, soloFrequency, std::max ((double)soloQ, 1.0));
+
+    for (int ch = 0; ch < std::min (main.getNumChannels(), 2); ++ch)
+    {
+        auto& sections = soloSections[(size_t)ch];
+        for (auto& section : sections)
+        {
+            section.b0 = design.b0;
+            section.b1 = design.b1;
+            section.b2 = design.b2;
+            section.a1 = design.a1;
+            section.a2 = design.a2;
+        }
+
+        auto* x = main.getWritePointer (ch);
+        const double fade = soloFade;
+        for (int i = 0; i < main.getNumSamples(); ++i)
+        {
+            const double y = sections[1].process (sections[0].process ((double)x[i]));
+            x[i] = (float)(x[i] + (y - x[i]) * fade);
+        }
+        for (auto& section : sections)
+        {
+            section.s1 = corla::dsp::flushed (section.s1);
+            section.s2 = corla::dsp::flushed (section.s2);
+        }
+    }
+}
+
+void CorlaAudioProcessor::applyGains (juce::AudioBuffer<float>& main, int n) noexcept
+{
+    outputRamp.setTargetValue (decibelsToGain (values.loadFinite (Param::output)));
+    autoGainRamp.setTargetValue (decibelsToGain (engine.getAutoGainDb()));
+
+    const int c = main.getNumChannels();
+    for (int i = 0; i < n; ++i)
+    {
+        const float a = autoGainRamp.getNextValue();
+        const float o = outputRamp.getNextValue();
+        const float w = bypassRamp.getNextValue();
+        for (int ch = 0; ch < c; ++ch)
+        {
+            const float d = dryBuffer.getSample (std::min (ch, 1), i);
+            const float x = main.getSample (ch, i);
+            main.setSample (ch, i, d + (x * o * a - d) * w);
+        }
+    }
+}
+
+void CorlaAudioProcessor::publishMeters (const juce::AudioBuffer<float>& main, int n) noexcept
+{
+    float peak = 0.0f, rms = 0.0f;
+    for (int ch = 0; ch < main.getNumChannels(); ++ch)
+    {
+        const auto* x = main.getReadPointer (ch);
+        double sum = 0.0;
+        for (int i = 0; i < n; ++i)
+        {
+            peak = std::max (peak, std::abs (x[i]));
+            sum += (double)x[i] * (double)x[i];
+        }
+        rms = std::max (rms, (float)std::sqrt (sum / std::max (n, 1)));
+    }
+    outputPeakDb.publishGain (peak);
+    outputRmsDb.publishGain (rms);
+}

@@ -1,0 +1,222 @@
+#include "products/gendle/CompressorAudioProcessor.h"
+#include "products/gendle/ui/GrDisplay.h"
+#include "products/gendle/ui/PrecisionKnob.h"
+#include "products/gendle/ui/PushRow.h"
+#include "products/gendle/ui/RotarySelector.h"
+#include "products/gendle/ui/WordRow.h"
+#include "tests/shared/ui/UiTestSupport.h"
+#include "tests/support/ProcessorTestHelpers.h"
+
+#include <gtest/gtest.h>
+
+using vantor4::test::GestureRecorder;
+using vantor4::test::makeMouseEvent;
+using vantor4::test::notch;
+
+namespace
+{
+const juce::ModifierKeys left (juce::ModifierKeys::leftButtonModifier);
+
+struct Controls : ::testing::Test
+{
+    CompressorAudioProcessor processor;
+    vantor4::test::FakeClock clock;
+    juce::Component parent;
+
+    juce::RangedAudioParameter& parameter (const char* id) { return *processor.parameters.getParameter (id); }
+    float value (const char* id) { return talvane::test::getValue (processor, id); }
+};
+} // namespace
+
+TEST_F (Controls, KnobHiddenOrDisabledMidDragEndsItsGesture)
+{
+    for (const bool hide : { true, false })
+    {
+        compui::PrecisionKnob knob (processor.parameters, "mix", "MIX", 100.0, {}, false);
+        parent.addAndMakeVisible (knob);
+        knob.setBounds (0, 0, 120, 160);
+        GestureRecorder recorder (parameter ("mix"), clock);
+
+        auto& slider = knob.getSlider();
+        const juce::Point<float> centre = slider.getLocalBounds().getCentre().toFloat();
+        slider.mouseDown (makeMouseEvent (slider, centre, left));
+        slider.mouseDrag (makeMouseEvent (slider, centre.translated (0.0f, -30.0f), left));
+        ASSERT_EQ (recorder.count ("begin"), 1);
+        if (hide)
+            knob.setVisible (false);
+        else
+            knob.setEnabled (false);
+        EXPECT_EQ (recorder.count ("end"), 1) << (hide ? "hidden" : "disabled");
+        slider.mouseUp (makeMouseEvent (slider, centre, {}));
+        EXPECT_EQ (recorder.count ("end"), 1);
+        parent.removeChildComponent (&knob);
+    }
+}
+
+TEST_F (Controls, UtilityKnobTakesClicksOnlyInItsCell)
+{
+    compui::PrecisionKnob knob (processor.parameters, "link", "LINK", 100.0, {}, true);
+    knob.setBounds (0, 0, 180, 62);
+    auto& slider = knob.getSlider();
+    EXPECT_EQ (slider.getWidth(), 60);
+    EXPECT_EQ (slider.hitSquare.getWidth(), 36);
+    const auto cell = slider.hitSquare;
+    EXPECT_TRUE (slider.hitTest (cell.getX(), cell.getY()));
+    EXPECT_TRUE (slider.hitTest (cell.getRight() - 1, cell.getBottom() - 1));
+    EXPECT_FALSE (slider.hitTest (cell.getX() - 1, cell.getY()));
+    EXPECT_FALSE (slider.hitTest (2, 30)); // on the face, outside the cell
+    EXPECT_TRUE ((bool)slider.getProperties()["gendleUtility"]);
+
+    knob.labelInset = 500;
+    knob.resized();
+    EXPECT_EQ (knob.getCaptionLabel().getWidth(), 0);
+}
+
+TEST_F (Controls, WordRowSelectsOnPressAndWheelsTowardTheFirst)
+{
+    gendskin::WordRow row (parameter ("mode"), { "FET", "OPTO", "TUBE", "CLEAN" }, "Mode", false, {});
+    row.setBounds (0, 0, 400, 30);
+    GestureRecorder recorder (parameter ("mode"), clock);
+    EXPECT_EQ (row.getSelectedIndex(), 3);
+
+    row.mouseDown (makeMouseEvent (row, { 350.0f, 15.0f }, left)); // the selected one
+    EXPECT_EQ (recorder.count ("begin"), 0);
+    row.mouseDown (makeMouseEvent (row, { 150.0f, 15.0f }, left));
+    EXPECT_EQ (value ("mode"), 1.0f);
+    EXPECT_EQ (recorder.sequence(), "begin value end");
+
+    row.mouseWheelMove (makeMouseEvent (row, { 10.0f, 10.0f }, {}, 1000), notch (0.4f)); // up
+    EXPECT_EQ (value ("mode"), 0.0f);
+    EXPECT_TRUE (row.keyPressed (juce::KeyPress (juce::KeyPress::downKey)));
+    EXPECT_EQ (value ("mode"), 1.0f);
+    EXPECT_TRUE (row.keyPressed (juce::KeyPress (juce::KeyPress::upKey)));
+    EXPECT_TRUE (row.keyPressed (juce::KeyPress (juce::KeyPress::upKey))); // used at the end too
+    EXPECT_EQ (value ("mode"), 0.0f);
+    EXPECT_FALSE (row.keyPressed (juce::KeyPress (juce::KeyPress::upKey, juce::ModifierKeys::shiftModifier, 0)));
+
+    // A column whose readouts do not match its labels uses that height for the items.
+    gendskin::WordRow column (parameter ("fetRatio"), { "4", "8", "12", "20", "ALL" }, "RATIO", true, { "4:1" });
+    gendskin::WordRow withReadout (parameter ("fetRatio"), { "4", "8", "12", "20", "ALL" }, "RATIO", true,
+                                   { "4:1", "8:1", "12:1", "20:1", "ALL" });
+    column.setBounds (0, 0, 60, 180);
+    withReadout.setBounds (0, 0, 60, 180);
+    EXPECT_GT (column.itemBounds (4).getBottom(), withReadout.itemBounds (4).getBottom());
+}
+
+TEST_F (Controls, PushRowSelectsOnlyOnReleaseOverThePressedCell)
+{
+    gendskin::PushRow row (parameter ("mode"), { "FET", "OPTO", "TUBE", "CLEAN" }, "Mode");
+    row.setBounds (0, 0, 400, 30);
+    row.mouseDown (makeMouseEvent (row, { 50.0f, 15.0f }, left));
+    row.mouseUp (makeMouseEvent (row, { 150.0f, 15.0f }, {}));
+    EXPECT_EQ (value ("mode"), 3.0f);
+    row.mouseDown (makeMouseEvent (row, { 150.0f, 15.0f }, left));
+    row.mouseUp (makeMouseEvent (row, { 160.0f, 15.0f }, {}));
+    EXPECT_EQ (value ("mode"), 1.0f);
+}
+
+TEST_F (Controls, RotarySelectorWheelKeysClicksAndFlooredDrags)
+{
+    gendskin::RotarySelector rotary (parameter ("fetRatio"), { "4", "8", "12", "20", "ALL" },
+                                     { "4:1", "8:1", "12:1", "20:1", "ALL" }, "RATIO");
+    rotary.setBounds (0, 0, 140, 130);
+    rotary.mouseWheelMove (makeMouseEvent (rotary, { 70.0f, 70.0f }, {}, 1000), notch (0.4f)); // up: toward the last
+    EXPECT_EQ (value ("fetRatio"), 1.0f);
+    EXPECT_TRUE (rotary.keyPressed (juce::KeyPress (juce::KeyPress::upKey)));
+    EXPECT_EQ (value ("fetRatio"), 2.0f);
+
+    // A click on a label selects it; on the knob body it steps on and wraps.
+    const auto label = rotary.labelBox (4).getCentre();
+    rotary.mouseDown (makeMouseEvent (rotary, label, left));
+    rotary.mouseUp (makeMouseEvent (rotary, label, {}));
+    EXPECT_EQ (value ("fetRatio"), 4.0f);
+    const auto knob = rotary.knobCentre();
+    rotary.mouseDown (makeMouseEvent (rotary, knob, left));
+    rotary.mouseUp (makeMouseEvent (rotary, knob, {}));
+    EXPECT_EQ (value ("fetRatio"), 0.0f);
+
+    // One pixel down already steps down; a step up needs the full 18 px.
+    rotary.select (2);
+    rotary.mouseDown (makeMouseEvent (rotary, knob, left));
+    rotary.mouseDrag (makeMouseEvent (rotary, knob.translated (0.0f, 1.0f), left));
+    EXPECT_EQ (value ("fetRatio"), 1.0f);
+    rotary.mouseDrag (makeMouseEvent (rotary, knob.translated (0.0f, -17.0f), left));
+    EXPECT_EQ (value ("fetRatio"), 2.0f);
+    rotary.mouseDrag (makeMouseEvent (rotary, knob.translated (0.0f, -18.0f), left));
+    EXPECT_EQ (value ("fetRatio"), 3.0f);
+    rotary.mouseUp (makeMouseEvent (rotary, knob.translated (0.0f, -18.0f), {})); // no extra step
+    EXPECT_EQ (value ("fetRatio"), 3.0f);
+}
+
+TEST (GendleGrDisplay, NeedleReadoutAndPeakHold)
+{
+    compui::GrDisplay display;
+    display.setBounds (0, 0, 800, 400);
+    display.pushSample (-10.0f, 30.0f);
+    for (int i = 0; i < 60; ++i)
+        display.advanceFrame (16.0f);
+    EXPECT_NEAR (display.getNeedle(), 30.0f, 0.01f);
+    EXPECT_EQ (compui::GrDisplay::readoutText (display.getNeedle()), "-30.0");
+    EXPECT_FLOAT_EQ (compui::GrDisplay::needleAngle (30.0f), 1.15f); // pinned at the 24 dB end
+    EXPECT_FLOAT_EQ (compui::GrDisplay::needleAngle (24.0f), 1.15f);
+    EXPECT_EQ (compui::GrDisplay::readoutText (0.049f), "0.0");
+    EXPECT_EQ (compui::GrDisplay::readoutText (1.26f), "-1.3");
+
+    // The peak holds 30 frames after the needle falls, then drops 0.18 dB a frame.
+    display.pushSample (-10.0f, 0.0f);
+    display.advanceFrame (16.0f);
+    const float peak = display.getPeakHold();
+    EXPECT_NEAR (peak, 30.0f, 0.01f);
+    for (int i = 0; i < 29; ++i)
+        display.advanceFrame (16.0f);
+    EXPECT_EQ (display.getPeakHold(), peak); // 30 frames held
+    display.advanceFrame (16.0f);
+    EXPECT_NEAR (display.getPeakHold(), peak - 0.18f, 1.0e-4f);
+}
+
+TEST (GendleGrDisplay, ThresholdDragClampsFineAndEndsOnce)
+{
+    compui::GrDisplay display;
+    display.setBounds (0, 0, 800, 400);
+    display.setLayoutHints ({}, {}, 300.0f, 1.0f); // floor strip at 300
+    display.feel.mode = vantor4::ui::FeelSpec::offset;
+    display.feel.snapGrid = 1.0;
+    display.feel.snapWindow = 0.15;
+    display.setThreshold (-24.0f, true);
+    int starts = 0, ends = 0;
+    std::vector<float> values;
+    display.onDragStart = [&] { ++starts; };
+    display.onDragEnd = [&] { ++ends; };
+    display.onThresholdChange = [&] (float v) { values.push_back (v); };
+
+    const float y = display.thresholdY();
+    display.mouseDown (makeMouseEvent (display, { 400.0f, y }, left));
+    EXPECT_EQ (starts, 1);
+    display.mouseDrag (makeMouseEvent (display, { 400.0f, y + 400.0f }, left)); // far below the floor
+    ASSERT_FALSE (values.empty());
+    EXPECT_NEAR (values.back(), display.minimumThreshold(), 1.0e-4f);
+    display.mouseDrag (makeMouseEvent (display, { 400.0f, y + 390.0f }, left)); // back up: moves at once
+    EXPECT_GT (values.back(), display.minimumThreshold());
+    display.mouseDrag (makeMouseEvent (display, { 400.0f, -500.0f }, left));
+    EXPECT_EQ (values.back(), 0.0f);
+
+    // Fine: a quarter of the movement, no snapping.
+    const float before = values.back();
+    const auto fine = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier | vantor4::ui::feelModifiers().fine);
+    display.mouseDrag (makeMouseEvent (display, { 400.0f, -500.0f + 10.0f }, fine));
+    EXPECT_NEAR (values.back(), before - 2.5f * 60.0f / 200.0f, 1.0e-3f);
+    EXPECT_NE (values.back(), std::round (values.back()));
+
+    display.mouseUp (makeMouseEvent (display, { 400.0f, 0.0f }, {}));
+    display.endDrag();
+    display.setBypassed (true);
+    EXPECT_EQ (ends, 1);
+
+    // Bypass during a drag ends it once.
+    display.setBypassed (false);
+    display.setThreshold (-24.0f, true);
+    display.mouseDown (makeMouseEvent (display, { 400.0f, display.thresholdY() }, left));
+    display.setBypassed (true);
+    EXPECT_EQ (ends, 2);
+    EXPECT_FALSE (display.isDragging());
+}

@@ -1,0 +1,317 @@
+#include "products/gendle/CompressorAudioProcessor.h"
+#include "products/gendle/ui/CompressorAudioProcessorEditor.h"
+#include "tests/shared/ui/UiTestSupport.h"
+#include "tests/support/FindComponent.h"
+#include "tests/support/ProcessorTestHelpers.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+// A processor and its editor on the desktop (run under a display); frames are stepped directly.
+struct Editor : ::testing::Test
+{
+    std::unique_ptr<CompressorAudioProcessor> processor;
+    std::unique_ptr<CompressorAudioProcessorEditor> editor;
+    vantor4::test::FakeClock clock;
+
+    void SetUp() override
+    {
+        if (std::getenv ("DISPLAY") == nullptr)
+            GTEST_SKIP() << "needs a display";
+        processor = std::make_unique<CompressorAudioProcessor>();
+        editor = std::make_unique<CompressorAudioProcessorEditor> (*processor);
+        editor->setVisible (true);
+        editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+        frame();
+    }
+
+    void TearDown() override
+    {
+        editor.reset();
+        processor.reset();
+    }
+
+    void set (const char* id, float value) { talvane::test::setValue (*processor, id, value); }
+    float get (const char* id) { return talvane::test::getValue (*processor, id); }
+
+    void frame (int n = 1, float ms = 16.0f)
+    {
+        for (int i = 0; i < n; ++i)
+            editor->frameTick (ms);
+    }
+};
+} // namespace
+
+TEST_F (Editor, PerModeVisibility)
+{
+    struct Row
+    {
+        int mode;
+        bool threshold, peak, knee, times, fetRatio, autoGain, autoRelease;
+        const char* outputCaption;
+    };
+    const Row rows[] = {
+        { 0, false, false, false, true, true, false, false, "OUTPUT" },
+        { 1, false, true, false, false, false, false, false, "GAIN" },
+        { 2, true, false, false, true, false, true, false, "OUTPUT" },
+        { 3, true, false, true, true, false, true, true, "OUTPUT" },
+    };
+    auto& e = *editor;
+    for (const auto& r : rows)
+    {
+        set ("mode", (float)r.mode);
+        frame();
+        SCOPED_TRACE (r.mode);
+        EXPECT_EQ (e.lastMode, r.mode);
+        EXPECT_TRUE (e.inputKnob.isVisible() && e.mixKnob.isVisible() && e.outputKnob.isVisible());
+        EXPECT_EQ (e.thresholdKnob.isVisible(), r.threshold);
+        EXPECT_EQ (e.ratioKnob.isVisible(), r.threshold);
+        EXPECT_EQ (e.peakReductionKnob.isVisible(), r.peak);
+        EXPECT_EQ (e.kneeKnob.isVisible(), r.knee);
+        EXPECT_EQ (e.attackKnob.isVisible(), r.times);
+        EXPECT_EQ (e.releaseKnob.isVisible(), r.times);
+        EXPECT_EQ (e.fetRatioWordRow.isVisible(), r.fetRatio);
+        EXPECT_EQ (e.autoGainButton.isVisible(), r.autoGain);
+        EXPECT_EQ (e.autoReleaseButton.isVisible(), r.autoRelease);
+        EXPECT_TRUE (e.modeWordRow.isVisible());
+        EXPECT_FALSE (e.modeSegments.isVisible() || e.modePushRow.isVisible() || e.fetRatioSegments.isVisible() ||
+                      e.fetRatioRotary.isVisible());
+        EXPECT_EQ (e.outputKnob.getCaption(), r.outputCaption);
+        EXPECT_EQ (e.inputKnob.getSlider().getProperties()["gdlSize"].toString(), r.mode == 0 ? "hero" : "secondary");
+    }
+
+    // OPTO: the single PEAK REDUCTION knob is centred on the strip.
+    set ("mode", 1.0f);
+    frame();
+    EXPECT_NEAR (e.peakReductionKnob.getBounds().getCentreX(), e.getWidth() / 2, 1);
+}
+
+TEST_F (Editor, AccentFadesWhileShownAndSnapsWhileHidden)
+{
+    auto& e = *editor;
+    set ("mode", 1.0f);
+    frame (1, 0.0f);
+    EXPECT_NE (e.lookAndFeel.accent, juce::Colour (0xfff2c14e));
+    frame (1, 140.0f);
+    EXPECT_NE (e.lookAndFeel.accent, juce::Colour (0xfff2c14e));
+    frame (1, 140.0f);
+    EXPECT_EQ (e.lookAndFeel.accent, juce::Colour (0xfff2c14e));
+    EXPECT_EQ (e.lookAndFeel.accentLight, CompressorAudioProcessorEditor::lightAccentOf (juce::Colour (0xfff2c14e)));
+
+    e.setVisible (false);
+    set ("mode", 2.0f);
+    e.applyMode();
+    EXPECT_EQ (e.lookAndFeel.accent, juce::Colour (0xffff9d45));
+}
+
+namespace
+{
+// Pixels of the window's rendering (through the knobs' cached images) near a hue.
+int pixelsOfHue (const juce::Image& image, juce::Colour target)
+{
+    int count = 0;
+    const juce::Image::BitmapData data (image, juce::Image::BitmapData::readOnly);
+    for (int y = 0; y < data.height; ++y)
+        for (int x = 0; x < data.width; ++x)
+        {
+            const auto c = data.getPixelColour (x, y);
+            const float hueGap = std::abs (c.getHue() - target.getHue());
+            if (c.getSaturation() > 0.6f && c.getBrightness() > 0.5f && std::min (hueGap, 1.0f - hueGap) < 0.03f)
+                ++count;
+        }
+    return count;
+}
+} // namespace
+
+// The knobs are buffered to images: a mode change must redraw their arcs in
+// the new accent, not keep the old mode's colour.
+TEST_F (Editor, KnobsKeptThroughAModeChangeTakeTheNewAccent)
+{
+    auto& e = *editor;
+    const juce::Colour fet (0xffff4a2b), opto (0xfff2c14e);
+    set ("mode", 0.0f);
+    frame (30, 20.0f);
+    const auto area = e.mixKnob.getBounds();
+    EXPECT_GT (pixelsOfHue (e.createComponentSnapshot (area), fet), 50);
+
+    set ("mode", 1.0f);
+    frame (30, 20.0f);
+    const auto shot = e.createComponentSnapshot (area);
+    EXPECT_GT (pixelsOfHue (shot, opto), 50);
+    EXPECT_EQ (pixelsOfHue (shot, fet), 0);
+}
+
+TEST_F (Editor, AutoReleaseDisablesReleaseInCleanAndReadsAuto)
+{
+    auto& e = *editor;
+    set ("mode", 3.0f);
+    set ("autoRelease", 1.0f);
+    frame();
+    EXPECT_FALSE (e.releaseKnob.isEnabled());
+    EXPECT_EQ (e.releaseKnob.getSlider().getTextFromValue (50.0), "AUTO");
+    set ("autoRelease", 0.0f);
+    frame();
+    EXPECT_TRUE (e.releaseKnob.isEnabled());
+    EXPECT_EQ (e.releaseKnob.getSlider().getTextFromValue (50.0), "141 ms");
+}
+
+TEST_F (Editor, ThresholdBoxShowsOnlyWhenTheLineIsBelowTheView)
+{
+    auto& e = *editor;
+    ASSERT_NE (e.thresholdEntry, nullptr);
+    EXPECT_EQ (e.thresholdEntry->getName(), "THRESHOLD BELOW VIEW");
+    set ("mode", 2.0f);
+    set ("threshold", -10.0f);
+    frame();
+    EXPECT_FALSE (e.thresholdEntry->isVisible());
+    set ("threshold", -60.0f);
+    frame();
+    EXPECT_TRUE (e.thresholdEntry->isVisible());
+    set ("bypass", 1.0f);
+    frame();
+    EXPECT_FALSE (e.thresholdEntry->isVisible());
+    set ("bypass", 0.0f);
+    set ("mode", 0.0f);
+    frame();
+    EXPECT_FALSE (e.thresholdEntry->isVisible());
+}
+
+TEST_F (Editor, KeysAndShortcutSheet)
+{
+    auto& e = *editor;
+    EXPECT_TRUE (e.keyPressed (juce::KeyPress ('1')));
+    EXPECT_EQ (get ("mode"), 0.0f);
+    EXPECT_TRUE (e.keyPressed (juce::KeyPress ('4')));
+    EXPECT_EQ (get ("mode"), 3.0f);
+    EXPECT_TRUE (e.keyPressed (juce::KeyPress ('B', juce::ModifierKeys(), 'b')));
+    EXPECT_EQ (get ("bypass"), 1.0f);
+    EXPECT_TRUE (e.keyPressed (juce::KeyPress ('b')));
+    EXPECT_EQ (get ("bypass"), 0.0f);
+    EXPECT_FALSE (e.keyPressed (juce::KeyPress ('x')));
+
+    EXPECT_TRUE (e.keyPressed (juce::KeyPress ('/', juce::ModifierKeys::shiftModifier, '?')));
+    auto* sheet = talvane::test::findComponent<vantor4::ui::ShortcutSheet> (e);
+    ASSERT_NE (sheet, nullptr);
+    EXPECT_TRUE (sheet->isVisible());
+    EXPECT_FALSE (e.keyPressed (juce::KeyPress ('2'))); // only Escape while the sheet is open
+    EXPECT_TRUE (e.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
+    EXPECT_FALSE (sheet->isVisible());
+
+    // A key typed into a text field is never a shortcut.
+    auto& text = e.inputKnob.getEntry()->getEditor();
+    e.inputKnob.getEntry()->beginEditing();
+    text.grabKeyboardFocus();
+    ASSERT_TRUE (text.hasKeyboardFocus (false));
+    EXPECT_FALSE (e.keyPressed (juce::KeyPress ('1')));
+    EXPECT_EQ (get ("mode"), 3.0f);
+}
+
+TEST_F (Editor, ScaleAndLayout)
+{
+    struct Case
+    {
+        int w, h;
+        float scale;
+    };
+    const Case cases[] = { { 1000, 640, 1.0f }, { 840, 540, 0.84f }, { 1600, 980, 1.35f }, { 500, 300, 0.72f } };
+    for (const auto& c : cases)
+        EXPECT_FLOAT_EQ (CompressorAudioProcessorEditor::scaleFor (c.w, c.h), c.scale) << c.w;
+
+    auto& e = *editor;
+    EXPECT_EQ (e.getWidth(), 1000);
+    EXPECT_EQ (e.getHeight(), 640);
+    EXPECT_EQ (e.headerBounds.getHeight(), 46);
+    EXPECT_EQ (e.footerBounds.getHeight(), 58);
+    EXPECT_EQ (e.stripBounds, juce::Rectangle<int> (14, 640 - 58 - 2 - 186, 1000 - 28, 186));
+    EXPECT_EQ (e.scHpfKnob.getHeight(), 62); // at least 36 and sticking out of the footer's content
+    e.setSize (840, 540);
+    EXPECT_FLOAT_EQ (e.uiScale, 0.84f);
+    EXPECT_FLOAT_EQ (e.lookAndFeel.getUiScale(), 0.84f);
+}
+
+TEST_F (Editor, ValueTextsFollowTheMode)
+{
+    auto& e = *editor;
+    EXPECT_EQ (e.inputKnob.getSlider().getTextFromValue (-0.04), "0.0 dB");
+    EXPECT_EQ (e.mixKnob.getSlider().getTextFromValue (40.0), "40 %");
+    EXPECT_EQ (e.scHpfKnob.getSlider().getTextFromValue (20.0), "OFF");
+    set ("mode", 2.0f);
+    frame();
+    EXPECT_EQ (e.ratioKnob.getSlider().getTextFromValue (20.0), "10.00:1");
+    set ("mode", 0.0f);
+    frame();
+    EXPECT_EQ (e.attackKnob.getSlider().getTextFromValue (0.0), juce::String (juce::CharPointer_UTF8 ("20 \xc2\xb5s")));
+    const auto tip = e.attackKnob.getSlider().getTooltip();
+    set ("fetRatio", 4.0f);
+    frame();
+    EXPECT_TRUE (e.fetAllShown);
+    EXPECT_NE (e.attackKnob.getSlider().getTooltip(), tip);
+    EXPECT_EQ (e.attackKnob.getSlider().getTextFromValue (0.0), juce::String (juce::CharPointer_UTF8 ("14 \xc2\xb5s")));
+    set ("fetRatio", 1.0f);
+    frame();
+    EXPECT_EQ (e.attackKnob.getSlider().getTooltip(), tip);
+}
+
+TEST_F (Editor, PresetBoxFollowsProgramsAndKeepsAUserPresetName)
+{
+    auto& e = *editor;
+    EXPECT_EQ (e.presetBox.getSelectedId(), 0); // program 0, nothing shown: "PRESETS"
+    EXPECT_EQ (e.presetBox.getTextWhenNothingSelected(), "PRESETS");
+    EXPECT_EQ (e.presetBox.getNumItems(), 8);
+
+    processor->setCurrentProgram (5);
+    frame();
+    EXPECT_EQ (e.presetBox.getSelectedId(), 6);
+
+    // A loaded user preset's name stays through later frames.
+    processor->sharedName.set ("Mine");
+    e.presetBox.showPresetName ("Mine", 0, false);
+    frame (5);
+    EXPECT_EQ (e.presetBox.getText(), "Mine");
+    EXPECT_EQ (processor->sharedName.get().userName, "Mine");
+
+    // A restored state shows its preset on the next frame.
+    CompressorAudioProcessor other;
+    other.setCurrentProgram (2);
+    juce::MemoryBlock blob;
+    other.getStateInformation (blob);
+    processor->setStateInformation (blob.getData(), (int)blob.getSize());
+    frame();
+    EXPECT_EQ (e.presetBox.getText(), "Vocal - Opto Smooth");
+}
+
+TEST_F (Editor, ClosingDuringALineDragEndsTheGesture)
+{
+    auto& e = *editor;
+    set ("mode", 3.0f);
+    set ("threshold", -10.0f);
+    frame();
+    vantor4::test::GestureRecorder recorder (*processor->parameters.getParameter ("threshold"), clock);
+    auto& display = e.grDisplay;
+    ASSERT_TRUE (display.isThresholdShown());
+    const juce::Point<float> at (display.getWidth() / 2.0f, display.thresholdY());
+    display.mouseDown (vantor4::test::makeMouseEvent (display, at, juce::ModifierKeys::leftButtonModifier));
+    display.mouseDrag (
+        vantor4::test::makeMouseEvent (display, at.translated (0.0f, 20.0f), juce::ModifierKeys::leftButtonModifier));
+    EXPECT_EQ (recorder.count ("begin"), 1);
+    EXPECT_LT (get ("threshold"), -10.0f);
+    editor.reset();
+    EXPECT_EQ (recorder.count ("end"), 1);
+}
+
+TEST_F (Editor, PaintsEveryModeToAnImage)
+{
+    for (int mode = 0; mode < 4; ++mode)
+    {
+        set ("mode", (float)mode);
+        frame (40, 16.0f); // past the reveal
+        const auto image = editor->createComponentSnapshot (editor->getLocalBounds());
+        EXPECT_EQ (image.getWidth(), 1000);
+        const auto file = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                              .getChildFile ("gendle-editor-mode" + juce::String (mode) + ".png");
+        file.deleteFile();
+        juce::FileOutputStream out (file);
+        juce::PNGImageFormat().writeImageToStream (image, out);
+    }
+}

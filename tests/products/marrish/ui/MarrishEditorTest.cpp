@@ -1,0 +1,291 @@
+#include "products/marrish/ui/MarrishAudioProcessorEditor.h"
+#include "tests/host/WindowCapture.h"
+#include "tests/support/FindComponent.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace
+{
+// A processor and its editor on the desktop.
+struct MarrishEditorFixture : ::testing::Test
+{
+    std::unique_ptr<MarrishAudioProcessor> processor;
+    std::unique_ptr<MarrishAudioProcessorEditor> editor;
+
+    void SetUp() override
+    {
+        processor = std::make_unique<MarrishAudioProcessor>();
+        processor->prepareToPlay (48000.0, 512);
+        editor = std::make_unique<MarrishAudioProcessorEditor> (*processor);
+        editor->setVisible (true);
+        editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+    }
+
+    void TearDown() override
+    {
+        editor.reset();
+        processor.reset();
+    }
+
+    juce::RangedAudioParameter& param (const juce::String& id)
+    {
+        return *dynamic_cast<juce::RangedAudioParameter*> (processor->parameters.getParameter (id));
+    }
+    void set (const juce::String& id, float plain)
+    {
+        param (id).setValueNotifyingHost (param (id).convertTo0to1 (plain));
+    }
+    float get (const juce::String& id) { return processor->parameters.getRawParameterValue (id)->load(); }
+
+    bool press (const juce::KeyPress& key) { return editor->keyPressed (key); }
+
+    juce::MouseEvent mouseAt (juce::Component& c, juce::Point<float> at)
+    {
+        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at,
+                                 juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), 0.0f, 0.0f, 0.0f, 0.0f,
+                                 0.0f, &c, &c, juce::Time::getCurrentTime(), at, juce::Time::getCurrentTime(), 1,
+                                 false);
+    }
+};
+
+// Counts the gestures of every parameter.
+struct Gestures : juce::AudioProcessorParameter::Listener
+{
+    explicit Gestures (juce::AudioProcessor& p) : processor (p)
+    {
+        for (auto* parameter : processor.getParameters())
+            parameter->addListener (this);
+    }
+    ~Gestures() override
+    {
+        for (auto* parameter : processor.getParameters())
+            parameter->removeListener (this);
+    }
+    void parameterValueChanged (int, float) override {}
+    void parameterGestureChanged (int index, bool starting) override { open[index] += starting ? 1 : -1; }
+    bool allClosed() const
+    {
+        for (const auto& [index, depth] : open)
+            if (depth != 0)
+                return false;
+        return true;
+    }
+    juce::AudioProcessor& processor;
+    std::map<int, int> open;
+};
+
+int distinctColours (const juce::Image& image)
+{
+    std::set<juce::uint32> seen;
+    for (int y = 0; y < image.getHeight(); y += 5)
+        for (int x = 0; x < image.getWidth(); x += 5)
+            seen.insert (image.getPixelAt (x, y).getARGB());
+    return (int)seen.size();
+}
+} // namespace
+
+TEST_F (MarrishEditorFixture, OpensAtTheDesignSizeAndKeepsTheAspectWithinItsLimits)
+{
+    EXPECT_EQ (editor->getWidth(), 1160);
+    EXPECT_EQ (editor->getHeight(), 640);
+    EXPECT_EQ (editor->getTitle(), "Talvane Marrish");
+    EXPECT_EQ (editor->getDescription(), "Subharmonic synthesizer: phase-locked sub you can see and trust");
+
+    auto* constrainer = editor->getConstrainer();
+    ASSERT_NE (constrainer, nullptr);
+    EXPECT_DOUBLE_EQ (constrainer->getFixedAspectRatio(), 1.8125);
+    EXPECT_EQ (constrainer->getMinimumWidth(), 1000);
+    EXPECT_EQ (constrainer->getMaximumHeight(), 960);
+
+    editor->setSize (1740, 960);
+    EXPECT_EQ (editor->blendKnob.getBounds(), juce::Rectangle<int> (123, 468, 353, 353));
+    EXPECT_FLOAT_EQ (editor->screen.uiScale, 1.5f);
+    editor->setSize (1000, 552);
+    EXPECT_EQ (editor->valueBoxes[0]->getParentComponent(), &editor->screen) << "value boxes live in the screen";
+    EXPECT_EQ (editor->valueBoxes[0]->getHeight(), 38); // 44 * 0.862
+}
+
+TEST_F (MarrishEditorFixture, PaintsTheFaceplateAtEachSize)
+{
+    const juce::File folder = talvane::test::snapshotFolder ("MARRISH_SNAPSHOT_DIR");
+    struct Shot
+    {
+        int w, h;
+        const char* name;
+    };
+    for (const auto& shot :
+         { Shot{ 1160, 640, "marrish-editor-default.png" }, Shot{ 1000, 552, "marrish-editor-min.png" },
+           Shot{ 1740, 960, "marrish-editor-max.png" } })
+    {
+        editor->setSize (shot.w, shot.h);
+        const auto image = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
+        EXPECT_GT (distinctColours (image), 500) << shot.name;
+        talvane::test::writePng (image, folder.getChildFile (shot.name));
+    }
+}
+
+TEST_F (MarrishEditorFixture, BindingsTextsAndReadouts)
+{
+    EXPECT_EQ (editor->blendKnob.getTitle(), "BLEND");
+    EXPECT_TRUE (editor->detectKnob.getTooltip().contains ("up to about 385 Hz; a note above"));
+    EXPECT_EQ (editor->soloButton.getButtonText(), "SOLO");
+    EXPECT_EQ (editor->presetButton.getButtonText(), "PRESETS");
+    EXPECT_EQ (editor->engageSwitch.getTitle(), "Engage manual override");
+    EXPECT_EQ (editor->chips.getName(), "Subharmonic generator slots");
+    EXPECT_TRUE (editor->valueBoxes[5]->getTooltip().endsWith (
+        " Click the value or press Enter to type an exact value; Escape cancels."));
+
+    set ("blend", 0.5f);
+    EXPECT_DOUBLE_EQ (editor->blendKnob.getValue(), 0.5);
+    EXPECT_EQ (editor->blendKnob.isHero, true);
+    EXPECT_EQ (editor->detectKnob.isHero, false);
+
+    // The readout the knob flashes while it moves.
+    editor->blendKnob.onValueText ("ignored");
+    EXPECT_EQ (editor->screen.headerRightText(), "BLEND  50 %");
+    set ("output", -3.0f);
+    editor->outputKnob.onValueText ({});
+    EXPECT_EQ (editor->screen.headerRightText(), "OUTPUT  -3.0 dB");
+    set ("output", 1.5f);
+    editor->outputKnob.onValueText ({});
+    EXPECT_EQ (editor->screen.headerRightText(), "OUTPUT  +1.5 dB");
+    editor->detectKnob.onValueText ({});
+    EXPECT_EQ (editor->screen.headerRightText(), "DETECT  350 Hz");
+    editor->overrideKnob.onValueText ({});
+    EXPECT_EQ (editor->screen.headerRightText(), "OVERRIDE  55.0 Hz");
+
+    EXPECT_TRUE (editor->jewel->lit);
+    set ("power", 0.0f);
+    EXPECT_FALSE (editor->jewel->lit);
+}
+
+TEST_F (MarrishEditorFixture, GesturesHandOffBetweenKnobBoxAndLine)
+{
+    Gestures gestures (*processor);
+    auto& detectBox = *editor->valueBoxes[2];
+
+    // Grabbing the DETECT knob while its box is being edited closes the box.
+    detectBox.beginEditing();
+    ASSERT_TRUE (detectBox.isEditing());
+    editor->detectKnob.mouseDown (mouseAt (editor->detectKnob, { 58.0f, 58.0f }));
+    EXPECT_FALSE (detectBox.isEditing());
+    editor->detectKnob.mouseUp (mouseAt (editor->detectKnob, { 58.0f, 58.0f }));
+
+    // Starting to type in the box while the line is dragged ends the drag.
+    const float x = editor->screen.xOf (350.0f);
+    editor->screen.mouseDown (mouseAt (editor->screen, { x, 120.0f }));
+    ASSERT_TRUE (editor->screen.isDragging());
+    detectBox.beginEditing();
+    EXPECT_FALSE (editor->screen.isDragging());
+    detectBox.cancelEditing();
+
+    // A knob drag left open when the window closes is ended before it goes.
+    editor->blendKnob.mouseDown (mouseAt (editor->blendKnob, { 100.0f, 100.0f }));
+    editor->blendKnob.mouseDrag (mouseAt (editor->blendKnob, { 100.0f, 60.0f }));
+    EXPECT_FALSE (gestures.allClosed());
+    editor.reset();
+    EXPECT_TRUE (gestures.allClosed());
+}
+
+TEST_F (MarrishEditorFixture, FactoryPresetsApplyMatchAndStep)
+{
+    juce::PopupMenu menu;
+    editor->addFactorySection (menu);
+    int items = 0, headers = 0;
+    bool synthBassAfterBreak = false, breakSeen = false;
+    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+    {
+        const auto& item = it.getItem();
+        if (item.isSectionHeader)
+        {
+            ++headers;
+            if (item.text == "Synth Bass")
+                synthBassAfterBreak = breakSeen;
+            continue;
+        }
+        if (item.shouldBreakAfter)
+            breakSeen = true;
+        ++items;
+        EXPECT_FALSE (item.isTicked) << "nothing matches the defaults";
+    }
+    EXPECT_EQ (items, 32);
+    EXPECT_EQ (headers, 5);
+    EXPECT_TRUE (synthBassAfterBreak) << "Synth Bass heads the second column";
+
+    // With chip 2 muted nothing matches: ] applies the first, [ the last; all six chips come on.
+    set ("chip2On", 0.0f);
+    set ("chip5On", 0.0f);
+    set ("power", 0.0f);
+    set ("subSolo", 1.0f);
+    editor->presetMenu.currentName = "Mine";
+    EXPECT_TRUE (press (juce::KeyPress (']')));
+    EXPECT_FLOAT_EQ (get ("blend"), 0.8f);
+    EXPECT_NEAR (get ("detect"), 220.0f, 0.01f);
+    for (int n = 1; n <= 6; ++n)
+        EXPECT_EQ (get ("chip" + juce::String (n) + "On"), 1.0f) << n;
+    EXPECT_EQ (get ("power"), 0.0f) << "switches outside the preset stay";
+    EXPECT_EQ (get ("subSolo"), 1.0f);
+    EXPECT_TRUE (editor->presetMenu.currentName.isEmpty()) << "the shown user preset is cleared";
+    EXPECT_EQ (editor->screen.getPresetText(), "808 / First Brick");
+
+    set ("chip1On", 0.0f);
+    EXPECT_TRUE (press (juce::KeyPress ('[')));
+    EXPECT_EQ (editor->screen.findMatchingFactoryPreset(), 31);
+    EXPECT_TRUE (press (juce::KeyPress (']')));
+    EXPECT_EQ (editor->screen.findMatchingFactoryPreset(), 0);
+    EXPECT_TRUE (press (juce::KeyPress ('[')));
+    EXPECT_EQ (editor->screen.findMatchingFactoryPreset(), 31);
+    EXPECT_TRUE (press (juce::KeyPress ('[')));
+    EXPECT_EQ (editor->screen.findMatchingFactoryPreset(), 30);
+
+    // Factory items arrive through the menu result; user ids go to the user menu.
+    editor->handlePresetMenuResult (2);
+    EXPECT_EQ (editor->screen.findMatchingFactoryPreset(), 1);
+    editor->handlePresetMenuResult (0);
+    EXPECT_EQ (editor->screen.findMatchingFactoryPreset(), 1);
+}
+
+TEST_F (MarrishEditorFixture, KeysWithExactModifiersAndTheSheet)
+{
+    Gestures gestures (*processor);
+    EXPECT_TRUE (press (juce::KeyPress ('s')));
+    EXPECT_EQ (get ("subSolo"), 1.0f);
+    EXPECT_EQ (editor->screen.headerRightText(), "SOLO  ON");
+    EXPECT_TRUE (gestures.allClosed());
+    EXPECT_TRUE (press (juce::KeyPress ('e')));
+    EXPECT_EQ (get ("overrideOn"), 1.0f);
+    EXPECT_EQ (editor->screen.headerRightText(), "ENGAGE  ON");
+    EXPECT_TRUE (press (juce::KeyPress ('S', juce::ModifierKeys(), 0))) << "key codes below 256 compare without case";
+    EXPECT_EQ (get ("subSolo"), 0.0f);
+    EXPECT_FALSE (press (juce::KeyPress ('s', juce::ModifierKeys::shiftModifier, 'S')));
+    EXPECT_FALSE (press (juce::KeyPress ('p', juce::ModifierKeys::ctrlModifier, 0)));
+
+    // Nothing is a shortcut while a value box has focus.
+    auto& box = *editor->valueBoxes[0];
+    box.beginEditing();
+    if (auto* field = dynamic_cast<juce::TextEditor*> (juce::Component::getCurrentlyFocusedComponent()))
+    {
+        EXPECT_FALSE (press (juce::KeyPress ('s')));
+        EXPECT_EQ (get ("subSolo"), 0.0f);
+        juce::ignoreUnused (field);
+    }
+    box.cancelEditing();
+
+    // "?" opens the sheet; while it shows only Escape acts and closes it.
+    EXPECT_TRUE (press (juce::KeyPress ('/', juce::ModifierKeys::shiftModifier, '?')));
+    auto* sheet = talvane::test::findComponent<vantor4::ui::ShortcutSheet> (*editor);
+    ASSERT_NE (sheet, nullptr);
+    EXPECT_TRUE (sheet->isVisible());
+    EXPECT_EQ (sheet->getBounds(), editor->getLocalBounds());
+    EXPECT_FALSE (press (juce::KeyPress ('s')));
+    EXPECT_EQ (get ("subSolo"), 0.0f);
+    EXPECT_TRUE (press (juce::KeyPress (juce::KeyPress::escapeKey)));
+    EXPECT_FALSE (sheet->isVisible());
+
+    int rows = 0;
+    for (const auto& e : editor->keys.shortcuts.entries)
+        rows += e.section == "MARRISH" ? 1 : 0;
+    EXPECT_EQ (rows, 11);
+}
