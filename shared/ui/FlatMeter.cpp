@@ -33,7 +33,7 @@ void FlatMeter::setAccent (juce::Colour c)
     repaint();
 }
 
-void FlatMeter::advance()
+bool FlatMeter::advance()
 {
     displayPeakDb += (peakDb - displayPeakDb) * (peakDb > displayPeakDb ? 0.85f : 0.24f);
     displayRmsDb += (rmsDb - displayRmsDb) * (rmsDb > displayRmsDb ? 0.5f : 0.14f);
@@ -59,7 +59,9 @@ void FlatMeter::advance()
         paintedRmsDb = displayRmsDb;
         paintedHoldDb = holdDb;
         repaint();
+        return true;
     }
+    return holdTicks > 0 && moved (holdDb, displayPeakDb); // a held peak about to fall
 }
 
 juce::String FlatMeter::holdText (float db)

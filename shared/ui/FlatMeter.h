@@ -17,8 +17,9 @@ public:
     // Tints the meter a quarter of the way from its default colour toward c.
     void setAccent (juce::Colour c);
 
-    // One display frame of the ballistics.
-    void advance();
+    // One display frame of the ballistics; true while the picture changes or
+    // a held peak has yet to fall.
+    bool advance();
 
     // The readout for a hold level.
     static juce::String holdText (float holdDb);

@@ -40,14 +40,14 @@ int SegmentSelector::segmentAt (juce::Point<int> p) const
     return juce::jlimit (0, lastIndex(), (int)(n * fraction));
 }
 
-void SegmentSelector::animateHighlight()
+bool SegmentSelector::animateHighlight()
 {
     const float target = (float)selected;
-    if (std::abs (target - highlightPosition) > 0.002f)
-    {
-        highlightPosition += (target - highlightPosition) * 0.32f;
-        repaint();
-    }
+    if (std::abs (target - highlightPosition) <= 0.002f)
+        return false;
+    highlightPosition += (target - highlightPosition) * 0.32f;
+    repaint();
+    return true;
 }
 
 void SegmentSelector::selectAsGesture (int index)

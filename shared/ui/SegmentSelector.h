@@ -20,8 +20,8 @@ public:
     // Segment index under a point, -1 outside the track.
     int segmentAt (juce::Point<int> p) const;
 
-    // One display frame of the thumb slide.
-    void animateHighlight();
+    // One display frame of the thumb slide; true while the thumb still moves.
+    bool animateHighlight();
 
     int getSelected() const noexcept { return selected; }
     int getHovered() const noexcept { return hovered; }

@@ -49,7 +49,13 @@ public:
     // destroyed meanwhile; the caller then goes no further.
     bool settleControls (cavorn::ui::ExactKnob* except, bool keepCard, bool keepField);
 
+    // One frame of animation and polling. The frame clock rests (polls a few
+    // times a second) once frames have moved nothing for a while.
     void onFrame();
+    bool isFrameClockResting() const noexcept { return framePacer.isResting(); }
+
+    // The clock frames measure their time on, in seconds (tests step their own).
+    std::function<double()> frameClock = &vantor4::ui::FrameWatchdog::clockSeconds;
     void applySpace (int space);
     void applyPalette();
     void applyReveal();
@@ -105,7 +111,7 @@ private:
     // Frame step.
     void updatePredelaySync();
     void updateStoredStates();
-    void followProcessor();
+    bool followProcessor(); // true while a selector or a meter moves
     void applySpaceHints (cavorn::Space space);
 
     // Backdrop painting.
@@ -152,6 +158,8 @@ private:
     bool backgroundValid = false;
     float crossfadeElapsed = 0.0f;
     double lastFrameMs = 0.0; // 0: no frame yet
+    static constexpr int framesBeforeRest = 30;
+    int stillFrames = 0; // frames in a row that moved nothing
     juce::Image previousBackground, currentBackground;
     float backgroundScale = 1.0f;
 

@@ -51,8 +51,9 @@ void CavornReverbAudioProcessorEditor::ensureBackgroundImages (float r)
         currentBackground.getHeight() == h)
         return;
 
+    // The previous space's picture is made only when a crossfade needs it.
     backgroundScale = r;
-    previousBackground = juce::Image (juce::Image::ARGB, w, h, true);
+    previousBackground = {};
     currentBackground = juce::Image (juce::Image::ARGB, w, h, true);
     backgroundValid = true;
     crossfading = false;

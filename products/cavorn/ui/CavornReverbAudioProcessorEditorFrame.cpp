@@ -1,7 +1,6 @@
 #include "products/cavorn/ui/CavornReverbAudioProcessorEditor.h"
 
 #include "products/cavorn/ui/SpaceHints.h"
-#include "shared/ui/editor/FrameWatchdog.h"
 
 using cavorn::Param;
 using cavorn::Space;
@@ -20,7 +19,7 @@ void CavornReverbAudioProcessorEditor::onFrame()
     juce::Component::SafePointer<CavornReverbAudioProcessorEditor> safe (this);
 
     // Time since the last frame, on the vertical blank's clock.
-    const double now = vantor4::ui::FrameWatchdog::clockSeconds() * 1000.0;
+    const double now = frameClock() * 1000.0;
     const float dt = lastFrameMs <= 0.0 ? 16.7f : (float)juce::jlimit (0.0, 100.0, now - lastFrameMs);
     lastFrameMs = now;
 
@@ -31,18 +30,23 @@ void CavornReverbAudioProcessorEditor::onFrame()
             return;
     }
 
+    // Anything that moves in this frame keeps the frame clock at full rate.
+    bool moving = false;
+
     // The opening reveal, and once more on the frame after it finished.
     if (reveal.advance (dt))
     {
         applyReveal();
         revealing = reveal.state == vantor4::glass::Reveal::running;
         repaint();
+        moving = true;
     }
     else if (revealing)
     {
         applyReveal();
         revealing = false;
         repaint();
+        moving = true;
     }
 
     // Colour fades and the background crossfade.
@@ -72,6 +76,7 @@ void CavornReverbAudioProcessorEditor::onFrame()
         applyPalette();
         if (safe == nullptr)
             return;
+        moving = true;
     }
 
     updatePredelaySync();
@@ -81,11 +86,15 @@ void CavornReverbAudioProcessorEditor::onFrame()
     if (safe == nullptr)
         return;
 
-    lightField->advanceFrame();
+    moving = lightField->advanceFrame() || moving;
     if (safe == nullptr)
         return;
 
-    followProcessor();
+    moving = followProcessor() || moving;
+
+    // Frames that move nothing only poll; after a while the clock rests.
+    stillFrames = moving ? 0 : juce::jmin (stillFrames + 1, framesBeforeRest);
+    framePacer.setResting (stillFrames >= framesBeforeRest);
 }
 
 void CavornReverbAudioProcessorEditor::updatePredelaySync()
@@ -111,22 +120,24 @@ void CavornReverbAudioProcessorEditor::updateStoredStates()
     knobAt (releaseKnob)->setStored (duckOff, texts::releaseStored);
 }
 
-void CavornReverbAudioProcessorEditor::followProcessor()
+bool CavornReverbAudioProcessorEditor::followProcessor()
 {
+    bool moving = false;
     for (auto* selector :
          { static_cast<vantor4::ui::CoordinatedSelector*> (spaceTabs.get()),
            static_cast<vantor4::ui::CoordinatedSelector*> (eraTabs.get()), spaceCard->intervalSelector.get() })
         if (selector != nullptr)
-            selector->animateHighlight();
+            moving = selector->animateHighlight() || moving;
 
     inMeter.peakDb = processor.engine.inputPeakDb.load (std::memory_order_relaxed);
     inMeter.rmsDb = processor.engine.inputRmsDb.load (std::memory_order_relaxed);
     outMeter.peakDb = processor.engine.outputPeakDb.load (std::memory_order_relaxed);
     outMeter.rmsDb = processor.engine.outputRmsDb.load (std::memory_order_relaxed);
-    inMeter.advance();
-    outMeter.advance();
+    moving = inMeter.advance() || moving;
+    moving = outMeter.advance() || moving;
 
     presetBar.follow();
+    return moving;
 }
 
 //==============================================================================
@@ -165,6 +176,9 @@ void CavornReverbAudioProcessorEditor::applySpace (int space)
 
         if (backgroundValid)
         {
+            if (previousBackground.getBounds() != currentBackground.getBounds())
+                previousBackground =
+                    juce::Image (juce::Image::ARGB, currentBackground.getWidth(), currentBackground.getHeight(), true);
             renderBackground (previousBackground, a0, t0, wasCavorn);
             renderBackground (currentBackground, palette.primary, palette.tertiary, spaceIsCavorn);
             crossfadeElapsed = 0.0f;

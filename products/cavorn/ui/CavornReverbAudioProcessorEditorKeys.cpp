@@ -68,6 +68,7 @@ void CavornReverbAudioProcessorEditor::showShortcutGuide()
 
 bool CavornReverbAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
 {
+    framePacer.setResting (false);
     return keys.keyPressed (key);
 }
 

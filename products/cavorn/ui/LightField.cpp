@@ -66,7 +66,7 @@ LightField::LightField (juce::AudioProcessorValueTreeState& parameters, EngineTa
             [this, j] (float value)
             {
                 bands[(size_t)j].ratio = value;
-                repaint();
+                repaintView();
             },
             nullptr);
         band.attachment->sendInitialUpdate();
@@ -86,6 +86,19 @@ LightField::~LightField()
 float LightField::readValue (std::atomic<float>* value, float fallback) const noexcept
 {
     return value != nullptr ? finiteOr (value->load (std::memory_order_relaxed), fallback) : fallback;
+}
+
+juce::Rectangle<int> LightField::paintBounds() const noexcept
+{
+    // The silhouette's widest stroke reaches 2.5 px below the plot.
+    const int bottom = (int)std::ceil (plotArea.getBottom()) + 4;
+    return getLocalBounds().withHeight (juce::jlimit (0, getHeight(), bottom));
+}
+
+void LightField::repaintView()
+{
+    ++repaintsRequested;
+    repaint (paintBounds());
 }
 
 //==============================================================================
@@ -224,7 +237,7 @@ bool LightField::isGestureOpen() const
     return coalescer.isGestureOpen();
 }
 
-void LightField::advanceFrame()
+bool LightField::advanceFrame()
 {
     juce::Component::SafePointer<LightField> self (this);
 
@@ -233,7 +246,7 @@ void LightField::advanceFrame()
     {
         settle (false);
         if (self == nullptr)
-            return;
+            return false;
         space = s;
     }
 
@@ -244,20 +257,20 @@ void LightField::advanceFrame()
         if (text != readoutText)
         {
             readoutText = text;
-            repaint();
+            repaintView();
         }
 
         if (auto* e = entry (selectedBand))
         {
             e->setColours (neutral::ink, neutral::text, palette.primary);
             if (self == nullptr)
-                return;
+                return false;
             e->repaint();
             if (!e->isEditing())
             {
                 placeEntry();
                 if (self == nullptr)
-                    return;
+                    return false;
             }
         }
     }
@@ -287,9 +300,13 @@ void LightField::advanceFrame()
     quietFrames = peak > 0.003f ? 0 : juce::jmin (quietFrames + 1, 1 << 30);
     const bool lightActive = !reducedEffects && quietFrames < 200;
 
-    // Scroll.
+    // Scroll. The light counts as moving only when its picture changes.
+    bool lightMoved = false;
     if (!bypassed && lightActive)
-        scrollLight();
+    {
+        lightMoved = scrollLight();
+        lightMoved = silhouetteMoved() || lightMoved;
+    }
 
     // Change detection.
     if (std::abs (decaySeconds - previousDecay) > 0.0005f || std::abs (mixPercent - previousMix) > 0.05f ||
@@ -309,8 +326,7 @@ void LightField::advanceFrame()
     if (!open && lastChangedBand >= 0)
         lastChangedBand = -1;
 
-    // 10.
-    if ((lightActive && !bypassed) || hoverBand >= 0 || dragBand >= 0 || open || hadChangedBand)
+    if (lightMoved || hoverBand >= 0 || dragBand >= 0 || open || hadChangedBand)
         idleFrames = 0;
 
     // Repaint pacing.
@@ -318,13 +334,15 @@ void LightField::advanceFrame()
     if (idleFrames <= idleLimit)
     {
         slowFrameCount = 0;
-        repaint();
+        repaintView();
+        return true;
     }
-    else if (++slowFrameCount >= slowRepaintInterval)
+    if (++slowFrameCount >= slowRepaintInterval)
     {
         slowFrameCount = 0;
-        repaint();
+        repaintView();
     }
+    return false;
 }
 
 void LightField::setReducedEffects (bool on)
@@ -337,13 +355,14 @@ void LightField::setReducedEffects (bool on)
     if (on)
     {
         lightImage.clear (lightImage.getBounds());
+        firstLitRow = lightRows;
         levels.fill (0.0f);
         smoothedLevels.fill (0.0f);
         quietFrames = 232;
     }
 
     idleFrames = 0;
-    repaint();
+    repaintView();
 }
 
 void LightField::resized()

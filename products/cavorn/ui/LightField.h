@@ -88,9 +88,15 @@ public:
     // The uniform Catmull-Rom curve through the nodes, 12 segments per span.
     juce::Path contourPath() const;
 
+    // What the view draws: the plot and the strip beside it, with room for
+    // the strokes along its lower edge. The rest of the view (the bar panel
+    // lies over it) is never painted, so the view never repaints it.
+    juce::Rectangle<int> paintBounds() const noexcept;
+
     //==============================================================================
-    // Frame step and state.
-    void advanceFrame();
+    // Frame step and state. True while the view wants frames at the full
+    // rate: a repaint is due within the next few frames.
+    bool advanceFrame();
     void setReducedEffects (bool on);
 
     //==============================================================================
@@ -118,7 +124,10 @@ public:
     static float columnFrequency (int column) noexcept;
     void pollScope();
     void rebuildPalette();
-    void scrollLight();
+    // True when the picture changed: a frozen or an empty light stays as it is.
+    bool scrollLight();
+    // True when the silhouette moved visibly since it last counted as moved.
+    bool silhouetteMoved();
     static void computeBins (double sampleRate, int* binLow, int* binHigh) noexcept;
 
     // Colour rules of the light palette.
@@ -193,6 +202,9 @@ public:
     std::array<float, numColumns> levels{};
     std::array<float, numColumns> smoothedLevels{};
     juce::Image lightImage;
+    int firstLitRow = lightRows; // rows above it are transparent; lightRows: the light is empty
+    std::array<float, numColumns> shownSilhouette{};
+    int repaintsRequested = 0; // by the frame step and input, counted for tests
     float rowAccumulator = 0.0f;
     std::vector<juce::Colour> lightPalette;
     struct PaletteKey
@@ -202,8 +214,9 @@ public:
         bool built = false;
     } paletteKey;
 
-    // Grid cache.
+    // Grid cache, and the tiles of it that hold anything.
     juce::Image gridImage;
+    juce::RectangleList<int> gridTiles;
     float gridScale = 1.0f;
     bool gridDirty = true;
 
@@ -240,6 +253,7 @@ private:
     } texts;
 
     float readValue (std::atomic<float>* value, float fallback) const noexcept;
+    void repaintView();
     void makeEntries();
     void closeEntries();
     void resetBand (int band);

@@ -163,7 +163,7 @@ void LightField::settle (bool keepSelection)
     }
 
     settling = wasSettling;
-    repaint();
+    repaintView();
 }
 
 void LightField::selectBand (int band, bool openEntry)
@@ -188,7 +188,7 @@ void LightField::selectBand (int band, bool openEntry)
     placeEntry();
     if (self == nullptr)
         return;
-    repaint();
+    repaintView();
 
     if (openEntry)
         if (auto* e = entry (band))
@@ -282,7 +282,7 @@ void LightField::stepBand (int band, int steps, bool fine)
     if (self == nullptr)
         return;
     idleFrames = 0;
-    repaint();
+    repaintView();
 }
 
 //==============================================================================
@@ -352,7 +352,7 @@ void LightField::mouseDrag (const juce::MouseEvent& e)
     placeEntry();
     if (self == nullptr)
         return;
-    repaint();
+    repaintView();
 }
 
 void LightField::mouseUp (const juce::MouseEvent&)
@@ -361,7 +361,7 @@ void LightField::mouseUp (const juce::MouseEvent&)
     dragBand = -1;
     pointerGesture.end();
     if (self != nullptr)
-        repaint();
+        repaintView();
 }
 
 void LightField::mouseDoubleClick (const juce::MouseEvent& e)
@@ -468,13 +468,13 @@ void LightField::mouseMove (const juce::MouseEvent& e)
 
     hoverBand = band;
     setMouseCursor (band >= 0 ? juce::MouseCursor::UpDownResizeCursor : juce::MouseCursor::NormalCursor);
-    repaint();
+    repaintView();
 }
 
 void LightField::mouseExit (const juce::MouseEvent&)
 {
     hoverBand = -1;
-    repaint();
+    repaintView();
 }
 
 void LightField::focusLost (FocusChangeType)

@@ -207,12 +207,13 @@ void LightField::rebuildPalette()
 }
 
 //==============================================================================
-void LightField::scrollLight()
+bool LightField::scrollLight()
 {
     // A frozen tail keeps its picture.
     if (freezeAmount > 0.9f)
-        return;
+        return false;
 
+    const bool wasLit = firstLitRow < lightRows;
     rowAccumulator += 1.0f;
 
     while (rowAccumulator >= 1.0f)
@@ -224,20 +225,27 @@ void LightField::scrollLight()
         for (int row = 0; row < lightRows - 1; ++row)
             std::memcpy (data.getLinePointer (row), data.getLinePointer (row + 1), (size_t)data.lineStride);
 
-        // Fade: premultiplied, so every channel scales with the alpha.
+        // Fade: premultiplied, so every channel scales with the alpha. The
+        // first row left with any light is noted on the way.
+        firstLitRow = lightRows;
         for (int row = 0; row < lightRows - 1; ++row)
         {
             auto* line = data.getLinePointer (row);
+            juce::uint32 any = 0;
             for (int col = 0; col < numColumns; ++col)
             {
                 auto* px = reinterpret_cast<juce::PixelARGB*> (line + col * data.pixelStride);
                 px->setARGB (
                     (juce::uint8) ((float)px->getAlpha() * 0.945f), (juce::uint8) ((float)px->getRed() * 0.945f),
                     (juce::uint8) ((float)px->getGreen() * 0.945f), (juce::uint8) ((float)px->getBlue() * 0.945f));
+                any |= px->getNativeARGB();
             }
+            if (any != 0 && firstLitRow == lightRows)
+                firstLitRow = row;
         }
 
         auto* bottom = data.getLinePointer (lightRows - 1);
+        juce::uint32 any = 0;
         for (int col = 0; col < numColumns; ++col)
         {
             const float v = juce::jlimit (0.0f, 1.0f, smoothedLevels[(size_t)col]);
@@ -260,16 +268,46 @@ void LightField::scrollLight()
             auto* px = reinterpret_cast<juce::PixelARGB*> (bottom + col * data.pixelStride);
             px->setARGB ((juce::uint8)alpha, premultiply (p.getRed()), premultiply (p.getGreen()),
                          premultiply (p.getBlue()));
+            any |= px->getNativeARGB();
         }
+        if (any != 0 && firstLitRow == lightRows)
+            firstLitRow = lightRows - 1;
     }
+
+    return wasLit || firstLitRow < lightRows;
+}
+
+bool LightField::silhouetteMoved()
+{
+    // Heights as paintSilhouette draws them. Changes under 1/256 px are below
+    // what the rasteriser resolves, so they need no repaint.
+    const float A = 0.27f * plotArea.getHeight();
+    std::array<float, numColumns> heights;
+    bool moved = false;
+    for (int i = 0; i < numColumns; ++i)
+    {
+        heights[(size_t)i] = std::pow (smoothedLevels[(size_t)i], 1.35f) * A;
+        moved = moved || std::abs (heights[(size_t)i] - shownSilhouette[(size_t)i]) > 1.0f / 256.0f;
+    }
+    if (moved)
+        shownSilhouette = heights;
+    return moved;
 }
 
 //==============================================================================
 void LightField::paintLight (juce::Graphics& g, float c)
 {
+    // Transparent rows add nothing: only what lies below the first lit row
+    // (with a margin for the filter's reach and the strip's rounded scale)
+    // is drawn.
+    if (firstLitRow >= lightRows)
+        return;
+
     const float x = plotArea.getX(), y = plotArea.getY(), w = plotArea.getWidth(), h = plotArea.getHeight();
 
     juce::Graphics::ScopedSaveState saved (g);
+    const int litTop = (int)std::floor (y + (float)(firstLitRow - 3) * h / (float)lightRows) - 1;
+    g.reduceClipRegion (getLocalBounds().withTop (juce::jmax (0, litTop)));
     g.setImageResamplingQuality (juce::Graphics::mediumResamplingQuality);
 
     g.setOpacity (juce::jmin (0.85f * c, 1.0f));

@@ -1,8 +1,8 @@
 #include "products/cavorn/ui/LightField.h"
 
 #include "shared/ui/DrawValueWithUnit.h"
-#include "shared/ui/GlassBodies.h"
 #include "shared/ui/GlassFonts.h"
+#include "shared/ui/ImageTiles.h"
 #include "shared/ui/Palette.h"
 
 #include <cmath>
@@ -83,6 +83,7 @@ void LightField::rebuildGrid (float r)
             juce::Justification::centredRight, false);
     }
 
+    gridTiles = vantor4::glass::litTiles (gridImage);
     gridScale = r;
     gridDirty = false;
 }
@@ -97,6 +98,7 @@ void LightField::paint (juce::Graphics& g)
     const float c = (bypassed ? 0.16f : hold ? 1.15f : 1.0f - 0.55f * duckDepth) * revealLight;
     const float k = nonlin ? 0.25f : 1.0f;
     const auto primary = palette.primary, secondary = palette.secondary;
+    g.reduceClipRegion (paintBounds());
 
     // The light.
     if (!reducedEffects)
@@ -110,7 +112,7 @@ void LightField::paint (juce::Graphics& g)
 
         g.setOpacity (T);
         if (gridImage.isValid())
-            vantor4::glass::drawImageAtScale (g, gridImage, gridScale);
+            vantor4::glass::drawLitTilesAtScale (g, gridImage, gridScale, gridTiles);
         g.setOpacity (1.0f);
     }
 

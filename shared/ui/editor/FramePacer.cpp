@@ -4,8 +4,8 @@
 
 namespace vantor4::ui
 {
-FramePacer::FramePacer (juce::Component& owner)
-    : vblank (&owner, [this] { verticalBlank (FrameWatchdog::clockSeconds()); })
+FramePacer::FramePacer (juce::Component& ownerToPace)
+    : owner (ownerToPace), vblank (&ownerToPace, [this] { verticalBlank (FrameWatchdog::clockSeconds()); })
 {
     watchdog.isActive = [this] { return !isActive || isActive(); };
     watchdog.onFrame = [this] (float intervalMs)
@@ -15,17 +15,39 @@ FramePacer::FramePacer (juce::Component& owner)
     };
 }
 
-FramePacer::~FramePacer() = default;
+FramePacer::~FramePacer()
+{
+    if (listening)
+        owner.removeMouseListener (&inputWake);
+}
 
 void FramePacer::start()
 {
-    watchdog.start();
+    started = true;
+    if (resting)
+        watchdog.startTimer (std::max (1, (int)(restingInterval * 1000.0)));
+    else
+        watchdog.start();
+}
+
+void FramePacer::setResting (bool shouldRest)
+{
+    if (shouldRest == resting)
+        return;
+    resting = shouldRest;
+    if (resting && !listening)
+    {
+        owner.addMouseListener (&inputWake, true);
+        listening = true;
+    }
+    if (started)
+        start();
 }
 
 void FramePacer::verticalBlank (double now)
 {
     watchdog.lastPrimaryFrameSec = now;
-    if (lastFrameSeconds >= 0.0 && now - lastFrameSeconds < minimumInterval)
+    if (lastFrameSeconds >= 0.0 && now - lastFrameSeconds < (resting ? restingInterval : minimumInterval))
         return;
 
     const float interval =

@@ -12,7 +12,11 @@ namespace vantor4::ui
 // at most one per minimum interval, and a frame watchdog takes over at 30
 // frames a second when vertical blanks stop for a quarter second. Both call
 // onFrame with the time since the frame before in ms (at most 100; one
-// nominal 60 Hz interval for the first vertical-blank frame). Message thread.
+// nominal 60 Hz interval for the first vertical-blank frame). An owner whose
+// frames have stopped moving anything lets the pacer rest: frames then come
+// only every restingInterval, enough to notice that something starts to
+// move, and the watchdog's timer slows down to match; pointer input anywhere
+// in the owner brings the full rate back at once. Message thread.
 class FramePacer
 {
 public:
@@ -26,6 +30,7 @@ public:
     std::function<bool()> isActive;
 
     double minimumInterval = 0.0125; // seconds between vertical-blank frames
+    double restingInterval = 0.1;    // seconds between frames while resting
 
     // Starts the watchdog's timer.
     void start();
@@ -33,9 +38,31 @@ public:
     // One vertical blank at a clock time in seconds (FrameWatchdog::clockSeconds).
     void verticalBlank (double nowSeconds);
 
+    // Rests, or returns to the full frame rate at once (for instance on input).
+    void setResting (bool shouldRest);
+    bool isResting() const noexcept { return resting; }
+
 private:
+    struct InputWake : juce::MouseListener
+    {
+        explicit InputWake (FramePacer& p) : pacer (p) {}
+        void mouseEnter (const juce::MouseEvent&) override { pacer.setResting (false); }
+        void mouseMove (const juce::MouseEvent&) override { pacer.setResting (false); }
+        void mouseDown (const juce::MouseEvent&) override { pacer.setResting (false); }
+        void mouseDrag (const juce::MouseEvent&) override { pacer.setResting (false); }
+        void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override
+        {
+            pacer.setResting (false);
+        }
+        FramePacer& pacer;
+    };
+
+    juce::Component& owner;
+    InputWake inputWake{ *this };
+    bool listening = false;
     FrameWatchdog watchdog;
     double lastFrameSeconds = -1.0;
+    bool started = false, resting = false;
     juce::VBlankAttachment vblank; // last: no vertical blank can follow the pacer's teardown
 
     JUCE_DECLARE_NON_COPYABLE (FramePacer)

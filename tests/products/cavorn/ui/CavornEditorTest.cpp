@@ -381,3 +381,37 @@ TEST (EditorSettings, ReducedVisualEffectsSlowTheFramesAndDimTheLight)
         EXPECT_FALSE (reducedLight (editor));
     }
 }
+
+TEST_F (EditorFixture, FrameClockRestsWhileNothingMovesAndTheViewStopsRepainting)
+{
+    double now = 100.0;
+    editor->frameClock = [&now] { return now; };
+    const auto step = [&] (int frames)
+    {
+        for (int i = 0; i < frames; ++i)
+        {
+            now += 0.02;
+            editor->onFrame();
+        }
+    };
+    auto& view = lightField();
+
+    // The reveal runs, the view settles, then 30 frames that move nothing.
+    step (1);
+    EXPECT_FALSE (editor->isFrameClockResting());
+    step (120);
+    EXPECT_TRUE (editor->isFrameClockResting());
+
+    // At rest the view asks for nothing but its slow safety repaint.
+    const int before = view.repaintsRequested;
+    step (240);
+    EXPECT_LE (view.repaintsRequested - before, 2);
+    EXPECT_TRUE (editor->isFrameClockResting());
+
+    // A space change fades the colours: full rate until they arrive.
+    set ("space", 7);
+    step (1);
+    EXPECT_FALSE (editor->isFrameClockResting());
+    step (120);
+    EXPECT_TRUE (editor->isFrameClockResting());
+}

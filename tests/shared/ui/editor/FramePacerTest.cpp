@@ -38,3 +38,37 @@ TEST (FramePacer, VerticalBlanksArePacedToTheMinimumInterval)
             EXPECT_NEAR (frames[i], c.frames[i], 0.01f) << i;
     }
 }
+
+TEST (FramePacer, RestingFramesComeAtTheRestingIntervalAndWakingRestoresTheRate)
+{
+    juce::Component owner;
+    FramePacer pacer (owner);
+    pacer.restingInterval = 0.095; // clear of the blanks' rounding
+    std::vector<double> frames;
+    double now = 1.0;
+    pacer.onFrame = [&frames, &now] (float) { frames.push_back (now); };
+
+    const auto blanks = [&] (int n)
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            now += 0.01;
+            pacer.verticalBlank (now);
+        }
+    };
+
+    blanks (10); // 100 Hz blanks, one frame per 12.5 ms at most: every other blank
+    EXPECT_EQ (frames.size(), 5u);
+
+    pacer.setResting (true);
+    frames.clear();
+    blanks (50);
+    EXPECT_EQ (frames.size(), 5u);
+    EXPECT_TRUE (pacer.isResting());
+
+    pacer.setResting (false);
+    EXPECT_FALSE (pacer.isResting());
+    frames.clear();
+    blanks (10);
+    EXPECT_EQ (frames.size(), 5u);
+}

@@ -1,0 +1,80 @@
+#include "shared/ui/ImageTiles.h"
+
+#include "shared/ui/GlassBodies.h"
+
+#include <cmath>
+
+namespace vantor4::glass
+{
+juce::RectangleList<int> litTiles (const juce::Image& image, int tileSize)
+{
+    juce::RectangleList<int> tiles;
+    if (!image.isValid() || tileSize < 1)
+        return tiles;
+
+    // Every pixel of an image without alpha covers what lies beneath.
+    if (!image.hasAlphaChannel())
+    {
+        tiles.add (image.getBounds());
+        return tiles;
+    }
+
+    // Premultiplied: a pixel leaves the destination alone only when all its bytes are 0.
+    const juce::Image::BitmapData data (image, juce::Image::BitmapData::readOnly);
+    const int w = data.width, h = data.height;
+    const auto isLit = [&data] (int x, int y)
+    {
+        const auto* p = data.getPixelPointer (x, y);
+        for (int i = 0; i < data.pixelStride; ++i)
+            if (p[i] != 0)
+                return true;
+        return false;
+    };
+
+    for (int top = 0; top < h; top += tileSize)
+    {
+        const int bottom = std::min (h, top + tileSize);
+        for (int left = 0; left < w; left += tileSize)
+        {
+            const int right = std::min (w, left + tileSize);
+            bool lit = false;
+            for (int y = top; y < bottom && !lit; ++y)
+                for (int x = left; x < right && !lit; ++x)
+                    lit = isLit (x, y);
+            if (lit)
+                tiles.add ({ left, top, right - left, bottom - top });
+        }
+    }
+    tiles.consolidate();
+    return tiles;
+}
+
+void drawLitTilesAtScale (juce::Graphics& g, const juce::Image& image, float scale,
+                          const juce::RectangleList<int>& tiles)
+{
+    if (tiles.isEmpty())
+        return;
+
+    // A resampled draw steps its sample positions from where each clipped
+    // span starts, so a tile clip would shift them: only a plain blit is
+    // limited to the tiles.
+    if (scale != 1.0f)
+    {
+        drawImageAtScale (g, image, scale);
+        return;
+    }
+
+    // Tiles in logical units, rounded outward.
+    juce::RectangleList<int> clip;
+    for (const auto& t : tiles)
+    {
+        const int x0 = (int)std::floor ((float)t.getX() / scale), y0 = (int)std::floor ((float)t.getY() / scale);
+        const int x1 = (int)std::ceil ((float)t.getRight() / scale), y1 = (int)std::ceil ((float)t.getBottom() / scale);
+        clip.add ({ x0, y0, x1 - x0, y1 - y0 });
+    }
+
+    juce::Graphics::ScopedSaveState saved (g);
+    if (g.reduceClipRegion (clip))
+        drawImageAtScale (g, image, scale);
+}
+} // namespace vantor4::glass

@@ -1,0 +1,53 @@
+#include "shared/ui/ImageTiles.h"
+#include "shared/ui/GlassBodies.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+juce::Image overlayWithDots (int w, int h, std::initializer_list<juce::Point<int>> dots)
+{
+    juce::Image image (juce::Image::ARGB, w, h, true, juce::SoftwareImageType());
+    for (auto p : dots)
+        image.setPixelAt (p.x, p.y, juce::Colour (0x80ff8040));
+    return image;
+}
+} // namespace
+
+TEST (ImageTiles, OnlyTilesHoldingAPixelAreLitAndDrawingThemMatchesTheWholeImage)
+{
+    const auto empty = overlayWithDots (40, 30, {});
+    EXPECT_TRUE (vantor4::glass::litTiles (empty).isEmpty());
+
+    // A dot on a tile's last row and one in the clipped right-hand column.
+    const auto image = overlayWithDots (42, 30, { { 3, 7 }, { 41, 20 } });
+    const auto tiles = vantor4::glass::litTiles (image);
+    EXPECT_EQ (tiles.getBounds(), juce::Rectangle<int> (0, 0, 42, 24));
+    EXPECT_TRUE (tiles.containsRectangle ({ 0, 0, 8, 8 }));
+    EXPECT_TRUE (tiles.containsRectangle ({ 40, 16, 2, 8 }));
+    EXPECT_FALSE (tiles.intersectsRectangle ({ 8, 0, 32, 16 }));
+
+    const auto opaque = juce::Image (juce::Image::RGB, 5, 5, true);
+    EXPECT_EQ (vantor4::glass::litTiles (opaque).getBounds(), opaque.getBounds());
+
+    // Over a backdrop, at 1x and at a fractional scale, the same pixels as drawing it all.
+    for (float scale : { 1.0f, 1.5f })
+    {
+        const auto render = [&] (bool tiled)
+        {
+            juce::Image target (juce::Image::ARGB, 64, 48, true, juce::SoftwareImageType());
+            juce::Graphics g (target);
+            g.fillAll (juce::Colour (0xff203040));
+            g.setOpacity (0.7f);
+            if (tiled)
+                vantor4::glass::drawLitTilesAtScale (g, image, scale, tiles);
+            else
+                vantor4::glass::drawImageAtScale (g, image, scale);
+            return target;
+        };
+        const auto all = render (false), tiled = render (true);
+        for (int y = 0; y < all.getHeight(); ++y)
+            for (int x = 0; x < all.getWidth(); ++x)
+                ASSERT_EQ (all.getPixelAt (x, y), tiled.getPixelAt (x, y)) << scale << " at " << x << ", " << y;
+    }
+}

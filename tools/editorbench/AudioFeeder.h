@@ -1,0 +1,32 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
+
+namespace talvane::bench
+{
+// A host's audio thread: stereo noise through the processor in blocks, paced
+// to real time, while the message thread runs the window. Counts its own CPU
+// time so the window's share of the process can be told apart.
+class AudioFeeder : private juce::Thread
+{
+public:
+    AudioFeeder (juce::AudioProcessor& processor, double sampleRate, int blockSize);
+    ~AudioFeeder() override;
+
+    void start();
+    void stop();
+
+    // CPU seconds the audio thread used since start().
+    double cpuSeconds() const noexcept { return cpu.load(); }
+
+private:
+    void run() override;
+
+    juce::AudioProcessor& processor;
+    const double rate;
+    const int blockSize;
+    std::atomic<double> cpu{ 0.0 };
+};
+} // namespace talvane::bench
