@@ -1,6 +1,10 @@
-// Cost of the reverb as a realtime factor: seconds of stereo audio processed per second of CPU, in 64-sample
-// blocks. "Units" runs the early reflections and the late unit a space uses, as the engine drives them; "Engine"
-// runs the whole engine. The worst case changes decay and the band ratios every block, so every block refits.
+// Cost of the reverb as a realtime factor: seconds of stereo audio processed per second of CPU. "Units" runs the
+// early reflections and the late unit a space uses, as the engine drives them, in 64-sample blocks; "Engine" runs
+// the whole engine at 48 kHz in 64- and 256-sample blocks, today's and the baseline commit's side by side (a table
+// at the end). The worst case changes decay and the band ratios every block, so every block refits.
+//
+// For figures worth comparing on a busy machine:
+//   ReverbBenchmark --benchmark_filter=engine --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true
 
 #include "products/cavorn/CavornParameters.h"
 #include "shared/dsp/reverb/EarlyReflections.h"
@@ -8,6 +12,11 @@
 #include "shared/dsp/reverb/NonlinMultitap.h"
 #include "shared/dsp/reverb/Plate.h"
 #include "shared/dsp/reverb/ReverbEngine.h"
+#include "tools/bench/SideBySideReporter.h"
+
+#if TALVANE_HAS_BASELINE_REVERB
+#include "tests/support/BaselineReverb.h"
+#endif
 
 #include <benchmark/benchmark.h>
 
@@ -23,6 +32,7 @@ namespace
 {
 constexpr int kBlock = 64;
 constexpr int kRates[] = { 44100, 48000, 96000 };
+constexpr double kEngineRate = 48000.0;
 using cavorn::kSpaceNames;
 
 float noise (uint32_t& state)
@@ -94,18 +104,18 @@ struct SpaceUnits
 
     void process (const float* inL, const float* inR, float* outL, float* outR)
     {
+        float lateL[kBlock], lateR[kBlock];
+        early->process (inL, inR, outL, outR, kBlock);
+        if (space == 2)
+            plate->process (inL, inR, lateL, lateR, kBlock);
+        else if (space == 6)
+            nonlin->process (inL, inR, lateL, lateR, kBlock);
+        else
+            tank->process (inL, inR, lateL, lateR, kBlock);
         for (int n = 0; n < kBlock; ++n)
         {
-            float eL, eR, lL, lR;
-            early->process (inL[n], inR[n], eL, eR);
-            if (space == 2)
-                plate->process (inL[n], inR[n], lL, lR);
-            else if (space == 6)
-                nonlin->process (inL[n], inR[n], lL, lR);
-            else
-                tank->process (inL[n], inR[n], lL, lR);
-            outL[n] = eL + lL;
-            outR[n] = eR + lR;
+            outL[n] += lateL[n];
+            outR[n] += lateR[n];
         }
     }
 };
@@ -145,40 +155,86 @@ void unitsBenchmark (benchmark::State& state)
     setRealtimeFactor (state, rate);
 }
 
-void engineBenchmark (benchmark::State& state)
+/** Parameters of the whole engine: the table's defaults, this space, and decay and band ratios of block n. */
+struct EngineParams
 {
-    const int space = (int)state.range (0);
-    const auto rate = (double)state.range (1);
-    const bool worstCase = state.range (2) != 0;
-    state.SetLabel (std::string (kSpaceNames[space]) + (worstCase ? " worst" : ""));
-
-    auto engine = std::make_unique<ReverbEngine>();
-    engine->prepare (rate, kBlock);
-
-    juce::AudioBuffer<float> buffer (2, kBlock);
     ReverbParams params;
-    const auto& table = cavorn::parameterTable();
-    for (int i = 0; i < table.size(); ++i)
-        params.values[(size_t)i] = table[i].defaultValue;
-    params[ReverbParam::space] = (float)space;
-    float ratios[numDecayBands];
-    uint32_t seed = 1;
-    int block = 0;
 
-    for (auto _ : state)
+    explicit EngineParams (int space)
     {
-        for (int ch = 0; ch < 2; ++ch)
-            for (int n = 0; n < kBlock; ++n)
-                buffer.setSample (ch, n, 0.1f * noise (seed));
-
-        decaySettings (block++, worstCase, params[ReverbParam::decay], ratios);
-        for (int k = 0; k < numDecayBands; ++k)
-            params[decayBandParam (k)] = ratios[k];
-        engine->process (buffer, params);
-        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+        const auto& table = cavorn::parameterTable();
+        for (int i = 0; i < table.size(); ++i)
+            params.values[(size_t)i] = table[i].defaultValue;
+        params[ReverbParam::space] = (float)space;
     }
 
-    setRealtimeFactor (state, rate);
+    void atBlock (int block, bool worstCase)
+    {
+        float ratios[numDecayBands];
+        decaySettings (block, worstCase, params[ReverbParam::decay], ratios);
+        for (int k = 0; k < numDecayBands; ++k)
+            params[decayBandParam (k)] = ratios[k];
+    }
+};
+
+/** Today's engine or the baseline's, block by block on noise; "realtime" counts seconds of audio per CPU second. */
+template <typename Engine, typename Process>
+void runEngine (benchmark::State& state, Engine& engine, Process&& process, const char* which)
+{
+    const int space = (int)state.range (0);
+    const int block = (int)state.range (1);
+    const bool worstCase = state.range (2) != 0;
+    state.SetLabel (std::string (kSpaceNames[space]) + " " + std::to_string (block) + (worstCase ? " worst" : "") +
+                    "|" + which);
+
+    engine.prepare (kEngineRate, block);
+    juce::AudioBuffer<float> buffer (2, block);
+    EngineParams p (space);
+    uint32_t seed = 1;
+    int index = 0;
+
+    const auto step = [&]
+    {
+        for (int ch = 0; ch < 2; ++ch)
+            for (int n = 0; n < block; ++n)
+                buffer.setSample (ch, n, 0.1f * noise (seed));
+
+        p.atBlock (index++, worstCase);
+        process (engine, buffer, p.params);
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+    };
+
+    // Past the first pass through the longest line, where reads still reach the cleared part.
+    for (int n = 0; n < (int)(2.0 * kEngineRate); n += block)
+        step();
+
+    for (auto _ : state)
+        step();
+
+    state.counters["realtime"] =
+        benchmark::Counter ((double)state.iterations() * block / kEngineRate, benchmark::Counter::kIsRate);
+}
+
+void engineBenchmark (benchmark::State& state)
+{
+    if (state.range (3) == 0)
+    {
+#if TALVANE_HAS_BASELINE_REVERB
+        auto engine = std::make_unique<reverbbench::BaselineReverb>();
+        runEngine (
+            state, *engine,
+            [] (auto& e, auto& buffer, const ReverbParams& p)
+            { e.process (buffer, p.values.data(), (int)p.values.size(), p.hostBpm); },
+            "old");
+#else
+        state.SkipWithError ("no baseline built");
+#endif
+        return;
+    }
+
+    auto engine = std::make_unique<ReverbEngine>();
+    runEngine (
+        state, *engine, [] (auto& e, auto& buffer, const ReverbParams& p) { e.process (buffer, p); }, "new");
 }
 
 /** One block right after a space change: the tank is reconfigured (and so cleared) and every line is fitted at
@@ -194,7 +250,7 @@ void spaceChangeBenchmark (benchmark::State& state)
     for (int k = 0; k < 6; ++k)
         s.bandTimes[k] = 0.8f * steep[k];
 
-    std::vector<float> out (kBlock);
+    std::vector<float> inL (kBlock), silence (kBlock), out (kBlock), outR (kBlock);
     int space = 0;
 
     for (auto _ : state)
@@ -202,12 +258,9 @@ void spaceChangeBenchmark (benchmark::State& state)
         space = space == 5 ? 0 : 5;
         tank->configure (space);
         tank->setParameters (s);
-        for (int n = 0; n < kBlock; ++n)
-        {
-            float l, r;
-            tank->process (n == 0 ? 1.0f : 0.0f, 0.0f, l, r);
-            out[(size_t)n] = l + r;
-        }
+        std::fill (inL.begin(), inL.end(), 0.0f);
+        inL[0] = 1.0f;
+        tank->process (inL.data(), silence.data(), out.data(), outR.data(), kBlock);
         benchmark::DoNotOptimize (out.data());
     }
 
@@ -226,7 +279,13 @@ void spaceArguments (benchmark::internal::Benchmark* b)
 } // namespace
 
 BENCHMARK (unitsBenchmark)->Apply (spaceArguments);
-BENCHMARK (engineBenchmark)->Apply (spaceArguments);
+BENCHMARK (engineBenchmark)
+    ->ArgsProduct ({ { 0, 1, 2, 3, 4, 5, 6, 7 }, { 64, 256 }, { 0, 1 }, { 0, 1 } })
+    ->ArgNames ({ "space", "block", "worst", "new" })
+    ->MinTime (0.2);
 BENCHMARK (spaceChangeBenchmark)->ArgName ("rate")->Arg (48000)->Arg (192000)->Unit (benchmark::kMicrosecond);
 
-BENCHMARK_MAIN();
+int main (int argc, char** argv)
+{
+    return reverbbench::runSideBySide (argc, argv);
+}

@@ -9,19 +9,26 @@
 
 namespace talvane::bench
 {
-// The product whose VST3 binary lies in `binaryFolder`, loaded through the
-// host and prepared for the rate and block size; null (and the benchmark
-// skipped with the host's error) when it cannot be loaded.
+// The VST3 bundle loaded through the host and prepared for the rate and block
+// size; null (and the benchmark skipped with the host's error) when it cannot
+// be loaded.
 inline std::unique_ptr<juce::AudioPluginInstance> loadPrepared (benchmark::State& state, test::PluginHost& host,
-                                                                const char* binaryFolder, double rate, int blockSize)
+                                                                const juce::File& bundle, double rate, int blockSize)
 {
     juce::String error;
-    auto plugin = host.load (test::bundleFromBinaryFolder (juce::File (binaryFolder)), rate, blockSize, error);
+    auto plugin = host.load (bundle, rate, blockSize, error);
     if (plugin == nullptr)
         state.SkipWithError (error.toRawUTF8());
     else
         plugin->prepareToPlay (rate, blockSize);
     return plugin;
+}
+
+// The product whose VST3 binary lies in `binaryFolder`, as above.
+inline std::unique_ptr<juce::AudioPluginInstance> loadPrepared (benchmark::State& state, test::PluginHost& host,
+                                                                const char* binaryFolder, double rate, int blockSize)
+{
+    return loadPrepared (state, host, test::bundleFromBinaryFolder (juce::File (binaryFolder)), rate, blockSize);
 }
 
 // "realtime": seconds of audio processed per second of wall time.

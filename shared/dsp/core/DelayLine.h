@@ -16,44 +16,79 @@ int oddLength (double ms, double sampleRate);
 /** Power-of-two ring of floats with integer and four-point cubic reads.
 
     Samples older than the last clear read as 0. The ring keeps count of how many samples were written since
-    then, so clear() costs nothing however large the ring is (a 192 kHz tank holds megabytes). */
+    then, so clear() costs nothing however large the ring is (a 192 kHz tank holds megabytes).
+
+    The first three samples are mirrored past the end, so the four points of a cubic read always lie side by
+    side in memory. Block code reads with the *At forms: the write index and the count since the clear as they
+    were at some sample, with one check per block (reaches) deciding whether the unchecked form will do. */
 class DelayLine
 {
 public:
-    /** Sizes the ring to the smallest power of two at or above minimumSize, zero-filled, write index 0. */
+    static constexpr int guard = 3;
+
+    /** Sizes the ring to the smallest power of two at or above minimumSize (and above the guard), zero-filled,
+        write index 0. */
     void setSize (int minimumSize);
 
     void write (float x) noexcept
     {
-        buffer[(size_t)writeIndex] = x;
+        store (writeIndex, x);
         writeIndex = (writeIndex + 1) & mask;
         filled += (filled < size) ? 1 : 0;
     }
 
+    /** Writes n samples in order, as n calls of write() would. */
+    void write (const float* x, int n) noexcept;
+
     /** The sample d behind the most recent write (d at least 1). */
-    float readInt (int d) const noexcept
-    {
-        d = d < 1 ? 1 : d;
-        if (d >= filled)
-            return 0.0f;
-        return buffer[(size_t)((writeIndex - d - 1) & mask)];
-    }
+    float readInt (int d) const noexcept { return readIntAt (writeIndex, d, filled); }
 
     /** Catmull-Rom read d samples behind the most recent write (d at least 1). */
-    float readCubic (float d) const noexcept
+    float readCubic (float d) const noexcept { return readCubicAt (writeIndex, d, filled); }
+
+    /** What readInt (d) returns at each of the next n samples when one write follows each read; n at most d + 1,
+        so every value is older than the first of those writes. */
+    void readIntAhead (int d, float* out, int n) const noexcept { readIntRun (writeIndex, filled, d, out, n); }
+
+    /** readIntAt (at + k, d, written + k) into out[k] for k < n: an integer tap read once per sample. */
+    void readIntRun (int at, int written, int d, float* out, int n) const noexcept;
+
+    /** readInt as it read when the write index was `at` and `written` samples had been written since the clear. */
+    float readIntAt (int at, int d, int written) const noexcept
+    {
+        d = d < 1 ? 1 : d;
+        if (d >= written)
+            return 0.0f;
+        return buffer[(size_t)((at - d - 1) & mask)];
+    }
+
+    /** readCubic as it read when the write index was `at` and `written` samples had been written since the clear. */
+    float readCubicAt (int at, float d, int written) const noexcept
     {
         d = d < 1.0f ? 1.0f : d;
         const auto whole = (int)d;
-        const float t = d - (float)whole;
-        const int i = (writeIndex - whole - 1) & mask;
 
         // Rare: a point reaches back past the last clear.
-        if (whole + 2 >= filled)
-            return readCubicNearCleared (i, t, whole);
+        if (whole + 2 >= written)
+            return readCubicNearCleared (at, d, written);
 
-        return cubic (buffer[(size_t)((i + 1) & mask)], buffer[(size_t)i], buffer[(size_t)((i - 1) & mask)],
-                      buffer[(size_t)((i - 2) & mask)], t);
+        return cubicWindow (&buffer[(size_t)((at - whole - 3) & mask)], d - (float)whole);
     }
+
+    /** readCubicAt for a read known to stay inside the written part (see reaches); d at least 1. */
+    float readCubicAtUnchecked (int at, float d) const noexcept
+    {
+        const auto whole = (int)d;
+        return cubicWindow (&buffer[(size_t)((at - whole - 3) & mask)], d - (float)whole);
+    }
+
+    /** Adds readCubicAt (at + k, d, written + k) · gain to out[k] for k < n: a tap that stays put while n samples
+        are written, read once per sample. */
+    void addCubicTap (int at, int written, float d, float gain, float* out, int n) const noexcept;
+
+    /** True when a read this far behind the write index sees written samples, not cleared ones. Holds from
+        here on within a block, as writes only add to the count. */
+    bool reaches (int distance) const noexcept { return distance < filled; }
 
     /** Third-order Lagrange read at a fractional delay d, where d = 1 is the newest sample (x[1]) and
         x[k] was written k writes ago; d is clamped to [3, size - 6]. Formed in double precision. */
@@ -86,7 +121,21 @@ public:
     int getMask() const noexcept { return mask; }
     int getWriteIndex() const noexcept { return writeIndex; }
 
-private:
+    /** Samples written since the last clear, at most the size. */
+    int getFilled() const noexcept { return filled; }
+
+    /** The ring's samples; index i + k for k < guard past the end mirrors index k. */
+    const float* data() const noexcept { return buffer.data(); }
+
+    /** Index of the first of the four samples a cubic read `whole` behind write index `at` interpolates. */
+    int windowStart (int at, int whole) const noexcept { return (at - whole - 3) & mask; }
+
+    /** cubicWindow (base + starts[k], t[k]) into out[k] for k < n, four samples at a time where SIMD allows. */
+    static void cubicWindows (const float* base, const int* starts, const float* t, float* out, int n) noexcept;
+
+    /** Catmull-Rom through p[0] (oldest) .. p[3] (newest), t from p[2] toward p[3]. */
+    static float cubicWindow (const float* p, float t) noexcept { return cubic (p[3], p[2], p[1], p[0], t); }
+
     static float cubic (float ym1, float y0, float y1, float y2, float t) noexcept
     {
         const float c1 = (y1 - ym1) * 0.5f;
@@ -95,7 +144,15 @@ private:
         return ((c3 * t + c2) * t + c1) * t + y0;
     }
 
-    float readCubicNearCleared (int i, float t, int distance) const noexcept;
+private:
+    void store (int index, float x) noexcept
+    {
+        buffer[(size_t)index] = x;
+        if (index < guard)
+            buffer[(size_t)(size + index)] = x;
+    }
+
+    float readCubicNearCleared (int at, float d, int written) const noexcept;
     float readLagrangeNearCleared (int c, int n, double w0, double w1, double w2, double w3) const noexcept;
 
     std::vector<float> buffer;

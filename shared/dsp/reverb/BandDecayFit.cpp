@@ -175,6 +175,7 @@ void BandDecayFit::prepare (double sampleRate)
         s = { 1.0f, 0.0f, 0.0f, 0.0f, 0.0f };
     clearState();
     outputGain = 1.0f;
+    hasApplied = false;
 }
 
 void BandDecayFit::clearState() noexcept
@@ -208,6 +209,12 @@ std::array<float, 5> BandDecayFit::designSection (int section, float gainDb) con
 
 void BandDecayFit::apply (const float gains[6]) noexcept
 {
+    // The schedule applies every block; the same gains give the same sections.
+    if (hasApplied && std::memcmp (gains, appliedGains, sizeof (appliedGains)) == 0)
+        return;
+    hasApplied = true;
+    std::memcpy (appliedGains, gains, sizeof (appliedGains));
+
     for (int k = 0; k < numSections; ++k)
         sections[k] = designSection (k, gains[k]);
     outputGain = std::pow (10.0f, gains[5] / 20.0f);

@@ -77,6 +77,9 @@ public:
     std::array<double, gridSize> grid{};
 
 private:
+    float appliedGains[6]{}; // what the sections were last designed for
+    bool hasApplied = false;
+
     void bandResponses (const float gains[6], float r[6]) const;
     void jacobianStep (const float gains[6], const float e[6], float delta[6]) const;
     double cascadePower (const PowerPolynomials& poly, double u) const;

@@ -1,5 +1,6 @@
 #include "shared/dsp/reverb/EarlyReflections.h"
 
+#include "shared/dsp/core/ChunkLoop.h"
 #include "shared/dsp/core/SmallMath.h"
 #include "shared/dsp/reverb/AllpassSection.h"
 #include "shared/dsp/reverb/SpaceProfiles.h"
@@ -48,12 +49,18 @@ void EarlyReflections::prepare (double newSampleRate)
 
     position = 1.0f;
     increment = (float)(1.0 / (0.03 * sampleRate));
+    updatedFor = {};
     update (0, 1.0f);
     snapTapDelays();
 }
 
 void EarlyReflections::update (int pattern, float sizeFactor)
 {
+    // The same pattern and size give the same taps.
+    if (pattern == updatedFor.pattern && sizeFactor == updatedFor.sizeFactor)
+        return;
+    updatedFor = { pattern, sizeFactor };
+
     const auto& P = kSpaceProfiles[pattern & 7];
     const uint32_t h = 0x7F4A7C15u + P.seed * 0x9E3779B9u;
 
@@ -113,41 +120,68 @@ void EarlyReflections::startCrossFade() noexcept
     position = 0.0f;
 }
 
-void EarlyReflections::process (float inL, float inR, float& outL, float& outR) noexcept
+void EarlyReflections::process (const float* inL, const float* inR, float* outL, float* outR, int n) noexcept
 {
-    inputLines[0].write (inL);
-    inputLines[1].write (inR);
+    talvane::dsp::forEachChunk (
+        n, [] (int) { return maxChunk; },
+        [&] (int at, int length) { processChunk (inL + at, inR + at, outL + at, outR + at, length); });
+}
 
-    float out[2];
+void EarlyReflections::processChunk (const float* inL, const float* inR, float* outL, float* outR, int n) noexcept
+{
+    // Both rings are written and cleared together. A read at sample k comes right after its write.
+    const int at = inputLines[0].getWriteIndex() + 1;
+    const int written = inputLines[0].getFilled() + 1;
+    inputLines[0].write (inL, n);
+    inputLines[1].write (inR, n);
+
+    // The cross-fade position each sample mixes with, before it advances.
+    float fade[maxChunk];
+    const bool fading = position < 1.0f;
+    for (int k = 0; k < n; ++k)
+    {
+        fade[k] = position;
+        if (position < 1.0f)
+            position = std::min (position + increment, 1.0f);
+    }
+
     for (int side = 0; side < 2; ++side)
     {
         const auto& line = inputLines[side];
-        float s = 0.0f;
+        float* s = side == 0 ? outL : outR;
+        std::fill (s, s + n, 0.0f);
 
         for (int k = 0; k < numTaps; ++k)
         {
             auto& active = activeDelays[side][k];
-            active = stepToward (active, targetDelays[side][k], 0.03f);
-            s += line.readCubic (std::max (active, 1.0f)) * gains[side][k];
+            const float target = targetDelays[side][k];
+            const float gain = gains[side][k];
+
+            if (active == target)
+            {
+                line.addCubicTap (at, written, active, gain, s, n);
+                continue;
+            }
+
+            for (int j = 0; j < n; ++j)
+            {
+                active = stepToward (active, target, 0.03f);
+                s[j] += line.readCubicAt (at + j, std::max (active, 1.0f), written + j) * gain;
+            }
         }
 
-        if (position < 1.0f)
+        if (fading)
         {
-            float o = 0.0f;
+            float o[maxChunk] = {};
             for (int k = 0; k < numTaps; ++k)
-                o += line.readCubic (std::max (oldDelays[side][k], 1.0f)) * oldGains[side][k];
-            s = o + (s - o) * position;
+                line.addCubicTap (at, written, oldDelays[side][k], oldGains[side][k], o, n);
+            for (int j = 0; j < n; ++j)
+                if (fade[j] < 1.0f)
+                    s[j] = o[j] + (s[j] - o[j]) * fade[j];
         }
 
-        auto& ap = allpassLines[side];
-        out[side] = allpassStep (ap, s, ap.readInt (allpassLength), allpassCoefficients[side]);
+        allpassBlock (allpassLines[side], allpassLength, allpassCoefficients[side], s, n);
     }
-
-    if (position < 1.0f)
-        position = std::min (position + increment, 1.0f);
-
-    outL = out[0];
-    outR = out[1];
 }
 
 } // namespace cavorn::dsp

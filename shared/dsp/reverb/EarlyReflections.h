@@ -8,11 +8,15 @@ namespace cavorn::dsp
 using talvane::dsp::DelayLine;
 
 /** Twelve seeded taps per side from the space's row, scaled by size, each side smeared by one allpass.
-    A pattern change cross-fades over 30 ms from an old set of taps that the engine saves. */
+    A pattern change cross-fades over 30 ms from an old set of taps that the engine saves.
+
+    Nothing feeds back, so a chunk of input is written first and every tap then reads the whole chunk; a tap
+    at rest reads it as one vectorised run. The input rings keep more than a chunk beyond the longest tap. */
 class EarlyReflections
 {
 public:
     static constexpr int numTaps = 12;
+    static constexpr int maxChunk = 64;
 
     void prepare (double sampleRate);
 
@@ -27,7 +31,10 @@ public:
     /** Starts a cross-fade from the current taps: old set = active delays and gains, position 0. */
     void startCrossFade() noexcept;
 
-    void process (float inL, float inR, float& outL, float& outR) noexcept;
+    /** n samples in, their outputs out (no input pointer may be an output one). */
+    void process (const float* inL, const float* inR, float* outL, float* outR, int n) noexcept;
+
+    void process (float inL, float inR, float& outL, float& outR) noexcept { process (&inL, &inR, &outL, &outR, 1); }
 
     /** Largest tap of any row at size factor 2, in milliseconds. */
     static double longestTapMs();
@@ -46,6 +53,15 @@ public:
 
     float position = 1.0f; // 1 = idle
     float increment = 1.0f / 1440.0f;
+
+private:
+    struct Inputs
+    {
+        int pattern = -1;
+        float sizeFactor = 0.0f;
+    } updatedFor; // what the taps were last computed for
+
+    void processChunk (const float* inL, const float* inR, float* outL, float* outR, int n) noexcept;
 };
 
 } // namespace cavorn::dsp

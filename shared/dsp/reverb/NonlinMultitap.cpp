@@ -1,9 +1,12 @@
 #include "shared/dsp/reverb/NonlinMultitap.h"
+#include "shared/dsp/core/SimdClones.h"
 
+#include "shared/dsp/core/ChunkLoop.h"
 #include "shared/dsp/core/SmallMath.h"
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace cavorn::dsp
 {
@@ -35,6 +38,7 @@ void NonlinMultitap::prepare (double newSampleRate)
         inputDiffusers[k].coefficient = kDiffuserCoefficients[k];
     }
 
+    shapedFor[0] = shapedFor[1] = std::numeric_limits<float>::quiet_NaN();
     setShape (0.4f, 0.0f);
 
     for (int j = 0; j < 2; ++j)
@@ -65,6 +69,12 @@ void NonlinMultitap::setDiffusion (float c) noexcept
 
 void NonlinMultitap::setShape (float a, float b) noexcept
 {
+    // The same arguments give the same taps.
+    if (a == shapedFor[0] && b == shapedFor[1])
+        return;
+    shapedFor[0] = a;
+    shapedFor[1] = b;
+
     constexpr float pi = 3.14159265f;
 
     for (int j = 0; j < 2; ++j)
@@ -104,39 +114,121 @@ void NonlinMultitap::setShape (float a, float b) noexcept
     }
 }
 
-void NonlinMultitap::process (float inL, float inR, float& outL, float& outR) noexcept
+void NonlinMultitap::process (const float* inL, const float* inR, float* outL, float* outR, int n) noexcept
 {
-    float x = (inL + inR) * 0.5f;
+    talvane::dsp::forEachChunk (
+        n, [] (int) { return maxChunk; },
+        [&] (int at, int length) { processChunk (inL + at, inR + at, outL + at, outR + at, length); });
+}
+
+void NonlinMultitap::processChunk (const float* inL, const float* inR, float* outL, float* outR, int n) noexcept
+{
+    float x[maxChunk], channel[2][maxChunk];
+    for (int k = 0; k < n; ++k)
+        x[k] = (inL[k] + inR[k]) * 0.5f;
     for (int k = 0; k < 4; ++k)
-        x = inputDiffusers[k].process (x, diffuserLengths[k]);
+        inputDiffusers[k].process (x, n, diffuserLengths[k]);
 
-    const float side = (inL - inR) * 0.15f;
-    lines[0].write (x + side);
-    lines[1].write (x - side);
-
-    float out[2];
-    for (int j = 0; j < 2; ++j)
+    for (int k = 0; k < n; ++k)
     {
-        const auto& line = lines[j];
-        float sum = 0.0f;
-
-        for (int k = 0; k < numTaps; ++k)
-        {
-            float& delay = currentDelay[j][k];
-            const float diff = targetDelay[j][k] - delay;
-            delay = std::abs (diff) <= 0.05f ? targetDelay[j][k] : delay + (diff > 0.0f ? 0.05f : -0.05f);
-
-            float& gain = currentGain[j][k];
-            gain += 0.02f * (targetGain[j][k] - gain);
-
-            sum += gain * line.readCubic (std::max (delay, 1.0f));
-        }
-
-        out[j] = sum;
+        const float side = (inL[k] - inR[k]) * 0.15f;
+        channel[0][k] = x[k] + side;
+        channel[1][k] = x[k] - side;
     }
 
-    outL = out[0];
-    outR = out[1];
+    // Both lines are written and cleared together. A read at sample k comes right after its write.
+    const int at = lines[0].getWriteIndex() + 1;
+    const int written = lines[0].getFilled() + 1;
+    lines[0].write (channel[0], n);
+    lines[1].write (channel[1], n);
+
+    for (int j = 0; j < 2; ++j)
+    {
+        float* sum = j == 0 ? outL : outR;
+        std::fill (sum, sum + n, 0.0f);
+        glideTaps (j, n);
+
+        for (int k = 0; k < numTaps; ++k)
+            readTap (j, k, at, written, sum, n);
+    }
+}
+
+TALVANE_SIMD_CLONES void NonlinMultitap::glideTaps (int j, int n) noexcept
+{
+    // Every tap's delay and gain for each sample of the chunk, the taps side by side in local copies (which
+    // nothing else can alias, so the tap loop vectorises). A tap at rest stays so.
+    float delay[numTaps], gain[numTaps];
+    std::copy (std::begin (currentDelay[j]), std::end (currentDelay[j]), delay);
+    std::copy (std::begin (currentGain[j]), std::end (currentGain[j]), gain);
+    const float* target = targetDelay[j];
+    const float* targetG = targetGain[j];
+
+    bool moving = false;
+    for (int k = 0; k < numTaps; ++k)
+        moving = moving || delay[k] != target[k] || gain[k] + 0.02f * (targetG[k] - gain[k]) != gain[k];
+    scratch.moving = moving;
+    if (!moving)
+        return;
+
+    for (int i = 0; i < n; ++i)
+    {
+        float* __restrict delayOut = scratch.delay[i];
+        float* __restrict gainOut = scratch.gain[i];
+        for (int k = 0; k < numTaps; ++k)
+        {
+            // Both outcomes computed, then one chosen: straight-line code the tap loop vectorises.
+            const float diff = target[k] - delay[k];
+            const float moved = delay[k] + (diff > 0.0f ? 0.05f : -0.05f);
+            delay[k] = std::abs (diff) <= 0.05f ? target[k] : moved;
+            gain[k] += 0.02f * (targetG[k] - gain[k]);
+            delayOut[k] = delay[k];
+            gainOut[k] = gain[k];
+        }
+    }
+
+    std::copy (delay, delay + numTaps, currentDelay[j]);
+    std::copy (gain, gain + numTaps, currentGain[j]);
+}
+
+TALVANE_SIMD_CLONES void NonlinMultitap::readTap (int j, int k, int at, int written, float* sum, int n) noexcept
+{
+    const auto& line = lines[j];
+    if (!scratch.moving)
+    {
+        line.addCubicTap (at, written, currentDelay[j][k], currentGain[j][k], sum, n);
+        return;
+    }
+
+    float delay[maxChunk], gain[maxChunk];
+    for (int i = 0; i < n; ++i)
+    {
+        delay[i] = std::max (scratch.delay[i][k], 1.0f);
+        gain[i] = scratch.gain[i][k];
+    }
+
+    float farthest = 0.0f;
+    for (int i = 0; i < n; ++i)
+        farthest = std::max (farthest, delay[i]);
+
+    if ((int)farthest + 2 >= written)
+    {
+        for (int i = 0; i < n; ++i)
+            sum[i] += gain[i] * line.readCubicAt (at + i, delay[i], written + i);
+        return;
+    }
+
+    float fraction[maxChunk], read[maxChunk];
+    int start[maxChunk];
+    for (int i = 0; i < n; ++i)
+    {
+        const auto whole = (int)delay[i];
+        fraction[i] = delay[i] - (float)whole;
+        start[i] = line.windowStart (at + i, whole);
+    }
+    DelayLine::cubicWindows (line.data(), start, fraction, read, n);
+
+    for (int i = 0; i < n; ++i)
+        sum[i] += gain[i] * read[i];
 }
 
 } // namespace cavorn::dsp

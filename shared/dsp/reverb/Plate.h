@@ -2,6 +2,7 @@
 
 #include "shared/dsp/reverb/AllpassSection.h"
 #include "shared/dsp/reverb/BandDecayFit.h"
+#include "shared/dsp/reverb/BandDecayLanes.h"
 #include "shared/dsp/reverb/RefitSchedule.h"
 
 #include <array>
@@ -19,14 +20,24 @@ struct PlateSettings
     float freezeAmount = 0.0f;                                   // 0..1
 };
 
-/** Figure-of-eight plate tank (lengths at 29761 Hz) with band decay filters after each delay. */
+/** Figure-of-eight plate tank (lengths at 29761 Hz) with band decay filters after each delay.
+
+    Works in chunks shorter than every delay in the loop, so each stage runs over a whole chunk: the four
+    decay filters read delays written before the chunk and run side by side, then the allpasses and delays
+    follow stage by stage, and the output taps read the chunk once it is written. */
 class Plate
 {
 public:
+    static constexpr int maxChunk = 64;
+
     void prepare (double sampleRate);
     void clear() noexcept;
     void setParameters (const PlateSettings& settings);
-    void process (float inL, float inR, float& outL, float& outR) noexcept;
+
+    /** n samples in, their outputs out (no input pointer may be an output one). */
+    void process (const float* inL, const float* inR, float* outL, float* outR, int n) noexcept;
+
+    void process (float inL, float inR, float& outL, float& outR) noexcept { process (&inL, &inR, &outL, &outR, 1); }
 
     double sampleRate = 48000.0;
     PlateSettings settings;
@@ -53,6 +64,7 @@ public:
     float lfoIncrement[2]{};
 
     std::array<BandDecayFit, 4> decayFilters; // half h: filter A = 2h, filter B = 2h + 1
+    BandDecayLanes<4> decayLanes;             // the same four, one lane each, run side by side
 
     RefitSchedule<2> schedule;
     float lastBandTimes[6] = { -1, -1, -1, -1, -1, -1 };
@@ -62,7 +74,14 @@ public:
     float excursion = 12.0f;
 
 private:
-    float tapSum (const int* offsets, bool left) const noexcept;
+    int chunkLength (int wanted) const noexcept;
+    void processChunk (const float* inL, const float* inR, float* outL, float* outR, int n) noexcept;
+    void runModulatedAllpass (int half, float* u, int n, bool frozen) noexcept;
+    void addTaps (const int* offsets, bool left, float* out, int n, const int (&at)[3][2],
+                  const int (&written)[3][2]) const noexcept;
+
+    int tapChunkLimit = maxChunk;
+    float coefficientsFor[2]{}; // mid-band time and diffusion of the allpass coefficients, NaN before any
 };
 
 } // namespace cavorn::dsp

@@ -1,32 +1,10 @@
 #include "shared/dsp/reverb/RandomWander.h"
 
-#include "shared/dsp/core/SmallMath.h"
-
 #include <algorithm>
 #include <cmath>
 
 namespace cavorn::dsp
 {
-
-using talvane::dsp::xorshift32;
-
-void RandomWander::step() noexcept
-{
-    state = xorshift32 (state);
-    target = (float)(state & 0xFFFFFFu) / 8388607.0f - 1.0f;
-}
-
-float RandomWander::next() noexcept
-{
-    if (--countdown <= 0)
-    {
-        countdown = period;
-        step();
-    }
-
-    value += (target - value) * coefficient;
-    return value;
-}
 
 void RandomWander::setRate (double f) noexcept
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shared/dsp/core/SmallMath.h"
+
 #include <cstdint>
 
 namespace cavorn::dsp
@@ -16,7 +18,17 @@ struct RandomWander
     float value = 0.0f;
     float target = 0.0f;
 
-    float next() noexcept;
+    float next() noexcept
+    {
+        if (--countdown <= 0)
+        {
+            countdown = period;
+            step();
+        }
+
+        value += (target - value) * coefficient;
+        return value;
+    }
 
     /** Set-up for a rate of f Hz: period, countdown, coefficient, seed (0 becomes 0x9E3779B9), one step,
         and value = target at that step. */
@@ -25,7 +37,11 @@ struct RandomWander
     /** Changes period and coefficient for a new rate, leaving the countdown running. */
     void setRate (double f) noexcept;
 
-    void step() noexcept;
+    void step() noexcept
+    {
+        state = talvane::dsp::xorshift32 (state);
+        target = (float)(state & 0xFFFFFFu) / 8388607.0f - 1.0f;
+    }
 };
 
 } // namespace cavorn::dsp

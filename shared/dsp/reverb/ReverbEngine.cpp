@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace cavorn::dsp
 {
@@ -72,6 +73,7 @@ void ReverbEngine::prepare (double newSampleRate, int newMaxBlockSize)
             pole.coefficient = eraCoefficient;
 
     freezeGlide.coefficient = onePoleTimeCoefficient (0.08, sampleRate);
+    std::fill (std::begin (designedFor), std::end (designedFor), std::numeric_limits<float>::quiet_NaN());
 
     for (auto* ramp : { &mixRamp, &widthRamp, &outputGainRamp, &earlyGainRamp, &lateGainRamp, &bypassRamp })
         ramp->reset (sampleRate, 0.03);
@@ -169,6 +171,59 @@ void ReverbEngine::updateEarlyPattern (int space, float sizeRatio) noexcept
     earlyPattern = space;
 }
 
+void ReverbEngine::updateFilters (const ReverbParams& p) noexcept
+{
+    using P = ReverbParam;
+    constexpr float butterworthQ = 0.70710677f;
+
+    // Designs cost transcendentals: each filter pair is designed once per change of its input, as the same
+    // input gives the same coefficients. An identity cut also starts from a cleared state.
+    auto cut = [this] (talvane::dsp::Biquad& l, talvane::dsp::Biquad& r, float value, float& designed, bool active,
+                       auto design)
+    {
+        if (value == designed)
+            return;
+        designed = value;
+        if (active)
+        {
+            design (l, sampleRate, value, butterworthQ);
+            design (r, sampleRate, value, butterworthQ);
+            return;
+        }
+        for (auto* filter : { &l, &r })
+        {
+            filter->setIdentity();
+            filter->clearState();
+        }
+    };
+    cut (lowCutL, lowCutR, p[P::lowCut], designedFor[0], p[P::lowCut] > 21.0f, designHighPass);
+    cut (highCutL, highCutR, p[P::highCut], designedFor[1], p[P::highCut] < 19900.0f, designLowPass);
+
+    if (p[P::loTone] != designedFor[2])
+    {
+        designedFor[2] = p[P::loTone];
+        designShelf (lowShelfL, sampleRate, 150.0f, p[P::loTone], true);
+        designShelf (lowShelfR, sampleRate, 150.0f, p[P::loTone], true);
+    }
+
+    if (p[P::hiTone] != designedFor[3])
+    {
+        designedFor[3] = p[P::hiTone];
+        designShelf (highShelfL, sampleRate, 6000.0f, p[P::hiTone], false);
+        designShelf (highShelfR, sampleRate, 6000.0f, p[P::hiTone], false);
+    }
+
+    eraOn = p.index (P::era) > 0;
+    if (eraOn && (float)p.index (P::era) != designedFor[4])
+    {
+        designedFor[4] = (float)p.index (P::era);
+        const float coefficient = onePoleCoefficient (p.index (P::era) == 1 ? 15000.0 : 10000.0, sampleRate);
+        for (auto* stage : { &eraPre, &eraPost })
+            for (auto& pole : *stage)
+                pole.coefficient = coefficient;
+    }
+}
+
 void ReverbEngine::updateParameters (const ReverbParams& p) noexcept
 {
     using P = ReverbParam;
@@ -230,48 +285,7 @@ void ReverbEngine::updateParameters (const ReverbParams& p) noexcept
     diffusers[2].coefficient = g;
     diffusers[3].coefficient = -g;
 
-    constexpr float butterworthQ = 0.70710677f;
-    if (p[P::lowCut] > 21.0f)
-    {
-        designHighPass (lowCutL, sampleRate, p[P::lowCut], butterworthQ);
-        designHighPass (lowCutR, sampleRate, p[P::lowCut], butterworthQ);
-    }
-    else
-    {
-        for (auto* filter : { &lowCutL, &lowCutR })
-        {
-            filter->setIdentity();
-            filter->clearState();
-        }
-    }
-
-    if (p[P::highCut] < 19900.0f)
-    {
-        designLowPass (highCutL, sampleRate, p[P::highCut], butterworthQ);
-        designLowPass (highCutR, sampleRate, p[P::highCut], butterworthQ);
-    }
-    else
-    {
-        for (auto* filter : { &highCutL, &highCutR })
-        {
-            filter->setIdentity();
-            filter->clearState();
-        }
-    }
-
-    designShelf (lowShelfL, sampleRate, 150.0f, p[P::loTone], true);
-    designShelf (lowShelfR, sampleRate, 150.0f, p[P::loTone], true);
-    designShelf (highShelfL, sampleRate, 6000.0f, p[P::hiTone], false);
-    designShelf (highShelfR, sampleRate, 6000.0f, p[P::hiTone], false);
-
-    eraOn = p.index (P::era) > 0;
-    if (eraOn)
-    {
-        const float coefficient = onePoleCoefficient (p.index (P::era) == 1 ? 15000.0 : 10000.0, sampleRate);
-        for (auto* stage : { &eraPre, &eraPost })
-            for (auto& pole : *stage)
-                pole.coefficient = coefficient;
-    }
+    updateFilters (p);
 
     duckAttackCoef = onePoleTimeCoefficient (p[P::duckAttack] * 0.001, sampleRate);
     duckReleaseCoef = onePoleTimeCoefficient (p[P::duckRelease] * 0.001, sampleRate);
@@ -286,170 +300,4 @@ void ReverbEngine::updateParameters (const ReverbParams& p) noexcept
     bypassRamp.setTargetValue (p.on (P::bypass) ? 1.0f : 0.0f);
 }
 
-//==============================================================================
-void ReverbEngine::process (juce::AudioBuffer<float>& buffer, const ReverbParams& params) noexcept
-{
-    if (resetRequested.exchange (0) != 0)
-        reset();
-
-    const int n = buffer.getNumSamples();
-    const int ch = std::min (buffer.getNumChannels(), 2);
-    if (n == 0 || ch == 0)
-        return;
-
-    updateParameters (params);
-
-    float* left = buffer.getWritePointer (0);
-    const float* rightIn = ch == 2 ? buffer.getReadPointer (1) : left;
-    float* rightOut = ch == 2 ? buffer.getWritePointer (1) : nullptr;
-
-    const float fadeStep = (float)(1.0 / std::max (0.12 * sampleRate, 1.0));
-    const float freezeTarget = params.on (ReverbParam::freeze) ? 1.0f : 0.0f;
-    const int displaySize = (int)wetDisplay.size();
-
-    float inputPeak = 0.0f, outputPeak = 0.0f;
-    double inputEnergy = 0.0, outputEnergy = 0.0, wetEnergy = 0.0;
-    juce::uint64 nonFinite = 0;
-
-    for (int i = 0; i < n; ++i)
-    {
-        float xL = left[i];
-        float xR = rightIn[i];
-        if (!std::isfinite (xL))
-            xL = 0.0f;
-        if (!std::isfinite (xR))
-            xR = 0.0f;
-        inputPeak = std::max ({ inputPeak, std::abs (xL), std::abs (xR) });
-        inputEnergy += ((double)xL * xL + (double)xR * xR) * 0.5;
-
-        const float level = std::max (std::abs (xL), std::abs (xR));
-        duckEnvelope += (level - duckEnvelope) * (level > duckEnvelope ? duckAttackCoef : duckReleaseCoef);
-        const float reduction = std::clamp (4.0f * duckEnvelope, 0.0f, 1.0f) * duckDepthDb;
-        const float duckGain = reduction > 0.01f ? std::pow (10.0f, -reduction / 20.0f) : 1.0f;
-
-        const float keep = 1.0f - freezeGlide.process (freezeTarget);
-
-        predelayL.write (xL);
-        predelayR.write (xR);
-        currentPredelay = stepToward (currentPredelay, targetPredelay, 0.08f);
-        const float readAt = std::max (currentPredelay, 1.0f);
-        float fL = predelayL.readCubic (readAt);
-        float fR = predelayR.readCubic (readAt);
-
-        fL = highCutL.process (lowCutL.process (fL));
-        fR = highCutR.process (lowCutR.process (fR));
-
-        if (eraOn)
-        {
-            fL = eraPre[1].process (eraPre[0].process (fL));
-            fR = eraPre[3].process (eraPre[2].process (fR));
-        }
-
-        float eL = 0.0f, eR = 0.0f;
-        early.process (fL, fR, eL, eR);
-
-        const float dL = diffusers[1].process (diffusers[0].process (fL)) * keep;
-        const float dR = diffusers[3].process (diffusers[2].process (fR)) * keep;
-
-        float lateL = 0.0f, lateR = 0.0f;
-        for (size_t t = 0; t < tanks.size(); ++t)
-        {
-            auto& g = tankGains[t];
-            if (g.gain < kSilentGain && g.target < 0.5f)
-                continue;
-            g.gain = stepToward (g.gain, g.target, fadeStep);
-            float oL = 0.0f, oR = 0.0f;
-            tanks[t].process (dL * g.gain, dR * g.gain, oL, oR);
-            lateL += oL * g.gain;
-            lateR += oR * g.gain;
-        }
-
-        if (plateGain.gain > kSilentGain || plateGain.target > 0.5f)
-        {
-            plateGain.gain = stepToward (plateGain.gain, plateGain.target, fadeStep);
-            float oL = 0.0f, oR = 0.0f;
-            plate.process (keep * fL * plateGain.gain, keep * fR * plateGain.gain, oL, oR);
-            lateL += oL * plateGain.gain;
-            lateR += oR * plateGain.gain;
-        }
-
-        if (nonlinGain.gain > kSilentGain || nonlinGain.target > 0.5f)
-        {
-            nonlinGain.gain = stepToward (nonlinGain.gain, nonlinGain.target, fadeStep);
-            float oL = 0.0f, oR = 0.0f;
-            nonlin.process (keep * fL * nonlinGain.gain, keep * fR * nonlinGain.gain, oL, oR);
-            lateL += oL * nonlinGain.gain;
-            lateR += oR * nonlinGain.gain;
-        }
-
-        const float lateGain = lateGainRamp.getNextValue();
-        const float earlyGain = earlyGainRamp.getNextValue();
-        float sL = lateGain * lateL + earlyGain * eL;
-        float sR = lateGain * lateR + earlyGain * eR;
-
-        if (eraOn)
-        {
-            sL = eraPost[1].process (eraPost[0].process (sL));
-            sR = eraPost[3].process (eraPost[2].process (sR));
-        }
-
-        sL = highShelfL.process (lowShelfL.process (sL));
-        sR = highShelfR.process (lowShelfR.process (sR));
-
-        const float mid = (sL + sR) * 0.5f;
-        const float side = (sL - sR) * 0.5f * widthRamp.getNextValue();
-        float wetL = (mid + side) * duckGain;
-        float wetR = (mid - side) * duckGain;
-        if (ch == 1)
-            wetL = wetR = (wetL + wetR) * 0.70710677f;
-
-        const float display = (wetL + wetR) * 0.5f;
-        if (i < displaySize)
-            wetDisplay[(size_t)i] = display;
-        wetEnergy += (double)display * display;
-
-        const float mix = mixRamp.getNextValue();
-        const float outputGain = outputGainRamp.getNextValue();
-        const float bypass = bypassRamp.getNextValue();
-        float yL = (mix * wetL + (1.0f - mix) * xL) * outputGain;
-        float yR = (mix * wetR + (1.0f - mix) * xR) * outputGain;
-        // At full bypass the dry sample is written as it came, bit for bit.
-        yL = bypass >= 1.0f ? xL : yL + (xL - yL) * bypass;
-        yR = bypass >= 1.0f ? xR : yR + (xR - yR) * bypass;
-
-        if (!std::isfinite (yL))
-        {
-            yL = 0.0f;
-            ++nonFinite;
-        }
-        if (!std::isfinite (yR))
-        {
-            yR = 0.0f;
-            ++nonFinite;
-        }
-
-        left[i] = yL;
-        if (rightOut != nullptr)
-            rightOut[i] = yR;
-
-        outputPeak = std::max ({ outputPeak, std::abs (yL), std::abs (yR) });
-        outputEnergy += ((double)yL * yL + (double)yR * yR) * 0.5;
-    }
-
-    wetFifo.push (wetDisplay.data(), std::min (n, displaySize));
-
-    if (nonFinite > 0)
-        nonFiniteCount.fetch_add (nonFinite, std::memory_order_relaxed);
-
-    duckReductionDb.publish (std::clamp (4.0f * duckEnvelope, 0.0f, 1.0f) * duckDepthDb);
-    freezeAmount.publish (freezeGlide.state);
-    inputPeakDb.publishGain (inputPeak);
-    outputPeakDb.publishGain (outputPeak);
-    const double count = (double)std::max (n, 1);
-    inputRmsDb.publishGain (std::sqrt (inputEnergy / count));
-    outputRmsDb.publishGain (std::sqrt (outputEnergy / count));
-    wetRmsDb.publishGain (std::sqrt (wetEnergy / count));
-
-    hasProcessed = true;
-}
 } // namespace cavorn::dsp

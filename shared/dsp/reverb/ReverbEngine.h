@@ -24,7 +24,8 @@ namespace cavorn::dsp
 // reflections, input diffusion, the late unit chosen by the space (two
 // cross-faded tanks, the plate or the nonlinear multitap), balance, tone,
 // width, mix, trim and a bypass cross-fade. Works in place on a stereo or
-// mono buffer, one sample at a time.
+// mono buffer, stage by stage over chunks of up to 64 samples; every sample
+// comes out as a sample-by-sample run would give it, whatever the chunking.
 class ReverbEngine
 {
 public:
@@ -64,15 +65,49 @@ public:
     WetFifo wetFifo;
 
 private:
+    static constexpr int maxChunk = 64;
+
     struct LateUnitGain
     {
         float gain = 0.0f;
         float target = 0.0f;
     };
 
+    // A chunk's signals, stage by stage.
+    struct Scratch
+    {
+        float dryL[maxChunk], dryR[maxChunk];
+        float duckGain[maxChunk], keep[maxChunk];
+        float feedL[maxChunk], feedR[maxChunk]; // predelayed, cut, coloured
+        float earlyL[maxChunk], earlyR[maxChunk];
+        float diffusedL[maxChunk], diffusedR[maxChunk];
+        float lateL[maxChunk], lateR[maxChunk];
+        float unitInL[maxChunk], unitInR[maxChunk], unitOutL[maxChunk], unitOutR[maxChunk];
+        float unitGain[maxChunk];
+        float lateGain[maxChunk], earlyGain[maxChunk], width[maxChunk], mix[maxChunk], outputGain[maxChunk],
+            bypass[maxChunk];
+    };
+
+    struct BlockMeters
+    {
+        float inputPeak = 0.0f, outputPeak = 0.0f;
+        double inputEnergy = 0.0, outputEnergy = 0.0, wetEnergy = 0.0;
+        juce::uint64 nonFinite = 0;
+    };
+
     void updateParameters (const ReverbParams& p) noexcept;
     void selectLateSpace (int space) noexcept;
     void updateEarlyPattern (int space, float sizeRatio) noexcept;
+    void updateFilters (const ReverbParams& p) noexcept;
+
+    void processChunk (float* left, const float* rightIn, float* rightOut, int offset, int n, bool mono,
+                       float freezeTarget, BlockMeters& meters) noexcept;
+    void conditionInput (const float* left, const float* rightIn, int n, float freezeTarget,
+                         BlockMeters& meters) noexcept;
+    void predelayAndColour (int n) noexcept;
+    void runLateUnits (int n) noexcept;
+    int lateUnitRun (LateUnitGain& g, bool tank, int n) noexcept;
+    void finishOutput (float* left, float* rightOut, int offset, int n, bool mono, BlockMeters& meters) noexcept;
 
     double sampleRate = 48000.0;
     int maxBlockSize = 512;
@@ -114,7 +149,11 @@ private:
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> mixRamp, widthRamp, outputGainRamp, earlyGainRamp,
         lateGainRamp, bypassRamp;
 
+    // The inputs the current filter and era coefficients were made for; NaN when none yet.
+    float designedFor[5]{}; // low cut, high cut, lo tone, hi tone, era
+
     LateSettings late;
     std::vector<float> wetDisplay;
+    Scratch scratch;
 };
 } // namespace cavorn::dsp

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 using namespace talvane::dsp;
 
@@ -67,6 +68,76 @@ TEST (DelayLine, OddLengthRule)
     EXPECT_EQ (oddLength (0.01, 48000.0), 3);
     EXPECT_EQ (nextPowerOfTwo (3985 + 12), 4096);
     EXPECT_EQ (nextPowerOfTwo (4096), 4096);
+}
+
+// The block forms give what the sample forms give at each sample: one line is written a block at a time and read
+// for the whole block afterwards, the other written and read sample by sample, over a clear and the ring's wrap.
+TEST (DelayLine, BlockFormsReadAsTheSampleFormsDo)
+{
+    struct Case
+    {
+        int warmUp;     // samples before the clear (0: no clear)
+        int afterClear; // samples between the clear and the block
+        float d;
+    };
+    const Case cases[] = { { 0, 5, 3.0f }, { 100, 0, 2.5f }, { 100, 3, 4.25f }, { 37, 20, 6.75f }, { 90, 50, 1.0f } };
+    constexpr int block = 23;
+
+    int seed = 1;
+    auto next = [&seed] { return (float)((seed = seed * 75 % 65537) % 2001) / 1000.0f - 1.0f; };
+
+    for (const auto& c : cases)
+    {
+        DelayLine blockLine, sampleLine;
+        blockLine.setSize (32);
+        sampleLine.setSize (32);
+        for (int i = 0; i < c.warmUp; ++i)
+        {
+            const float x = next();
+            blockLine.write (x);
+            sampleLine.write (x);
+        }
+        if (c.warmUp > 0)
+        {
+            blockLine.clear();
+            sampleLine.clear();
+        }
+
+        std::vector<float> x ((size_t)(c.afterClear + block));
+        for (auto& v : x)
+            v = next();
+        for (int i = 0; i < c.afterClear; ++i)
+            sampleLine.write (x[(size_t)i]);
+        blockLine.write (x.data(), c.afterClear);
+        ASSERT_EQ (blockLine.getWriteIndex(), sampleLine.getWriteIndex());
+        ASSERT_EQ (blockLine.getFilled(), sampleLine.getFilled());
+
+        const int at = blockLine.getWriteIndex() + 1, written = blockLine.getFilled() + 1;
+        blockLine.write (x.data() + c.afterClear, block);
+
+        float ints[block], cubics[block] = {}, windows[block], fractions[block];
+        int starts[block];
+        blockLine.readIntRun (at, written, (int)c.d, ints, block);
+        blockLine.addCubicTap (at, written, c.d, 0.5f, cubics, block);
+        for (int k = 0; k < block; ++k)
+        {
+            starts[k] = blockLine.windowStart (at + k, (int)c.d);
+            fractions[k] = c.d - (float)(int)c.d;
+        }
+        DelayLine::cubicWindows (blockLine.data(), starts, fractions, windows, block);
+
+        for (int k = 0; k < block; ++k)
+        {
+            sampleLine.write (x[(size_t)(c.afterClear + k)]);
+            EXPECT_EQ (ints[k], sampleLine.readInt ((int)c.d)) << c.warmUp << " " << k;
+            EXPECT_EQ (cubics[k], sampleLine.readCubic (c.d) * 0.5f) << c.warmUp << " " << k;
+            // Windows know nothing of clears: only where every point was written they must agree.
+            if ((int)c.d + 2 < c.afterClear + k + 1 || c.warmUp == 0)
+            {
+                EXPECT_EQ (windows[k], sampleLine.readCubic (c.d)) << c.warmUp << " " << k;
+            }
+        }
+    }
 }
 
 TEST (DelayLine, LagrangeReadIsExactOnSamplesAndCubics)

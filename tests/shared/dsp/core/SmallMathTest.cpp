@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 using namespace talvane::dsp;
 
 TEST (SmallMath, StepTowardMovesAtMostTheStep)
@@ -25,4 +28,33 @@ TEST (SmallMath, XorshiftSequenceIsTheClassicOne)
     EXPECT_EQ (xorshift32 (1u), 270369u);
     EXPECT_EQ (xorshift32 (270369u), 67634689u);
     EXPECT_EQ (xorshift32 (0u), 0u);
+}
+
+TEST (SmallMath, SineAndCosineAgreeWithTheLibraryOverTheirRange)
+{
+    // Rounded from a double evaluation: the float nearest the true value, as the double functions give it.
+    double worstSin = 0.0, worstCos = 0.0;
+    for (int i = 0; i <= 100000; ++i)
+    {
+        const auto x = (float)(6.283185307179586 * i / 100000.0);
+        worstSin = std::max (worstSin, (double)std::abs (sinZeroToTwoPi (x) - (float)std::sin ((double)x)));
+        worstCos = std::max (worstCos, (double)std::abs (cosZeroToTwoPi (x) - (float)std::cos ((double)x)));
+    }
+    EXPECT_EQ (worstSin, 0.0);
+    EXPECT_EQ (worstCos, 0.0);
+    EXPECT_EQ (sinZeroToTwoPi (0.0f), 0.0f);
+    EXPECT_EQ (cosZeroToTwoPi (0.0f), 1.0f);
+}
+
+TEST (SmallMath, DecibelGainsAndFloors)
+{
+    for (float db : { -60.0f, -24.0f, -6.0f, -0.01f, 0.0f, 3.5f, 24.0f })
+        EXPECT_NEAR (decibelsToGainFast (db) / std::pow (10.0, db / 20.0), 1.0, 5e-7) << db;
+
+    struct Case
+    {
+        float x, floor;
+    };
+    for (const auto& c : { Case{ 2.5f, 2.0f }, Case{ -0.25f, -1.0f }, Case{ -3.0f, -3.0f }, Case{ 0.0f, 0.0f } })
+        EXPECT_EQ (floorSmall (c.x), c.floor) << c.x;
 }
