@@ -26,6 +26,8 @@ void checkEditorSizes (juce::AudioPluginInstance& plugin, juce::Rectangle<int> d
             SCOPED_TRACE (c.name);
             const auto taken = c.askWidth > 0 ? window.requestSize (c.askWidth, c.askHeight) : window.size();
             EXPECT_EQ (taken, juce::Rectangle<int> (c.width, c.height));
+            EXPECT_EQ (capture.waitForInnermostSize (window.nativeWindow(), taken), taken)
+                << "the plug-in's view did not follow the window";
             capture.movePointerAway();
             pumpMessages (600);
             const auto shot = capture.capture (window.nativeWindow());

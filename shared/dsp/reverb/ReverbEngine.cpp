@@ -196,8 +196,8 @@ void ReverbEngine::updateFilters (const ReverbParams& p) noexcept
             filter->clearState();
         }
     };
-    cut (lowCutL, lowCutR, p[P::lowCut], designedFor[0], p[P::lowCut] > 21.0f, designHighPass);
-    cut (highCutL, highCutR, p[P::highCut], designedFor[1], p[P::highCut] < 19900.0f, designLowPass);
+    cut (lowCutL, lowCutR, p[P::lowCut], designedFor[0], p[P::lowCut] > 21.0f, designHighPass<float>);
+    cut (highCutL, highCutR, p[P::highCut], designedFor[1], p[P::highCut] < 19900.0f, designLowPass<float>);
 
     if (p[P::loTone] != designedFor[2])
     {
