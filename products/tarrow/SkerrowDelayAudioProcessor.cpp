@@ -1,5 +1,7 @@
 #include "products/tarrow/SkerrowDelayAudioProcessor.h"
 
+#include "products/tarrow/ui/SkerrowDelayAudioProcessorEditor.h"
+
 #include "products/tarrow/ProductIdentity.h"
 
 #include <cmath>
@@ -153,7 +155,7 @@ juce::AudioProcessorParameter* SkerrowDelayAudioProcessor::getBypassParameter() 
 
 juce::AudioProcessorEditor* SkerrowDelayAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new SkerrowDelayAudioProcessorEditor (*this);
 }
 
 bool SkerrowDelayAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

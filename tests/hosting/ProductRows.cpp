@@ -206,7 +206,7 @@ ProductRow tarrowDelay()
 {
     ProductRow row;
     row.name = "Tarrow Delay";
-    row.genericEditor = true;
+    row.genericEditor = false;
     row.layouts = {
         { Set::mono(), Set::mono(), true },
         { Set::mono(), Set::stereo(), true },

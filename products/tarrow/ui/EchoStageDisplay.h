@@ -1,0 +1,217 @@
+#pragma once
+
+#include "shared/ui/GestureCoalescer.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <atomic>
+#include <functional>
+
+class SkerrowDelayAudioProcessor;
+
+namespace skerrowui
+{
+enum class StagePart : int
+{
+    none = 0,
+    head = 1,
+    rail = 2,
+    lastRepeat = 3
+};
+
+// For drags: 1 time and depth, 2 time only, 3 feedback. For wheel steps: 1
+// depth, 2 time, 3 feedback.
+enum class StageDragKind : int
+{
+    none = 0,
+    timeAndDepth = 1,
+    time = 2,
+    feedback = 3
+};
+
+struct StageTarget
+{
+    int lane = -1;
+    StagePart part = StagePart::none;
+    bool operator== (const StageTarget& o) const { return lane == o.lane && part == o.part; }
+    bool operator!= (const StageTarget& o) const { return !(*this == o); }
+};
+
+// The echo stage: each engine a lane of repeats, time running left to right
+// and depth placing the lane from the front (low, large) to the back (high,
+// small). It is also a control surface: heads, rails and last repeats are
+// dragged, wheeled, double-clicked and right-clicked to change time, depth
+// and feedback. Expensive drawing is cached in images; a frame composites
+// them and repaints only while something moves.
+class EchoStageDisplay : public juce::Component, public juce::SettableTooltipClient
+{
+public:
+    enum LaneMenuItem
+    {
+        resetTime = 1,
+        resetFeedback = 2,
+        resetDepth = 3,
+        resetEngine = 4,
+        toggleSync = 5,
+        toggleReverse = 6,
+        toggleOn = 7,
+        copyToOther = 8
+    };
+
+    enum Sprite
+    {
+        bead,
+        glow,
+        rim,
+        ring,
+        flare,
+        streak,
+        shadow,
+        contact,
+        numSprites
+    };
+
+    struct Lane
+    {
+        float shownTimeMs = 500.0f, shownFeedback = 0.4f, shownDepth = 0.0f, shownLevel = 0.0f, shownOn = 1.0f;
+        float pulse = 0.0f, lastLevel = 0.0f;
+        bool reverse = false, sync = true;
+        int character = 1;
+        std::array<juce::Image, numSprites> sprites;
+        int spriteCharacter = 0;
+        juce::Colour colour;
+        float hoverGlow = 0.0f, dragGlow = 0.0f;
+        juce::Point<float> headPoint, lastRepeatPoint;
+        float headSize = 0.0f, lastRepeatRadius = 0.0f;
+        float span = 0.0f;
+        bool visible = false;
+        std::atomic<float>*characterRaw = nullptr, *feedbackRaw = nullptr, *depthRaw = nullptr, *onRaw = nullptr,
+        *reverseRaw = nullptr, *syncRaw = nullptr, *timeRaw = nullptr, *divisionRaw = nullptr;
+        juce::RangedAudioParameter *time = nullptr, *division = nullptr, *depth = nullptr, *feedback = nullptr;
+    };
+
+    struct StageDrag
+    {
+        int lane = -1;
+        StageDragKind kind = StageDragKind::none;
+        int gestureMask = 0;
+        float accumulatedX = 0.0f, accumulatedY = 0.0f, lastRawX = 0.0f, lastRawY = 0.0f;
+        juce::Point<float> pressPoint;
+        bool dragging = false;
+        float startTimeMs = 0.0f, startFeedbackPercent = 0.0f, startDepthPercent = 0.0f;
+        int startDivision = 0;
+        bool movesTime = false, movesFeedback = false, movesDepth = false;
+    };
+
+    explicit EchoStageDisplay (SkerrowDelayAudioProcessor& processor);
+    ~EchoStageDisplay() override;
+
+    std::function<void (int)> onLaneSelected;
+    std::function<void (int)> onLaneTouched;
+
+    void advanceFrame (float elapsedMs);
+    void setAccentColour (juce::Colour colour, bool animate);
+    void selectLane (int lane);
+    void setReducedEffects (bool on);
+    void setStageOpacity (float opacity);
+    void setBottomInset (int pixels);
+    void endInteraction();
+
+    float depthToY (float depth) const;
+    float yToDepth (float y) const;
+    float headSizeForDepth (float depth) const;
+    float timeLeft() const { return plotArea.getX() + 26.0f; }
+    float timeRight() const { return plotArea.getRight() - 8.0f; }
+    float pixelsPerMs() const { return (timeRight() - timeLeft()) / juce::jmax (timeRangeMs, 1.0f); }
+
+    StageTarget targetAt (juce::Point<float> p) const;
+    juce::PopupMenu buildLaneMenu (int lane) const;
+    void showLaneMenu (int lane);
+    void applyLaneMenuResult (int lane, int item);
+    void updateReadout();
+
+    // A raw parameter value, or the fallback for a parameter the tree lacks.
+    static float readRaw (const std::atomic<float>* raw, float fallback);
+    static juce::Colour characterColour (int index);
+    static const char* characterName (int index);
+    // The 21 per-engine suffixes that a reset or copy walks, in order.
+    static const std::array<const char*, 21>& engineSuffixes();
+
+    // What tests and the editor reach.
+    const Lane& lane (int i) const { return lanes[(size_t)i]; }
+    Lane& lane (int i) { return lanes[(size_t)i]; }
+    int getSelectedLane() const noexcept { return selectedLane; }
+    float getTimeRangeMs() const noexcept { return timeRangeMs; }
+    float getShownInputPeak() const noexcept { return shownInputPeak; }
+    juce::Rectangle<float> getPlotArea() const noexcept { return plotArea; }
+    int getBottomInset() const noexcept { return bottomInset; }
+    int getRepaintCount() const noexcept { return repaintCount; }
+    int getReadoutRows() const noexcept { return readoutRows; }
+    const juce::String& getReadoutLabel (int row) const { return readoutLabels[(size_t)row]; }
+    const juce::String& getReadoutValue (int row) const { return readoutValues[(size_t)row]; }
+    float getReadoutHoldMs() const noexcept { return readoutHoldMs; }
+    float getReadoutAlpha() const noexcept { return readoutAlpha; }
+    const StageDrag& getDrag() const noexcept { return drag; }
+    bool isReducedEffects() const noexcept { return reducedEffects; }
+
+    void mouseMove (const juce::MouseEvent&) override;
+    void mouseExit (const juce::MouseEvent&) override;
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseDrag (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+    void mouseDoubleClick (const juce::MouseEvent&) override;
+    void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
+    void visibilityChanged() override;
+    void enablementChanged() override;
+    void paint (juce::Graphics&) override;
+    void resized() override;
+
+private:
+    void renderBackdrop();
+    void renderStageBackground (juce::Image& image, juce::Colour accent);
+    void rebuildGlowImages();
+    void rebuildLaneSprites (Lane& lane, int character);
+    void paintLane (juce::Graphics& g, int index, bool second, float otherY);
+    void paintReadout (juce::Graphics& g);
+    void paintGridAndAxis (juce::Graphics& g);
+    void requestRepaint();
+    // Ends any drag and tells the owner a lane is addressed; false when that destroyed the display.
+    bool touchLane (int lane);
+    void setParameter (juce::RangedAudioParameter* p, float normalised);
+    void resetParameter (juce::RangedAudioParameter* p);
+    juce::RangedAudioParameter* engineParameter (int lane, const char* suffix) const;
+
+    SkerrowDelayAudioProcessor& processor;
+    std::array<Lane, 2> lanes;
+    int bottomInset = 0;
+    float shownInputPeak = 0.0f, shownDuckGain = 1.0f, shownFreeze = 0.0f;
+    float timeRangeMs = 2000.0f;
+    double bpm = 120.0, previousBpm = 120.0;
+    int selectedLane = 0;
+    int stillFrames = 0, idleFrames = 0;
+    int stillFramesBeforeIdle = 6, idleRepaintFrames = 120;
+    bool reducedEffects = false;
+    float renderScale = 1.0f;
+    juce::Colour previousAccent{ 0xff6fd8ff }, accent{ 0xff6fd8ff };
+    juce::Image backdrop, glowColumn, glowBand, previousBackground, background;
+    juce::Rectangle<float> plotArea;
+    float backgroundFade = 1.0f, stageOpacity = 1.0f;
+    StageTarget hover;
+    StageDrag drag;
+    vantor4::ui::WheelAccumulator wheel;
+    vantor4::ui::GestureCoalescer coalescer;
+    int wheelLane = -1;
+    StageDragKind wheelKind = StageDragKind::none;
+    bool wheelUsedAlt = false;
+    bool readoutDirty = false;
+    std::array<juce::String, 3> readoutLabels, readoutValues;
+    int readoutRows = 0;
+    float readoutAlpha = 0.0f, readoutHoldMs = 0.0f;
+    float readoutLabelWidth = 0.0f, readoutValueWidth = 0.0f;
+    juce::Point<float> readoutAnchor;
+    int repaintCount = 0;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EchoStageDisplay)
+};
+} // namespace skerrowui

@@ -1,0 +1,335 @@
+#include "products/tarrow/ui/EchoStageDisplay.h"
+#include "shared/ui/GlassFonts.h"
+#include "shared/ui/editor/Motion.h"
+
+#include <cmath>
+
+namespace skerrowui
+{
+namespace
+{
+void drawSprite (juce::Graphics& g, const juce::Image& image, juce::Rectangle<float> area, float opacity)
+{
+    if (image.isNull() || opacity <= 0.0f || area.isEmpty())
+        return;
+    g.setOpacity (juce::jmin (opacity, 1.0f));
+    g.drawImage (image, area, juce::RectanglePlacement::stretchToFit);
+}
+} // namespace
+
+void EchoStageDisplay::paint (juce::Graphics& g)
+{
+    const float s = juce::jlimit (1.0f, 2.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
+    if (std::abs (s - renderScale) > 0.001f)
+    {
+        renderScale = s;
+        renderBackdrop();
+        renderStageBackground (background, accent);
+        if (previousBackground.isValid())
+            renderStageBackground (previousBackground, previousAccent);
+    }
+
+    const auto bounds = getLocalBounds().toFloat();
+    if (backdrop.isValid())
+        g.drawImage (backdrop, bounds, juce::RectanglePlacement::stretchToFit);
+    else
+        g.fillAll (juce::Colour (0xff0b0d11));
+
+    if (stageOpacity > 0.004f && background.isValid())
+    {
+        if (backgroundFade < 1.0f && previousBackground.isValid())
+        {
+            const float e = vantor4::glass::easeMotion (backgroundFade);
+            drawSprite (g, previousBackground, bounds, (1.0f - e) * stageOpacity);
+            drawSprite (g, background, bounds, e * stageOpacity);
+        }
+        else
+        {
+            drawSprite (g, background, bounds, stageOpacity);
+        }
+    }
+
+    const auto& selected = lanes[(size_t)selectedLane];
+    if (glowBand.isValid() && stageOpacity > 0.004f && selected.shownOn > 0.02f)
+    {
+        const float u = juce::jmax (36.0f, 3.4f * headSizeForDepth (selected.shownDepth));
+        const float y = depthToY (selected.shownDepth);
+        drawSprite (g, glowBand, { plotArea.getX(), y - u / 2.0f, plotArea.getWidth(), u },
+                    selected.shownOn * 0.085f * stageOpacity);
+    }
+    g.setOpacity (1.0f);
+
+    paintGridAndAxis (g);
+
+    const float bottom = plotArea.getBottom(), left = timeLeft();
+    const float L = juce::jlimit (0.0f, 1.0f, shownInputPeak * 2.2f);
+    const float m = 0.66f * plotArea.getHeight();
+    const float my = bottom - m - 0.08f * plotArea.getHeight();
+    const float mx = left - 2.2f;
+    const float spread = 9.0f * L + 5.0f;
+    drawSprite (g, glowColumn, { mx - spread, my, juce::jmax (0.0f, 2.0f * spread + 4.4f), m },
+                (0.5f * L + 0.06f) * stageOpacity);
+    g.setOpacity (1.0f);
+    g.setColour (juce::Colour (0xe8eef4).withAlpha ((0.35f * L + 0.25f) * stageOpacity));
+    g.fillRoundedRectangle (mx, my, 4.4f, m, 2.2f);
+    g.setColour (juce::Colour (0xff79818c));
+    g.setFont (vantor4::glass::makeKernedFont (9.5f, 0.12f, true));
+    g.drawText ("IN", juce::Rectangle<float> (left - 20.0f, bottom - 16.0f, 40.0f, 14.0f), juce::Justification::centred,
+                false);
+
+    const int first = lanes[0].shownDepth > lanes[1].shownDepth ? 1 : 0;
+    paintLane (g, first, false, 0.0f);
+    paintLane (g, 1 - first, true, depthToY (lanes[(size_t)first].shownDepth));
+
+    if (shownFreeze > 0.5f)
+    {
+        g.setColour (juce::Colour (0xe8eef4).withAlpha (0.75f));
+        g.setFont (vantor4::glass::makeKernedFont (11.0f, 0.3f, true));
+        g.drawText ("FROZEN", plotArea.withHeight (22.0f), juce::Justification::centredTop, false);
+    }
+    paintReadout (g);
+}
+
+void EchoStageDisplay::paintGridAndAxis (juce::Graphics& g)
+{
+    const float left = timeLeft(), ppm = pixelsPerMs();
+    const float bottom = plotArea.getBottom();
+    const bool anySync = lanes[0].sync || lanes[1].sync;
+    const double beat = bpm > 0.0 ? 60000.0 / bpm : 0.0;
+    if (anySync && bpm > 20.0 && timeRangeMs > beat)
+    {
+        const float top = plotArea.getY() + 0.14f * plotArea.getHeight(), lineBottom = bottom - 2.0f;
+        const float third = (lineBottom - top) / 3.0f;
+        for (int i = 1; i * beat < timeRangeMs; ++i)
+        {
+            const bool bar = i % 4 == 0;
+            const float F = bar ? 0.9f : 0.5f, width = bar ? 1.2f : 0.8f;
+            const float x = left + (float)(i * beat) * ppm;
+            for (int j = 0; j < 3; ++j)
+            {
+                g.setColour (juce::Colour (0x2c3542).withAlpha ((0.3f + 0.35f * j) * F));
+                g.drawLine (x, top + j * third, x, top + (j + 1) * third, width);
+            }
+        }
+    }
+
+    float step = 10000.0f;
+    for (const float candidate : { 50.0f, 100.0f, 200.0f, 500.0f, 1000.0f, 2000.0f, 5000.0f, 10000.0f })
+        if (timeRangeMs / candidate <= 9.0f)
+        {
+            step = candidate;
+            break;
+        }
+    g.setFont (vantor4::glass::makeFont (10.0f, false));
+    for (float t = step; t < timeRangeMs; t += step)
+    {
+        const float x = left + t * ppm;
+        g.setColour (juce::Colour (0xff272c35));
+        g.drawLine (x, bottom - 6.0f, x, bottom, 1.0f);
+        g.setColour (juce::Colour (0xff79818c));
+        const juce::String text = t >= 1000.0f ? juce::String (t / 1000.0f, t >= 9500.0f ? 0 : 1) + " s"
+                                               : juce::String (juce::roundToInt (t)) + " ms";
+        g.drawText (text, juce::Rectangle<float> (x - 28.0f, bottom - 22.0f, 56.0f, 12.0f),
+                    juce::Justification::centred, false);
+    }
+}
+
+void EchoStageDisplay::paintLane (juce::Graphics& g, int index, bool second, float otherY)
+{
+    auto& l = lanes[(size_t)index];
+    if (l.shownOn < 0.01f)
+    {
+        l.visible = false;
+        return;
+    }
+    const float left = timeLeft(), right = timeRight(), ppm = pixelsPerMs();
+    const float bottom = plotArea.getBottom();
+    const float y = depthToY (l.shownDepth);
+    const float k = 1.06f - (l.shownDepth + 1.0f) * 0.305f;
+    const float G = (juce::jlimit (0.0f, 1.0f, 2.4f * l.shownLevel + l.pulse) * 0.58f + 0.42f) * shownDuckGain *
+                    l.shownOn * stageOpacity;
+    const bool isHovered = hover.lane == index;
+    const float e = (index == selectedLane ? 0.5f : isHovered ? 0.38f : 0.25f) * stageOpacity;
+
+    g.setColour (l.colour.withAlpha (0.4f * e));
+    g.fillRect (left, std::floor (y), right - left, 1.0f);
+
+    const float hx = juce::jlimit (left, right, left + l.shownTimeMs * ppm);
+    if (hx > left + 6.0f)
+        drawSprite (g, l.sprites[streak], { left, y - 1.3f, hx - left, 2.6f }, e);
+
+    const float floorTop = 0.2f * juce::jmax (bottom + 8.0f, 60.0f);
+    const float lift = juce::jmin (juce::jmax (y - (floorTop + 6.0f), 0.0f),
+                                   (0.26f - (l.shownDepth + 1.0f) * 0.085f) * plotArea.getHeight());
+    const float headSize = headSizeForDepth (l.shownDepth);
+    l.lastRepeatRadius = 0.0f;
+    float A = 1.0f;
+    for (int j = 0; j < 30 && A >= 0.0025f; ++j)
+    {
+        const float x = left + (j + 1) * l.shownTimeMs * ppm;
+        if (x > right)
+            break;
+        const float yj = juce::jlimit (floorTop + 4.0f, bottom - 4.0f, y - (1.0f - A) * lift);
+        const float M = (0.45f * std::sqrt (juce::jmin (A, 1.6f)) + 0.55f) * headSize;
+        if (j == 0)
+        {
+            l.headPoint = { juce::jlimit (left, right, x), yj };
+            l.headSize = M;
+            l.visible = true;
+        }
+        if (A < 0.02f)
+        {
+            g.setOpacity (1.0f);
+            g.setColour (l.colour.withAlpha (juce::jmin (2.0f * G * k, 1.0f) * 0.02f));
+            g.fillEllipse (x - 0.3f * M, yj - 0.3f * M, 0.6f * M, 0.6f * M);
+        }
+        else
+        {
+            const float n = juce::jlimit (0.0f, 1.0f, (0.75f * A + 0.3f) * k * G);
+            const float o = j == 0 ? l.dragGlow : 0.0f;
+            if (j >= 1)
+            {
+                l.lastRepeatPoint = { x, yj };
+                l.lastRepeatRadius = M;
+            }
+            const float p = 1.0f - 0.15f * o;
+            const float sh = juce::jmax (0.64f * M * p, 5.0f);
+            drawSprite (g, l.sprites[shadow], { x - 1.35f * M * p, y - sh / 2.0f, 2.7f * M * p, sh },
+                        juce::jmin (0.52f * n, 1.0f));
+            if (j == 0)
+                drawSprite (g, l.sprites[contact], { x - 2.2f * M, y - 1.6f, 4.4f * M, 3.2f },
+                            juce::jmin ((0.2f * o + 0.5f) * n, 1.0f));
+            const float len = (1.6f * juce::jmin (l.shownFeedback, 1.2f) + 2.4f * A + 3.0f) * M;
+            const juce::Rectangle<float> streakArea (l.reverse ? x : x - len, yj - 0.34f * M, len, 0.68f * M);
+            if (l.reverse)
+            {
+                juce::Graphics::ScopedSaveState state (g);
+                g.addTransform (juce::AffineTransform::scale (-1.0f, 1.0f, x, yj));
+                drawSprite (g, l.sprites[streak], streakArea.withX (x - len), 0.4f * n);
+            }
+            else
+            {
+                drawSprite (g, l.sprites[streak], streakArea, 0.4f * n);
+            }
+            const float fw = (1.5f * o + 4.4f) * M, fh = 1.18f * M;
+            drawSprite (g, l.sprites[flare], { x - fw / 2.0f, yj - fh / 2.0f, fw, fh },
+                        juce::jmin ((juce::jmin (0.85f * l.pulse + 0.45f, 1.0f) * 0.22f + 0.16f * o) * n, 1.0f));
+            const auto square = juce::Rectangle<float> (3.45f * M, 3.45f * M).withCentre ({ x, yj });
+            const float b = juce::jlimit (0.0f, 1.0f, (0.7f * n + 0.3f) * k * l.shownOn * stageOpacity);
+            drawSprite (g, l.sprites[bead], square, b);
+            drawSprite (g, l.sprites[glow], square, juce::jmin ((0.3f * o + 1.0f) * n, 1.0f));
+            drawSprite (g, l.sprites[rim], square, b);
+            if (shownFreeze > 0.3f)
+            {
+                g.setOpacity (1.0f);
+                g.setColour (juce::Colour (0xe8eef4).withAlpha (0.5f * n * shownFreeze));
+                g.drawEllipse (juce::Rectangle<float> (1.24f * M, 1.24f * M).withCentre ({ x, yj }), 1.1f);
+            }
+        }
+        A *= juce::jmax (l.shownFeedback, 0.0f);
+    }
+    g.setOpacity (1.0f);
+
+    if (l.visible && l.hoverGlow > 0.01f)
+        drawSprite (g, l.sprites[ring],
+                    juce::Rectangle<float> (3.45f * l.headSize, 3.45f * l.headSize).withCentre (l.headPoint),
+                    juce::jmin ((0.2f * l.dragGlow + 0.8f) * l.hoverGlow * juce::jmax (G, 0.4f), 1.0f));
+    g.setOpacity (1.0f);
+
+    const bool dragged = drag.lane == index && drag.dragging;
+    if ((isHovered && hover.part == StagePart::head) || dragged)
+    {
+        const float m = 0.92f * l.headSize;
+        const float inner = m + 3.0f, outer = dragged ? m + 12.0f : m + 8.5f;
+        g.setColour (l.colour.withAlpha (dragged ? 1.0f : 0.8f));
+        const auto c = l.headPoint;
+        const float w = dragged ? 1.6f : 1.3f;
+        g.drawLine (c.x - outer, c.y, c.x - inner, c.y, w);
+        g.drawLine (c.x + inner, c.y, c.x + outer, c.y, w);
+        g.drawLine (c.x, c.y - outer, c.x, c.y - inner, w);
+        g.drawLine (c.x, c.y + inner, c.x, c.y + outer, w);
+    }
+    if (isHovered && hover.part == StagePart::lastRepeat && l.lastRepeatRadius > 0.0f)
+    {
+        const float R = juce::jmax (1.25f * l.lastRepeatRadius, 13.0f);
+        const auto c = l.lastRepeatPoint;
+        g.setColour (l.colour.withAlpha ((juce::uint8)178));
+        g.drawEllipse (c.x - R, c.y - R, 2.0f * R, 2.0f * R, 1.4f);
+        g.setColour (l.colour.withAlpha ((juce::uint8)140));
+        g.drawLine (c.x + R + 3.0f, c.y, c.x + R + 9.0f, c.y, 1.3f);
+    }
+
+    const bool below = second && std::abs (y - otherY) < 26.0f;
+    const float ly = below ? y + 8.0f : y - 24.0f;
+    g.setFont (vantor4::glass::makeKernedFont (9.5f, 0.14f, true));
+    g.setColour (index == selectedLane ? l.colour.withAlpha ((juce::uint8)242)
+                 : isHovered           ? juce::Colour (0xffc4cad3)
+                                       : juce::Colour (0xff79818c));
+    g.drawText (juce::String (index == 0 ? "A" : "B") + juce::String::fromUTF8 ("  \xc2\xb7  ") +
+                    characterName (l.character),
+                juce::Rectangle<float> (left + 22.0f, ly, 160.0f, 14.0f), juce::Justification::centredLeft, false);
+    if (index == selectedLane)
+    {
+        g.setColour (l.colour);
+        g.fillEllipse (left + 12.0f, ly + 4.5f, 5.0f, 5.0f);
+    }
+    if (l.shownFeedback > 1.001f)
+    {
+        g.setFont (vantor4::glass::makeKernedFont (8.5f, 0.2f, true));
+        g.setColour (l.colour.withAlpha (juce::jlimit (0.0f, 1.0f, 0.35f * l.pulse + 0.55f)));
+        g.drawText ("SELF-OSC", juce::Rectangle<float> (left + 22.0f, below ? ly + 13.0f : ly - 12.0f, 90.0f, 12.0f),
+                    juce::Justification::centredLeft, false);
+    }
+}
+
+void EchoStageDisplay::paintReadout (juce::Graphics& g)
+{
+    if (readoutAlpha < 0.02f || readoutRows == 0)
+        return;
+    const float a = readoutAlpha;
+    const float Wp = readoutLabelWidth + 22.0f + 12.0f + readoutValueWidth;
+    const float Hp = 17.0f * readoutRows + 16.0f;
+    float x = readoutAnchor.x + 22.0f;
+    if (x + Wp > plotArea.getRight() - 4.0f)
+        x = readoutAnchor.x - Wp - 22.0f;
+    float y = readoutAnchor.y - Hp - 16.0f;
+    if (y < plotArea.getY() + 2.0f)
+        y = readoutAnchor.y + 20.0f;
+    x = juce::jlimit (plotArea.getX() + 2.0f, juce::jmax (plotArea.getX() + 2.0f, plotArea.getRight() - Wp - 2.0f), x);
+    y = juce::jlimit (plotArea.getY() + 2.0f, juce::jmax (plotArea.getY() + 2.0f, plotArea.getBottom() - Hp - 2.0f), y);
+
+    const int laneIndex = drag.lane >= 0 ? drag.lane : (hover.lane >= 0 ? hover.lane : 0);
+    const auto colour = lanes[(size_t)laneIndex].colour;
+    const bool dragging = drag.dragging;
+
+    g.setColour (juce::Colour (0x14161c).withAlpha (0.94f * a));
+    g.fillRoundedRectangle (x, y, Wp, Hp, 7.0f);
+    g.setColour (colour.withAlpha ((dragging ? 0.72f : 0.35f) * a));
+    g.drawRoundedRectangle (x, y, Wp, Hp, 7.0f, dragging ? 1.4f : 1.0f);
+    if (dragging)
+    {
+        g.setColour (colour.withAlpha (0.85f * a));
+        g.fillRoundedRectangle (x + 3.0f, y + 6.0f, 2.5f, Hp - 12.0f, 1.2f);
+    }
+
+    const auto labelFont = vantor4::glass::makeKernedFont (8.5f, 0.18f, true);
+    const auto valueFont = vantor4::glass::makeFont (13.0f, true);
+    float rowY = y + 8.0f, remaining = Hp - 16.0f;
+    for (int r = 0; r < readoutRows; ++r)
+    {
+        const float h = juce::jmin (17.0f, remaining);
+        g.setFont (labelFont);
+        g.setColour (juce::Colour (0x79818c).withAlpha (a));
+        g.drawText (readoutLabels[(size_t)r], juce::Rectangle<float> (x + 11.0f, rowY, readoutLabelWidth, h),
+                    juce::Justification::centredLeft, false);
+        g.setFont (valueFont);
+        g.setColour (colour.withMultipliedAlpha (a));
+        g.drawText (readoutValues[(size_t)r],
+                    juce::Rectangle<float> (x + 11.0f + readoutLabelWidth + 12.0f, rowY,
+                                            juce::jmax (Wp - 22.0f - readoutLabelWidth - 12.0f, 0.0f), h),
+                    juce::Justification::centredLeft, false);
+        rowY += h;
+        remaining -= h;
+    }
+}
+} // namespace skerrowui

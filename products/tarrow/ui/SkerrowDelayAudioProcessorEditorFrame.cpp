@@ -1,0 +1,143 @@
+#include "products/tarrow/ui/SkerrowDelayAudioProcessorEditor.h"
+
+#include "shared/ui/editor/Motion.h"
+
+namespace
+{
+constexpr float accentFadeMs = 280.0f;
+constexpr int pollFrames = 20; // the header follows the host every 20 frames
+} // namespace
+
+void SkerrowDelayAudioProcessorEditor::handleVBlank (double seconds)
+{
+    if (isShowing())
+        framePacer.verticalBlank (seconds);
+}
+
+void SkerrowDelayAudioProcessorEditor::tickFrame (float deltaMs)
+{
+    if (!isShowing())
+        return;
+    juce::Component::SafePointer<SkerrowDelayAudioProcessorEditor> safe (this);
+
+    if (reveal.state != vantor4::glass::Reveal::shown)
+    {
+        reveal.advance (deltaMs);
+        applyReveal();
+        repaint();
+    }
+
+    if (accent.isRunning())
+    {
+        accent.advance (deltaMs);
+        applyAccent (accent.current());
+    }
+
+    stage.advanceFrame (deltaMs);
+    if (safe == nullptr)
+        return;
+
+    for (auto& column : columns)
+    {
+        if (column == nullptr)
+            continue;
+        column->advanceFrame (deltaMs);
+        if (safe == nullptr || !column->refreshHints() || safe == nullptr)
+            return;
+    }
+    if (routing != nullptr)
+        routing->animateHighlight();
+
+    bool changed = false, animate = true;
+    for (int i = 0; i < 2; ++i)
+    {
+        const int index =
+            characterSources[(size_t)i] != nullptr ? (int)std::lround (characterSources[(size_t)i]->load()) : 0;
+        if (index == engineCharacter[(size_t)i])
+            continue;
+        const bool known = engineCharacter[(size_t)i] >= 0;
+        animate = animate && known;
+        engineCharacter[(size_t)i] = index;
+        changed = true;
+        if (auto& column = columns[(size_t)i])
+            column->fadeAccentTo (characterColour (index), known && column->isShowing());
+    }
+    if (changed)
+        updateAccent (animate);
+
+    if (++frameCounter >= pollFrames)
+    {
+        frameCounter = 0;
+        followHost();
+    }
+}
+
+// The header follows what the host and the processor changed: slot lamps,
+// undo and redo, a restored state, a program chosen by the host.
+void SkerrowDelayAudioProcessorEditor::followHost()
+{
+    syncSlotButtons();
+    undoButton.setEnabled (processor.undoManager.canUndo());
+    redoButton.setEnabled (processor.undoManager.canRedo());
+
+    juce::Component::SafePointer<SkerrowDelayAudioProcessorEditor> safe (this);
+    const int program = processor.getCurrentProgram();
+    if (presets.presetBox.getSelectedId() != program + 1 && presets.userPresetMenu.currentName.isEmpty())
+        if (!finishPendingGestures() || safe == nullptr)
+            return;
+    presets.follow();
+}
+
+void SkerrowDelayAudioProcessorEditor::updateAccent (bool animate)
+{
+    const auto colour = characterColour (engineCharacter[(size_t)juce::jlimit (0, 1, stage.getSelectedLane())]);
+    const bool fade = animate && isShowing();
+    if (fade)
+        accent.fadeTo (colour, accentFadeMs);
+    else
+        accent.snapTo (colour);
+    stage.setAccentColour (colour, fade);
+    applyAccent (accent.current());
+}
+
+void SkerrowDelayAudioProcessorEditor::applyAccent (juce::Colour c)
+{
+    const auto partner = c.brighter (0.35f);
+    lookAndFeel.setAccent (c, partner);
+    if (routing != nullptr)
+    {
+        routing->accent = c;
+        routing->accentLight = partner;
+        routing->repaint();
+    }
+    repaint();
+}
+
+void SkerrowDelayAudioProcessorEditor::applyReveal()
+{
+    const auto place = [this] (juce::Component* c, int index)
+    {
+        if (c != nullptr)
+            vantor4::glass::applyReveal (*c, reveal, index, true);
+    };
+    for (auto* c : std::initializer_list<juce::Component*>{
+             routing.get(), &presets.presetBox, &previousButton, &nextButton, &presets.slotA, &presets.slotB,
+             &presets.copyButton, &undoButton, &redoButton, &bypassButton, &optionsButton })
+        place (c, 0);
+    place (&floatingBar, 2);
+    for (auto* c : { &freezeButton, &killDryButton, &lockButton })
+        place (c, 2);
+    for (auto& knob : stripKnobs)
+        place (knob.get(), 2);
+
+    float stageOpacity = 1.0f;
+    if (reveal.state == vantor4::glass::Reveal::hidden)
+        stageOpacity = 0.0f;
+    else if (reveal.state != vantor4::glass::Reveal::shown)
+    {
+        const float total = reveal.totalMs();
+        stageOpacity =
+            juce::jlimit (0.0f, 1.0f, vantor4::glass::easeMotion ((reveal.elapsedMs - 0.3f * total) / (0.7f * total)));
+    }
+    stage.setStageOpacity (stageOpacity);
+}

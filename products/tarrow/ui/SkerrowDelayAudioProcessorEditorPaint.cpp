@@ -1,0 +1,116 @@
+#include "products/tarrow/ui/SkerrowDelayAudioProcessorEditor.h"
+
+#include "shared/ui/GlassFonts.h"
+#include "shared/ui/editor/BackdropPainters.h"
+#include "shared/ui/editor/BrandMark.h"
+
+namespace
+{
+const juce::Colour windowColour (0xff050608), panelColour (0xff0b0d11), dimText (0xff79818c), rule (0xff272c35);
+
+juce::uint8 alphaOf (float factor)
+{
+    return (juce::uint8)juce::jmin (255, juce::roundToInt (255.0f * factor));
+}
+} // namespace
+
+void SkerrowDelayAudioProcessorEditor::paint (juce::Graphics& g)
+{
+    float headerOpacity = 1.0f, lowerOpacity = 1.0f;
+    const float headerOffset = reveal.itemOffset (0, headerOpacity);
+    reveal.itemOffset (2, lowerOpacity);
+    const int W = getWidth();
+
+    g.fillAll (windowColour);
+    {
+        juce::Graphics::ScopedSaveState state (g);
+        g.addTransform (juce::AffineTransform::translation (0.0f, headerOffset));
+        g.setColour (panelColour.brighter (0.02f).withAlpha (alphaOf (headerOpacity)));
+        g.fillRect (layout.header);
+
+        const auto& mark = vantor4::glass::brandMarkImage();
+        if (mark.isValid())
+        {
+            const float h = (float)juce::jmin (layout.controlHeight, 22);
+            const juce::Rectangle<float> box (14.0f, 9.0f + ((float)layout.controlHeight - h) / 2.0f, h * 3.4375f, h);
+            const float scale =
+                juce::jmin (box.getWidth() / (float)mark.getWidth(), box.getHeight() / (float)mark.getHeight());
+            const float iw = mark.getWidth() * scale, ih = mark.getHeight() * scale;
+            g.setOpacity (headerOpacity);
+            g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+            g.drawImage (mark, { box.getX(), box.getCentreY() - ih / 2.0f, iw, ih });
+        }
+
+        g.setColour (dimText.withAlpha (alphaOf (headerOpacity)));
+        g.setFont (vantor4::glass::makeKernedFont (layout.titleFontHeight, layout.titleKerning, true));
+        g.drawText ("TARROW", layout.title, juce::Justification::centredLeft, false);
+    }
+
+    g.setColour (rule.withAlpha (alphaOf (headerOpacity)));
+    g.fillRect (0, layout.header.getBottom(), W, 1);
+
+    g.setColour (panelColour.brighter (0.02f).withAlpha (alphaOf (lowerOpacity)));
+    g.fillRect (layout.strip);
+    g.setColour (rule.withAlpha (alphaOf (lowerOpacity)));
+    g.fillRect (0, layout.strip.getY(), W, 1);
+
+    static constexpr const char* titles[] = { "GROOVE", "DUCK", "MIX", "OUT" };
+    const auto sectionFont = vantor4::glass::makeKernedFont (8.5f, 0.18f, true);
+    g.setFont (sectionFont);
+    for (size_t i = 0; i < layout.sections.size(); ++i)
+    {
+        const auto r = layout.sections[i].toFloat();
+        if (r.getWidth() <= 0.0f || r.getHeight() <= 0.0f)
+            continue;
+        const float titleWidth = sectionFont.getStringWidthFloat (titles[i]);
+        g.setColour (dimText.withAlpha (alphaOf (lowerOpacity * 0.95f)));
+        g.drawText (
+            titles[i],
+            juce::Rectangle<float> (r.getX() + 2.0f, r.getY(), juce::jmax (r.getWidth() - 2.0f, 0.0f), r.getHeight()),
+            juce::Justification::centredLeft, true);
+        const float from = r.getX() + 2.0f + titleWidth + 8.0f, to = r.getRight() - 4.0f;
+        if (to > from)
+        {
+            g.setColour (rule.withAlpha (alphaOf (lowerOpacity * 0.55f)));
+            g.fillRect (from, r.getY() + r.getHeight() / 2.0f + 0.5f, to - from, 1.0f);
+        }
+    }
+    g.setColour (rule.withAlpha (alphaOf (lowerOpacity * 0.5f)));
+    for (const int x : layout.separators)
+        if (x > 0)
+            g.fillRect (x, layout.strip.getY() + 12, 1, layout.strip.getHeight() - 20);
+}
+
+SkerrowDelayAudioProcessorEditor::FloatingBar::FloatingBar()
+{
+    setInterceptsMouseClicks (false, true);
+    setBufferedToImage (true);
+}
+
+SkerrowDelayAudioProcessorEditor::FloatingBar::~FloatingBar() = default;
+
+void SkerrowDelayAudioProcessorEditor::FloatingBar::paint (juce::Graphics& g)
+{
+    const float c = (float)juce::jmax (getWidth() - 1, 0), d = (float)juce::jmax (getHeight() - 1, 0);
+    juce::Path path;
+    path.addRoundedRectangle (0.5f, 0.5f, c, d, 16.0f);
+    juce::DropShadow (juce::Colours::black.withAlpha ((juce::uint8)140), 22, { 0, 8 }).drawForPath (g, path);
+    g.setColour (juce::Colour (0xff14161c));
+    g.fillPath (path);
+    {
+        juce::Graphics::ScopedSaveState state (g);
+        g.reduceClipRegion (path);
+        vantor4::glass::paintGrain (g, { 0.5f, 0.5f, c, d }, 0.008f);
+        const float x0 = 11.7f, x1 = c + 0.5f - 11.2f;
+        g.setColour (juce::Colours::white.withAlpha ((juce::uint8)20));
+        g.drawLine (x0, 1.8f, x1, 1.8f, 1.0f);
+        g.setColour (juce::Colours::white.withAlpha ((juce::uint8)8));
+        g.drawLine (x0, 2.8f, x1, 2.8f, 1.0f);
+        g.setColour (juce::Colours::black.withAlpha ((juce::uint8)46));
+        g.drawLine (x0, d - 1.0f, x1, d - 1.0f, 1.0f);
+    }
+    g.setColour (juce::Colour (0xff272c35).withAlpha ((juce::uint8)230));
+    g.strokePath (path, juce::PathStrokeType (1.0f));
+    g.setColour (juce::Colour (0xff272c35).withAlpha ((juce::uint8)178));
+    g.drawLine (c / 2.0f + 0.5f, 14.5f, c / 2.0f + 0.5f, d + 0.5f - 14.0f, 1.0f);
+}

@@ -1,0 +1,281 @@
+#include "tests/products/tarrow/ui/EditorFixture.h"
+
+using namespace skerrowui;
+
+namespace
+{
+juce::ModifierKeys mods (int flags)
+{
+    return juce::ModifierKeys (flags);
+}
+} // namespace
+
+struct TarrowEchoStage : TarrowEditorFixture
+{
+    void SetUp() override
+    {
+        TarrowEditorFixture::SetUp();
+        settle();
+        stageFrames (60);
+    }
+
+    void stageFrames (int n)
+    {
+        for (int i = 0; i < n; ++i)
+            stage().advanceFrame (1000.0f / 60.0f);
+    }
+
+    juce::Point<float> head (int lane) { return stage().lane (lane).headPoint; }
+    juce::Point<float> railPoint (int lane) { return { stage().timeLeft() + 4.0f, head (lane).y }; }
+};
+
+TEST_F (TarrowEchoStage, TimeRangeFollowsTheLongestLaneWithinItsLimits)
+{
+    // Readouts at their first values (500 and 375 ms), feedback under 65 %: 3.2 x 500 ms.
+    EXPECT_NEAR (stage().getTimeRangeMs(), 1600.0f, 1.0f);
+
+    set ("a_feedback", 80.0f);
+    stageFrames (120);
+    EXPECT_NEAR (stage().getTimeRangeMs(), 2250.0f, 1.0f) << "4.5 x the time above 65 %";
+
+    skerrow::DelayReadout::write (processor->core.readout.timeMs[0], 4000.0f);
+    stageFrames (200);
+    EXPECT_NEAR (stage().getTimeRangeMs(), 16000.0f, 1.0f);
+
+    skerrow::DelayReadout::write (processor->core.readout.timeMs[0], 20.0f);
+    skerrow::DelayReadout::write (processor->core.readout.timeMs[1], 20.0f);
+    stageFrames (200);
+    EXPECT_NEAR (stage().getTimeRangeMs(), 400.0f, 1.0f);
+}
+
+TEST_F (TarrowEchoStage, DepthMappingIsInvertibleAndHeadsShrinkTowardTheBack)
+{
+    for (const float d : { -1.0f, -0.5f, 0.0f, 0.3f, 1.0f })
+        EXPECT_NEAR (stage().yToDepth (stage().depthToY (d)), d, 1e-4f) << d;
+    EXPECT_LT (stage().depthToY (1.0f), stage().depthToY (-1.0f));
+    EXPECT_GT (stage().headSizeForDepth (-1.0f), stage().headSizeForDepth (1.0f));
+}
+
+TEST_F (TarrowEchoStage, ReducedEffectsHoldLevelsAndIdleRepaintsAreRare)
+{
+    stage().setReducedEffects (true);
+    skerrow::DelayReadout::write (processor->core.readout.outputPeak[0], 0.9f);
+    skerrow::DelayReadout::write (processor->core.readout.inputPeak, 0.9f);
+    stageFrames (10);
+    EXPECT_FLOAT_EQ (stage().lane (0).shownLevel, 0.3f);
+    EXPECT_FLOAT_EQ (stage().lane (0).pulse, 0.0f);
+    EXPECT_FLOAT_EQ (stage().getShownInputPeak(), 0.25f);
+
+    stageFrames (200); // everything comes to rest
+    const int before = stage().getRepaintCount();
+    stageFrames (240);
+    EXPECT_EQ (stage().getRepaintCount() - before, 2) << "one repaint in 120 still frames";
+}
+
+TEST_F (TarrowEchoStage, SyncedDragShowsTheDivisionsTimeCappedAt8Seconds)
+{
+    set ("a_sync", 1.0f);
+    set ("a_division", 20.0f); // 1/1D: 6 s at 60 bpm, more at 10 bpm
+    skerrow::DelayReadout::write (processor->core.readout.bpm, 10.0f);
+    stageFrames (5);
+    const auto from = head (0);
+    const auto held = mods (juce::ModifierKeys::leftButtonModifier);
+    stage().mouseDown (mouse (stage(), from, held));
+    stage().mouseDrag (mouse (stage(), from + juce::Point<float> (0.0f, -5.0f), held));
+    stageFrames (30);
+    EXPECT_NEAR (stage().lane (0).shownTimeMs, 8000.0f, 1.0f);
+    stage().mouseUp (mouse (stage(), from, {}));
+}
+
+TEST_F (TarrowEchoStage, DragsChangeWhatThePartUnderThePressMoves)
+{
+    const int W = stage().getWidth();
+    struct Case
+    {
+        const char* name;
+        int part; // 1 head, 2 rail
+        int modifiers;
+        juce::Point<float> move;
+        bool synced;
+        const char* id;
+        float start, expected;
+    };
+    const Case cases[] = {
+        { "3 px changes nothing", 1, 0, { 3.0f, 0.0f }, false, "a_time", 250.0f, 250.0f },
+        { "a rail width is x8", 2, 0, { (float)W, 0.0f }, false, "a_time", 250.0f, 2000.0f },
+        { "far right stops at 4 s", 2, 0, { 3.0f * W, 0.0f }, false, "a_time", 250.0f, 4000.0f },
+        { "far left stops at 1 ms", 2, 0, { -3.0f * W, 0.0f }, false, "a_time", 250.0f, 1.0f },
+        { "Shift moves a quarter",
+          2,
+          juce::ModifierKeys::shiftModifier,
+          { 4.0f * W / 3.0f, 0.0f },
+          false,
+          "a_time",
+          250.0f,
+          500.0f },
+        { "36 px is one note longer", 1, 0, { 36.0f, 0.0f }, true, "a_division", 13.0f, 15.0f },
+        { "Alt raises feedback 0.22 %/px",
+          1,
+          juce::ModifierKeys::altModifier,
+          { 0.0f, -100.0f },
+          false,
+          "a_feedback",
+          40.0f,
+          62.0f },
+        { "Alt feedback stops at 120",
+          2,
+          juce::ModifierKeys::altModifier,
+          { 1000.0f, -1000.0f },
+          false,
+          "a_feedback",
+          40.0f,
+          120.0f },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        set ("a_sync", c.synced ? 1.0f : 0.0f);
+        set (c.id, c.start);
+        set ("a_depth", 0.0f);
+        stageFrames (60);
+        const float time = get ("a_time");
+        const auto from = c.part == 1 ? head (0) : railPoint (0);
+        ASSERT_EQ (stage().targetAt (from).lane, 0);
+        ASSERT_EQ ((int)stage().targetAt (from).part, c.part);
+        // In several events, so a mid-drag Shift has nothing to jump over.
+        dragBy (stage(), from, { c.move * 0.5f, c.move * 0.5f }, mods (c.modifiers));
+        EXPECT_NEAR (get (c.id), c.expected, 0.02f * std::max (1.0f, c.expected));
+        if (c.synced)
+            EXPECT_FLOAT_EQ (get ("a_time"), time) << "a synced drag leaves the time alone";
+    }
+    EXPECT_EQ (undoNameWhenRecorded ("Stage drag"), "Stage drag");
+}
+
+TEST_F (TarrowEchoStage, ShiftPressedMidDragSlowsTheRestWithoutAJump)
+{
+    set ("a_sync", 0.0f);
+    set ("a_time", 250.0f);
+    stageFrames (60);
+    const float W = (float)stage().getWidth();
+    const auto from = railPoint (0);
+    const auto held = mods (juce::ModifierKeys::leftButtonModifier);
+    const auto fine = mods (juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::shiftModifier);
+    stage().mouseDown (mouse (stage(), from, held));
+    stage().mouseDrag (mouse (stage(), from + juce::Point<float> (W / 2.0f, 0.0f), held));
+    EXPECT_NEAR (get ("a_time"), 250.0f * std::exp2 (1.5f), 1.0f);
+    stage().mouseDrag (mouse (stage(), from + juce::Point<float> (W / 2.0f, 0.0f), fine));
+    EXPECT_NEAR (get ("a_time"), 250.0f * std::exp2 (1.5f), 1.0f) << "pressing Shift moves nothing";
+    stage().mouseDrag (mouse (stage(), from + juce::Point<float> (W, 0.0f), fine));
+    stage().mouseUp (mouse (stage(), from + juce::Point<float> (W, 0.0f), {}));
+    EXPECT_NEAR (get ("a_time"), 250.0f * std::exp2 (1.875f), 2.0f) << "the second half counts a quarter";
+}
+
+TEST_F (TarrowEchoStage, DoubleClicksResetDepthOnAHeadAndFeedbackElsewhere)
+{
+    set ("a_depth", 60.0f);
+    set ("a_feedback", 90.0f);
+    stageFrames (60);
+    stage().mouseDoubleClick (mouse (stage(), head (0), mods (juce::ModifierKeys::leftButtonModifier)));
+    EXPECT_FLOAT_EQ (get ("a_depth"), 25.0f) << "back to the parameter's default";
+    EXPECT_EQ (undoNameWhenRecorded ("Reset depth"), "Reset depth");
+    stageFrames (60);
+    stage().mouseDoubleClick (mouse (stage(), railPoint (0), mods (juce::ModifierKeys::leftButtonModifier)));
+    EXPECT_FLOAT_EQ (get ("a_feedback"), 38.0f);
+    EXPECT_EQ (undoNameWhenRecorded ("Reset feedback"), "Reset feedback");
+}
+
+TEST_F (TarrowEchoStage, WheelTargetsAndReadout)
+{
+    set ("a_sync", 0.0f);
+    set ("a_time", 512.0f); // on the semitone grid about 1 ms
+    set ("a_feedback", 40.0f);
+    set ("a_depth", 10.0f);
+    stageFrames (60);
+    const auto at = railPoint (0);
+    juce::int64 t = 10000;
+    const auto wheel = [&] (int flags)
+    {
+        t += 600;
+        stage().mouseWheelMove (mouse (stage(), at, mods (flags), t), notch());
+    };
+
+    wheel (0);
+    EXPECT_NEAR (get ("a_feedback"), 45.0f, 0.01f);
+    stageFrames (1);
+    ASSERT_EQ (stage().getReadoutRows(), 1);
+    EXPECT_EQ (stage().getReadoutLabel (0), "FEEDBACK");
+    EXPECT_EQ (stage().getReadoutValue (0), "45 %");
+    EXPECT_NEAR (stage().getReadoutHoldMs(), 850.0f - 1000.0f / 60.0f, 0.01f);
+
+    wheel (juce::ModifierKeys::altModifier);
+    EXPECT_NEAR (get ("a_depth"), 15.0f, 0.01f);
+    stageFrames (1);
+    ASSERT_EQ (stage().getReadoutRows(), 1);
+    EXPECT_EQ (stage().getReadoutLabel (0), "DEPTH");
+    EXPECT_EQ (stage().getReadoutValue (0), "15 BACK");
+
+    wheel (juce::ModifierKeys::shiftModifier | juce::ModifierKeys::altModifier);
+    EXPECT_NEAR (get ("a_depth"), 16.0f, 0.01f) << "Shift steps 1";
+
+    wheel (juce::ModifierKeys::commandModifier);
+    EXPECT_NEAR (get ("a_time"), 512.0f * std::exp2 (1.0f / 12.0f), 0.5f);
+    stageFrames (1);
+    EXPECT_EQ (stage().getReadoutLabel (0), "TIME");
+
+    set ("a_sync", 1.0f);
+    set ("a_division", 13.0f);
+    stageFrames (5);
+    wheel (juce::ModifierKeys::commandModifier);
+    EXPECT_EQ ((int)get ("a_division"), 15) << "one note value longer";
+    EXPECT_EQ (undoNameWhenRecorded ("Stage wheel"), "Stage wheel");
+
+    set ("a_depth", 0.3f);
+    stageFrames (60);
+    stage().mouseWheelMove (mouse (stage(), at, mods (juce::ModifierKeys::altModifier), t + 10000),
+                            juce::MouseWheelDetails{});
+    stage().mouseWheelMove (mouse (stage(), at, mods (juce::ModifierKeys::altModifier), t + 10600), notch (-0.42f));
+    EXPECT_NEAR (get ("a_depth"), 0.0f, 0.01f);
+    stageFrames (1);
+    EXPECT_EQ (stage().getReadoutValue (0), "MID");
+
+    const float before = get ("a_feedback");
+    stage().mouseWheelMove (mouse (stage(), { 2.0f, 2.0f }, {}, t + 20000), notch());
+    EXPECT_FLOAT_EQ (get ("a_feedback"), before) << "empty stage changes nothing";
+}
+
+TEST_F (TarrowEchoStage, LaneMenuItemsAndActions)
+{
+    set ("b_character", 3.0f);
+    const auto menu = stage().buildLaneMenu (1);
+    juce::StringArray texts;
+    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+        texts.add (it.getItem().isSeparator ? "-" : it.getItem().text);
+    EXPECT_EQ (texts.joinIntoString ("|"), "Engine B  GHOST|Engine on|Sync to host|Reverse repeats|-|Reset time|"
+                                           "Reset feedback|Reset depth|Reset this engine|-|Copy B to A");
+
+    for (const auto* suffix : EchoStageDisplay::engineSuffixes())
+    {
+        auto& from = parameter (skerrow::engineParamId (1, suffix));
+        from.setValueNotifyingHost (
+            juce::jlimit (0.0f, 1.0f, 1.0f - parameter (skerrow::engineParamId (0, suffix)).getValue()));
+    }
+    stage().applyLaneMenuResult (1, EchoStageDisplay::copyToOther);
+    int copied = 0;
+    for (const auto* suffix : EchoStageDisplay::engineSuffixes())
+    {
+        const float a = parameter (skerrow::engineParamId (0, suffix)).getValue();
+        const float b = parameter (skerrow::engineParamId (1, suffix)).getValue();
+        EXPECT_NEAR (a, b, 1e-6f) << suffix;
+        copied += std::abs (a - b) <= 1e-6f ? 1 : 0;
+    }
+    EXPECT_EQ (copied, 21);
+    EXPECT_EQ (undoNameWhenRecorded ("Copy B to A"), "Copy B to A");
+
+    set ("a_time", 900.0f);
+    stage().applyLaneMenuResult (0, EchoStageDisplay::resetTime);
+    EXPECT_FLOAT_EQ (get ("a_time"), 500.0f);
+    EXPECT_EQ (undoNameWhenRecorded ("Reset time"), "Reset time");
+    const float on = get ("a_on");
+    stage().applyLaneMenuResult (0, EchoStageDisplay::toggleOn);
+    EXPECT_NE (get ("a_on"), on);
+}

@@ -1,0 +1,235 @@
+#include "tests/products/tarrow/ui/EditorFixture.h"
+
+using namespace skerrowui;
+
+using TarrowEditorWindow = TarrowEditorFixture;
+
+TEST_F (TarrowEditorWindow, SizeLimitsAspectAndTitle)
+{
+    EXPECT_EQ (editor->getWidth(), 1240);
+    EXPECT_EQ (editor->getHeight(), 840);
+    auto* constrainer = editor->getConstrainer();
+    ASSERT_NE (constrainer, nullptr);
+    EXPECT_EQ (constrainer->getMinimumWidth(), 1000);
+    EXPECT_EQ (constrainer->getMinimumHeight(), 680);
+    EXPECT_EQ (constrainer->getMaximumWidth(), 1860);
+    EXPECT_EQ (constrainer->getMaximumHeight(), 1260);
+    EXPECT_DOUBLE_EQ (constrainer->getFixedAspectRatio(), 1240.0 / 840.0);
+    EXPECT_EQ (editor->getTitle(), "Talvane Tarrow Delay");
+
+    for (const auto size : { juce::Point<int> (1000, 680), juce::Point<int> (1860, 1260) })
+    {
+        editor->setSize (size.x, size.y);
+        frame();
+        const auto& l = editor->getLayout();
+        EXPECT_EQ (l.strip.getBottom(), size.y);
+        EXPECT_EQ (l.floatingBar.getBottom(), l.strip.getY() - 12);
+        EXPECT_TRUE (editor->column (1).getBounds().getRight() <= l.floatingBar.getWidth());
+    }
+}
+
+TEST_F (TarrowEditorWindow, PresetStepsWrapBothWays)
+{
+    const int last = processor->getNumPrograms() - 1;
+    ASSERT_EQ (last, 44);
+    processor->setCurrentProgram (last);
+    frame (20);
+    editor->getNextButton().onClick();
+    EXPECT_EQ (processor->getCurrentProgram(), 0);
+    EXPECT_EQ (editor->getPresetBox().getSelectedId(), 1);
+    editor->getPreviousButton().onClick();
+    EXPECT_EQ (processor->getCurrentProgram(), last);
+
+    EXPECT_TRUE (editor->keyPressed (juce::KeyPress (']')));
+    EXPECT_EQ (processor->getCurrentProgram(), 0);
+    EXPECT_TRUE (editor->keyPressed (juce::KeyPress ('[')));
+    EXPECT_EQ (processor->getCurrentProgram(), last);
+    EXPECT_EQ (editor->getPresetBox().getSelectedId(), last + 1);
+    EXPECT_EQ (editor->getPresetBox().getText(), "Static Between Stations");
+}
+
+TEST_F (TarrowEditorWindow, PresetBoxListsTheBankBySection)
+{
+    auto& box = editor->getPresetBox();
+    EXPECT_EQ (box.getNumItems(), 45);
+    EXPECT_EQ (box.getItemText (0), "Default");
+    EXPECT_EQ (box.getItemId (1), 2);
+    EXPECT_EQ (box.getItemText (1), "Tape Slap 120");
+    int headings = 0;
+    for (juce::PopupMenu::MenuItemIterator it (*box.getRootMenu()); it.next();)
+        headings += it.getItem().isSectionHeader ? 1 : 0;
+    EXPECT_EQ (headings, 6);
+}
+
+TEST_F (TarrowEditorWindow, UserPresetNameClearedByStepsAndButtonsKeptByTheAKey)
+{
+    const auto showUserPreset = [this]
+    {
+        processor->sharedName.restore ({ -1, "My Echo" });
+        editor->syncPresetBox();
+        EXPECT_EQ (editor->getPresetBox().getText(), "My Echo");
+    };
+
+    showUserPreset();
+    EXPECT_TRUE (editor->keyPressed (juce::KeyPress ('a')));
+    EXPECT_TRUE (processor->usingB.load());
+    frame (20);
+    EXPECT_EQ (editor->getPresetBox().getText(), "My Echo") << "the A key keeps the name";
+
+    editor->getPresets().slotA.onClick();
+    EXPECT_FALSE (processor->usingB.load());
+    frame (20);
+    EXPECT_NE (editor->getPresetBox().getText(), "My Echo") << "the A button clears it";
+
+    showUserPreset();
+    editor->stepPreset (1);
+    frame (20);
+    EXPECT_NE (editor->getPresetBox().getText(), "My Echo");
+}
+
+TEST_F (TarrowEditorWindow, BypassKeyButNotInATextField)
+{
+    EXPECT_TRUE (editor->keyPressed (juce::KeyPress ('b')));
+    EXPECT_FLOAT_EQ (get ("bypass"), 1.0f);
+    EXPECT_EQ (undoNameWhenRecorded ("Bypass"), "Bypass");
+    for (int waited = 0; waited < 3000 && !editor->getBypassButton().getToggleState(); waited += 20)
+        pump (20);
+    EXPECT_TRUE (editor->getBypassButton().getToggleState());
+
+    auto* entry = editor->stripKnob (EditorLayout::mix).getEntry();
+    ASSERT_NE (entry, nullptr);
+    editor->toFront (true);
+    entry->beginEditing();
+    ASSERT_TRUE (entry->isEditing());
+    if (dynamic_cast<juce::TextEditor*> (juce::Component::getCurrentlyFocusedComponent()) == nullptr)
+        GTEST_SKIP() << "the window manager did not give the window keyboard focus";
+    EXPECT_FALSE (editor->keyPressed (juce::KeyPress ('b')));
+    EXPECT_FLOAT_EQ (get ("bypass"), 1.0f);
+}
+
+TEST_F (TarrowEditorWindow, HostProgramChangesShowWithin20Frames)
+{
+    settle();
+    processor->setCurrentProgram (5);
+    frame (20);
+    EXPECT_EQ (editor->getPresetBox().getSelectedId(), 6);
+}
+
+TEST_F (TarrowEditorWindow, HostChangesToEngineSwitchesLeaveTheFocusedEngine)
+{
+    settle();
+    ASSERT_EQ (editor->getStage().getSelectedLane(), 0);
+    for (const auto* id : { "b_on", "b_reverse", "b_noise", "b_sync" })
+        set (id, get (id) > 0.5f ? 0.0f : 1.0f);
+    // The buttons follow through their attachments' asynchronous updates.
+    auto& reverse = editor->column (1).getReverseButton();
+    for (int waited = 0; waited < 3000 && !reverse.getToggleState(); waited += 20)
+        pump (20);
+    ASSERT_TRUE (reverse.getToggleState());
+    frame (5);
+    EXPECT_EQ (editor->getStage().getSelectedLane(), 0);
+    EXPECT_TRUE (editor->column (0).isFocused());
+}
+
+TEST_F (TarrowEditorWindow, ReducedEffectsPaceFramesAt30Ms)
+{
+    EXPECT_DOUBLE_EQ (editor->getMinimumFrameInterval(), 0.0125);
+    editor->applyReducedEffects (true);
+    EXPECT_DOUBLE_EQ (editor->getMinimumFrameInterval(), 0.03);
+    EXPECT_TRUE (editor->getStage().isReducedEffects());
+    editor->applyReducedEffects (false);
+    EXPECT_DOUBLE_EQ (editor->getMinimumFrameInterval(), 0.0125);
+}
+
+TEST_F (TarrowEditorWindow, RevealEndsAfter520MsAndAccentFollowsTheFocusedEngine)
+{
+    EXPECT_EQ (editor->getReveal().state, vantor4::glass::Reveal::hidden);
+    frame (40);
+    EXPECT_EQ (editor->getReveal().state, vantor4::glass::Reveal::shown);
+    EXPECT_EQ (editor->getAccent(), juce::Colour (0xffffa94d)) << "engine A is Tape";
+    editor->focusEngine (1);
+    frame (30);
+    EXPECT_EQ (editor->getAccent(), juce::Colour (0xffc46bff)) << "engine B is Bucket";
+    EXPECT_FALSE (editor->column (0).isFocused());
+    EXPECT_NEAR (editor->column (0).getFeedbackKnob().getAlpha(), 0.78f, 0.004f) << "the other column dims";
+    EXPECT_FLOAT_EQ (editor->column (1).getFeedbackKnob().getAlpha(), 1.0f);
+    set ("b_character", 3.0f);
+    frame (30);
+    EXPECT_EQ (editor->getAccent(), juce::Colour (0xff86efc1));
+}
+
+TEST_F (TarrowEditorWindow, StripTextsResetsAndOutputDetent)
+{
+    struct Case
+    {
+        int knob;
+        double value;
+        const char* text;
+        double reset;
+    };
+    const Case cases[] = {
+        { EditorLayout::release, 250.0, "250 ms", 250.0 }, { EditorLayout::attack, 5.0, "5.0 ms", 5.0 },
+        { EditorLayout::mix, 22.0, "22.0 %", 22.0 },       { EditorLayout::width, 100.0, "100.0 %", 100.0 },
+        { EditorLayout::output, 0.0, "0.0 dB", 0.0 },      { EditorLayout::swing, 50.0, "50.0 %", 50.0 },
+    };
+    for (const auto& c : cases)
+    {
+        auto& slider = editor->stripKnob (c.knob).getSlider();
+        EXPECT_EQ (slider.getTextFromValue (c.value), c.text);
+        EXPECT_NEAR (slider.getDoubleClickReturnValue(), c.reset, 1e-4);
+    }
+
+    const auto& feel = editor->stripKnob (EditorLayout::output).getSlider().feel;
+    EXPECT_DOUBLE_EQ (feel.snapToDetent (0.3), 0.0) << "0 dB catches within 0.35 dB";
+    EXPECT_DOUBLE_EQ (feel.snapToDetent (2.1), 2.0) << "whole decibels within 0.15 dB";
+    EXPECT_DOUBLE_EQ (feel.snapToDetent (2.3), 2.3);
+
+    // Wheel steps of the duck times are ratios, not milliseconds.
+    set ("duckAttack", 10.0f);
+    auto& atk = editor->stripKnob (EditorLayout::attack).getSlider();
+    atk.mouseWheelMove (mouse (atk, { 5.0f, 5.0f }, {}, 5000), notch());
+    EXPECT_NEAR (get ("duckAttack") / 10.0f, 1.1f, 0.06f);
+}
+
+TEST_F (TarrowEditorWindow, ShortcutRowsAndTheSheet)
+{
+    const auto& rows = editor->getShortcuts().entries;
+    juce::StringArray tarrowRows;
+    for (const auto& row : rows)
+        if (row.section == "TARROW DELAY")
+            tarrowRows.add (row.keysText + "=" + row.description);
+    EXPECT_EQ (tarrowRows.joinIntoString ("|"),
+               juce::String::fromUTF8 ("CTRL Z=Undo|CMD SHIFT Z=Redo|[=Previous preset|]=Next preset|"
+                                       "1=Focused engine's page: MACHINE|2=Focused engine's page: FILTER|"
+                                       "3=Focused engine's page: SPACE|4=Focused engine's page: OUT|"
+                                       "A=Toggle the A / B slot|B=Toggle bypass|?=Open this shortcut sheet|"
+                                       "ESC=Close this sheet"));
+
+    EXPECT_TRUE (editor->keyPressed (juce::KeyPress ('3')));
+    EXPECT_EQ (editor->column (0).getCurrentPage(), EngineColumn::space);
+
+    EXPECT_TRUE (editor->keyPressed (juce::KeyPress ('/', juce::ModifierKeys::shiftModifier, '?')));
+    EXPECT_TRUE (editor->isShortcutSheetShowing());
+    EXPECT_FALSE (editor->keyPressed (juce::KeyPress ('/', juce::ModifierKeys::shiftModifier, '?')));
+    EXPECT_TRUE (editor->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
+    EXPECT_FALSE (editor->isShortcutSheetShowing());
+}
+
+TEST_F (TarrowEditorWindow, PaintsItsWindow)
+{
+    settle();
+    auto image = editor->createComponentSnapshot (editor->getLocalBounds());
+    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("tarrow-snapshots");
+    folder.createDirectory();
+    juce::PNGImageFormat png;
+    juce::FileOutputStream out (folder.getChildFile ("tarrow-window.png"));
+    out.setPosition (0);
+    out.truncate();
+    EXPECT_TRUE (png.writeImageToStream (image, out));
+
+    std::set<juce::uint32> colours;
+    for (int y = 0; y < image.getHeight(); y += 3)
+        for (int x = 0; x < image.getWidth(); x += 3)
+            colours.insert (image.getPixelAt (x, y).getARGB());
+    EXPECT_GT (colours.size(), 500u);
+}
