@@ -99,6 +99,6 @@ void setParameterAsGesture (juce::RangedAudioParameter& parameter, juce::UndoMan
                             juce::Component::SafePointer<ParameterValueEntry> entry);
 
 // Ends the entry's open coalesced gesture, then, when the component is still
-// there and is a value entry, gives it the spec for its wheel and key steps.
+// there and is a value entry, gives it the feel for its wheel and key steps.
 void setEntryFeel (juce::Component* entry, const FeelSpec& feel);
 } // namespace vantor4::ui
