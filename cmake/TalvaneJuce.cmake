@@ -77,3 +77,5 @@ else()
     file(CONFIGURE OUTPUT "${TALVANE_VST3_WRAPPER_FIX_DIR}/juce_audio_processors/format_types/juce_VST3Common.h"
         CONTENT "${vst3_common_text}" @ONLY)
 endif()
+
+include("${CMAKE_CURRENT_LIST_DIR}/TalvaneJucePeerClock.cmake")

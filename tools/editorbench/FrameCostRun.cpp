@@ -1,12 +1,12 @@
 #include "tools/editorbench/AudioFeeder.h"
 #include "tools/editorbench/CpuClock.h"
 #include "tools/editorbench/EditorBenchmark.h"
-#include "tools/editorbench/MessagePump.h"
 
 #include "products/cavorn/CavornReverbAudioProcessor.h"
 #include "products/cavorn/ui/LightField.h"
 #include "tests/host/EditorWindow.h"
 #include "tests/support/FindComponent.h"
+#include "tests/support/MessagePump.h"
 #include "tests/support/XErrors.h"
 
 #include <algorithm>
@@ -55,7 +55,7 @@ void runFrameCost()
     editor->setTopLeftPosition (0, 0);
     editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
     editor->setVisible (true);
-    runMessagesFor (1.5); // mapped, painted, revealed
+    test::runMessagesFor (1.5); // mapped, painted, revealed
 
     auto* field = test::findComponent<cavorn::ui::LightField> (*editor);
     if (field == nullptr)
@@ -69,10 +69,10 @@ void runFrameCost()
 
     AudioFeeder feeder (processor, rate, block);
     feeder.start();
-    runMessagesFor (1.0); // the light comes up
+    test::runMessagesFor (1.0); // the light comes up
     probe.stamps.clear();
     const double cpuStart = threadCpuSeconds();
-    runMessagesFor (seconds);
+    const double wall = test::runMessagesFor (seconds).wallSeconds;
     const double cpu = threadCpuSeconds() - cpuStart;
     feeder.stop();
 
@@ -83,14 +83,14 @@ void runFrameCost()
     const auto count = probe.stamps.size();
     std::printf ("Frame cost while the light field plays (%d x %d, in process)\n", editor->getWidth(),
                  editor->getHeight());
-    std::printf ("  %.1f frames/s; message thread %.2f %% of a core\n", (double)count / seconds, 100.0 * cpu / seconds);
+    std::printf ("  %.1f frames/s; message thread %.2f %% of a core\n", (double)count / wall, 100.0 * cpu / wall);
     std::printf ("  per frame (ms of CPU): mean %.3f, median %.3f, p95 %.3f, worst %.3f\n",
                  count > 0 ? 1000.0 * cpu / (double)count : 0.0, percentile (frames, 0.5), percentile (frames, 0.95),
                  percentile (frames, 1.0));
 
     field->removeChildComponent (&probe);
     editor.reset();
-    runMessagesFor (0.1);
+    test::runMessagesFor (0.1);
     processor.releaseResources();
 }
 } // namespace talvane::bench

@@ -1,10 +1,10 @@
 #include "tools/editorbench/AudioFeeder.h"
 #include "tools/editorbench/CpuClock.h"
 #include "tools/editorbench/EditorBenchmark.h"
-#include "tools/editorbench/MessagePump.h"
 
 #include "tests/host/EditorWindow.h"
 #include "tests/host/PluginHost.h"
+#include "tests/support/MessagePump.h"
 #include "tests/support/XErrors.h"
 
 #include <cstdio>
@@ -16,12 +16,13 @@ namespace
 constexpr double kRate = 48000.0;
 constexpr int kBlock = 256;
 
-// Runs the message loop for `seconds` and returns the process CPU it took.
+// Runs the message loop for `seconds` and returns the share of a core the
+// process took meanwhile.
 double pumpAndMeasure (double seconds)
 {
     const double start = processCpuSeconds();
-    runMessagesFor (seconds);
-    return processCpuSeconds() - start;
+    const double wall = test::runMessagesFor (seconds).wallSeconds;
+    return (processCpuSeconds() - start) / wall;
 }
 // The floor any window pays in this host: an empty one of the same size,
 // measured before a plug-in is loaded (a loaded plug-in without a window
@@ -33,8 +34,8 @@ double emptyWindowShare()
     empty.setSize (1100, 740);
     empty.addToDesktop (juce::ComponentPeer::windowHasTitleBar);
     empty.setVisible (true);
-    runMessagesFor (1.0);
-    return pumpAndMeasure (10.0) / 10.0;
+    test::runMessagesFor (1.0);
+    return pumpAndMeasure (10.0);
 }
 } // namespace
 
@@ -55,7 +56,7 @@ void runHostedEditor (const char* bundleFolder)
     }
     test::tolerateXErrors(); // the plug-in's own JUCE may have put Xlib's default back
     plugin->prepareToPlay (kRate, kBlock);
-    runMessagesFor (0.5);
+    test::runMessagesFor (0.5);
 
     std::printf ("Hosted editor (%s), 1100 x 740, software renderer\n", bundle.getFullPathName().toRawUTF8());
     std::printf ("  floor:   %6.2f %% of a core for an empty window of that size\n", 100.0 * floor);
@@ -63,25 +64,27 @@ void runHostedEditor (const char* bundleFolder)
     const double openStart = processCpuSeconds();
     test::EditorWindow window (*plugin);
     window.show();
-    const double open = processCpuSeconds() - openStart + pumpAndMeasure (5.0);
+    test::runMessagesFor (5.0);
+    const double open = processCpuSeconds() - openStart;
     std::printf ("  open:    %6.3f s CPU over the first 5 s\n", open);
 
     const double idle = pumpAndMeasure (10.0);
-    std::printf ("  idle:    %6.2f %% of a core\n", 100.0 * idle / 10.0);
+    std::printf ("  idle:    %6.2f %% of a core (%.2f %% above the empty window)\n", 100.0 * idle,
+                 100.0 * (idle - floor));
 
     {
         AudioFeeder feeder (*plugin, kRate, kBlock);
         const double start = processCpuSeconds();
         feeder.start();
-        runMessagesFor (10.0);
+        const double wall = test::runMessagesFor (10.0).wallSeconds;
         feeder.stop();
         const double total = processCpuSeconds() - start;
         std::printf ("  playing: %6.2f %% of a core for the window (%.2f %% with the audio thread)\n",
-                     100.0 * (total - feeder.cpuSeconds()) / 10.0, 100.0 * total / 10.0);
+                     100.0 * (total - feeder.cpuSeconds()) / wall, 100.0 * total / wall);
     }
 
     const double after = pumpAndMeasure (10.0);
-    std::printf ("  after:   %6.2f %% of a core over 10 s once the noise stopped\n", 100.0 * after / 10.0);
+    std::printf ("  after:   %6.2f %% of a core over 10 s once the noise stopped\n", 100.0 * after);
 
     window.close();
     plugin->releaseResources();

@@ -4,9 +4,9 @@
 
 namespace vantor4::ui
 {
-FramePacer::FramePacer (juce::Component& ownerToPace)
-    : owner (ownerToPace), vblank (&ownerToPace, [this] { verticalBlank (FrameWatchdog::clockSeconds()); })
+FramePacer::FramePacer (juce::Component& ownerToPace) : owner (ownerToPace)
 {
+    attachToVerticalBlank (true);
     watchdog.isActive = [this] { return !isActive || isActive(); };
     watchdog.onFrame = [this] (float intervalMs)
     {
@@ -40,8 +40,21 @@ void FramePacer::setResting (bool shouldRest)
         owner.addMouseListener (&inputWake, true);
         listening = true;
     }
+    // A resting owner leaves the vertical blank: with no listener the
+    // window's clock can stop, and the watchdog's slow timer brings frames.
+    attachToVerticalBlank (!resting);
     if (started)
         start();
+}
+
+void FramePacer::attachToVerticalBlank (bool attach)
+{
+    if (attach == !vblank.isEmpty())
+        return;
+    if (attach)
+        vblank = juce::VBlankAttachment (&owner, [this] { verticalBlank (FrameWatchdog::clockSeconds()); });
+    else
+        vblank = juce::VBlankAttachment();
 }
 
 void FramePacer::verticalBlank (double now)

@@ -14,9 +14,10 @@ namespace vantor4::ui
 // onFrame with the time since the frame before in ms (at most 100; one
 // nominal 60 Hz interval for the first vertical-blank frame). An owner whose
 // frames have stopped moving anything lets the pacer rest: frames then come
-// only every restingInterval, enough to notice that something starts to
-// move, and the watchdog's timer slows down to match; pointer input anywhere
-// in the owner brings the full rate back at once. Message thread.
+// only every restingInterval from the watchdog's timer, enough to notice that
+// something starts to move, and the pacer leaves the vertical blank so the
+// window's own clock can stop. Pointer input anywhere in the owner brings the
+// full rate back at once. Message thread.
 class FramePacer
 {
 public:
@@ -43,6 +44,8 @@ public:
     bool isResting() const noexcept { return resting; }
 
 private:
+    void attachToVerticalBlank (bool attach);
+
     struct InputWake : juce::MouseListener
     {
         explicit InputWake (FramePacer& p) : pacer (p) {}

@@ -1,0 +1,131 @@
+# JUCE 7.0.5's Linux window runs a vertical-blank timer (100 Hz when the
+# display reports no refresh rate) for as long as the window exists, so every
+# open editor wakes the host's message thread 100 times a second with nothing
+# to draw. The module library compiles juce_gui_basics from a copy whose
+# window slows that clock to once a second while no vertical-blank listener
+# is attached and nothing waits to be painted or blitted, and stops it once
+# the back buffer is released (JUCE releases it after 3 s unused); a repaint
+# or a new listener brings the full rate back. The copy is made from the installed JUCE at
+# configure time; every other file of the module is the installed one.
+
+set(gui_dir "${JUCE_MODULES_DIR}/juce_gui_basics")
+set(fix_dir "${CMAKE_BINARY_DIR}/juce-fixes/juce_gui_basics")
+
+set(windowing "native/juce_linux_Windowing.cpp")
+set(attachment "windows/juce_VBlankAttachement.cpp")
+
+file(READ "${gui_dir}/${windowing}" windowing_text)
+file(READ "${gui_dir}/${attachment}" attachment_text)
+
+set(peer_clock_ok TRUE)
+macro(peer_clock_replace var old new)
+    string(FIND "${${var}}" "${old}" at)
+    if(at EQUAL -1)
+        set(peer_clock_ok FALSE)
+    else()
+        string(REPLACE "${old}" "${new}" ${var} "${${var}}")
+    endif()
+endmacro()
+
+# A repaint wakes the clock.
+peer_clock_replace(windowing_text [==[
+        if (repainter != nullptr)
+            repainter->repaint (area.getIntersection (bounds.withZeroOrigin()));
+    }
+]==] [==[
+        if (repainter != nullptr)
+            repainter->repaint (area.getIntersection (bounds.withZeroOrigin()));
+
+        startVBlankClock();
+    }
+]==])
+
+# The repaint manager says when it has nothing left to do.
+peer_clock_replace(windowing_text [==[
+        void repaint (Rectangle<int> area)
+        {
+            regionsNeedingRepaint.add (area * peer.currentScaleFactor);
+        }
+]==] [==[
+        void repaint (Rectangle<int> area)
+        {
+            regionsNeedingRepaint.add (area * peer.currentScaleFactor);
+        }
+
+        // Nothing waits to be painted or blitted.
+        bool isIdle() const
+        {
+            return regionsNeedingRepaint.isEmpty()
+                && XWindowSystem::getInstance()->getNumPaintsPendingForWindow (peer.windowH) == 0;
+        }
+
+        bool holdsImage() const { return ! image.isNull(); }
+]==])
+
+# The clock stops once idle with nobody listening.
+peer_clock_replace(windowing_text [==[
+        if (repainter != nullptr)
+            repainter->dispatchDeferredRepaints();
+    }
+]==] [==[
+        if (repainter != nullptr)
+            repainter->dispatchDeferredRepaints();
+
+        // With nobody listening and nothing to paint, the clock ticks once a
+        // second until the back buffer is released, then stops.
+        if (vBlankListeners.isEmpty() && (repainter == nullptr || repainter->isIdle()))
+        {
+            if (repainter != nullptr && repainter->holdsImage())
+                vBlankManager.startTimer (1000);
+            else
+                vBlankManager.stopTimer();
+        }
+    }
+
+    void startVBlankClock()
+    {
+        if (vBlankManager.getTimerInterval() != 1000 / vBlankHz)
+            vBlankManager.startTimerHz (vBlankHz);
+    }
+
+    int vBlankHz = 100;
+]==])
+
+# The rate is kept for restarts, and compared as an interval (the installed
+# code compares the interval in ms with the rate in Hz and restarts the timer
+# on every move).
+peer_clock_replace(windowing_text [==[
+            if (vBlankManager.getTimerInterval() != frequencyToUse)
+                vBlankManager.startTimerHz (frequencyToUse);
+]==] [==[
+            vBlankHz = frequencyToUse;
+
+            if (vBlankManager.getTimerInterval() != 1000 / frequencyToUse)
+                vBlankManager.startTimerHz (frequencyToUse);
+]==])
+
+# A new listener wakes its window's clock.
+peer_clock_replace(attachment_text [==[
+            peer->addVBlankListener (this);
+]==] [==[
+            peer->addVBlankListener (this);
+           #if JUCE_LINUX || JUCE_BSD
+            peer->repaint ({});
+           #endif
+]==])
+
+if(NOT peer_clock_ok)
+    message(STATUS "JUCE's Linux window clock differs from 7.0.5's; compiled as installed")
+else()
+    file(CONFIGURE OUTPUT "${fix_dir}/${windowing}" CONTENT "${windowing_text}" @ONLY)
+    file(CONFIGURE OUTPUT "${fix_dir}/${attachment}" CONTENT "${attachment_text}" @ONLY)
+    configure_file("${gui_dir}/juce_gui_basics.cpp" "${fix_dir}/juce_gui_basics.cpp" COPYONLY)
+
+    # The copy finds its two edited neighbours first, every other file in the
+    # installed module.
+    set_source_files_properties("${gui_dir}/juce_gui_basics.cpp"
+        TARGET_DIRECTORY talvane_juce PROPERTIES HEADER_FILE_ONLY ON)
+    target_sources(talvane_juce PRIVATE "${fix_dir}/juce_gui_basics.cpp")
+    set_source_files_properties("${fix_dir}/juce_gui_basics.cpp"
+        TARGET_DIRECTORY talvane_juce PROPERTIES COMPILE_OPTIONS "-iquote;${gui_dir}")
+endif()
