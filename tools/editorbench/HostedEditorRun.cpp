@@ -5,6 +5,7 @@
 #include "tests/host/EditorWindow.h"
 #include "tests/host/PluginHost.h"
 #include "tests/support/MessagePump.h"
+#include "tests/support/Pointer.h"
 #include "tests/support/XErrors.h"
 
 #include <cstdio>
@@ -60,6 +61,10 @@ void runHostedEditor (const char* bundleFolder)
 
     std::printf ("Hosted editor (%s), 1100 x 740, software renderer\n", bundle.getFullPathName().toRawUTF8());
     std::printf ("  floor:   %6.2f %% of a core for an empty window of that size\n", 100.0 * floor);
+
+    // Nobody at the screen: the pointer rests away from every window.
+    if (const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
+        test::movePointerTo (display->totalArea.getRight() - 1, display->totalArea.getBottom() - 1);
 
     const double openStart = processCpuSeconds();
     test::EditorWindow window (*plugin);

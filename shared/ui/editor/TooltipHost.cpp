@@ -6,24 +6,42 @@ using Settings = detail::SharedSettingsFile;
 
 TooltipHost::TooltipHost (juce::Component& ownerIn) : owner (ownerIn), delayMs (700), settings (Settings::instance())
 {
+    owner.addMouseListener (&pointerWatch, true);
     setTooltipsEnabled (Settings::getBool (settings, kShowTooltipsKey, true));
 }
 
 TooltipHost::~TooltipHost()
 {
+    owner.removeMouseListener (&pointerWatch);
     window.reset();
     settings.reset();
 }
 
 void TooltipHost::setTooltipsEnabled (bool on)
 {
-    if (!on)
-    {
-        window.reset();
-        return;
-    }
+    enabled = on;
+    updateWindow();
+}
 
-    if (window == nullptr)
+// Leaving one child for another, or for the tooltip itself, stays inside.
+void TooltipHost::PointerWatch::mouseExit (const juce::MouseEvent& e)
+{
+    host.setPointerInside (host.owner.isShowing() && host.owner.getScreenBounds().contains (e.getScreenPosition()));
+}
+
+void TooltipHost::setPointerInside (bool inside)
+{
+    if (inside == pointerInside)
+        return;
+    pointerInside = inside;
+    updateWindow();
+}
+
+void TooltipHost::updateWindow()
+{
+    if (!enabled || !pointerInside)
+        window.reset();
+    else if (window == nullptr)
         window = std::make_unique<GlassTooltipWindow> (&owner, delayMs);
 }
 
@@ -35,12 +53,12 @@ void TooltipHost::addOptionsSection (juce::PopupMenu& menu)
 
     menu.addSectionHeader ("OPTIONS");
 
-    menu.addItem ("Show tooltips", true, window != nullptr,
+    menu.addItem ("Show tooltips", true, enabled,
                   [this, safeOwner]
                   {
                       if (safeOwner == nullptr)
                           return;
-                      const bool newState = window == nullptr;
+                      const bool newState = !enabled;
                       Settings::setValue (settings, kShowTooltipsKey, newState);
                       setTooltipsEnabled (newState);
                   });

@@ -208,8 +208,6 @@ TEST (EditorServicesGui, OpensPaintsShowsMenuAndSheetAndCloses)
     presets.get().getChildFile ("Stored One.tqpreset").replaceWithData (text.data(), text.size());
 
     auto editor = std::make_unique<ServicesEditor> (processor, cell, presets.get());
-    juce::Component::SafePointer<juce::Component> tooltipWindow (editor->tooltips.window.get());
-    ASSERT_NE (tooltipWindow, nullptr);
 
     EXPECT_FALSE (editor->renderer.applied);
     editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
@@ -217,6 +215,9 @@ TEST (EditorServicesGui, OpensPaintsShowsMenuAndSheetAndCloses)
     editor->setVisible (true);
     editor->toFront (true);
     pump (600);
+    // Present while the pointer is over the editor (another program on the
+    // display may have it elsewhere).
+    juce::Component::SafePointer<juce::Component> tooltipWindow (editor->tooltips.window.get());
 
     // The renderer was chosen once a peer existed: the software engine.
     EXPECT_TRUE (editor->renderer.applied);

@@ -165,14 +165,12 @@ TEST_F (HostFixture, StartsFromTheSharedSettingAndTogglesTooltips)
     Settings::setValue (Settings::instance(), "showTooltips", true);
     juce::Component editor;
     TooltipHost host (editor);
-    ASSERT_NE (host.window, nullptr);
-    EXPECT_EQ (host.window->getParentComponent(), &editor);
-    EXPECT_FALSE (host.window->isOpaque());
-    EXPECT_NE (dynamic_cast<GlassTooltipLookAndFeel*> (&host.window->getLookAndFeel()), nullptr);
+    EXPECT_TRUE (host.tooltipsEnabled());
+    EXPECT_EQ (host.window, nullptr); // made once the pointer comes over the editor
 
     // setTooltipsEnabled never writes the setting.
     host.setTooltipsEnabled (false);
-    EXPECT_EQ (host.window, nullptr);
+    EXPECT_FALSE (host.tooltipsEnabled());
     EXPECT_EQ (editor.getNumChildComponents(), 0);
     EXPECT_EQ (storedValue ("showTooltips"), "1");
 }
@@ -227,7 +225,7 @@ TEST_F (HostFixture, OptionsMenuItemsWriteTheFileBeforeReturning)
     EXPECT_FALSE (findItem (next, "Check for updates")->isTicked);
     EXPECT_TRUE (findItem (next, "Reduce visual effects")->isTicked);
     findItem (next, "Show tooltips")->action();
-    EXPECT_NE (host.window, nullptr);
+    EXPECT_TRUE (host.tooltipsEnabled());
     EXPECT_EQ (storedValue ("showTooltips"), "1");
 }
 
