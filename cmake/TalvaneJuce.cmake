@@ -79,3 +79,4 @@ else()
 endif()
 
 include("${CMAKE_CURRENT_LIST_DIR}/TalvaneJucePeerClock.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/TalvaneJucePluginThread.cmake")

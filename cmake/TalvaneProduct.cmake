@@ -97,6 +97,7 @@ function(talvane_add_product target)
         if(TALVANE_VST3_WRAPPER_FIX_DIR)
             target_include_directories(${target}_VST3 BEFORE PRIVATE "${TALVANE_VST3_WRAPPER_FIX_DIR}")
         endif()
+        talvane_use_fixed_vst3_client(${target}_VST3)
     endif()
 
     # Where the build leaves each deliverable, for tests and the installer.

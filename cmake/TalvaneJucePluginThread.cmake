@@ -1,0 +1,75 @@
+# JUCE 7.0.5's plug-in client on Linux services its messages on a thread of
+# its own until the host lends its run loop (when a window first opens), and
+# that thread polls its queue every millisecond: a loaded plug-in without a
+# window kept a few per cent of a core busy. Each VST3 deliverable compiles
+# the client from a copy whose thread sleeps until a message arrives and is
+# woken to stop. The copy is made from the installed JUCE at configure time;
+# every other file of the client is the installed one.
+
+set(TALVANE_JUCE_CLIENT_DIR "${JUCE_MODULES_DIR}/juce_audio_plugin_client")
+set(client_fix_dir "${CMAKE_BINARY_DIR}/juce-fixes/juce_audio_plugin_client")
+set(thread_header "utility/juce_LinuxMessageThread.h")
+
+file(READ "${TALVANE_JUCE_CLIENT_DIR}/${thread_header}" thread_text)
+
+set(plugin_thread_ok TRUE)
+macro(plugin_thread_replace old new)
+    string(FIND "${thread_text}" "${old}" at)
+    if(at EQUAL -1)
+        set(plugin_thread_ok FALSE)
+    else()
+        string(REPLACE "${old}" "${new}" thread_text "${thread_text}")
+    endif()
+endmacro()
+
+# Asleep until a message arrives.
+plugin_thread_replace([==[
+        while (! threadShouldExit())
+        {
+            if (! dispatchNextMessageOnSystemQueue (true))
+                Thread::sleep (1);
+        }
+]==] [==[
+        while (! threadShouldExit())
+            dispatchNextMessageOnSystemQueue (false);
+]==])
+
+# A message wakes it to stop.
+plugin_thread_replace([==[
+    void stop()
+    {
+        signalThreadShouldExit();
+        stopThread (-1);
+    }
+]==] [==[
+    void stop()
+    {
+        signalThreadShouldExit();
+        MessageManager::callAsync ([] {});
+        stopThread (-1);
+    }
+]==])
+
+set(TALVANE_VST3_CLIENT_SOURCE "")
+if(NOT plugin_thread_ok)
+    message(STATUS "JUCE's plug-in message thread differs from 7.0.5's; compiled as installed")
+else()
+    file(CONFIGURE OUTPUT "${client_fix_dir}/${thread_header}" CONTENT "${thread_text}" @ONLY)
+    configure_file("${TALVANE_JUCE_CLIENT_DIR}/VST3/juce_VST3_Wrapper.cpp" "${client_fix_dir}/VST3/juce_VST3_Wrapper.cpp" COPYONLY)
+    configure_file("${TALVANE_JUCE_CLIENT_DIR}/juce_audio_plugin_client_VST3.cpp"
+        "${client_fix_dir}/juce_audio_plugin_client_VST3.cpp" COPYONLY)
+    set(TALVANE_VST3_CLIENT_SOURCE "${client_fix_dir}/juce_audio_plugin_client_VST3.cpp")
+endif()
+
+# Compiles a VST3 target's client from the copy: the copies find each other
+# first, every other file in the installed client.
+function(talvane_use_fixed_vst3_client target)
+    if(NOT TALVANE_VST3_CLIENT_SOURCE)
+        return()
+    endif()
+    set_source_files_properties("${TALVANE_JUCE_CLIENT_DIR}/juce_audio_plugin_client_VST3.cpp"
+        TARGET_DIRECTORY ${target} PROPERTIES HEADER_FILE_ONLY ON)
+    target_sources(${target} PRIVATE "${TALVANE_VST3_CLIENT_SOURCE}")
+    set_source_files_properties("${TALVANE_VST3_CLIENT_SOURCE}" TARGET_DIRECTORY ${target}
+        PROPERTIES COMPILE_OPTIONS "-iquote;${TALVANE_JUCE_CLIENT_DIR};-iquote;${TALVANE_JUCE_CLIENT_DIR}/VST3")
+endfunction()
