@@ -2,8 +2,9 @@
 # its own until the host lends its run loop (when a window first opens), and
 # that thread polls its queue every millisecond: a loaded plug-in without a
 # window kept a few per cent of a core busy. Each VST3 deliverable compiles
-# the client from a copy whose thread sleeps until a message arrives and is
-# woken to stop. The copy is made from the installed JUCE at configure time;
+# the client from a copy whose thread sleeps until a message or event arrives
+# and is woken through a pipe of its own to stop (JUCE drops messages posted
+# after its dispatch loop was told to stop, so a message cannot wake it). The copy is made from the installed JUCE at configure time;
 # every other file of the client is the installed one.
 
 set(TALVANE_JUCE_CLIENT_DIR "${JUCE_MODULES_DIR}/juce_audio_plugin_client")
@@ -22,7 +23,73 @@ macro(plugin_thread_replace old new)
     endif()
 endmacro()
 
-# Asleep until a message arrives.
+# The thread owns a wake pipe, registered in the event loop, so that a stop
+# wakes it even after the message manager has stopped taking messages.
+plugin_thread_replace([==[
+    MessageThread() : Thread ("JUCE Plugin Message Thread")
+    {
+        start();
+    }
+
+    ~MessageThread() override
+    {
+        MessageManager::getInstance()->stopDispatchLoop();
+        stop();
+    }
+]==] [==[
+    MessageThread() : Thread ("JUCE Plugin Message Thread")
+    {
+        MessageManager::getInstance();
+
+        if (::pipe2 (wakePipe, O_NONBLOCK | O_CLOEXEC) == 0)
+            LinuxEventLoop::registerFdCallback (wakePipe[0], [] (int fd)
+            {
+                char drained[16];
+                while (::read (fd, drained, sizeof (drained)) > 0) {}
+            });
+        else
+            wakePipe[0] = wakePipe[1] = -1;
+
+        start();
+    }
+
+    ~MessageThread() override
+    {
+        MessageManager::getInstance()->stopDispatchLoop();
+        stop();
+
+        if (wakePipe[0] >= 0)
+        {
+            LinuxEventLoop::unregisterFdCallback (wakePipe[0]);
+            ::close (wakePipe[0]);
+            ::close (wakePipe[1]);
+        }
+    }
+]==])
+
+plugin_thread_replace([==[
+    void stop()
+    {
+        signalThreadShouldExit();
+        stopThread (-1);
+    }
+]==] [==[
+    void stop()
+    {
+        signalThreadShouldExit();
+
+        if (wakePipe[1] >= 0)
+        {
+            const char wake = 1;
+            [[maybe_unused]] const auto written = ::write (wakePipe[1], &wake, 1);
+        }
+
+        stopThread (-1);
+    }
+]==])
+
+# Asleep until a message, an event or the wake pipe arrives (without the pipe
+# it keeps JUCE's polling).
 plugin_thread_replace([==[
         while (! threadShouldExit())
         {
@@ -31,23 +98,40 @@ plugin_thread_replace([==[
         }
 ]==] [==[
         while (! threadShouldExit())
-            dispatchNextMessageOnSystemQueue (false);
+        {
+            if (wakePipe[0] >= 0)
+                dispatchNextMessageOnSystemQueue (false);
+            else if (! dispatchNextMessageOnSystemQueue (true))
+                Thread::sleep (1);
+        }
 ]==])
 
-# A message wakes it to stop.
 plugin_thread_replace([==[
-    void stop()
-    {
-        signalThreadShouldExit();
-        stopThread (-1);
-    }
+private:
+    WaitableEvent threadInitialised;
 ]==] [==[
-    void stop()
-    {
-        signalThreadShouldExit();
-        MessageManager::callAsync ([] {});
-        stopThread (-1);
-    }
+private:
+    WaitableEvent threadInitialised;
+    int wakePipe[2] = { -1, -1 };
+]==])
+
+plugin_thread_replace([==[
+#if JUCE_LINUX || JUCE_BSD
+
+namespace juce
+{
+
+// Implemented in juce_linux_Messaging.cpp
+]==] [==[
+#if JUCE_LINUX || JUCE_BSD
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace juce
+{
+
+// Implemented in juce_linux_Messaging.cpp
 ]==])
 
 set(TALVANE_VST3_CLIENT_SOURCE "")
