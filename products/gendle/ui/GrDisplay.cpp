@@ -29,8 +29,15 @@ void GrDisplay::pushSample (float in, float gr)
 {
     inputEnvelope += (in - inputEnvelope) * (in > inputEnvelope ? 0.55f : 0.055f);
     reductionEnvelope += (gr - reductionEnvelope) * (gr > reductionEnvelope ? 0.55f : 0.06f);
+    const float previousInput = inputSmoothed, previousReduction = reductionSmoothed;
     inputSmoothed += (inputEnvelope - inputSmoothed) * 0.42f;
     reductionSmoothed += (reductionEnvelope - reductionSmoothed) * 0.42f;
+
+    // Once the whole history holds one value, scrolling it shows nothing new.
+    const bool same = count > 0 && inputSmoothed == previousInput && reductionSmoothed == previousReduction;
+    samePushes = same ? std::min (samePushes + 1, historySize) : 0;
+    historyMoved = count < historySize || samePushes < historySize;
+
     inputHistory[(size_t)writeIndex] = inputSmoothed;
     reductionHistory[(size_t)writeIndex] = reductionSmoothed;
     lastReduction = gr;
@@ -53,7 +60,25 @@ void GrDisplay::advanceFrame (float elapsedMs)
 
     if (layerFade < 1.0f)
         layerFade = std::min (1.0f, layerFade + std::max (elapsedMs, 0.0f) / 280.0f);
+
+    const auto state = pictureState();
+    if (repaintedOnce && !historyMoved && state == painted)
+        return;
+    repaintedOnce = true;
+    painted = state;
     repaint();
+}
+
+bool GrDisplay::PictureState::operator== (const PictureState& o) const noexcept
+{
+    return needle == o.needle && peakHold == o.peakHold && layerFade == o.layerFade && threshold == o.threshold &&
+           emphasis == o.emphasis && thresholdEnabled == o.thresholdEnabled && hover == o.hover &&
+           dragging == o.dragging && bypassed == o.bypassed;
+}
+
+GrDisplay::PictureState GrDisplay::pictureState() const noexcept
+{
+    return { needle, peakHold, layerFade, threshold, emphasis, thresholdEnabled, hover, dragging, bypassed };
 }
 
 void GrDisplay::setThreshold (float db, bool enabled)

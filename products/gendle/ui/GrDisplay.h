@@ -79,8 +79,22 @@ private:
     void paintMeter (juce::Graphics& g, juce::Colour main, juce::Colour light, float e);
     juce::Path historyPath (const std::array<float, historySize>& ring, const std::function<float (float)>& toY) const;
 
+    // What the picture shows beside the histories; a frame that changes none
+    // of it and leaves the histories as they looked repaints nothing.
+    struct PictureState
+    {
+        float needle, peakHold, layerFade, threshold, emphasis;
+        bool thresholdEnabled, hover, dragging, bypassed;
+        bool operator== (const PictureState& o) const noexcept;
+    };
+    PictureState pictureState() const noexcept;
+
     std::array<float, historySize> inputHistory, reductionHistory;
     int writeIndex = 0, count = 0;
+    int samePushes = 0; // pushes in a row that repeated the one before
+    bool historyMoved = true;
+    bool repaintedOnce = false;
+    PictureState painted{};
     float inputEnvelope = -100.0f, reductionEnvelope = 0.0f;
     float inputSmoothed = -100.0f, reductionSmoothed = 0.0f;
     float lastReduction = 0.0f, needle = 0.0f, peakHold = 0.0f;
