@@ -174,6 +174,52 @@ TEST (GendleGrDisplay, NeedleReadoutAndPeakHold)
     EXPECT_NEAR (display.getPeakHold(), peak - 0.18f, 1.0e-4f);
 }
 
+// Repaint requests reach a component's cached image first, window or not.
+struct RepaintCounter : juce::CachedComponentImage
+{
+    void paint (juce::Graphics&) override {}
+    bool invalidateAll() override { return ++requests, false; }
+    bool invalidate (const juce::Rectangle<int>&) override { return ++requests, false; }
+    void releaseResources() override {}
+    int requests = 0;
+};
+
+TEST (GendleGrDisplay, RepaintsOnlyWhileItsPictureChanges)
+{
+    compui::GrDisplay display;
+    display.setBounds (0, 0, 800, 400);
+    display.setVisible (true);
+    auto* counter = new RepaintCounter();
+    display.setCachedComponentImage (counter);
+    const auto frames = [&display] (int n, float inputDb, float reductionDb)
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            display.pushSample (inputDb, reductionDb);
+            display.advanceFrame (12.5f);
+        }
+    };
+
+    // Until the history has filled with one value every frame repaints.
+    frames (compui::GrDisplay::historySize + 1, -100.0f, 0.0f);
+    EXPECT_EQ (counter->requests, compui::GrDisplay::historySize + 1);
+    counter->requests = 0;
+    frames (100, -100.0f, 0.0f);
+    EXPECT_EQ (counter->requests, 0);
+
+    // A new level, a threshold or emphasis change each show at the next frame.
+    frames (1, -20.0f, 3.0f);
+    EXPECT_EQ (counter->requests, 1);
+    frames (3000, -100.0f, 0.0f);
+    counter->requests = 0;
+    display.setThreshold (-30.0f, true);
+    frames (1, -100.0f, 0.0f);
+    display.setEmphasis (0.5f);
+    frames (1, -100.0f, 0.0f);
+    frames (10, -100.0f, 0.0f);
+    EXPECT_EQ (counter->requests, 2);
+}
+
 TEST (GendleGrDisplay, ThresholdDragClampsFineAndEndsOnce)
 {
     compui::GrDisplay display;
