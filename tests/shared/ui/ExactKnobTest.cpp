@@ -1,6 +1,7 @@
 #include "UiTestSupport.h"
 
 #include "shared/ui/ExactKnob.h"
+#include "tests/support/MouseEvents.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +14,7 @@ const juce::ModifierKeys left (juce::ModifierKeys::leftButtonModifier);
 
 juce::MouseEvent mouse (juce::Component& c, juce::Point<float> p, juce::ModifierKeys mods, int clicks = 1)
 {
-    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), p, mods, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
-                             &c, &c, juce::Time::getCurrentTime(), p, juce::Time::getCurrentTime(), clicks, false);
+    return talvane::test::mouseEvent (c, p, mods, { juce::Time::currentTimeMillis(), clicks });
 }
 
 // A parameter tree with one "size" parameter (50..200, default 100).

@@ -2,6 +2,7 @@
 
 #include "shared/ui/MillisecondClock.h"
 #include "tests/support/ParameterOnlyProcessor.h"
+#include "tests/support/MouseEvents.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -97,20 +98,12 @@ private:
 inline juce::MouseEvent makeMouseEvent (juce::Component& c, juce::Point<float> pos, juce::ModifierKeys mods,
                                         juce::int64 timeMs = 0)
 {
-    const juce::Time t (timeMs);
-    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), pos, mods, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
-                             &c, &c, t, pos, t, 1, false);
+    return talvane::test::mouseEvent (c, pos, mods, { timeMs });
 }
 
 inline juce::MouseWheelDetails notch (float deltaY)
 {
-    juce::MouseWheelDetails w;
-    w.deltaX = 0.0f;
-    w.deltaY = deltaY;
-    w.isReversed = false;
-    w.isSmooth = false;
-    w.isInertial = false;
-    return w;
+    return talvane::test::wheelNotch (deltaY);
 }
 
 inline juce::uint32 argbAt (const juce::Image& image, int x, int y)

@@ -4,6 +4,7 @@
 #include "products/marrish/ui/HwKnobComponent.h"
 #include "products/marrish/ui/HwVuComponent.h"
 #include "products/marrish/ui/MarrishArt.h"
+#include "tests/support/MouseEvents.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +14,7 @@ namespace
 {
 juce::MouseEvent mouseAt (juce::Component& c, juce::Point<float> at, juce::ModifierKeys mods)
 {
-    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at, mods, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
-                             &c, &c, juce::Time::getCurrentTime(), at, juce::Time::getCurrentTime(), 1, false);
+    return talvane::test::mouseEvent (c, at, mods, { juce::Time::currentTimeMillis() });
 }
 
 const juce::ModifierKeys left (juce::ModifierKeys::leftButtonModifier);

@@ -1,6 +1,7 @@
 #include "products/marrish/ui/MarrishAudioProcessorEditor.h"
 #include "tests/host/WindowCapture.h"
 #include "tests/support/FindComponent.h"
+#include "tests/support/MouseEvents.h"
 
 #include <gtest/gtest.h>
 
@@ -43,10 +44,8 @@ struct MarrishEditorFixture : ::testing::Test
 
     juce::MouseEvent mouseAt (juce::Component& c, juce::Point<float> at)
     {
-        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at,
-                                 juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), 0.0f, 0.0f, 0.0f, 0.0f,
-                                 0.0f, &c, &c, juce::Time::getCurrentTime(), at, juce::Time::getCurrentTime(), 1,
-                                 false);
+        return talvane::test::mouseEvent (c, at, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier),
+                                          { juce::Time::currentTimeMillis() });
     }
 };
 

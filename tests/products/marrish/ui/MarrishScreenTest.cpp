@@ -1,5 +1,6 @@
 #include "products/marrish/MarrishAudioProcessor.h"
 #include "products/marrish/ui/HwScreenComponent.h"
+#include "tests/support/MouseEvents.h"
 
 #include <gtest/gtest.h>
 
@@ -45,9 +46,7 @@ struct ScreenFixture : ::testing::Test
 
     juce::MouseEvent mouseAt (juce::Point<float> at, juce::ModifierKeys mods)
     {
-        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at, mods, 0.0f, 0.0f, 0.0f, 0.0f,
-                                 0.0f, screen.get(), screen.get(), juce::Time::getCurrentTime(), at,
-                                 juce::Time::getCurrentTime(), 1, false);
+        return talvane::test::mouseEvent (*screen, at, mods, { juce::Time::currentTimeMillis() });
     }
 };
 

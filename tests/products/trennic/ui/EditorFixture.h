@@ -3,6 +3,7 @@
 #include "products/trennic/CorlaAudioProcessor.h"
 #include "products/trennic/TrennicParameters.h"
 #include "products/trennic/ui/CorlaAudioProcessorEditor.h"
+#include "tests/support/MouseEvents.h"
 
 #include <gtest/gtest.h>
 
@@ -49,8 +50,7 @@ struct EditorFixture
     static juce::MouseEvent event (juce::Component& c, juce::Point<float> at, juce::ModifierKeys mods,
                                    bool dragged = false, int clicks = 1)
     {
-        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at, mods, 1.0f, 0.0f, 0.0f, 0.0f,
-                                 0.0f, &c, &c, juce::Time (0), at, juce::Time (0), clicks, dragged);
+        return talvane::test::mouseEvent (c, at, mods, { 0, clicks, dragged, 1.0f });
     }
 };
 } // namespace trennic::test

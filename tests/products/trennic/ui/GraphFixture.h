@@ -3,6 +3,7 @@
 #include "products/trennic/CorlaAudioProcessor.h"
 #include "products/trennic/TrennicParameters.h"
 #include "products/trennic/ui/EqCurve.h"
+#include "tests/support/MouseEvents.h"
 
 #include <gtest/gtest.h>
 
@@ -59,8 +60,7 @@ struct GraphFixture
     juce::MouseEvent event (juce::Point<float> at, juce::ModifierKeys mods = juce::ModifierKeys::leftButtonModifier,
                             bool dragged = false, int clicks = 1, juce::int64 timeMs = 0)
     {
-        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at, mods, 1.0f, 0.0f, 0.0f, 0.0f,
-                                 0.0f, &curve, &curve, juce::Time (timeMs), at, juce::Time (timeMs), clicks, dragged);
+        return talvane::test::mouseEvent (curve, at, mods, { timeMs, clicks, dragged, 1.0f });
     }
 
     static juce::ModifierKeys left (int extra = 0)

@@ -1,4 +1,5 @@
 #include "ContourTestFixture.h"
+#include "tests/support/MouseEvents.h"
 
 #include <cmath>
 
@@ -120,11 +121,7 @@ std::vector<float> sine (double frequency, double sampleRate, float amplitude, i
 juce::MouseEvent mouseEvent (juce::Component& c, juce::Point<float> position, juce::ModifierKeys mods, int clicks,
                              juce::int64 timeMs)
 {
-    const auto time = juce::Time (timeMs);
-    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), position, mods,
-                             juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-                             juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
-                             juce::MouseInputSource::defaultTiltY, &c, &c, time, position, time, clicks, false);
+    return talvane::test::mouseEvent (c, position, mods, { timeMs, clicks });
 }
 
 Field::Field (const juce::StringArray& leaveOut) : processor (leaveOut)
