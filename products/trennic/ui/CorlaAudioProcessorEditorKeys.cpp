@@ -1,5 +1,6 @@
 #include "products/trennic/CorlaAudioProcessor.h"
 #include "products/trennic/ui/CorlaAudioProcessorEditor.h"
+#include "shared/ui/editor/ShortcutDispatch.h"
 
 // The editor's keys, its shortcut sheet and the section it adds to the toolbar's options menu.
 namespace corla::ui
@@ -51,22 +52,9 @@ void CorlaAudioProcessorEditor::toggleBypass()
 
 bool CorlaAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
 {
-    if (dynamic_cast<juce::TextEditor*> (juce::Component::getCurrentlyFocusedComponent()) != nullptr)
-        return false;
-    if (shortcutSheet != nullptr && shortcutSheet->isVisible())
-    {
-        if (key.getKeyCode() == juce::KeyPress::escapeKey)
-        {
-            shortcutSheet->dismiss();
-            return true;
-        }
-        return false;
-    }
-    if (key.getTextCharacter() == '?')
-    {
-        showShortcutSheet();
-        return true;
-    }
+    if (const auto decided = vantor4::ui::ShortcutDispatch::applySharedRules (key, shortcutSheet.get(),
+                                                                              [this] { showShortcutSheet(); }))
+        return *decided;
     if (graph.keyPressed (key))
         return true;
     for (const auto& entry : shortcuts.entries)

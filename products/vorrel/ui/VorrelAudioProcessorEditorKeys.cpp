@@ -52,26 +52,10 @@ void VorrelAudioProcessorEditor::buildShortcuts()
 
 bool VorrelAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
 {
-    if (dynamic_cast<juce::TextEditor*> (juce::Component::getCurrentlyFocusedComponent()) != nullptr)
-        return false;
-
-    if (shortcutSheet != nullptr && shortcutSheet->isVisible())
-    {
-        if (key.getKeyCode() == juce::KeyPress::escapeKey)
-        {
-            shortcutSheet->dismiss();
-            return true;
-        }
-        return false;
-    }
-
-    if (key.getTextCharacter() == '?')
-    {
-        showShortcuts();
-        return true;
-    }
-
-    return vantor4::ui::ShortcutDispatch::runMatchingRow (shortcuts, key);
+    using vantor4::ui::ShortcutDispatch;
+    if (const auto decided = ShortcutDispatch::applySharedRules (key, shortcutSheet.get(), [this] { showShortcuts(); }))
+        return *decided;
+    return ShortcutDispatch::runMatchingRow (shortcuts, key);
 }
 
 void VorrelAudioProcessorEditor::showShortcuts()

@@ -41,7 +41,8 @@ bool ShortcutDispatch::runMatchingRow (const ShortcutList& list, const juce::Key
     return false;
 }
 
-bool ShortcutDispatch::keyPressed (const juce::KeyPress& key)
+std::optional<bool> ShortcutDispatch::applySharedRules (const juce::KeyPress& key, ShortcutSheet* sheet,
+                                                        const std::function<void()>& showGuide)
 {
     if (dynamic_cast<juce::TextEditor*> (juce::Component::getCurrentlyFocusedComponent()) != nullptr)
         return false;
@@ -58,14 +59,24 @@ bool ShortcutDispatch::keyPressed (const juce::KeyPress& key)
 
     if (key.getTextCharacter() == '?')
     {
-        if (const auto guide = onGuideKey)
-            guide();
-        else
-            showSheet();
+        showGuide();
         return true;
     }
 
-    return runMatchingRow (shortcuts, key);
+    return std::nullopt;
+}
+
+bool ShortcutDispatch::keyPressed (const juce::KeyPress& key)
+{
+    const auto decided = applySharedRules (key, sheet.get(),
+                                           [this]
+                                           {
+                                               if (const auto guide = onGuideKey)
+                                                   guide();
+                                               else
+                                                   showSheet();
+                                           });
+    return decided ? *decided : runMatchingRow (shortcuts, key);
 }
 
 void ShortcutDispatch::showSheet()

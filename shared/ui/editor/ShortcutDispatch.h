@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace vantor4::ui
 {
@@ -33,6 +34,13 @@ public:
 
     // True while the sheet is open.
     bool isSheetShowing() const noexcept { return sheet != nullptr && sheet->isVisible(); }
+
+    // The rules above before any row: a key in a text field is refused; while
+    // the sheet is open Escape closes it and every other key is refused; "?"
+    // runs showGuide. The answer for keyPressed when a rule decided, nothing
+    // when the key is left to the editor's own keys.
+    static std::optional<bool> applySharedRules (const juce::KeyPress& key, ShortcutSheet* sheet,
+                                                 const std::function<void()>& showGuide);
 
     // The first row with an action and a key press matching key runs; false when none does.
     static bool runMatchingRow (const ShortcutList& list, const juce::KeyPress& key);
