@@ -59,6 +59,33 @@ target_link_libraries(talvane_juce PUBLIC
     FLAC vorbisenc vorbisfile vorbis ogg
     Threads::Threads ${CMAKE_DL_LIBS})
 
+# Edits of installed JUCE sources are made on configure-time copies.
+
+# Replaces `old` with `new` in the text held by text_var; sets ok_var to FALSE
+# when `old` is not there (a JUCE other than the one the edit was made for).
+function(talvane_juce_replace text_var ok_var old new)
+    string(FIND "${${text_var}}" "${old}" at)
+    if(at EQUAL -1)
+        set(${ok_var} FALSE PARENT_SCOPE)
+    else()
+        string(REPLACE "${old}" "${new}" text "${${text_var}}")
+        set(${text_var} "${text}" PARENT_SCOPE)
+    endif()
+endfunction()
+
+# Compiles `copy` instead of the installed `original` for a target. The copy
+# finds the edited files beside it first; quote includes it lacks are looked
+# up in the folders given after it (the installed ones).
+function(talvane_compile_juce_copy target original copy)
+    set_source_files_properties("${original}" TARGET_DIRECTORY ${target} PROPERTIES HEADER_FILE_ONLY ON)
+    target_sources(${target} PRIVATE "${copy}")
+    set(options "")
+    foreach(dir IN LISTS ARGN)
+        list(APPEND options -iquote "${dir}")
+    endforeach()
+    set_source_files_properties("${copy}" TARGET_DIRECTORY ${target} PROPERTIES COMPILE_OPTIONS "${options}")
+endfunction()
+
 # JUCE 7.0.5's VST3 wrapper copies each input bus's channel mapping (which
 # holds a std::vector) on every process call, so every plug-in allocated on
 # the audio thread. The wrapper finds the header through the include path: a
@@ -67,13 +94,13 @@ target_link_libraries(talvane_juce PUBLIC
 set(vst3_common "${JUCE_MODULES_DIR}/juce_audio_processors/format_types/juce_VST3Common.h")
 set(TALVANE_VST3_WRAPPER_FIX_DIR "${CMAKE_BINARY_DIR}/juce-fixes")
 file(READ "${vst3_common}" vst3_common_text)
-set(copy_per_block "const auto mapping = map[busIndex];")
-string(FIND "${vst3_common_text}" "${copy_per_block}" found)
-if(found EQUAL -1)
+set(mapping_ok TRUE)
+talvane_juce_replace(vst3_common_text mapping_ok
+    "const auto mapping = map[busIndex];" "const auto& mapping = map[busIndex];")
+if(NOT mapping_ok)
     message(STATUS "JUCE's VST3 wrapper no longer copies channel mappings per block; no fix applied")
     set(TALVANE_VST3_WRAPPER_FIX_DIR "")
 else()
-    string(REPLACE "${copy_per_block}" "const auto& mapping = map[busIndex];" vst3_common_text "${vst3_common_text}")
     file(CONFIGURE OUTPUT "${TALVANE_VST3_WRAPPER_FIX_DIR}/juce_audio_processors/format_types/juce_VST3Common.h"
         CONTENT "${vst3_common_text}" @ONLY)
 endif()

@@ -5,8 +5,9 @@
 # window slows that clock to once a second while no vertical-blank listener
 # is attached and nothing waits to be painted or blitted, and stops it once
 # the back buffer is released (JUCE releases it after 3 s unused); a repaint
-# or a new listener brings the full rate back. The copy is made from the installed JUCE at
-# configure time; every other file of the module is the installed one.
+# or a new listener brings the full rate back. The copy is made from the
+# installed JUCE at configure time; every other file of the module is the
+# installed one.
 
 set(gui_dir "${JUCE_MODULES_DIR}/juce_gui_basics")
 set(fix_dir "${CMAKE_BINARY_DIR}/juce-fixes/juce_gui_basics")
@@ -18,17 +19,9 @@ file(READ "${gui_dir}/${windowing}" windowing_text)
 file(READ "${gui_dir}/${attachment}" attachment_text)
 
 set(peer_clock_ok TRUE)
-macro(peer_clock_replace var old new)
-    string(FIND "${${var}}" "${old}" at)
-    if(at EQUAL -1)
-        set(peer_clock_ok FALSE)
-    else()
-        string(REPLACE "${old}" "${new}" ${var} "${${var}}")
-    endif()
-endmacro()
 
 # A repaint wakes the clock.
-peer_clock_replace(windowing_text [==[
+talvane_juce_replace(windowing_text peer_clock_ok [==[
         if (repainter != nullptr)
             repainter->repaint (area.getIntersection (bounds.withZeroOrigin()));
     }
@@ -41,7 +34,7 @@ peer_clock_replace(windowing_text [==[
 ]==])
 
 # The repaint manager says when it has nothing left to do.
-peer_clock_replace(windowing_text [==[
+talvane_juce_replace(windowing_text peer_clock_ok [==[
         void repaint (Rectangle<int> area)
         {
             regionsNeedingRepaint.add (area * peer.currentScaleFactor);
@@ -63,7 +56,7 @@ peer_clock_replace(windowing_text [==[
 ]==])
 
 # The clock stops once idle with nobody listening.
-peer_clock_replace(windowing_text [==[
+talvane_juce_replace(windowing_text peer_clock_ok [==[
         if (repainter != nullptr)
             repainter->dispatchDeferredRepaints();
     }
@@ -94,7 +87,7 @@ peer_clock_replace(windowing_text [==[
 # The rate is kept for restarts, and compared as an interval (the installed
 # code compares the interval in ms with the rate in Hz and restarts the timer
 # on every move).
-peer_clock_replace(windowing_text [==[
+talvane_juce_replace(windowing_text peer_clock_ok [==[
             if (vBlankManager.getTimerInterval() != frequencyToUse)
                 vBlankManager.startTimerHz (frequencyToUse);
 ]==] [==[
@@ -105,7 +98,7 @@ peer_clock_replace(windowing_text [==[
 ]==])
 
 # A new listener wakes its window's clock.
-peer_clock_replace(attachment_text [==[
+talvane_juce_replace(attachment_text peer_clock_ok [==[
             peer->addVBlankListener (this);
 ]==] [==[
             peer->addVBlankListener (this);
@@ -121,11 +114,6 @@ else()
     file(CONFIGURE OUTPUT "${fix_dir}/${attachment}" CONTENT "${attachment_text}" @ONLY)
     configure_file("${gui_dir}/juce_gui_basics.cpp" "${fix_dir}/juce_gui_basics.cpp" COPYONLY)
 
-    # The copy finds its two edited neighbours first, every other file in the
-    # installed module.
-    set_source_files_properties("${gui_dir}/juce_gui_basics.cpp"
-        TARGET_DIRECTORY talvane_juce PROPERTIES HEADER_FILE_ONLY ON)
-    target_sources(talvane_juce PRIVATE "${fix_dir}/juce_gui_basics.cpp")
-    set_source_files_properties("${fix_dir}/juce_gui_basics.cpp"
-        TARGET_DIRECTORY talvane_juce PROPERTIES COMPILE_OPTIONS "-iquote;${gui_dir}")
+    talvane_compile_juce_copy(talvane_juce "${gui_dir}/juce_gui_basics.cpp" "${fix_dir}/juce_gui_basics.cpp"
+        "${gui_dir}")
 endif()

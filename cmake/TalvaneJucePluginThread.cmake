@@ -14,18 +14,10 @@ set(thread_header "utility/juce_LinuxMessageThread.h")
 file(READ "${TALVANE_JUCE_CLIENT_DIR}/${thread_header}" thread_text)
 
 set(plugin_thread_ok TRUE)
-macro(plugin_thread_replace old new)
-    string(FIND "${thread_text}" "${old}" at)
-    if(at EQUAL -1)
-        set(plugin_thread_ok FALSE)
-    else()
-        string(REPLACE "${old}" "${new}" thread_text "${thread_text}")
-    endif()
-endmacro()
 
 # The thread owns a wake pipe, registered in the event loop, so that a stop
 # wakes it even after the message manager has stopped taking messages.
-plugin_thread_replace([==[
+talvane_juce_replace(thread_text plugin_thread_ok [==[
     MessageThread() : Thread ("JUCE Plugin Message Thread")
     {
         start();
@@ -67,7 +59,7 @@ plugin_thread_replace([==[
     }
 ]==])
 
-plugin_thread_replace([==[
+talvane_juce_replace(thread_text plugin_thread_ok [==[
     void stop()
     {
         signalThreadShouldExit();
@@ -90,7 +82,7 @@ plugin_thread_replace([==[
 
 # Asleep until a message, an event or the wake pipe arrives (without the pipe
 # it keeps JUCE's polling).
-plugin_thread_replace([==[
+talvane_juce_replace(thread_text plugin_thread_ok [==[
         while (! threadShouldExit())
         {
             if (! dispatchNextMessageOnSystemQueue (true))
@@ -106,7 +98,7 @@ plugin_thread_replace([==[
         }
 ]==])
 
-plugin_thread_replace([==[
+talvane_juce_replace(thread_text plugin_thread_ok [==[
 private:
     WaitableEvent threadInitialised;
 ]==] [==[
@@ -115,7 +107,7 @@ private:
     int wakePipe[2] = { -1, -1 };
 ]==])
 
-plugin_thread_replace([==[
+talvane_juce_replace(thread_text plugin_thread_ok [==[
 #if JUCE_LINUX || JUCE_BSD
 
 namespace juce
@@ -151,9 +143,6 @@ function(talvane_use_fixed_vst3_client target)
     if(NOT TALVANE_VST3_CLIENT_SOURCE)
         return()
     endif()
-    set_source_files_properties("${TALVANE_JUCE_CLIENT_DIR}/juce_audio_plugin_client_VST3.cpp"
-        TARGET_DIRECTORY ${target} PROPERTIES HEADER_FILE_ONLY ON)
-    target_sources(${target} PRIVATE "${TALVANE_VST3_CLIENT_SOURCE}")
-    set_source_files_properties("${TALVANE_VST3_CLIENT_SOURCE}" TARGET_DIRECTORY ${target}
-        PROPERTIES COMPILE_OPTIONS "-iquote;${TALVANE_JUCE_CLIENT_DIR};-iquote;${TALVANE_JUCE_CLIENT_DIR}/VST3")
+    talvane_compile_juce_copy(${target} "${TALVANE_JUCE_CLIENT_DIR}/juce_audio_plugin_client_VST3.cpp"
+        "${TALVANE_VST3_CLIENT_SOURCE}" "${TALVANE_JUCE_CLIENT_DIR}" "${TALVANE_JUCE_CLIENT_DIR}/VST3")
 endfunction()
