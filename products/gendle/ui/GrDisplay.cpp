@@ -62,9 +62,8 @@ void GrDisplay::advanceFrame (float elapsedMs)
         layerFade = std::min (1.0f, layerFade + std::max (elapsedMs, 0.0f) / 280.0f);
 
     const auto state = pictureState();
-    if (repaintedOnce && !historyMoved && state == painted)
+    if (!historyMoved && painted && state == *painted)
         return;
-    repaintedOnce = true;
     painted = state;
     repaint();
 }

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 
 // The gain-reduction display: a curtain of the last 480 frames of gain
 // reduction from the top, the input level history in the lower half with a
@@ -93,8 +94,7 @@ private:
     int writeIndex = 0, count = 0;
     int samePushes = 0; // pushes in a row that repeated the one before
     bool historyMoved = true;
-    bool repaintedOnce = false;
-    PictureState painted{};
+    std::optional<PictureState> painted; // as of the last repaint the frame asked for
     float inputEnvelope = -100.0f, reductionEnvelope = 0.0f;
     float inputSmoothed = -100.0f, reductionSmoothed = 0.0f;
     float lastReduction = 0.0f, needle = 0.0f, peakHold = 0.0f;
