@@ -54,6 +54,9 @@ public:
     juce::AudioProcessorParameter* getBypassParameter() const override { return bypassParameter; }
     juce::AudioProcessorEditor* createEditor() override;
 
+    // One program without a name: factory chains load through the editor.
+    void setCurrentProgram (int) override {}
+
     // The latency the current settings give at the prepared rate; the
     // current one before the rate is known.
     int computeLatency() const;

@@ -26,6 +26,16 @@ TEST (DaskelBlock, BypassIsTheInputDelayedByTheLatency)
                 ASSERT_NEAR (run.at (c, i), gain * noise (c, i - latency), 1.0e-5f) << "sample " << i;
         EXPECT_EQ (p.getWetAmount(), 0.0f);
     }
+
+    // Bypass and gain-matched bypass both on: equal ramps pass the dry signal at unity.
+    DaskelAudioProcessor both;
+    setValue (both, "inGain", -24.0f); // a match gain far from 1
+    prepare (both);
+    setValue (both, "bypass", 1.0f);
+    setValue (both, "gmBypass", 1.0f);
+    Blocks run (both, 9600, 512, noise);
+    for (int i = 4800; i < 9600; ++i)
+        ASSERT_NEAR (run.at (0, i), noise (0, i - 600), 1.0e-6f) << "sample " << i;
 }
 
 // Gain-matched bypass scales the same delayed input by the ratio of the
@@ -113,17 +123,28 @@ TEST (DaskelBlock, AFencedLoadGlides)
 // after the output gain.
 TEST (DaskelBlock, NonFiniteAndHugeInput)
 {
+    // Through plain bypass at an output gain of −6 dB: 1e6 comes out as 10000 × 0.5012.
     DaskelAudioProcessor p;
+    setValue (p, "outGain", -6.0f);
     prepare (p);
     setValue (p, "bypass", 1.0f);
     Blocks (p, 1024, 512, [] (int, int) { return 0.0f; });
 
     const float special[] = { NAN, INFINITY, -INFINITY, 1.0e6f, -1.0e6f, 0.5f };
     Blocks run (p, 2048, 512, [&special] (int, int i) { return i >= 100 && i < 106 ? special[i - 100] : 0.0f; });
-    const float expected[] = { 0.0f, 0.0f, 0.0f, 10000.0f, -10000.0f, 0.5f };
+    const float gain = std::pow (10.0f, -6.0f / 20.0f);
+    const float expected[] = { 0.0f, 0.0f, 0.0f, 10000.0f * gain, -10000.0f * gain, 0.5f * gain };
     for (int k = 0; k < 6; ++k)
         for (int c = 0; c < 2; ++c)
-            EXPECT_EQ (run.at (c, 100 + 600 + k), expected[k]) << k;
+            EXPECT_NEAR (run.at (c, 100 + 600 + k), expected[k], 1.0e-3f) << k;
+
+    // At +24 dB the output gain's result is held to ±10000 too.
+    DaskelAudioProcessor loudOut;
+    setValue (loudOut, "outGain", 24.0f);
+    prepare (loudOut);
+    setValue (loudOut, "bypass", 1.0f);
+    Blocks held (loudOut, 2048, 512, [] (int, int i) { return i == 100 ? 5000.0f : 0.0f; });
+    EXPECT_EQ (held.at (0, 700), 10000.0f);
 
     // Through the chain (no bypass) every sample stays finite and under the ceiling.
     DaskelAudioProcessor chain;
@@ -147,7 +168,7 @@ TEST (DaskelBlock, LongBlocksRunInChunks)
     for (int c = 0; c < 2; ++c)
         for (int i = 0; i < 100000; ++i)
         {
-            const float x = 0.3f * noise (c, i);
+            const float x = i < 60000 ? 0.0f : 0.3f * noise (c, i); // the rider first hears it in the first chunk
             whole.setSample (c, i, x);
             (i < 65536 ? first : second).setSample (c, i < 65536 ? i : i - 65536, x);
         }

@@ -205,3 +205,21 @@ TEST (DaskelState, RestoreSchedulesNoRefitAndUpdatesTheLatency)
     setValue (p, "matchAmount", 60.0f);
     EXPECT_TRUE (p.refitPending.load());
 }
+
+// A matchAmount change schedules a refit, but not when it keeps the value or
+// a load is under way; the value seen follows either way.
+TEST (DaskelState, MatchAmountChangesDuringALoadScheduleNoRefit)
+{
+    DaskelAudioProcessor p;
+    setValue (p, "matchAmount", 100.0f);
+    EXPECT_FALSE (p.refitPending.load());
+
+    p.loadDepth.fetch_add (1);
+    setValue (p, "matchAmount", 70.0f);
+    EXPECT_FALSE (p.refitPending.load());
+    EXPECT_FLOAT_EQ (p.matchAmountSeen.load(), 70.0f);
+    p.loadDepth.fetch_sub (1);
+
+    setValue (p, "matchAmount", 80.0f);
+    EXPECT_TRUE (p.refitPending.load());
+}

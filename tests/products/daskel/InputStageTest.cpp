@@ -156,8 +156,10 @@ TEST (InputStage, BreathBetweenPhrasesIsLoweredAndASteadyToneIsNot)
                                return 0.0f;
                            if (i < silence + phrase)
                            {
-                               const double t = (double)(i - silence) * 180.0 / rate;
-                               return 0.25f * (float)(2.0 * (t - std::floor (t)) - 1.0);
+                               // A sung note: a sawtooth with vibrato and a little breath noise.
+                               const double s = (double)(i - silence) / rate;
+                               const double t = 180.0 * s + 5.4 / (2.0 * M_PI * 5.5) * std::sin (2.0 * M_PI * 5.5 * s);
+                               return 0.25f * (float)(2.0 * (t - std::floor (t)) - 1.0) + 0.05f * noise();
                            }
                            lowpassed += 0.15f * (noise() - lowpassed);
                            return 0.004f * lowpassed;

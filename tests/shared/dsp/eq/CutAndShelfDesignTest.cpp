@@ -68,6 +68,29 @@ TEST (CutAndShelfDesign, SlopedHighShelf)
     EXPECT_NEAR (flat.b2, flat.a2, 1.0e-6f);
     EXPECT_EQ (flat.s1, 0.25f); // the state is left alone
 
+    // The cookbook high shelf with slope S, worked in double precision.
+    struct Case
+    {
+        float f, gainDb, slope;
+    };
+    for (const auto& c : { Case{ 8000.0f, 6.0f, 1.0f }, Case{ 3000.0f, -9.0f, 0.5f }, Case{ 12000.0f, 4.0f, 2.0f } })
+    {
+        const double A = std::pow (10.0, c.gainDb / 40.0), w = 2.0 * M_PI * c.f / rate;
+        const double alpha = std::sin (w) / 2.0 * std::sqrt ((A + 1.0 / A) * (1.0 / c.slope - 1.0) + 2.0);
+        const double k = 2.0 * std::sqrt (A) * alpha, cw = std::cos (w);
+        const double a0 = (A + 1.0) - (A - 1.0) * cw + k;
+        const double expected[] = { A * ((A + 1.0) + (A - 1.0) * cw + k) / a0,
+                                    -2.0 * A * ((A - 1.0) + (A + 1.0) * cw) / a0,
+                                    A * ((A + 1.0) + (A - 1.0) * cw - k) / a0, 2.0 * ((A - 1.0) - (A + 1.0) * cw) / a0,
+                                    ((A + 1.0) - (A - 1.0) * cw - k) / a0 };
+        Biquad shelf;
+        setShelf (shelf, c.f, c.gainDb, rate, c.slope);
+        const float got[] = { shelf.b0, shelf.b1, shelf.b2, shelf.a1, shelf.a2 };
+        for (int i = 0; i < 5; ++i)
+            EXPECT_NEAR (got[i], expected[i], 2.0e-6 * std::max (1.0, std::abs (expected[i])))
+                << c.f << " Hz, coefficient " << i;
+    }
+
     Biquad air;
     setShelf (air, 8000.0f, 6.0f, rate, 1.0f);
     const std::array<float, 6> c{ air.b0, air.b1, air.b2, 1.0f, air.a1, air.a2 };
