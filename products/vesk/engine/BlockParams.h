@@ -115,7 +115,7 @@ struct BlockParams
     float macros[numMacros] = {};
     float chaos = 0.0f;
     float modWheel = 0.0f, pitchWheel = 0.0f, channelPressure = 0.0f; // from the bank
-    int heldCount = 0;                                                 // from the bank
+    int heldCount = 0;                                                // from the bank
     const Tuning* tuning = nullptr;
 
     DriveParams drive;

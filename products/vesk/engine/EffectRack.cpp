@@ -132,7 +132,7 @@ void EffectRack::softClip (float* left, float* right, int n, bool modern) noexce
         {
             const double v = x[i];
             const double y = std::abs (v - p) > 1.0e-5 ? (logCosh09 (v) - logCosh09 (p)) / ((v - p) * 0.81)
-                                                        : std::tanh (0.45 * (p + v)) / 0.9;
+                                                       : std::tanh (0.45 * (p + v)) / 0.9;
             p = v;
             x[i] = (float)y;
         }

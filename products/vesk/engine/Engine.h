@@ -39,7 +39,8 @@ public:
 
     // Renders the block's stereo output into channels 0 and 1 of `buffer`,
     // replacing what it held; `midi` is read only.
-    void renderBlock (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi, double tempo, bool offline) noexcept;
+    void renderBlock (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi, double tempo,
+                      bool offline) noexcept;
 
     // The per-block snapshots.
     void captureBlockParams (BlockParams& params, double tempo) const noexcept;

@@ -68,19 +68,23 @@ const Member<P::Filter> kFilterMembers[] = {
 };
 
 const Member<P::Envelope> kEnvelopeMembers[] = {
-    { "Delay", &P::Envelope::delay },       { "Attack", &P::Envelope::attack },     { "Hold", &P::Envelope::hold },
-    { "Decay", &P::Envelope::decay },       { "Sustain", &P::Envelope::sustain },   { "Release", &P::Envelope::release },
-    { "AttCurve", &P::Envelope::attCurve }, { "DecCurve", &P::Envelope::decCurve }, { "RelCurve", &P::Envelope::relCurve },
-    { "Loop", &P::Envelope::loop },         { "Vel", &P::Envelope::vel },
+    { "Delay", &P::Envelope::delay },       { "Attack", &P::Envelope::attack },
+    { "Hold", &P::Envelope::hold },         { "Decay", &P::Envelope::decay },
+    { "Sustain", &P::Envelope::sustain },   { "Release", &P::Envelope::release },
+    { "AttCurve", &P::Envelope::attCurve }, { "DecCurve", &P::Envelope::decCurve },
+    { "RelCurve", &P::Envelope::relCurve }, { "Loop", &P::Envelope::loop },
+    { "Vel", &P::Envelope::vel },
 };
 
 const Member<P::Lfo> kLfoMembers[] = {
-    { "RateHz", &P::Lfo::rateHz },     { "Sync", &P::Lfo::sync },         { "RateSync", &P::Lfo::rateSync },
-    { "Phase", &P::Lfo::phase },       { "Shape", &P::Lfo::shape },       { "OneShot", &P::Lfo::oneShot },
-    { "PerVoice", &P::Lfo::perVoice }, { "Smooth", &P::Lfo::smooth },     { "StereoPhase", &P::Lfo::stereoPhase },
+    { "RateHz", &P::Lfo::rateHz },     { "Sync", &P::Lfo::sync },     { "RateSync", &P::Lfo::rateSync },
+    { "Phase", &P::Lfo::phase },       { "Shape", &P::Lfo::shape },   { "OneShot", &P::Lfo::oneShot },
+    { "PerVoice", &P::Lfo::perVoice }, { "Smooth", &P::Lfo::smooth }, { "StereoPhase", &P::Lfo::stereoPhase },
 };
 
-const char* const kEffectPrefixes[] = { "fxEq", "fxCmp", "fxSat", "fxCho", "fxPhs", "fxFlg", "fxDly", "fxRev", "fxUtl" };
+const char* const kEffectPrefixes[] = {
+    "fxEq", "fxCmp", "fxSat", "fxCho", "fxPhs", "fxFlg", "fxDly", "fxRev", "fxUtl"
+};
 
 // Every reference with its ID, in the binding's order.
 template <typename Params, typename Visit> void visitAll (Params& p, Visit&& visit)

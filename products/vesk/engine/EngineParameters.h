@@ -59,8 +59,8 @@ struct EngineParameters
     ParamRef phsRate, phsDepth, phsStages, phsFeedback, phsMix;
     ParamRef flgRate, flgDepth, flgFeedback, flgMix;
     ParamRef utlWidth, utlPan, utlGain, utlDc;
-    ParamRef drvOn, drvType, drvDrive, drvBias, drvTone, drvLowKeep, drvMix, drvOutGain, pEnvAmt, pEnvDecay,
-        pEnvCurve, pEnvLegato, glideCurve, monoClean, bassMonoHz, clipOn, clipDrive, clipSoft;
+    ParamRef drvOn, drvType, drvDrive, drvBias, drvTone, drvLowKeep, drvMix, drvOutGain, pEnvAmt, pEnvDecay, pEnvCurve,
+        pEnvLegato, glideCurve, monoClean, bassMonoHz, clipOn, clipDrive, clipSoft;
     ParamRef polyGlide;
     ParamRef lfoFade[4];
 

@@ -15,7 +15,8 @@ std::vector<float> triangleFrame()
     {
         double sum = 0.0;
         for (int k = 1; k <= 1023; k += 2)
-            sum += (((k - 1) / 2) % 2 == 0 ? 1.0 : -1.0) * std::sin (2.0 * pi * k * i / Wavetable::frameLength) / (k * k);
+            sum +=
+                (((k - 1) / 2) % 2 == 0 ? 1.0 : -1.0) * std::sin (2.0 * pi * k * i / Wavetable::frameLength) / (k * k);
         frame[(size_t)i] = (float)(8.0 / (pi * pi) * sum);
     }
     return frame;

@@ -21,7 +21,7 @@ float shape (float x, float c, float segmentSeconds) noexcept
 }
 } // namespace
 
-const double syncDivisionBeats[16] = { 32.0, 16.0, 8.0, 4.0,   2.0,       1.5,    1.0,   2.0 / 3.0,
+const double syncDivisionBeats[16] = { 32.0, 16.0,  8.0,       4.0,  2.0,    1.5,       1.0,   2.0 / 3.0,
                                        0.5,  0.375, 1.0 / 3.0, 0.25, 0.1875, 1.0 / 6.0, 0.125, 0.0625 };
 
 float envelopeCurve (float x, float c, float segmentSeconds) noexcept
@@ -109,7 +109,8 @@ float VoiceEnvelope::advanceOne() noexcept
         }
         return level;
     }
-    default: return 0.0f;
+    default:
+        return 0.0f;
     }
 }
 
@@ -171,11 +172,21 @@ void LfoState::step (const LfoParams& p, double rate, int n, double sampleRate) 
     float t;
     switch (p.shape)
     {
-    case 1: t = 1.0f - 4.0f * std::abs (x - 0.5f); break;
-    case 2: t = 1.0f - 2.0f * x; break;
-    case 3: t = x < 0.5f ? 1.0f : -1.0f; break;
-    case 4: t = heldValue; break;
-    default: t = (float)std::sin (kTwoPi * x); break;
+    case 1:
+        t = 1.0f - 4.0f * std::abs (x - 0.5f);
+        break;
+    case 2:
+        t = 1.0f - 2.0f * x;
+        break;
+    case 3:
+        t = x < 0.5f ? 1.0f : -1.0f;
+        break;
+    case 4:
+        t = heldValue;
+        break;
+    default:
+        t = (float)std::sin (kTwoPi * x);
+        break;
     }
     const float k = p.smoothing >= 0.0f ? p.smoothing : 1.0f - std::clamp (p.smooth, 0.0f, 0.95f);
     output += (t - output) * k;

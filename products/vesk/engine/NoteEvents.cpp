@@ -44,7 +44,9 @@ void VoiceBank::handleEvent (const std::uint8_t* data, int size, const VoiceSetu
         else
             noteOff (d1, 0.0f, setup, params);
         break;
-    case 0x80: noteOff (d1, (float)d2 / 127.0f, setup, params); break;
+    case 0x80:
+        noteOff (d1, (float)d2 / 127.0f, setup, params);
+        break;
     case 0xB0:
         if (d1 == 74 && perNote)
             forSoundingOn ([d2] (Voice& v) { v.mpeSlide = (float)d2 / 63.5f - 1.0f; });
@@ -76,7 +78,8 @@ void VoiceBank::handleEvent (const std::uint8_t* data, int size, const VoiceSetu
         }
         break;
     }
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -84,13 +87,19 @@ void VoiceBank::controller (int number, int value, int, bool) noexcept
 {
     switch (number)
     {
-    case 101: rpnMsb = value; break;
-    case 100: rpnLsb = value; break;
+    case 101:
+        rpnMsb = value;
+        break;
+    case 100:
+        rpnLsb = value;
+        break;
     case 6:
         if (rpnMsb == 0 && rpnLsb == 6 && value > 0)
             mpeConfigured = true;
         break;
-    case 1: modWheel = (float)value / 127.0f; break;
+    case 1:
+        modWheel = (float)value / 127.0f;
+        break;
     case 64:
         sustainDown = value >= 64;
         if (!sustainDown)
@@ -119,8 +128,11 @@ void VoiceBank::controller (int number, int value, int, bool) noexcept
         }
         break;
     case 120:
-    case 123: resetAll(); break;
-    default: break;
+    case 123:
+        resetAll();
+        break;
+    default:
+        break;
     }
 }
 

@@ -113,8 +113,8 @@ public:
     double phase[maxUnison] = {};
     double syncPhase[maxUnison] = {};
 
-    void render (float* left, float* right, int n, double increment, const OscSettings& settings,
-                 const float* fmInput, float fmDepth, double syncIncrement, const float* siblingInput) noexcept;
+    void render (float* left, float* right, int n, double increment, const OscSettings& settings, const float* fmInput,
+                 float fmDepth, double syncIncrement, const float* siblingInput) noexcept;
 
     // The Sync warp as a smooth blend of two band-limited phase multiples.
     void renderSync (float* left, float* right, int n, double increment, const OscSettings& settings,

@@ -65,8 +65,8 @@ void VoiceFilter::configure (const FilterSettings& s, float frequencyHz, double 
         break;
     case 2:
     {
-        const float delay = std::clamp ((float)(sampleRate / std::clamp ((double)fc, 25.0, 0.45 * sampleRate)), 2.0f,
-                                        8188.0f);
+        const float delay =
+            std::clamp ((float)(sampleRate / std::clamp ((double)fc, 25.0, 0.45 * sampleRate)), 2.0f, 8188.0f);
         for (auto& line : comb)
         {
             line.delay = delay;
@@ -117,13 +117,11 @@ void VoiceFilter::configureGlass (const FilterSettings& s, float frequencyHz, do
         const float body = mu <= 0.5f ? 3.0f * mu + 2.5f : 4.0f - 3.4f * 2.0f * (mu - 0.5f);
         const float decay = (1.05f - s.glassDamping) * body / (1.0f + 0.08f * (float)i);
         const float radius = (float)std::exp (-6.907755 / (std::max (decay, 0.01f) * sampleRate));
-        const float f = std::clamp ((1.0f + 0.006f * s.glassShimmer * (float)std::sin (kTwoPi * shimmer[i])) * ratio *
-                                        size * base,
-                                    20.0f, top);
+        const float f = std::clamp (
+            (1.0f + 0.006f * s.glassShimmer * (float)std::sin (kTwoPi * shimmer[i])) * ratio * size * base, 20.0f, top);
         glassB1[i] = 2.0f * radius * (float)std::cos (kTwoPi * f / sampleRate);
         glassB2[i] = -radius * radius;
-        glassGain[i] = (float)std::sin (kPi * s.glassPosition * m) / (1.0f + 0.25f * (float)i) * 2.0f *
-                       (1.0f - radius);
+        glassGain[i] = (float)std::sin (kPi * s.glassPosition * m) / (1.0f + 0.25f * (float)i) * 2.0f * (1.0f - radius);
     }
     glassModeCount = modes;
     glassWet = s.glassMix;
@@ -170,10 +168,18 @@ void VoiceFilter::process (float* left, float* right, int n, const FilterSetting
             float y;
             switch (s.model)
             {
-            case 0: y = svf[c].process (x[j]); break;
-            case 1: y = ladder[c].tick (x[j]); break;
-            case 2: y = comb[c].tick (x[j]); break;
-            default: y = formant[c].tick (x[j]); break;
+            case 0:
+                y = svf[c].process (x[j]);
+                break;
+            case 1:
+                y = ladder[c].tick (x[j]);
+                break;
+            case 2:
+                y = comb[c].tick (x[j]);
+                break;
+            default:
+                y = formant[c].tick (x[j]);
+                break;
             }
             x[j] = x[j] + (y - x[j]) * wet;
         }

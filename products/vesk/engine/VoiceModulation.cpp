@@ -39,7 +39,7 @@ void Voice::start (int newNote, float newVelocity, std::uint64_t serial, int voi
     if (retrigger)
         lfoFadeTime = 0.0;
 
-    const std::uint64_t seed = hashWords ((std::uint64_t)voiceIndex, (std::uint64_t)(std::int64_t)newNote, seedWord);
+    const std::uint64_t seed = hashWords ((std::uint64_t)voiceIndex, (std::uint64_t) (std::int64_t)newNote, seedWord);
     std::uint64_t noteState = hashWords (seed, 23117, 0);
     noteRandom = randomBipolar (noteState);
     if (!keep)
@@ -91,7 +91,7 @@ void Voice::start (int newNote, float newVelocity, std::uint64_t serial, int voi
                               : std::fmod ((double)p.samplePosition * rate / sampleRate + settings.phase, 1.0);
             state.done = false;
             state.output = 0.0f;
-            state.random = hashWords (hashWords (seed, (std::uint64_t)(496 + k), 0), 496, 0);
+            state.random = hashWords (hashWords (seed, (std::uint64_t) (496 + k), 0), 496, 0);
             state.heldValue = randomBipolar (state.random);
         }
 
@@ -147,23 +147,37 @@ float Voice::sourceValue (int source, const BlockParams& p) const noexcept
         const float fade = p.lfoFade[k];
         return fade > 0.0f ? lfo[k].output * (float)std::min (lfoFadeTime / fade, 1.0) : lfo[k].output;
     }
-    case 9: return noteRandom;
-    case 10: return p.chaos;
+    case 9:
+        return noteRandom;
+    case 10:
+        return p.chaos;
     case 11:
     case 12:
     case 13:
-    case 14: return p.macros[source - 11];
-    case 15: return velocity;
-    case 16: return releaseVelocity;
-    case 17: return std::clamp ((float)(note - 60) / 36.0f, -1.0f, 1.0f);
-    case 18: return p.modWheel;
-    case 19: return p.pitchWheel;
-    case 20: return std::max (polyPressure, p.channelPressure);
-    case 21: return mpePressure;
-    case 22: return mpeSlide;
-    case 23: return mpeLift;
-    case 24: return std::clamp ((float)p.heldCount * 0.125f, 0.0f, 1.0f);
-    default: return 0.0f;
+    case 14:
+        return p.macros[source - 11];
+    case 15:
+        return velocity;
+    case 16:
+        return releaseVelocity;
+    case 17:
+        return std::clamp ((float)(note - 60) / 36.0f, -1.0f, 1.0f);
+    case 18:
+        return p.modWheel;
+    case 19:
+        return p.pitchWheel;
+    case 20:
+        return std::max (polyPressure, p.channelPressure);
+    case 21:
+        return mpePressure;
+    case 22:
+        return mpeSlide;
+    case 23:
+        return mpeLift;
+    case 24:
+        return std::clamp ((float)p.heldCount * 0.125f, 0.0f, 1.0f);
+    default:
+        return 0.0f;
     }
 }
 
@@ -270,7 +284,8 @@ void Voice::stepGlide (int glideCurve) noexcept
         }
         else
         {
-            glidePitch = chordGlideFrom + (glideTarget - chordGlideFrom) * (1.0 - std::exp (-4.0 * std::clamp (u, 0.0, 1.0))) /
+            glidePitch = chordGlideFrom + (glideTarget - chordGlideFrom) *
+                                              (1.0 - std::exp (-4.0 * std::clamp (u, 0.0, 1.0))) /
                                               (1.0 - std::exp (-4.0));
         }
         return;

@@ -37,7 +37,8 @@ inline void advance (double& phase, double& syncPhase, double increment, double 
 }
 
 // The read phase before any warp: phase, spread shift, FM and the Formant bend.
-inline float readPhase (double phase, float offset, const UnisonCopy& copy, const float* fm, float fmDepth, int j) noexcept
+inline float readPhase (double phase, float offset, const UnisonCopy& copy, const float* fm, float fmDepth,
+                        int j) noexcept
 {
     float phi = frac ((float)((double)offset + phase + (double)copy.phaseShift));
     if (fm != nullptr)
@@ -56,21 +57,28 @@ float unisonPosition (int i, int count) noexcept
     return std::clamp (p, -1.0f, 1.0f);
 }
 
-double unisonRatio (int i, const UnisonSettings& s) noexcept
+namespace
 {
-    const float p = unisonPosition (i, unisonCount (s));
+double ratioAt (int i, float p, const UnisonSettings& s) noexcept
+{
     const float law = s.detuneCurve == 0 ? p : (p < 0.0f ? -p * p : p * p);
     float cents = law * s.detuneCents;
     if (i % 3 == 1)
         cents += s.stack == 1 ? 1200.0f : (s.stack == 2 ? 700.0f : 0.0f);
     return std::pow (2.0, (double)cents / 1200.0);
 }
+} // namespace
+
+double unisonRatio (int i, const UnisonSettings& s) noexcept
+{
+    return ratioAt (i, unisonPosition (i, unisonCount (s)), s);
+}
 
 UnisonCopy unisonCopy (int i, int count, const UnisonSettings& s, float level) noexcept
 {
     UnisonCopy copy;
-    copy.ratio = unisonRatio (i, s);
     const float p = unisonPosition (i, count);
+    copy.ratio = ratioAt (i, p, s);
     const float g = (i == 0 ? 1.0f : s.blend) / std::sqrt ((float)std::max (count, 1));
     copy.left = copy.right = g * level;
     switch (s.spreadMode)
@@ -82,10 +90,17 @@ UnisonCopy unisonCopy (int i, int count, const UnisonSettings& s, float level) n
         copy.right = (pan >= 0.0f ? 1.0f : 1.0f + pan) * g * level;
         break;
     }
-    case 1: copy.phaseShift = p * s.spread * 0.5f; break;
-    case 2: copy.tableShift = p * s.spread * 0.5f; break;
-    case 3: copy.formantBend = p * s.spread * 0.12f; break;
-    default: break;
+    case 1:
+        copy.phaseShift = p * s.spread * 0.5f;
+        break;
+    case 2:
+        copy.tableShift = p * s.spread * 0.5f;
+        break;
+    case 3:
+        copy.formantBend = p * s.spread * 0.12f;
+        break;
+    default:
+        break;
     }
     return copy;
 }
@@ -94,14 +109,17 @@ float WavetableOscillator::warp (int mode, float phi, float a, float sibling) no
 {
     switch (mode)
     {
-    case 1: return phi + std::sin (kTwoPi * phi) * a / kTwoPi;
-    case 2: return phi * (float)(std::lround (7.0f * a) + 1);
+    case 1:
+        return phi + std::sin (kTwoPi * phi) * a / kTwoPi;
+    case 2:
+        return phi * (float)(std::lround (7.0f * a) + 1);
     case 3:
     {
         const float q = 0.45f * a + 0.5f;
         return phi < q ? 0.5f * phi / q : 0.5f * (phi - q) / (1.0f - q) + 0.5f;
     }
-    case 4: return phi + 0.18f * a * std::sin (2.0f * kTwoPi * phi);
+    case 4:
+        return phi + 0.18f * a * std::sin (2.0f * kTwoPi * phi);
     case 5:
     {
         const float t = phi < 0.5f ? 2.0f * phi : 2.0f - 2.0f * phi;
@@ -112,8 +130,10 @@ float WavetableOscillator::warp (int mode, float phi, float a, float sibling) no
         const float steps = (float)(std::lround (60.0f * a) + 4);
         return std::floor (steps * phi) / steps;
     }
-    case 7: return phi + 0.25f * a * (sibling != 0.0f ? sibling : std::sin (kTwoPi * phi));
-    default: return phi;
+    case 7:
+        return phi + 0.25f * a * (sibling != 0.0f ? sibling : std::sin (kTwoPi * phi));
+    default:
+        return phi;
     }
 }
 

@@ -47,7 +47,7 @@ void KeyboardBridge::handleNoteOff (juce::MidiKeyboardState*, int midiChannel, i
 juce::MidiMessage KeyboardBridge::toMessage (const NoteRecord& r) noexcept
 {
     const int nibble = r.channel == 0 ? 0 : std::min ((int)r.channel - 1, 15);
-    const auto status = (std::uint8_t)((r.on != 0 ? 0x90 : 0x80) | nibble);
+    const auto status = (std::uint8_t) ((r.on != 0 ? 0x90 : 0x80) | nibble);
     return juce::MidiMessage (status, r.note & 0x7F, std::min ((int)r.velocity, 127));
 }
 

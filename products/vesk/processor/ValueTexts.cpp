@@ -32,11 +32,16 @@ juce::String valueText (TextKind kind, float v)
     case TextKind::frequency:
         // Scaled in single precision, then written from the widened value.
         return v >= 1000.0f ? fixed ((double)(v / 1000.0f), 2) + " kHz" : fixed ((double)v, 1) + " Hz";
-    case TextKind::decibels: return fixed ((double)v, 1) + " dB";
-    case TextKind::cents: return fixed ((double)v, 1) + " ct";
-    case TextKind::time: return v < 1.0f ? fixed ((double)(v * 1000.0f), 1) + " ms" : fixed ((double)v, 2) + " s";
-    case TextKind::milliseconds: return general ((double)v) + " ms";
-    case TextKind::plain: break;
+    case TextKind::decibels:
+        return fixed ((double)v, 1) + " dB";
+    case TextKind::cents:
+        return fixed ((double)v, 1) + " ct";
+    case TextKind::time:
+        return v < 1.0f ? fixed ((double)(v * 1000.0f), 1) + " ms" : fixed ((double)v, 2) + " s";
+    case TextKind::milliseconds:
+        return general ((double)v) + " ms";
+    case TextKind::plain:
+        break;
     }
     return fixed ((double)v, 2);
 }
@@ -66,7 +71,8 @@ float parseValueText (TextKind kind, const juce::String& typed)
         break;
     case TextKind::decibels:
     case TextKind::cents:
-    case TextKind::plain: break;
+    case TextKind::plain:
+        break;
     }
     return (float)(value * scale);
 }

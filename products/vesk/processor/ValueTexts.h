@@ -61,7 +61,8 @@ constexpr TextKind textKindFor (const char* id)
         return TextKind::decibels;
     if (contains (id, "Fine") || contains (id, "Detune") || equals (id, "masterTune"))
         return TextKind::cents;
-    if (startsWith (id, "dlyTime") || equals (id, "revPreDelay") || equals (id, "cmpAttack") || equals (id, "cmpRelease"))
+    if (startsWith (id, "dlyTime") || equals (id, "revPreDelay") || equals (id, "cmpAttack") ||
+        equals (id, "cmpRelease"))
         return TextKind::milliseconds;
     if (contains (id, "Attack") || contains (id, "Decay") || contains (id, "Release") || contains (id, "Hold") ||
         contains (id, "Delay") || equals (id, "glideTime"))

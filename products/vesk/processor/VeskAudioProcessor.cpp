@@ -5,9 +5,9 @@
 #include <cmath>
 
 VeskAudioProcessor::VeskAudioProcessor()
-    : talvane::ProductProcessor (
-          { vesk::productIdentity, vesk::parameterTable(),
-            BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true), true })
+    : talvane::ProductProcessor ({ vesk::productIdentity, vesk::parameterTable(),
+                                   BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true),
+                                   true })
 {
     for (auto& sample : analysisRing)
         sample.store (0.0f, std::memory_order_relaxed);
@@ -74,7 +74,7 @@ void VeskAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::M
         if (status >= 0x80 && status <= 0x9F && event.numBytes >= 3)
         {
             vesk::KeyboardBridge::NoteRecord record;
-            record.channel = (std::uint8_t)((status & 0x0F) + 1);
+            record.channel = (std::uint8_t) ((status & 0x0F) + 1);
             record.note = event.data[1];
             record.velocity = event.data[2];
             record.on = (status & 0xF0) == 0x90 && event.data[2] != 0 ? 1 : 0;
@@ -86,6 +86,11 @@ void VeskAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::M
     updateHostTempo();
     engine.renderBlock (buffer, midi, hostTempo, isNonRealtime());
 
+    finishBlock (buffer);
+}
+
+void VeskAudioProcessor::finishBlock (juce::AudioBuffer<float>& buffer) noexcept
+{
     outputGain.setTargetValue (outputGainFor (outGainValue->load (std::memory_order_relaxed)));
     const int numChannels = buffer.getNumChannels();
     const int n = buffer.getNumSamples();

@@ -37,6 +37,10 @@ public:
 
     juce::AudioProcessorEditor* createEditor() override;
 
+    // After the engine: output gain, non-finite samples to 0, the output peak
+    // and the analysis ring. Audio thread.
+    void finishBlock (juce::AudioBuffer<float>& buffer) noexcept;
+
     // What a new instance starts with: the parameters' defaults, both slots
     // holding them, an empty undo history.
     void applyDefaultSound();

@@ -16,7 +16,7 @@ constexpr int numEnvMembers = 11;
 
 enum class Param : int
 {
-    osc = 0,                      // 3 oscillators of numOscMembers
+    osc = 0,                       // 3 oscillators of numOscMembers
     flt = osc + 3 * numOscMembers, // 2 filters of numFilterMembers
     fltRouting = flt + 2 * numFilterMembers,
     fltBalance,
@@ -30,7 +30,7 @@ enum class Param : int
     noiseFiltFreq,
     noiseFiltType,
     noiseKeytrack,
-    lfo,                          // 4 LFOs of numLfoMembers
+    lfo,                           // 4 LFOs of numLfoMembers
     env = lfo + 4 * numLfoMembers, // 4 envelopes of numEnvMembers
     polyMax = env + 4 * numEnvMembers,
     voiceMode,
@@ -239,14 +239,15 @@ constexpr Param envParam (int env, EnvMember m)
     return Param ((int)Param::env + env * numEnvMembers + (int)m);
 }
 
-inline constexpr const char* kSyncDivisions[] = { "8/1", "4/1", "2/1",  "1/1",   "1/2",   "1/2D", "1/4",  "1/4T",
+inline constexpr const char* kSyncDivisions[] = { "8/1", "4/1",  "2/1",  "1/1",  "1/2",   "1/2D",  "1/4",  "1/4T",
                                                   "1/8", "1/8D", "1/8T", "1/16", "1/16D", "1/16T", "1/32", "1/64" };
 inline constexpr const char* kOscEngines[] = { "Wavetable", "Analog", "Sample" };
 inline constexpr const char* kRetrigModes[] = { "Free", "Retrig", "Random" };
 inline constexpr const char* kDetuneCurves[] = { "Linear", "Exponential", "Custom" };
 inline constexpr const char* kSpreadModes[] = { "Stereo", "Phase", "Table", "Formant" };
 inline constexpr const char* kStacks[] = { "Unison", "Octave", "Fifth" };
-inline constexpr const char* kWarpModes[] = { "Off", "Bend", "Sync", "PWM", "Formant", "Mirror", "Quantize", "FM Sibling" };
+inline constexpr const char* kWarpModes[] = { "Off",     "Bend",   "Sync",     "PWM",
+                                              "Formant", "Mirror", "Quantize", "FM Sibling" };
 inline constexpr const char* kLoopModes[] = { "Off", "Loop", "Crossfade Loop" };
 inline constexpr const char* kOscSources[] = { "None", "Osc 1", "Osc 2", "Osc 3" };
 inline constexpr const char* kOscRoutes[] = { "Filter 1", "Filter 2", "Both", "Direct" };
