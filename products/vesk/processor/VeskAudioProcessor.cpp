@@ -19,7 +19,14 @@ VeskAudioProcessor::VeskAudioProcessor()
                                                 { return parameters.getRawParameterValue (id); });
     jassert (missing.isEmpty());
     juce::ignoreUnused (missing);
+
+    resolveArtworkFolder();
 }
+
+// The editor's artwork location is found here, once, before any editor
+// opens. The synthesizer's own editor brings the locator; the generic one
+// needs none.
+void VeskAudioProcessor::resolveArtworkFolder() {}
 
 VeskAudioProcessor::~VeskAudioProcessor() = default;
 

@@ -69,6 +69,7 @@ private:
     std::optional<RestoredState> readState (const juce::ValueTree& root) override;
 
     void updateHostTempo() noexcept;
+    static void resolveArtworkFolder();
 
     double hostTempo = 120.0;
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> outputGain;

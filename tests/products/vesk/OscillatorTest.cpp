@@ -110,6 +110,11 @@ TEST (VeskOscillators, AnalogShapeMorphPoints)
     for (float phi : { 0.1f, 0.3f, 0.6f })
         EXPECT_FLOAT_EQ (analog.shapeAt (phi, 1.0f / 3.0f, 0.5f, 0), vesk::cubicAtPhase (tri, phi)) << phi;
 
+    // Half way from the triangle to the saw.
+    const auto* saw = analog.shapes.saw->frame (0, 0);
+    EXPECT_NEAR (analog.shapeAt (0.3f, 0.5f, 0.5f, 0),
+                 0.5f * (vesk::cubicAtPhase (tri, 0.3f) + vesk::cubicAtPhase (saw, 0.3f)), 1.0e-5f);
+
     // Shape 1 at pulse width 0.5: a square.
     EXPECT_NEAR (analog.shapeAt (0.25f, 1.0f, 0.5f, 0), 1.0f, 0.02f);
     EXPECT_NEAR (analog.shapeAt (0.75f, 1.0f, 0.5f, 0), -1.0f, 0.02f);

@@ -146,6 +146,27 @@ TEST (VeskVst3Host, SixtyFourVoicesNeverAllocateInTheBlockProcess)
     PluginHost host;
     auto plugin = load (host, 48000.0, 512);
     ASSERT_NE (plugin, nullptr);
+
+    // The module's own allocations reach the counter (its state writer
+    // allocates), or a count of none below would prove nothing.
+    const void* module = nullptr;
+    if (void* handle =
+            dlopen (bundle().getChildFile ("Contents/x86_64-linux/Vesk Synthesizer.so").getFullPathName().toRawUTF8(),
+                    RTLD_NOW | RTLD_NOLOAD))
+    {
+        module = fileHolding (dlsym (handle, "GetPluginFactory"));
+        dlclose (handle);
+    }
+    ASSERT_NE (module, nullptr) << "the plug-in module is not loaded";
+    {
+        talvane::test::ScopedAllocationCounter counter;
+        talvane::test::saveState (*plugin);
+        bool fromModule = false;
+        for (int i = 0; i < std::min (counter.count(), talvane::test::ScopedAllocationCounter::kRecordedCallers); ++i)
+            fromModule = fromModule || fileHolding (counter.caller (i)) == module;
+        ASSERT_TRUE (fromModule) << "the plug-in module's operator new is not the counting one";
+    }
+
     ASSERT_TRUE (talvane::test::setParameter (*plugin, "Voices", 1.0f));
     ASSERT_TRUE (talvane::test::setParameter (*plugin, "Osc 2 On", 1.0f));
     ASSERT_TRUE (talvane::test::setParameter (*plugin, "Osc 1 Unison", 0.5f));
