@@ -4,7 +4,7 @@
 # manager, ImageMagick for screenshots).
 set -euo pipefail
 
-packages=(build-essential cmake pkg-config ccache juce-modules-source
+packages=(build-essential cmake ninja-build mold pkg-config ccache juce-modules-source
           libflac-dev libvorbis-dev libogg-dev libcurl4-gnutls-dev fonts-dejavu-core)
 if [[ "${1:-}" == "test" ]]; then
     packages+=(libgtest-dev libgmock-dev libbenchmark-dev libx11-dev libxcomposite-dev xvfb xauth openbox imagemagick x11-utils)
