@@ -147,9 +147,13 @@ TEST (GendleCompressorLaws, TubeAndOptoSettleWhereTheirCurveMeetsTheirColour)
         int mode;
         float threshold, ratio, peakReduction, input;
     };
-    const Case cases[] = { { modeTube, -20.0f, 4.0f, 0.0f, 0.5f }, { modeTube, -30.0f, 20.0f, 0.0f, 0.3f },
-                           { modeTube, -12.0f, 1.2f, 0.0f, 0.8f }, { modeOpto, 0.0f, 0.0f, 30.0f, 0.3f },
-                           { modeOpto, 0.0f, 0.0f, 80.0f, 0.25f }, { modeOpto, 0.0f, 0.0f, 100.0f, 0.6f } };
+    // Deep into each curve, inside its knee, and hot inputs whose colour bends
+    // the output by several per cent.
+    const Case cases[] = { { modeTube, -20.0f, 4.0f, 0.0f, 0.5f },   { modeTube, -30.0f, 20.0f, 0.0f, 0.3f },
+                           { modeTube, -12.0f, 1.2f, 0.0f, 0.8f },   { modeTube, -6.0f, 3.0f, 0.0f, 0.45f },
+                           { modeTube, -22.0f, 10.0f, 0.0f, 10.0f }, { modeOpto, 0.0f, 0.0f, 30.0f, 0.3f },
+                           { modeOpto, 0.0f, 0.0f, 80.0f, 0.25f },   { modeOpto, 0.0f, 0.0f, 100.0f, 0.6f },
+                           { modeOpto, 0.0f, 0.0f, 0.0f, 0.42f },    { modeOpto, 0.0f, 0.0f, 100.0f, 240.0f } };
     for (const auto& c : cases)
     {
         SCOPED_TRACE (testing::Message() << "mode " << c.mode << ", threshold " << c.threshold << ", ratio " << c.ratio
@@ -187,6 +191,6 @@ TEST (GendleCompressorLaws, TubeAndOptoSettleWhereTheirCurveMeetsTheirColour)
         const auto [l, r] = settled (s, c.input, c.input);
         EXPECT_NEAR (20.0f * std::log10 (l / expected), 0.0f, 0.02f);
         EXPECT_EQ (l, r);
-        EXPECT_LT (expected, c.input * 0.95f); // the case compresses
+        EXPECT_LT (expected, c.input * 0.99f); // the case compresses
     }
 }

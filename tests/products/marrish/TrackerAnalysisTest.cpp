@@ -25,6 +25,7 @@ struct Analysis
     double margin = 1.0e9;
     bool nearThresholdDip = false, refusedNearThreshold = false, refined = false, duplicateSkipped = false,
          swapped = false, wholeRatioSkipped = false, deepestChosen = false;
+    bool wideDuplicate = false, wideWholeRatio = false; // skipped though 3 % (4 %) off
 };
 
 Analysis analyse (const std::vector<float>& w)
@@ -115,6 +116,7 @@ Analysis analyse (const std::vector<float>& w)
         if (n >= 1.0 && std::abs (r - n) < 0.06 * n)
         {
             a.wholeRatioSkipped = true;
+            a.wideWholeRatio = a.wideWholeRatio || std::abs (r - n) > 0.04 * n;
             continue;
         }
         const float f = (float)(kRate / tau2);
@@ -124,6 +126,7 @@ Analysis analyse (const std::vector<float>& w)
             if (std::abs (f - a.slots[1].frequency) < 0.05f * a.slots[1].frequency)
             {
                 a.duplicateSkipped = true;
+                a.wideDuplicate = a.wideDuplicate || std::abs (f - a.slots[1].frequency) > 0.03f * a.slots[1].frequency;
                 continue;
             }
         }
@@ -178,7 +181,7 @@ TEST (MarrishTrackerAnalysis, SlotsFollowTheDipRules)
     std::mt19937 random (11);
     Analysis seen;
     int compared = 0;
-    for (int trial = 0; trial < 600; ++trial)
+    for (int trial = 0; trial < 4000; ++trial)
     {
         const auto window = randomWindow (random);
         const auto expected = analyse (window);
@@ -206,8 +209,10 @@ TEST (MarrishTrackerAnalysis, SlotsFollowTheDipRules)
         seen.swapped |= expected.swapped;
         seen.wholeRatioSkipped |= expected.wholeRatioSkipped;
         seen.deepestChosen |= expected.deepestChosen;
+        seen.wideDuplicate |= expected.wideDuplicate;
+        seen.wideWholeRatio |= expected.wideWholeRatio;
     }
-    EXPECT_GT (compared, 400);
+    EXPECT_GT (compared, 3000);
     EXPECT_TRUE (seen.nearThresholdDip);
     EXPECT_TRUE (seen.refusedNearThreshold);
     EXPECT_TRUE (seen.refined);
@@ -215,6 +220,8 @@ TEST (MarrishTrackerAnalysis, SlotsFollowTheDipRules)
     EXPECT_TRUE (seen.swapped);
     EXPECT_TRUE (seen.wholeRatioSkipped);
     EXPECT_TRUE (seen.deepestChosen);
+    EXPECT_TRUE (seen.wideDuplicate);
+    EXPECT_TRUE (seen.wideWholeRatio);
 }
 
 // A step the analysis window does not smooth: a faint 100 Hz tone gives way
