@@ -156,5 +156,10 @@ TEST (TrennicUserPresets, MenuContents)
     }
     EXPECT_EQ (ticked, 2); // the factory item and the user preset of the same name
     EXPECT_TRUE (folderEnabled);
-    EXPECT_NE (std::find (menuTexts (menu).begin(), menuTexts (menu).end(), "User"), menuTexts (menu).end());
+    // The user section sits between the factory items and the separator.
+    const auto withUser = menuTexts (menu);
+    ASSERT_EQ (withUser.size(), 1 + factory.size() + 2 + 3);
+    EXPECT_EQ (withUser[1 + factory.size()], "User");
+    EXPECT_EQ (withUser[2 + factory.size()], factory[2].name);
+    EXPECT_EQ (withUser[3 + factory.size()], "---");
 }
