@@ -74,6 +74,65 @@ inline float cosZeroToTwoPi (float x) noexcept
     return (float)-sinNearZero (kHalfPi - r);
 }
 
+/** e^x in double for x in [−700, 700], within a few units in the last place; straight-line code, so loops
+    over it vectorise. */
+inline double expDouble (double x) noexcept
+{
+    // e^x = 2^k · e^r with r = x − k·ln 2 in [−ln2/2, ln2/2]; ln 2 in two parts keeps r exact enough.
+    const double k = (double)(int64_t)(x * 1.4426950408889634 + (x < 0.0 ? -0.5 : 0.5));
+    const double r = (x - k * 6.93147180369123816490e-01) - k * 1.90821492927058770002e-10;
+    const double p =
+        1.0 +
+        r * (1.0 +
+             r * (0.5 +
+                  r * (1.6666666666666666e-1 +
+                       r * (4.1666666666666664e-2 +
+                            r * (8.3333333333333332e-3 +
+                                 r * (1.3888888888888889e-3 +
+                                      r * (1.9841269841269841e-4 +
+                                           r * (2.4801587301587302e-5 +
+                                                r * (2.7557319223985893e-6 +
+                                                     r * (2.7557319223985888e-7 + r * 2.5052108385441720e-8))))))))));
+    const auto bits = (uint64_t)((int64_t)k + 1023) << 52;
+    double scale;
+    std::memcpy (&scale, &bits, sizeof (scale));
+    return p * scale;
+}
+
+/** tanh x rounded to float from a double evaluation: agrees with std::tanh on floats but for rare last-bit
+    differences; straight-line code. */
+inline float tanhFloat (float x) noexcept
+{
+    // tanh x = (e^2x − 1) / (e^2x + 1); past |x| = 20 it is ±1 in float. The double form loses only
+    // absolute precision near 0, where it stays below 1e−15.
+    const double d = std::clamp ((double)x, -20.0, 20.0);
+    if (std::abs (d) < 0.0625)
+    {
+        // Near zero the series keeps the relative precision too: x − x³/3 + 2x⁵/15 − 17x⁷/315 + 62x⁹/2835.
+        const double d2 = d * d;
+        return (float)(d + d * d2 * (-1.0 / 3.0 + d2 * (2.0 / 15.0 + d2 * (-17.0 / 315.0 + d2 * (62.0 / 2835.0)))));
+    }
+    const double e = expDouble (2.0 * d);
+    return (float)((e - 1.0) / (e + 1.0));
+}
+
+/** std::round (x): halves away from zero, for |x| below 2^62. */
+inline double roundHalfAway (double x) noexcept
+{
+    const auto t = (double)(int64_t)x; // toward zero
+    const double rest = x - t;         // exact
+    return rest >= 0.5 ? t + 1.0 : (rest <= -0.5 ? t - 1.0 : t);
+}
+
+/** sin (2π·phase) for phase in [0, 1), as sinZeroToTwoPi but kept in double. */
+inline double sinTwoPiPhase (double phase) noexcept
+{
+    using namespace detail;
+    const double r = 6.283185307179586 * phase - kPi;
+    const double folded = r > kHalfPi ? kPi - r : (r < -kHalfPi ? -kPi - r : r);
+    return -sinNearZero (folded);
+}
+
 /** 10^(x/20), a gain from decibels, for x in [−60, 60] within 5e-7 relative of std::pow; straight-line code. */
 inline float decibelsToGainFast (float x) noexcept
 {
