@@ -12,8 +12,8 @@
 // busy machine:
 //   HostBenchmark --benchmark_filter=cavorn --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true
 
-#include "tools/hostbench/PeerTable.h"
 #include "tools/hostbench/HostedPlugin.h"
+#include "tools/hostbench/PeerTable.h"
 
 namespace
 {

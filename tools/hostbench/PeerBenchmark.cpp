@@ -36,7 +36,8 @@ int registerPeer (const char* product, const char* peerName, const char* uri, Pe
     for (const int blockSize : kPeerBlocks)
     {
         const auto label = peerTableLabel (product, blockSize, std::string ("~") + peerName);
-        const std::string name = std::string ("peer/") + product + "/" + peerName + "/block:" + std::to_string (blockSize);
+        const std::string name =
+            std::string ("peer/") + product + "/" + peerName + "/block:" + std::to_string (blockSize);
         benchmark::RegisterBenchmark (name.c_str(),
                                       [=] (benchmark::State& state)
                                       {

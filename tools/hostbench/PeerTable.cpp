@@ -24,8 +24,13 @@ void PeerTableReporter::ReportRuns (const std::vector<Run>& runs)
             order.push_back (key);
         auto& group = groups[key];
         auto& names = row.rfind ('~', 0) == 0 ? group.peers : group.rows;
+        const std::pair<int64_t, int64_t> at{ run.family_index, run.per_family_instance_index };
         if (std::find (names.begin(), names.end(), row) == names.end())
+        {
             names.push_back (row);
+            group.firstInstance[row] = at;
+        }
+        group.firstInstance[row] = std::min (group.firstInstance[row], at);
         group.figures[row].push_back (counter->second.value);
     }
 }
@@ -38,9 +43,14 @@ void PeerTableReporter::Finalize()
 
     for (const auto& key : order)
     {
-        const auto& group = groups[key];
+        auto& group = groups[key];
+        for (auto* names : { &group.rows, &group.peers })
+            std::sort (names->begin(), names->end(),
+                       [&group] (const std::string& a, const std::string& b)
+                       { return group.firstInstance[a] < group.firstInstance[b]; });
         const auto at = key.find ('@');
-        out << "\n" << key.substr (0, at) << " at 48 kHz, " << key.substr (at + 1)
+        out << "\n"
+            << key.substr (0, at) << " at 48 kHz, " << key.substr (at + 1)
             << "-sample blocks: realtime factor (median of the repetitions), ours / peer\n";
 
         std::vector<double> peerFigures;

@@ -23,6 +23,7 @@ private:
     {
         std::vector<std::string> rows, peers;
         std::map<std::string, std::vector<double>> figures;
+        std::map<std::string, std::pair<int64_t, int64_t>> firstInstance; // rows in registration order
     };
 
     std::vector<std::string> order;

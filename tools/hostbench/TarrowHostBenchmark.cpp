@@ -57,8 +57,8 @@ void tarrowHosted (benchmark::State& state)
     };
     talvane::bench::timeNoiseBlocks (state, *plugin, kRate, blockSize, 0.5,
                                      heavy ? std::function<void()> (automate) : std::function<void()>());
-    state.SetLabel (talvane::bench::peerTableLabel (kProduct, blockSize,
-                                                    std::string (kScenarios[scenario]) + (scenario > 0 ? " (Dual)" : "")));
+    state.SetLabel (talvane::bench::peerTableLabel (
+        kProduct, blockSize, std::string (kScenarios[scenario]) + (scenario > 0 ? " (Dual)" : "")));
     plugin->releaseResources();
 }
 } // namespace

@@ -17,7 +17,7 @@ void FrameProcessor::setFrameCallback (FrameCallback callback)
     {
         // Periodic Hann, square-rooted: analysis and synthesis windows together
         // make a Hann pair that sums to 2 at hop 48.
-        const double hann = 0.5 - 0.5 * std::cos (juce::MathConstants<double>::twoPi * i / frameLength);
+        const double hann = 0.5 - 0.5 * std::cos (6.283185307179586 * i / frameLength);
         windowTable[(size_t)i] = (float)std::sqrt (std::max (0.0, hann));
     }
     reset();
@@ -64,7 +64,7 @@ void FrameProcessor::runFrame() noexcept
         transform[(size_t)j] = inputBuffer[(size_t)j] * windowTable[(size_t)j];
     std::fill (transform.begin() + frameLength, transform.end(), 0.0f);
 
-    fft.performRealOnlyForwardTransform (transform.data(), false);
+    fft.forward (transform.data());
     if (frameCallback)
         frameCallback (transform.data());
 
@@ -73,7 +73,7 @@ void FrameProcessor::runFrame() noexcept
     if (analysisOnly)
         return;
 
-    fft.performRealOnlyInverseTransform (transform.data());
+    fft.inverse (transform.data());
 
     for (int j = 0; j < frameLength; ++j)
         accumulator[(size_t)j] += transform[(size_t)j] * windowTable[(size_t)j] * 0.5f;

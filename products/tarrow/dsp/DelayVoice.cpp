@@ -140,14 +140,23 @@ void DelayVoice::process (const float* inL, const float* inR, float* outL, float
         snapPingPong = false;
     }
 
+    // A control at its target stays there: once none moves, the block skips the steps.
+    Smoothed* const controls20[] = { &feedback, &on,       &driveGain, &driveMix, &level,  &width,
+                                     &panLeft,  &panRight, &depthGain, &airCoef,  &airMix, &presence };
+    bool moving = !freeze.settled (coef30) || !pitchMix.settled (coef30);
+    for (const auto* s : controls20)
+        moving = moving || !s->settled (coef20);
+
     for (int i = 0; i < numSamples; ++i)
     {
         characterFade = std::min (characterFade + characterFadeStep, 1.0f);
-        for (auto* s : { &feedback, &on, &driveGain, &driveMix, &level, &width, &panLeft, &panRight, &depthGain,
-                         &airCoef, &airMix, &presence })
-            s->step (coef20);
-        freeze.step (coef30);
-        pitchMix.step (coef30);
+        if (moving)
+        {
+            for (auto* s : controls20)
+                s->step (coef20);
+            freeze.step (coef30);
+            pitchMix.step (coef30);
+        }
         shortRamp.current = talvane::dsp::stepToward (shortRamp.current, shortRamp.target, linear30);
         pingPongBlend = talvane::dsp::stepToward (pingPongBlend, blendTarget, pingPongStep);
 

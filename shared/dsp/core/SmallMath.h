@@ -99,38 +99,14 @@ inline double expDouble (double x) noexcept
     return p * scale;
 }
 
-/** tanh x rounded to float from a double evaluation: agrees with std::tanh on floats but for rare last-bit
-    differences; straight-line code. */
-inline float tanhFloat (float x) noexcept
-{
-    // tanh x = (e^2x − 1) / (e^2x + 1); past |x| = 20 it is ±1 in float. The double form loses only
-    // absolute precision near 0, where it stays below 1e−15.
-    const double d = std::clamp ((double)x, -20.0, 20.0);
-    if (std::abs (d) < 0.0625)
-    {
-        // Near zero the series keeps the relative precision too: x − x³/3 + 2x⁵/15 − 17x⁷/315 + 62x⁹/2835.
-        const double d2 = d * d;
-        return (float)(d + d * d2 * (-1.0 / 3.0 + d2 * (2.0 / 15.0 + d2 * (-17.0 / 315.0 + d2 * (62.0 / 2835.0)))));
-    }
-    const double e = expDouble (2.0 * d);
-    return (float)((e - 1.0) / (e + 1.0));
-}
-
-/** std::round (x): halves away from zero, for |x| below 2^62. */
+/** std::round (x): halves away from zero. */
 inline double roundHalfAway (double x) noexcept
 {
+    if (!(std::abs (x) < 4.0e15)) // already whole (or not finite)
+        return x;
     const auto t = (double)(int64_t)x; // toward zero
     const double rest = x - t;         // exact
     return rest >= 0.5 ? t + 1.0 : (rest <= -0.5 ? t - 1.0 : t);
-}
-
-/** sin (2π·phase) for phase in [0, 1), as sinZeroToTwoPi but kept in double. */
-inline double sinTwoPiPhase (double phase) noexcept
-{
-    using namespace detail;
-    const double r = 6.283185307179586 * phase - kPi;
-    const double folded = r > kHalfPi ? kPi - r : (r < -kHalfPi ? -kPi - r : r);
-    return -sinNearZero (folded);
 }
 
 /** 10^(x/20), a gain from decibels, for x in [−60, 60] within 5e-7 relative of std::pow; straight-line code. */

@@ -8,10 +8,10 @@
 
 namespace tarrowref
 {
+using skerrow::DelayReadout;
 using skerrow::EngineSettings;
 using skerrow::GlobalSettings;
 using skerrow::Routing;
-using skerrow::DelayReadout;
 namespace
 {
 constexpr int kSeedA = 81;

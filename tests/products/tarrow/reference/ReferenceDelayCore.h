@@ -4,18 +4,18 @@
 #pragma once
 
 #include "products/tarrow/dsp/DelayReadout.h"
+#include "products/tarrow/dsp/EngineSettings.h"
 #include "tests/products/tarrow/reference/ReferenceDelayVoice.h"
 #include "tests/products/tarrow/reference/ReferenceDuckFollower.h"
-#include "products/tarrow/dsp/EngineSettings.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
 namespace tarrowref
 {
+using skerrow::DelayReadout;
 using skerrow::EngineSettings;
 using skerrow::GlobalSettings;
 using skerrow::Routing;
-using skerrow::DelayReadout;
 // The whole delay effect: engines A and B in one of four routings (Dual,
 // Ping-Pong, Serial, Mid/Side), the ducker, the dry/wet mix with kill-dry,
 // the global width, the output trim and a click-free bypass. Audio thread

@@ -1,14 +1,14 @@
 #pragma once
 
+#include "products/tarrow/dsp/EngineSettings.h"
+#include "shared/dsp/core/DelayLine.h"
 #include "tests/products/tarrow/reference/ReferenceDcBlocker.h"
 #include "tests/products/tarrow/reference/ReferenceDiffuser.h"
 #include "tests/products/tarrow/reference/ReferenceEchoTaps.h"
-#include "products/tarrow/dsp/EngineSettings.h"
 #include "tests/products/tarrow/reference/ReferenceLoopFilter.h"
 #include "tests/products/tarrow/reference/ReferenceMachineStage.h"
 #include "tests/products/tarrow/reference/ReferencePitchShifter.h"
 #include "tests/products/tarrow/reference/ReferenceWowFlutter.h"
-#include "shared/dsp/core/DelayLine.h"
 
 #include <array>
 #include <cstdint>

@@ -8,10 +8,10 @@
 
 namespace tarrowref
 {
-using skerrow::EngineSettings;
-using skerrow::GlobalSettings;
 using skerrow::Character;
 using skerrow::divisionWholeNotes;
+using skerrow::EngineSettings;
+using skerrow::GlobalSettings;
 namespace
 {
 constexpr double kPi = 3.141592653589793;

@@ -8,8 +8,8 @@
 
 namespace tarrowref
 {
-using skerrow::EngineSettings;
 using skerrow::Character;
+using skerrow::EngineSettings;
 namespace
 {
 constexpr double kPi = 3.141592653589793;

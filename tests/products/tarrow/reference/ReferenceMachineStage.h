@@ -1,8 +1,8 @@
 #pragma once
 
+#include "shared/dsp/core/Biquad.h"
 #include "tests/products/tarrow/reference/ReferenceTptSvf.h"
 #include "tests/products/tarrow/reference/ReferenceXorshift.h"
-#include "shared/dsp/core/Biquad.h"
 
 namespace tarrowref
 {

@@ -8,8 +8,8 @@
 
 namespace tarrowref
 {
-using skerrow::EngineSettings;
 using skerrow::Character;
+using skerrow::EngineSettings;
 namespace
 {
 constexpr double kTwoPi = 6.283185307179586;
