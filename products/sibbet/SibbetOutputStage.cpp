@@ -45,6 +45,8 @@ void SibbetAudioProcessor::processPiece (juce::AudioBuffer<float>& buffer, int o
         monoScratch[(size_t)j] = 0.5f * (io[0][j] + io[channels > 1 ? 1 : 0][j]);
     wetScope.push (monoScratch.data(), m);
 
+    // dryDelayIndex + j wrapped to the delay's length, kept as it moves rather than divided per sample.
+    int delayAt = dryDelayLength >= 1 ? dryDelayIndex % dryDelayLength : 0;
     for (int j = 0; j < m; ++j)
     {
         const float h = outputGain.getNextValue();
@@ -57,7 +59,7 @@ void SibbetAudioProcessor::processPiece (juce::AudioBuffer<float>& buffer, int o
             const auto source = (size_t)std::min (c, 1);
             float d = dryCopy.getSample ((int)source, j);
             if (dryDelayLength >= 1)
-                std::swap (d, dryDelay[source][(size_t)((j + dryDelayIndex) % dryDelayLength)]);
+                std::swap (d, dryDelay[source][(size_t)delayAt]);
 
             const float x = io[c][j];
             blockWetPower += (double)(h * x) * (h * x);
@@ -85,6 +87,7 @@ void SibbetAudioProcessor::processPiece (juce::AudioBuffer<float>& buffer, int o
             io[c][j] = y;
         }
         monoScratch[(size_t)j] = drySum / (float)channels;
+        delayAt = delayAt + 1 == dryDelayLength ? 0 : delayAt + 1;
     }
 
     if (dryDelayLength >= 1)

@@ -1,8 +1,10 @@
 #include "products/sibbet/dsp/RealFft.h"
 
-#include "shared/dsp/core/SimdClones.h"
-
 #include <cmath>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace sibbet::engine
 {
@@ -33,7 +35,7 @@ RealFft::RealFft (int order)
     }
 }
 
-TALVANE_SIMD_CLONES void RealFft::complexTransform() noexcept
+void RealFft::complexTransform() noexcept
 {
     float* __restrict r = re.data();
     float* __restrict i = im.data();
@@ -66,7 +68,23 @@ TALVANE_SIMD_CLONES void RealFft::complexTransform() noexcept
             float* __restrict i0 = i + k;
             float* __restrict r1 = r + k + span;
             float* __restrict i1 = i + k + span;
-            for (int j = 0; j < span; ++j)
+            int j = 0;
+#if defined(__SSE2__)
+            // Four butterflies at a time, the same operations as below.
+            for (; j + 4 <= span; j += 4)
+            {
+                const __m128 c = _mm_loadu_ps (wc + j), s = _mm_loadu_ps (ws + j);
+                const __m128 xr = _mm_loadu_ps (r1 + j), xi = _mm_loadu_ps (i1 + j);
+                const __m128 tr = _mm_sub_ps (_mm_mul_ps (xr, c), _mm_mul_ps (xi, s));
+                const __m128 ti = _mm_add_ps (_mm_mul_ps (xr, s), _mm_mul_ps (xi, c));
+                const __m128 ar = _mm_loadu_ps (r0 + j), ai = _mm_loadu_ps (i0 + j);
+                _mm_storeu_ps (r1 + j, _mm_sub_ps (ar, tr));
+                _mm_storeu_ps (i1 + j, _mm_sub_ps (ai, ti));
+                _mm_storeu_ps (r0 + j, _mm_add_ps (ar, tr));
+                _mm_storeu_ps (i0 + j, _mm_add_ps (ai, ti));
+            }
+#endif
+            for (; j < span; ++j)
             {
                 const float tr = r1[j] * wc[j] - i1[j] * ws[j];
                 const float ti = r1[j] * ws[j] + i1[j] * wc[j];

@@ -30,19 +30,14 @@ void SibbetEngine::prepare (double newSampleRate, int maxBlockSize, int)
     for (auto& frames : channelFrames)
         frames.setFrameCallback ([this] (float* spectrum) { applySpectralGain (spectrum); });
 
-    const juce::dsp::ProcessSpec spec{ sampleRate, (juce::uint32)std::max (1, maxBlockSize), 1 };
+    juce::ignoreUnused (maxBlockSize);
     for (int c = 0; c < 2; ++c)
     {
-        lowPassLo[(size_t)c].prepare (spec);
-        lowPassLo[(size_t)c].setType (juce::dsp::LinkwitzRileyFilterType::lowpass);
-        highPassLo[(size_t)c].prepare (spec);
-        highPassLo[(size_t)c].setType (juce::dsp::LinkwitzRileyFilterType::highpass);
-        lowPassHi[(size_t)c].prepare (spec);
-        lowPassHi[(size_t)c].setType (juce::dsp::LinkwitzRileyFilterType::lowpass);
-        highPassHi[(size_t)c].prepare (spec);
-        highPassHi[(size_t)c].setType (juce::dsp::LinkwitzRileyFilterType::highpass);
-        allPassHi[(size_t)c].prepare (spec);
-        allPassHi[(size_t)c].setType (juce::dsp::LinkwitzRileyFilterType::allpass);
+        lowPassLo[(size_t)c].type = lowPassHi[(size_t)c].type = LinkwitzRiley::lowpass;
+        highPassLo[(size_t)c].type = highPassHi[(size_t)c].type = LinkwitzRiley::highpass;
+        allPassHi[(size_t)c].type = LinkwitzRiley::allpass;
+        for (auto* bank : { &lowPassLo, &highPassLo, &lowPassHi, &highPassHi, &allPassHi })
+            (*bank)[(size_t)c].cutoff = -1.0f; // a new rate: the next cutoff recomputes
     }
 
     workMix.fill (0.0f);
@@ -193,9 +188,18 @@ void SibbetEngine::process (float* const* channels, int numChannels, int offset,
     }
     else
     {
-        processChannel (left, n, 0, removed != nullptr ? removed[0] + offset : nullptr);
-        if (right != nullptr)
-            processChannel (right, n, 1, removed != nullptr ? removed[1] + offset : nullptr);
+        float* removedLeft = removed != nullptr ? removed[0] + offset : nullptr;
+        float* removedRight = removed != nullptr ? removed[1] + offset : nullptr;
+        if (right != nullptr && currentLive && currentLiveStyle != smoothStyle)
+        {
+            processBandSplitPair (left, right, n, removedLeft, removedRight);
+        }
+        else
+        {
+            processChannel (left, n, 0, removedLeft);
+            if (right != nullptr)
+                processChannel (right, n, 1, removedRight);
+        }
     }
 
     if (fadeState != idle)
@@ -207,7 +211,13 @@ void SibbetEngine::buildTargetMask() noexcept
     switch (params.style)
     {
     case 0:
-        smoothMask (targetMask, commandedDepthDb, bandLowBin, binWidth);
+        if (bandLowBin != smoothShapeBin || binWidth != smoothShapeWidth)
+        {
+            smoothShape (smoothMaskShape, bandLowBin, binWidth);
+            smoothShapeBin = bandLowBin;
+            smoothShapeWidth = binWidth;
+        }
+        maskFromShape (targetMask, smoothMaskShape, commandedDepthDb);
         break;
     case 1:
         splitMask (targetMask, commandedDepthDb, bandLowBin, bandHighBin);
@@ -289,24 +299,77 @@ void SibbetEngine::processLive (float* data, int n, int channel, float* removed)
         return;
     }
 
-    const float lo = safeCutoff (params.bandLoHz), hi = safeCutoff (params.bandHiHz);
-    lowPassLo[ch].setCutoffFrequency (lo);
-    highPassLo[ch].setCutoffFrequency (lo);
-    lowPassHi[ch].setCutoffFrequency (hi);
-    highPassHi[ch].setCutoffFrequency (hi);
-    allPassHi[ch].setCutoffFrequency (hi);
+    setBandSplitCutoffs (ch);
+    auto& lowPassA = lowPassLo[ch];
+    auto& highPassA = highPassLo[ch];
+    auto& lowPassB = lowPassHi[ch];
+    auto& highPassB = highPassHi[ch];
+    auto& allPassB = allPassHi[ch];
 
     const float e = gainFromDb (-liveDepthDb);
     for (int i = 0; i < n; ++i)
     {
         const float x = data[i];
-        const float low = allPassHi[ch].processSample (0, lowPassLo[ch].processSample (0, x));
-        const float aboveLo = highPassLo[ch].processSample (0, x);
-        const float band = lowPassHi[ch].processSample (0, aboveLo);
-        const float high = highPassHi[ch].processSample (0, aboveLo);
+        const float low = allPassB.process (lowPassA.process (x));
+        const float aboveLo = highPassA.process (x);
+        const float band = lowPassB.process (aboveLo);
+        const float high = highPassB.process (aboveLo);
         data[i] = low + e * band + high;
         if (removed != nullptr)
             removed[i] = (low + band + high) - x;
+    }
+}
+
+void SibbetEngine::setBandSplitCutoffs (size_t ch) noexcept
+{
+    const float lo = safeCutoff (params.bandLoHz), hi = safeCutoff (params.bandHiHz);
+    lowPassLo[ch].setCutoff (lo, sampleRate);
+    highPassLo[ch].setCutoff (lo, sampleRate);
+    lowPassHi[ch].setCutoff (hi, sampleRate);
+    highPassHi[ch].setCutoff (hi, sampleRate);
+    allPassHi[ch].setCutoff (hi, sampleRate);
+}
+
+// The band split of processLive for both channels in one pass, so that the
+// two channels' filter recursions overlap; the same operations per channel.
+void SibbetEngine::processBandSplitPair (float* left, float* right, int n, float* removedLeft,
+                                         float* removedRight) noexcept
+{
+    const float c = commandedDepthDb > liveDepthDb ? attackCoef : releaseCoef;
+    liveDepthDb = (1.0f - c) * commandedDepthDb + c * liveDepthDb;
+    setBandSplitCutoffs (0);
+    setBandSplitCutoffs (1);
+
+    auto& lpA0 = lowPassLo[0];
+    auto& hpA0 = highPassLo[0];
+    auto& lpB0 = lowPassHi[0];
+    auto& hpB0 = highPassHi[0];
+    auto& apB0 = allPassHi[0];
+    auto& lpA1 = lowPassLo[1];
+    auto& hpA1 = highPassLo[1];
+    auto& lpB1 = lowPassHi[1];
+    auto& hpB1 = highPassHi[1];
+    auto& apB1 = allPassHi[1];
+
+    const float e = gainFromDb (-liveDepthDb);
+    for (int i = 0; i < n; ++i)
+    {
+        const float x0 = left[i], x1 = right[i];
+        const float low0 = apB0.processAs<LinkwitzRiley::allpass> (lpA0.processAs<LinkwitzRiley::lowpass> (x0));
+        const float low1 = apB1.processAs<LinkwitzRiley::allpass> (lpA1.processAs<LinkwitzRiley::lowpass> (x1));
+        const float above0 = hpA0.processAs<LinkwitzRiley::highpass> (x0);
+        const float above1 = hpA1.processAs<LinkwitzRiley::highpass> (x1);
+        const float band0 = lpB0.processAs<LinkwitzRiley::lowpass> (above0),
+                    band1 = lpB1.processAs<LinkwitzRiley::lowpass> (above1);
+        const float high0 = hpB0.processAs<LinkwitzRiley::highpass> (above0),
+                    high1 = hpB1.processAs<LinkwitzRiley::highpass> (above1);
+        left[i] = low0 + e * band0 + high0;
+        right[i] = low1 + e * band1 + high1;
+        if (removedLeft != nullptr)
+        {
+            removedLeft[i] = (low0 + band0 + high0) - x0;
+            removedRight[i] = (low1 + band1 + high1) - x1;
+        }
     }
 }
 

@@ -15,15 +15,28 @@ float powerDb (float power) noexcept
 }
 } // namespace
 
-void smoothMask (Mask& mask, float depthDb, int lowBin, float binWidth) noexcept
+void smoothShape (Mask& shape, int lowBin, float binWidth) noexcept
 {
     const float edge = (float)lowBin * binWidth;
     for (int i = 0; i < kMaskBins; ++i)
     {
         const float f = (float)i * binWidth;
         const float o = (f > edge && edge > 0.0f) ? clamp01 (std::log2 (f / edge)) : 0.0f;
-        mask[(size_t)i] = gainFromDb (-depthDb * smoothstep (o));
+        shape[(size_t)i] = smoothstep (o);
     }
+}
+
+void maskFromShape (Mask& mask, const Mask& shape, float depthDb) noexcept
+{
+    for (int i = 0; i < kMaskBins; ++i)
+        mask[(size_t)i] = gainFromDbFast (-depthDb * shape[(size_t)i]);
+}
+
+void smoothMask (Mask& mask, float depthDb, int lowBin, float binWidth) noexcept
+{
+    Mask shape;
+    smoothShape (shape, lowBin, binWidth);
+    maskFromShape (mask, shape, depthDb);
 }
 
 void splitMask (Mask& mask, float depthDb, int lowBin, int highBin) noexcept

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shared/dsp/core/SmallMath.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -33,5 +35,14 @@ inline float amplitudeDb (float power) noexcept
 inline float gainFromDb (float db) noexcept
 {
     return db <= -100.0f ? 0.0f : std::pow (10.0f, db / 20.0f);
+}
+
+// gainFromDb through a double exponential: the same float but for rare last-bit
+// differences, in straight-line code that loops over bins vectorise.
+inline float gainFromDbFast (float db) noexcept
+{
+    const double exponent = std::clamp ((double)(db / 20.0f), -10.0, 38.0); // past either end: 0 or overflow
+    const float gain = (float)talvane::dsp::expDouble (exponent * 2.302585092994046);
+    return db <= -100.0f ? 0.0f : gain;
 }
 } // namespace sibbet::engine
