@@ -2,6 +2,7 @@
 
 #include "products/sibbet/dsp/KWeighting.h"
 #include "products/sibbet/dsp/SpectralMath.h"
+#include "shared/dsp/core/SmallMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -137,12 +138,13 @@ void DetectorChain::analyseFrame (float* spectrum) noexcept
         const double p = power[(size_t)i];
         weightedBins += i * p * bw;
         upperPower += p;
-        if (i >= essLo && i <= essHi)
-        {
-            logSum += std::log (p + 1.0e-20);
-            flatPower += p;
-            ++flatCount;
-        }
+    }
+    for (int i = std::max ({ centroidStart, essLo, 0 }); i <= essHi; ++i)
+    {
+        const double p = power[(size_t)i];
+        logSum += talvane::dsp::logDouble (p + 1.0e-20);
+        flatPower += p;
+        ++flatCount;
     }
 
     const float bandRawDb = amplitudeDb ((float)essPower);

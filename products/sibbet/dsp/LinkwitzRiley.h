@@ -24,6 +24,21 @@ struct LinkwitzRiley
 
     void reset() noexcept { s1 = s2 = s3 = s4 = 0.0f; }
 
+    // One state-variable section on the states a and b: its high-pass, band-pass and low-pass outputs.
+    struct Outputs
+    {
+        float high, band, low;
+    };
+    static Outputs section (float x, float& a, float& b, float g, float h, float r2) noexcept
+    {
+        const float yH = (x - (r2 + g) * a - b) * h;
+        const float yB = g * yH + a;
+        a = g * yH + yB;
+        const float yL = g * yB + b;
+        b = g * yB + yL;
+        return { yH, yB, yL };
+    }
+
     void setCutoff (float hz, double sampleRate) noexcept
     {
         if (hz == cutoff)

@@ -330,8 +330,10 @@ void SibbetEngine::setBandSplitCutoffs (size_t ch) noexcept
     allPassHi[ch].setCutoff (hi, sampleRate);
 }
 
-// The band split of processLive for both channels in one pass, so that the
-// two channels' filter recursions overlap; the same operations per channel.
+// The band split of processLive for both channels in one pass. A low-pass and a
+// high-pass at one cutoff fed the same signal go through the same first section
+// in the same states, so each pair runs that section once and hands its states
+// to the other at the end; otherwise the same operations as processLive.
 void SibbetEngine::processBandSplitPair (float* left, float* right, int n, float* removedLeft,
                                          float* removedRight) noexcept
 {
@@ -340,36 +342,40 @@ void SibbetEngine::processBandSplitPair (float* left, float* right, int n, float
     setBandSplitCutoffs (0);
     setBandSplitCutoffs (1);
 
-    auto& lpA0 = lowPassLo[0];
-    auto& hpA0 = highPassLo[0];
-    auto& lpB0 = lowPassHi[0];
-    auto& hpB0 = highPassHi[0];
-    auto& apB0 = allPassHi[0];
-    auto& lpA1 = lowPassLo[1];
-    auto& hpA1 = highPassLo[1];
-    auto& lpB1 = lowPassHi[1];
-    auto& hpB1 = highPassHi[1];
-    auto& apB1 = allPassHi[1];
-
     const float e = gainFromDb (-liveDepthDb);
-    for (int i = 0; i < n; ++i)
+    const float gLo = lowPassLo[0].g, hLo = lowPassLo[0].h, gHi = lowPassHi[0].g, hHi = lowPassHi[0].h;
+    const float r2 = lowPassLo[0].r2;
+    float* const data[2] = { left, right };
+    float* const removedParts[2] = { removedLeft, removedRight };
+
+    for (size_t ch = 0; ch < 2; ++ch)
     {
-        const float x0 = left[i], x1 = right[i];
-        const float low0 = apB0.processAs<LinkwitzRiley::allpass> (lpA0.processAs<LinkwitzRiley::lowpass> (x0));
-        const float low1 = apB1.processAs<LinkwitzRiley::allpass> (lpA1.processAs<LinkwitzRiley::lowpass> (x1));
-        const float above0 = hpA0.processAs<LinkwitzRiley::highpass> (x0);
-        const float above1 = hpA1.processAs<LinkwitzRiley::highpass> (x1);
-        const float band0 = lpB0.processAs<LinkwitzRiley::lowpass> (above0),
-                    band1 = lpB1.processAs<LinkwitzRiley::lowpass> (above1);
-        const float high0 = hpB0.processAs<LinkwitzRiley::highpass> (above0),
-                    high1 = hpB1.processAs<LinkwitzRiley::highpass> (above1);
-        left[i] = low0 + e * band0 + high0;
-        right[i] = low1 + e * band1 + high1;
-        if (removedLeft != nullptr)
+        auto& lpA = lowPassLo[ch];
+        auto& hpA = highPassLo[ch];
+        auto& lpB = lowPassHi[ch];
+        auto& hpB = highPassHi[ch];
+        auto& apB = allPassHi[ch];
+        float* x = data[ch];
+        float* removedPart = removedParts[ch];
+        for (int i = 0; i < n; ++i)
         {
-            removedLeft[i] = (low0 + band0 + high0) - x0;
-            removedRight[i] = (low1 + band1 + high1) - x1;
+            const float in = x[i];
+            const auto first = LinkwitzRiley::section (in, lpA.s1, lpA.s2, gLo, hLo, r2);
+            const float lowPassed = LinkwitzRiley::section (first.low, lpA.s3, lpA.s4, gLo, hLo, r2).low;
+            const float aboveLo = LinkwitzRiley::section (first.high, hpA.s3, hpA.s4, gLo, hLo, r2).high;
+            const auto turned = LinkwitzRiley::section (lowPassed, apB.s1, apB.s2, gHi, hHi, r2);
+            const float low = turned.low - r2 * turned.band + turned.high;
+            const auto upper = LinkwitzRiley::section (aboveLo, lpB.s1, lpB.s2, gHi, hHi, r2);
+            const float band = LinkwitzRiley::section (upper.low, lpB.s3, lpB.s4, gHi, hHi, r2).low;
+            const float high = LinkwitzRiley::section (upper.high, hpB.s3, hpB.s4, gHi, hHi, r2).high;
+            x[i] = low + e * band + high;
+            if (removedPart != nullptr)
+                removedPart[i] = (low + band + high) - in;
         }
+        hpA.s1 = lpA.s1;
+        hpA.s2 = lpA.s2;
+        hpB.s1 = lpB.s1;
+        hpB.s2 = lpB.s2;
     }
 }
 

@@ -99,6 +99,29 @@ inline double expDouble (double x) noexcept
     return p * scale;
 }
 
+/** ln x for finite x above 1e−300, within a few units in the last place; straight-line code. */
+inline double logDouble (double x) noexcept
+{
+    // x = 2^e · m with m in [√½, √2); ln m = 2·atanh s with s = (m − 1)/(m + 1), |s| below 0.172.
+    uint64_t bits;
+    std::memcpy (&bits, &x, sizeof (bits));
+    double e = (double)((int)((bits >> 52) & 0x7ff) - 1023);
+    bits = (bits & 0x000fffffffffffffull) | 0x3ff0000000000000ull;
+    double m;
+    std::memcpy (&m, &bits, sizeof (m));
+    const bool high = m > 1.4142135623730951;
+    m = high ? m * 0.5 : m;
+    e = high ? e + 1.0 : e;
+    const double s = (m - 1.0) / (m + 1.0), s2 = s * s;
+    const double series =
+        1.0 / 3.0 +
+        s2 * (1.0 / 5.0 +
+              s2 * (1.0 / 7.0 +
+                    s2 * (1.0 / 9.0 +
+                          s2 * (1.0 / 11.0 + s2 * (1.0 / 13.0 + s2 * (1.0 / 15.0 + s2 * (1.0 / 17.0 + s2 / 19.0)))))));
+    return e * 6.93147180369123816490e-01 + (2.0 * s + 2.0 * s * s2 * series + e * 1.90821492927058770002e-10);
+}
+
 /** std::round (x): halves away from zero. */
 inline double roundHalfAway (double x) noexcept
 {
