@@ -28,8 +28,13 @@ void smoothShape (Mask& shape, int lowBin, float binWidth) noexcept
 
 void maskFromShape (Mask& mask, const Mask& shape, float depthDb) noexcept
 {
+    // Below the edge the shape is 0 and an octave above it 1: one gain serves each of those runs.
+    const float full = gainFromDbFast (-depthDb);
     for (int i = 0; i < kMaskBins; ++i)
-        mask[(size_t)i] = gainFromDbFast (-depthDb * shape[(size_t)i]);
+    {
+        const float s = shape[(size_t)i];
+        mask[(size_t)i] = s == 0.0f ? 1.0f : (s == 1.0f ? full : gainFromDbFast (-depthDb * s));
+    }
 }
 
 void smoothMask (Mask& mask, float depthDb, int lowBin, float binWidth) noexcept
