@@ -320,65 +320,6 @@ void SibbetEngine::processLive (float* data, int n, int channel, float* removed)
     }
 }
 
-void SibbetEngine::setBandSplitCutoffs (size_t ch) noexcept
-{
-    const float lo = safeCutoff (params.bandLoHz), hi = safeCutoff (params.bandHiHz);
-    lowPassLo[ch].setCutoff (lo, sampleRate);
-    highPassLo[ch].setCutoff (lo, sampleRate);
-    lowPassHi[ch].setCutoff (hi, sampleRate);
-    highPassHi[ch].setCutoff (hi, sampleRate);
-    allPassHi[ch].setCutoff (hi, sampleRate);
-}
-
-// The band split of processLive for both channels in one pass. A low-pass and a
-// high-pass at one cutoff fed the same signal go through the same first section
-// in the same states, so each pair runs that section once and hands its states
-// to the other at the end; otherwise the same operations as processLive.
-void SibbetEngine::processBandSplitPair (float* left, float* right, int n, float* removedLeft,
-                                         float* removedRight) noexcept
-{
-    const float c = commandedDepthDb > liveDepthDb ? attackCoef : releaseCoef;
-    liveDepthDb = (1.0f - c) * commandedDepthDb + c * liveDepthDb;
-    setBandSplitCutoffs (0);
-    setBandSplitCutoffs (1);
-
-    const float e = gainFromDb (-liveDepthDb);
-    const float gLo = lowPassLo[0].g, hLo = lowPassLo[0].h, gHi = lowPassHi[0].g, hHi = lowPassHi[0].h;
-    const float r2 = lowPassLo[0].r2;
-    float* const data[2] = { left, right };
-    float* const removedParts[2] = { removedLeft, removedRight };
-
-    for (size_t ch = 0; ch < 2; ++ch)
-    {
-        auto& lpA = lowPassLo[ch];
-        auto& hpA = highPassLo[ch];
-        auto& lpB = lowPassHi[ch];
-        auto& hpB = highPassHi[ch];
-        auto& apB = allPassHi[ch];
-        float* x = data[ch];
-        float* removedPart = removedParts[ch];
-        for (int i = 0; i < n; ++i)
-        {
-            const float in = x[i];
-            const auto first = LinkwitzRiley::section (in, lpA.s1, lpA.s2, gLo, hLo, r2);
-            const float lowPassed = LinkwitzRiley::section (first.low, lpA.s3, lpA.s4, gLo, hLo, r2).low;
-            const float aboveLo = LinkwitzRiley::section (first.high, hpA.s3, hpA.s4, gLo, hLo, r2).high;
-            const auto turned = LinkwitzRiley::section (lowPassed, apB.s1, apB.s2, gHi, hHi, r2);
-            const float low = turned.low - r2 * turned.band + turned.high;
-            const auto upper = LinkwitzRiley::section (aboveLo, lpB.s1, lpB.s2, gHi, hHi, r2);
-            const float band = LinkwitzRiley::section (upper.low, lpB.s3, lpB.s4, gHi, hHi, r2).low;
-            const float high = LinkwitzRiley::section (upper.high, hpB.s3, hpB.s4, gHi, hHi, r2).high;
-            x[i] = low + e * band + high;
-            if (removedPart != nullptr)
-                removedPart[i] = (low + band + high) - in;
-        }
-        hpA.s1 = lpA.s1;
-        hpA.s2 = lpA.s2;
-        hpB.s1 = lpB.s1;
-        hpB.s2 = lpB.s2;
-    }
-}
-
 void SibbetEngine::applySpectralGain (float* spectrum) noexcept
 {
     float b = 1.0f;

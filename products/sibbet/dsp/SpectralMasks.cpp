@@ -88,7 +88,7 @@ void surgicalMask (Mask& mask, float depthDb, int lowBin, int highBin, const flo
     for (int i = 0; i < kMaskBins; ++i)
         mask[(size_t)i] = 1.0f;
     for (int i = lowBin; i <= highBin; ++i)
-        mask[(size_t)i] = gainFromDb (-depthDb * std::clamp (0.33f + 0.67f * weight[(size_t)i], 0.0f, 1.0f));
+        mask[(size_t)i] = gainFromDbFast (-depthDb * std::clamp (0.33f + 0.67f * weight[(size_t)i], 0.0f, 1.0f));
     if (lowBin > 0)
         mask[(size_t)(lowBin - 1)] = std::sqrt (mask[(size_t)lowBin]);
     if (highBin <= kMaskBins - 2)
