@@ -1,5 +1,6 @@
 #include "products/tarrow/dsp/DelayVoice.h"
 
+#include "products/tarrow/dsp/Tanh.h"
 #include "shared/dsp/core/OnePole.h"
 #include "shared/dsp/core/SmallMath.h"
 
@@ -27,7 +28,7 @@ float softLimit (float y) noexcept
     const float magnitude = std::abs (y);
     if (magnitude <= kLimiterKnee)
         return y;
-    const float limited = kLimiterKnee + kLimiterRange * std::tanh ((magnitude - kLimiterKnee) / kLimiterRange);
+    const float limited = kLimiterKnee + kLimiterRange * skerrow::tanhf ((magnitude - kLimiterKnee) / kLimiterRange);
     return y < 0.0f ? -limited : limited;
 }
 } // namespace
@@ -115,7 +116,7 @@ float DelayVoice::loopPath (int channel, float x, float in) noexcept
     if (driveMix.current > 0.0001f)
     {
         const float g = driveGain.current;
-        y = y + (std::tanh (y * g) / g - y) * driveMix.current * (1.0f - frozen);
+        y = y + (skerrow::tanhf (y * g) / g - y) * driveMix.current * (1.0f - frozen);
     }
 
     const float diffused = loopDiffusers[c].process (y);

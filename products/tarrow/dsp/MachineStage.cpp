@@ -1,6 +1,7 @@
 #include "products/tarrow/dsp/MachineStage.h"
 
 #include "products/tarrow/dsp/EngineSettings.h"
+#include "products/tarrow/dsp/Tanh.h"
 #include "shared/dsp/core/OnePole.h"
 #include "shared/dsp/core/SmallMath.h"
 
@@ -146,7 +147,7 @@ float MachineStage::processTape (float u) noexcept
 {
     e1 += (u - e1) * k3000;
     const float p = (u + 0.9f * (u - e1)) * drive;
-    const float s = std::tanh (p) / drive;
+    const float s = skerrow::tanhf (p) / drive;
     e2 += (s - e2) * k3000;
     const float t = s - (s - e2) * (9.0f / 19.0f); // undoes the 1.9x pre-emphasis
 
