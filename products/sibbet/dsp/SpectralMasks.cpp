@@ -9,9 +9,11 @@ namespace sibbet::engine
 {
 namespace
 {
+// 10 log10 through the straight-line logarithm: the same but for the last bit.
 float powerDb (float power) noexcept
 {
-    return std::max (10.0f * std::log10 (std::max (power, 1.0e-24f)), -120.0f);
+    const auto db = (float)(4.3429448190325182 * talvane::dsp::logDouble ((double)std::max (power, 1.0e-24f)));
+    return std::max (db, -120.0f);
 }
 } // namespace
 
