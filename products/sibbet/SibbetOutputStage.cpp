@@ -47,6 +47,8 @@ void SibbetAudioProcessor::processPiece (juce::AudioBuffer<float>& buffer, int o
 
     // dryDelayIndex + j wrapped to the delay's length, kept as it moves rather than divided per sample.
     int delayAt = dryDelayLength >= 1 ? dryDelayIndex % dryDelayLength : 0;
+    // Powers summed per channel, so the two sums do not wait on each other sample by sample.
+    double wetPower[2] = {}, dryPower[2] = {};
     for (int j = 0; j < m; ++j)
     {
         const float h = outputGain.getNextValue();
@@ -62,8 +64,8 @@ void SibbetAudioProcessor::processPiece (juce::AudioBuffer<float>& buffer, int o
                 std::swap (d, dryDelay[source][(size_t)delayAt]);
 
             const float x = io[c][j];
-            blockWetPower += (double)(h * x) * (h * x);
-            blockDryPower += (double)d * d;
+            wetPower[source] += (double)(h * x) * (h * x);
+            dryPower[source] += (double)d * d;
             drySum += d;
 
             float y = 0.0f;
@@ -90,6 +92,8 @@ void SibbetAudioProcessor::processPiece (juce::AudioBuffer<float>& buffer, int o
         delayAt = delayAt + 1 == dryDelayLength ? 0 : delayAt + 1;
     }
 
+    blockWetPower += wetPower[0] + wetPower[1];
+    blockDryPower += dryPower[0] + dryPower[1];
     if (dryDelayLength >= 1)
         dryDelayIndex = (dryDelayIndex + m) % dryDelayLength;
 
