@@ -338,6 +338,8 @@ void SibbetEngine::applySpectralGain (float* spectrum) noexcept
     for (int i = 0; i < FrameProcessor::numBins; ++i)
     {
         float gain = appliedMask[(size_t)i];
+        if (gain == 1.0f) // bins the mask leaves alone (most of them outside the band)
+            continue;
         if (b != 1.0f && gain < 0.9999f)
             gain = std::pow (gain, b);
         spectrum[2 * i] *= gain;

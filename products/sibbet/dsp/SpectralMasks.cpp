@@ -66,7 +66,7 @@ void surgicalMask (Mask& mask, float depthDb, int lowBin, int highBin, const flo
         return;
     }
 
-    std::array<float, kMaskBins> sorted{};
+    std::array<float, kMaskBins> sorted;
     std::copy (power + lowBin, power + highBin + 1, sorted.begin());
     std::nth_element (sorted.begin(), sorted.begin() + m / 2, sorted.begin() + m);
     const float median = powerDb (sorted[(size_t)(m / 2)]);
@@ -78,12 +78,13 @@ void surgicalMask (Mask& mask, float depthDb, int lowBin, int highBin, const flo
     // Two passes of 0.25, 0.5, 0.25 inside the band; outside counts as 0.
     for (int pass = 0; pass < 2; ++pass)
     {
-        const auto before = weight;
+        float left = 0.0f; // the bin below before this pass
         for (int i = lowBin; i <= highBin; ++i)
         {
-            const float left = i > lowBin ? before[(size_t)(i - 1)] : 0.0f;
-            const float right = i < highBin ? before[(size_t)(i + 1)] : 0.0f;
-            weight[(size_t)i] = 0.25f * left + 0.5f * before[(size_t)i] + 0.25f * right;
+            const float here = weight[(size_t)i];
+            const float right = i < highBin ? weight[(size_t)(i + 1)] : 0.0f;
+            weight[(size_t)i] = 0.25f * left + 0.5f * here + 0.25f * right;
+            left = here;
         }
     }
 
