@@ -31,7 +31,7 @@ int channelsToFeed (const juce::AudioPluginInstance& plugin)
     return std::max ({ 1, plugin.getTotalNumInputChannels(), plugin.getTotalNumOutputChannels() });
 }
 
-int registerPeer (const char* product, const char* peerName, const char* uri, PeerSetup setup)
+int registerPeer (const char* product, const char* peerName, const char* uri, PeerSetup setup, PeerTiming timing)
 {
     for (const int blockSize : kPeerBlocks)
     {
@@ -51,8 +51,11 @@ int registerPeer (const char* product, const char* peerName, const char* uri, Pe
                                           plugin->prepareToPlay (kPeerRate, blockSize);
                                           if (setup)
                                               setup (*plugin);
-                                          timeNoiseBlocks (state, *plugin, kPeerRate, blockSize, 0.2, {},
-                                                           channelsToFeed (*plugin));
+                                          if (timing)
+                                              timing (state, *plugin, kPeerRate, blockSize);
+                                          else
+                                              timeNoiseBlocks (state, *plugin, kPeerRate, blockSize, 0.2, {},
+                                                               channelsToFeed (*plugin));
                                           state.SetLabel (label);
                                           plugin->releaseResources();
                                       })

@@ -18,9 +18,15 @@ inline constexpr int kPeerBlocks[] = { 64, 256, 512 };
 // Optional settings a peer needs before it is timed (normalised values).
 using PeerSetup = std::function<void (juce::AudioPluginInstance&)>;
 
+// How a peer is timed when noise in is not how its product is timed (an
+// instrument plays held notes): runs the benchmark's loop and reports
+// "realtime", as timeNoiseBlocks does, which is the default.
+using PeerTiming = std::function<void (benchmark::State&, juce::AudioPluginInstance&, double rate, int blockSize)>;
+
 // Registers the peer's benchmark at every block size in kPeerBlocks; returns
 // a value only so that registration can run at static initialisation.
-int registerPeer (const char* product, const char* peerName, const char* uri, PeerSetup setup = {});
+int registerPeer (const char* product, const char* peerName, const char* uri, PeerSetup setup = {},
+                  PeerTiming timing = {});
 
 // The label one of our runs carries to be set against the product's peers.
 std::string peerTableLabel (const char* product, int blockSize, const std::string& row);
