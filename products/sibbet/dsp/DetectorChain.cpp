@@ -2,7 +2,6 @@
 
 #include "products/sibbet/dsp/KWeighting.h"
 #include "products/sibbet/dsp/SpectralMath.h"
-#include "shared/dsp/core/SmallMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -156,7 +155,7 @@ void DetectorChain::analyseFrame (float* spectrum) noexcept
     for (int i = std::max ({ centroidStart, essLo, 0 }); i <= essHi; ++i)
     {
         const double p = power[(size_t)i];
-        logSum += talvane::dsp::logDouble (p + 1.0e-20);
+        logSum += logForLevels (p + 1.0e-20);
         flatPower += p;
         ++flatCount;
     }

@@ -12,7 +12,7 @@ namespace
 // 10 log10 through the straight-line logarithm: the same but for the last bit.
 float powerDb (float power) noexcept
 {
-    const auto db = (float)(4.3429448190325182 * talvane::dsp::logDouble ((double)std::max (power, 1.0e-24f)));
+    const auto db = (float)(4.3429448190325182 * logForLevels ((double)std::max (power, 1.0e-24f)));
     return std::max (db, -120.0f);
 }
 } // namespace

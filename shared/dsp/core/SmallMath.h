@@ -74,55 +74,6 @@ inline float cosZeroToTwoPi (float x) noexcept
     return (float)-sinNearZero (kHalfPi - r);
 }
 
-/** e^x in double for x in [−700, 700], within a few units in the last place; straight-line code, so loops
-    over it vectorise. */
-inline double expDouble (double x) noexcept
-{
-    // e^x = 2^k · e^r with r = x − k·ln 2 in [−ln2/2, ln2/2]; ln 2 in two parts keeps r exact enough.
-    const double k = (double)(int64_t)(x * 1.4426950408889634 + (x < 0.0 ? -0.5 : 0.5));
-    const double r = (x - k * 6.93147180369123816490e-01) - k * 1.90821492927058770002e-10;
-    const double p =
-        1.0 +
-        r * (1.0 + r * (0.5 + r * (1.6666666666666666e-1 +
-                                   r * (4.1666666666666664e-2 +
-                                        r * (8.3333333333333332e-3 +
-                                             r * (1.3888888888888889e-3 +
-                                                  r * (1.9841269841269841e-4 +
-                                                       r * (2.4801587301587302e-5 +
-                                                            r * (2.7557319223985893e-6 +
-                                                                 r * (2.7557319223985888e-7 +
-                                                                      r * (2.5052108385441720e-8 +
-                                                                           r * (2.0876756987868099e-9 +
-                                                                                r * 1.6059043836821613e-10))))))))))));
-    const auto bits = (uint64_t)((int64_t)k + 1023) << 52;
-    double scale;
-    std::memcpy (&scale, &bits, sizeof (scale));
-    return p * scale;
-}
-
-/** ln x for finite x above 1e−300, within a few units in the last place; straight-line code. */
-inline double logDouble (double x) noexcept
-{
-    // x = 2^e · m with m in [√½, √2); ln m = 2·atanh s with s = (m − 1)/(m + 1), |s| below 0.172.
-    uint64_t bits;
-    std::memcpy (&bits, &x, sizeof (bits));
-    double e = (double)((int)((bits >> 52) & 0x7ff) - 1023);
-    bits = (bits & 0x000fffffffffffffull) | 0x3ff0000000000000ull;
-    double m;
-    std::memcpy (&m, &bits, sizeof (m));
-    const bool high = m > 1.4142135623730951;
-    m = high ? m * 0.5 : m;
-    e = high ? e + 1.0 : e;
-    const double s = (m - 1.0) / (m + 1.0), s2 = s * s;
-    const double series =
-        1.0 / 3.0 +
-        s2 * (1.0 / 5.0 +
-              s2 * (1.0 / 7.0 +
-                    s2 * (1.0 / 9.0 +
-                          s2 * (1.0 / 11.0 + s2 * (1.0 / 13.0 + s2 * (1.0 / 15.0 + s2 * (1.0 / 17.0 + s2 / 19.0)))))));
-    return e * 6.93147180369123816490e-01 + (2.0 * s + 2.0 * s * s2 * series + e * 1.90821492927058770002e-10);
-}
-
 /** std::round (x): halves away from zero. */
 inline double roundHalfAway (double x) noexcept
 {

@@ -59,25 +59,6 @@ TEST (SmallMath, DecibelGainsAndFloors)
         EXPECT_EQ (floorSmall (c.x), c.floor) << c.x;
 }
 
-TEST (SmallMath, StraightLineExpAndLogMatchTheLibraryToDoublePrecision)
-{
-    double worstExp = 0.0, worstLog = 0.0;
-    for (int i = -7000; i <= 7000; ++i)
-    {
-        const double x = i * 0.1 + 0.0123; // across [-700, 700], off the whole multiples of ln 2
-        worstExp = std::max (worstExp, std::abs (expDouble (x) / std::exp (x) - 1.0));
-    }
-    for (int i = -690; i <= 690; ++i)
-        for (const double mantissa : { 1.0, 1.2345, 1.41421356, 1.9999 })
-        {
-            const double x = mantissa * std::pow (10.0, i * 0.4);
-            worstLog =
-                std::max (worstLog, std::abs (logDouble (x) - std::log (x)) / std::max (1.0, std::abs (std::log (x))));
-        }
-    EXPECT_LT (worstExp, 2.0e-15);
-    EXPECT_LT (worstLog, 1.0e-15);
-}
-
 TEST (SmallMath, RoundHalfAwayRoundsAsStdRound)
 {
     for (const double x : { 0.0, 0.49999999999999994, 0.5, 1.5, 2.5, -0.5, -1.5, -2.4999, 1.0e15 + 0.5, 3.0e15, 1.0e300,
