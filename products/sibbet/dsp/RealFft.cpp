@@ -1,5 +1,7 @@
 #include "products/sibbet/dsp/RealFft.h"
 
+#include "shared/dsp/core/SimdClones.h"
+
 #include <cmath>
 
 #if defined(__SSE2__)
@@ -35,7 +37,47 @@ RealFft::RealFft (int order)
     }
 }
 
-void RealFft::complexTransform() noexcept
+namespace
+{
+// One radix-2 stage whose butterflies lie span apart: with span known, the
+// inner loop has a fixed length and the compiler runs it four or eight at a time.
+template <int span>
+inline void stage (float* __restrict r, float* __restrict i, const float* __restrict wc, const float* __restrict ws,
+                   int half) noexcept
+{
+    for (int k = 0; k < half; k += 2 * span)
+        for (int j = 0; j < span; ++j)
+        {
+            const float xr = r[k + span + j], xi = i[k + span + j];
+            const float tr = xr * wc[j] - xi * ws[j];
+            const float ti = xr * ws[j] + xi * wc[j];
+            const float ar = r[k + j], ai = i[k + j];
+            r[k + span + j] = ar - tr;
+            i[k + span + j] = ai - ti;
+            r[k + j] = ar + tr;
+            i[k + j] = ai + ti;
+        }
+}
+
+inline void stageOfAnySpan (float* __restrict r, float* __restrict i, const float* __restrict wc,
+                            const float* __restrict ws, int half, int span) noexcept
+{
+    for (int k = 0; k < half; k += 2 * span)
+        for (int j = 0; j < span; ++j)
+        {
+            const float xr = r[k + span + j], xi = i[k + span + j];
+            const float tr = xr * wc[j] - xi * ws[j];
+            const float ti = xr * ws[j] + xi * wc[j];
+            const float ar = r[k + j], ai = i[k + j];
+            r[k + span + j] = ar - tr;
+            i[k + span + j] = ai - ti;
+            r[k + j] = ar + tr;
+            i[k + j] = ai + ti;
+        }
+}
+} // namespace
+
+TALVANE_SIMD_CLONES void RealFft::complexTransform() noexcept
 {
     float* __restrict r = re.data();
     float* __restrict i = im.data();
@@ -62,37 +104,26 @@ void RealFft::complexTransform() noexcept
     const float* ws = stageSin.data();
     for (int span = 4; span < half; span *= 2)
     {
-        for (int k = 0; k < half; k += 2 * span)
+        switch (span)
         {
-            float* __restrict r0 = r + k;
-            float* __restrict i0 = i + k;
-            float* __restrict r1 = r + k + span;
-            float* __restrict i1 = i + k + span;
-            int j = 0;
-#if defined(__SSE2__)
-            // Four butterflies at a time, the same operations as below.
-            for (; j + 4 <= span; j += 4)
-            {
-                const __m128 c = _mm_loadu_ps (wc + j), s = _mm_loadu_ps (ws + j);
-                const __m128 xr = _mm_loadu_ps (r1 + j), xi = _mm_loadu_ps (i1 + j);
-                const __m128 tr = _mm_sub_ps (_mm_mul_ps (xr, c), _mm_mul_ps (xi, s));
-                const __m128 ti = _mm_add_ps (_mm_mul_ps (xr, s), _mm_mul_ps (xi, c));
-                const __m128 ar = _mm_loadu_ps (r0 + j), ai = _mm_loadu_ps (i0 + j);
-                _mm_storeu_ps (r1 + j, _mm_sub_ps (ar, tr));
-                _mm_storeu_ps (i1 + j, _mm_sub_ps (ai, ti));
-                _mm_storeu_ps (r0 + j, _mm_add_ps (ar, tr));
-                _mm_storeu_ps (i0 + j, _mm_add_ps (ai, ti));
-            }
-#endif
-            for (; j < span; ++j)
-            {
-                const float tr = r1[j] * wc[j] - i1[j] * ws[j];
-                const float ti = r1[j] * ws[j] + i1[j] * wc[j];
-                r1[j] = r0[j] - tr;
-                i1[j] = i0[j] - ti;
-                r0[j] = r0[j] + tr;
-                i0[j] = i0[j] + ti;
-            }
+        case 4:
+            stage<4> (r, i, wc, ws, half);
+            break;
+        case 8:
+            stage<8> (r, i, wc, ws, half);
+            break;
+        case 16:
+            stage<16> (r, i, wc, ws, half);
+            break;
+        case 32:
+            stage<32> (r, i, wc, ws, half);
+            break;
+        case 64:
+            stage<64> (r, i, wc, ws, half);
+            break;
+        default:
+            stageOfAnySpan (r, i, wc, ws, half, span);
+            break;
         }
         wc += span;
         ws += span;
@@ -115,7 +146,27 @@ void RealFft::forward (float* data) noexcept
     data[1] = 0.0f;
     data[n] = re[0] - im[0];
     data[n + 1] = 0.0f;
-    for (int k = 1; k < half; ++k)
+    int k = 1;
+#if defined(__SSE2__)
+    // Four bins at a time, Z[half - k] read backwards; the same operations as below.
+    const __m128 halfGain = _mm_set1_ps (0.5f), minusHalf = _mm_set1_ps (-0.5f), sign = _mm_set1_ps (-0.0f);
+    const auto backwards = [] (__m128 v) { return _mm_shuffle_ps (v, v, _MM_SHUFFLE (0, 1, 2, 3)); };
+    for (; k + 4 <= half; k += 4)
+    {
+        const __m128 zr = _mm_loadu_ps (&re[(size_t)k]), zi = _mm_loadu_ps (&im[(size_t)k]);
+        const __m128 yr = backwards (_mm_loadu_ps (&re[(size_t)(half - k - 3)]));
+        const __m128 yi = _mm_xor_ps (backwards (_mm_loadu_ps (&im[(size_t)(half - k - 3)])), sign);
+        const __m128 er = _mm_mul_ps (halfGain, _mm_add_ps (zr, yr)), ei = _mm_mul_ps (halfGain, _mm_add_ps (zi, yi));
+        const __m128 orr = _mm_mul_ps (halfGain, _mm_sub_ps (zi, yi));
+        const __m128 oi = _mm_mul_ps (minusHalf, _mm_sub_ps (zr, yr));
+        const __m128 c = _mm_loadu_ps (&splitCos[(size_t)k]), s = _mm_loadu_ps (&splitSin[(size_t)k]);
+        const __m128 xr = _mm_add_ps (er, _mm_sub_ps (_mm_mul_ps (c, orr), _mm_mul_ps (s, oi)));
+        const __m128 xi = _mm_add_ps (ei, _mm_add_ps (_mm_mul_ps (c, oi), _mm_mul_ps (s, orr)));
+        _mm_storeu_ps (data + 2 * k, _mm_unpacklo_ps (xr, xi));
+        _mm_storeu_ps (data + 2 * k + 4, _mm_unpackhi_ps (xr, xi));
+    }
+#endif
+    for (; k < half; ++k)
     {
         const float zr = re[(size_t)k], zi = im[(size_t)k];
         const float yr = re[(size_t)(half - k)], yi = -im[(size_t)(half - k)]; // conj Z[half - k]
@@ -148,7 +199,18 @@ void RealFft::inverse (float* data) noexcept
     complexTransform();
 
     const float scale = 1.0f / (float)half;
-    for (int m = 0; m < half; ++m)
+    int m = 0;
+#if defined(__SSE2__)
+    const __m128 gain = _mm_set1_ps (scale), sign = _mm_set1_ps (-0.0f);
+    for (; m + 4 <= half; m += 4)
+    {
+        const __m128 xr = _mm_mul_ps (_mm_loadu_ps (&re[(size_t)m]), gain);
+        const __m128 xi = _mm_mul_ps (_mm_xor_ps (_mm_loadu_ps (&im[(size_t)m]), sign), gain);
+        _mm_storeu_ps (data + 2 * m, _mm_unpacklo_ps (xr, xi));
+        _mm_storeu_ps (data + 2 * m + 4, _mm_unpackhi_ps (xr, xi));
+    }
+#endif
+    for (; m < half; ++m)
     {
         data[2 * m] = re[(size_t)m] * scale;
         data[2 * m + 1] = -im[(size_t)m] * scale;
