@@ -184,7 +184,7 @@ void RealFft::inverse (float* data) noexcept
     // Z[k] = E[k] + i O[k], E = (X[k] + conj X[half + k]) / 2 and O = W^-k (X[k] - X[half + k]) / 2,
     // where X[half + k] = conj X[half - k]. Conjugated, so the forward transform inverts it.
     const float x0 = data[0], xh = data[n];
-    for (int k = 0; k < half; ++k)
+    const auto bin = [&] (int k)
     {
         const float ar = k == 0 ? x0 : data[2 * k], ai = k == 0 ? 0.0f : data[2 * k + 1];
         const float br = k == 0 ? xh : data[n - 2 * k], bi = k == 0 ? 0.0f : -data[n - 2 * k + 1];
@@ -195,13 +195,46 @@ void RealFft::inverse (float* data) noexcept
         const int to = bitReversed[(size_t)k];
         re[(size_t)to] = er - oi;     // Re (E + iO)
         im[(size_t)to] = -(ei + or_); // -Im (E + iO)
+    };
+
+    bin (0);
+    int k = 1;
+#if defined(__SSE2__)
+    // Four bins at a time (X[half - k] read backwards), then scattered; the same operations as bin().
+    const __m128 halfGain = _mm_set1_ps (0.5f), sign = _mm_set1_ps (-0.0f);
+    alignas (16) float toRe[4], toIm[4];
+    for (; k + 4 <= half; k += 4)
+    {
+        const __m128 a0 = _mm_loadu_ps (data + 2 * k), a1 = _mm_loadu_ps (data + 2 * k + 4);
+        const __m128 ar = _mm_shuffle_ps (a0, a1, _MM_SHUFFLE (2, 0, 2, 0));
+        const __m128 ai = _mm_shuffle_ps (a0, a1, _MM_SHUFFLE (3, 1, 3, 1));
+        const __m128 w0 = _mm_loadu_ps (data + n - 2 * k - 6), w1 = _mm_loadu_ps (data + n - 2 * k - 2);
+        const __m128 br = _mm_shuffle_ps (w1, w0, _MM_SHUFFLE (0, 2, 0, 2));
+        const __m128 bi = _mm_xor_ps (_mm_shuffle_ps (w1, w0, _MM_SHUFFLE (1, 3, 1, 3)), sign);
+        const __m128 er = _mm_mul_ps (halfGain, _mm_add_ps (ar, br)), ei = _mm_mul_ps (halfGain, _mm_add_ps (ai, bi));
+        const __m128 dr = _mm_mul_ps (halfGain, _mm_sub_ps (ar, br)), di = _mm_mul_ps (halfGain, _mm_sub_ps (ai, bi));
+        const __m128 c = _mm_loadu_ps (&splitCos[(size_t)k]);
+        const __m128 s = _mm_xor_ps (_mm_loadu_ps (&splitSin[(size_t)k]), sign);
+        const __m128 orr = _mm_sub_ps (_mm_mul_ps (c, dr), _mm_mul_ps (s, di));
+        const __m128 oi = _mm_add_ps (_mm_mul_ps (c, di), _mm_mul_ps (s, dr));
+        _mm_store_ps (toRe, _mm_sub_ps (er, oi));
+        _mm_store_ps (toIm, _mm_xor_ps (_mm_add_ps (ei, orr), sign));
+        for (int j = 0; j < 4; ++j)
+        {
+            const int to = bitReversed[(size_t)(k + j)];
+            re[(size_t)to] = toRe[j];
+            im[(size_t)to] = toIm[j];
+        }
     }
+#endif
+    for (; k < half; ++k)
+        bin (k);
     complexTransform();
 
     const float scale = 1.0f / (float)half;
     int m = 0;
 #if defined(__SSE2__)
-    const __m128 gain = _mm_set1_ps (scale), sign = _mm_set1_ps (-0.0f);
+    const __m128 gain = _mm_set1_ps (scale);
     for (; m + 4 <= half; m += 4)
     {
         const __m128 xr = _mm_mul_ps (_mm_loadu_ps (&re[(size_t)m]), gain);
