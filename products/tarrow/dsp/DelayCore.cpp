@@ -16,10 +16,7 @@ constexpr int kSeedB = 167;
 // output is exactly the input rather than approaching it forever.
 constexpr float kBypassSettled = 1.0e-4f;
 
-float finiteOrZero (float x) noexcept
-{
-    return std::isfinite (x) ? x : 0.0f;
-}
+using talvane::dsp::finiteOrZero;
 } // namespace
 
 void DelayCore::prepare (double rate, int blockSize)

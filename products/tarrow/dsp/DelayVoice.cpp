@@ -17,10 +17,7 @@ constexpr double kSmearMs[] = { 5.23, 9.41 };
 constexpr float kLimiterKnee = 0.8f;
 constexpr float kLimiterRange = 0.19999999f; // the float just below 0.2
 
-float finiteOrZero (float x) noexcept
-{
-    return std::isfinite (x) ? x : 0.0f;
-}
+using talvane::dsp::finiteOrZero;
 
 // Soft above 0.8 and bounded below 1, so feedback above 100 % saturates.
 float softLimit (float y) noexcept

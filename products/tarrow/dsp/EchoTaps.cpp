@@ -1,6 +1,7 @@
 #include "products/tarrow/dsp/EchoTaps.h"
 
 #include "shared/dsp/core/OnePole.h"
+#include "shared/dsp/core/SmallMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,7 +11,7 @@ namespace skerrow
 namespace
 {
 constexpr double kHalfPi = 1.5707963267948966;
-constexpr double kPi = 3.141592653589793;
+using talvane::dsp::kPi;
 
 bool differs (double a, double b) noexcept
 {

@@ -1,6 +1,7 @@
 #include "products/tarrow/dsp/LoopFilter.h"
 
 #include "shared/dsp/core/OnePole.h"
+#include "shared/dsp/core/SmallMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,7 +10,7 @@ namespace skerrow
 {
 namespace
 {
-constexpr double kPi = 3.141592653589793;
+using talvane::dsp::kPi;
 }
 
 void LoopFilter::prepare (double rate)

@@ -12,8 +12,8 @@ namespace skerrow
 {
 namespace
 {
-constexpr double kPi = 3.141592653589793;
-constexpr double kTwoPi = 2.0 * kPi;
+using talvane::dsp::kPi;
+using talvane::dsp::kTwoPi;
 
 // A level in dB as a gain; -100 dB and below is silence.
 float level (double db)

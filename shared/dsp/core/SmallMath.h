@@ -7,6 +7,15 @@
 
 namespace talvane::dsp
 {
+inline constexpr double kPi = 3.141592653589793, kTwoPi = 6.283185307179586;
+inline constexpr float kTwoPiF = 6.2831853071795865f;
+
+/** x, or 0 when x is not a finite number. */
+inline float finiteOrZero (float x) noexcept
+{
+    return std::isfinite (x) ? x : 0.0f;
+}
+
 
 /** value moved toward target by at most maxStep. */
 inline float stepToward (float value, float target, float maxStep) noexcept
@@ -51,7 +60,7 @@ inline double sinNearZero (double r) noexcept
                                              r2 * (-1.9841269841269841e-4 + r2 * (2.7557319223985893e-6 + r2 * high))));
 }
 
-inline constexpr double kPi = 3.141592653589793, kHalfPi = 1.5707963267948966;
+inline constexpr double kHalfPi = 1.5707963267948966;
 } // namespace detail
 
 /** sin x for x in [0, 2π], rounded from a double evaluation, so it agrees with std::sin on floats to the
