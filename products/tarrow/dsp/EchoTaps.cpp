@@ -266,7 +266,12 @@ void EchoTaps::process (const talvane::dsp::DelayLine& line, double m, float& lo
         out2 = out2 * fadeOut;
     }
 
-    reversePhase += 1.0 / std::max (half, 16.0);
-    reversePhase -= std::floor (reversePhase);
+    if (half != reverseHalf)
+    {
+        reverseHalf = half;
+        reverseIncrement = 1.0 / std::max (half, 16.0);
+    }
+    reversePhase += reverseIncrement; // at most 1/16, so one wrap is enough
+    reversePhase = reversePhase >= 1.0 ? reversePhase - 1.0 : reversePhase;
 }
 } // namespace skerrow

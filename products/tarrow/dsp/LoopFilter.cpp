@@ -70,7 +70,8 @@ double LoopFilter::process (double y) noexcept
     gCurrent += (gTarget - gCurrent) * smoothing;
     kCurrent += (kTarget - kCurrent) * smoothing;
 
-    const auto [low, band] = svf.process (y, gCurrent, kCurrent);
+    gains.update (gCurrent, kCurrent);
+    const auto [low, band] = svf.process (y, gains);
     const double high = y - kCurrent * band - low;
 
     if (typeFade < 1.0)

@@ -83,6 +83,16 @@ inline float cosZeroToTwoPi (float x) noexcept
     return (float)-sinNearZero (kHalfPi - r);
 }
 
+/** std::round (x): halves away from zero. */
+inline double roundHalfAway (double x) noexcept
+{
+    if (!(std::abs (x) < 4.0e15)) // already whole (or not finite)
+        return x;
+    const auto t = (double)(int64_t)x; // toward zero
+    const double rest = x - t;         // exact
+    return rest >= 0.5 ? t + 1.0 : (rest <= -0.5 ? t - 1.0 : t);
+}
+
 /** 10^(x/20), a gain from decibels, for x in [−60, 60] within 5e-7 relative of std::pow; straight-line code. */
 inline float decibelsToGainFast (float x) noexcept
 {
