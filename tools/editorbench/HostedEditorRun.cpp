@@ -28,11 +28,11 @@ double pumpAndMeasure (double seconds)
 // The floor any window pays in this host: an empty one of the same size,
 // measured before a plug-in is loaded (a loaded plug-in without a window
 // runs its own message thread, which would count here).
-double emptyWindowShare()
+double emptyWindowShare (juce::Point<int> size)
 {
     juce::Component empty;
     empty.setOpaque (true);
-    empty.setSize (1100, 740);
+    empty.setSize (size.x, size.y);
     empty.addToDesktop (juce::ComponentPeer::windowHasTitleBar);
     empty.setVisible (true);
     test::runMessagesFor (1.0);
@@ -40,12 +40,14 @@ double emptyWindowShare()
 }
 } // namespace
 
-void runHostedEditor (const char* bundleFolder)
+void runHostedEditor (BenchProduct product, const char* bundleFolder)
 {
-    const auto bundle = bundleFolder != nullptr
-                            ? juce::File (bundleFolder)
-                            : test::bundleFromBinaryFolder (juce::File (CAVORNREVERB_VST3_BINARY_DIR));
-    const double floor = emptyWindowShare();
+    const bool daskel = product == BenchProduct::daskel;
+    const juce::File binaryFolder (daskel ? DASKELVOCALCHAIN_VST3_BINARY_DIR : CAVORNREVERB_VST3_BINARY_DIR);
+    const auto bundle =
+        bundleFolder != nullptr ? juce::File (bundleFolder) : test::bundleFromBinaryFolder (binaryFolder);
+    const auto size = daskel ? juce::Point<int> (1180, 720) : juce::Point<int> (1100, 740);
+    const double floor = emptyWindowShare (size);
 
     test::PluginHost host;
     juce::String error;
@@ -59,7 +61,8 @@ void runHostedEditor (const char* bundleFolder)
     plugin->prepareToPlay (kRate, kBlock);
     test::runMessagesFor (0.5);
 
-    std::printf ("Hosted editor (%s), 1100 x 740, software renderer\n", bundle.getFullPathName().toRawUTF8());
+    std::printf ("Hosted editor (%s), %d x %d, software renderer\n", bundle.getFullPathName().toRawUTF8(), size.x,
+                 size.y);
     std::printf ("  floor:   %6.2f %% of a core for an empty window of that size\n", 100.0 * floor);
 
     // Nobody at the screen: the pointer rests away from every window.
