@@ -11,6 +11,7 @@ TEST (DaskelHeaderRules, LatencyReadout)
     EXPECT_EQ (latencyReadoutText (true, 0.0f, 4.0, 48000.0), "TRACK  0.1 MS");
     EXPECT_EQ (latencyReadoutText (true, 1.0f, 600.0, 48000.0), "MIX  12.5 MS");
     EXPECT_EQ (latencyReadoutText (true, 0.49f, 840.0, 48000.0), "TRACK  17.5 MS");
+    EXPECT_EQ (latencyReadoutText (true, 0.5f, 840.0, 48000.0), "MIX  17.5 MS"); // TRACK only below half
     EXPECT_EQ (latencyReadoutText (false, 0.0f, 4.0, 48000.0), "MIX  0.1 MS");
     EXPECT_EQ (latencyReadoutText (true, 1.0f, 4.0, 0.0), "MIX  4000.0 MS");
     EXPECT_EQ (latencyReadoutText (true, 1.0f, 0.0, 44100.0), "MIX  0.0 MS");
