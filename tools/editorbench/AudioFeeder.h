@@ -6,7 +6,7 @@
 
 namespace talvane::bench
 {
-// A host's audio thread: stereo noise through the processor in blocks, paced
+// A host's audio thread: noise through the processor in blocks, paced
 // to real time, while the message thread runs the window. Counts its own CPU
 // time so the window's share of the process can be told apart.
 class AudioFeeder : private juce::Thread
@@ -14,6 +14,9 @@ class AudioFeeder : private juce::Thread
 public:
     AudioFeeder (juce::AudioProcessor& processor, double sampleRate, int blockSize);
     ~AudioFeeder() override;
+
+    // The thread's name, to tell its CPU apart from the window's.
+    static constexpr const char* threadName = "Audio feeder";
 
     void start();
     void stop();
