@@ -10,6 +10,13 @@ FramePacer::FramePacer (juce::Component& ownerToPace) : owner (ownerToPace)
     watchdog.isActive = [this] { return !isActive || isActive(); };
     watchdog.onFrame = [this] (float intervalMs)
     {
+        // A resting owner with news to ask for gets no frame until there is some.
+        if (resting && hasNews)
+        {
+            if (!hasNews())
+                return;
+            wake();
+        }
         if (const auto frame = onFrame)
             frame (intervalMs);
     };
@@ -30,8 +37,23 @@ void FramePacer::start()
         watchdog.start();
 }
 
+void FramePacer::frameMoved (bool moved)
+{
+    stillFrames = moved ? 0 : std::min (stillFrames + 1, framesBeforeRest);
+    if (stillFrames >= framesBeforeRest)
+        setResting (true);
+}
+
+void FramePacer::wake()
+{
+    stillFrames = 0;
+    setResting (false);
+}
+
 void FramePacer::setResting (bool shouldRest)
 {
+    if (!shouldRest)
+        stillFrames = 0;
     if (shouldRest == resting)
         return;
     resting = shouldRest;

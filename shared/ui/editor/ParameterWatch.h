@@ -1,0 +1,31 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
+
+namespace vantor4::ui
+{
+// Notes that any parameter of a processor changed, on whichever thread the
+// change came (a host's automation arrives on its audio thread): a flag is
+// raised, nothing locked, allocated or posted. A resting editor asks for it
+// in its frame pacer's hasNews. The processor outlives the watch.
+class ParameterWatch : private juce::AudioProcessorParameter::Listener
+{
+public:
+    explicit ParameterWatch (juce::AudioProcessor& processor);
+    ~ParameterWatch() override;
+
+    // True when a parameter changed since the last call.
+    bool takeChange() noexcept { return changed.exchange (false, std::memory_order_relaxed); }
+
+private:
+    void parameterValueChanged (int, float) override { changed.store (true, std::memory_order_relaxed); }
+    void parameterGestureChanged (int, bool) override {}
+
+    juce::AudioProcessor& processor;
+    std::atomic<bool> changed{ false };
+
+    JUCE_DECLARE_NON_COPYABLE (ParameterWatch)
+};
+} // namespace vantor4::ui
