@@ -4,8 +4,8 @@
 
 namespace talvane::bench
 {
-AudioFeeder::AudioFeeder (juce::AudioProcessor& p, double sampleRate, int block)
-    : juce::Thread (threadName), processor (p), rate (sampleRate), blockSize (block)
+AudioFeeder::AudioFeeder (juce::AudioProcessor& p, double sampleRate, int block, bool silence)
+    : juce::Thread (threadName), processor (p), rate (sampleRate), blockSize (block), silent (silence)
 {
 }
 
@@ -41,7 +41,7 @@ void AudioFeeder::run()
     while (!threadShouldExit())
     {
         buffer.clear();
-        for (int c = 0; c < inputs; ++c)
+        for (int c = 0; c < (silent ? 0 : inputs); ++c)
             for (int n = 0; n < blockSize; ++n)
                 buffer.setSample (c, n, 0.5f * (random.nextFloat() - 0.5f));
         processor.processBlock (buffer, midi);

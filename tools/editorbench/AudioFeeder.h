@@ -12,7 +12,8 @@ namespace talvane::bench
 class AudioFeeder : private juce::Thread
 {
 public:
-    AudioFeeder (juce::AudioProcessor& processor, double sampleRate, int blockSize);
+    // Silent: zeros instead of noise, as a host feeds a track with nothing on it.
+    AudioFeeder (juce::AudioProcessor& processor, double sampleRate, int blockSize, bool silent = false);
     ~AudioFeeder() override;
 
     // The thread's name, to tell its CPU apart from the window's.
@@ -30,6 +31,7 @@ private:
     juce::AudioProcessor& processor;
     const double rate;
     const int blockSize;
+    const bool silent;
     std::atomic<double> cpu{ 0.0 };
 };
 } // namespace talvane::bench

@@ -25,6 +25,7 @@ void add (juce::String& line, const char* prefix, const WindowCost& c)
     add (line, (p + "Open").toRawUTF8(), c.openSeconds);
     add (line, (p + "OpenMsg").toRawUTF8(), c.openMessageSeconds);
     add (line, (p + "Idle").toRawUTF8(), c.idle);
+    add (line, (p + "Silent").toRawUTF8(), c.silent);
     add (line, (p + "Play").toRawUTF8(), c.playing);
 }
 
@@ -75,6 +76,7 @@ WindowCost window (const Fields& f, const juce::String& p)
     c.openSeconds = f (p + "Open");
     c.openMessageSeconds = f (p + "OpenMsg");
     c.idle = shares (f, p + "Idle");
+    c.silent = shares (f, p + "Silent");
     c.playing = shares (f, p + "Play");
     return c;
 }
@@ -145,27 +147,29 @@ void printTable (const juce::StringArray& names, const juce::Array<HostedFigures
 {
     std::printf (
         "\nHosted window (VST3 through JUCE's hosting, default size), over an empty window of the same size\n"
-        "with the plug-in loaded; %% of one core, message thread / whole process without the audio thread:\n\n");
-    std::printf ("| product | size | open, s CPU (editor / empty / over) | idle, no audio (over empty) | idle, audio "
-                 "playing (over empty) | empty window idle / playing |\n");
-    std::printf ("|---|---|---|---|---|---|\n");
+        "with the plug-in loaded; %% of one core over the empty window, message thread / whole process without\n"
+        "the audio thread:\n\n");
+    std::printf ("| product | size | open, s CPU (editor / empty / over) | idle, no audio | silence playing | noise "
+                 "playing | empty window: idle / silence / noise |\n");
+    std::printf ("|---|---|---|---|---|---|---|\n");
     for (int i = 0; i < names.size(); ++i)
     {
         const auto& h = hosted.getReference (i);
         if (!h.ok)
         {
-            std::printf ("| %s | failed: %s | | | | |\n", names[i].toRawUTF8(), h.error.toRawUTF8());
+            std::printf ("| %s | failed: %s | | | | | |\n", names[i].toRawUTF8(), h.error.toRawUTF8());
             continue;
         }
         const auto over = [] (const CpuShares& a, const CpuShares& b) {
             return juce::String::formatted ("%+.2f / %+.2f", a.messageThread - b.messageThread,
                                             a.window() - b.window());
         };
-        std::printf ("| %s | %d x %d | %.2f / %.2f / %+.2f | %s | %s | %.2f / %.2f |\n", names[i].toRawUTF8(), h.width,
-                     h.height, h.editor.openSeconds, h.empty.openSeconds, h.editor.openSeconds - h.empty.openSeconds,
-                     over (h.editor.idle, h.empty.idle).toRawUTF8(),
+        std::printf ("| %s | %d x %d | %.2f / %.2f / %+.2f | %s | %s | %s | %.2f / %.2f / %.2f |\n",
+                     names[i].toRawUTF8(), h.width, h.height, h.editor.openSeconds, h.empty.openSeconds,
+                     h.editor.openSeconds - h.empty.openSeconds, over (h.editor.idle, h.empty.idle).toRawUTF8(),
+                     over (h.editor.silent, h.empty.silent).toRawUTF8(),
                      over (h.editor.playing, h.empty.playing).toRawUTF8(), h.empty.idle.window(),
-                     h.empty.playing.window());
+                     h.empty.silent.window(), h.empty.playing.window());
     }
 
     std::printf ("\nPaint time of the whole window per painted frame while audio plays (ms of CPU: mean / p95 / "

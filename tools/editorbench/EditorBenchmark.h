@@ -22,13 +22,14 @@ struct BenchTiming
 };
 
 // One window's cost: process CPU in the first seconds after it was asked
-// for, then shares of a core idle with no audio and with audio fed at real
-// time (the audio thread's own time apart).
+// for, then shares of a core idle with no audio, with silence fed at real
+// time (a host playing an empty track) and with noise fed at real time
+// (meters and displays moving); the audio thread's own time apart.
 struct WindowCost
 {
     double openSeconds = 0.0;
     double openMessageSeconds = 0.0;
-    CpuShares idle, playing;
+    CpuShares idle, silent, playing;
 };
 
 struct HostedFigures

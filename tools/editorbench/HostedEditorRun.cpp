@@ -70,11 +70,17 @@ WindowCost measureWindow (const char* what, juce::AudioProcessor& plugin, const 
 
     cost.idle = measureStretch ((juce::String (what) + " idle").toRawUTF8(), timing.idle);
 
-    AudioFeeder feeder (plugin, kRate, kBlock);
-    feeder.start();
-    cost.playing = measureStretch ((juce::String (what) + " playing").toRawUTF8(), timing.playing);
-    feeder.stop();
-    test::runMessagesFor (0.5);
+    const auto fed = [&] (bool silence, double seconds, const char* label)
+    {
+        AudioFeeder feeder (plugin, kRate, kBlock, silence);
+        feeder.start();
+        const auto shares = measureStretch ((juce::String (what) + label).toRawUTF8(), seconds);
+        feeder.stop();
+        test::runMessagesFor (0.5);
+        return shares;
+    };
+    cost.silent = fed (true, timing.silent, " silence");
+    cost.playing = fed (false, timing.playing, " playing");
     return cost;
 }
 } // namespace
