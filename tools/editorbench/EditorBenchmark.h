@@ -12,12 +12,13 @@ struct BenchTiming
 {
     double open = 5.0;
     double idle = 10.0;
+    double silent = 10.0;
     double playing = 10.0;
     double frames = 5.0;
 
     BenchTiming scaled (double factor) const
     {
-        return { open * factor, idle * factor, playing * factor, frames * factor };
+        return { open * factor, idle * factor, silent * factor, playing * factor, frames * factor };
     }
 };
 
