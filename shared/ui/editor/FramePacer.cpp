@@ -15,7 +15,10 @@ FramePacer::FramePacer (juce::Component& ownerToPace) : owner (ownerToPace)
         {
             if (!hasNews())
                 return;
+            // News need not move anything on screen (a level under a meter's
+            // floor): then a couple of still frames rest the clock again.
             wake();
+            stillFrames = std::max (0, framesBeforeRest - framesAfterNews);
         }
         if (const auto frame = onFrame)
             frame (intervalMs);

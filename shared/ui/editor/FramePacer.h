@@ -41,6 +41,7 @@ public:
     double minimumInterval = 0.0125; // seconds between vertical-blank frames
     double restingInterval = 0.1;    // seconds between frames (or hasNews checks) while resting
     int framesBeforeRest = 30;       // still frames in a row before the pacer rests
+    int framesAfterNews = 3;         // still frames that rest it again after waking for news
 
     // Starts the watchdog's timer.
     void start();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <initializer_list>
 #include <vector>
 
@@ -13,20 +14,22 @@ class ValueWatch
 public:
     // True when any value differs from the one at the same place last time
     // (or the count changed); remembers these.
-    bool changed (std::initializer_list<double> values)
+    bool changed (std::initializer_list<double> values) { return changed (values.begin(), values.size()); }
+    bool changed (const std::vector<double>& values) { return changed (values.data(), values.size()); }
+
+    bool changed (const double* values, size_t count)
     {
-        bool differs = values.size() != seen.size();
+        bool differs = count != seen.size();
         if (differs)
-            seen.assign (values.size(), 0.0);
-        size_t i = 0;
-        for (const double v : values)
+            seen.assign (count, 0.0);
+        for (size_t i = 0; i < count; ++i)
         {
+            const double v = values[i];
             if (v != seen[i] && !(v != v && seen[i] != seen[i])) // NaN stays NaN
             {
                 seen[i] = v;
                 differs = true;
             }
-            ++i;
         }
         return differs;
     }

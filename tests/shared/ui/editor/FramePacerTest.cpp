@@ -129,10 +129,15 @@ TEST (FramePacer, NewsOrAWakeBringsTheFullRateBackUntilThingsStopAgain)
     clock.run (1.0);
     ASSERT_TRUE (clock.pacer.isResting());
 
-    // News: a frame at once, then the full rate until 30 still frames have passed.
+    // News: a frame at once, then the full rate; news that moves nothing rests it after 3 still frames.
     clock.news = true;
-    EXPECT_EQ (clock.run (2.0), 30);
+    EXPECT_EQ (clock.run (2.0), 3);
     EXPECT_TRUE (clock.pacer.isResting());
+    clock.news = true;
+    clock.moving = true;
+    EXPECT_NEAR (clock.run (1.0), 50, 1);
+    clock.moving = false;
+    EXPECT_EQ (clock.run (2.0), 30);
 
     clock.pacer.wake();
     EXPECT_EQ (clock.run (2.0), 30);
