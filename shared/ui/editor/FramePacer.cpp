@@ -1,6 +1,7 @@
 #include "shared/ui/editor/FramePacer.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace vantor4::ui
 {
@@ -42,6 +43,7 @@ void FramePacer::start()
 
 void FramePacer::frameMoved (bool moved)
 {
+    moved = std::exchange (motionNoted, false) || moved;
     stillFrames = moved ? 0 : std::min (stillFrames + 1, framesBeforeRest);
     if (stillFrames >= framesBeforeRest)
         setResting (true);
@@ -70,6 +72,8 @@ void FramePacer::setResting (bool shouldRest)
     attachToVerticalBlank (!resting);
     if (started)
         start();
+    if (const auto told = onRestingChanged)
+        told (resting);
 }
 
 void FramePacer::attachToVerticalBlank (bool attach)

@@ -38,6 +38,10 @@ public:
     // Asked every restingInterval while resting: true wakes the full rate.
     std::function<bool()> hasNews;
 
+    // Told when the pacer starts (true) or stops (false) resting, so that an
+    // owner pauses timers of its own with its frames.
+    std::function<void (bool resting)> onRestingChanged;
+
     double minimumInterval = 0.0125; // seconds between vertical-blank frames
     double restingInterval = 0.1;    // seconds between frames (or hasNews checks) while resting
     int framesBeforeRest = 30;       // still frames in a row before the pacer rests
@@ -55,6 +59,10 @@ public:
     // The owner's account of the frame just delivered: whether anything on
     // screen moved or has yet to (a held peak, a fade under way).
     void frameMoved (bool moved);
+
+    // Something moved outside the frames (a component's own timer): the next
+    // frameMoved counts as moving.
+    void noteMotion() noexcept { motionNoted = true; }
 
     // The full frame rate at once, for a while (input, a change the owner
     // was told of).
@@ -86,7 +94,7 @@ private:
     FrameWatchdog watchdog;
     double lastFrameSeconds = -1.0;
     int stillFrames = 0;
-    bool started = false, resting = false;
+    bool started = false, resting = false, motionNoted = false;
     juce::VBlankAttachment vblank; // last: no vertical blank can follow the pacer's teardown
 
     JUCE_DECLARE_NON_COPYABLE (FramePacer)
