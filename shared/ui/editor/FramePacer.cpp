@@ -8,13 +8,19 @@ namespace vantor4::ui
 FramePacer::FramePacer (juce::Component& ownerToPace) : owner (ownerToPace)
 {
     attachToVerticalBlank (true);
-    watchdog.isActive = [this] { return !isActive || isActive(); };
+    // Resting with news to ask for, the news comes first: asking whether the
+    // owner shows costs a round trip to the display server.
+    watchdog.isActive = [this] { return (resting && hasNews) || !isActive || isActive(); };
     watchdog.onFrame = [this] (float intervalMs)
     {
-        // A resting owner with news to ask for gets no frame until there is some.
+        // A resting owner with news to ask for gets no frame until there is
+        // some; news that came while it was not showing waits for it to show.
         if (resting && hasNews)
         {
-            if (!hasNews())
+            if (!newsWaiting && !hasNews())
+                return;
+            newsWaiting = isActive && !isActive();
+            if (newsWaiting)
                 return;
             // News need not move anything on screen (a level under a meter's
             // floor): then a couple of still frames rest the clock again.

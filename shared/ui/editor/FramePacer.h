@@ -94,7 +94,7 @@ private:
     FrameWatchdog watchdog;
     double lastFrameSeconds = -1.0;
     int stillFrames = 0;
-    bool started = false, resting = false, motionNoted = false;
+    bool started = false, resting = false, motionNoted = false, newsWaiting = false;
     juce::VBlankAttachment vblank; // last: no vertical blank can follow the pacer's teardown
 
     JUCE_DECLARE_NON_COPYABLE (FramePacer)
