@@ -53,6 +53,8 @@ void FramePacer::frameMoved (bool moved)
     stillFrames = moved ? 0 : std::min (stillFrames + 1, framesBeforeRest);
     if (stillFrames >= framesBeforeRest)
         setResting (true);
+    else if (moved && resting)
+        setResting (false); // a resting frame that moved something brings the full rate back
 }
 
 void FramePacer::wake()

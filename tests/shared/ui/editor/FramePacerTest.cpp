@@ -151,3 +151,15 @@ TEST (FramePacer, NewsOrAWakeBringsTheFullRateBackUntilThingsStopAgain)
     EXPECT_EQ (clock.run (2.0), 30);
     EXPECT_EQ (clock.run (1.0), 0);
 }
+
+TEST (FramePacer, WithoutNewsToAskARestingFrameThatMovesBringsTheFullRateBack)
+{
+    PacerOnAFakeClock clock;
+    clock.pacer.hasNews = nullptr; // frames keep coming at the resting interval to notice motion
+    clock.run (1.0);
+    ASSERT_TRUE (clock.pacer.isResting());
+
+    clock.moving = true;
+    clock.run (0.2);
+    EXPECT_FALSE (clock.pacer.isResting());
+}
