@@ -13,6 +13,12 @@
 # takes from it is whether the last click was its own, and only while clicks
 # outside dismiss the virtual keyboard. A field now registers only then.
 #
+# And a text field's caret no longer blinks for ever: its timer (2.6 ticks a
+# second) ran from the first time the caret was placed, focused or not, so a
+# window with a dozen value boxes woke 30 times a second for carets nobody
+# saw. The caret's timer now stops once its field has lost the keyboard focus;
+# focus coming back places the caret again, which starts it.
+#
 # The copy is made from the installed JUCE at configure time; every other file
 # of the module is the installed one.
 
@@ -22,10 +28,12 @@ set(fix_dir "${CMAKE_BINARY_DIR}/juce-fixes/juce_gui_basics")
 set(windowing "native/juce_linux_Windowing.cpp")
 set(attachment "windows/juce_VBlankAttachement.cpp")
 set(text_editor "widgets/juce_TextEditor.cpp")
+set(caret "keyboard/juce_CaretComponent.cpp")
 
 file(READ "${gui_dir}/${windowing}" windowing_text)
 file(READ "${gui_dir}/${attachment}" attachment_text)
 file(READ "${gui_dir}/${text_editor}" text_editor_text)
+file(READ "${gui_dir}/${caret}" caret_text)
 
 set(peer_clock_ok TRUE)
 
@@ -152,17 +160,35 @@ void TextEditor::setClicksOutsideDismissVirtualKeyboard (bool newValue)
 }
 ]==])
 
+# A caret without focus stops blinking.
+talvane_juce_replace(caret_text peer_clock_ok [==[
+void CaretComponent::timerCallback()
+{
+    setVisible (shouldBeShown() && ! isVisible());
+}
+]==] [==[
+void CaretComponent::timerCallback()
+{
+    setVisible (shouldBeShown() && ! isVisible());
+
+    // Focus coming back places the caret again, which restarts the timer.
+    if (owner != nullptr && ! owner->hasKeyboardFocus (false))
+        stopTimer();
+}
+]==])
+
 if(NOT peer_clock_ok)
-    message(STATUS "JUCE's Linux window clock or text field differs from 7.0.5's; compiled as installed")
+    message(STATUS "JUCE's Linux window clock, text field or caret differs from 7.0.5's; compiled as installed")
 else()
     file(CONFIGURE OUTPUT "${fix_dir}/${windowing}" CONTENT "${windowing_text}" @ONLY)
     file(CONFIGURE OUTPUT "${fix_dir}/${attachment}" CONTENT "${attachment_text}" @ONLY)
     file(CONFIGURE OUTPUT "${fix_dir}/${text_editor}" CONTENT "${text_editor_text}" @ONLY)
+    file(CONFIGURE OUTPUT "${fix_dir}/${caret}" CONTENT "${caret_text}" @ONLY)
     # The copy names the files edited beside it: a compiler cache that saw the
     # module compiled with fewer of them must not take that result for this.
     file(READ "${gui_dir}/juce_gui_basics.cpp" module_text)
     file(CONFIGURE OUTPUT "${fix_dir}/juce_gui_basics.cpp"
-        CONTENT "// Compiled with edited copies of ${windowing}, ${attachment} and ${text_editor}.\n${module_text}"
+        CONTENT "// Compiled with edited copies of ${windowing}, ${attachment}, ${text_editor} and ${caret}.\n${module_text}"
         @ONLY)
 
     talvane_compile_juce_copy(talvane_juce "${gui_dir}/juce_gui_basics.cpp" "${fix_dir}/juce_gui_basics.cpp"
@@ -170,5 +196,5 @@ else()
     # An edited file that appears in a build made before it existed still
     # rebuilds the copy (its recorded dependencies name the installed one).
     set_source_files_properties("${fix_dir}/juce_gui_basics.cpp" TARGET_DIRECTORY talvane_juce PROPERTIES
-        OBJECT_DEPENDS "${fix_dir}/${windowing};${fix_dir}/${attachment};${fix_dir}/${text_editor}")
+        OBJECT_DEPENDS "${fix_dir}/${windowing};${fix_dir}/${attachment};${fix_dir}/${text_editor};${fix_dir}/${caret}")
 endif()
