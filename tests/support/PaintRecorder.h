@@ -8,7 +8,10 @@ namespace talvane::test
 {
 // Notes every paint of a window's content: a transparent overlay kept as the
 // topmost child of `window`, covering it, is painted whenever anything in
-// the window is, with the repainted area as its clip. Message thread.
+// the window is, with the repainted area as its clip. Also notes each repaint
+// asked of the window or anything in it, with its area: a component's repaint
+// reaches the window as a request for that area (the window must be on the
+// desktop itself and not buffered to an image). Message thread.
 class PaintRecorder : private juce::Component, private juce::ComponentListener
 {
 public:
@@ -20,10 +23,12 @@ public:
         setBounds (window.getLocalBounds());
         window.addAndMakeVisible (this);
         window.addComponentListener (this);
+        window.setCachedComponentImage (new RequestTap (*this));
     }
 
     ~PaintRecorder() override
     {
+        window.setCachedComponentImage (nullptr);
         window.removeComponentListener (this);
         window.removeChildComponent (this);
     }
@@ -39,11 +44,32 @@ public:
         return area;
     }
 
-    void clear() { clips.clear(); }
+    void clear()
+    {
+        clips.clear();
+        requests.clear();
+    }
 
-    std::vector<juce::Rectangle<int>> clips;
+    std::vector<juce::Rectangle<int>> clips;    // what was painted
+    std::vector<juce::Rectangle<int>> requests; // what was asked to be repainted
 
 private:
+    // A window's cached-image slot sees every repaint that reaches it; on a
+    // window of its own nothing is painted through it.
+    struct RequestTap : juce::CachedComponentImage
+    {
+        explicit RequestTap (PaintRecorder& r) : recorder (r) {}
+        void paint (juce::Graphics&) override {}
+        bool invalidateAll() override { return invalidate (recorder.window.getLocalBounds()); }
+        bool invalidate (const juce::Rectangle<int>& area) override
+        {
+            recorder.requests.push_back (area);
+            return true;
+        }
+        void releaseResources() override {}
+        PaintRecorder& recorder;
+    };
+
     void paint (juce::Graphics& g) override { clips.push_back (g.getClipBounds()); }
 
     void componentMovedOrResized (juce::Component&, bool, bool wasResized) override

@@ -22,6 +22,8 @@ struct Tally
     int paints = 0;
     double ms = 0.0; // this component and what it holds
     juce::Rectangle<int> painted;
+    int repaints = 0; // asked for by this component or one it holds
+    juce::Rectangle<int> asked;
 };
 
 // Counts one component's paints (its children's included in the time).
@@ -38,8 +40,13 @@ struct CountingImage : juce::CachedComponentImage
         ++tally.paints;
     }
 
-    bool invalidateAll() override { return true; }
-    bool invalidate (const juce::Rectangle<int>&) override { return true; }
+    bool invalidateAll() override { return invalidate (owner.getLocalBounds()); }
+    bool invalidate (const juce::Rectangle<int>& area) override
+    {
+        ++tally.repaints;
+        tally.asked = tally.asked.getUnion (area);
+        return true;
+    }
     void releaseResources() override {}
 
     juce::Component& owner;
@@ -78,14 +85,15 @@ void report (const char* title, std::vector<std::unique_ptr<Tally>>& tallies, do
     std::printf ("  %s, per second:\n", title);
     std::vector<Tally*> sorted;
     for (auto& t : tallies)
-        if (t->paints > 0)
+        if (t->paints > 0 || t->repaints > 0)
             sorted.push_back (t.get());
     std::sort (sorted.begin(), sorted.end(), [] (auto* a, auto* b) { return a->ms > b->ms; });
     if (sorted.empty())
         std::printf ("    nothing painted\n");
     for (auto* t : sorted)
-        std::printf ("    %7.1f paints %8.3f ms  area %s  %s\n", t->paints / seconds, t->ms / seconds,
-                     t->painted.toString().toRawUTF8(), t->name.toRawUTF8());
+        std::printf ("    %7.1f paints %8.3f ms  area %s | %6.1f repaints asked, area %s | %s\n", t->paints / seconds,
+                     t->ms / seconds, t->painted.toString().toRawUTF8(), t->repaints / seconds,
+                     t->asked.toString().toRawUTF8(), t->name.toRawUTF8());
     for (auto& t : tallies)
         *t = Tally{ t->name };
 }

@@ -126,7 +126,10 @@ public:
     vantor4::glass::Reveal reveal;
     vantor4::glass::ColourFade accentFade;
     juce::Rectangle<int> headerBounds, footerBounds, stripBounds;
-    vantor4::ui::ParameterWatch parameterWatch{ processor };
+    // The parameters the frames follow (mode, release enable, display, threshold box); the controls follow
+    // the others by themselves.
+    vantor4::ui::ParameterWatch parameterWatch{ processor,
+                                                { "mode", "autoRelease", "bypass", "threshold", "fetRatio" } };
     vantor4::ui::ValueWatch published;
     vantor4::ui::FramePacer framePacer{ *this };
 

@@ -3,6 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
+#include <initializer_list>
 
 namespace vantor4::ui
 {
@@ -13,7 +14,13 @@ namespace vantor4::ui
 class ParameterWatch : private juce::AudioProcessorParameter::Listener
 {
 public:
+    // Every parameter of the processor.
     explicit ParameterWatch (juce::AudioProcessor& processor);
+
+    // Only the parameters with these IDs: those a resting editor's frames
+    // react to (its controls follow the others by themselves).
+    ParameterWatch (juce::AudioProcessor& processor, std::initializer_list<const char*> parameterIds);
+
     ~ParameterWatch() override;
 
     // True when a parameter changed since the last call.
@@ -23,7 +30,7 @@ private:
     void parameterValueChanged (int, float) override { changed.store (true, std::memory_order_relaxed); }
     void parameterGestureChanged (int, bool) override {}
 
-    juce::AudioProcessor& processor;
+    juce::Array<juce::AudioProcessorParameter*> watched;
     std::atomic<bool> changed{ false };
 
     JUCE_DECLARE_NON_COPYABLE (ParameterWatch)
