@@ -1,6 +1,8 @@
 # talvane_add_product(<Target>
 #     LIBRARY <product library with processor and editor; also its namespace>
 #     PROCESSOR_HEADER <header> PROCESSOR_CLASS <class>
+#     [PROCESSOR_FACTORY <function returning a new processor, when more than
+#      construction makes the instance a host gets>]
 #     PRODUCT_NAME <name> PLUGIN_CODE <code> VERSION <x.y.z>
 #     [CATEGORY Fx|Instrument...] [FORMATS VST3 Standalone]
 #     [AAX_IDENTIFIER <reverse-domain id>]
@@ -19,7 +21,7 @@ set(TALVANE_MANUFACTURER_CODE "Tqlv")
 
 function(talvane_add_product target)
     set(flags IS_SYNTH NEEDS_MIDI_INPUT NEEDS_MIDI_OUTPUT)
-    set(one LIBRARY PROCESSOR_HEADER PROCESSOR_CLASS PRODUCT_NAME PLUGIN_CODE VERSION AAX_IDENTIFIER)
+    set(one LIBRARY PROCESSOR_HEADER PROCESSOR_CLASS PROCESSOR_FACTORY PRODUCT_NAME PLUGIN_CODE VERSION AAX_IDENTIFIER)
     set(multi CATEGORY FORMATS)
     cmake_parse_arguments(P "${flags}" "${one}" "${multi}" ${ARGN})
 
@@ -62,9 +64,13 @@ function(talvane_add_product target)
         COPY_PLUGIN_AFTER_BUILD FALSE)
 
     set(entry "${CMAKE_CURRENT_BINARY_DIR}/${target}_Entry.cpp")
+    set(create "new ${P_PROCESSOR_CLASS}()")
+    if(P_PROCESSOR_FACTORY)
+        set(create "${P_PROCESSOR_FACTORY}()")
+    endif()
     file(WRITE "${entry}.in"
         "#include \"${P_PROCESSOR_HEADER}\"\n"
-        "juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter() { return new ${P_PROCESSOR_CLASS}(); }\n")
+        "juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter() { return ${create}; }\n")
     configure_file("${entry}.in" "${entry}" COPYONLY)
     target_sources(${target} PRIVATE "${entry}")
 

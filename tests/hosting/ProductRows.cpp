@@ -29,6 +29,224 @@ Layouts monoOrStereoAndMonoToStereo()
              { Set::stereo(), Set::mono(), false } };
 }
 
+// Every parameter as a host names it, numbered units written out by loops.
+std::vector<std::string> veskParameterNames()
+{
+    std::vector<std::string> names;
+    const auto add = [&names] (std::initializer_list<const char*> list)
+    {
+        for (const auto* name : list)
+            names.push_back (name);
+    };
+    const auto unit = [&names] (const char* word, int count, std::initializer_list<const char*> members)
+    {
+        for (int n = 1; n <= count; ++n)
+            for (const auto* member : members)
+                names.push_back (std::string (word) + " " + std::to_string (n) + " " + member);
+    };
+
+    unit ("Osc", 3, { "On",
+                      "Engine",
+                      "Level",
+                      "Pan",
+                      "Octave",
+                      "Semitone",
+                      "Fine",
+                      "Phase",
+                      "Retrigger",
+                      "Unison",
+                      "Unison Detune",
+                      "Detune Curve",
+                      "Unison Spread",
+                      "Unison Blend",
+                      "Spread Mode",
+                      "Stack",
+                      "Table Position",
+                      "Warp",
+                      "Warp Amount",
+                      "Shape",
+                      "Pulse Width",
+                      "Sync",
+                      "Sample Start",
+                      "Reverse",
+                      "Loop Mode",
+                      "Loop Crossfade",
+                      "FM Source",
+                      "FM Amount",
+                      "Ring Mod",
+                      "Osc Sync",
+                      "Routing" });
+    unit ("Filter", 2,
+          { "On", "Model", "Cutoff", "Resonance", "Drive", "Morph", "Slope", "Keytrack", "Mix", "Filter FM Source",
+            "Filter FM", "Glass Modes", "Glass Material", "Glass Size", "Glass Position", "Glass Damping",
+            "Glass Shimmer", "Glass Keytrack" });
+    add ({ "Filter Routing", "Filter Balance", "Sub On", "Sub Level", "Sub Wave", "Sub Octave", "Noise On",
+           "Noise Level", "Noise Color", "Noise Filter Freq", "Noise Filter", "Noise Keytrack" });
+    unit ("LFO", 4,
+          { "Rate", "Sync", "Sync Rate", "Phase", "Shape", "One-Shot", "Per Voice", "Smooth", "Stereo Phase" });
+    unit ("Env", 4,
+          { "Delay", "Attack", "Hold", "Decay", "Sustain", "Release", "Attack Curve", "Decay Curve", "Release Curve",
+            "Loop", "Velocity" });
+    add ({ "Voices", "Voice Mode", "Glide Time", "Glide Mode", "Glide Legato Only", "Pitch Bend Range", "Master Tune",
+           "MPE", "Drift", "Drift Variance", "Arp On", "Arp Mode", "Arp Octaves", "Arp Rate", "Arp Gate", "Arp Swing",
+           "Arp Latch", "Arp Probability" });
+    add ({ "EQ On", "Compressor On", "Saturation On", "Chorus On", "Phaser On", "Flanger On", "Delay On", "Reverb On",
+           "Utility On" });
+    add ({ "Master Soft Clip", "Reverb Size",      "Reverb Decay",     "Reverb Damping",  "Reverb Pre-Delay",
+           "Reverb Shimmer",   "Shimmer Interval", "Reverb Width",     "Reverb Mix",      "Delay Time L",
+           "Delay Time R",     "Delay Sync",       "Delay Div L",      "Delay Div R",     "Delay Feedback",
+           "Delay Ping-Pong",  "Delay Wow",        "Delay Diffuse",    "Delay High-Pass", "Delay Low-Pass",
+           "Delay Mix",        "Comp Mode",        "Comp Threshold",   "Comp Ratio",      "Comp Attack",
+           "Comp Release",     "Triband Upward",   "Triband Downward", "Comp Mix" });
+    add ({ "EQ Low",           "EQ Mid",           "EQ Mid Freq",     "EQ High",        "EQ Tilt",
+           "Saturation Type",  "Saturation Drive", "Saturation Tone", "Saturation Mix", "Chorus Rate",
+           "Chorus Depth",     "Chorus Voices",    "Chorus Mix",      "Phaser Rate",    "Phaser Depth",
+           "Phaser Stages",    "Phaser Feedback",  "Phaser Mix",      "Flanger Rate",   "Flanger Depth",
+           "Flanger Feedback", "Flanger Mix",      "Utility Width",   "Utility Pan",    "Utility Gain",
+           "Utility DC Block" });
+    for (int n = 1; n <= 4; ++n)
+        names.push_back ("Macro " + std::to_string (n));
+    for (int n = 1; n <= 48; ++n)
+        names.push_back ("Mod " + std::to_string (n) + " Depth");
+    add ({ "Output", "Quality", "Auto Governor" });
+    add ({ "Voice Drive", "Drive Type", "Drive Amount", "Drive Bias", "Drive Tone", "Drive Low Keep", "Drive Mix",
+           "Drive Output", "Pitch Env Amount", "Pitch Env Decay", "Pitch Env Curve", "Pitch Env on Slides",
+           "Glide Curve", "Clean Legato", "Bass Mono", "Clipper", "Clipper Drive", "Clipper Knee", "Chord Glide" });
+    for (int n = 1; n <= 4; ++n)
+        names.push_back ("LFO " + std::to_string (n) + " Fade In");
+    return names;
+}
+
+ProductRow veskSynthesizer()
+{
+    ProductRow row;
+    row.name = "Vesk Synthesizer";
+    row.isInstrument = true;
+    row.inputChannels = 0;
+    row.acceptsMidi = true;
+    row.genericEditor = true;
+    // A stereo output only, with or without inputs offered.
+    row.layouts = { { Set::disabled(), Set::stereo(), true },
+                    { Set::stereo(), Set::stereo(), true },
+                    { Set::disabled(), Set::mono(), false } };
+    row.parameters = veskParameterNames();
+    row.bypass = "Bypass"; // the wrapper's: the synthesizer has none of its own
+    row.tailSeconds = 0.1;
+    row.stateRoot = "VESK";
+    // Each filter model at each extreme.
+    row.sweep = "Filter 1 Model";
+    return row;
+}
+
+ProductRow daskelVocalChain()
+{
+    ProductRow row;
+    row.name = "Daskel Vocal Chain";
+    row.genericEditor = true;
+    row.layouts = {
+        { Set::mono(), Set::stereo(), true },
+        { Set::stereo(), Set::stereo(), true },
+        { Set::mono(), Set::mono(), false },
+        { Set::stereo(), Set::mono(), false },
+        { Set::create5point1(), Set::create5point1(), false },
+    };
+    const char* keys[] = { "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B" };
+    row.parameters = { "Mode",
+                       "Input Gain",
+                       "Output Gain",
+                       "Bypass",
+                       "Gain-Matched Bypass",
+                       "Match Amount",
+                       "Tune",
+                       "Clean",
+                       "Tone",
+                       "Body",
+                       "Space",
+                       "Level",
+                       "HP Filter",
+                       "HP Frequency",
+                       "Gate",
+                       "Gate Threshold",
+                       "Gate Range",
+                       "Gate Release",
+                       "Breath Control",
+                       "Breath Amount",
+                       "Breath Sensitivity",
+                       "Cleanup",
+                       "Cleanup Amount",
+                       "Tune",
+                       "Tune Path",
+                       "Key",
+                       "Scale",
+                       "Correction",
+                       "Retune Speed",
+                       "Humanize",
+                       "Throat" };
+    for (const auto* key : keys)
+        row.parameters.push_back (std::string ("Note ") + key);
+    for (int band = 1; band <= 5; ++band)
+    {
+        const auto eq = "EQ " + std::to_string (band);
+        for (const auto& name : { eq, eq + " Frequency", eq + " Gain", eq + " Q" })
+            row.parameters.push_back (name);
+    }
+    for (const auto* name : { "EQ 1 Type", "EQ 5 Type", "De-Harsh", "De-Harsh Amount", "De-Harsh Speed", "De-Ess",
+                              "De-Ess Amount", "De-Ess Frequency", "De-Ess Listen" })
+        row.parameters.push_back (name);
+    for (const std::string unit : { "FET", "Opto" })
+        for (const auto* member : { "", " Amount", " Speed", " Blend", " Manual", " Threshold", " Ratio", " Knee",
+                                    " Attack", " Release", " SC High-Pass" })
+            row.parameters.push_back (unit + member);
+    for (const auto* name : { "Saturation",
+                              "Saturation Type",
+                              "Drive",
+                              "Saturation Tone",
+                              "Saturation Mix",
+                              "Air",
+                              "Air Amount",
+                              "Air Frequency",
+                              "Double",
+                              "Double Voices",
+                              "Double Detune",
+                              "Double Time Spread",
+                              "Double Formant Spread",
+                              "Double Width",
+                              "Double Level",
+                              "Delay",
+                              "Delay Sync",
+                              "Delay Time",
+                              "Delay Feedback",
+                              "Delay Tone",
+                              "Ping-Pong",
+                              "Delay Mix",
+                              "Delay Duck",
+                              "Reverb",
+                              "Space",
+                              "Reverb Decay",
+                              "Pre-Delay",
+                              "Reverb Tone",
+                              "Reverb Width",
+                              "Reverb Mix",
+                              "Reverb Duck",
+                              "Rider",
+                              "Rider Target",
+                              "Rider Speed",
+                              "Rider Range",
+                              "Limiter",
+                              "Limiter Ceiling" })
+        row.parameters.push_back (name);
+    row.bypass = "Bypass";
+    // Natural tune path at 48 kHz: ceil (48000 / 80) samples; the gate is off.
+    row.latencySamples = 600;
+    // The reverb's 3 × 1.6 s + 40 ms pre-delay outlasts the echo, plus 0.1 s.
+    row.tailSeconds = 4.94;
+    row.stateRoot = "DSKL";
+    // TRACK and MIX by turns at each extreme, the processed path heard.
+    row.sweep = "Mode";
+    row.held = { { "Gain-Matched Bypass", 0.0f } };
+    return row;
+}
+
 ProductRow trennicEq()
 {
     ProductRow row;
@@ -271,9 +489,10 @@ ProductRow brisundMultiband()
 
 const std::vector<ProductRow>& productRows()
 {
-    static const std::vector<ProductRow> rows = { trennicEq(),     cavornReverb(),       brisundMultiband(),
-                                                  tarrowDelay(),   gendleCompressor(),   fennockSumming(),
-                                                  sibbetDeEsser(), marrishSubharmonic(), vorrelSaturator() };
+    static const std::vector<ProductRow> rows = { veskSynthesizer(),    daskelVocalChain(), trennicEq(),
+                                                  cavornReverb(),       brisundMultiband(), tarrowDelay(),
+                                                  gendleCompressor(),   fennockSumming(),   sibbetDeEsser(),
+                                                  marrishSubharmonic(), vorrelSaturator() };
     return rows;
 }
 
