@@ -6,6 +6,10 @@
 
 namespace talvane::bench
 {
+// The host's rate and block size in every measurement.
+constexpr double kFeedRate = 48000.0;
+constexpr int kFeedBlock = 256;
+
 // A host's audio thread: noise through the processor in blocks, paced
 // to real time, while the message thread runs the window. Counts its own CPU
 // time so the window's share of the process can be told apart.

@@ -13,9 +13,6 @@ namespace talvane::bench
 {
 namespace
 {
-constexpr double kRate = 48000.0;
-constexpr int kBlock = 256;
-
 // Times every paint of the component it is set on (the whole window's
 // content here), in ms of the message thread's CPU, and notes whether the
 // paint covered all of it.
@@ -82,7 +79,7 @@ PaintCost measureAtSize (juce::AudioProcessor& processor, juce::AudioProcessorEd
     cost.width = editor.getWidth();
     cost.height = editor.getHeight();
 
-    AudioFeeder feeder (processor, kRate, kBlock);
+    AudioFeeder feeder (processor, kFeedRate, kFeedBlock);
     feeder.start();
     test::runMessagesFor (1.0); // meters and displays come up
     timer.samples.clear();
@@ -124,7 +121,7 @@ FrameFigures runFrameCost (const ProductFactory& product, const BenchTiming& tim
     FrameFigures figures;
     test::tolerateXErrors();
     auto processor = product.create();
-    processor->prepareToPlay (kRate, kBlock);
+    processor->prepareToPlay (kFeedRate, kFeedBlock);
 
     std::unique_ptr<juce::AudioProcessorEditor> editor (processor->createEditorIfNeeded());
     if (editor == nullptr)

@@ -14,9 +14,6 @@ namespace talvane::bench
 {
 namespace
 {
-constexpr double kRate = 48000.0;
-constexpr int kBlock = 256;
-
 // A host window with nothing in it.
 struct EmptyWindow : juce::Component
 {
@@ -72,7 +69,7 @@ WindowCost measureWindow (const char* what, juce::AudioProcessor& plugin, const 
 
     const auto fed = [&] (bool silence, double seconds, const char* label)
     {
-        AudioFeeder feeder (plugin, kRate, kBlock, silence);
+        AudioFeeder feeder (plugin, kFeedRate, kFeedBlock, silence);
         feeder.start();
         const auto shares = measureStretch ((juce::String (what) + label).toRawUTF8(), seconds);
         feeder.stop();
@@ -91,11 +88,11 @@ HostedFigures runHostedEditor (const juce::File& binary, const BenchTiming& timi
     const auto bundle = test::bundleFromBinaryFolder (binary.getParentDirectory());
 
     test::PluginHost host;
-    auto plugin = host.load (bundle, kRate, kBlock, figures.error);
+    auto plugin = host.load (bundle, kFeedRate, kFeedBlock, figures.error);
     if (plugin == nullptr)
         return figures;
     test::tolerateXErrors(); // the plug-in's own JUCE may have put Xlib's default back
-    plugin->prepareToPlay (kRate, kBlock);
+    plugin->prepareToPlay (kFeedRate, kFeedBlock);
     test::runMessagesFor (0.5);
 
     // Nobody at the screen: the pointer rests away from every window.

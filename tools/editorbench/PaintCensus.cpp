@@ -103,7 +103,7 @@ void runPaintCensus (const ProductFactory& product, const BenchTiming& timing)
 {
     test::tolerateXErrors();
     auto processor = product.create();
-    processor->prepareToPlay (48000.0, 256);
+    processor->prepareToPlay (kFeedRate, kFeedBlock);
     std::unique_ptr<juce::AudioProcessorEditor> editor (processor->createEditorIfNeeded());
     if (editor == nullptr)
         return;
@@ -123,7 +123,7 @@ void runPaintCensus (const ProductFactory& product, const BenchTiming& timing)
                      100.0 * (threadCpuSeconds() - cpu) / run.wallSeconds, (int)(run.dispatches / run.wallSeconds));
         report ("idle", tallies, run.wallSeconds);
 
-        AudioFeeder feeder (*processor, 48000.0, 256);
+        AudioFeeder feeder (*processor, kFeedRate, kFeedBlock);
         feeder.start();
         test::runMessagesFor (1.0);
         for (auto& t : tallies)
