@@ -55,6 +55,8 @@ public:
     void focusLost (FocusChangeType) override;
     void resized() override;
 
+    juce::RangedAudioParameter& getParameter() const noexcept { return parameter; }
+
     std::function<bool()> isEditable;
     std::function<void()> onBeforeEdit;
     bool drawBox = true;
