@@ -14,7 +14,6 @@ Engine::Engine()
 
 juce::StringArray Engine::bindParameters (const EngineParameters::Lookup& lookup)
 {
-    tuning.blocksBegun = &blockCounters.blocksBegun;
     auto missing = refs.bind (lookup);
     // A missing ID would leave a null reference: such an engine stays silent.
     jassert (missing.isEmpty());

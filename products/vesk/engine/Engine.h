@@ -1,10 +1,12 @@
 #pragma once
 
+#include "products/vesk/engine/BlockCounters.h"
 #include "products/vesk/engine/BlockParams.h"
 #include "products/vesk/engine/ChaosSource.h"
 #include "products/vesk/engine/EffectRack.h"
 #include "products/vesk/engine/EngineParameters.h"
 #include "products/vesk/engine/RouteTable.h"
+#include "products/vesk/engine/SampleBank.h"
 #include "products/vesk/engine/Tuning.h"
 #include "products/vesk/engine/VoiceBank.h"
 #include "products/vesk/engine/Wavetable.h"
@@ -64,7 +66,8 @@ public:
     VoiceBank voiceBank;
     ChaosSource chaos;
     BlockCounters blockCounters;
-    Tuning tuning;
+    SampleBank sampleBank{ blockCounters };
+    Tuning tuning{ &blockCounters };
     fx::EffectRack effectRack;
 
     // Route tables: the processor fills the one not live, then flips the index.

@@ -55,6 +55,7 @@ void Engine::prepare (double rate, int maximumBlock)
     voiceBank.sampleRate = rate;
     voiceBank.resetAll();
     chaos.seed();
+    tuning.ensureClient();
     effectRack.prepare (rate, maximumBlock);
 
     renderedSampleCount = 0;

@@ -63,7 +63,7 @@ void Engine::captureBlockParams (BlockParams& p, double tempo) const noexcept
         o.ringOn = on (r.ringOn);
         o.route = index (r.route);
         o.table = oscTables[(size_t)k].load (std::memory_order_relaxed);
-        o.sample = nullptr; // no sample slots yet: the sample player stays silent
+        o.sample = sampleBank.published (k);
     }
 
     auto& sn = p.subNoise;
@@ -153,6 +153,7 @@ void Engine::captureBlockParams (BlockParams& p, double tempo) const noexcept
         p.macros[m] = value (refs.macro[m]);
     p.chaos = chaos.value;
     p.tuning = &tuning;
+    p.keyTable = tuning.acquireTable();
 
     p.drive.on = on (refs.drvOn);
     p.drive.type = index (refs.drvType);

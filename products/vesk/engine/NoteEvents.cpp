@@ -139,7 +139,7 @@ void VoiceBank::controller (int number, int value, int, bool) noexcept
 void VoiceBank::noteOn (int note, float velocity, int channel, const VoiceSetup& setup,
                         const BlockParams& params) noexcept
 {
-    if (params.tuning != nullptr && !params.tuning->playsKey (std::min (note, 127)))
+    if (params.tuning != nullptr && !params.tuning->playsKey (params.keyTable, std::min (note, 127)))
         return;
     if (heldCount < maxHeld)
         heldNotes[heldCount++] = note;
