@@ -56,6 +56,9 @@ void Engine::prepare (double rate, int maximumBlock)
     voiceBank.resetAll();
     chaos.seed();
     tuning.ensureClient();
+    arpeggiator.prepare (rate);
+    arpOutput.ensureSize (12296);
+    arpOutput.clear();
     effectRack.prepare (rate, maximumBlock);
 
     renderedSampleCount = 0;

@@ -146,7 +146,7 @@ void Engine::captureBlockParams (BlockParams& p, double tempo) const noexcept
     p.driftVariance = value (refs.driftVariance);
     p.masterTune = value (refs.masterTune);
     p.tempo = tempo;
-    p.routes = &routeTables[publishedRouteIndex.load (std::memory_order_acquire) & 1];
+    p.routes = &routes.acquire();
     for (int s = 0; s < numRouteSlots; ++s)
         p.depths[s] = value (refs.modDepth[s]);
     for (int m = 0; m < numMacros; ++m)
@@ -186,6 +186,18 @@ void Engine::captureVoiceSetup (VoiceSetup& s) const noexcept
     s.chordGlide = on (refs.polyGlide);
     s.modernAllocation = !engineLegacy.load (std::memory_order_relaxed);
     s.modernChordGlide = !chordGlideLegacy.load (std::memory_order_relaxed);
+}
+
+void Engine::captureArpSettings (ArpSettings& s) const noexcept
+{
+    s.on = on (refs.arpOn);
+    s.mode = index (refs.arpMode);
+    s.octaves = index (refs.arpOctaves);
+    s.rateIndex = index (refs.arpRateSync);
+    s.gate = value (refs.arpGate);
+    s.swing = value (refs.arpSwing);
+    s.latch = on (refs.arpLatch);
+    s.probability = value (refs.arpProb);
 }
 
 void Engine::captureEffectSettings (fx::EffectSettings& s, double tempo) const noexcept
