@@ -126,7 +126,11 @@ void Arpeggiator::process (const juce::MidiBuffer& input, juce::MidiBuffer& outp
             ++step;
             samplesToNext = std::max (1, (int)next);
         }
-        const int a = std::min (blockLength - p, samplesToNext);
+        // Up to the next step, the block's end or the next gate's end: note-offs come on time.
+        int a = std::min (blockLength - p, samplesToNext);
+        for (int i = 0; i < soundingCount; ++i)
+            if (sounding[i].countdown > 0)
+                a = std::min (a, sounding[i].countdown);
         samplesToNext -= a;
         for (int i = 0; i < soundingCount; ++i)
             sounding[i].countdown -= a;

@@ -108,6 +108,7 @@ void DriveStage::process (float* left, float* right, int n, const DriveParams& d
     juce::dsp::AudioBlock<float> block (io, 2, (size_t)n);
     auto up = oversampler.processSamplesUp (block);
     const int count = (int)up.getNumSamples();
+    lastFactor = count / n;
     const double release = std::exp (-1.0 / ((double)count / n * sampleRate * 0.06));
     for (int c = 0; c < 2; ++c)
         shape (up.getChannelPointer ((size_t)c), count, channel[c], d, release);

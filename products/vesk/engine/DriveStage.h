@@ -29,6 +29,9 @@ public:
 
     double sampleRate = 48000.0;
 
+    // The oversampling factor of the last sub-block (2, or 4 at Ultra).
+    int lastFactor = 0;
+
 private:
     struct Channel
     {
