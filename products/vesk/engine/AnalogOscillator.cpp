@@ -1,5 +1,6 @@
 #include "products/vesk/engine/Oscillators.h"
 
+#include "products/vesk/engine/EngineMath.h"
 #include "products/vesk/engine/Random.h"
 
 #include <algorithm>
@@ -9,14 +10,8 @@ namespace vesk
 {
 namespace
 {
-constexpr float kTwoPi = 6.2831853071795865f;
 constexpr float kOneThird = 0.33333334f;
 constexpr float kTwoThirds = 0.6666667f;
-
-inline float frac (float x) noexcept
-{
-    return x - std::floor (x);
-}
 } // namespace
 
 float AnalogOscillator::shapeAt (float phi, float shape, float pulseWidth, int level) const noexcept
@@ -66,7 +61,7 @@ void AnalogOscillator::render (float* left, float* right, int n, double incremen
             if (fm != nullptr)
                 phi = frac (phi + fmDepth * fm[j]);
             if (copy.formantBend != 0.0f)
-                phi = frac (phi + copy.formantBend * std::sin (kTwoPi * phi));
+                phi = frac (phi + copy.formantBend * std::sin (kTwoPiF * phi));
 
             const float v = shapeAt (phi, s.shape, s.pulseWidth, level);
             left[j] += v * copy.left;
@@ -103,7 +98,7 @@ void SubOscillator::render (float* left, float* right, int n, double increment, 
         float v;
         if (s.wave == 0 || !tables)
         {
-            v = std::sin (kTwoPi * phi);
+            v = std::sin (kTwoPiF * phi);
         }
         else if (s.wave == 1)
         {

@@ -1,5 +1,6 @@
 #include "products/vesk/engine/DelayEffect.h"
 
+#include "products/vesk/engine/EngineMath.h"
 #include "products/vesk/engine/Modulation.h"
 
 #include <algorithm>
@@ -9,7 +10,6 @@ namespace vesk::fx
 {
 namespace
 {
-constexpr double kDelayTwoPi = 6.283185307179586;
 constexpr double kDiffuserMs[4] = { 3.1, 5.7, 8.3, 11.9 };
 constexpr int kWowSeeds[2] = { 592395, 334967 };
 } // namespace
@@ -97,7 +97,7 @@ void WowModulator::prepare (double sampleRate, int seed)
     smoothed[0] = 0.0f;
     smoothed[1] = 1.0f;
     smoothed[2] = 0.0f;
-    smoothing = (float)(1.0 - std::exp (-kDelayTwoPi * 256.0 / sampleRate));
+    smoothing = (float)(1.0 - std::exp (-kTwoPi * 256.0 / sampleRate));
     counter = 0;
     previous = current = 0.0f;
 }
@@ -127,9 +127,9 @@ void WowModulator::nextSegment() noexcept
         if (phases[i] >= 1.0)
             phases[i] -= 1.0;
     }
-    const double fast = 0.6 * rate / (kDelayTwoPi * 6.3) * std::sin (kDelayTwoPi * phases[1]) +
-                        0.4 * rate / (kDelayTwoPi * 9.7) * std::sin (kDelayTwoPi * phases[2]);
-    const double slow = rate / (kDelayTwoPi * slowRate) * std::sin (kDelayTwoPi * phases[0]);
+    const double fast = 0.6 * rate / (kTwoPi * 6.3) * std::sin (kTwoPi * phases[1]) +
+                        0.4 * rate / (kTwoPi * 9.7) * std::sin (kTwoPi * phases[2]);
+    const double slow = rate / (kTwoPi * slowRate) * std::sin (kTwoPi * phases[0]);
     current = (float)(smoothed[2] * fast + smoothed[0] * slow);
 }
 

@@ -1,5 +1,6 @@
 #include "products/vesk/engine/Modulation.h"
 
+#include "products/vesk/engine/EngineMath.h"
 #include "products/vesk/engine/Random.h"
 
 #include <algorithm>
@@ -9,7 +10,6 @@ namespace vesk
 {
 namespace
 {
-constexpr double kTwoPi = 6.28318530717958647692;
 
 float shape (float x, float c, float segmentSeconds) noexcept
 {

@@ -1,5 +1,7 @@
 #include "products/vesk/engine/ModulationEffects.h"
 
+#include "products/vesk/engine/EngineMath.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -7,8 +9,6 @@ namespace vesk::fx
 {
 namespace
 {
-constexpr double kTwoPi = 6.283185307179586;
-
 inline void advancePhase (float& phase, float step) noexcept
 {
     phase += step;

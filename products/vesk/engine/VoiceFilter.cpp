@@ -1,5 +1,6 @@
 #include "products/vesk/engine/VoiceFilter.h"
 
+#include "products/vesk/engine/EngineMath.h"
 #include "products/vesk/engine/Random.h"
 
 #include <algorithm>
@@ -7,11 +8,6 @@
 
 namespace vesk
 {
-namespace
-{
-constexpr double kPi = 3.14159265358979323846;
-constexpr double kTwoPi = 2.0 * kPi;
-} // namespace
 
 void VoiceFilter::prepare()
 {

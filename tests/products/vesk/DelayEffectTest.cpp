@@ -23,11 +23,6 @@ EffectSettings plainDelay()
     return s;
 }
 
-template <typename Stage> Stereo runStage (Stage& stage, Stereo signal, const EffectSettings& s, int chunk = 512)
-{
-    return runChunks (std::move (signal), chunk, [&] (float* l, float* r, int n) { stage.process (l, r, n, s); });
-}
-
 int loudest (const std::vector<float>& x, int from = 0)
 {
     int at = from;

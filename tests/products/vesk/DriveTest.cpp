@@ -7,7 +7,7 @@
 
 namespace
 {
-constexpr double kRate = 48000.0;
+constexpr double kDriveRate = 48000.0;
 
 // A stereo signal run through a fresh drive stage in 32-sample sub-blocks.
 std::vector<float> drive (const std::vector<float>& input, const vesk::DriveParams& d, int quality = 1,
@@ -16,7 +16,7 @@ std::vector<float> drive (const std::vector<float>& input, const vesk::DrivePara
     vesk::DriveStage local;
     auto& stage = keep != nullptr ? *keep : local;
     if (keep == nullptr)
-        stage.prepare (kRate);
+        stage.prepare (kDriveRate);
     std::vector<float> l (input), r (input);
     for (size_t at = 0; at < input.size(); at += 32)
     {
@@ -30,7 +30,7 @@ std::vector<float> sine (double hz, float amplitude, int n)
 {
     std::vector<float> x ((size_t)n);
     for (int i = 0; i < n; ++i)
-        x[(size_t)i] = amplitude * (float)std::sin (2.0 * juce::MathConstants<double>::pi * hz * i / kRate);
+        x[(size_t)i] = amplitude * (float)std::sin (2.0 * juce::MathConstants<double>::pi * hz * i / kDriveRate);
     return x;
 }
 
@@ -41,7 +41,7 @@ double amplitudeAt (const std::vector<float>& x, double hz)
     const size_t start = x.size() / 2;
     for (size_t i = start; i < x.size(); ++i)
     {
-        const double w = 2.0 * juce::MathConstants<double>::pi * hz * (double)i / kRate;
+        const double w = 2.0 * juce::MathConstants<double>::pi * hz * (double)i / kDriveRate;
         s += x[i] * std::sin (w);
         c += x[i] * std::cos (w);
     }
@@ -162,7 +162,7 @@ TEST (VeskDrive, UltraOversamplesFourTimesTheOthersTwice)
     for (int quality : { 0, 1, 2 })
     {
         vesk::DriveStage stage;
-        stage.prepare (kRate);
+        stage.prepare (kDriveRate);
         drive (x, params (2, 24.0f), quality, &stage);
         EXPECT_EQ (stage.lastFactor, quality == 2 ? 4 : 2) << quality;
     }

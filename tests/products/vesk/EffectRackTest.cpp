@@ -18,10 +18,6 @@ EffectSettings quiet()
     return s;
 }
 
-template <typename Stage> Stereo runStage (Stage& stage, Stereo signal, const EffectSettings& s, int chunk = 512)
-{
-    return runChunks (std::move (signal), chunk, [&] (float* l, float* r, int n) { stage.process (l, r, n, s); });
-}
 } // namespace
 
 TEST (VeskEffectRack, TheSlotOrderDecidesWhatRunsFirst)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "products/vesk/engine/EffectSettings.h"
+
 #include <juce_core/juce_core.h>
 
 #include <cmath>
@@ -39,6 +41,13 @@ template <typename Process> Stereo runChunks (Stereo s, int chunk, Process&& pro
     for (int at = 0; at < s.size(); at += chunk)
         process (s.left.data() + at, s.right.data() + at, std::min (chunk, s.size() - at));
     return s;
+}
+
+// A rack stage run over the signal in chunks.
+template <typename Stage>
+Stereo runStage (Stage& stage, Stereo signal, const vesk::fx::EffectSettings& s, int chunk = 512)
+{
+    return runChunks (std::move (signal), chunk, [&] (float* l, float* r, int n) { stage.process (l, r, n, s); });
 }
 
 // The amplitude of one frequency over the second half of a signal.

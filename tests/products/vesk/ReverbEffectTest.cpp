@@ -120,6 +120,6 @@ TEST (VeskReverbEffect, EarlyTapsGlideFromTheHallPatternToThePlatePattern)
             const float moved = early.activeDelays[side][k] - start[side][k];
             const float wanted = early.targetDelays[side][k] - start[side][k];
             EXPECT_LE (std::abs (moved), 100 * 0.03f * 1.01f); // float steps on delays of hundreds of samples
-            EXPECT_GE (moved * wanted, 0.0f); // toward the target
+            EXPECT_GE (moved * wanted, 0.0f);                  // toward the target
         }
 }

@@ -1,4 +1,5 @@
 #include "products/vesk/engine/SampleBank.h"
+#include "products/vesk/engine/Oscillators.h"
 #include "products/vesk/engine/SampleImport.h"
 #include "tests/products/vesk/SampleFixtures.h"
 
@@ -17,7 +18,7 @@ std::unique_ptr<vesk::SampleData> frames (int n, float value = 0.5f)
     return s;
 }
 
-struct Bank
+struct SlotBank
 {
     vesk::BlockCounters counters;
     vesk::SampleBank bank{ counters };
@@ -28,7 +29,7 @@ struct Bank
 // later install after that block frees it. No clocks involved.
 TEST (VeskSampleBank, AReplacedSampleIsFreedOnlyAfterItsBlocks)
 {
-    Bank b;
+    SlotBank b;
     b.bank.setSlot (0, frames (100), {}, {}, 0);
     const auto* first = b.bank.published (0);
 
@@ -48,7 +49,7 @@ TEST (VeskSampleBank, AReplacedSampleIsFreedOnlyAfterItsBlocks)
 
 TEST (VeskSampleBank, SlotRecordsAndOverview)
 {
-    Bank b;
+    SlotBank b;
     const auto none = b.bank.getSlotInfo (3);
     EXPECT_EQ (none.rootNote, 60);
     EXPECT_EQ (none.gain, 1.0f);
@@ -80,7 +81,7 @@ TEST (VeskSampleBank, SlotRecordsAndOverview)
 TEST (VeskSampleBank, ImportEmbedsWithinTheBudgetAndPlaysWhatARestoreGives)
 {
     talvane::test::TempFolder folder;
-    Bank b;
+    SlotBank b;
 
     // Stereo noise whose 24-bit FLAC is about 7 MiB.
     juce::Random random (7);
@@ -170,4 +171,34 @@ TEST (VeskSampleBank, StrictIntegerAttributes)
     juce::XmlElement missing ("SAMPLE");
     std::int64_t value = 1;
     EXPECT_FALSE (vesk::readIntAttribute (missing, "n", 0, 10, value));
+}
+
+// A copy that ran off the end stays finished even when a longer sample is
+// swapped in; a copy still playing is held inside a shorter one.
+TEST (VeskSampleBank, AFinishedCopyStaysFinishedAcrossASwap)
+{
+    const auto shortSample = frames (100), longSample = frames (48000);
+    vesk::SampleOscillator player;
+    player.restart (0.0f);
+    vesk::SampleSettings settings;
+    settings.level = 1.0f;
+    float l[32], r[32];
+    for (int i = 0; i < 8; ++i)
+    {
+        std::fill (l, l + 32, 0.0f);
+        player.render (l, r, 32, 261.6255653, 48000.0, settings, shortSample.get());
+    }
+    EXPECT_EQ (player.position[0], -2.0);
+    std::fill (l, l + 32, 0.0f);
+    player.render (l, r, 32, 261.6255653, 48000.0, settings, longSample.get());
+    for (float v : l)
+        EXPECT_EQ (v, 0.0f);
+
+    vesk::SampleOscillator playing;
+    playing.restart (0.0f);
+    playing.render (l, r, 32, 261.6255653, 48000.0, settings, longSample.get());
+    playing.position[0] = 40000.0; // far into the long sample
+    std::fill (l, l + 32, 0.0f);
+    playing.render (l, r, 8, 261.6255653, 48000.0, settings, shortSample.get());
+    EXPECT_NE (l[0], 0.0f); // held inside the short one, it plays its last frames
 }
