@@ -1,7 +1,9 @@
 #include "products/vesk/engine/Oscillators.h"
 
-#include "products/vesk/engine/EngineMath.h"
 #include "products/vesk/engine/Random.h"
+
+#include "products/vesk/engine/EngineMath.h"
+#include "shared/dsp/core/SmallMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,8 +12,10 @@ namespace vesk
 {
 namespace
 {
+using talvane::dsp::kTwoPiF;
 constexpr float kOneThird = 0.33333334f;
 constexpr float kTwoThirds = 0.6666667f;
+
 } // namespace
 
 float AnalogOscillator::shapeAt (float phi, float shape, float pulseWidth, int level) const noexcept

@@ -1,7 +1,7 @@
 #include "products/vesk/engine/DelayEffect.h"
 
-#include "products/vesk/engine/EngineMath.h"
 #include "products/vesk/engine/Modulation.h"
+#include "shared/dsp/core/SmallMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,6 +10,7 @@ namespace vesk::fx
 {
 namespace
 {
+using talvane::dsp::kTwoPi;
 constexpr double kDiffuserMs[4] = { 3.1, 5.7, 8.3, 11.9 };
 constexpr int kWowSeeds[2] = { 592395, 334967 };
 } // namespace

@@ -1,6 +1,6 @@
 #include "products/vesk/engine/FilterSections.h"
 
-#include "products/vesk/engine/EngineMath.h"
+#include "shared/dsp/core/SmallMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,6 +9,7 @@ namespace vesk
 {
 namespace
 {
+using talvane::dsp::kPi;
 
 // F1, F2, F3 in Hz for five vowels.
 constexpr float kVowels[5][3] = {

@@ -1,7 +1,8 @@
 #include "products/vesk/engine/Modulation.h"
 
-#include "products/vesk/engine/EngineMath.h"
 #include "products/vesk/engine/Random.h"
+
+#include "shared/dsp/core/SmallMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,6 +11,7 @@ namespace vesk
 {
 namespace
 {
+using talvane::dsp::kTwoPi;
 
 float shape (float x, float c, float segmentSeconds) noexcept
 {

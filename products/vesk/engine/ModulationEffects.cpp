@@ -1,6 +1,6 @@
 #include "products/vesk/engine/ModulationEffects.h"
 
-#include "products/vesk/engine/EngineMath.h"
+#include "shared/dsp/core/SmallMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,6 +9,7 @@ namespace vesk::fx
 {
 namespace
 {
+using talvane::dsp::kTwoPi;
 inline void advancePhase (float& phase, float step) noexcept
 {
     phase += step;

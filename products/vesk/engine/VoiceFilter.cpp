@@ -1,13 +1,19 @@
 #include "products/vesk/engine/VoiceFilter.h"
 
-#include "products/vesk/engine/EngineMath.h"
 #include "products/vesk/engine/Random.h"
+
+#include "shared/dsp/core/SmallMath.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace vesk
 {
+namespace
+{
+using talvane::dsp::kPi;
+using talvane::dsp::kTwoPi;
+} // namespace
 
 void VoiceFilter::prepare()
 {

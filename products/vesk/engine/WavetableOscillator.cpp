@@ -1,6 +1,7 @@
 #include "products/vesk/engine/Oscillators.h"
 
 #include "products/vesk/engine/EngineMath.h"
+#include "shared/dsp/core/SmallMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,6 +10,7 @@ namespace vesk
 {
 namespace
 {
+using talvane::dsp::kTwoPiF;
 
 inline float readFrame (const float* frame, float phi, bool linear) noexcept
 {
