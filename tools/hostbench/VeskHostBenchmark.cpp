@@ -2,20 +2,59 @@
 // 512-sample blocks, at each quality (Eco, Standard, Ultra), with the default
 // sound, with a heavy voice (three oscillators of 16 unison copies through a
 // Ladder and a Glass filter, into the voice drive) and with the default sound
-// through all nine effects of the rack. "realtime" is seconds of audio per
-// second of wall time; "voiceShare" is the part of one core a single held
-// voice takes. The rack's share of a block is 1 − (rack realtime / default
-// realtime) of the same quality, voices and block size.
+// through all nine effects of the rack; beside the free synthesizer Debian
+// ships as an LV2 (ZynAddSubFX, its default patch) holding the same notes.
+// "realtime" is seconds of audio per second of wall time; "voiceShare" is the
+// part of one core a single held voice takes. The rack's share of a block is
+// 1 − (rack realtime / default realtime) at the same quality, voices and
+// block size.
 
-#include "tools/hostbench/HostedPlugin.h"
+#include "tools/hostbench/PeerBenchmark.h"
 
 namespace
 {
-constexpr double kRate = 48000.0;
+constexpr const char* kProduct = "Vesk Synthesizer";
+constexpr double kRate = talvane::bench::kPeerRate;
 const char* const kQualities[] = { "Eco", "Standard", "Ultra" };
 const char* const kSounds[] = { "default", "heavy", "rack" };
 const char* const kEffectSwitches[] = { "EQ On",      "Compressor On", "Saturation On", "Chorus On", "Phaser On",
                                         "Flanger On", "Delay On",      "Reverb On",     "Utility On" };
+
+// The notes, a fifth apart over the keyboard, start in the first block; half
+// a second lets every attack settle before timing.
+void timeHeldNotes (benchmark::State& state, juce::AudioPluginInstance& plugin, int blockSize, int voices)
+{
+    juce::AudioBuffer<float> buffer (std::max (2, plugin.getTotalNumOutputChannels()), blockSize);
+    juce::MidiBuffer chord, none;
+    for (int n = 0; n < voices; ++n)
+        chord.addEvent (juce::MidiMessage::noteOn (1, 28 + (n * 7) % 72, (juce::uint8)100), 0);
+    for (int i = 0; i < (int)(0.5 * kRate) / blockSize; ++i)
+    {
+        buffer.clear();
+        plugin.processBlock (buffer, i == 0 ? chord : none);
+    }
+
+    juce::int64 samples = 0;
+    for (auto _ : state)
+    {
+        plugin.processBlock (buffer, none);
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+        samples += blockSize;
+    }
+    talvane::bench::reportRealtime (state, samples, kRate);
+    // Wall time over (audio seconds × voices): the part of a core one voice takes.
+    state.counters["voiceShare"] = benchmark::Counter ((double)samples / kRate * voices,
+                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+template <int voices>
+void peerHoldsNotes (benchmark::State& state, juce::AudioPluginInstance& plugin, double, int block)
+{
+    timeHeldNotes (state, plugin, block, voices);
+}
+
+TALVANE_BENCH_PEER (kProduct, "ZynAddSubFX 8 notes", "http://zynaddsubfx.sourceforge.net", {}, &peerHoldsNotes<8>);
+TALVANE_BENCH_PEER (kProduct, "ZynAddSubFX 32 notes", "http://zynaddsubfx.sourceforge.net", {}, &peerHoldsNotes<32>);
 
 void makeHeavy (juce::AudioPluginInstance& plugin)
 {
@@ -57,28 +96,10 @@ void veskHosted (benchmark::State& state)
     if (sound == 2)
         switchOnTheRack (*plugin);
 
-    // The notes, a fifth apart over the keyboard, start in the first block;
-    // half a second lets every attack settle before timing.
-    juce::AudioBuffer<float> buffer (2, blockSize);
-    juce::MidiBuffer chord, none;
-    for (int n = 0; n < voices; ++n)
-        chord.addEvent (juce::MidiMessage::noteOn (1, 28 + (n * 7) % 72, (juce::uint8)100), 0);
-    for (int i = 0; i < (int)(0.5 * kRate) / blockSize; ++i)
-        plugin->processBlock (buffer, i == 0 ? chord : none);
-
-    juce::int64 samples = 0;
-    for (auto _ : state)
-    {
-        plugin->processBlock (buffer, none);
-        benchmark::DoNotOptimize (buffer.getReadPointer (0));
-        samples += blockSize;
-    }
-
-    talvane::bench::reportRealtime (state, samples, kRate);
-    // Wall time over (audio seconds x voices): the part of a core one voice takes.
-    state.counters["voiceShare"] = benchmark::Counter ((double)samples / kRate * voices,
-                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.SetLabel (std::string (kSounds[sound]) + " " + kQualities[quality]);
+    timeHeldNotes (state, *plugin, blockSize, voices);
+    state.SetLabel (talvane::bench::peerTableLabel (kProduct, blockSize,
+                                                    std::string (kSounds[sound]) + " " + kQualities[quality] + " " +
+                                                        std::to_string (voices) + " notes"));
     plugin->releaseResources();
 }
 } // namespace
