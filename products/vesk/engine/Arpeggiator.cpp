@@ -1,5 +1,6 @@
 #include "products/vesk/engine/Arpeggiator.h"
 
+#include "products/vesk/engine/EngineMath.h"
 #include "products/vesk/engine/Modulation.h"
 #include "products/vesk/engine/Random.h"
 
@@ -160,8 +161,8 @@ OrderedStep orderedStep (int index, int total, int count, bool ascending) noexce
 void sortByNote (const Arpeggiator::Note* list, int count, Arpeggiator::Note* sorted) noexcept
 {
     std::copy (list, list + count, sorted);
-    std::stable_sort (sorted, sorted + count,
-                      [] (const Arpeggiator::Note& a, const Arpeggiator::Note& b) { return a.note < b.note; });
+    stableSortInPlace (sorted, sorted + count,
+                       [] (const Arpeggiator::Note& a, const Arpeggiator::Note& b) { return a.note < b.note; });
 }
 } // namespace
 

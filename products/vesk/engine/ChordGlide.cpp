@@ -1,3 +1,4 @@
+#include "products/vesk/engine/EngineMath.h"
 #include "products/vesk/engine/Random.h"
 #include "products/vesk/engine/VoiceBank.h"
 
@@ -42,7 +43,7 @@ void VoiceBank::matchChordPitches() noexcept
     int order[maxChord];
     for (int i = 0; i < P; ++i)
         order[i] = i;
-    std::stable_sort (order, order + P, [this] (int a, int b) { return pendingNote[a] < pendingNote[b]; });
+    stableSortInPlace (order, order + P, [this] (int a, int b) { return pendingNote[a] < pendingNote[b]; });
 
     // cost[j][k]: the j lowest notes placed, the j-th on source k (both from 1).
     auto& cost = chordCost;
