@@ -7,7 +7,8 @@
 // "realtime" is seconds of audio per second of wall time; "voiceShare" is the
 // part of one core a single held voice takes. The rack's share of a block is
 // 1 − (rack realtime / default realtime) at the same quality, voices and
-// block size.
+// block size. The peers also run at 256-sample blocks, which Vesk's rows skip:
+//   HostBenchmark --benchmark_filter='veskHosted|peer/Vesk Synthesizer/.*/block:(64|512)'
 
 #include "tools/hostbench/PeerBenchmark.h"
 
@@ -53,8 +54,8 @@ void peerHoldsNotes (benchmark::State& state, juce::AudioPluginInstance& plugin,
     timeHeldNotes (state, plugin, block, voices);
 }
 
-TALVANE_BENCH_PEER (kProduct, "ZynAddSubFX 8 notes", "http://zynaddsubfx.sourceforge.net", {}, &peerHoldsNotes<8>);
-TALVANE_BENCH_PEER (kProduct, "ZynAddSubFX 32 notes", "http://zynaddsubfx.sourceforge.net", {}, &peerHoldsNotes<32>);
+TALVANE_BENCH_PEER (kProduct, "Zyn 8 notes", "http://zynaddsubfx.sourceforge.net", {}, &peerHoldsNotes<8>);
+TALVANE_BENCH_PEER (kProduct, "Zyn 32 notes", "http://zynaddsubfx.sourceforge.net", {}, &peerHoldsNotes<32>);
 
 void makeHeavy (juce::AudioPluginInstance& plugin)
 {
