@@ -1,6 +1,8 @@
 #include "tests/host/PluginHost.h"
 #include "tests/support/CountingAllocator.h"
 
+#include <juce_audio_formats/juce_audio_formats.h>
+
 #include <gtest/gtest.h>
 
 #include <cfloat>
