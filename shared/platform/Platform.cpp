@@ -30,6 +30,12 @@ juce::File userApplicationDataFolder()
     return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory);
 }
 
+bool isRegularFile (const juce::File& file)
+{
+    struct stat info;
+    return ::stat (file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISREG (info.st_mode);
+}
+
 int createExclusive (const juce::File& file)
 {
     return ::open (file.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
@@ -53,7 +59,7 @@ bool writeSyncAndClose (int fd, const void* data, size_t size)
             break;
         }
         p += n;
-        size -= (size_t) n;
+        size -= (size_t)n;
     }
 
     if (ok && ::fsync (fd) != 0)
@@ -97,13 +103,13 @@ bool syncFolder (const juce::File& folder)
 
 unsigned long currentProcessId()
 {
-    return (unsigned long) ::getpid();
+    return (unsigned long)::getpid();
 }
 
 void setCurrentThreadLowestPriority()
 {
     // Normal Linux threads share one static priority; niceness is per thread.
-    ::setpriority (PRIO_PROCESS, (id_t) ::syscall (SYS_gettid), 19);
+    ::setpriority (PRIO_PROCESS, (id_t)::syscall (SYS_gettid), 19);
 }
 
 void yieldThread()

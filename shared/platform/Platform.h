@@ -14,6 +14,10 @@ std::optional<std::string> getEnvironmentVariable (const char* name);
 // The user's application-data folder (XDG_CONFIG_HOME or ~/.config on Linux).
 juce::File userApplicationDataFolder();
 
+// True when the path names a regular file (after links): not a folder, a
+// device, a pipe or a socket.
+bool isRegularFile (const juce::File& file);
+
 // Creates the file only if nothing exists at the path. Returns an open
 // descriptor, or -1 when the path exists or cannot be created.
 int createExclusive (const juce::File& file);

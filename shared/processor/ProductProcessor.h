@@ -9,6 +9,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -117,6 +118,9 @@ public:
         bool slotsFollowLive = false;
         // Slots left invalid above become empty instead of keeping theirs.
         bool clearsSlotsNotGiven = false;
+        // Applied to each slot that holds a tree once the restore has set
+        // them, kept slots included (an older form's migration).
+        std::function<void (juce::ValueTree&)> adjustSlots;
     };
 
 protected:
@@ -140,6 +144,14 @@ protected:
     // means the blob is not this product's and nothing changes.
     virtual juce::ValueTree writeState (const SavedState& saved) const = 0;
     virtual std::optional<RestoredState> readState (const juce::ValueTree& root) = 0;
+
+    // Records a product keeps as XML of their own (text content, which a
+    // ValueTree cannot hold) beside the tree: added to the root's XML just
+    // before a save is written; handed the blob's XML once a restore was
+    // accepted and its parameter state applied. Text elements never reach
+    // readState.
+    virtual void writeExtraXml (juce::XmlElement&) const {}
+    virtual void restoreExtraXml (const juce::XmlElement&) {}
 
     // Just before a whole parameter state goes live (restore or slot switch),
     // and after it did: the tree's change callbacks for it run in between.

@@ -1,6 +1,7 @@
 #include "shared/processor/ProductProcessor.h"
 
 #include <cmath>
+#include <functional>
 
 // Lock order everywhere: slotLock, then the parameter tree's lock (inside
 // copyState). slotLock is never held while the host hears of a change: a
@@ -32,6 +33,25 @@ juce::ValueTree withoutNonFiniteValues (const juce::ValueTree& parameters)
     return copy;
 }
 
+// The blob's XML without text elements: a ValueTree has no place for them.
+juce::ValueTree treeFromXml (const juce::XmlElement& xml)
+{
+    std::function<void (juce::XmlElement&)> dropText = [&dropText] (juce::XmlElement& e)
+    {
+        for (int i = e.getNumChildElements(); --i >= 0;)
+        {
+            auto* child = e.getChildElement (i);
+            if (child->isTextElement())
+                e.removeChildElement (child, true);
+            else
+                dropText (*child);
+        }
+    };
+    juce::XmlElement copy (xml);
+    dropText (copy);
+    return juce::ValueTree::fromXml (copy);
+}
+
 void setStoredValue (juce::ValueTree& parameters, const juce::String& id, float value)
 {
     for (auto child : parameters)
@@ -60,7 +80,10 @@ void ProductProcessor::getStateInformation (juce::MemoryBlock& destData)
 
     const auto root = writeState (saved);
     if (auto xml = root.createXml())
+    {
+        writeExtraXml (*xml);
         copyXmlToBinary (*xml, destData);
+    }
 }
 
 void ProductProcessor::setStateInformation (const void* data, int sizeInBytes)
@@ -69,7 +92,7 @@ void ProductProcessor::setStateInformation (const void* data, int sizeInBytes)
     if (xml == nullptr)
         return;
 
-    auto restored = readState (juce::ValueTree::fromXml (*xml));
+    auto restored = readState (treeFromXml (*xml));
     if (!restored.has_value() || !restored->live.hasType (parameters.state.getType()))
         return;
 
@@ -86,6 +109,10 @@ void ProductProcessor::setStateInformation (const void* data, int sizeInBytes)
             slotA = withoutNonFiniteValues (restored->slotA);
         if (restored->slotB.isValid() || restored->clearsSlotsNotGiven)
             slotB = withoutNonFiniteValues (restored->slotB);
+        if (restored->adjustSlots)
+            for (auto* slot : { &slotA, &slotB })
+                if (slot->isValid())
+                    restored->adjustSlots (*slot);
         if (restored->usingB.has_value())
             usingB.store (*restored->usingB);
         if (restored->program.has_value())
@@ -96,6 +123,7 @@ void ProductProcessor::setStateInformation (const void* data, int sizeInBytes)
     }
 
     applyLiveState (live, {}, generation, restored->slotsFollowLive);
+    restoreExtraXml (*xml);
 }
 
 void ProductProcessor::selectSlot (bool useB)

@@ -2,6 +2,7 @@
 
 #include "products/vesk/engine/Random.h"
 
+#include "products/vesk/engine/EngineMath.h"
 #include "shared/dsp/core/SmallMath.h"
 
 #include <algorithm>
@@ -15,10 +16,6 @@ using talvane::dsp::kTwoPiF;
 constexpr float kOneThird = 0.33333334f;
 constexpr float kTwoThirds = 0.6666667f;
 
-inline float frac (float x) noexcept
-{
-    return x - std::floor (x);
-}
 } // namespace
 
 float AnalogOscillator::shapeAt (float phi, float shape, float pulseWidth, int level) const noexcept

@@ -9,6 +9,7 @@ namespace vesk
 {
 struct Wavetable;
 struct SampleData;
+struct KeyTable;
 class Tuning;
 
 constexpr int numOscillators = 3;
@@ -117,6 +118,7 @@ struct BlockParams
     float modWheel = 0.0f, pitchWheel = 0.0f, channelPressure = 0.0f; // from the bank
     int heldCount = 0;                                                // from the bank
     const Tuning* tuning = nullptr;
+    const KeyTable* keyTable = nullptr; // the tuning's table for this block, or none
 
     DriveParams drive;
     PitchEnvelopeParams pitchEnv;

@@ -7,7 +7,7 @@ namespace vesk::fx
 {
 namespace
 {
-std::unique_ptr<juce::dsp::Oversampling<float>> makeOversampler (int maximumBlockSize)
+std::unique_ptr<juce::dsp::Oversampling<float>> outputOversampler (int maximumBlockSize)
 {
     auto o = std::make_unique<juce::dsp::Oversampling<float>> (
         2, 1, juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, true, false);
@@ -31,14 +31,58 @@ void EffectRack::prepare (double sampleRate, int maximumBlockSize)
     bassFilter.prepare ({ sampleRate, (juce::uint32)maxBlock, 2 });
     bassFilter.reset();
     lastBassMonoCutoff = -1.0f;
-    clipOversampler = makeOversampler (maxBlock);
-    softOversampler = makeOversampler (maxBlock);
+    clipOversampler = outputOversampler (maxBlock);
+    softOversampler = outputOversampler (maxBlock);
+
+    eq.prepare (sampleRate);
+    compressor.prepare (sampleRate, maxBlock);
+    saturation.prepare (sampleRate, maxBlock);
+    chorus.prepare (sampleRate);
+    phaser.prepare (sampleRate);
+    flanger.prepare (sampleRate);
+    delay.prepare (sampleRate);
+    reverb.prepare (sampleRate, maxBlock);
+    utility.prepare (sampleRate);
     softPrevious[0] = softPrevious[1] = 0.0;
     subBlocksRun = 0;
     lastSubBlockLength = 0;
 }
 
-void EffectRack::runStage (int, float*, float*, int, const EffectSettings&) noexcept {}
+void EffectRack::runStage (int kind, float* left, float* right, int n, const EffectSettings& s) noexcept
+{
+    switch (kind)
+    {
+    case eqKind:
+        eq.process (left, right, n, s);
+        break;
+    case compressorKind:
+        compressor.process (left, right, n, s);
+        break;
+    case saturationKind:
+        saturation.process (left, right, n, s);
+        break;
+    case chorusKind:
+        chorus.process (left, right, n, s);
+        break;
+    case phaserKind:
+        phaser.process (left, right, n, s);
+        break;
+    case flangerKind:
+        flanger.process (left, right, n, s);
+        break;
+    case delayKind:
+        delay.process (left, right, n, s);
+        break;
+    case reverbKind:
+        reverb.process (left, right, n, s);
+        break;
+    case utilityKind:
+        utility.process (left, right, n, s);
+        break;
+    default:
+        break;
+    }
+}
 
 void EffectRack::process (float* left, float* right, int n, const EffectSettings& s) noexcept
 {

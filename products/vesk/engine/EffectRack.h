@@ -1,6 +1,10 @@
 #pragma once
 
+#include "products/vesk/engine/DelayEffect.h"
 #include "products/vesk/engine/EffectSettings.h"
+#include "products/vesk/engine/EffectStages.h"
+#include "products/vesk/engine/ModulationEffects.h"
+#include "products/vesk/engine/ReverbEffect.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -10,7 +14,7 @@ namespace vesk::fx
 {
 // The master rack's frame: nine stages run in the slot order on sub-blocks
 // no longer than the prepared block, then the output stage (bass mono,
-// clipper, soft clip). A stage not yet built passes its input through.
+// clipper, soft clip). A stage switched off is not run and keeps its state.
 class EffectRack
 {
 public:
@@ -32,6 +36,16 @@ public:
     // Sub-blocks run since prepare and the length of the last one.
     int subBlocksRun = 0;
     int lastSubBlockLength = 0;
+
+    EqStage eq;
+    CompressorStage compressor;
+    SaturationStage saturation;
+    ChorusStage chorus;
+    PhaserStage phaser;
+    FlangerStage flanger;
+    DelayStage delay;
+    ReverbStage reverb;
+    UtilityStage utility;
 
 private:
     void bassMono (float* left, float* right, int n, float cutoff) noexcept;

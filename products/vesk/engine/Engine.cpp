@@ -14,7 +14,6 @@ Engine::Engine()
 
 juce::StringArray Engine::bindParameters (const EngineParameters::Lookup& lookup)
 {
-    tuning.blocksBegun = &blockCounters.blocksBegun;
     auto missing = refs.bind (lookup);
     // A missing ID would leave a null reference: such an engine stays silent.
     jassert (missing.isEmpty());
@@ -27,7 +26,7 @@ int Engine::qualityLevel (bool offline) const noexcept
     if (offline)
         return 2;
     int q = (int)refs.quality->load (std::memory_order_relaxed);
-    const int g = governorLevel.load (std::memory_order_relaxed);
+    const int g = governor.level.load (std::memory_order_relaxed);
     if (g >= 1 && q >= 1)
         q = std::min (q, 1);
     return g < 2 ? q : 0;
@@ -42,6 +41,7 @@ void Engine::renderBlock (juce::AudioBuffer<float>& buffer, const juce::MidiBuff
     if (!prepared || !bound || buffer.getNumChannels() < 2)
         return;
 
+    governor.beginBlock();
     const std::uint64_t ticket = blockCounters.blocksBegun.fetch_add (1);
     chaos.advance (n, sampleRate);
 
@@ -51,13 +51,17 @@ void Engine::renderBlock (juce::AudioBuffer<float>& buffer, const juce::MidiBuff
     captureVoiceSetup (setup);
 
     params.quality = qualityLevel (offline);
-    if (!offline && governorLevel.load (std::memory_order_relaxed) >= 3)
-        setup.polyphony = std::max (4, setup.polyphony * 3 / 4);
+    if (!offline && governor.level.load (std::memory_order_relaxed) >= 3)
+        setup.polyphony = Governor::cutPolyphony (setup.polyphony);
+
+    ArpSettings arp;
+    captureArpSettings (arp);
+    arpeggiator.process (midi, arpOutput, n, tempo, arp);
 
     float* left = buffer.getWritePointer (0);
     float* right = buffer.getWritePointer (1);
     int rendered = 0;
-    for (const auto event : midi)
+    for (const auto event : arpOutput)
     {
         const int position = std::clamp (event.samplePosition, 0, n);
         if (position > rendered)
@@ -83,8 +87,8 @@ void Engine::renderBlock (juce::AudioBuffer<float>& buffer, const juce::MidiBuff
     for (int start = 0; start < n; start += chunk)
         effectRack.process (left + start, right + start, std::min (chunk, n - start), effects);
 
-    if (offline || refs.governorOn->load (std::memory_order_relaxed) <= 0.5f)
-        governorLevel.store (0, std::memory_order_relaxed);
+    publishState (params, effects, arp.on);
+    governor.update (n, sampleRate, !offline && refs.governorOn->load (std::memory_order_relaxed) > 0.5f);
 
     blockCounters.blocksDone.store (ticket + 1);
 }

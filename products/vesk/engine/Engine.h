@@ -1,10 +1,14 @@
 #pragma once
 
+#include "products/vesk/engine/Arpeggiator.h"
+#include "products/vesk/engine/BlockCounters.h"
 #include "products/vesk/engine/BlockParams.h"
 #include "products/vesk/engine/ChaosSource.h"
 #include "products/vesk/engine/EffectRack.h"
 #include "products/vesk/engine/EngineParameters.h"
+#include "products/vesk/engine/EngineState.h"
 #include "products/vesk/engine/RouteTable.h"
+#include "products/vesk/engine/SampleBank.h"
 #include "products/vesk/engine/Tuning.h"
 #include "products/vesk/engine/VoiceBank.h"
 #include "products/vesk/engine/Wavetable.h"
@@ -46,6 +50,7 @@ public:
     void captureBlockParams (BlockParams& params, double tempo) const noexcept;
     void captureVoiceSetup (VoiceSetup& setup) const noexcept;
     void captureEffectSettings (fx::EffectSettings& settings, double tempo) const noexcept;
+    void captureArpSettings (ArpSettings& settings) const noexcept;
 
     // The quality level for a block: the `quality` choice capped by the
     // governor, Ultra offline.
@@ -64,12 +69,12 @@ public:
     VoiceBank voiceBank;
     ChaosSource chaos;
     BlockCounters blockCounters;
-    Tuning tuning;
+    SampleBank sampleBank{ blockCounters };
+    Tuning tuning{ &blockCounters };
     fx::EffectRack effectRack;
 
-    // Route tables: the processor fills the one not live, then flips the index.
-    RouteTable routeTables[2];
-    std::atomic<int> publishedRouteIndex{ 0 };
+    // Route tables the processor publishes; each block reads the newest.
+    RouteExchange routes;
 
     // The rack's slot order; a negative entry leaves that slot at its default.
     std::array<std::atomic<int>, numEffects> effectOrder;
@@ -77,10 +82,18 @@ public:
     // Older behaviours the state migration asks for.
     std::atomic<bool> satMixLegacy{ false }, engineLegacy{ false }, chordGlideLegacy{ false }, engine10Legacy{ false };
 
-    // 0 none .. 3 quality and polyphony cut.
-    std::atomic<int> governorLevel{ 0 };
+    Arpeggiator arpeggiator;
+    juce::MidiBuffer arpOutput;
+
+    // The CPU governor (its level: 0 none .. 3 quality and polyphony cut).
+    Governor governor;
+
+    // What the editor reads without locks.
+    PublishedEngineState published;
+    VoiceSnapshot voiceSnapshot;
 
 private:
+    void publishState (const BlockParams& params, const fx::EffectSettings& effects, bool arpOn) noexcept;
     void handleEvent (const std::uint8_t* data, int size, const VoiceSetup& setup, BlockParams& params) noexcept;
 
     EngineParameters refs{};

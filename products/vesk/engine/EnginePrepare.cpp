@@ -55,6 +55,10 @@ void Engine::prepare (double rate, int maximumBlock)
     voiceBank.sampleRate = rate;
     voiceBank.resetAll();
     chaos.seed();
+    tuning.ensureClient();
+    arpeggiator.prepare (rate);
+    arpOutput.ensureSize (12296);
+    arpOutput.clear();
     effectRack.prepare (rate, maximumBlock);
 
     renderedSampleCount = 0;

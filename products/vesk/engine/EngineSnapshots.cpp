@@ -63,7 +63,7 @@ void Engine::captureBlockParams (BlockParams& p, double tempo) const noexcept
         o.ringOn = on (r.ringOn);
         o.route = index (r.route);
         o.table = oscTables[(size_t)k].load (std::memory_order_relaxed);
-        o.sample = nullptr; // no sample slots yet: the sample player stays silent
+        o.sample = sampleBank.published (k);
     }
 
     auto& sn = p.subNoise;
@@ -146,13 +146,14 @@ void Engine::captureBlockParams (BlockParams& p, double tempo) const noexcept
     p.driftVariance = value (refs.driftVariance);
     p.masterTune = value (refs.masterTune);
     p.tempo = tempo;
-    p.routes = &routeTables[publishedRouteIndex.load (std::memory_order_acquire) & 1];
+    p.routes = &routes.acquire();
     for (int s = 0; s < numRouteSlots; ++s)
         p.depths[s] = value (refs.modDepth[s]);
     for (int m = 0; m < numMacros; ++m)
         p.macros[m] = value (refs.macro[m]);
     p.chaos = chaos.value;
     p.tuning = &tuning;
+    p.keyTable = tuning.acquireTable();
 
     p.drive.on = on (refs.drvOn);
     p.drive.type = index (refs.drvType);
@@ -185,6 +186,18 @@ void Engine::captureVoiceSetup (VoiceSetup& s) const noexcept
     s.chordGlide = on (refs.polyGlide);
     s.modernAllocation = !engineLegacy.load (std::memory_order_relaxed);
     s.modernChordGlide = !chordGlideLegacy.load (std::memory_order_relaxed);
+}
+
+void Engine::captureArpSettings (ArpSettings& s) const noexcept
+{
+    s.on = on (refs.arpOn);
+    s.mode = index (refs.arpMode);
+    s.octaves = index (refs.arpOctaves);
+    s.rateIndex = index (refs.arpRateSync);
+    s.gate = value (refs.arpGate);
+    s.swing = value (refs.arpSwing);
+    s.latch = on (refs.arpLatch);
+    s.probability = value (refs.arpProb);
 }
 
 void Engine::captureEffectSettings (fx::EffectSettings& s, double tempo) const noexcept

@@ -24,6 +24,18 @@ void VoiceBank::handleEvent (const std::uint8_t* data, int size, const VoiceSetu
     if (status < 0x80)
         return;
     const int type = status & 0xF0;
+
+    // A pending chord is started before anything but a further note-on, except
+    // that a modern chord ignores note-offs of keys it does not hold.
+    const bool noteOnEvent = type == 0x90 && size > 2 && (data[2] & 0x7F) > 0;
+    if (pendingFlag && !noteOnEvent)
+    {
+        const bool noteOff = type == 0x80 || type == 0x90;
+        const int key = size > 1 ? data[1] & 0x7F : -1;
+        const bool pendingKey = std::find (pendingNote, pendingNote + pendingCount, key) != pendingNote + pendingCount;
+        if (!(pendingModern && noteOff && (!pendingKey || pendingCount == 0)))
+            flushPendingChord (params);
+    }
     const int channel = status < 0xF0 ? (status & 0x0F) + 1 : 0;
     const bool perNote = channel >= 2 && (setup.mpeMode == 1 || (setup.mpeMode == 0 && mpeConfigured));
     const int d1 = size > 1 ? data[1] & 0x7F : 0;
@@ -139,7 +151,7 @@ void VoiceBank::controller (int number, int value, int, bool) noexcept
 void VoiceBank::noteOn (int note, float velocity, int channel, const VoiceSetup& setup,
                         const BlockParams& params) noexcept
 {
-    if (params.tuning != nullptr && !params.tuning->playsKey (std::min (note, 127)))
+    if (params.tuning != nullptr && !params.tuning->playsKey (params.keyTable, std::min (note, 127)))
         return;
     if (heldCount < maxHeld)
         heldNotes[heldCount++] = note;
@@ -163,11 +175,70 @@ void VoiceBank::noteOn (int note, float velocity, int channel, const VoiceSetup&
         return;
     }
 
-    // Poly. Chord glide pairs notes with the previous chord; until then every
-    // poly note-on is a plain one.
+    if (setup.chordGlide && setup.glideTime > 0.0f && chordNoteOn (note, velocity, channel, setup, params))
+        return;
+
     noteOnGliding (note, velocity, channel, setup, params, lastNote, hasLastNote);
     lastNote = note;
     hasLastNote = true;
+}
+
+// Poly with chord glide: collects the notes that arrive together; false when
+// the note is to start as a plain poly note.
+bool VoiceBank::chordNoteOn (int note, float velocity, int channel, const VoiceSetup& setup,
+                             const BlockParams& params) noexcept
+{
+    if (pendingFlag)
+    {
+        if (pendingCount < maxChord)
+        {
+            pendingNote[pendingCount] = note;
+            pendingChannel[pendingCount] = channel;
+            pendingVelocity[pendingCount++] = velocity;
+        }
+        return true;
+    }
+
+    const std::uint64_t sinceStart = sampleCounter + 1 - chordStartTime;
+    const bool windowOpen = chordStartTime != 0 && sinceStart <= (std::uint64_t) (0.03 * sampleRate);
+    if (windowOpen)
+    {
+        if (sourceCount > 0)
+            addChordNote (note, velocity, channel, setup, params);
+        else if (setup.modernChordGlide)
+            noteOnGliding (note, velocity, channel, setup, params, lastNote, hasLastNote);
+        else
+            return false;
+        lastNote = note;
+        hasLastNote = true;
+        return true;
+    }
+
+    chordStartTime = sampleCounter + 1;
+    lateCount = 0;
+    pendingCount = 0;
+    if (setup.modernChordGlide)
+    {
+        sourceCount = 0; // the sources are collected when the chord is flushed
+        savedLastNote = lastNote;
+        savedHasLastNote = hasLastNote;
+    }
+    else
+    {
+        beginLegacyChord();
+        if (sourceCount == 0)
+            return false;
+    }
+    pendingNote[0] = note;
+    pendingChannel[0] = channel;
+    pendingVelocity[0] = velocity;
+    pendingCount = 1;
+    pendingFlag = true;
+    pendingModern = setup.modernChordGlide;
+    savedSetup = setup;
+    lastNote = note;
+    hasLastNote = true;
+    return true;
 }
 
 void VoiceBank::noteOff (int note, float velocity, const VoiceSetup& setup, const BlockParams& params) noexcept
@@ -199,6 +270,12 @@ void VoiceBank::noteOff (int note, float velocity, const VoiceSetup& setup, cons
         {
             v.releaseNote (velocity);
         }
+        return;
+    }
+
+    if (note >= 0 && note < 128 && noteOffSkip[note] > 0)
+    {
+        --noteOffSkip[note]; // a held chord voice was retargeted away from this key
         return;
     }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "products/vesk/engine/FilterSections.h"
+#include "products/vesk/engine/SampleData.h"
 #include "products/vesk/engine/Wavetable.h"
 
 #include <cstdint>
@@ -62,17 +63,6 @@ struct NoiseSettings
     int filterType = 0; // 0 Off, 1 LP, 2 HP, 3 BP
     float filterFrequency = 20000.0f;
     bool keytrack = false;
-};
-
-// A user sample as the sample player reads it: frames of one or two channels.
-struct SampleData
-{
-    const float* channels[2] = { nullptr, nullptr };
-    int numChannels = 0;
-    int numFrames = 0;
-    double sampleRate = 48000.0;
-    double rootFrequency = 261.6255653;
-    int loopStart = 0, loopEnd = 0;
 };
 
 // The engine's built-in shapes the analog and sub oscillators read.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 namespace vesk
@@ -25,5 +26,39 @@ struct RouteTable
 {
     RouteEntry entries[numRouteSlots];
     std::int32_t count = 0;
+};
+
+// The hand-over of route tables from the message thread to the audio thread:
+// three copies, one the writer fills, one the block reads and one between
+// them, swapped by single atomic exchanges. A block never reads a table
+// being rewritten, however many publications fall within it; it takes the
+// newest complete one at its start.
+class RouteExchange
+{
+public:
+    // Message thread (one writer): copies the table in and publishes it.
+    void publish (const RouteTable& table) noexcept
+    {
+        tables[back] = table;
+        back = middle.exchange (back | freshBit, std::memory_order_acq_rel) & indexMask;
+    }
+
+    // Audio thread (one reader): the newest published table, which stays
+    // untouched until the next call.
+    const RouteTable& acquire() const noexcept
+    {
+        if ((middle.load (std::memory_order_relaxed) & freshBit) != 0)
+            front = middle.exchange (front, std::memory_order_acq_rel) & indexMask;
+        return tables[front];
+    }
+
+private:
+    static constexpr int freshBit = 4;
+    static constexpr int indexMask = 3;
+
+    RouteTable tables[3];
+    int back = 1;
+    mutable int front = 0;
+    mutable std::atomic<int> middle{ 2 };
 };
 } // namespace vesk

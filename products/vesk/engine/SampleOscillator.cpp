@@ -22,14 +22,14 @@ float cubicClamped (const float* data, int frames, int k0, float d) noexcept
 void SampleOscillator::render (float* left, float* right, int n, double frequencyHz, double sampleRate,
                                const SampleSettings& s, const SampleData* sample) noexcept
 {
-    if (sample == nullptr || sample->numFrames < 16 || sample->numChannels < 1 || !started)
+    if (sample == nullptr || sample->numFrames() < 16 || sample->numChannels() < 1 || !started)
         return;
 
     const double rate = (sample->sampleRate / sampleRate) * (frequencyHz / sample->rootFrequency);
     if (!std::isfinite (rate))
         return;
 
-    const int frames = sample->numFrames;
+    const int frames = sample->numFrames();
     const int g = frames - 3;
     int h = (sample->loopEnd > 0 && sample->loopEnd <= g) ? sample->loopEnd : g;
     int l = sample->loopStart <= 0 ? 1 : std::min (std::max (h - 16, 1), sample->loopStart);
@@ -50,16 +50,17 @@ void SampleOscillator::render (float* left, float* right, int n, double frequenc
     }
     const double length = (double)(h - l);
 
-    const float* ch0 = sample->channels[0];
-    const float* ch1 = sample->numChannels > 1 && sample->channels[1] != nullptr ? sample->channels[1] : ch0;
+    const float* ch0 = sample->audio.getReadPointer (0);
+    const float* ch1 = sample->numChannels() > 1 ? sample->audio.getReadPointer (1) : ch0;
     const int count = unisonCount (s);
     for (int i = 0; i < count; ++i)
     {
         double b = position[i];
-        if (b < -1.5) // finished
+        if (b < -1.5) // finished: stays so until the voice restarts, whatever sample the slot now holds
             continue;
         if (b < 0.0)
             b = s.reverse ? (double)(frames - 4) - (double)(frames - 5) * start : (double)(frames - 5) * start + 1.0;
+        // A started copy may hold a position past the end of a shorter sample swapped in since.
         b = std::clamp (b, 1.0, (double)(frames - 4));
 
         const auto copy = unisonCopy (i, count, s, s.level);

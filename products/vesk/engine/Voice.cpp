@@ -216,7 +216,7 @@ void Voice::render (float* outLeft, float* outRight, int numSamples, const Block
         lfoFadeTime += n / sampleRate;
 
         const double tuningOffset =
-            p.tuning != nullptr ? p.tuning->offsetSemitones (std::clamp (note, 0, 127), channel - 1) : 0.0;
+            p.tuning != nullptr ? p.tuning->offsetSemitones (p.keyTable, std::clamp (note, 0, 127), channel - 1) : 0.0;
         const float driftCents = clamp01 (p.drift + mod[77]) * driftWalk + p.driftVariance * driftNoteOffset;
         const double pitch = (double)pitchEnv + glidePitch + p.bendSemitones + mpeBend + tuningOffset +
                              ((double)driftCents + p.masterTune) / 100.0;

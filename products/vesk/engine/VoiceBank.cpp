@@ -11,6 +11,11 @@ void VoiceBank::resetAll() noexcept
         v.hardReset();
     std::fill (std::begin (releaseTime), std::end (releaseTime), 0);
     sampleCounter = 0;
+    chordStartTime = 0;
+    pendingCount = lateCount = sourceCount = 0;
+    pendingFlag = false;
+    sourcesSounding = false;
+    std::fill (std::begin (noteOffSkip), std::end (noteOffSkip), (std::uint8_t)0);
     heldCount = 0;
     sustainDown = false;
     bendSemitones = 0.0f;
@@ -20,6 +25,8 @@ void VoiceBank::resetAll() noexcept
 
 void VoiceBank::render (float* left, float* right, int n, BlockParams& params) noexcept
 {
+    if (pendingFlag)
+        flushPendingChord (params);
     params.bendSemitones = bendSemitones;
     params.pitchWheel = pitchWheel;
     params.modWheel = modWheel;

@@ -35,6 +35,34 @@ public:
     std::uint64_t sampleCounter = 0;
     double sampleRate = 48000.0;
 
+    // Chord glide: the previous chord's pitches and voices, the chord being
+    // collected, and the notes added while its window is open.
+    static constexpr int maxChord = 32;
+    double sourcePitch[maxChord] = {};
+    int sourceVoice[maxChord] = {};
+    bool sourceUsed[maxChord] = {};
+    bool sourceSustainHeld[maxChord] = {};
+    int sourceCount = 0;
+    bool sourcesSounding = false;
+    int pendingNote[maxChord] = {}, pendingChannel[maxChord] = {};
+    float pendingVelocity[maxChord] = {};
+    int pendingSource[maxChord] = {};
+    double pendingStartPitch[maxChord] = {};
+    int pendingCount = 0;
+    bool pendingFlag = false;
+    bool pendingModern = true;
+    VoiceSetup savedSetup;
+    int lateNote[maxChord] = {};
+    double latePitch[maxChord] = {};
+    int lateCount = 0;
+    std::uint64_t chordStartTime = 0;
+    double savedLastNote = 60.0;
+    bool savedHasLastNote = false;
+    double chordGlideTime = 0.005;
+    std::uint8_t noteOffSkip[128] = {};
+    double chordCost[maxChord + 1][maxChord + 1] = {}; // the chord match's table
+    int chordBack[maxChord + 1][maxChord + 1] = {};
+
     // Every voice silent at once; held notes, pedals, bend and last note cleared.
     void resetAll() noexcept;
 
@@ -56,7 +84,32 @@ public:
     // Glide seconds for an interval under a setup (Time or Rate).
     static double glideSeconds (const VoiceSetup& setup, double interval) noexcept;
 
+    // Chord glide: starts the pending chord's notes from the previous chord.
+    void flushPendingChord (const BlockParams& params) noexcept;
+    // A note arriving while a chord's window is open.
+    void addChordNote (int note, float velocity, int channel, const VoiceSetup& setup,
+                       const BlockParams& params) noexcept;
+    // Pairs the pending notes with source pitches (pendingSource, pendingStartPitch).
+    void matchChordPitches() noexcept;
+    void startChordVoice (int voice, int note, float velocity, int channel, double startPitch, bool legato,
+                          double glideTime, const BlockParams& params) noexcept;
+    void startChordVoiceLegacy (int voice, int note, float velocity, int channel, double startPitch, bool legato,
+                                const VoiceSetup& setup, const BlockParams& params) noexcept;
+    // The source slot's voice when it may be retargeted, else -1.
+    int releasedChordVoice (int slot) const noexcept;
+
 private:
+    bool availableForChords (int v) const noexcept
+    {
+        return voices[v].isActive() && !voices[v].stolen && !voices[v].driveTail;
+    }
+    bool releasing (int v) const noexcept { return voices[v].env[0].stage == VoiceEnvelope::releaseStage; }
+    void flushLegacyChord (const BlockParams& params) noexcept;
+    void beginLegacyChord() noexcept;
+    void sortSources (int (&voiceOf)[maxChord], double (&pitchOf)[maxChord], int count) noexcept;
+    void ownersOfSources (int (&owner)[maxChord]) noexcept;
+    bool chordNoteOn (int note, float velocity, int channel, const VoiceSetup& setup,
+                      const BlockParams& params) noexcept;
     void noteOn (int note, float velocity, int channel, const VoiceSetup& setup, const BlockParams& params) noexcept;
     void noteOff (int note, float velocity, const VoiceSetup& setup, const BlockParams& params) noexcept;
     void controller (int number, int value, int channel, bool perNote) noexcept;

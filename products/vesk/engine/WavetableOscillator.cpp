@@ -1,5 +1,6 @@
 #include "products/vesk/engine/Oscillators.h"
 
+#include "products/vesk/engine/EngineMath.h"
 #include "shared/dsp/core/SmallMath.h"
 
 #include <algorithm>
@@ -10,11 +11,6 @@ namespace vesk
 namespace
 {
 using talvane::dsp::kTwoPiF;
-
-inline float frac (float x) noexcept
-{
-    return x - std::floor (x);
-}
 
 inline float readFrame (const float* frame, float phi, bool linear) noexcept
 {

@@ -19,6 +19,8 @@ VeskAudioProcessor::VeskAudioProcessor()
                                                 { return parameters.getRawParameterValue (id); });
     jassert (missing.isEmpty());
     juce::ignoreUnused (missing);
+    publishRoutes();
+    publishFxOrder();
 
     resolveArtworkFolder();
 }

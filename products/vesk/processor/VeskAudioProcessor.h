@@ -51,6 +51,32 @@ public:
     // The newest `count` samples of the analysis ring, oldest first.
     void readAnalysis (float* destination, int count) const noexcept;
 
+    // Writes one modulation route (slot 0..47, source and destination keys,
+    // curve, polarity) into the state and republishes; an invalid route
+    // changes nothing. Never touches the slot's depth parameter.
+    void setRoute (int slot, const juce::String& source, const juce::String& destination, float curve, bool bipolar);
+
+    // Compiles the stored routes into the table the audio thread reads (one
+    // publication). Call after every change of the routes.
+    void publishRoutes();
+
+    // The patch back to defaults before a patch is applied: parameters,
+    // routes, effect order, legacy switches and tables.
+    void resetPatchState();
+
+    // The four legacy switches of the tree into the engine.
+    void publishLegacyFlags();
+
+    // The tree's "fxOrder" into the engine's rack order (default when it is not a full permutation).
+    void publishFxOrder();
+
+    // Each oscillator's table from its "osc<N>Table" property ("Init Saw" when absent).
+    void applyOscillatorTables();
+
+    // Imports a file into sample slot 0..2 (the Source page's call) and tells
+    // the host its state changed. Returns the failure sentence, empty on success.
+    juce::String importSample (int slot, const juce::File& file);
+
     juce::MidiKeyboardState keyboardState;
     vesk::KeyboardBridge keyboardBridge{ keyboardState };
     vesk::Engine engine;
@@ -67,6 +93,13 @@ private:
     juce::String programName (int) const override { return "Default"; }
     juce::ValueTree writeState (const SavedState& saved) const override;
     std::optional<RestoredState> readState (const juce::ValueTree& root) override;
+    void writeExtraXml (juce::XmlElement& root) const override;
+    void restoreExtraXml (const juce::XmlElement& root) override;
+    void stateApplied() override;
+
+    void writeSamples (juce::XmlElement& root) const;
+    void restoreSamples (const juce::XmlElement& root);
+    void restoreTuning (const juce::XmlElement& root);
 
     void updateHostTempo() noexcept;
     static void resolveArtworkFolder();

@@ -106,12 +106,14 @@ const Scenario scenarios[] = {
           EXPECT_EQ (v->glideTarget, 67.0);
           EXPECT_NEAR (v->glideStep, 7.0 / 300.0, 1.0e-8);
       } },
-    { "Chord glide on stays plain poly",
+    { "Chord glide without a previous chord starts plain notes at the next render",
       { { "glideTime", 0.2f }, { "polyGlide", 1.0f } },
       [] (NoteRig& b)
       {
           b.send (MidiMessage::noteOn (1, 60, 1.0f));
           b.send (MidiMessage::noteOn (1, 64, 1.0f));
+          EXPECT_EQ (b.playing (64), nullptr); // collected as one chord
+          b.render (32);
           ASSERT_NE (b.playing (64), nullptr);
           EXPECT_EQ (b.playing (64)->glidePitch, 64.0); // legato-only glide: no slide between separate keys
       } },

@@ -1,15 +1,18 @@
 #include "tests/host/PluginHost.h"
 #include "tests/support/CountingAllocator.h"
 
+#include <juce_audio_formats/juce_audio_formats.h>
+
 #include <gtest/gtest.h>
 
 #include <cfloat>
 #include <cmath>
 #include <dlfcn.h>
 
-// The built VST3 as a host plays it: pitch, a held chord at every rate and
-// block size with every parameter at its extremes, and a block process that
-// never touches the heap with all 64 voices sounding.
+// The built VST3 as a host plays it: pitch, a session with an embedded sample
+// and a tuning, a held chord at every rate and block size with every
+// parameter at its extremes and every effect on, and a block process that
+// never touches the heap with the rack and all 64 voices sounding.
 
 using talvane::test::PluginHost;
 
@@ -56,6 +59,32 @@ bool clean (const juce::AudioBuffer<float>& buffer)
     return true;
 }
 
+const char* const kEffectSwitches[] = { "EQ On",      "Compressor On", "Saturation On", "Chorus On", "Phaser On",
+                                        "Flanger On", "Delay On",      "Reverb On",     "Utility On" };
+
+void switchEveryEffectOn (juce::AudioPluginInstance& plugin)
+{
+    for (const auto* name : kEffectSwitches)
+        ASSERT_TRUE (talvane::test::setParameter (plugin, name, 1.0f)) << name;
+}
+
+// A second of a 440 Hz sine as 24-bit FLAC, in standard Base64.
+juce::String flacSineText (std::int64_t& bytes)
+{
+    juce::MemoryBlock block;
+    {
+        auto* stream = new juce::MemoryOutputStream (block, false);
+        juce::FlacAudioFormat flac;
+        std::unique_ptr<juce::AudioFormatWriter> writer (flac.createWriterFor (stream, 48000.0, 1, 24, {}, 0));
+        juce::AudioBuffer<float> sine (1, 48000);
+        for (int i = 0; i < 48000; ++i)
+            sine.setSample (0, i, 0.5f * (float)std::sin (2.0 * juce::MathConstants<double>::pi * 440.0 * i / 48000.0));
+        writer->writeFromAudioSampleBuffer (sine, 0, 48000);
+    }
+    bytes = (std::int64_t)block.getSize();
+    return juce::Base64::toBase64 (block.getData(), block.getSize());
+}
+
 const void* fileHolding (const void* address)
 {
     Dl_info info{};
@@ -88,8 +117,75 @@ TEST (VeskVst3Host, NoteA4OnAnAnalogSineSoundsAt440Hz)
     plugin->releaseResources();
 }
 
-// Every parameter at its top, its bottom and random points, with a chord of
-// eight notes held, at each rate and through block sizes from 1 to 4096.
+// A session holding an embedded sample (a 440 Hz sine, root 69) and a
+// five-note scale: restored, it plays key 65 an octave above key 60 of the
+// scale (523.25 Hz) from the sample, and saves the same sample and scale back.
+TEST (VeskVst3Host, ASessionKeepsItsEmbeddedSampleAndTuning)
+{
+    const juce::String scale = "Five steps\n5\n240.0\n480.0\n720.0\n960.0\n2/1\n";
+    PluginHost host;
+    auto first = load (host, 48000.0, 512);
+    ASSERT_NE (first, nullptr);
+    const auto blank = talvane::test::saveState (*first);
+    auto xml = talvane::test::pluginStateXml (blank);
+    ASSERT_NE (xml, nullptr);
+
+    std::int64_t bytes = 0;
+    const auto text = flacSineText (bytes);
+    auto* sample = xml->createNewChildElement ("SAMPLES")->createNewChildElement ("SAMPLE");
+    sample->setAttribute ("slot", 1);
+    sample->setAttribute ("name", "sine.flac");
+    sample->setAttribute ("path", "");
+    sample->setAttribute ("root", 69);
+    sample->setAttribute ("loopStart", 0);
+    sample->setAttribute ("loopEnd", 0);
+    sample->setAttribute ("gain", 1.0);
+    auto* embedded = sample->createNewChildElement ("EMBEDDED");
+    embedded->setAttribute ("format", "flac");
+    embedded->setAttribute ("bytes", juce::String (bytes));
+    embedded->addTextElement (text);
+    auto* tuning = xml->createNewChildElement ("TUNING");
+    tuning->setAttribute ("sclName", "five.scl");
+    tuning->setAttribute ("kbmName", "");
+    tuning->createNewChildElement ("SCL")->addTextElement (scale);
+    const auto session = talvane::test::withPluginState (blank, *xml);
+    ASSERT_GT (session.getSize(), 0u);
+
+    auto plugin = load (host, 48000.0, 512);
+    ASSERT_NE (plugin, nullptr);
+    talvane::test::restoreState (*plugin, session);
+    ASSERT_TRUE (talvane::test::setParameter (*plugin, "Osc 1 Engine", 1.0f)); // "Sample"
+    ASSERT_TRUE (talvane::test::setParameter (*plugin, "Drift", 0.0f));
+    ASSERT_TRUE (talvane::test::setParameter (*plugin, "Drift Variance", 0.0f));
+
+    juce::AudioBuffer<float> all (2, 24064), block (2, 512);
+    for (int start = 0; start + 512 <= all.getNumSamples(); start += 512)
+    {
+        juce::MidiBuffer midi;
+        if (start == 0)
+            midi.addEvent (juce::MidiMessage::noteOn (1, 65, (juce::uint8)100), 0);
+        block.clear();
+        plugin->processBlock (block, midi);
+        all.copyFrom (0, start, block, 0, 0, 512);
+    }
+    EXPECT_NEAR (crossingFrequency (all.getReadPointer (0), 4800, 24000, 48000.0), 2.0 * 261.6255653, 0.5);
+
+    auto again = talvane::test::pluginStateXml (talvane::test::saveState (*plugin));
+    ASSERT_NE (again, nullptr);
+    const auto* savedSample = again->getChildByName ("SAMPLES");
+    ASSERT_NE (savedSample, nullptr);
+    const auto* savedEmbedded = savedSample->getChildElement (0)->getChildByName ("EMBEDDED");
+    ASSERT_NE (savedEmbedded, nullptr);
+    EXPECT_EQ (savedEmbedded->getAllSubText(), text);
+    EXPECT_EQ (savedEmbedded->getStringAttribute ("bytes"), juce::String (bytes));
+    EXPECT_EQ (again->getChildByName ("TUNING")->getChildByName ("SCL")->getAllSubText(), scale);
+    plugin->releaseResources();
+    first->releaseResources();
+}
+
+// Every parameter at its top, its bottom and random points, with the nine
+// effects on and a chord of eight notes held, at each rate and through block
+// sizes from 1 to 4096.
 TEST (VeskVst3Host, AHeldChordStaysFiniteAtExtremesFrom22kTo192k)
 {
     constexpr int kBlockSizes[] = { 1, 3, 17, 64, 480, 1024, 4096 };
@@ -106,6 +202,7 @@ TEST (VeskVst3Host, AHeldChordStaysFiniteAtExtremesFrom22kTo192k)
         {
             for (int i = 0; i < std::min (381, parameters.size()); ++i)
                 parameters[i]->setValueNotifyingHost (setting == 0 ? 1.0f : setting == 1 ? 0.0f : random.nextFloat());
+            switchEveryEffectOn (*plugin);
 
             bool chordOn = false;
             for (int blockSize : kBlockSizes)
@@ -134,7 +231,7 @@ TEST (VeskVst3Host, AHeldChordStaysFiniteAtExtremesFrom22kTo192k)
     }
 }
 
-TEST (VeskVst3Host, SixtyFourVoicesNeverAllocateInTheBlockProcess)
+TEST (VeskVst3Host, TheRackAndSixtyFourVoicesNeverAllocateInTheBlockProcess)
 {
     {
         talvane::test::ScopedAllocationCounter probe;
@@ -174,6 +271,10 @@ TEST (VeskVst3Host, SixtyFourVoicesNeverAllocateInTheBlockProcess)
     ASSERT_TRUE (talvane::test::setParameter (*plugin, "Filter 2 Model", 1.0f)); // Glass
     ASSERT_TRUE (talvane::test::setParameter (*plugin, "Clipper", 1.0f));
     ASSERT_TRUE (talvane::test::setParameter (*plugin, "Bass Mono", 0.5f));
+    ASSERT_TRUE (talvane::test::setParameter (*plugin, "Voice Drive", 1.0f));
+    ASSERT_TRUE (talvane::test::setParameter (*plugin, "Delay Diffuse", 0.7f));
+    ASSERT_TRUE (talvane::test::setParameter (*plugin, "Reverb Shimmer", 0.5f));
+    switchEveryEffectOn (*plugin);
 
     const void* testProgram = fileHolding (reinterpret_cast<const void*> (&fileHolding));
     juce::AudioBuffer<float> buffer (2, 512);
