@@ -1,0 +1,144 @@
+#include "products/daskel/chain/ColourStage.h"
+#include "products/daskel/chain/StereoFold.h"
+#include "tests/products/daskel/ChainTestHelpers.h"
+
+#include <gtest/gtest.h>
+
+using daskel::ColourStage;
+using daskel::test::StereoBlock;
+
+namespace
+{
+class ColourStageTest : public ::testing::TestWithParam<int>
+{
+protected:
+    ColourStage makeStage (double rate = 48000.0)
+    {
+        ColourStage stage;
+        stage.setRevision (GetParam());
+        stage.prepare (rate, 2);
+        stage.params.airOn = false;
+        return stage;
+    }
+
+    static StereoBlock run (ColourStage& stage, int count, const std::function<float (int)>& signal)
+    {
+        StereoBlock block (count, [&] (int, int i) { return signal (i); });
+        for (int at = 0; at < count; at += 512)
+        {
+            float* p[2] = { block.left.data() + at, block.right.data() + at };
+            stage.process (p, std::min (512, count - at));
+        }
+        return block;
+    }
+};
+} // namespace
+
+// Present has no exciter: with tone 0 the stage is the shaper alone. Tape's exciter adds to it.
+TEST_P (ColourStageTest, PresentAddsNoExciter)
+{
+    for (int type : { 2, 0 })
+    {
+        auto stage = makeStage();
+        stage.params.satType = type;
+        stage.params.drive = 0.6f;
+        const auto signal = [] (int i) { return daskel::test::sine (150.0, 48000.0, i, 0.8f); };
+        const auto out = run (stage, 9600, signal);
+        float largest = 0.0f;
+        for (int i = 0; i < 9600; ++i)
+            largest = std::max (largest, std::abs (out.left[(size_t)i] - daskel::dsp::shapeSample (type, signal (i), 1.8f)));
+        if (type == 2)
+            EXPECT_LT (largest, 1.0e-6f);
+        else
+            EXPECT_GT (largest, 1.0e-3f);
+    }
+}
+
+// Drive 0 leaves the shaper transparent and the exciter silent; the tone still tilts ±1.5 dB around 1200 Hz.
+TEST_P (ColourStageTest, DriveZeroOnlyTilts)
+{
+    struct Case
+    {
+        float tone;
+        double frequency, changeDb;
+    };
+    for (const auto& c : { Case{ 1.0f, 40.0, -1.5 }, Case{ 1.0f, 18000.0, 1.5 }, Case{ -1.0f, 40.0, 1.5 },
+                           Case{ -1.0f, 18000.0, -1.5 }, Case{ 0.0f, 1000.0, 0.0 } })
+    {
+        auto stage = makeStage();
+        stage.params.drive = 0.0f;
+        stage.params.tone = c.tone;
+        const auto out = run (stage, 48000, [&] (int i) { return daskel::test::sine (c.frequency, 48000.0, i, 0.5f); });
+        const double inDb = 20.0 * std::log10 (0.5 / std::sqrt (2.0));
+        EXPECT_NEAR (daskel::test::rmsDb (out.left, 24000, 48000) - inDb, c.changeDb, 0.1) << c.tone << " " << c.frequency;
+    }
+}
+
+// Air 1 is a 6 dB high shelf, designed at no more than 0.45 × rate.
+TEST_P (ColourStageTest, AirShelf)
+{
+    auto stage = makeStage (24000.0);
+    stage.params.satOn = false;
+    stage.params.airOn = true;
+    stage.params.airAmount = 1.0f;
+    stage.params.airFrequency = 16000.0f;
+    daskel::dsp::Biquad reference;
+    daskel::dsp::setShelf (reference, 10800.0f, 6.0f, 24000.0, 1.0f);
+    const auto signal = [] (int i) { return daskel::test::sine (3000.0, 24000.0, i, 0.3f) + (i == 7 ? 0.5f : 0.0f); };
+    const auto out = run (stage, 4800, signal);
+    for (int i = 0; i < 4800; ++i)
+        ASSERT_EQ (out.left[(size_t)i], reference.process (signal (i))) << i;
+
+    auto high = makeStage (24000.0);
+    high.params = stage.params;
+    const auto nearNyquist = run (high, 24000, [] (int i) { return daskel::test::sine (11900.0, 24000.0, i, 0.1f); });
+    EXPECT_NEAR (daskel::test::rmsDb (nearNyquist.left, 12000, 24000) - 20.0 * std::log10 (0.1 / std::sqrt (2.0)), 6.0, 0.2);
+}
+
+// The fold's single-channel mode: in at 40 dB, out at 30 dB, only when allowed; side above 4 × mid.
+TEST_P (ColourStageTest, StereoFoldSwitching)
+{
+    using Fold = daskel::dsp::StereoFold;
+    const auto feed = [] (Fold& fold, int samples, float left, float right)
+    {
+        for (int i = 0; i < samples; ++i)
+            fold.process (daskel::test::sine (300.0, 48000.0, i, left), daskel::test::sine (300.0, 48000.0, i, right));
+    };
+    const float db41 = std::pow (10.0f, -41.0f / 20.0f), db35 = std::pow (10.0f, -35.0f / 20.0f);
+    const float db25 = std::pow (10.0f, -25.0f / 20.0f);
+
+    for (bool allowed : { true, false })
+    {
+        Fold fold;
+        fold.prepare (48000.0);
+        fold.singleChannelAllowed = allowed;
+        feed (fold, 48000, 1.0f, db41);
+        EXPECT_EQ (fold.mode(), allowed ? Fold::left : Fold::mid);
+        feed (fold, 96000, 1.0f, db35);
+        EXPECT_EQ (fold.mode(), allowed ? Fold::left : Fold::mid);
+        feed (fold, 96000, 1.0f, db25);
+        EXPECT_EQ (fold.mode(), Fold::mid);
+    }
+
+    Fold fold;
+    fold.prepare (48000.0);
+    feed (fold, 4800, 1.0f, -0.9f);
+    EXPECT_EQ (fold.mode(), Fold::side);
+    feed (fold, 96000, 1.0f, 0.05f);
+    EXPECT_EQ (fold.mode(), Fold::mid);
+
+    // A decision that comes during a crossfade is dropped; the next one after it is taken.
+    Fold dropped;
+    dropped.prepare (48000.0);
+    dropped.singleChannelAllowed = true;
+    feed (dropped, 32, 1.0f, 0.0f);
+    ASSERT_EQ (dropped.mode(), Fold::left);
+    ASSERT_TRUE (dropped.fading());
+    dropped.singleChannelAllowed = false;
+    feed (dropped, 64, 1.0f, 0.0f);
+    EXPECT_EQ (dropped.mode(), Fold::left);
+    feed (dropped, 480, 1.0f, 0.0f);
+    EXPECT_EQ (dropped.mode(), Fold::mid);
+}
+
+INSTANTIATE_TEST_SUITE_P (Revisions, ColourStageTest, ::testing::Values (1, 2));
