@@ -75,8 +75,7 @@ float BandExciter::process (int channel, float x, float amount) noexcept
 
     const float q = 2.6f * p;
     const float m = 0.5f * presenceMix;
-    const float presence =
-        (rationalTanh (1.7f * q) - 1.7f * q) * 0.35f * m + (rationalTanh (q) - q) * (1.0f - m);
+    const float presence = (rationalTanh (1.7f * q) - 1.7f * q) * 0.35f * m + (rationalTanh (q) - q) * (1.0f - m);
 
     return x + amount * (presence * 0.03f * presenceWeight + h * 0.02f * lowWeight);
 }

@@ -157,10 +157,10 @@ void ColourStage::process (float* const* channelData, int numSamples) noexcept
         return;
     blockStart();
 
-    const bool settled = (satFade.ramp <= 0.0f || satFade.ramp >= 1.0f) && (airFade.ramp <= 0.0f || airFade.ramp >= 1.0f)
-                         && satFade.ramp == (satLatched ? 1.0f : 0.0f) && airFade.ramp == (airLatched ? 1.0f : 0.0f)
-                         && typeFade >= 1.0f && !shaperDrive.moving() && !wetMix.moving() && !toneValue.moving()
-                         && !airGainDb.moving() && !airHz.moving();
+    const bool settled = (satFade.ramp <= 0.0f || satFade.ramp >= 1.0f) &&
+                         (airFade.ramp <= 0.0f || airFade.ramp >= 1.0f) && satFade.ramp == (satLatched ? 1.0f : 0.0f) &&
+                         airFade.ramp == (airLatched ? 1.0f : 0.0f) && typeFade >= 1.0f && !shaperDrive.moving() &&
+                         !wetMix.moving() && !toneValue.moving() && !airGainDb.moving() && !airHz.moving();
     if (settled)
     {
         processFast (channelData, numSamples);

@@ -154,8 +154,8 @@ void CompressorEngine::updateCoefficients (const CompressorContext& context, int
 
 bool CompressorEngine::rampsMoving() const noexcept
 {
-    return inputGainDb.moving() || outputGainDb.moving() || sidechainGainDb.moving() || thresholdDb.moving()
-           || ratio.moving() || kneeDb.moving();
+    return inputGainDb.moving() || outputGainDb.moving() || sidechainGainDb.moving() || thresholdDb.moving() ||
+           ratio.moving() || kneeDb.moving();
 }
 
 float CompressorEngine::levelDb (const CompressorContext& context, bool sidechainOn, float x0, float x1,

@@ -101,8 +101,7 @@ public:
                            float detectorGain) noexcept;
 
 private:
-    float levelDb (const CompressorContext& context, bool sidechainOn, float x0, float x1,
-                   float detectorGain) noexcept;
+    float levelDb (const CompressorContext& context, bool sidechainOn, float x0, float x1, float detectorGain) noexcept;
     void refreshGains() noexcept;
 
     float inGain = 1.0f, outGain = 1.0f, scGain = 1.0f;

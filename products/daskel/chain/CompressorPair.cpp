@@ -123,8 +123,8 @@ void CompressorPair::updateCompressor (int index, const Parameters& p) noexcept
             other.gainDomain = revision >= 2 && (p.manual || index == 0);
             other.manual = p.manual;
             other.setTargets (index, p, rampLength, true);
-            const float scale = dsp::gain (other.inputGainDb.current + other.sidechainGainDb.current)
-                                / std::max (dsp::gain (activeLevelGain), 1.0e-9f);
+            const float scale = dsp::gain (other.inputGainDb.current + other.sidechainGainDb.current) /
+                                std::max (dsp::gain (activeLevelGain), 1.0e-9f);
             for (size_t c = 0; c < 2; ++c)
             {
                 other.sidechain[c].s1 = active.sidechain[c].s1 * scale;
@@ -154,8 +154,8 @@ void CompressorPair::updateCompressor (int index, const Parameters& p) noexcept
 
 bool CompressorPair::unitIdle (const Unit& u) const noexcept
 {
-    return u.enabled && u.onRamp >= 1.0f && !(u.crossfading && u.crossfade < 1.0f) && u.preRoll <= 0
-           && !u.blend.moving() && !u.engines[(size_t)u.active].rampsMoving();
+    return u.enabled && u.onRamp >= 1.0f && !(u.crossfading && u.crossfade < 1.0f) && u.preRoll <= 0 &&
+           !u.blend.moving() && !u.engines[(size_t)u.active].rampsMoving();
 }
 
 void CompressorPair::process (float* const* channelData, int numSamples) noexcept

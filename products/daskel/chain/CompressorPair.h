@@ -62,8 +62,7 @@ private:
     void initCompressor (int index, const Parameters& p) noexcept;
     void updateCompressor (int index, const Parameters& p) noexcept;
     void designSidechainFilter (Unit& unit, float frequency) noexcept;
-    void processCompressor (int index, const Parameters& p, float* const* channelData, int offset,
-                            int count) noexcept;
+    void processCompressor (int index, const Parameters& p, float* const* channelData, int offset, int count) noexcept;
     bool unitRuns (const Unit& u) const noexcept { return u.enabled || u.onRamp > 0.0f; }
     bool unitIdle (const Unit& u) const noexcept;
 

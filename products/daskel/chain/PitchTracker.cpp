@@ -207,8 +207,8 @@ void PitchTracker::pickPeriod() noexcept
             tau = g;
     }
 
-    if ((tau == minLag && d[(size_t)minLag] >= d[(size_t)minLag - 1])
-        || (tau == maxLag - 1 && d[(size_t)maxLag - 1] > d[(size_t)maxLag]))
+    if ((tau == minLag && d[(size_t)minLag] >= d[(size_t)minLag - 1]) ||
+        (tau == maxLag - 1 && d[(size_t)maxLag - 1] > d[(size_t)maxLag]))
     {
         unvoiced (d[(size_t)tau]);
         return;

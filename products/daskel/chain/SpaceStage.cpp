@@ -99,8 +99,10 @@ cavorn::dsp::LateSettings SpaceStage::reverbSettings() const noexcept
 {
     const float d = params.decay, t = params.reverbTone;
     cavorn::dsp::LateSettings s;
-    const float times[6] = { d * 0.85f * (1.0f - 0.5f * t), d * (1.0f - 0.3f * t), d * (1.0f - 0.1f * t),
-                             d * 0.9f * (1.0f + 0.1f * t),  d * 0.65f * (1.0f + 0.3f * t), d * 0.4f * (1.0f + 0.5f * t) };
+    const float times[6] = {
+        d * 0.85f * (1.0f - 0.5f * t), d * (1.0f - 0.3f * t),         d * (1.0f - 0.1f * t),
+        d * 0.9f * (1.0f + 0.1f * t),  d * 0.65f * (1.0f + 0.3f * t), d * 0.4f * (1.0f + 0.5f * t)
+    };
     for (int k = 0; k < 6; ++k)
         s.bandTimes[k] = std::max (times[k], 0.15f);
     s.sizeFactor = spaceNow == 0 ? 0.55f : 0.85f;
@@ -256,8 +258,8 @@ void SpaceStage::process (float* const* channelData, int numSamples) noexcept
     for (int c = 0; c < channels; ++c)
         for (int i = 0; i < numSamples; ++i)
             blockSum += channelData[c][i];
-    if (!std::isfinite (blockSum) || !std::isfinite (tiltState[0]) || !std::isfinite (tiltState[1])
-        || !std::isfinite (activity))
+    if (!std::isfinite (blockSum) || !std::isfinite (tiltState[0]) || !std::isfinite (tiltState[1]) ||
+        !std::isfinite (activity))
         reset();
 }
 } // namespace daskel

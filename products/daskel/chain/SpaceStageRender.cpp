@@ -15,8 +15,8 @@ void SpaceStage::Duck::stepRevision2 (float peak) noexcept
     hold = envelope > hold ? envelope : hold + (envelope - hold) * slow;
     float voice = 0.0f;
     if (envelope > 0.0003f)
-        voice = std::clamp ((envelope - 0.0003f) * 1428.5714f, 0.0f, 1.0f)
-                * std::clamp ((envelope / hold - 0.1f) * 2.5f, 0.0f, 1.0f);
+        voice = std::clamp ((envelope - 0.0003f) * 1428.5714f, 0.0f, 1.0f) *
+                std::clamp ((envelope / hold - 0.1f) * 2.5f, 0.0f, 1.0f);
     gain += ((1.0f - (1.0f - floorGain) * voice) - gain) * smoothing;
 }
 

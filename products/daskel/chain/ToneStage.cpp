@@ -364,8 +364,8 @@ void ToneStage::audio (float* const* channelData, int offset, int count) noexcep
             auto& b = bands[(size_t)band];
             if (!b.active)
                 continue;
-            b.onRamp = p.bandOn[(size_t)band] ? std::min (1.0f, b.onRamp + rampStep)
-                                              : std::max (0.0f, b.onRamp - rampStep);
+            b.onRamp =
+                p.bandOn[(size_t)band] ? std::min (1.0f, b.onRamp + rampStep) : std::max (0.0f, b.onRamp - rampStep);
             b.typeFade = std::min (1.0f, b.typeFade + rampStep);
             wOn[(size_t)band] = dsp::raisedCosine (b.onRamp);
             wType[(size_t)band] = dsp::raisedCosine (b.typeFade);

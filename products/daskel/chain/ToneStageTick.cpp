@@ -64,8 +64,7 @@ void ToneStage::analyse (float* const* channelData, int offset, int count) noexc
         }
     }
 
-    const auto follow = [this] (float& e, float v)
-    { e += (v - e) * (v > e ? attackCoefficient : releaseCoefficient); };
+    const auto follow = [this] (float& e, float v) { e += (v - e) * (v > e ? attackCoefficient : releaseCoefficient); };
     const auto followDeEss = [this] (float v)
     {
         const float a = v > deEssEnvelope ? deEssAttack : deEssRelease;
@@ -128,8 +127,8 @@ void ToneStage::tick() noexcept
 
     if (!monoAnalysis && identicalThisTick)
     {
-        bool same = sameState (deEssDetector[0][0], deEssDetector[1][0])
-                    && sameState (deEssDetector[0][1], deEssDetector[1][1]);
+        bool same = sameState (deEssDetector[0][0], deEssDetector[1][0]) &&
+                    sameState (deEssDetector[0][1], deEssDetector[1][1]);
         for (const auto& h : harsh)
             same = same && sameState (h.detector[0], h.detector[1]);
         if (same)

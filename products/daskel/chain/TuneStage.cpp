@@ -126,8 +126,8 @@ void TuneStage::retarget() noexcept
     }
 
     double target = best;
-    if (targetNote > 0.0 && std::abs (targetNote - best) > 0.01 && isNoteAllowed ((int)std::lround (targetNote))
-        && bestDistance + 0.15 > std::abs (note - targetNote))
+    if (targetNote > 0.0 && std::abs (targetNote - best) > 0.01 && isNoteAllowed ((int)std::lround (targetNote)) &&
+        bestDistance + 0.15 > std::abs (note - targetNote))
         target = targetNote;
     targetNote = target;
 
@@ -213,9 +213,10 @@ void TuneStage::processClassic (const float* x, float* out) noexcept
             readHead -= R;
     }
 
-    const float w = spliceCountdown > 0
-                        ? 0.5f - 0.5f * std::cos (3.14159265358979f * (1.0f - (float)spliceCountdown / (float)spliceLength))
-                        : 1.0f;
+    const float w =
+        spliceCountdown > 0
+            ? 0.5f - 0.5f * std::cos (3.14159265358979f * (1.0f - (float)spliceCountdown / (float)spliceLength))
+            : 1.0f;
     for (int c = 0; c < channels; ++c)
     {
         float y = classicRead (c, readHead);

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cfloat>
-#include <cstddef>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 
 namespace cavorn::dsp

@@ -192,8 +192,8 @@ void FdnTank::completeDecayFits()
     }
     const float freeze = settings.freezeAmount;
     schedule.applySmoothed (
-        freeze, 1.0e-4f, [this, freeze] (int i, const float* eff, const float*)
-        { return freeze > 0.0f ? 0.0f : vocalMargin (i, eff); },
+        freeze, 1.0e-4f,
+        [this, freeze] (int i, const float* eff, const float*) { return freeze > 0.0f ? 0.0f : vocalMargin (i, eff); },
         [this] (int i, const float* gains) { applyLineGains (i, gains); });
 }
 
@@ -274,7 +274,8 @@ void FdnTank::setParameters (const LateSettings& s, bool deferFits)
             [this] (int i, const float* targets, float* out, bool refine)
             { return decay[(size_t)i].fitLine (targets, out, refine); });
         schedule.applySmoothed (
-            freeze, 1.0e-4f, [this, freeze] (int i, const float* eff, const float*)
+            freeze, 1.0e-4f,
+            [this, freeze] (int i, const float* eff, const float*)
             { return freeze > 0.0f ? 0.0f : vocalMargin (i, eff); },
             [this] (int i, const float* gains) { applyLineGains (i, gains); });
     }

@@ -39,8 +39,8 @@ float BandDecayFit::cascadePeakDb (const float gains[6]) const
     return (float)(10.0 * std::log10 (std::max (largest, 1.0e-24))) + gains[5];
 }
 
-void BandDecayFit::lineFitPasses (const float targets[6], float g[6], int passes, float sectionLimit,
-                                  float gainLow, float gainHigh) const
+void BandDecayFit::lineFitPasses (const float targets[6], float g[6], int passes, float sectionLimit, float gainLow,
+                                  float gainHigh) const
 {
     for (int pass = 0; pass < passes; ++pass)
     {

@@ -81,9 +81,11 @@ template <int N> struct RefitSchedule
             }
         }
 
-        applySmoothed (freezeAmount, 0.0f, [&] (int i, const float* eff, const float* fitted)
-                       { return freezeAmount > 0.0f ? 0.0f : fitterOf (i).gainOffset (eff, fitted); },
-                       applyTo);
+        applySmoothed (
+            freezeAmount, 0.0f,
+            [&] (int i, const float* eff, const float* fitted)
+            { return freezeAmount > 0.0f ? 0.0f : fitterOf (i).gainOffset (eff, fitted); },
+            applyTo);
 
         return constrainedFits;
     }
@@ -92,8 +94,8 @@ template <int N> struct RefitSchedule
         defer only quickly, a slot whose quick fit asks for the full solution staying pending with its old
         gains. Without a change the next pending slot, round-robin, gets its full fit. fitLine (i, targets,
         out, refine) is BandDecayFit::fitLine for slot i. */
-    template <typename TargetsFn, typename FitFn> void fitLineByLine (bool refit, bool defer, TargetsFn&& targetsOf,
-                                                                      FitFn&& fitLine)
+    template <typename TargetsFn, typename FitFn>
+    void fitLineByLine (bool refit, bool defer, TargetsFn&& targetsOf, FitFn&& fitLine)
     {
         const auto fitSlot = [&] (int i, bool refine)
         {

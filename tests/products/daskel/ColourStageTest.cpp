@@ -46,7 +46,8 @@ TEST_P (ColourStageTest, PresentAddsNoExciter)
         const auto out = run (stage, 9600, signal);
         float largest = 0.0f;
         for (int i = 0; i < 9600; ++i)
-            largest = std::max (largest, std::abs (out.left[(size_t)i] - daskel::dsp::shapeSample (type, signal (i), 1.8f)));
+            largest =
+                std::max (largest, std::abs (out.left[(size_t)i] - daskel::dsp::shapeSample (type, signal (i), 1.8f)));
         if (type == 2)
             EXPECT_LT (largest, 1.0e-6f);
         else
@@ -70,7 +71,8 @@ TEST_P (ColourStageTest, DriveZeroOnlyTilts)
         stage.params.tone = c.tone;
         const auto out = run (stage, 48000, [&] (int i) { return daskel::test::sine (c.frequency, 48000.0, i, 0.5f); });
         const double inDb = 20.0 * std::log10 (0.5 / std::sqrt (2.0));
-        EXPECT_NEAR (daskel::test::rmsDb (out.left, 24000, 48000) - inDb, c.changeDb, 0.1) << c.tone << " " << c.frequency;
+        EXPECT_NEAR (daskel::test::rmsDb (out.left, 24000, 48000) - inDb, c.changeDb, 0.1)
+            << c.tone << " " << c.frequency;
     }
 }
 
@@ -92,7 +94,8 @@ TEST_P (ColourStageTest, AirShelf)
     auto high = makeStage (24000.0);
     high.params = stage.params;
     const auto nearNyquist = run (high, 24000, [] (int i) { return daskel::test::sine (11900.0, 24000.0, i, 0.1f); });
-    EXPECT_NEAR (daskel::test::rmsDb (nearNyquist.left, 12000, 24000) - 20.0 * std::log10 (0.1 / std::sqrt (2.0)), 6.0, 0.2);
+    EXPECT_NEAR (daskel::test::rmsDb (nearNyquist.left, 12000, 24000) - 20.0 * std::log10 (0.1 / std::sqrt (2.0)), 6.0,
+                 0.2);
 }
 
 // The fold's single-channel mode: in at 40 dB, out at 30 dB, only when allowed; side above 4 × mid.

@@ -121,8 +121,8 @@ TEST_P (CompressorPairTest, PreRollBeforeTheFadeIn)
         p.speed = c.speed;
         p.amount = 1.0f;
         const bool gainDomain = GetParam() >= 2 && c.index == 0;
-        const double attack = c.index == 1 ? 0.01 * std::pow (2.0, 2.0 * (0.3 - c.speed))
-                                           : std::pow (40.0, 1.0 - c.speed) * 20.0e-6;
+        const double attack =
+            c.index == 1 ? 0.01 * std::pow (2.0, 2.0 * (0.3 - c.speed)) : std::pow (40.0, 1.0 - c.speed) * 20.0e-6;
         const int expected = gainDomain ? (int)std::round (std::min (3.0 * attack, 0.02) * kCompRate)
                                         : (int)std::round (std::min (5.0 * attack, 0.04) * kCompRate);
 

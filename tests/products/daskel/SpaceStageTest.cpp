@@ -44,10 +44,10 @@ TEST_P (SpaceStageTest, EchoTimes)
         float ms;
         double samples;
     };
-    for (const auto& c : { Case{ 0, 90.0, 250.0f, 3840.0 }, Case{ 1, 90.0, 250.0f, 5760.0 },
-                           Case{ 4, 120.0, 250.0f, 24000.0 }, Case{ 3, 120.0, 250.0f, 18000.0 },
-                           Case{ 5, 20.0, 250.0f, 288000.0 }, Case{ 6, 120.0, 10.0f, 1440.0 },
-                           Case{ 6, 120.0, 2000.0f, 57600.0 } })
+    for (const auto& c :
+         { Case{ 0, 90.0, 250.0f, 3840.0 }, Case{ 1, 90.0, 250.0f, 5760.0 }, Case{ 4, 120.0, 250.0f, 24000.0 },
+           Case{ 3, 120.0, 250.0f, 18000.0 }, Case{ 5, 20.0, 250.0f, 288000.0 }, Case{ 6, 120.0, 10.0f, 1440.0 },
+           Case{ 6, 120.0, 2000.0f, 57600.0 } })
     {
         auto stage = makeStage();
         stage.params.delayOn = true;
@@ -93,9 +93,9 @@ TEST_P (SpaceStageTest, SpacesMapToTankRows)
         int space, row;
         float size, diffusion;
     };
-    for (const auto& c : { Case{ 0, 3, 0.55f, 0.7f }, Case{ 1, 2, 0.85f, 0.9f }, Case{ 2, 3, 0.85f, 0.7f },
-                           Case{ 3, 0, 0.85f, 0.7f }, Case{ 4, 1, 0.85f, 0.7f }, Case{ 5, 4, 0.85f, 0.7f },
-                           Case{ 9, 2, 0.85f, 0.7f } })
+    for (const auto& c :
+         { Case{ 0, 3, 0.55f, 0.7f }, Case{ 1, 2, 0.85f, 0.9f }, Case{ 2, 3, 0.85f, 0.7f }, Case{ 3, 0, 0.85f, 0.7f },
+           Case{ 4, 1, 0.85f, 0.7f }, Case{ 5, 4, 0.85f, 0.7f }, Case{ 9, 2, 0.85f, 0.7f } })
     {
         EXPECT_EQ (SpaceStage::spaceTankRow (c.space), c.row) << c.space;
         auto stage = makeStage();
@@ -115,8 +115,8 @@ TEST_P (SpaceStageTest, DuckingOfASteadyVoice)
     {
         float level, amount, revision2, revision1;
     };
-    for (const auto& c : { Case{ 0.1f, 1.0f, 0.17783f, 0.6f }, Case{ 0.3f, 1.0f, 0.17783f, 0.0f },
-                           Case{ 0.1f, 0.5f, 0.42170f, 0.8f } })
+    for (const auto& c :
+         { Case{ 0.1f, 1.0f, 0.17783f, 0.6f }, Case{ 0.3f, 1.0f, 0.17783f, 0.0f }, Case{ 0.1f, 0.5f, 0.42170f, 0.8f } })
     {
         auto stage = makeStage();
         stage.params.delayOn = true;
@@ -178,8 +178,7 @@ TEST_P (SpaceStageTest, LineDecayFit)
 {
     cavorn::dsp::BandDecayFit fit;
     fit.prepare (48000.0);
-    const auto limitOf = [] (const float* t)
-    { return std::min (*std::max_element (t, t + 6) / 3.0f, -0.001f); };
+    const auto limitOf = [] (const float* t) { return std::min (*std::max_element (t, t + 6) / 3.0f, -0.001f); };
 
     // Six equal targets: no shelf, the gain alone, nothing pulled down.
     const float equal[6] = { -3, -3, -3, -3, -3, -3 };

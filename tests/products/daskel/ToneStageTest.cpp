@@ -88,8 +88,10 @@ TEST_P (ToneStageTest, StepsOverTheReferenceAreCutToTheCaps)
     stage.params.deEssAmount = 0.1f;
     const auto voice = [] (float extra)
     {
-        return [extra] (int i)
-        { return toneSine (1000.0, i, 0.3f) + toneSine (3830.4, i, 0.01f * extra) + toneSine (9000.0, i, 0.01f * extra); };
+        return [extra] (int i) {
+            return toneSine (1000.0, i, 0.3f) + toneSine (3830.4, i, 0.01f * extra) +
+                   toneSine (9000.0, i, 0.01f * extra);
+        };
     };
     run (stage, 0, 48000, voice (1.0f));
     for (float cut : stage.deHarshCutDb)
@@ -108,7 +110,8 @@ TEST_P (ToneStageTest, ListenPlaysTheHighBand)
     auto stage = makeStage();
     stage.params.deEssOn = stage.params.deEssListen = true;
     stage.params.deEssAmount = 0.0f;
-    const auto out = run (stage, 0, 9600, [] (int i) { return toneSine (200.0, i, 0.5f) + toneSine (12000.0, i, 0.1f); });
+    const auto out =
+        run (stage, 0, 9600, [] (int i) { return toneSine (200.0, i, 0.5f) + toneSine (12000.0, i, 0.1f); });
     EXPECT_NEAR (daskel::test::rmsDb (out.left, 4800, 9600), 20.0 * std::log10 (0.1 / std::sqrt (2.0)), 0.5);
 }
 
@@ -126,7 +129,8 @@ TEST_P (ToneStageTest, TypeChangeCrossfades)
 
     float steadyStep = 0.0f, fadeStep = 0.0f;
     for (int i = 1; i < 4800; ++i)
-        steadyStep = std::max (steadyStep, std::abs (before.left[(size_t)(4800 + i)] - before.left[(size_t)(4799 + i)]));
+        steadyStep =
+            std::max (steadyStep, std::abs (before.left[(size_t)(4800 + i)] - before.left[(size_t)(4799 + i)]));
     for (int i = 1; i < 960; ++i)
         fadeStep = std::max (fadeStep, std::abs (after.left[(size_t)i] - after.left[(size_t)i - 1]));
     EXPECT_LT (fadeStep, 1.2f * steadyStep);
@@ -152,7 +156,8 @@ TEST_P (ToneStageTest, CutQFollowsTheRevision)
 // Identical channels are analysed once and come out as the stereo analysis gives them.
 TEST_P (ToneStageTest, IdenticalChannelsMatchTheStereoResult)
 {
-    const auto voice = [] (int i) { return toneSine (220.0, i, 0.3f) + toneSine (3830.4, i, 0.05f) + toneSine (8000.0, i, 0.05f); };
+    const auto voice = [] (int i)
+    { return toneSine (220.0, i, 0.3f) + toneSine (3830.4, i, 0.05f) + toneSine (8000.0, i, 0.05f); };
     auto mono = makeStage();
     auto stereo = makeStage();
     for (auto* s : { &mono, &stereo })

@@ -48,8 +48,8 @@ TEST_P (TuneStageTest, TrackerSizesFollowTheRate)
         int window, maxLag, minLag, hop, fftSize;
         bool spread;
     };
-    for (const auto& c : { Case{ 48000.0, 512, 300, 20, 64, 2048, false },
-                           Case{ 192000.0, 2048, 1200, 40, 256, 8192, true } })
+    for (const auto& c :
+         { Case{ 48000.0, 512, 300, 20, 64, 2048, false }, Case{ 192000.0, 2048, 1200, 40, 256, 8192, true } })
     {
         TuneStage stage;
         setUp (stage, c.stageRate);
