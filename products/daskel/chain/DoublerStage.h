@@ -46,6 +46,7 @@ public:
 
     // For the tests: a voice's current delay in samples, and whether the copies sound.
     double voiceDelay (int voice) const noexcept { return voices[(size_t)voice].current; }
+    float voiceCrossfade (int voice) const noexcept { return voices[(size_t)voice].crossfadeGain; }
     bool isActive() const noexcept { return active; }
     int primeLength() const noexcept { return primeSamples; }
 

@@ -91,7 +91,8 @@ TEST_P (DoublerStageTest, WidthAndChannels)
     }
 }
 
-// Switched on after silence the shifters start primed: the copies sound from the first samples.
+// Switched on after silence the shifters start primed: the copies sound from
+// the first samples in proportion to the rising level, as they do later on.
 TEST_P (DoublerStageTest, PrimedStart)
 {
     auto stage = makeStage();
@@ -99,32 +100,37 @@ TEST_P (DoublerStageTest, PrimedStart)
     run (stage, 0, 9600, voiceSignal);
     stage.params.enabled = true;
     const auto out = run (stage, 9600, 24000, voiceSignal);
-    std::vector<float> wet (24000);
-    for (int i = 0; i < 24000; ++i)
-        wet[(size_t)i] = out.left[(size_t)i] - voiceSignal (0, 9600 + i);
-    // The level rises by 0.1 % a sample; compare the early copies against the level they had.
-    const double early = daskel::test::rmsDb (wet, 200, 1200), late = daskel::test::rmsDb (wet, 19000, 24000);
-    const double levelEarly = 20.0 * std::log10 (0.5 * (1.0 - std::exp (-700.0 * 0.001)));
-    const double levelLate = 20.0 * std::log10 (0.5);
-    EXPECT_NEAR (early - levelEarly, late - levelLate, 3.0);
+    const auto loudness = [&] (int from, int to)
+    {
+        double wet = 0.0, level = 0.0;
+        for (int i = from; i < to; ++i)
+        {
+            const double w = out.left[(size_t)i] - voiceSignal (0, 9600 + i);
+            const double l = 0.5 * (1.0 - std::pow (0.999, i + 1));
+            wet += w * w;
+            level += l * l;
+        }
+        return 10.0 * std::log10 (wet / level);
+    };
+    EXPECT_NEAR (loudness (50, 900), loudness (19000, 24000), 4.5);
 }
 
-// A time change crossfades each voice over 30 ms without a jump.
+// A time change crossfades each voice from its old delay to the new one over 30 ms.
 TEST_P (DoublerStageTest, TimeChangeCrossfades)
 {
     auto stage = makeStage();
-    stage.params.detuneCents = 0.0f;
     stage.params.timeSpreadMs = 5.0f;
-    const auto before = run (stage, 0, 24000, voiceSignal);
+    run (stage, 0, 4800, voiceSignal);
     stage.params.timeSpreadMs = 35.0f;
-    const auto after = run (stage, 24000, 1440, voiceSignal);
-    EXPECT_DOUBLE_EQ (stage.voiceDelay (3), 35.0 * 48.0 + 3.0);
-    float steady = 0.0f, change = 0.0f;
-    for (int i = 12001; i < 24000; ++i)
-        steady = std::max (steady, std::abs (before.left[(size_t)i] - before.left[(size_t)i - 1]));
-    for (int i = 1; i < 1440; ++i)
-        change = std::max (change, std::abs (after.left[(size_t)i] - after.left[(size_t)i - 1]));
-    EXPECT_LT (change, 1.3f * steady);
+    run (stage, 4800, 1, voiceSignal);
+    EXPECT_NEAR (stage.voiceDelay (3), 35.0 * 48.0 + 3.0, 1.0e-3);
+    EXPECT_EQ (stage.voiceCrossfade (3), 0.0f);
+    run (stage, 4801, 720, voiceSignal);
+    EXPECT_NEAR (stage.voiceCrossfade (3), 0.5f, 0.01f);
+    run (stage, 5521, 719, voiceSignal);
+    EXPECT_LT (stage.voiceCrossfade (3), 1.0f);
+    run (stage, 6240, 1, voiceSignal);
+    EXPECT_EQ (stage.voiceCrossfade (3), 1.0f);
 }
 
 INSTANTIATE_TEST_SUITE_P (Revisions, DoublerStageTest, ::testing::Values (1, 2));

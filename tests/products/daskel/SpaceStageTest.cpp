@@ -208,10 +208,14 @@ TEST_P (SpaceStageTest, LineDecayFit)
         for (int k = 0; k < 5; ++k)
             EXPECT_LE (std::abs (out[k]), c.sectionLimit) << c.what;
     }
-    // A cascade that would reach above its limit is pulled down to it.
-    const float peaked[6] = { 0, 0, 0, 0, 2, 2 };
-    EXPECT_TRUE (fit.fitLine (peaked, g, false));
-    EXPECT_NEAR (fit.cascadePeakDb (g), limitOf (peaked), 1.0e-3f);
+    // A cascade that would reach above its limit is pulled down to it: −0.001 dB for targets above 0 dB,
+    // a third of the highest target otherwise.
+    for (const auto& peaked :
+         { std::array<float, 6>{ 0, 0, 0, 0, 2, 2 }, std::array<float, 6>{ -30, -30, -30, -0.3f, -0.3f, -0.3f } })
+    {
+        EXPECT_TRUE (fit.fitLine (peaked.data(), g, false));
+        EXPECT_NEAR (fit.cascadePeakDb (g), limitOf (peaked.data()), 1.0e-3f);
+    }
 
     // The right-hand-side solve agrees with the inverse.
     cavorn::dsp::Matrix6 m{};

@@ -156,8 +156,12 @@ TEST_P (ToneStageTest, CutQFollowsTheRevision)
 // Identical channels are analysed once and come out as the stereo analysis gives them.
 TEST_P (ToneStageTest, IdenticalChannelsMatchTheStereoResult)
 {
+    // Bursts of harshness and sibilance every 50 ms keep de-harsh and de-ess busy.
     const auto voice = [] (int i)
-    { return toneSine (220.0, i, 0.3f) + toneSine (3830.4, i, 0.05f) + toneSine (8000.0, i, 0.05f); };
+    {
+        const float burst = (i / 2400) % 2 == 0 ? 0.02f : 0.3f;
+        return toneSine (220.0, i, 0.3f) + toneSine (3830.4, i, burst) + toneSine (8000.0, i, burst);
+    };
     auto mono = makeStage();
     auto stereo = makeStage();
     for (auto* s : { &mono, &stereo })
@@ -166,15 +170,18 @@ TEST_P (ToneStageTest, IdenticalChannelsMatchTheStereoResult)
     const auto a = run (mono, 0, 24000, voice);
     EXPECT_TRUE (mono.analysingMono());
 
-    // The other sees one differing sample first, which sends it through the stereo analysis.
-    StereoBlock nudge (32, [&] (int c, int i) { return voice (i) + (c == 1 && i == 0 ? 1.0e-3f : 0.0f); });
-    stereo.process (nudge.pointers(), 32);
+    // The other's right channel differs by a part in a million, which keeps it on the stereo analysis.
+    StereoBlock block (24000, [&] (int c, int i) { return voice (i) * (c == 1 ? 1.000001f : 1.0f); });
+    for (int at = 0; at < 24000; at += 32)
+    {
+        float* p[2] = { block.left.data() + at, block.right.data() + at };
+        stereo.process (p, 32);
+    }
     EXPECT_FALSE (stereo.analysingMono());
-    const auto b = run (stereo, 32, 24000 - 32, voice);
 
     EXPECT_EQ (a.left, a.right);
-    for (int i = 12000; i < 23968; ++i)
-        ASSERT_NEAR (a.left[(size_t)(i + 32)], b.left[(size_t)i], 2.0e-4f) << i;
+    for (int i = 0; i < 24000; ++i)
+        ASSERT_NEAR (a.left[(size_t)i], block.left[(size_t)i], 2.0e-4f) << i;
 }
 
 INSTANTIATE_TEST_SUITE_P (Revisions, ToneStageTest, ::testing::Values (1, 2));
