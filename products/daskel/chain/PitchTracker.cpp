@@ -20,7 +20,7 @@ void FftWorkspace::prepare (int fftSize)
         ++order;
     fft = std::make_unique<juce::dsp::FFT> (order);
     size = fftSize;
-    for (auto* b : { &frameSpectrum, &windowSpectrum, &product })
+    for (auto* b : { &packed, &spectrum, &product, &result })
         b->assign ((size_t)(2 * fftSize), 0.0f);
 }
 
@@ -28,7 +28,7 @@ void FftWorkspace::release()
 {
     fft.reset();
     size = 0;
-    for (auto* b : { &frameSpectrum, &windowSpectrum, &product })
+    for (auto* b : { &packed, &spectrum, &product, &result })
     {
         b->clear();
         b->shrink_to_fit();
@@ -115,30 +115,36 @@ void PitchTracker::buildFrame() noexcept
     for (int i = 0; i < frameLength; ++i)
         frame[(size_t)i] = ring[(size_t)((writePosition - 1 - i + 2 * frameLength) % frameLength)];
 
-    auto& spectrum = workspace.frameSpectrum;
-    std::fill (spectrum.begin(), spectrum.end(), 0.0f);
-    std::copy (frame.begin(), frame.end(), spectrum.begin());
-    workspace.fft->performRealOnlyForwardTransform (spectrum.data(), true);
+    // Real part: the frame, zero-padded. Imaginary part: its first W values circularly reversed.
+    auto& z = workspace.packed;
+    std::fill (z.begin(), z.end(), 0.0f);
+    for (int i = 0; i < frameLength; ++i)
+        z[(size_t)(2 * i)] = frame[(size_t)i];
+    z[1] = frame[0];
+    for (int i = 1; i < window; ++i)
+        z[(size_t)(2 * (fftSize - i) + 1)] = frame[(size_t)i];
+
+    using C = juce::dsp::Complex<float>;
+    workspace.fft->perform (reinterpret_cast<const C*> (z.data()), reinterpret_cast<C*> (workspace.spectrum.data()),
+                            false);
 }
 
 void PitchTracker::correlate() noexcept
 {
-    auto& w = workspace.windowSpectrum;
-    std::fill (w.begin(), w.end(), 0.0f);
-    w[0] = frame[0];
-    for (int i = 1; i < window; ++i)
-        w[(size_t)(fftSize - i)] = frame[(size_t)i];
-    workspace.fft->performRealOnlyForwardTransform (w.data(), true);
-
-    // JUCE's inverse transform scales by 1 / fftSize itself.
-    const auto& f = workspace.frameSpectrum;
+    // With Z = F + i·V for real f and v: F[k] = (Z[k] + Z*[−k]) / 2 and V[k] = (Z[k] − Z*[−k]) / 2i, so
+    // F·V = (Z[k]² − Z*[−k]²) / 4i. JUCE's inverse transform scales by 1 / fftSize itself.
+    const auto& Z = workspace.spectrum;
     auto& p = workspace.product;
-    for (int k = 0; k <= fftSize / 2; ++k)
+    for (int k = 0; k < fftSize; ++k)
     {
-        const float a = f[(size_t)(2 * k)], b = f[(size_t)(2 * k + 1)];
-        const float c = w[(size_t)(2 * k)], d = w[(size_t)(2 * k + 1)];
-        p[(size_t)(2 * k)] = a * c - b * d;
-        p[(size_t)(2 * k + 1)] = a * d + b * c;
+        const int m = (fftSize - k) & (fftSize - 1);
+        const float ar = Z[(size_t)(2 * k)], ai = Z[(size_t)(2 * k + 1)];
+        const float br = Z[(size_t)(2 * m)], bi = -Z[(size_t)(2 * m + 1)]; // conjugate of Z[−k]
+        // (a² − b²) / 4i = −i (a² − b²) / 4
+        const float dr = (ar * ar - ai * ai) - (br * br - bi * bi);
+        const float di = 2.0f * (ar * ai - br * bi);
+        p[(size_t)(2 * k)] = 0.25f * di;
+        p[(size_t)(2 * k + 1)] = -0.25f * dr;
     }
 }
 
@@ -150,8 +156,10 @@ void PitchTracker::unvoiced (double d) noexcept
 
 void PitchTracker::pickPeriod() noexcept
 {
-    auto& c = workspace.product;
-    workspace.fft->performRealOnlyInverseTransform (c.data());
+    using C = juce::dsp::Complex<float>;
+    workspace.fft->perform (reinterpret_cast<const C*> (workspace.product.data()),
+                            reinterpret_cast<C*> (workspace.result.data()), true);
+    const auto correlation = [this] (int tau) { return (double)workspace.result[(size_t)(2 * tau)]; };
 
     prefix[0] = 0.0;
     for (int i = 0; i < frameLength; ++i)
@@ -164,7 +172,7 @@ void PitchTracker::pickPeriod() noexcept
     for (int tau = 1; tau <= maxLag; ++tau)
     {
         const double diff =
-            std::max (0.0, prefix[(size_t)(tau + window)] - prefix[(size_t)tau] + e0 - 2.0 * (double)c[(size_t)tau]);
+            std::max (0.0, prefix[(size_t)(tau + window)] - prefix[(size_t)tau] + e0 - 2.0 * correlation (tau));
         sum += diff;
         d[(size_t)tau] = sum > 0.0 ? tau * diff / sum : 1.0;
     }

@@ -19,13 +19,15 @@ struct PitchEstimate
     bool voiced = false;
 };
 
-// The real FFT behind the tracker's correlation and its buffers; rebuilt
-// only when the size changes.
+// The FFT behind the tracker's correlation and its buffers (complex values
+// as interleaved float pairs); rebuilt only when the size changes. The frame
+// and the reversed window, both real, go through one complex transform as
+// its real and imaginary parts.
 struct FftWorkspace
 {
     int size = 0;
     std::unique_ptr<juce::dsp::FFT> fft;
-    std::vector<float> frameSpectrum, windowSpectrum, product; // 2 × size floats each (JUCE's real layout)
+    std::vector<float> packed, spectrum, product, result; // 2 × size floats each
 
     FftWorkspace();
     ~FftWorkspace();
