@@ -8,11 +8,6 @@
 
 namespace
 {
-inline float sanitise (float x) noexcept
-{
-    return std::isfinite (x) ? juce::jlimit (-10000.0f, 10000.0f, x) : 0.0f;
-}
-
 inline float raisedCosine (float x) noexcept
 {
     return 0.5f - 0.5f * std::cos (juce::MathConstants<float>::pi * x);
