@@ -149,7 +149,10 @@ void CompressorPair::updateCompressor (int index, const Parameters& p) noexcept
     u.blend.setTarget (std::clamp (p.blend, 0.0f, 1.0f), rampLength);
     u.engines[(size_t)u.active].setTargets (index, p, rampLength, false);
     if (u.crossfading && u.crossfade < 1.0f)
-        u.engines[(size_t)(1 - u.active)].setTargets (index, p, rampLength, false);
+    {
+        auto& fading = u.engines[(size_t)(1 - u.active)];
+        fading.setTargets (index, inEngineMode (p, fading), rampLength, false);
+    }
 }
 
 bool CompressorPair::unitIdle (const Unit& u) const noexcept
@@ -190,7 +193,7 @@ void CompressorPair::process (float* const* channelData, int numSamples) noexcep
                     auto& e = u.engines[(size_t)k];
                     for (auto& b : e.sidechain)
                         dsp::clearDenormals (b);
-                    e.updateCoefficients (context, i, params[(size_t)i]);
+                    e.updateCoefficients (context, i, inEngineMode (params[(size_t)i], e));
                 }
             }
         }

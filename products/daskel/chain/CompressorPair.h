@@ -59,6 +59,14 @@ private:
         float lastSidechainHz = -1.0f;
     };
 
+    // The record as an engine of the other mode reads it while it fades out.
+    static Parameters inEngineMode (const Parameters& p, const dsp::CompressorEngine& e) noexcept
+    {
+        auto s = p;
+        s.manual = e.manual;
+        return s;
+    }
+
     void initCompressor (int index, const Parameters& p) noexcept;
     void updateCompressor (int index, const Parameters& p) noexcept;
     void designSidechainFilter (Unit& unit, float frequency) noexcept;

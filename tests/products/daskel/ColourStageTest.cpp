@@ -144,4 +144,66 @@ TEST_P (ColourStageTest, StereoFoldSwitching)
     EXPECT_EQ (dropped.mode(), Fold::mid);
 }
 
+// Identical channels give the mid signal itself; an opposite pair switches to the side signal with a
+// 10 ms raised-cosine crossfade.
+TEST_P (ColourStageTest, StereoFoldSignals)
+{
+    using Fold = daskel::dsp::StereoFold;
+    Fold same;
+    same.prepare (48000.0);
+    same.singleChannelAllowed = GetParam() >= 2;
+    for (int i = 0; i < 9600; ++i)
+    {
+        const float x = daskel::test::sine (300.0, 48000.0, i, 0.5f);
+        ASSERT_EQ (same.process (x, x), x) << i;
+    }
+
+    Fold opposite;
+    opposite.prepare (48000.0);
+    int switchedAt = -1;
+    for (int i = 0; i < 1200; ++i)
+    {
+        const float x = daskel::test::sine (300.0, 48000.0, i, 0.5f);
+        const bool wasFading = opposite.fading();
+        const float y = opposite.process (x, -x);
+        if (switchedAt < 0 && opposite.fading() && !wasFading)
+            switchedAt = i;
+        if (switchedAt >= 0 && i - switchedAt < 480)
+        {
+            const float fade = (float)(i - switchedAt + 1) / 480.0f;
+            ASSERT_NEAR (y, x * (0.5f - 0.5f * std::cos ((float)M_PI * fade)), 1.0e-4f) << i;
+        }
+        else if (switchedAt >= 0)
+            ASSERT_NEAR (y, x, 1.0e-6f) << i;
+    }
+    EXPECT_EQ (switchedAt % 32, 31);
+    EXPECT_EQ (opposite.mode(), Fold::side);
+}
+
+// The octave-up voice's delay: an 80 ms window, a power-of-two ring of at least trunc (0.08 × rate) + 12
+// samples, one read voice at ratio 2.
+TEST_P (ColourStageTest, PitchShiftDelayPreparation)
+{
+    struct Case
+    {
+        double rate;
+        float window;
+        int ring;
+    };
+    for (const auto& c :
+         { Case{ 44100.0, 3528.0f, 4096 }, Case{ 48000.0, 3840.0f, 4096 }, Case{ 96000.0, 7680.0f, 8192 },
+           Case{ 51050.0, 4084.0f, 4096 }, Case{ 51075.0, 4086.0f, 8192 } })
+    {
+        cavorn::dsp::PitchShifter shifter;
+        shifter.ratios[1] = 1.5f;
+        shifter.voiceCount = 2;
+        daskel::dsp::preparePitchShiftDelay (shifter, c.rate);
+        EXPECT_FLOAT_EQ (shifter.window, c.window) << c.rate;
+        EXPECT_EQ (shifter.line.getSize(), c.ring) << c.rate;
+        EXPECT_EQ (shifter.ratios[0], 2.0f);
+        EXPECT_EQ (shifter.ratios[1], 0.0f);
+        EXPECT_EQ (shifter.voiceCount, 1);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P (Revisions, ColourStageTest, ::testing::Values (1, 2));

@@ -156,6 +156,41 @@ TEST_P (CompressorPairTest, BlendZeroPassesDry)
     EXPECT_LT (pair.gainReductionDb[0], -6.0f);
 }
 
+// Switching to manual crossfades the two engines over 10 ms without a jump, the automatic engine keeping its
+// own gains while it fades out. Revision 1's manual engine starts its level detector afresh, so ratio 1 is
+// unity at once; revision 2's takes over the reduction in the gain domain and lets it go at its release.
+TEST_P (CompressorPairTest, ManualSwitchCrossfadesTheEngines)
+{
+    auto pair = makePair();
+    auto& p = pair.params[0];
+    p.on = true;
+    p.amount = 1.0f;
+    const auto signal = [] (int i) { return compSine (i, 0.1f); };
+    const double inDb = 20.0 * std::log10 (0.1 / std::sqrt (2.0));
+    const auto before = run (pair, 24000, signal);
+    const double automaticDb = daskel::test::rmsDb (before.left, 19200, 24000) - inDb;
+    ASSERT_LT (automaticDb, -4.0);
+
+    p.manual = true;
+    p.ratio = 1.0f;
+    p.thresholdDb = -40.0f;
+    p.kneeDb = 0.0f;
+    const auto after = run (pair, 96000, [&] (int i) { return signal (24000 + i); });
+    const auto cycleDb = [&] (int cycle)
+    { return daskel::test::rmsDb (after.left, cycle * 48, cycle * 48 + 48) - inDb; };
+    EXPECT_NEAR (cycleDb (0), automaticDb, 0.3);
+    for (int k = 1; k < 12; ++k)
+        EXPECT_LT (std::abs (cycleDb (k) - cycleDb (k - 1)), 1.2) << k;
+    if (GetParam() == 1)
+        EXPECT_NEAR (cycleDb (11), 0.0, 0.02);
+    else
+    {
+        EXPECT_LT (cycleDb (11), automaticDb - 4.0);
+        EXPECT_GT (cycleDb (40), cycleDb (11) + 1.0);
+    }
+    EXPECT_NEAR (daskel::test::rmsDb (after.left, 72000, 96000) - inDb, 0.0, 0.01);
+}
+
 // The detectors on their own: a step up reaches the gain-domain hold at once and the
 // level-domain level at its attack rate; silence lets both go back to 0.
 TEST_P (CompressorPairTest, DetectorSteps)

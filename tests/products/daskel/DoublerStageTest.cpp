@@ -88,6 +88,9 @@ TEST_P (DoublerStageTest, WidthAndChannels)
     {
         const float x = voiceSignal (0, i);
         ASSERT_NEAR (m.left[(size_t)i] - x, (w.left[(size_t)i] - x) + (w.right[(size_t)i] - x), 1.0e-5f) << i;
+        // At full width each voice sits on one side with gain 1, so the single channel holds every
+        // voice once; in the centre each side gets √0.5 of every voice.
+        ASSERT_NEAR (c.left[(size_t)i] - x, std::sqrt (0.5f) * (m.left[(size_t)i] - x), 1.0e-5f) << i;
     }
 }
 

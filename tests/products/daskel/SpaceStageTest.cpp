@@ -73,6 +73,28 @@ TEST_P (SpaceStageTest, EchoTimes)
     }
 }
 
+// Ping-pong feeds only the left line; each echo crosses to the other side on its way round.
+TEST_P (SpaceStageTest, PingPongAlternatesSides)
+{
+    auto stage = makeStage();
+    stage.params.delayOn = true;
+    stage.params.pingPong = true;
+    stage.params.sync = 0; // 3840 samples
+    stage.params.feedback = 0.5f;
+    stage.params.tone = 0.0f;
+    stage.params.delayDuck = 0.0f;
+    stage.params.delayMix = 1.0f;
+    run (stage, 48000, [] (int) { return 0.0f; });
+    const auto out = run (stage, 4 * 3840 + 64, [] (int i) { return i == 0 ? 1.0f : 0.0f; });
+    const auto at = [] (const std::vector<float>& x, int echo) { return std::abs (x[(size_t)(echo * 3840)]); };
+    EXPECT_GT (at (out.left, 1), 0.9f);
+    EXPECT_LT (at (out.right, 1), 1.0e-4f);
+    EXPECT_GT (at (out.right, 2), 0.45f);
+    EXPECT_LT (at (out.left, 2), 1.0e-4f);
+    EXPECT_GT (at (out.left, 3), 0.2f);
+    EXPECT_LT (at (out.right, 3), 1.0e-4f);
+}
+
 // Feedback 0.9 with tone +1 is held to 0.985 / 10^(4/40) ≈ 0.78.
 TEST_P (SpaceStageTest, FeedbackCeiling)
 {
@@ -167,10 +189,31 @@ TEST_P (SpaceStageTest, NonFiniteStateClears)
     stage.params.feedback = 0.8f;
     run (stage, 2048, [] (int i) { return daskel::test::sine (440.0, 48000.0, i, 0.5f); });
     run (stage, 512, [] (int i) { return i == 3 ? std::numeric_limits<float>::quiet_NaN() : 0.0f; });
+    // Lines and tank are empty again: silence in gives silence out.
+    const auto silent = run (stage, 4096, [] (int) { return 0.0f; });
+    for (int i = 0; i < 4096; ++i)
+        ASSERT_EQ (silent.left[(size_t)i], 0.0f) << i;
     const auto after = run (stage, 48000, [] (int i) { return daskel::test::sine (440.0, 48000.0, i, 0.5f); });
     for (float v : after.left)
         ASSERT_TRUE (std::isfinite (v));
     EXPECT_TRUE (std::isfinite (stage.activity));
+}
+
+// With the reverb switched off until its return has faded, switching it on again starts from a
+// cleared tank: the old tail does not come back.
+TEST_P (SpaceStageTest, ReverbRestartsFromAClearedTank)
+{
+    auto stage = makeStage();
+    stage.params.reverbOn = true;
+    stage.params.reverbDuck = 0.0f;
+    stage.params.decay = 8.0f;
+    run (stage, 24000, [] (int i) { return daskel::test::sine (330.0, 48000.0, i, 0.5f); });
+    stage.params.reverbOn = false;
+    run (stage, 48000, [] (int) { return 0.0f; });
+    stage.params.reverbOn = true;
+    const auto out = run (stage, 9600, [] (int) { return 0.0f; });
+    for (int i = 0; i < 9600; ++i)
+        ASSERT_EQ (out.left[(size_t)i], 0.0f) << i;
 }
 
 // The vocal chain's line fit.

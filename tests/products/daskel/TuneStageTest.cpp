@@ -108,6 +108,49 @@ TEST_P (TuneStageTest, SinesAreTrackedAndCorrectedTowardTheScale)
     }
 }
 
+// Through either path a 452 Hz voice comes out at 440 Hz, or half-way (in pitch) at amount 0.5.
+TEST_P (TuneStageTest, ShiftedVoiceLandsOnTheNote)
+{
+    struct Case
+    {
+        int path;
+        float amount;
+        double expected;
+    };
+    for (const auto& c : { Case{ 0, 1.0f, 440.0 }, Case{ 1, 1.0f, 440.0 }, Case{ 1, 0.5f, std::sqrt (440.0 * 452.0) } })
+    {
+        TuneStage stage;
+        setUp (stage);
+        stage.params.scale = 1;
+        stage.params.path = c.path;
+        stage.params.amount = c.amount;
+        stage.params.speed = 1.0f;
+        StereoBlock block (48000, [] (int, int i) { return daskel::test::sine (452.0, 48000.0, i, 0.5f); });
+        for (int at = 0; at < 48000; at += 512)
+        {
+            float* p[2] = { block.left.data() + at, block.right.data() + at };
+            stage.process (p, std::min (512, 48000 - at));
+        }
+        // Frequency from the first and last upward zero crossings of the second half.
+        double first = -1.0, last = -1.0;
+        int crossings = 0;
+        for (int i = 24001; i < 48000; ++i)
+        {
+            const float a = block.left[(size_t)i - 1], b = block.left[(size_t)i];
+            if (a < 0.0f && b >= 0.0f)
+            {
+                const double at = i - 1 + a / (a - b);
+                if (first < 0.0)
+                    first = at;
+                last = at;
+                ++crossings;
+            }
+        }
+        ASSERT_GT (crossings, 100);
+        EXPECT_NEAR (48000.0 * (crossings - 1) / (last - first), c.expected, 0.5) << c.path << " " << c.amount;
+    }
+}
+
 // The ratio glides with τ = (1 − speed)²·0.4 s + 0.5 ms.
 TEST_P (TuneStageTest, RetuneSpeedSetsTheTimeConstant)
 {
