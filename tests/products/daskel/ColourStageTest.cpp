@@ -107,7 +107,8 @@ TEST_P (ColourStageTest, StereoFoldSwitching)
         for (int i = 0; i < samples; ++i)
             fold.process (daskel::test::sine (300.0, 48000.0, i, left), daskel::test::sine (300.0, 48000.0, i, right));
     };
-    const float db41 = std::pow (10.0f, -41.0f / 20.0f), db35 = std::pow (10.0f, -35.0f / 20.0f);
+    const float db38 = std::pow (10.0f, -38.0f / 20.0f), db41 = std::pow (10.0f, -41.0f / 20.0f);
+    const float db35 = std::pow (10.0f, -35.0f / 20.0f);
     const float db25 = std::pow (10.0f, -25.0f / 20.0f);
 
     for (bool allowed : { true, false })
@@ -115,6 +116,8 @@ TEST_P (ColourStageTest, StereoFoldSwitching)
         Fold fold;
         fold.prepare (48000.0);
         fold.singleChannelAllowed = allowed;
+        feed (fold, 48000, 1.0f, db38);
+        EXPECT_EQ (fold.mode(), Fold::mid);
         feed (fold, 48000, 1.0f, db41);
         EXPECT_EQ (fold.mode(), allowed ? Fold::left : Fold::mid);
         feed (fold, 96000, 1.0f, db35);
