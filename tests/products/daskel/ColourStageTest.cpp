@@ -7,8 +7,6 @@
 using daskel::ColourStage;
 using daskel::test::StereoBlock;
 
-namespace
-{
 class ColourStageTest : public ::testing::TestWithParam<int>
 {
 protected:
@@ -32,7 +30,6 @@ protected:
         return block;
     }
 };
-} // namespace
 
 // Present has no exciter: with tone 0 the stage is the shaper alone. Tape's exciter adds to it.
 TEST_P (ColourStageTest, PresentAddsNoExciter)

@@ -9,6 +9,7 @@ using daskel::test::StereoBlock;
 namespace
 {
 constexpr double kCompRate = 48000.0;
+} // namespace
 
 class CompressorPairTest : public ::testing::TestWithParam<int>
 {
@@ -37,6 +38,8 @@ protected:
     }
 };
 
+namespace
+{
 float compSine (int i, float amplitude)
 {
     return daskel::test::sine (1000.0, kCompRate, i, amplitude);

@@ -6,8 +6,6 @@
 using daskel::DoublerStage;
 using daskel::test::StereoBlock;
 
-namespace
-{
 class DoublerStageTest : public ::testing::TestWithParam<int>
 {
 protected:
@@ -32,6 +30,8 @@ protected:
     }
 };
 
+namespace
+{
 float voiceSignal (int, int i)
 {
     return daskel::test::sine (220.0, 48000.0, i, 0.3f) + daskel::test::sine (1330.0, 48000.0, i, 0.1f);

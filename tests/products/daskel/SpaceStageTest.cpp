@@ -6,8 +6,6 @@
 using daskel::SpaceStage;
 using daskel::test::StereoBlock;
 
-namespace
-{
 class SpaceStageTest : public ::testing::TestWithParam<int>
 {
 protected:
@@ -33,7 +31,6 @@ protected:
         return block;
     }
 };
-} // namespace
 
 TEST_P (SpaceStageTest, EchoTimes)
 {

@@ -9,6 +9,7 @@ using daskel::test::StereoBlock;
 namespace
 {
 constexpr double kToneRate = 48000.0;
+} // namespace
 
 class ToneStageTest : public ::testing::TestWithParam<int>
 {
@@ -37,6 +38,8 @@ protected:
     }
 };
 
+namespace
+{
 float toneSine (double f, int i, float a)
 {
     return daskel::test::sine (f, kToneRate, i, a);

@@ -6,8 +6,6 @@
 using daskel::TuneStage;
 using daskel::test::StereoBlock;
 
-namespace
-{
 class TuneStageTest : public ::testing::TestWithParam<int>
 {
 protected:
@@ -38,7 +36,6 @@ protected:
         }
     }
 };
-} // namespace
 
 TEST_P (TuneStageTest, TrackerSizesFollowTheRate)
 {
