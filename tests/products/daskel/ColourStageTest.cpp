@@ -174,7 +174,9 @@ TEST_P (ColourStageTest, StereoFoldSignals)
             ASSERT_NEAR (y, x * (0.5f - 0.5f * std::cos ((float)M_PI * fade)), 1.0e-4f) << i;
         }
         else if (switchedAt >= 0)
+        {
             ASSERT_NEAR (y, x, 1.0e-6f) << i;
+        }
     }
     EXPECT_EQ (switchedAt % 32, 31);
     EXPECT_EQ (opposite.mode(), Fold::side);
