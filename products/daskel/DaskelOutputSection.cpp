@@ -173,7 +173,7 @@ void DaskelAudioProcessor::endOfBlock (int n)
         smoothedMeanSquare = 0.0f;
 
     const auto& tune = chain.tune;
-    const float pitch = tune.lastEstimate.frequency;
+    const float pitch = tune.lastEstimate.frequencyHz;
     const bool voiced = tune.lastEstimate.voiced && pitch > 0.0f;
     const float correction = (float)(100.0 * tune.correctionSemitones) * w;
     const float comp1 = chain.compressors.params[0].on ? w * chain.compressors.gainReductionDb[0] : 0.0f;

@@ -1,5 +1,6 @@
-// Daskel Vocal Chain as a host runs it at 48 kHz: MIX and TRACK, each with the
-// gate and cleanup off (the defaults) and on, in 64- and 512-sample blocks.
+// Daskel Vocal Chain as a host runs it at 48 kHz in 64- and 512-sample blocks:
+// the defaults (MIX, Natural tune path), TRACK, the Classic path, and
+// everything on (gate and cleanup, four-voice doubler, ping-pong delay, Hall).
 
 #include "tools/hostbench/HostedPlugin.h"
 
@@ -9,28 +10,44 @@ namespace
 {
 constexpr double kRate = 48000.0;
 
+enum Scenario : int
+{
+    defaults,
+    track,
+    classic,
+    everything
+};
+
 void daskelHosted (benchmark::State& state)
 {
-    const bool track = state.range (0) != 0;
-    const bool gateAndCleanup = state.range (1) != 0;
-    const int blockSize = (int)state.range (2);
+    const auto scenario = (Scenario)state.range (0);
+    const int blockSize = (int)state.range (1);
 
     talvane::test::PluginHost host;
     auto plugin = talvane::bench::loadPrepared (state, host, DASKELVOCALCHAIN_VST3_BINARY_DIR, kRate, blockSize);
     if (plugin == nullptr)
         return;
 
-    talvane::test::setParameter (*plugin, "Mode", track ? 0.0f : 1.0f);
-    talvane::test::setParameter (*plugin, "Gate", gateAndCleanup ? 1.0f : 0.0f);
-    talvane::test::setParameter (*plugin, "Cleanup", gateAndCleanup ? 1.0f : 0.0f);
+    using talvane::test::setParameter;
+    setParameter (*plugin, "Mode", scenario == track ? 0.0f : 1.0f);
+    if (scenario == classic)
+        setParameter (*plugin, "Tune Path", 0.0f);
+    if (scenario == everything)
+    {
+        for (const char* name : { "Gate", "Cleanup", "Double", "Delay", "Ping-Pong" })
+            setParameter (*plugin, name, 1.0f);
+        setParameter (*plugin, "Double Voices", 1.0f); // "4"
+        setParameter (*plugin, "Space", 0.75f);        // "Hall"
+    }
 
     talvane::bench::timeNoiseBlocks (state, *plugin, kRate, blockSize, 0.5);
-    state.SetLabel (std::string (track ? "TRACK" : "MIX") + (gateAndCleanup ? " gate+cleanup" : ""));
+    static const char* const labels[] = { "MIX Natural (defaults)", "TRACK", "Classic path", "everything on" };
+    state.SetLabel (labels[scenario]);
     plugin->releaseResources();
 }
 } // namespace
 
 BENCHMARK (daskelHosted)
-    ->ArgsProduct ({ { 1, 0 }, { 0, 1 }, { 64, 512 } })
-    ->ArgNames ({ "track", "gate", "block" })
+    ->ArgsProduct ({ { defaults, track, classic, everything }, { 64, 512 } })
+    ->ArgNames ({ "scenario", "block" })
     ->UseRealTime();

@@ -47,6 +47,16 @@ inline int clampRevision (int revision) noexcept
     return std::clamp (revision, 1, 2);
 }
 
+// The raised-cosine weight of a fade position: exactly 0 at 0 and 1 at 1.
+inline float raisedCosine (float position) noexcept
+{
+    if (position <= 0.0f)
+        return 0.0f;
+    if (position >= 1.0f)
+        return 1.0f;
+    return 0.5f - 0.5f * std::cos (3.14159265358979f * position);
+}
+
 // Attack/release follower coefficient for a time constant: e^(−1/(τ·fs)).
 inline float followerCoefficient (double seconds, double sampleRate) noexcept
 {

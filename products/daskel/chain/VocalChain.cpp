@@ -28,6 +28,8 @@ void VocalChain::setDspRevision (int revision)
     input.setRevision (revision);
     tune.setRevision (revision);
     tone.setRevision (revision);
+    if (sampleRate > 0.0)
+        tone.updateSmoothing();
     compressors.setRevision (revision);
     colour.setRevision (revision);
     doubler.setRevision (revision);

@@ -39,21 +39,6 @@ float releaseSeconds (int mode, float amount, int fetRatio) noexcept
     }
 }
 
-float softKneeGainDb (float overshootDb, float ratio, float kneeDb) noexcept
-{
-    // A ratio of 1 would make the slope 0 and the reduction meaningless; 1.0001 keeps it finite and tiny.
-    const float s = 1.0f - 1.0f / std::max (1.0001f, ratio);
-    const float o = overshootDb;
-    if (kneeDb < 0.01f)
-        return o > 0.0f ? -o * s : 0.0f;
-    if (2.0f * o < -kneeDb)
-        return 0.0f;
-    if (2.0f * o > kneeDb)
-        return -o * s;
-    const float t = o + kneeDb * 0.5f;
-    return -s * t * t / (2.0f * kneeDb);
-}
-
 namespace gendle::dsp
 {
 float StaticCurve::gainDb (float levelDb) const noexcept

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shared/dsp/core/SoftKnee.h"
+
 // The compressor's fixed laws: per-mode time maps, the soft-knee gain
 // computer, each mode's static curve, the colour stage and the auto make-up.
 // Pure functions, shared by the engine and the editor's time readouts.
@@ -26,8 +28,8 @@ enum FetRatio : int
 float attackSeconds (int mode, float amount, int fetRatio) noexcept;
 float releaseSeconds (int mode, float amount, int fetRatio) noexcept;
 
-// Gain change in dB (0 or negative) for an overshoot above threshold.
-float softKneeGainDb (float overshootDb, float ratio, float kneeDb) noexcept;
+// Gain change in dB (0 or negative) for an overshoot above threshold: the suite's soft knee.
+using talvane::dsp::softKneeGainDb;
 
 namespace gendle::dsp
 {

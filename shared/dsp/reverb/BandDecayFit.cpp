@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 
 namespace cavorn::dsp
@@ -26,14 +27,12 @@ inline float clampf (float x, float lo, float hi)
 
 } // namespace
 
-Matrix6 solveLinear6 (const Matrix6& m)
+namespace
 {
-    float a[6][12];
-
-    for (int r = 0; r < 6; ++r)
-        for (int c = 0; c < 12; ++c)
-            a[r][c] = c < 6 ? m[(size_t)r][(size_t)c] : (c - 6 == r ? 1.0f : 0.0f);
-
+// Gauss-Jordan elimination with partial pivoting on six rows of 6 + W columns; a pivot at or below 1e-12 in
+// size zeroes its row. The right-hand part ends up holding the solution for each of its columns.
+template <size_t W> void eliminate6 (float (&a)[6][6 + W])
+{
     for (int t = 0; t < 6; ++t)
     {
         int pivotRow = t;
@@ -42,12 +41,12 @@ Matrix6 solveLinear6 (const Matrix6& m)
                 pivotRow = r;
 
         if (pivotRow != t)
-            for (int c = 0; c < 12; ++c)
+            for (int c = 0; c < 6 + (int)W; ++c)
                 std::swap (a[t][c], a[pivotRow][c]);
 
         const float pivot = a[t][t];
         const float scale = std::abs (pivot) <= 1.0e-12f ? 0.0f : 1.0f / pivot;
-        for (int c = 0; c < 12; ++c)
+        for (int c = 0; c < 6 + (int)W; ++c)
             a[t][c] *= scale;
 
         for (int r = 0; r < 6; ++r)
@@ -57,16 +56,47 @@ Matrix6 solveLinear6 (const Matrix6& m)
 
             const float factor = a[r][t];
             if (factor != 0.0f)
-                for (int c = 0; c < 12; ++c)
+                for (int c = 0; c < 6 + (int)W; ++c)
                     a[r][c] -= factor * a[t][c];
         }
     }
+}
+} // namespace
+
+Matrix6 solveLinear6 (const Matrix6& m)
+{
+    float a[6][12];
+
+    for (int r = 0; r < 6; ++r)
+        for (int c = 0; c < 12; ++c)
+            a[r][c] = c < 6 ? m[(size_t)r][(size_t)c] : (c - 6 == r ? 1.0f : 0.0f);
+
+    eliminate6<6> (a);
 
     Matrix6 result{};
     for (int r = 0; r < 6; ++r)
         for (int c = 0; c < 6; ++c)
             result[(size_t)r][(size_t)c] = a[r][c + 6];
     return result;
+}
+
+std::array<float, 6> solveLinear6 (const Matrix6& m, const std::array<float, 6>& rhs)
+{
+    float a[6][7];
+
+    for (int r = 0; r < 6; ++r)
+    {
+        for (int c = 0; c < 6; ++c)
+            a[r][c] = m[(size_t)r][(size_t)c];
+        a[r][6] = rhs[(size_t)r];
+    }
+
+    eliminate6<1> (a);
+
+    std::array<float, 6> x{};
+    for (int r = 0; r < 6; ++r)
+        x[(size_t)r] = a[r][6];
+    return x;
 }
 
 BandDecayFit::BandDecayFit()
@@ -127,6 +157,16 @@ void BandDecayFit::prepare (double sampleRate)
             const double s = std::sin (w / 2.0);
             grid[(size_t)(96 + 4 * j + k)] = 2.0 * s * s;
         }
+    }
+
+    for (int i = 0; i < lineGridSize; ++i)
+    {
+        const double f = 10.0 * std::pow (std::max (sampleRate / 2.0, 10.0) / 10.0, (double)i / (lineGridSize - 1));
+        const double w = std::min (twoPi * f / sampleRate, pi);
+        lineGrid[i][0] = (float)std::cos (w);
+        lineGrid[i][1] = (float)std::cos (2.0 * w);
+        lineGrid[i][2] = (float)std::sin (w);
+        lineGrid[i][3] = (float)std::sin (2.0 * w);
     }
 
     for (auto& s : sections)
@@ -207,7 +247,7 @@ void BandDecayFit::bandResponses (const float gains[6], float r[6]) const
     }
 }
 
-void BandDecayFit::jacobianStep (const float gains[6], const float e[6], float delta[6]) const
+void BandDecayFit::normalEquations (const float gains[6], const float e[6], Matrix6& M, float v[6]) const
 {
     float J[6][6];
 
@@ -225,11 +265,9 @@ void BandDecayFit::jacobianStep (const float gains[6], const float e[6], float d
     for (int b = 0; b < numBands; ++b)
         J[b][5] = 1.0f;
 
-    Matrix6 M{};
-    float v[6]{};
-
     for (int i = 0; i < 6; ++i)
     {
+        v[i] = 0.0f;
         for (int j = 0; j < 6; ++j)
         {
             float s = 0.0f;
@@ -241,6 +279,13 @@ void BandDecayFit::jacobianStep (const float gains[6], const float e[6], float d
         for (int b = 0; b < numBands; ++b)
             v[i] += J[b][i] * e[b];
     }
+}
+
+void BandDecayFit::jacobianStep (const float gains[6], const float e[6], float delta[6]) const
+{
+    Matrix6 M{};
+    float v[6]{};
+    normalEquations (gains, e, M, v);
 
     const auto inverse = solveLinear6 (M);
 

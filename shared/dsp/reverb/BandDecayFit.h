@@ -10,6 +10,9 @@ using Matrix6 = std::array<std::array<float, 6>, 6>;
 /** Inverse of a 6×6 matrix by Gauss-Jordan elimination with partial pivoting; a singular pivot zeroes its row. */
 Matrix6 solveLinear6 (const Matrix6& m);
 
+/** The solution x of m·x = rhs by the same elimination, done on the right-hand side directly. */
+std::array<float, 6> solveLinear6 (const Matrix6& m, const std::array<float, 6>& rhs);
+
 /** |H|² of each section as a ratio of quadratics in u = 1 − cos ω, plus the broadband gain. */
 struct PowerPolynomials
 {
@@ -37,6 +40,17 @@ public:
     float gainOffset (const float applied[6], const float fitted[6]) const;
 
     void apply (const float gains[6]) noexcept;
+
+    /** The line fit of the vocal chain's reverb: gains meeting the targets at the band centres, with the
+        cascade's peak on the line grid pulled down to min (max target / 3, −0.001) dB. Without refine a fit
+        that had to be pulled down answers true (the caller may defer it for a refined one); with refine a
+        second, wider fit runs first when needed. False when the first fit already stays within the limit. */
+    bool fitLine (const float targets[6], float gains[6], bool refine) const;
+
+    /** 10·log10 of the largest power of the five sections over the line grid, plus gain 5. */
+    float cascadePeakDb (const float gains[6]) const;
+
+    static constexpr int lineGridSize = 48;
 
     float process (float x) noexcept
     {
@@ -76,12 +90,18 @@ public:
     double cornerU[5]{};
     std::array<double, gridSize> grid{};
 
+    // cos ω, cos 2ω, sin ω and sin 2ω of the line grid: 48 points from 10 Hz to half the rate, log-spaced.
+    float lineGrid[lineGridSize][4]{};
+
 private:
     float appliedGains[6]{}; // what the sections were last designed for
     bool hasApplied = false;
 
     void bandResponses (const float gains[6], float r[6]) const;
     void jacobianStep (const float gains[6], const float e[6], float delta[6]) const;
+    void normalEquations (const float gains[6], const float e[6], Matrix6& M, float v[6]) const;
+    void lineFitPasses (const float targets[6], float g[6], int passes, float sectionLimit, float gainLow,
+                        float gainHigh) const;
     double cascadePower (const PowerPolynomials& poly, double u) const;
     int bandOf (double u) const;
 };

@@ -152,7 +152,52 @@ void FdnTank::updateShifter (const LateSettings& s)
     }
 }
 
-void FdnTank::setParameters (const LateSettings& s)
+void FdnTank::lineTargets (int i, float* targets) const noexcept
+{
+    const float pass = baseDelay[i] * lastScale + (float)allpassLength[i];
+    for (int k = 0; k < 6; ++k)
+        targets[k] = -60.0f * pass / (std::max (lastBandTimes[k], 0.05f) * (float)sampleRate);
+}
+
+void FdnTank::applyLineGains (int i, const float* gains) noexcept
+{
+    decay[(size_t)i].apply (gains);
+    decayLanes.load (i, decay[(size_t)i]);
+}
+
+float FdnTank::vocalMargin (int i, const float* effective) const noexcept
+{
+    const float peak = decay[(size_t)i].cascadePeakDb (effective);
+    return peak > -0.01f ? peak + 0.01f : 0.0f;
+}
+
+bool FdnTank::hasPendingDecayWork() const noexcept
+{
+    return schedule.anyPending() || schedule.smoothing();
+}
+
+void FdnTank::completeDecayFits()
+{
+    for (int i = 0; i < numLines; ++i)
+    {
+        auto& slot = schedule.slots[(size_t)i];
+        if (slot.pending)
+        {
+            float targets[6];
+            lineTargets (i, targets);
+            decay[(size_t)i].fitLine (targets, slot.fitted, true);
+            slot.pending = false;
+        }
+        std::copy (std::begin (slot.fitted), std::end (slot.fitted), std::begin (slot.current));
+    }
+    const float freeze = settings.freezeAmount;
+    schedule.applySmoothed (
+        freeze, 1.0e-4f,
+        [this, freeze] (int i, const float* eff, const float*) { return freeze > 0.0f ? 0.0f : vocalMargin (i, eff); },
+        [this] (int i, const float* gains) { applyLineGains (i, gains); });
+}
+
+void FdnTank::setParameters (const LateSettings& s, bool deferFits)
 {
     settings = s;
     const bool first = !fittedOnce;
@@ -215,20 +260,25 @@ void FdnTank::setParameters (const LateSettings& s)
         schedule.markAllPending();
     }
 
-    constrainedFits += (uint32_t)schedule.update (
-        first, freeze,
-        [this] (int i, float* targets)
-        {
-            const float pass = baseDelay[i] * lastScale + (float)allpassLength[i];
-            for (int k = 0; k < 6; ++k)
-                targets[k] = -60.0f * pass / (std::max (lastBandTimes[k], 0.05f) * (float)sampleRate);
-        },
-        [this] (int i) -> BandDecayFit& { return decay[(size_t)i]; },
-        [this] (int i, const float* gains)
-        {
-            decay[(size_t)i].apply (gains);
-            decayLanes.load (i, decay[(size_t)i]);
-        });
+    if (fitRule == DecayFitRule::reverb)
+    {
+        constrainedFits += (uint32_t)schedule.update (
+            first, freeze, [this] (int i, float* targets) { lineTargets (i, targets); },
+            [this] (int i) -> BandDecayFit& { return decay[(size_t)i]; },
+            [this] (int i, const float* gains) { applyLineGains (i, gains); });
+    }
+    else
+    {
+        schedule.fitLineByLine (
+            refit, deferFits, [this] (int i, float* targets) { lineTargets (i, targets); },
+            [this] (int i, const float* targets, float* out, bool refine)
+            { return decay[(size_t)i].fitLine (targets, out, refine); });
+        schedule.applySmoothed (
+            freeze, 1.0e-4f,
+            [this, freeze] (int i, const float* eff, const float*)
+            { return freeze > 0.0f ? 0.0f : vocalMargin (i, eff); },
+            [this] (int i, const float* gains) { applyLineGains (i, gains); });
+    }
 
     for (int i = 0; i < numLines; ++i)
     {

@@ -42,7 +42,26 @@ public:
     /** Silences the tank; write indices, modulation, cross-fades and the decay fit stay. */
     void clear();
 
-    void setParameters (const LateSettings& settings);
+    /** How a line's band decay is fitted and kept stable. The reverb's rule spreads constrained fits over
+        blocks; the vocal chain's refits every line at once after a change (or, deferred, only quickly, the
+        lines that need more waiting for later calls, one a call) and holds the cascade's peak below −0.01 dB. */
+    enum class DecayFitRule
+    {
+        reverb,
+        vocal
+    };
+
+    void setDecayFitRule (DecayFitRule rule) noexcept { fitRule = rule; }
+
+    /** deferFits (vocal rule only): after a change, lines that need the full fit keep their filters until a
+        later call fits them, one a call. */
+    void setParameters (const LateSettings& settings, bool deferFits = false);
+
+    /** Vocal rule: a line still waits for its fit, or its smoothed gains are still moving. */
+    bool hasPendingDecayWork() const noexcept;
+
+    /** Vocal rule: fits every waiting line now and lands every line's gains on their targets. */
+    void completeDecayFits();
 
     /** n samples in, their outputs out (no input pointer may be an output one). */
     void process (const float* inL, const float* inR, float* outL, float* outR, int n) noexcept;
@@ -70,6 +89,9 @@ private:
     void regenerate (int n) noexcept;
     void updateAllpassCoefficients (float midTime, float diffusion);
     void updateShifter (const LateSettings& s);
+    void lineTargets (int line, float* targets) const noexcept;
+    void applyLineGains (int line, const float* gains) noexcept;
+    float vocalMargin (int line, const float* effective) const noexcept;
 
     double sampleRate = 48000.0;
     SpaceProfile profile = kSpaceProfiles[0];
@@ -97,6 +119,7 @@ private:
     BandDecayLanes<numLines> decayLanes;
     RefitSchedule<numLines> schedule;
     bool fittedOnce = false;
+    DecayFitRule fitRule = DecayFitRule::reverb;
     float lastBandTimes[6] = { -1, -1, -1, -1, -1, -1 };
     float lastScale = 1.0f;
     float currentScale = 1.0f;

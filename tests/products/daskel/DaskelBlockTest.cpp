@@ -63,9 +63,9 @@ TEST (DaskelBlock, GainMatchedBypassStaysWithinAQuarterAndFour)
 
     // In between, the gain is the measured ratio: here the chain is near unity.
     DaskelAudioProcessor p;
-    setValue (p, "riderOn", 0.0f);
-    setValue (p, "inHpOn", 0.0f);
-    setValue (p, "breathOn", 0.0f);
+    for (const char* id :
+         { "riderOn", "inHpOn", "breathOn", "tuneOn", "dhOn", "deOn", "c1On", "c2On", "satOn", "airOn", "revOn" })
+        setValue (p, id, 0.0f);
     prepare (p);
     setValue (p, "gmBypass", 1.0f);
     const auto quiet = [] (int ch, int i) { return 0.1f * noise (ch, i); };
@@ -197,6 +197,7 @@ TEST (DaskelBlock, DeadChannelFillAtRevisionTwoOnly)
         DaskelAudioProcessor p;
         p.dspRevision = revision;
         setValue (p, "riderOn", 0.0f);
+        setValue (p, "revOn", 0.0f); // the reverb spreads the left channel into the right
         prepare (p);
         const auto leftOnly = [] (int c, int i) { return c == 0 ? 0.3f * noise (0, i) : 0.0f; };
         Blocks before (p, 23040, 480, leftOnly);
@@ -230,6 +231,7 @@ TEST (DaskelBlock, MonoInputFeedsBothOutputs)
 {
     DaskelAudioProcessor p;
     ASSERT_TRUE (p.setBusesLayout ({ { juce::AudioChannelSet::mono() }, { juce::AudioChannelSet::stereo() } }));
+    setValue (p, "revOn", 0.0f); // a stereo reverb would make the two sides differ
     prepare (p);
     Blocks run (p, 4800, 480, [] (int c, int i) { return c == 0 ? 0.3f * noise (0, i) : 0.9f; });
     for (int i = 0; i < 4800; ++i)

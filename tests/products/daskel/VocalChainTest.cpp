@@ -36,7 +36,7 @@ TEST (VocalChain, ANewChainHoldsTheDefaults)
     EXPECT_EQ (chain.tone.deEssGain, 1.0f);
     EXPECT_EQ (chain.compressors.gainReductionDb[0], 0.0f);
     EXPECT_EQ (chain.compressors.gainReductionDb[1], 0.0f);
-    EXPECT_EQ (chain.tune.lastEstimate.frequency, 0.0f);
+    EXPECT_EQ (chain.tune.lastEstimate.frequencyHz, 0.0f);
     EXPECT_FALSE (chain.tune.lastEstimate.voiced);
     EXPECT_EQ (chain.tune.latency, 600);
     EXPECT_EQ (chain.input.lookaheadLength, 240);
