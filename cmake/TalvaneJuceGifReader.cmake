@@ -34,8 +34,16 @@ if(NOT gif_reader_ok)
     message(STATUS "JUCE's GIF reader differs from 7.0.5's; compiled as installed")
 else()
     file(CONFIGURE OUTPUT "${graphics_fix_dir}/${gif_reader}" CONTENT "${gif_text}" @ONLY)
-    configure_file("${graphics_dir}/juce_graphics.cpp" "${graphics_fix_dir}/juce_graphics.cpp" COPYONLY)
+    # The copy names the file edited beside it: a compiler cache that saw the
+    # module compiled as installed must not take that result for this.
+    file(READ "${graphics_dir}/juce_graphics.cpp" graphics_module_text)
+    file(CONFIGURE OUTPUT "${graphics_fix_dir}/juce_graphics.cpp"
+        CONTENT "// Compiled with an edited copy of ${gif_reader}.\n${graphics_module_text}" @ONLY)
 
     talvane_compile_juce_copy(talvane_juce "${graphics_dir}/juce_graphics.cpp" "${graphics_fix_dir}/juce_graphics.cpp"
         "${graphics_dir}")
+    # An edited file that appears in a build made before it existed still
+    # rebuilds the copy (its recorded dependencies name the installed one).
+    set_source_files_properties("${graphics_fix_dir}/juce_graphics.cpp" TARGET_DIRECTORY talvane_juce PROPERTIES
+        OBJECT_DEPENDS "${graphics_fix_dir}/${gif_reader}")
 endif()
