@@ -21,7 +21,7 @@ std::vector<juce::uint8> packCodes (std::initializer_list<std::pair<int, int>> c
             if (bit % 8 == 0)
                 bytes.push_back (0);
             if ((value >> b) & 1)
-                bytes.back() |= (juce::uint8)(1 << (bit % 8));
+                bytes.back() |= (juce::uint8) (1 << (bit % 8));
         }
     return bytes;
 }
