@@ -5,18 +5,35 @@
 # window slows that clock to once a second while no vertical-blank listener
 # is attached and nothing waits to be painted or blitted, and stops it once
 # the back buffer is released (JUCE releases it after 3 s unused); a repaint
-# or a new listener brings the full rate back. The copy is made from the
-# installed JUCE at configure time; every other file of the module is the
-# installed one.
+# or a new listener brings the full rate back.
+#
+# The same copy stops the desktop's pointer poll that every text field kept
+# running: each registered a global mouse listener, which makes the desktop
+# ask the X server for the pointer ten times a second, though all the field
+# takes from it is whether the last click was its own, and only while clicks
+# outside dismiss the virtual keyboard. A field now registers only then.
+#
+# And a text field's caret no longer blinks for ever: its timer (2.6 ticks a
+# second) ran from the first time the caret was placed, focused or not, so a
+# window with a dozen value boxes woke 30 times a second for carets nobody
+# saw. The caret's timer now stops once its field has lost the keyboard focus;
+# focus coming back places the caret again, which starts it.
+#
+# The copy is made from the installed JUCE at configure time; every other file
+# of the module is the installed one.
 
 set(gui_dir "${JUCE_MODULES_DIR}/juce_gui_basics")
 set(fix_dir "${CMAKE_BINARY_DIR}/juce-fixes/juce_gui_basics")
 
 set(windowing "native/juce_linux_Windowing.cpp")
 set(attachment "windows/juce_VBlankAttachement.cpp")
+set(text_editor "widgets/juce_TextEditor.cpp")
+set(caret "keyboard/juce_CaretComponent.cpp")
 
 file(READ "${gui_dir}/${windowing}" windowing_text)
 file(READ "${gui_dir}/${attachment}" attachment_text)
+file(READ "${gui_dir}/${text_editor}" text_editor_text)
+file(READ "${gui_dir}/${caret}" caret_text)
 
 set(peer_clock_ok TRUE)
 
@@ -107,13 +124,77 @@ talvane_juce_replace(attachment_text peer_clock_ok [==[
            #endif
 ]==])
 
+# A text field listens to clicks everywhere only while it needs to.
+talvane_juce_replace(text_editor_text peer_clock_ok [==[
+    setWantsKeyboardFocus (true);
+    recreateCaret();
+}
+]==] [==[
+    setWantsKeyboardFocus (true);
+    recreateCaret();
+
+    // Registered, the listener keeps the desktop polling the pointer.
+    Desktop::getInstance().removeGlobalMouseListener ((MouseListener*) &globalMouseListener);
+}
+]==])
+
+talvane_juce_replace(text_editor_text peer_clock_ok [==[
+void TextEditor::setClicksOutsideDismissVirtualKeyboard (bool newValue)
+{
+    clicksOutsideDismissVirtualKeyboard = newValue;
+}
+]==] [==[
+void TextEditor::setClicksOutsideDismissVirtualKeyboard (bool newValue)
+{
+    if (newValue != clicksOutsideDismissVirtualKeyboard)
+    {
+        auto* listener = (MouseListener*) &globalMouseListener;
+
+        if (newValue)
+            Desktop::getInstance().addGlobalMouseListener (listener);
+        else
+            Desktop::getInstance().removeGlobalMouseListener (listener);
+    }
+
+    clicksOutsideDismissVirtualKeyboard = newValue;
+}
+]==])
+
+# A caret without focus stops blinking.
+talvane_juce_replace(caret_text peer_clock_ok [==[
+void CaretComponent::timerCallback()
+{
+    setVisible (shouldBeShown() && ! isVisible());
+}
+]==] [==[
+void CaretComponent::timerCallback()
+{
+    setVisible (shouldBeShown() && ! isVisible());
+
+    // Focus coming back places the caret again, which restarts the timer.
+    if (owner != nullptr && ! owner->hasKeyboardFocus (false))
+        stopTimer();
+}
+]==])
+
 if(NOT peer_clock_ok)
-    message(STATUS "JUCE's Linux window clock differs from 7.0.5's; compiled as installed")
+    message(STATUS "JUCE's Linux window clock, text field or caret differs from 7.0.5's; compiled as installed")
 else()
     file(CONFIGURE OUTPUT "${fix_dir}/${windowing}" CONTENT "${windowing_text}" @ONLY)
     file(CONFIGURE OUTPUT "${fix_dir}/${attachment}" CONTENT "${attachment_text}" @ONLY)
-    configure_file("${gui_dir}/juce_gui_basics.cpp" "${fix_dir}/juce_gui_basics.cpp" COPYONLY)
+    file(CONFIGURE OUTPUT "${fix_dir}/${text_editor}" CONTENT "${text_editor_text}" @ONLY)
+    file(CONFIGURE OUTPUT "${fix_dir}/${caret}" CONTENT "${caret_text}" @ONLY)
+    # The copy names the files edited beside it: a compiler cache that saw the
+    # module compiled with fewer of them must not take that result for this.
+    file(READ "${gui_dir}/juce_gui_basics.cpp" module_text)
+    file(CONFIGURE OUTPUT "${fix_dir}/juce_gui_basics.cpp"
+        CONTENT "// Compiled with edited copies of ${windowing}, ${attachment}, ${text_editor} and ${caret}.\n${module_text}"
+        @ONLY)
 
     talvane_compile_juce_copy(talvane_juce "${gui_dir}/juce_gui_basics.cpp" "${fix_dir}/juce_gui_basics.cpp"
         "${gui_dir}")
+    # An edited file that appears in a build made before it existed still
+    # rebuilds the copy (its recorded dependencies name the installed one).
+    set_source_files_properties("${fix_dir}/juce_gui_basics.cpp" TARGET_DIRECTORY talvane_juce PROPERTIES
+        OBJECT_DEPENDS "${fix_dir}/${windowing};${fix_dir}/${attachment};${fix_dir}/${text_editor};${fix_dir}/${caret}")
 endif()

@@ -102,6 +102,9 @@ function(talvane_add_product target)
     target_include_directories(${P_LIBRARY} PUBLIC "${identity_dir}")
     set_property(GLOBAL APPEND PROPERTY TALVANE_PRODUCT_IDENTITIES
         "${target}\t${P_PRODUCT_NAME}\t${P_PLUGIN_CODE}\t${P_VERSION}\t${category_text}")
+    # Tools that build a product's processor in process (the editor benchmark) read this.
+    set_property(GLOBAL APPEND PROPERTY TALVANE_PRODUCT_PROCESSORS
+        "${P_PRODUCT_NAME}\t${P_LIBRARY}\t${P_PROCESSOR_HEADER}\t${P_PROCESSOR_CLASS}")
 
     target_compile_definitions(${target} PUBLIC
         JUCE_STANDALONE_FILTER_WINDOW_USE_KIOSK_MODE=0)

@@ -1,6 +1,7 @@
 #include "products/daskel/DaskelAudioProcessor.h"
 
 #include "products/daskel/ProductIdentity.h"
+#include "products/daskel/ui/DaskelAudioProcessorEditor.h"
 #include "shared/ui/NearlyEqual.h"
 
 #include <cmath>
@@ -47,7 +48,7 @@ bool DaskelAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) c
 
 juce::AudioProcessorEditor* DaskelAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new DaskelAudioProcessorEditor (*this);
 }
 
 void DaskelAudioProcessor::setParameterNormalised (juce::RangedAudioParameter& parameter, float normalised)

@@ -28,7 +28,11 @@ void FlatMeter::setAccent (juce::Colour c)
     float hue = h0 + 0.25f * dh;
     hue -= std::floor (hue);
 
-    meterColour = juce::Colour::fromHSV (hue, s0 + 0.25f * (s1 - s0), b0 + 0.25f * (b1 - b0), base.getFloatAlpha());
+    const auto tinted =
+        juce::Colour::fromHSV (hue, s0 + 0.25f * (s1 - s0), b0 + 0.25f * (b1 - b0), base.getFloatAlpha());
+    if (accented && tinted == meterColour)
+        return;
+    meterColour = tinted;
     accented = true;
     repaint();
 }

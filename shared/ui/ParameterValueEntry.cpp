@@ -137,6 +137,21 @@ void setEntryFeel (juce::Component& control, const FeelSpec& feel)
         }
 }
 
+void hideCaption (juce::Component& control)
+{
+    if (auto* entry = dynamic_cast<ParameterValueEntry*> (&control))
+    {
+        entry->setShowsCaption (false);
+        return;
+    }
+    for (auto* child : control.getChildren())
+        if (auto* entry = dynamic_cast<ParameterValueEntry*> (child))
+        {
+            entry->setShowsCaption (false);
+            return;
+        }
+}
+
 void ParameterValueEntry::setUiScale (float scale)
 {
     uiScale = juce::jlimit (0.75f, 2.5f, scale);

@@ -55,6 +55,8 @@ public:
     void focusLost (FocusChangeType) override;
     void resized() override;
 
+    juce::RangedAudioParameter& getParameter() const noexcept { return parameter; }
+
     std::function<bool()> isEditable;
     std::function<void()> onBeforeEdit;
     bool drawBox = true;
@@ -101,4 +103,9 @@ void setParameterAsGesture (juce::RangedAudioParameter& parameter, juce::UndoMan
 // Ends the entry's open coalesced gesture, then, when the component is still
 // there and is a value entry, gives it the feel for its wheel and key steps.
 void setEntryFeel (juce::Component* entry, const FeelSpec& feel);
+
+// Turns the caption row of a value entry (the component itself or one of its
+// direct children) off, so its text uses the full height; nothing when the
+// control holds no entry.
+void hideCaption (juce::Component& control);
 } // namespace vantor4::ui

@@ -142,7 +142,7 @@ ProductRow daskelVocalChain()
 {
     ProductRow row;
     row.name = "Daskel Vocal Chain";
-    row.genericEditor = true;
+    row.genericEditor = false;
     row.layouts = {
         { Set::mono(), Set::stereo(), true },
         { Set::stereo(), Set::stereo(), true },

@@ -4,8 +4,8 @@
 
 namespace talvane::bench
 {
-AudioFeeder::AudioFeeder (juce::AudioProcessor& p, double sampleRate, int block)
-    : juce::Thread ("Audio feeder"), processor (p), rate (sampleRate), blockSize (block)
+AudioFeeder::AudioFeeder (juce::AudioProcessor& p, double sampleRate, int block, bool silence)
+    : juce::Thread (threadName), processor (p), rate (sampleRate), blockSize (block), silent (silence)
 {
 }
 
@@ -27,7 +27,10 @@ void AudioFeeder::stop()
 
 void AudioFeeder::run()
 {
-    juce::AudioBuffer<float> buffer (2, blockSize);
+    // Noise on every input channel (a side chain included), the buffer as
+    // wide as the wider side.
+    const int inputs = juce::jmax (1, processor.getTotalNumInputChannels());
+    juce::AudioBuffer<float> buffer (juce::jmax (inputs, processor.getTotalNumOutputChannels()), blockSize);
     juce::MidiBuffer midi;
     juce::Random random (1);
 
@@ -37,7 +40,8 @@ void AudioFeeder::run()
 
     while (!threadShouldExit())
     {
-        for (int c = 0; c < 2; ++c)
+        buffer.clear();
+        for (int c = 0; c < (silent ? 0 : inputs); ++c)
             for (int n = 0; n < blockSize; ++n)
                 buffer.setSample (c, n, 0.5f * (random.nextFloat() - 0.5f));
         processor.processBlock (buffer, midi);

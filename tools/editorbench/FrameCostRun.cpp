@@ -1,35 +1,45 @@
 #include "tools/editorbench/AudioFeeder.h"
+#include "tools/editorbench/BenchWindow.h"
 #include "tools/editorbench/CpuClock.h"
 #include "tools/editorbench/EditorBenchmark.h"
 
-#include "products/cavorn/CavornReverbAudioProcessor.h"
-#include "products/cavorn/ui/LightField.h"
-#include "tests/host/EditorWindow.h"
-#include "tests/support/FindComponent.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/XErrors.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <vector>
 
 namespace talvane::bench
 {
 namespace
 {
-// A transparent pixel in the contour view's corner: painted whenever the view
-// is, it stamps the message thread's CPU clock once per frame.
-struct PaintProbe : juce::Component
+// Times every paint of the component it is set on (the whole window's
+// content here), in ms of the message thread's CPU, and notes whether the
+// paint covered all of it.
+struct PaintTimer : juce::CachedComponentImage
 {
-    std::vector<double> stamps;
-
-    PaintProbe()
+    struct Sample
     {
-        setInterceptsMouseClicks (false, false);
-        stamps.reserve (4096);
+        double ms;
+        bool full;
+    };
+
+    explicit PaintTimer (juce::Component& c) : owner (c) { samples.reserve (8192); }
+
+    void paint (juce::Graphics& g) override
+    {
+        const bool full = g.getClipBounds().contains (owner.getLocalBounds());
+        const double start = threadCpuSeconds();
+        owner.paintEntireComponent (g, false);
+        samples.push_back ({ 1000.0 * (threadCpuSeconds() - start), full });
     }
 
-    void paint (juce::Graphics&) override { stamps.push_back (threadCpuSeconds()); }
+    bool invalidateAll() override { return true; }
+    bool invalidate (const juce::Rectangle<int>&) override { return true; }
+    void releaseResources() override {}
+
+    juce::Component& owner;
+    std::vector<Sample> samples;
 };
 
 double percentile (std::vector<double> values, double p)
@@ -39,58 +49,101 @@ double percentile (std::vector<double> values, double p)
     std::sort (values.begin(), values.end());
     return values[(size_t)std::min ((double)values.size() - 1.0, p * (double)(values.size() - 1) + 0.5)];
 }
-} // namespace
 
-void runFrameCost()
+double mean (const std::vector<double>& values)
 {
-    constexpr double rate = 48000.0;
-    constexpr int block = 256;
-    constexpr double seconds = 10.0;
+    double sum = 0.0;
+    for (double v : values)
+        sum += v;
+    return values.empty() ? 0.0 : sum / (double)values.size();
+}
 
-    test::tolerateXErrors();
-    CavornReverbAudioProcessor processor;
-    processor.prepareToPlay (rate, block);
+// The editor's largest size its own limits allow.
+juce::Rectangle<int> largestSize (juce::AudioProcessorEditor& editor)
+{
+    auto* constrainer = editor.getConstrainer();
+    if (constrainer == nullptr || !editor.isResizable())
+        return editor.getLocalBounds();
+    juce::Rectangle<int> bounds (0, 0, constrainer->getMaximumWidth(), constrainer->getMaximumHeight());
+    constrainer->checkBounds (bounds, editor.getBounds(), {}, false, false, true, true);
+    return bounds.withZeroOrigin();
+}
 
-    std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
-    editor->setTopLeftPosition (0, 0);
-    editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
-    editor->setVisible (true);
-    test::runMessagesFor (1.5); // mapped, painted, revealed
+PaintCost measureAtSize (juce::AudioProcessor& processor, juce::AudioProcessorEditor& editor, PaintTimer& timer,
+                         juce::Rectangle<int> size, const BenchTiming& timing)
+{
+    editor.setSize (size.getWidth(), size.getHeight());
+    test::runMessagesFor (2.0); // mapped, painted, revealed
 
-    auto* field = test::findComponent<cavorn::ui::LightField> (*editor);
-    if (field == nullptr)
-    {
-        std::printf ("no contour view found\n");
-        return;
-    }
-    PaintProbe probe;
-    probe.setBounds (0, 0, 1, 1);
-    field->addAndMakeVisible (probe);
+    PaintCost cost;
+    cost.width = editor.getWidth();
+    cost.height = editor.getHeight();
 
-    AudioFeeder feeder (processor, rate, block);
+    AudioFeeder feeder (processor, kFeedRate, kFeedBlock);
     feeder.start();
-    test::runMessagesFor (1.0); // the light comes up
-    probe.stamps.clear();
+    test::runMessagesFor (1.0); // meters and displays come up
+    timer.samples.clear();
     const double cpuStart = threadCpuSeconds();
-    const double wall = test::runMessagesFor (seconds).wallSeconds;
+    const double wall = test::runMessagesFor (timing.frames).wallSeconds;
     const double cpu = threadCpuSeconds() - cpuStart;
     feeder.stop();
 
     std::vector<double> frames;
-    for (size_t i = 1; i < probe.stamps.size(); ++i)
-        frames.push_back (1000.0 * (probe.stamps[i] - probe.stamps[i - 1]));
+    for (const auto& s : timer.samples)
+        frames.push_back (s.ms);
+    cost.frames = (int)frames.size();
+    cost.framesPerSecond = (double)frames.size() / wall;
+    cost.messageThreadShare = 100.0 * cpu / wall;
+    cost.meanMs = mean (frames);
+    cost.p95Ms = percentile (frames, 0.95);
+    cost.worstMs = percentile (frames, 1.0);
 
-    const auto count = probe.stamps.size();
-    std::printf ("Frame cost while the light field plays (%d x %d, in process)\n", editor->getWidth(),
-                 editor->getHeight());
-    std::printf ("  %.1f frames/s; message thread %.2f %% of a core\n", (double)count / wall, 100.0 * cpu / wall);
-    std::printf ("  per frame (ms of CPU): mean %.3f, median %.3f, p95 %.3f, worst %.3f\n",
-                 count > 0 ? 1000.0 * cpu / (double)count : 0.0, percentile (frames, 0.5), percentile (frames, 0.95),
-                 percentile (frames, 1.0));
+    // The whole window painted anew, as after a resize or an expose.
+    test::runMessagesFor (0.5);
+    timer.samples.clear();
+    for (int i = 0; i < 10; ++i)
+    {
+        editor.repaint();
+        test::runMessagesFor (0.1);
+    }
+    std::vector<double> full;
+    for (const auto& s : timer.samples)
+        if (s.full)
+            full.push_back (s.ms);
+    cost.fullMeanMs = mean (full);
+    cost.fullWorstMs = percentile (full, 1.0);
+    return cost;
+}
+} // namespace
 
-    field->removeChildComponent (&probe);
+FrameFigures runFrameCost (const ProductFactory& product, const BenchTiming& timing)
+{
+    FrameFigures figures;
+    test::tolerateXErrors();
+    auto processor = product.create();
+    processor->prepareToPlay (kFeedRate, kFeedBlock);
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor (processor->createEditorIfNeeded());
+    if (editor == nullptr)
+    {
+        figures.error = "no editor";
+        return figures;
+    }
+    const auto defaultSize = editor->getLocalBounds();
+    const auto largest = largestSize (*editor);
+
+    auto* timer = new PaintTimer (*editor);
+    editor->setCachedComponentImage (timer); // owned by the editor from here
+    {
+        BenchWindow window (*editor);
+        figures.atDefault = measureAtSize (*processor, *editor, *timer, defaultSize, timing);
+        figures.atLargest = measureAtSize (*processor, *editor, *timer, largest, timing);
+        editor->setCachedComponentImage (nullptr);
+    }
     editor.reset();
     test::runMessagesFor (0.1);
-    processor.releaseResources();
+    processor->releaseResources();
+    figures.ok = true;
+    return figures;
 }
 } // namespace talvane::bench

@@ -14,85 +14,122 @@ namespace talvane::bench
 {
 namespace
 {
-constexpr double kRate = 48000.0;
-constexpr int kBlock = 256;
+// A host window with nothing in it.
+struct EmptyWindow : juce::Component
+{
+    EmptyWindow (int width, int height)
+    {
+        setOpaque (true);
+        setSize (width, height);
+        setTopLeftPosition (0, 0);
+        addToDesktop (juce::ComponentPeer::windowHasTitleBar | juce::ComponentPeer::windowIsResizable);
+        setVisible (true);
+    }
 
-// Runs the message loop for `seconds` and returns the share of a core the
-// process took meanwhile.
-double pumpAndMeasure (double seconds)
+    void paint (juce::Graphics& g) override { g.fillAll (juce::Colours::black); }
+};
+
+// Each thread's share, for a verbose run.
+void printThreads (const char* what, const ThreadCpuSnapshot& before, const ThreadCpuSnapshot& after, double wall,
+                   int dispatches)
 {
-    const double start = processCpuSeconds();
-    const double wall = test::runMessagesFor (seconds).wallSeconds;
-    return (processCpuSeconds() - start) / wall;
+    std::printf ("%s: %.1f dispatches/s;", what, dispatches / wall);
+    for (const auto& [tid, t] : after)
+    {
+        const auto was = before.find (tid);
+        const double share = 100.0 * (t.seconds - (was != before.end() ? was->second.seconds : 0.0)) / wall;
+        if (share >= 0.01)
+            std::printf (" %s %.2f%%;", t.name.c_str(), share);
+    }
+    std::printf ("\n");
 }
-// The floor any window pays in this host: an empty one of the same size,
-// measured before a plug-in is loaded (a loaded plug-in without a window
-// runs its own message thread, which would count here).
-double emptyWindowShare()
+
+CpuShares measureStretch (const char* what, double seconds)
 {
-    juce::Component empty;
-    empty.setOpaque (true);
-    empty.setSize (1100, 740);
-    empty.addToDesktop (juce::ComponentPeer::windowHasTitleBar);
-    empty.setVisible (true);
-    test::runMessagesFor (1.0);
-    return pumpAndMeasure (10.0);
+    const auto before = threadCpuSnapshot();
+    const auto run = test::runMessagesFor (seconds);
+    const auto after = threadCpuSnapshot();
+    printThreads (what, before, after, run.wallSeconds, run.dispatches);
+    return cpuShares (before, after, run.wallSeconds, AudioFeeder::threadName);
+}
+
+// Opens a window with `open`, then measures it opening, idle and playing.
+template <typename Open>
+WindowCost measureWindow (const char* what, juce::AudioProcessor& plugin, const BenchTiming& timing, Open&& open)
+{
+    WindowCost cost;
+    const double processStart = processCpuSeconds();
+    const double messageStart = threadCpuSeconds();
+    open();
+    test::runMessagesFor (timing.open);
+    cost.openSeconds = processCpuSeconds() - processStart;
+    cost.openMessageSeconds = threadCpuSeconds() - messageStart;
+
+    cost.idle = measureStretch ((juce::String (what) + " idle").toRawUTF8(), timing.idle);
+
+    const auto fed = [&] (bool silence, double seconds, const char* label)
+    {
+        AudioFeeder feeder (plugin, kFeedRate, kFeedBlock, silence);
+        feeder.start();
+        const auto shares = measureStretch ((juce::String (what) + label).toRawUTF8(), seconds);
+        feeder.stop();
+        test::runMessagesFor (0.5);
+        return shares;
+    };
+    cost.silent = fed (true, timing.silent, " silence");
+    cost.playing = fed (false, timing.playing, " playing");
+    return cost;
 }
 } // namespace
 
-void runHostedEditor (const char* bundleFolder)
+HostedFigures runHostedEditor (const juce::File& binary, const BenchTiming& timing)
 {
-    const auto bundle = bundleFolder != nullptr
-                            ? juce::File (bundleFolder)
-                            : test::bundleFromBinaryFolder (juce::File (CAVORNREVERB_VST3_BINARY_DIR));
-    const double floor = emptyWindowShare();
+    HostedFigures figures;
+    const auto bundle = test::bundleFromBinaryFolder (binary.getParentDirectory());
 
     test::PluginHost host;
-    juce::String error;
-    auto plugin = host.load (bundle, kRate, kBlock, error);
+    auto plugin = host.load (bundle, kFeedRate, kFeedBlock, figures.error);
     if (plugin == nullptr)
-    {
-        std::printf ("cannot load the VST3: %s\n", error.toRawUTF8());
-        return;
-    }
+        return figures;
     test::tolerateXErrors(); // the plug-in's own JUCE may have put Xlib's default back
-    plugin->prepareToPlay (kRate, kBlock);
+    plugin->prepareToPlay (kFeedRate, kFeedBlock);
     test::runMessagesFor (0.5);
-
-    std::printf ("Hosted editor (%s), 1100 x 740, software renderer\n", bundle.getFullPathName().toRawUTF8());
-    std::printf ("  floor:   %6.2f %% of a core for an empty window of that size\n", 100.0 * floor);
 
     // Nobody at the screen: the pointer rests away from every window.
     if (const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
         test::movePointerTo (display->totalArea.getRight() - 1, display->totalArea.getBottom() - 1);
 
-    const double openStart = processCpuSeconds();
-    test::EditorWindow window (*plugin);
-    window.show();
-    test::runMessagesFor (5.0);
-    const double open = processCpuSeconds() - openStart;
-    std::printf ("  open:    %6.3f s CPU over the first 5 s\n", open);
-
-    const double idle = pumpAndMeasure (10.0);
-    std::printf ("  idle:    %6.2f %% of a core (%.2f %% above the empty window)\n", 100.0 * idle,
-                 100.0 * (idle - floor));
+    {
+        std::unique_ptr<test::EditorWindow> window;
+        figures.editor = measureWindow ("editor", *plugin, timing,
+                                        [&]
+                                        {
+                                            window = std::make_unique<test::EditorWindow> (*plugin);
+                                            window->show();
+                                        });
+        if (window == nullptr || !window->isOpen())
+        {
+            figures.error = "the plug-in gives no editor";
+            return figures;
+        }
+        figures.width = window->size().getWidth();
+        figures.height = window->size().getHeight();
+        window->close();
+        test::tolerateXErrors();
+    }
+    test::runMessagesFor (1.0);
 
     {
-        AudioFeeder feeder (*plugin, kRate, kBlock);
-        const double start = processCpuSeconds();
-        feeder.start();
-        const double wall = test::runMessagesFor (10.0).wallSeconds;
-        feeder.stop();
-        const double total = processCpuSeconds() - start;
-        std::printf ("  playing: %6.2f %% of a core for the window (%.2f %% with the audio thread)\n",
-                     100.0 * (total - feeder.cpuSeconds()) / wall, 100.0 * total / wall);
+        std::unique_ptr<EmptyWindow> empty;
+        figures.empty = measureWindow ("empty", *plugin, timing,
+                                       [&] { empty = std::make_unique<EmptyWindow> (figures.width, figures.height); });
     }
+    test::runMessagesFor (0.5);
 
-    const double after = pumpAndMeasure (10.0);
-    std::printf ("  after:   %6.2f %% of a core over 10 s once the noise stopped\n", 100.0 * after);
-
-    window.close();
     plugin->releaseResources();
+    plugin.reset();
     test::tolerateXErrors();
+    figures.ok = true;
+    return figures;
 }
 } // namespace talvane::bench

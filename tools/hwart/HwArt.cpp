@@ -1,7 +1,7 @@
 // Draws the control artwork of the editors with a painted hardware look and
 // writes, per image group, a C++ source that embeds the PNGs.
 //
-//   hw_art <vorrel|marrish> <png folder> <source folder>
+//   hw_art <vorrel|marrish|daskel> <png folder> <source folder>
 
 #include "tools/hwart/HwArt.h"
 
@@ -163,11 +163,13 @@ bool writeGroups (const std::vector<Resource>& hero, const std::vector<Resource>
 int main (int argc, char** argv)
 {
     using namespace talvane::hwart;
+    if (argc == 4 && std::strcmp (argv[1], "daskel") == 0)
+        return runDaskel (argv[2], argv[3]);
     const bool vorrel = argc == 4 && std::strcmp (argv[1], "vorrel") == 0;
     const bool marrish = argc == 4 && std::strcmp (argv[1], "marrish") == 0;
     if (!vorrel && !marrish)
     {
-        std::fprintf (stderr, "usage: hw_art <vorrel|marrish> <png folder> <source folder>\n");
+        std::fprintf (stderr, "usage: hw_art <vorrel|marrish|daskel> <png folder> <source folder>\n");
         return 2;
     }
     Target target{ "hw_art", vorrel ? "products/vorrel/ui/VorrelArt.h" : "products/marrish/ui/MarrishArt.h",

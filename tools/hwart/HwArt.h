@@ -68,4 +68,7 @@ bool writeGroups (const std::vector<Resource>& hero, const std::vector<Resource>
 // The product sets; each writes its sources into the target's source folder.
 bool drawVorrel (const Target& target);
 bool drawMarrish (const Target& target);
+
+// The vocal chain's set, written with its own target; the program's exit code.
+int runDaskel (const char* pngFolder, const char* sourceFolder);
 } // namespace talvane::hwart

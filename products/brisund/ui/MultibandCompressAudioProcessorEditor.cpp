@@ -58,6 +58,7 @@ MultibandCompressAudioProcessorEditor::MultibandCompressAudioProcessorEditor (Mu
     applyReveal();
 
     framePacer.isActive = [safe] { return safe != nullptr && safe->isShowing(); };
+    framePacer.hasNews = [safe] { return safe != nullptr && safe->hasNews(); };
     framePacer.onFrame = [safe] (float deltaMs)
     {
         if (safe != nullptr)

@@ -11,11 +11,13 @@
 #include "shared/ui/SegmentSelector.h"
 #include "shared/ui/editor/ColourFade.h"
 #include "shared/ui/editor/FramePacer.h"
+#include "shared/ui/editor/ParameterWatch.h"
 #include "shared/ui/editor/PresetBar.h"
 #include "shared/ui/editor/RendererPreference.h"
 #include "shared/ui/editor/Reveal.h"
 #include "shared/ui/editor/ShortcutDispatch.h"
 #include "shared/ui/editor/TooltipHost.h"
+#include "shared/ui/editor/ValueWatch.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -117,7 +119,11 @@ private:
     // Frame step and appearance.
     void applyReveal();
     void applyAccent (juce::Colour colour);
-    void followProcessor();
+    // True while a selector's highlight slides.
+    bool followProcessor();
+    // Whether a parameter, a level, the spectra's input, undo, the link flag or the presets changed since
+    // asked last.
+    bool hasNews();
     void layoutBandBar (int band);
     void renderStripCache (float scale);
     void repaintClipped (juce::Rectangle<int> area);
@@ -162,6 +168,8 @@ private:
     mbcui::BandBarLayout bandBarLayout;
 
     // Last: the frame clock stops before anything it drives goes.
+    vantor4::ui::ParameterWatch parameterWatch{ juce::AudioProcessorEditor::processor };
+    vantor4::ui::ValueWatch published;
     vantor4::ui::FramePacer framePacer{ *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MultibandCompressAudioProcessorEditor)

@@ -24,18 +24,25 @@ void MultibandCompressAudioProcessorEditor::tickFrame (float deltaMs)
     lastFrameDeltaMs = deltaMs;
     juce::Component::SafePointer<MultibandCompressAudioProcessorEditor> safe (this);
 
+    // Anything that moves in this frame keeps the frame clock at full rate.
+    bool moving = false;
     if (reveal.advance (deltaMs))
     {
         applyReveal();
         repaint();
+        moving = true;
     }
 
     if (backdrop.isCrossfading())
+    {
         backdrop.crossfadeElapsedMs =
             std::min (backdrop.crossfadeMs, backdrop.crossfadeElapsedMs + std::max (deltaMs, 0.0f));
+        moving = true;
+    }
 
     if (accent.isRunning())
     {
+        moving = true;
         accent.advance (deltaMs);
         applyAccent (accent.current());
         for (const auto& area : { layout.driveStrip, layout.header, layout.footer })
@@ -48,8 +55,8 @@ void MultibandCompressAudioProcessorEditor::tickFrame (float deltaMs)
     inMeter.rmsDb = engine.inputRmsDb.load();
     outMeter.peakDb = engine.outputPeakDb.load();
     outMeter.rmsDb = engine.outputRmsDb.load();
-    inMeter.advance();
-    outMeter.advance();
+    moving = inMeter.advance() || moving;
+    moving = outMeter.advance() || moving;
 
     float reduction = 0.0f;
     for (const auto& gain : engine.bandGainDb)
@@ -58,24 +65,43 @@ void MultibandCompressAudioProcessorEditor::tickFrame (float deltaMs)
     const float before = glowLevel;
     glowLevel += (activity - glowLevel) * 0.18f;
     if (std::abs (glowLevel - before) > 0.003f)
+    {
         repaintClipped (layout.flow.expanded (8));
+        moving = true;
+    }
 
-    display.tick (deltaMs);
+    moving = display.tick (deltaMs) || moving;
     if (safe == nullptr || !refreshBandStatus() || safe == nullptr)
         return;
 
-    followProcessor();
+    moving = followProcessor() || moving;
+    framePacer.frameMoved (moving);
+}
+
+bool MultibandCompressAudioProcessorEditor::hasNews()
+{
+    auto& engine = processor.engine;
+    const bool parameters = parameterWatch.takeChange();
+    const bool shown =
+        published.changed ({ engine.inputPeakDb.load(), engine.inputRmsDb.load(), engine.outputPeakDb.load(),
+                             engine.outputRmsDb.load(), engine.bandGainDb[0].load(), engine.bandGainDb[1].load(),
+                             engine.bandGainDb[2].load(), engine.bandGainDb[3].load(), engine.bandGainDb[4].load(),
+                             engine.bandGainDb[5].load(), processor.undoManager.canUndo() ? 1.0 : 0.0,
+                             processor.undoManager.canRedo() ? 1.0 : 0.0, processor.linkAll.load() ? 1.0 : 0.0 });
+    const bool spectra = engine.inputFifo.available() > 0 || engine.outputFifo.available() > 0;
+    return parameters || shown || spectra || presets.hasNews();
 }
 
 // The header follows what the host and the processor changed: slot lamps,
 // the preset box, undo and redo, and the link flag (a restore or a preset may
 // change it while the window is open).
-void MultibandCompressAudioProcessorEditor::followProcessor()
+bool MultibandCompressAudioProcessorEditor::followProcessor()
 {
+    bool moving = false;
     auto& shown = bands[(size_t)juce::jlimit (0, 5, shownBand)];
     for (auto* selector : { driveMode.get(), oversampling.get(), shown.detect.get(), shown.mode.get() })
         if (selector != nullptr)
-            selector->animateHighlight();
+            moving = selector->animateHighlight() || moving;
 
     presets.follow();
 
@@ -85,6 +111,7 @@ void MultibandCompressAudioProcessorEditor::followProcessor()
     const bool linked = processor.linkAll.load();
     if (linkButton.getToggleState() != linked)
         linkButton.setToggleState (linked, juce::dontSendNotification);
+    return moving;
 }
 
 //==============================================================================

@@ -67,6 +67,7 @@ void MultibandCompressAudioProcessorEditor::buildShortcuts()
 
 bool MultibandCompressAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
 {
+    framePacer.wake();
     const bool typing = dynamic_cast<juce::TextEditor*> (juce::Component::getCurrentlyFocusedComponent()) != nullptr;
     if (!typing && !keys.isSheetShowing())
     {

@@ -187,7 +187,7 @@ void SpectrumCrossoverDisplay::requestRepaint()
 }
 
 //==============================================================================
-void SpectrumCrossoverDisplay::tick (float elapsedMs)
+bool SpectrumCrossoverDisplay::tick (float elapsedMs)
 {
     const double rate = processor.getSampleRate();
     spectrumMotion = std::max (spectrumMotion, analyser.pull (processor.engine.inputFifo, pre, rate));
@@ -202,7 +202,7 @@ void SpectrumCrossoverDisplay::tick (float elapsedMs)
     juce::Component::SafePointer<SpectrumCrossoverDisplay> safe (this);
     closeFinishedEntry();
     if (safe == nullptr)
-        return;
+        return false;
 
     if (dirty && background.isValid() && ++dirtyTicks >= dirtyRebuildTicks)
     {
@@ -236,8 +236,10 @@ void SpectrumCrossoverDisplay::tick (float elapsedMs)
         drag.kind != spectrum::Hit::nothing)
         activity = true;
 
+    // The idle repaint every so many ticks keeps nothing moving.
     if (refresh.tick (activity))
         requestRepaint();
+    return activity || refresh.activityTicks <= refresh.activityWindow;
 }
 
 void SpectrumCrossoverDisplay::updateGainBars (float, bool& activity)

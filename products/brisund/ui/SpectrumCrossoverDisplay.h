@@ -32,7 +32,8 @@ public:
     std::function<void (int band)> onBandSelected;
 
     // One accepted frame of the editor's clock.
-    void tick (float elapsedMs);
+    // One frame; true while the display moves or was touched within its activity window.
+    bool tick (float elapsedMs);
 
     void selectBand (int band);
     void setAccent (juce::Colour accent, bool animate);

@@ -138,6 +138,7 @@ CavornReverbAudioProcessorEditor::CavornReverbAudioProcessorEditor (CavornReverb
     reveal.state = vantor4::glass::Reveal::hidden;
 
     framePacer.isActive = [safe] { return safe != nullptr && safe->isEditorShowing(); };
+    framePacer.hasNews = [safe] { return safe != nullptr && safe->hasNews(); };
     framePacer.onFrame = [safe] (float)
     {
         if (safe != nullptr)

@@ -15,11 +15,13 @@
 #include "shared/ui/FlatMeter.h"
 #include "shared/ui/editor/ColourFade.h"
 #include "shared/ui/editor/FramePacer.h"
+#include "shared/ui/editor/ParameterWatch.h"
 #include "shared/ui/editor/PresetBar.h"
 #include "shared/ui/editor/RendererPreference.h"
 #include "shared/ui/editor/Reveal.h"
 #include "shared/ui/editor/ShortcutDispatch.h"
 #include "shared/ui/editor/TooltipHost.h"
+#include "shared/ui/editor/ValueWatch.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -53,6 +55,9 @@ public:
     // times a second) once frames have moved nothing for a while.
     void onFrame();
     bool isFrameClockResting() const noexcept { return framePacer.isResting(); }
+    // Whether a parameter, a level, the host's tempo, the view's engine tap or the presets changed since asked
+    // last.
+    bool hasNews();
 
     // The clock frames measure their time on, in seconds (tests step their own).
     std::function<double()> frameClock = &vantor4::ui::FrameWatchdog::clockSeconds;
@@ -158,11 +163,11 @@ private:
     bool backgroundValid = false;
     float crossfadeElapsed = 0.0f;
     double lastFrameMs = 0.0; // 0: no frame yet
-    static constexpr int framesBeforeRest = 30;
-    int stillFrames = 0; // frames in a row that moved nothing
     juce::Image previousBackground, currentBackground;
     float backgroundScale = 1.0f;
 
+    vantor4::ui::ParameterWatch parameterWatch{ juce::AudioProcessorEditor::processor };
+    vantor4::ui::ValueWatch published;
     // Last: the frame clock stops before anything it drives goes.
     vantor4::ui::FramePacer framePacer{ *this };
 

@@ -92,9 +92,20 @@ void CavornReverbAudioProcessorEditor::onFrame()
 
     moving = followProcessor() || moving;
 
-    // Frames that move nothing only poll; after a while the clock rests.
-    stillFrames = moving ? 0 : juce::jmin (stillFrames + 1, framesBeforeRest);
-    framePacer.setResting (stillFrames >= framesBeforeRest);
+    // After a while of frames that move nothing the clock rests.
+    framePacer.frameMoved (moving);
+}
+
+bool CavornReverbAudioProcessorEditor::hasNews()
+{
+    const auto& engine = processor.engine;
+    const bool parameters = parameterWatch.takeChange();
+    const bool shown = published.changed (
+        { engine.inputPeakDb.load (std::memory_order_relaxed), engine.inputRmsDb.load (std::memory_order_relaxed),
+          engine.outputPeakDb.load (std::memory_order_relaxed), engine.outputRmsDb.load (std::memory_order_relaxed),
+          processor.lastHostBpm.load() });
+    const bool view = lightField != nullptr && lightField->hasNews();
+    return parameters || shown || view || presetBar.hasNews();
 }
 
 void CavornReverbAudioProcessorEditor::updatePredelaySync()

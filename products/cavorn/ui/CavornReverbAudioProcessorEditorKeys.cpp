@@ -68,7 +68,7 @@ void CavornReverbAudioProcessorEditor::showShortcutGuide()
 
 bool CavornReverbAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
 {
-    framePacer.setResting (false);
+    framePacer.wake();
     return keys.keyPressed (key);
 }
 

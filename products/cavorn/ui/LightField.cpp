@@ -345,6 +345,14 @@ bool LightField::advanceFrame()
     return false;
 }
 
+bool LightField::hasNews()
+{
+    const bool scope = tap.scopeAvailable && tap.scopeAvailable() > 0;
+    const bool shown = published.changed ({ tap.duckReductionDb ? (double)tap.duckReductionDb() : 0.0,
+                                            tap.freezeLevel ? (double)tap.freezeLevel() : 0.0 });
+    return scope || shown;
+}
+
 void LightField::setReducedEffects (bool on)
 {
     if (on == reducedEffects)

@@ -8,6 +8,7 @@
 #include "shared/ui/ParameterValueEntry.h"
 #include "shared/ui/PointerGesture.h"
 
+#include "shared/ui/editor/ValueWatch.h"
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
 
@@ -99,6 +100,10 @@ public:
     bool advanceFrame();
     void setReducedEffects (bool on);
 
+    // Whether the engine published anything the view shows since asked last
+    // (scope samples, the duck, the freeze); asked while frames rest.
+    bool hasNews();
+
     //==============================================================================
     // Interaction.
     void settle (bool keepSelection);
@@ -178,6 +183,7 @@ public:
 
     // Repaint pacing.
     int idleFrames = 0;
+    vantor4::ui::ValueWatch published;
     int slowFrameCount = 0;
     int idleLimit = 6;
     int slowRepaintInterval = 120;

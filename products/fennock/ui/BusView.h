@@ -8,6 +8,7 @@
 #include "products/fennock/ui/widgets/ModeSwitch.h"
 #include "products/fennock/ui/widgets/ModuleButtons.h"
 #include "shared/services/presetmenu/PresetComboBox.h"
+#include "shared/ui/editor/ValueWatch.h"
 
 #include <array>
 #include <memory>
@@ -25,7 +26,8 @@ public:
     explicit BusView (FennockSummingAudioProcessor& processor);
     ~BusView() override;
 
-    void tick (float elapsedMs) override;
+    bool tick (float elapsedMs) override;
+    bool hasNews() override;
     bool finishInteraction() override;
     juce::Slider* primarySlider() override;
     void applyReveal() override;
@@ -81,6 +83,7 @@ private:
     float glowTarget = 0.0f, floodTarget = 0.0f;
     float publishedWarm = -1.0f, publishedFlood = -1.0f;
     int lastLaneCount = -1;
+    vantor4::ui::ValueWatch published;
     int lastProgram = -1, lastRestoreCount = -1, lastSelectCount = -1;
 };
 } // namespace fennock

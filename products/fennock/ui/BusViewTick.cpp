@@ -23,18 +23,18 @@ float glide (float value, float target, float rise, float fall)
 }
 } // namespace
 
-void BusView::tick (float elapsedMs)
+bool BusView::tick (float elapsedMs)
 {
     juce::Component::SafePointer<BusView> safe (this);
-    advanceReveal (elapsedMs);
-    rack.tick();
+    bool moving = advanceReveal (elapsedMs);
+    moving = rack.tick() || moving;
     if (safe == nullptr)
-        return;
-    modeSwitch.animate();
+        return false;
+    moving = modeSwitch.animate() || moving;
 
     phaseCell.value += (phaseTarget - phaseCell.value) * 0.3f;
     phaseCell.trail += (phaseTarget - phaseCell.trail) * 0.06f;
-    phaseCell.repaint();
+    moving = phaseCell.showChanges() || moving;
 
     levelCell.levelDb = glide (levelCell.levelDb, levelTarget, 0.6f, 0.09f);
     if (levelCell.holdDb <= levelCell.levelDb)
@@ -46,7 +46,8 @@ void BusView::tick (float elapsedMs)
         levelCell.holdDb = std::max (levelCell.holdDb - 0.6f, levelCell.levelDb);
     else
         --levelHold;
-    levelCell.repaint();
+    moving = levelCell.showChanges() || moving;
+    moving = moving || levelCell.holdDb > levelCell.levelDb; // a held level has yet to fall
 
     busMeter.leftDb = glide (busMeter.leftDb, leftTarget, 0.65f, 0.08f);
     busMeter.rightDb = glide (busMeter.rightDb, rightTarget, 0.65f, 0.08f);
@@ -61,23 +62,28 @@ void BusView::tick (float elapsedMs)
         busMeter.holdDb = std::max (busMeter.holdDb - 0.5f, m);
     else
         --meterHold;
-    busMeter.repaint();
+    moving = busMeter.showChanges() || moving;
+    moving = moving || busMeter.holdDb > m;
 
     pushGlow.amount += (glowTarget - pushGlow.amount) * 0.2f;
     pushGlow.floodBlend += (floodTarget - pushGlow.floodBlend) * 0.1f;
     if (std::abs (pushGlow.amount - pushGlow.paintedAmount) > 0.004f ||
         std::abs (pushGlow.floodBlend - pushGlow.paintedBlend) > 0.01f)
+    {
         pushGlow.repaint();
+        moving = true;
+    }
 
     if (rack.laneCount() != lastLaneCount)
     {
         lastLaneCount = rack.laneCount();
         resized();
         if (safe == nullptr)
-            return;
+            return false;
+        moving = true;
     }
 
-    setDim (rack.soloActivity);
+    moving = setDim (rack.soloActivity) || moving;
 
     const auto& rec = processor.record();
     const int shownGroup = group::clampGroup (rec.group.load (std::memory_order_relaxed)) + 1;
@@ -103,6 +109,7 @@ void BusView::tick (float elapsedMs)
         slider.getProperties().set (FennockLookAndFeel::pushWarmProperty, publishedWarm);
         slider.getProperties().set (FennockLookAndFeel::pushFloodProperty, publishedFlood);
         slider.repaint();
+        moving = true;
     }
 
     if (processor.sharedName.restoreCount.load() != lastRestoreCount)
@@ -125,5 +132,20 @@ void BusView::tick (float elapsedMs)
         multiBus = several;
         repaint();
     }
+    return moving;
+}
+
+bool BusView::hasNews()
+{
+    const auto& rec = processor.record();
+    return rack.sourcesChanged() ||
+           published.changed (
+               { (double)rec.group.load (std::memory_order_relaxed), (double)rec.peakL.load (std::memory_order_relaxed),
+                 (double)rec.peakR.load (std::memory_order_relaxed),
+                 (double)rec.gainReductionDb.load (std::memory_order_relaxed),
+                 (double)processor.phaseCorrelation.load (std::memory_order_relaxed),
+                 (double)processor.busInputPeak.load (std::memory_order_relaxed), (double)processor.usingB.load(),
+                 (double)processor.getCurrentProgram(), (double)processor.sharedName.restoreCount.load(),
+                 (double)processor.sharedName.selectCount.load(), (double)processor.groupRecord().busCount.load() });
 }
 } // namespace fennock

@@ -202,14 +202,14 @@ void ChannelView::resized()
 }
 
 //==============================================================================
-void ChannelView::tick (float elapsedMs)
+bool ChannelView::tick (float elapsedMs)
 {
     juce::Component::SafePointer<ChannelView> safe (this);
-    advanceReveal (elapsedMs);
-    rack.tick();
+    bool moving = advanceReveal (elapsedMs);
+    moving = rack.tick() || moving;
     if (safe == nullptr)
-        return;
-    modeSwitch.animate();
+        return false;
+    moving = modeSwitch.animate() || moving;
 
     const auto& rec = processor.record();
     const int shownGroup = group::clampGroup (rec.group.load (std::memory_order_relaxed)) + 1;
@@ -219,7 +219,7 @@ void ChannelView::tick (float elapsedMs)
         groupChip.repaint();
     }
     soloButton.setToggleState (rec.solo.load (std::memory_order_relaxed) != 0, juce::dontSendNotification);
-    setDim (rack.soloActivity);
+    moving = setDim (rack.soloActivity) || moving;
 
     const float peak =
         std::max (rec.peakL.load (std::memory_order_relaxed), rec.peakR.load (std::memory_order_relaxed));
@@ -242,7 +242,19 @@ void ChannelView::tick (float elapsedMs)
         const auto area = panel.getIntersection (getLocalBounds());
         if (!area.isEmpty())
             repaint (area);
+        moving = true;
     }
+    return moving;
+}
+
+bool ChannelView::hasNews()
+{
+    const auto& rec = processor.record();
+    return rack.sourcesChanged() ||
+           published.changed (
+               { (double)rec.group.load (std::memory_order_relaxed), (double)rec.solo.load (std::memory_order_relaxed),
+                 (double)rec.peakL.load (std::memory_order_relaxed), (double)rec.peakR.load (std::memory_order_relaxed),
+                 (double)rec.labelSeq.load (std::memory_order_relaxed) });
 }
 
 void ChannelView::applyReveal()

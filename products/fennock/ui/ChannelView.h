@@ -5,6 +5,7 @@
 #include "products/fennock/ui/widgets/FennockKnob.h"
 #include "products/fennock/ui/widgets/GroupChip.h"
 #include "products/fennock/ui/widgets/ModeSwitch.h"
+#include "shared/ui/editor/ValueWatch.h"
 
 class FennockSummingAudioProcessor;
 
@@ -19,7 +20,8 @@ public:
     explicit ChannelView (FennockSummingAudioProcessor& processor);
     ~ChannelView() override;
 
-    void tick (float elapsedMs) override;
+    bool tick (float elapsedMs) override;
+    bool hasNews() override;
     void refreshFromProcessor() override;
     bool finishInteraction() override;
     juce::Slider* primarySlider() override;
@@ -47,6 +49,7 @@ public:
     juce::Rectangle<float> wells[3];
     juce::String lastLabel{ "THIS TRACK" }, shownName{ "THIS TRACK" };
     float shownLevelDb = -120.0f;
+    vantor4::ui::ValueWatch published;
     int lastLevelTenths = -12000;
 
 private:

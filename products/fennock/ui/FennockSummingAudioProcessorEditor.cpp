@@ -34,6 +34,7 @@ FennockSummingAudioProcessorEditor::FennockSummingAudioProcessorEditor (FennockS
 {
     juce::Component::SafePointer<FennockSummingAudioProcessorEditor> safe (this);
     pacer.isActive = [safe] { return safe != nullptr && safe->isShowingNow(); };
+    pacer.hasNews = [safe] { return safe != nullptr && safe->hasNews(); };
     pacer.onFrame = [safe] (float intervalMs)
     {
         if (safe == nullptr)
@@ -153,8 +154,12 @@ void FennockSummingAudioProcessorEditor::rebuildPage()
 void FennockSummingAudioProcessorEditor::tick (float intervalMs)
 {
     juce::Component::SafePointer<FennockSummingAudioProcessorEditor> safe (this);
+    bool moving = false;
     if (processor.currentMode() != pageMode)
+    {
         rebuildPage();
+        moving = true;
+    }
     if (safe == nullptr)
         return;
 
@@ -165,10 +170,21 @@ void FennockSummingAudioProcessorEditor::tick (float intervalMs)
         else
             accentFade.snapTo (accentFade.target);
         setAccentColour (accentFade.current());
+        moving = true;
     }
 
     if (page != nullptr)
-        page->tick (intervalMs);
+        moving = page->tick (intervalMs) || moving;
+    if (safe != nullptr)
+        pacer.frameMoved (moving);
+}
+
+bool FennockSummingAudioProcessorEditor::hasNews()
+{
+    // Every page's news is asked each time, so each keeps its record current.
+    const bool parameters = parameterWatch.takeChange();
+    const bool pageNews = page != nullptr && page->hasNews();
+    return parameters || pageNews || processor.currentMode() != pageMode;
 }
 
 void FennockSummingAudioProcessorEditor::fillOptionsMenu (juce::PopupMenu& menu)
@@ -190,6 +206,7 @@ void FennockSummingAudioProcessorEditor::showShortcutSheet()
 
 bool FennockSummingAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
 {
+    pacer.wake();
     return keys.keyPressed (key);
 }
 

@@ -4,6 +4,7 @@
 #include "products/fennock/ui/FennockView.h"
 #include "shared/ui/editor/ColourFade.h"
 #include "shared/ui/editor/FramePacer.h"
+#include "shared/ui/editor/ParameterWatch.h"
 #include "shared/ui/editor/RendererPreference.h"
 #include "shared/ui/editor/ShortcutDispatch.h"
 #include "shared/ui/editor/TooltipHost.h"
@@ -40,6 +41,8 @@ public:
 
     void rebuildPage();
     void tick (float intervalMs);
+    // Whether a parameter, the mode or what the page shows changed since asked last.
+    bool hasNews();
     void setAccentColour (juce::Colour colour);
     void showShortcutSheet();
     void fillOptionsMenu (juce::PopupMenu& menu);
@@ -61,6 +64,7 @@ private:
     vantor4::ui::ShortcutDispatch keys;
     int pageMode = -1;
     vantor4::glass::ColourFade accentFade;
+    vantor4::ui::ParameterWatch parameterWatch{ juce::AudioProcessorEditor::processor };
     vantor4::ui::FramePacer pacer;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FennockSummingAudioProcessorEditor)

@@ -39,10 +39,10 @@ FennockView::~FennockView()
     optionsMenu = nullptr;
 }
 
-void FennockView::advanceReveal (float elapsedMs)
+bool FennockView::advanceReveal (float elapsedMs)
 {
     if (reveal.state == vantor4::glass::Reveal::shown)
-        return;
+        return false;
 
     const auto* peer = getPeer();
     const bool minimised = getParentComponent() == nullptr && peer != nullptr && peer->isMinimised();
@@ -53,6 +53,7 @@ void FennockView::advanceReveal (float elapsedMs)
 
     applyReveal();
     repaint();
+    return true;
 }
 
 float FennockView::stageProgress (int stage) const
@@ -69,11 +70,11 @@ float FennockView::stageOffset (int stage) const
     return (1.0f - stageProgress (stage)) * reveal.travel;
 }
 
-void FennockView::setDim (float amount)
+bool FennockView::setDim (float amount)
 {
     const float a = juce::jlimit (0.0f, 1.0f, amount);
     if (std::abs (a - dim) < 0.004f)
-        return;
+        return false;
     dim = a;
     if (std::abs (a - veil.amount) >= 0.004f)
     {
@@ -81,6 +82,7 @@ void FennockView::setDim (float amount)
         veil.repaint();
     }
     repaint();
+    return true;
 }
 
 void FennockView::renderBackdrop (juce::Colour accent, float centreX, float centreY)

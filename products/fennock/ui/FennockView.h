@@ -32,8 +32,12 @@ public:
     FennockView();
     ~FennockView() override;
 
-    // Once per display frame, from the editor.
-    virtual void tick (float elapsedMs) = 0;
+    // Once per display frame, from the editor; true while anything on the
+    // page moves or has yet to (a fade, a falling hold).
+    virtual bool tick (float elapsedMs) = 0;
+    // Whether anything the page shows from the processor or the group
+    // changed since asked last; asked while the editor's frames rest.
+    virtual bool hasNews() = 0;
     // A change made from outside the page (a peer began riding this trim).
     virtual void refreshFromProcessor() {}
     // Ends every open gesture, nudge and text entry; false when the page is gone.
@@ -44,8 +48,10 @@ public:
     // The page's own layers, painted into the cached backdrop.
     virtual void paintBackdrop (juce::Graphics&) {}
 
-    void advanceReveal (float elapsedMs);
-    void setDim (float amount);
+    // True while the reveal runs.
+    bool advanceReveal (float elapsedMs);
+    // True when the dimming moved.
+    bool setDim (float amount);
     void renderBackdrop (juce::Colour accent, float centreX, float centreY);
     void drawBackdrop (juce::Graphics& g);
 

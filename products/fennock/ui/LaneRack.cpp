@@ -103,7 +103,61 @@ group::Slot& LaneRack::laneSlot (const Lane& lane) const
 }
 
 //==============================================================================
-void LaneRack::tick()
+namespace
+{
+bool apart (float a, float b, float tolerance)
+{
+    return std::abs (a - b) > tolerance;
+}
+} // namespace
+
+bool LaneRack::LanePicture::differsFrom (const LanePicture& o) const noexcept
+{
+    return apart (level, o.level, 1.0e-3f) || apart (warmth, o.warmth, 1.0e-3f) || apart (trimDb, o.trimDb, 1.0e-3f) ||
+           apart (appear, o.appear, 1.0e-3f) || apart (inactiveFade, o.inactiveFade, 1.0e-3f) || muted != o.muted ||
+           solo != o.solo || inactive != o.inactive;
+}
+
+bool LaneRack::RackPicture::differsFrom (const RackPicture& o) const noexcept
+{
+    return apart (soloActivity, o.soloActivity, 1.0e-3f) || apart (scroll, o.scroll, 0.05f) ||
+           lateFadeIn != o.lateFadeIn || fadeIn != o.fadeIn || lanes != o.lanes;
+}
+
+LaneRack::LanePicture LaneRack::pictureOf (const Lane& lane) noexcept
+{
+    return {
+        lane.level, lane.warmth, lane.trimDb, lane.appear, lane.inactiveFade, lane.muted, lane.solo, lane.inactive
+    };
+}
+
+LaneRack::RackPicture LaneRack::rackPicture() const noexcept
+{
+    return { soloActivity, scroll, lateFadeIn, fadeIn, lanes.size() };
+}
+
+bool LaneRack::sourcesChanged()
+{
+    const int g = processor.record().group.load (std::memory_order_relaxed);
+    sourceValues.clear();
+    sourceValues.push_back ((double)g);
+    sourceValues.push_back ((double)registry().groupState (group::clampGroup (g)).changeCount.load());
+    sourceValues.push_back ((double)registry().groupState (group::clampGroup (g)).busSaturation.load());
+    for (const auto& lane : lanes)
+    {
+        const auto& s = laneSlot (lane);
+        for (const double v :
+             { (double)s.peakL.load (std::memory_order_relaxed), (double)s.peakR.load (std::memory_order_relaxed),
+               (double)s.amount.load (std::memory_order_relaxed), (double)s.levelDb.load (std::memory_order_relaxed),
+               (double)s.muted.load (std::memory_order_relaxed), (double)s.solo.load (std::memory_order_relaxed),
+               (double)s.bypassed.load (std::memory_order_relaxed), (double)s.prepared.load (std::memory_order_relaxed),
+               registry().isValid (lane.handle) ? 1.0 : 0.0 })
+            sourceValues.push_back (v);
+    }
+    return sources.changed (sourceValues);
+}
+
+bool LaneRack::tick()
 {
     juce::Component::SafePointer<LaneRack> alive (this);
 
@@ -146,7 +200,7 @@ void LaneRack::tick()
             lane.trimDb = db2;
         }
         if (alive == nullptr)
-            return;
+            return false;
 
         lane.muted = s.muted.load (std::memory_order_relaxed) != 0;
         lane.solo = s.solo.load (std::memory_order_relaxed) != 0;
@@ -159,7 +213,29 @@ void LaneRack::tick()
 
     soloActivity += ((anySolo ? 1.0f : 0.0f) - soloActivity) * 0.14f;
     scroll += (scrollTarget - scroll) * 0.22f;
-    repaint();
+
+    // The whole rack when something over all of it changed, else only the lanes that did.
+    const auto rack = rackPicture();
+    if (!paintedRack || rack.differsFrom (*paintedRack) || paintedLanes.size() != lanes.size())
+    {
+        paintedRack = rack;
+        paintedLanes.clear();
+        for (const auto& lane : lanes)
+            paintedLanes.push_back (pictureOf (lane));
+        repaint();
+        return true;
+    }
+    bool moved = false;
+    for (size_t i = 0; i < lanes.size(); ++i)
+    {
+        const auto now = pictureOf (lanes[i]);
+        if (!now.differsFrom (paintedLanes[i]))
+            continue;
+        paintedLanes[i] = now;
+        repaint (laneBounds ((int)i).expanded (2.0f).getSmallestIntegerContainer());
+        moved = true;
+    }
+    return moved;
 }
 
 void LaneRack::rebuildLanes()

@@ -2,9 +2,11 @@
 
 #include "products/fennock/ui/TrimGesture.h"
 #include "shared/ui/FeelSpec.h"
+#include "shared/ui/editor/ValueWatch.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <optional>
 #include <vector>
 
 class FennockSummingAudioProcessor;
@@ -41,7 +43,12 @@ public:
     LaneRack (FennockSummingAudioProcessor& processor, Kind kind);
     ~LaneRack() override;
 
-    void tick();
+    // One frame: follows the registry and repaints the lanes whose picture
+    // changed; true while anything in it moves.
+    bool tick();
+
+    // Whether anything the rack reads from the registry changed since asked last.
+    bool sourcesChanged();
 
     int laneCount() const noexcept { return (int)lanes.size(); }
     const std::vector<Lane>& getLanes() const noexcept { return lanes; }
@@ -114,7 +121,27 @@ private:
 
     FennockSummingAudioProcessor& processor;
     const Kind kind;
+    // What a lane and the rack look like, to repaint only what changed.
+    struct LanePicture
+    {
+        float level, warmth, trimDb, appear, inactiveFade;
+        bool muted, solo, inactive;
+        bool differsFrom (const LanePicture&) const noexcept;
+    };
+    struct RackPicture
+    {
+        float soloActivity, scroll, lateFadeIn, fadeIn;
+        size_t lanes;
+        bool differsFrom (const RackPicture&) const noexcept;
+    };
+    static LanePicture pictureOf (const Lane&) noexcept;
+    RackPicture rackPicture() const noexcept;
+
     std::vector<Lane> lanes;
+    std::vector<LanePicture> paintedLanes;
+    std::optional<RackPicture> paintedRack;
+    vantor4::ui::ValueWatch sources;
+    std::vector<double> sourceValues;
     juce::int64 lastChangeCount = -1;
     int lastGroup = -1;
     float scroll = 0.0f, scrollTarget = 0.0f;

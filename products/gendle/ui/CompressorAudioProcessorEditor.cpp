@@ -199,6 +199,7 @@ CompressorAudioProcessorEditor::CompressorAudioProcessorEditor (CompressorAudioP
     applyReveal();
 
     framePacer.isActive = [this] { return isShowing(); };
+    framePacer.hasNews = [this] { return hasNews(); };
     framePacer.onFrame = [this] (float ms) { frameTick (ms); };
     framePacer.start();
 }
@@ -471,5 +472,6 @@ void CompressorAudioProcessorEditor::showOptionsMenu()
 
 bool CompressorAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
 {
+    framePacer.wake();
     return shortcuts.keyPressed (key);
 }

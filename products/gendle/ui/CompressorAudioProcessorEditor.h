@@ -12,10 +12,12 @@
 #include "shared/ui/SegmentSelector.h"
 #include "shared/ui/editor/ColourFade.h"
 #include "shared/ui/editor/FramePacer.h"
+#include "shared/ui/editor/ParameterWatch.h"
 #include "shared/ui/editor/RendererPreference.h"
 #include "shared/ui/editor/Reveal.h"
 #include "shared/ui/editor/ShortcutDispatch.h"
 #include "shared/ui/editor/TooltipHost.h"
+#include "shared/ui/editor/ValueWatch.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -63,6 +65,8 @@ public:
     void applyStaticTooltips();
     void buildShortcuts();
     void frameTick (float elapsedMs);
+    // Whether a parameter, a level or the shown program changed since asked last.
+    bool hasNews();
     void syncPresetName();
     void setMode (int index);
     void toggleBypass();
@@ -122,6 +126,11 @@ public:
     vantor4::glass::Reveal reveal;
     vantor4::glass::ColourFade accentFade;
     juce::Rectangle<int> headerBounds, footerBounds, stripBounds;
+    // The parameters the frames follow (mode, release enable, display, threshold box); the controls follow
+    // the others by themselves.
+    vantor4::ui::ParameterWatch parameterWatch{ processor,
+                                                { "mode", "autoRelease", "bypass", "threshold", "fetRatio" } };
+    vantor4::ui::ValueWatch published;
     vantor4::ui::FramePacer framePacer{ *this };
 
 private:

@@ -3,14 +3,18 @@
 
 // One frame: reveal and accent fade, release enable, meters and display,
 // threshold box, then mode, program and restored-state changes from anywhere.
+// Once nothing moves the frame clock rests until hasNews sees a change.
 
 void CompressorAudioProcessorEditor::frameTick (float dt)
 {
     if (!isShowing())
         return;
 
+    // Anything that moves in this frame keeps the frame clock at full rate.
+    bool moving = false;
     if (reveal.state != vantor4::glass::Reveal::shown)
     {
+        moving = true;
         if (reveal.state == vantor4::glass::Reveal::hidden)
             reveal.state = vantor4::glass::Reveal::running;
         reveal.elapsedMs += std::max (dt, 0.0f);
@@ -22,6 +26,7 @@ void CompressorAudioProcessorEditor::frameTick (float dt)
 
     if (accentFade.durationMs > 0.0f && accentFade.elapsedMs < accentFade.durationMs)
     {
+        moving = true;
         accentFade.elapsedMs = std::min (accentFade.durationMs, accentFade.elapsedMs + std::max (dt, 0.0f));
         applyAccent (accentFade.current());
     }
@@ -34,8 +39,8 @@ void CompressorAudioProcessorEditor::frameTick (float dt)
     inputMeter.rmsDb = meters.inputRmsDb.load (std::memory_order_relaxed);
     outputMeter.peakDb = meters.outputPeakDb.load (std::memory_order_relaxed);
     outputMeter.rmsDb = meters.outputRmsDb.load (std::memory_order_relaxed);
-    inputMeter.advance();
-    outputMeter.advance();
+    moving = inputMeter.advance() || moving;
+    moving = outputMeter.advance() || moving;
 
     const bool bypassed = bypassValue->load() > 0.5f;
     const bool thresholdMode = mode == modeTube || mode == modeClean;
@@ -55,9 +60,9 @@ void CompressorAudioProcessorEditor::frameTick (float dt)
         thresholdEntry->setVisible (show);
     }
 
-    grDisplay.advanceFrame (dt);
-    modeSegments.animateHighlight();
-    fetRatioSegments.animateHighlight();
+    moving = grDisplay.advanceFrame (dt) || moving;
+    moving = modeSegments.animateHighlight() || moving;
+    moving = fetRatioSegments.animateHighlight() || moving;
 
     if (mode != lastMode)
         applyMode();
@@ -82,6 +87,22 @@ void CompressorAudioProcessorEditor::frameTick (float dt)
         presetMenu.clearCurrentName();
         presetBox.setSelectedId (shownProgram + 1, juce::dontSendNotification);
     }
+
+    framePacer.frameMoved (moving);
+}
+
+bool CompressorAudioProcessorEditor::hasNews()
+{
+    const auto& meters = compressor.engine.meters;
+    const auto& shown = compressor.sharedName;
+    return parameterWatch.takeChange() ||
+           published.changed ({ meters.inputPeakDb.load (std::memory_order_relaxed),
+                                meters.inputRmsDb.load (std::memory_order_relaxed),
+                                meters.outputPeakDb.load (std::memory_order_relaxed),
+                                meters.outputRmsDb.load (std::memory_order_relaxed),
+                                meters.gainReductionDb.load (std::memory_order_relaxed),
+                                (double)shown.restoreCount.load(), (double)shown.selectCount.load(),
+                                (double)compressor.getCurrentProgram() });
 }
 
 void CompressorAudioProcessorEditor::syncPresetName()

@@ -33,7 +33,8 @@ void GrDisplay::pushSample (float in, float gr)
     inputSmoothed += (inputEnvelope - inputSmoothed) * 0.42f;
     reductionSmoothed += (reductionEnvelope - reductionSmoothed) * 0.42f;
 
-    // Once the whole history holds one value, scrolling it shows nothing new.
+    // Once the whole history holds one value, scrolling it shows nothing new;
+    // while one value is still filling it, it only grows at its left end.
     const bool same = count > 0 && inputSmoothed == previousInput && reductionSmoothed == previousReduction;
     samePushes = same ? std::min (samePushes + 1, historySize) : 0;
     historyMoved = count < historySize || samePushes < historySize;
@@ -43,9 +44,23 @@ void GrDisplay::pushSample (float in, float gr)
     lastReduction = gr;
     writeIndex = (writeIndex + 1) % historySize;
     count = std::min (count + 1, historySize);
+    onlyGrowing = historyMoved && count < historySize && samePushes >= count - 1;
 }
 
-void GrDisplay::advanceFrame (float elapsedMs)
+juce::Rectangle<int> GrDisplay::growingEdge() const
+{
+    // The path starts count - 1 steps left of the right edge; it was one step
+    // shorter before (and not drawn at all below 3 points).
+    const float w = (float)getWidth(), step = w / (float)(historySize - 1);
+    const float start = w - (float)(count - 1) * step;
+    const float before = count > 3 ? start + step : w;
+    const float margin = 8.0f * std::max (layoutScale, 1.0f);
+    return juce::Rectangle<float> (start - margin, 0.0f, before - start + 2.0f * margin, (float)getHeight())
+        .getSmallestIntegerContainer()
+        .getIntersection (getLocalBounds());
+}
+
+bool GrDisplay::advanceFrame (float elapsedMs)
 {
     needle += (lastReduction - needle) * (lastReduction > needle ? 0.45f : 0.1f);
     if (peakHold <= needle)
@@ -62,10 +77,20 @@ void GrDisplay::advanceFrame (float elapsedMs)
         layerFade = std::min (1.0f, layerFade + std::max (elapsedMs, 0.0f) / 280.0f);
 
     const auto state = pictureState();
-    if (!historyMoved && painted && state == *painted)
-        return;
+    const bool pictureSame = painted && state == *painted;
+    const bool holding = peakHold > needle; // a held peak has yet to fall
+    if (!historyMoved && pictureSame)
+        return holding;
     painted = state;
+    if (onlyGrowing && pictureSame)
+    {
+        // A flat line lengthening at the edge: drawn while frames come, but
+        // nothing to keep the frame clock awake for.
+        repaint (growingEdge());
+        return holding;
+    }
     repaint();
+    return true;
 }
 
 bool GrDisplay::PictureState::operator== (const PictureState& o) const noexcept

@@ -29,7 +29,9 @@ public:
     std::function<void (int, bool)> onWheel;
 
     void pushSample (float inputDb, float reductionDb);
-    void advanceFrame (float elapsedMs);
+    // One display frame; true while the picture moves (more than a flat
+    // history lengthening) or a held peak has yet to fall.
+    bool advanceFrame (float elapsedMs);
     void setThreshold (float db, bool enabled);
     void setBypassed (bool bypassed);
     void setAccent (juce::Colour accent, juce::Colour lightAccent);
@@ -89,11 +91,14 @@ private:
         bool operator== (const PictureState& o) const noexcept;
     };
     PictureState pictureState() const noexcept;
+    // The strip a flat history still filling up changes in.
+    juce::Rectangle<int> growingEdge() const;
 
     std::array<float, historySize> inputHistory, reductionHistory;
     int writeIndex = 0, count = 0;
     int samePushes = 0; // pushes in a row that repeated the one before
     bool historyMoved = true;
+    bool onlyGrowing = false;            // one value so far, still filling
     std::optional<PictureState> painted; // as of the last repaint the frame asked for
     float inputEnvelope = -100.0f, reductionEnvelope = 0.0f;
     float inputSmoothed = -100.0f, reductionSmoothed = 0.0f;

@@ -95,9 +95,28 @@ bool ChipStripComponent::poll (juce::uint32 now)
     return true;
 }
 
+bool ChipStripComponent::isHolding (juce::uint32 now) const
+{
+    for (const auto& last : lastSounding)
+        if (last.frequency > 0.0f && now - last.time < holdMs)
+            return true;
+    return false;
+}
+
+void ChipStripComponent::setResting (bool resting)
+{
+    if (resting)
+        stopTimer();
+    else if (!isTimerRunning())
+        startTimer (83);
+}
+
 void ChipStripComponent::timerCallback()
 {
-    poll (clock());
+    const auto now = clock();
+    const bool repainted = poll (now);
+    if ((repainted || isHolding (now)) && onMotion)
+        onMotion();
 }
 
 void ChipStripComponent::paint (juce::Graphics& g)

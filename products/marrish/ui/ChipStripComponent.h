@@ -53,6 +53,13 @@ public:
 
     // One poll at time now (ms); true when the strip repainted.
     bool poll (juce::uint32 now);
+    // Whether a chip still shows a frequency it held at time now (ms): it is to change by itself.
+    bool isHolding (juce::uint32 now) const;
+
+    // Its timer stops while the editor's frames rest.
+    void setResting (bool resting);
+    // Called after a poll that repainted or left a held frequency to run out.
+    std::function<void()> onMotion;
 
     int focusedChip = 0;
     int pressedChip = -1;

@@ -58,8 +58,11 @@ HwScreenComponent::HwScreenComponent (MarrishAudioProcessor& p)
     pacer.isActive = [safe] { return safe != nullptr && safe->isShowing(); };
     pacer.onFrame = [safe] (float)
     {
+        if (safe == nullptr)
+            return;
+        const bool moved = safe->refresh();
         if (safe != nullptr)
-            safe->refresh();
+            safe->pacer.frameMoved (moved);
     };
     pacer.start();
 }
@@ -124,7 +127,7 @@ int HwScreenComponent::findMatchingFactoryPreset() const
         { value (blend), value (detect), value (resonance), value (clip), value (output), chipsOn });
 }
 
-void HwScreenComponent::refresh()
+bool HwScreenComponent::refresh()
 {
     const double rate = processor.sampleRate.load (std::memory_order_relaxed);
     if (rate > 0.0 && rate != sampleRateSeen)
@@ -186,7 +189,9 @@ void HwScreenComponent::refresh()
     {
         dirty = false;
         repaint();
+        return true;
     }
+    return false;
 }
 
 void HwScreenComponent::analyse()

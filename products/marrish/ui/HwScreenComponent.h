@@ -46,8 +46,13 @@ public:
     int findMatchingFactoryPreset() const;
     // Ends a line drag and any coalesced wheel or key gesture.
     void endDetectDrag();
-    // One update: rate change, texts, FIFO drain, analysis, repaint decision.
-    void refresh();
+    // One update: rate change, texts, FIFO drain, analysis, repaint decision;
+    // true when it repainted.
+    bool refresh();
+
+    // The frame clock of the screen, which the editor's other moving parts
+    // (the VU, the chips) follow.
+    vantor4::ui::FramePacer& getFramePacer() noexcept { return pacer; }
     void markDirty() { dirty = true; }
 
     float uiScale = 1.0f;

@@ -41,6 +41,20 @@ float HwVuComponent::targetFor (float level)
     return juce::jlimit (0.0f, 1.0f, (db + 23.0f) / 26.0f);
 }
 
+void HwVuComponent::timerCallback()
+{
+    if (tick() && onMotion)
+        onMotion();
+}
+
+void HwVuComponent::setResting (bool resting)
+{
+    if (resting)
+        stopTimer();
+    else if (!isTimerRunning())
+        startTimer (33);
+}
+
 bool HwVuComponent::tick()
 {
     needle += (targetFor (levelSource.load (std::memory_order_relaxed)) - needle) * 0.1f;

@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <atomic>
+#include <functional>
 
 namespace marrish::hw
 {
@@ -21,6 +22,11 @@ public:
     // One meter tick; true when it repainted.
     bool tick();
 
+    // Its timer stops while the editor's frames rest.
+    void setResting (bool resting);
+    // Called when a tick repainted: the needle moves.
+    std::function<void()> onMotion;
+
     // Draws the static dial at the component's size.
     void paintFace (juce::Graphics& g) const;
 
@@ -31,7 +37,7 @@ public:
     void resized() override;
 
 private:
-    void timerCallback() override { tick(); }
+    void timerCallback() override;
 
     const std::atomic<float>& levelSource;
     juce::Image face;

@@ -105,6 +105,25 @@ MarrishAudioProcessorEditor::MarrishAudioProcessorEditor (MarrishAudioProcessor&
                         texts::utf8 (texts::outputTip) });
 
     juce::Component::SafePointer<MarrishAudioProcessorEditor> safe (this);
+    // The screen's frame clock paces the window: the VU and the chips note
+    // their motion to it and pause their timers while it rests.
+    auto& frames = screen.getFramePacer();
+    frames.hasNews = [safe] { return safe != nullptr && safe->hasNews(); };
+    frames.onRestingChanged = [safe] (bool resting)
+    {
+        if (safe == nullptr)
+            return;
+        safe->vu.setResting (resting);
+        safe->chips.setResting (resting);
+    };
+    const auto noteMotion = [safe]
+    {
+        if (safe != nullptr)
+            safe->screen.getFramePacer().noteMotion();
+    };
+    vu.onMotion = noteMotion;
+    chips.onMotion = noteMotion;
+
     screen.onInteraction = [safe]
     {
         if (safe == nullptr)
@@ -190,6 +209,20 @@ MarrishAudioProcessorEditor::~MarrishAudioProcessorEditor()
         resizableCorner->setLookAndFeel (nullptr);
     buttonAttachments.clear();
     sliderAttachments.clear();
+}
+
+bool MarrishAudioProcessorEditor::hasNews()
+{
+    const bool parameters = parameterWatch.takeChange();
+    const bool shown = published.changed ({ processor.sampleRate.load (std::memory_order_relaxed),
+                                            processor.subLevel.load (std::memory_order_relaxed),
+                                            processor.slotFrequencyHz[0].load (std::memory_order_relaxed),
+                                            processor.slotFrequencyHz[1].load (std::memory_order_relaxed),
+                                            processor.slotFrequencyHz[2].load (std::memory_order_relaxed),
+                                            (double)processor.slotState[0].load (std::memory_order_relaxed),
+                                            (double)processor.slotState[1].load (std::memory_order_relaxed),
+                                            (double)processor.slotState[2].load (std::memory_order_relaxed) });
+    return parameters || shown || processor.screenFifo.available() > 0;
 }
 
 marrish::hw::HwKnobComponent& MarrishAudioProcessorEditor::knobOfBox (int box)

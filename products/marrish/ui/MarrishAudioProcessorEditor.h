@@ -10,9 +10,11 @@
 #include "shared/services/presetmenu/UserPresetMenu.h"
 #include "shared/ui/GlassLookAndFeel.h"
 #include "shared/ui/ParameterValueEntry.h"
+#include "shared/ui/editor/ParameterWatch.h"
 #include "shared/ui/editor/RendererPreference.h"
 #include "shared/ui/editor/ShortcutDispatch.h"
 #include "shared/ui/editor/TooltipHost.h"
+#include "shared/ui/editor/ValueWatch.h"
 
 #include <array>
 #include <functional>
@@ -71,6 +73,9 @@ public:
     // Ends every open gesture of the knobs, the value boxes and the screen line.
     void endOpenGestures();
 
+    // Whether a parameter, a published level, a slot or the screen's input changed since asked last.
+    bool hasNews();
+
     // Presets.
     void addFactorySection (juce::PopupMenu& menu);
     void showPresetMenu();
@@ -115,6 +120,8 @@ public:
     vantor4::ui::ShortcutDispatch keys{ *this };
     CornerResizerLnF cornerLookAndFeel;
     vantor4::ui::RendererPreference renderer;
+    vantor4::ui::ParameterWatch parameterWatch{ juce::AudioProcessorEditor::processor };
+    vantor4::ui::ValueWatch published;
 
     // The knob of value box i (boxes run BLEND, RESONANCE, DETECT, OVERRIDE, CLIP, OUTPUT).
     marrish::hw::HwKnobComponent& knobOfBox (int box);

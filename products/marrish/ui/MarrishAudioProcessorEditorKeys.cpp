@@ -47,6 +47,7 @@ void MarrishAudioProcessorEditor::buildShortcuts()
 
 bool MarrishAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
 {
+    screen.getFramePacer().wake();
     return keys.keyPressed (key);
 }
 

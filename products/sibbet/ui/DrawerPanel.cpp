@@ -145,10 +145,12 @@ void DrawerPanel::closeEditors()
     }
 }
 
-void DrawerPanel::animate()
+bool DrawerPanel::animate()
 {
+    bool moving = false;
     for (auto& s : selectors)
-        s->animateHighlight();
+        moving = s->animateHighlight() || moving;
+    return moving;
 }
 
 void DrawerPanel::visibilityChanged()

@@ -33,7 +33,8 @@ public:
     void updateStoredTags();
 
     // The selector thumbs' slide, one display frame.
-    void animate();
+    // One frame of the selectors' highlights; true while one slides.
+    bool animate();
 
     enum KnobIndex
     {

@@ -78,7 +78,7 @@ double EssAnalyzer::bandHi() const
 }
 
 //==============================================================================
-void EssAnalyzer::refresh()
+bool EssAnalyzer::refresh()
 {
     const double sampleRate = processor.uiSampleRate.load (std::memory_order_relaxed);
     bool changed = input.update (processor.dryScope, sampleRate);
@@ -100,11 +100,15 @@ void EssAnalyzer::refresh()
         seenCount = header.count;
         lastDetectionTime = header.count != 0 ? now : -10.0;
         repaint();
-        return;
+        return true;
     }
 
     if (now - lastDetectionTime < 0.6 || changed)
+    {
         repaint();
+        return true;
+    }
+    return false;
 }
 
 //==============================================================================

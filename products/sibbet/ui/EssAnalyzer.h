@@ -24,7 +24,8 @@ public:
     ~EssAnalyzer() override;
 
     // One display frame: spectra, ride line and detection flash.
-    void refresh();
+    // One display refresh; true when it repainted.
+    bool refresh();
 
     // Ends a band drag: the edges' gestures close now.
     void endDrag();

@@ -80,7 +80,7 @@ std::optional<juce::Rectangle<float>> EssStrip::liveMarker (float level, float d
     return juce::Rectangle<float> ((float)w - 16.0f, e + 6.0f - height, 4.0f, height);
 }
 
-void EssStrip::refresh()
+bool EssStrip::refresh()
 {
     const double clock = processor.audioClockSeconds.load (std::memory_order_relaxed);
     const float score = processor.essScore.load (std::memory_order_relaxed);
@@ -108,6 +108,7 @@ void EssStrip::refresh()
     }
     if (changed)
         repaint();
+    return changed;
 }
 
 void EssStrip::paint (juce::Graphics& g)

@@ -25,7 +25,8 @@ public:
     std::function<void (Event, bool)> onSelect;
 
     // One display frame: takes the published values over, repaints when they moved.
-    void refresh();
+    // One display refresh; true when it repainted.
+    bool refresh();
 
     // Event `index` of ring generation `generation`; false when it is no
     // longer (or not yet) readable.

@@ -105,6 +105,17 @@ SibbetAudioProcessorEditor::SibbetAudioProcessorEditor (SibbetAudioProcessor& p)
 
     framePacer.minimumInterval = refreshInterval;
     framePacer.isActive = [safe] { return safe != nullptr && safe->isEditorShowing(); };
+    framePacer.hasNews = [safe] { return safe != nullptr && safe->hasNews(); };
+    // The shown-preset watch pauses with the frames (the restore count is news).
+    framePacer.onRestingChanged = [safe] (bool resting)
+    {
+        if (safe == nullptr)
+            return;
+        if (resting)
+            safe->stopTimer();
+        else if (!safe->isTimerRunning())
+            safe->startTimer (333);
+    };
     framePacer.onFrame = [safe] (float)
     {
         if (safe != nullptr)
@@ -145,12 +156,28 @@ void SibbetAudioProcessorEditor::onFrame (double timestamp)
     lastRefreshTime = timestamp;
 
     juce::Component::SafePointer<SibbetAudioProcessorEditor> safe (this);
-    analyzer.refresh();
+    bool moving = analyzer.refresh();
     if (safe == nullptr)
         return;
-    strip.refresh();
+    moving = strip.refresh() || moving;
     if (safe != nullptr && drawer.isVisible())
-        drawer.animate();
+        moving = drawer.animate() || moving;
+    if (safe != nullptr)
+        framePacer.frameMoved (moving);
+}
+
+bool SibbetAudioProcessorEditor::hasNews()
+{
+    sibbet::engine::EventRingHeader header;
+    const bool events = processor.getEngine().events().readHeader (header);
+    const bool parameters = parameterWatch.takeChange();
+    const bool shown = published.changed (
+        { processor.uiSampleRate.load (std::memory_order_relaxed),
+          processor.audioClockSeconds.load (std::memory_order_relaxed),
+          processor.essScore.load (std::memory_order_relaxed), processor.rideDb.load (std::memory_order_relaxed),
+          processor.commandedDepthDb.load (std::memory_order_relaxed), events ? (double)header.generation : -1.0,
+          events ? (double)header.count : -1.0, (double)processor.sharedName.restoreCount.load() });
+    return parameters || shown || processor.dryScope.available() > 0 || processor.wetScope.available() > 0;
 }
 
 void SibbetAudioProcessorEditor::timerCallback()

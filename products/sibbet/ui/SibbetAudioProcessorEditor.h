@@ -13,9 +13,11 @@
 #include "shared/ui/GlassChipButton.h"
 #include "shared/ui/GlassLookAndFeel.h"
 #include "shared/ui/editor/FramePacer.h"
+#include "shared/ui/editor/ParameterWatch.h"
 #include "shared/ui/editor/RendererPreference.h"
 #include "shared/ui/editor/ShortcutDispatch.h"
 #include "shared/ui/editor/TooltipHost.h"
+#include "shared/ui/editor/ValueWatch.h"
 
 #include <array>
 
@@ -45,8 +47,12 @@ public:
     // most once per refreshInterval, and only while the window shows.
     void onFrame (double timestamp);
 
-    // The shown-preset watch (every 333 ms).
+    // The shown-preset watch (every 333 ms while the frames run).
     void timerCallback() override;
+
+    // Whether a parameter, a published level, a detection, the scopes or the shown preset changed since asked
+    // last.
+    bool hasNews();
 
     // Commands (chips, keys and menus).
     bool settlePendingEdits();
@@ -116,6 +122,8 @@ private:
     sibbet::ui::EditorLayout layout;
 
     // Last: the frame clock stops before anything it drives goes.
+    vantor4::ui::ParameterWatch parameterWatch{ juce::AudioProcessorEditor::processor };
+    vantor4::ui::ValueWatch published;
     vantor4::ui::FramePacer framePacer{ *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SibbetAudioProcessorEditor)

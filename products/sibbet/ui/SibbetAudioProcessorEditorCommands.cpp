@@ -117,6 +117,7 @@ void SibbetAudioProcessorEditor::buildShortcuts()
 
 bool SibbetAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
 {
+    framePacer.wake();
     return keys.keyPressed (key);
 }
 

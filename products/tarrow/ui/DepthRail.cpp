@@ -82,13 +82,13 @@ void DepthRail::setAccent (juce::Colour c)
     repaint();
 }
 
-void DepthRail::advanceFrame()
+bool DepthRail::advanceFrame()
 {
-    if (std::abs (value - shownValue) > 0.0015f)
-    {
-        shownValue += 0.3f * (value - shownValue);
-        repaint();
-    }
+    if (std::abs (value - shownValue) <= 0.0015f)
+        return false;
+    shownValue += 0.3f * (value - shownValue);
+    repaint();
+    return true;
 }
 
 void DepthRail::finishPendingEdit()

@@ -27,7 +27,8 @@ public:
     void endDrag();
     void setAccent (juce::Colour c);
     // One frame: the drawn thumb moves 30 % of the way to the value.
-    void advanceFrame();
+    // One frame of the shown value's glide; true while it moves.
+    bool advanceFrame();
 
     // Rail geometry for a size: x of a value in -1..1, and the value under x
     // for a grab offset, in percent (clamped).

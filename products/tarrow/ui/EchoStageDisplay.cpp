@@ -108,7 +108,7 @@ void EchoStageDisplay::requestRepaint()
     repaint();
 }
 
-void EchoStageDisplay::advanceFrame (float elapsedMs)
+bool EchoStageDisplay::advanceFrame (float elapsedMs)
 {
     auto& readout = processor.core.readout;
     using R = skerrow::DelayReadout;
@@ -266,12 +266,15 @@ void EchoStageDisplay::advanceFrame (float elapsedMs)
     {
         requestRepaint();
         idleFrames = 0;
+        return true;
     }
-    else if (++idleFrames >= idleRepaintFrames)
+    // The idle repaint every so many frames keeps nothing moving.
+    if (++idleFrames >= idleRepaintFrames)
     {
         requestRepaint();
         idleFrames = 0;
     }
+    return false;
 }
 
 void EchoStageDisplay::setAccentColour (juce::Colour colour, bool animate)

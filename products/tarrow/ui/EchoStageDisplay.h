@@ -110,7 +110,8 @@ public:
     std::function<void (int)> onLaneSelected;
     std::function<void (int)> onLaneTouched;
 
-    void advanceFrame (float elapsedMs);
+    // One frame; true while the stage moves (before its still frames run out).
+    bool advanceFrame (float elapsedMs);
     void setAccentColour (juce::Colour colour, bool animate);
     void selectLane (int lane);
     void setReducedEffects (bool on);

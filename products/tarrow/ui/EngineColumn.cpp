@@ -346,19 +346,22 @@ void EngineColumn::fadeAccentTo (juce::Colour colour, bool animate)
     setAccent (accentFade.current());
 }
 
-void EngineColumn::advanceFrame (float deltaMs)
+bool EngineColumn::advanceFrame (float deltaMs)
 {
+    bool moving = false;
     if (isShowing() && accentFade.isRunning())
     {
         accentFade.advance (deltaMs);
         setAccent (accentFade.current());
+        moving = true;
     }
     for (auto* s : { characterSelector.get(), filterSelector.get(), pitchModeSelector.get() })
         if (s != nullptr)
-            s->animateHighlight();
+            moving = s->animateHighlight() || moving;
     if (depthRail != nullptr)
-        depthRail->advanceFrame();
-    timeBlock.tick();
+        moving = depthRail->advanceFrame() || moving;
+    moving = timeBlock.tick() || moving;
+    return moving;
 }
 
 void EngineColumn::setFocused (bool shouldBeFocused)

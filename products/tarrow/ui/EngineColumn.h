@@ -62,7 +62,8 @@ public:
     // The engine's character colour: faded over 280 ms when animate is set, else at once.
     void fadeAccentTo (juce::Colour colour, bool animate);
     // One frame: selectors, rail, time block and the accent's fade.
-    void advanceFrame (float deltaMs);
+    // One frame; true while anything in the column moves.
+    bool advanceFrame (float deltaMs);
     void setFocused (bool focused);
 
     // The colour's channels moved toward white by 7/27: the column's second accent.

@@ -131,6 +131,7 @@ SkerrowDelayAudioProcessorEditor::SkerrowDelayAudioProcessorEditor (SkerrowDelay
     applyReveal();
 
     framePacer.isActive = [safe] { return safe != nullptr && safe->isShowing(); };
+    framePacer.hasNews = [safe] { return safe != nullptr && safe->hasNews(); };
     framePacer.onFrame = [safe] (float ms)
     {
         if (safe != nullptr)

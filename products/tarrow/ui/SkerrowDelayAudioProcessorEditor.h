@@ -9,11 +9,13 @@
 #include "shared/ui/SegmentSelector.h"
 #include "shared/ui/editor/ColourFade.h"
 #include "shared/ui/editor/FramePacer.h"
+#include "shared/ui/editor/ParameterWatch.h"
 #include "shared/ui/editor/PresetBar.h"
 #include "shared/ui/editor/RendererPreference.h"
 #include "shared/ui/editor/Reveal.h"
 #include "shared/ui/editor/ShortcutDispatch.h"
 #include "shared/ui/editor/TooltipHost.h"
+#include "shared/ui/editor/ValueWatch.h"
 
 #include <array>
 #include <memory>
@@ -54,6 +56,8 @@ public:
 
     void handleVBlank (double seconds);
     void tickFrame (float deltaMs);
+    // Whether a parameter, a readout, undo or the presets changed since asked last.
+    bool hasNews();
 
     void visibilityChanged() override;
     void parentHierarchyChanged() override;
@@ -132,6 +136,8 @@ private:
     vantor4::ui::TooltipHost tooltipHost{ *this };
 
     // Last: the frame clock stops before anything it drives goes.
+    vantor4::ui::ParameterWatch parameterWatch{ juce::AudioProcessorEditor::processor };
+    vantor4::ui::ValueWatch published;
     vantor4::ui::FramePacer framePacer{ *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SkerrowDelayAudioProcessorEditor)

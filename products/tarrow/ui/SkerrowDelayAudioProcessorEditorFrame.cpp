@@ -20,20 +20,24 @@ void SkerrowDelayAudioProcessorEditor::tickFrame (float deltaMs)
         return;
     juce::Component::SafePointer<SkerrowDelayAudioProcessorEditor> safe (this);
 
+    // Anything that moves in this frame keeps the frame clock at full rate.
+    bool moving = false;
     if (reveal.state != vantor4::glass::Reveal::shown)
     {
         reveal.advance (deltaMs);
         applyReveal();
         repaint();
+        moving = true;
     }
 
     if (accent.isRunning())
     {
         accent.advance (deltaMs);
         applyAccent (accent.current());
+        moving = true;
     }
 
-    stage.advanceFrame (deltaMs);
+    moving = stage.advanceFrame (deltaMs) || moving;
     if (safe == nullptr)
         return;
 
@@ -41,12 +45,12 @@ void SkerrowDelayAudioProcessorEditor::tickFrame (float deltaMs)
     {
         if (column == nullptr)
             continue;
-        column->advanceFrame (deltaMs);
+        moving = column->advanceFrame (deltaMs) || moving;
         if (safe == nullptr || !column->refreshHints() || safe == nullptr)
             return;
     }
     if (routing != nullptr)
-        routing->animateHighlight();
+        moving = routing->animateHighlight() || moving;
 
     bool changed = false, animate = true;
     for (int i = 0; i < 2; ++i)
@@ -63,13 +67,33 @@ void SkerrowDelayAudioProcessorEditor::tickFrame (float deltaMs)
             column->fadeAccentTo (characterColour (index), known && column->isShowing());
     }
     if (changed)
+    {
         updateAccent (animate);
+        moving = true;
+    }
 
     if (++frameCounter >= pollFrames)
     {
         frameCounter = 0;
         followHost();
+        if (safe == nullptr)
+            return;
     }
+    framePacer.frameMoved (moving);
+}
+
+bool SkerrowDelayAudioProcessorEditor::hasNews()
+{
+    using R = skerrow::DelayReadout;
+    const auto& readout = processor.core.readout;
+    const bool parameters = parameterWatch.takeChange();
+    const bool shown =
+        published.changed ({ R::read (readout.timeMs[0]), R::read (readout.timeMs[1]), R::read (readout.outputPeak[0]),
+                             R::read (readout.outputPeak[1]), R::read (readout.duckGain), R::read (readout.inputPeak),
+                             R::read (readout.freeze), R::read (readout.bpm), R::read (readout.shortEcho[0]),
+                             R::read (readout.shortEcho[1]), processor.undoManager.canUndo() ? 1.0 : 0.0,
+                             processor.undoManager.canRedo() ? 1.0 : 0.0 });
+    return parameters || shown || presets.hasNews();
 }
 
 // The header follows what the host and the processor changed: slot lamps,

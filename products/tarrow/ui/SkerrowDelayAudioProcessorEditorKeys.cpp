@@ -86,6 +86,7 @@ void SkerrowDelayAudioProcessorEditor::buildShortcuts()
 
 bool SkerrowDelayAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
 {
+    framePacer.wake();
     return keys.keyPressed (key);
 }
 

@@ -214,22 +214,26 @@ void TimeBlock::refresh()
     }
 }
 
-void TimeBlock::tick()
+bool TimeBlock::tick()
 {
     if (entry != nullptr && entry->isVisible() && (!entry->isEditing() || isSynced()))
         hideEntry();
 
+    bool changed = false;
     const float published = skerrow::DelayReadout::read (processor.core.readout.timeMs[engine]);
     if (std::abs (published - shownEngineTime) > 0.05f)
     {
         shownEngineTime = published;
         repaint();
+        changed = true;
     }
     if (dirty.exchange (false))
     {
         refresh();
         repaint();
+        changed = true;
     }
+    return changed;
 }
 
 void TimeBlock::setWithGesture (juce::RangedAudioParameter* p, float realValue)

@@ -30,7 +30,8 @@ public:
     std::function<void()> onInteraction;
 
     void finishPendingEdits();
-    void tick();
+    // One frame; true when it repainted.
+    bool tick();
     void refresh();
     void openEdit();
     void toggleTimeMode();

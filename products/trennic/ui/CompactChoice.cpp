@@ -24,6 +24,14 @@ int CompactChoice::shownSelection() const
     return juce::jlimit (0, juce::jmax (0, items.size() - 1), i);
 }
 
+void CompactChoice::setResting (bool resting)
+{
+    if (resting)
+        stopTimer();
+    else if (!isTimerRunning())
+        startTimer (66);
+}
+
 void CompactChoice::timerCallback()
 {
     const int i = getSelected ? getSelected() : 0;

@@ -28,6 +28,9 @@ public:
     void paint (juce::Graphics&) override;
     bool keyPressed (const juce::KeyPress&) override;
 
+    // Its 66 ms timer stops while the editor rests.
+    void setResting (bool resting);
+
 private:
     void timerCallback() override;
     int shownSelection() const;

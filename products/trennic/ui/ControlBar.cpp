@@ -300,6 +300,18 @@ void ControlBar::showPage (bool dynamics)
     repaint();
 }
 
+void ControlBar::setResting (bool resting)
+{
+    if (resting)
+        stopTimer();
+    else if (!isTimerRunning())
+        startTimer (66);
+    for (CompactChoice* choice :
+         { static_cast<CompactChoice*> (shapeSelector.get()), static_cast<CompactChoice*> (channelSelector.get()) })
+        if (choice != nullptr)
+            choice->setResting (resting);
+}
+
 void ControlBar::timerCallback()
 {
     if (band < 0)

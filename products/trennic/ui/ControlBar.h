@@ -73,6 +73,8 @@ public:
     bool isInteracting() const;
     void showPage (bool dynamics);
     void tick() { timerCallback(); } // one 66 ms step
+    // Its timers (its own and its selectors') stop while the editor rests.
+    void setResting (bool resting);
 
     int band = -1;
     bool isDynamicsPage() const noexcept { return dynamicsPage; }

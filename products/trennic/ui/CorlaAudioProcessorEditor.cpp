@@ -69,12 +69,20 @@ CorlaAudioProcessorEditor::CorlaAudioProcessorEditor (CorlaAudioProcessor& p)
     addChildComponent (updateNotice);
     updateNotice.refresh();
 
+    // Frames drive the reveal; the panels' own timers run while the frame
+    // clock is awake and pause while it rests.
     frames.isActive = [this] { return vantor4::ui::isShowingOnScreen (*this); };
+    frames.hasNews = [this] { return hasNews(); };
+    frames.onRestingChanged = [this] (bool resting) { setPanelsResting (resting); };
     frames.onFrame = [this] (float intervalMs)
     {
         frameClock += intervalMs * 0.001;
+        const bool revealing = reveal.state != vantor4::glass::Reveal::shown;
         advanceReveal (frameClock);
+        frames.frameMoved (revealing);
     };
+    analyser.onMotion = [this] { frames.noteMotion(); };
+    toolbar.onMotion = [this] { frames.noteMotion(); };
     frames.start();
 
     reveal.count = 3;
@@ -272,6 +280,32 @@ void CorlaAudioProcessorEditor::timerCallback()
     toolbar.refresh();
     updateNotice.refresh();
     applyDisplaySettings();
+}
+
+void CorlaAudioProcessorEditor::setPanelsResting (bool resting)
+{
+    if (resting)
+        stopTimer();
+    else if (!isTimerRunning())
+        startTimer (200);
+    graph.setResting (resting);
+    analyser.setResting (resting);
+    toolbar.setResting (resting);
+    controlBar.setResting (resting);
+}
+
+bool CorlaAudioProcessorEditor::hasNews()
+{
+    const auto tree = stateTree();
+    const bool parameters = parameterWatch.takeChange();
+    const bool shown = published.changed (
+        { processor.outputPeakDb.load(), processor.outputRmsDb.load(), (double)processor.soloBand.load(),
+          processor.engineSampleRate.load(), processor.getSampleRate(), processor.isSlotA() ? 1.0 : 0.0,
+          (double)processor.getPresetName().hashCode64(), (double)readIndexSetting (tree, display::curveRange, 3),
+          (double)readIndexSetting (tree, display::analyserRange, 1), (double)readIndexSetting (tree, display::tilt, 2),
+          (double)readIndexSetting (tree, display::speed, 1), (double)readIndexSetting (tree, display::resolution, 1),
+          readFlagSetting (tree, display::showBoth) ? 1.0 : 0.0, readFlagSetting (tree, display::freeze) ? 1.0 : 0.0 });
+    return parameters || shown || analyser.hasFramesWaiting();
 }
 
 void CorlaAudioProcessorEditor::visibilityChanged()

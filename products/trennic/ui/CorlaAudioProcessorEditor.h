@@ -9,11 +9,13 @@
 #include "products/trennic/ui/Toolbar.h"
 #include "products/trennic/ui/UpdateNotice.h"
 #include "shared/ui/editor/FramePacer.h"
+#include "shared/ui/editor/ParameterWatch.h"
 #include "shared/ui/editor/RendererPreference.h"
 #include "shared/ui/editor/Reveal.h"
 #include "shared/ui/editor/ShortcutList.h"
 #include "shared/ui/editor/ShortcutSheet.h"
 #include "shared/ui/editor/TooltipHost.h"
+#include "shared/ui/editor/ValueWatch.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -24,7 +26,9 @@ class CorlaAudioProcessor;
 // Trennic EQ's window: the toolbar across the top, the analyser with the response graph over the content
 // area, and the band's control plate floating over it. It keeps the selection, the listened band, the rates
 // and the display settings in step on a 200 ms timer, saves its size and the plate's placement in the state,
-// paints the content background from a cached image and plays a short staggered reveal when it opens.
+// paints the content background from a cached image and plays a short staggered reveal when it opens. Once
+// nothing moves its frame clock rests and the timers (its own and its panels') pause until a parameter, the
+// processor's state, the display settings or the analyser's input change, or input arrives.
 class CorlaAudioProcessorEditor : public juce::AudioProcessorEditor, private juce::Timer
 {
 public:
@@ -59,6 +63,10 @@ public:
 
 private:
     void timerCallback() override;
+    // Whether a parameter, a level, the processor's shown state, the display settings or the analyser's
+    // input changed since asked last.
+    bool hasNews();
+    void setPanelsResting (bool resting);
     void selectFirstActiveBand();
     void applyDisplaySettings();
     void placeControlBar();
@@ -96,7 +104,9 @@ private:
     float cachePixelScale = 0.0f, cacheRange = 0.0f;
     vantor4::glass::Reveal reveal;
     double lastFrameTime = -1.0;
-    double frameClock = 0.0;        // seconds of display frames delivered so far
+    double frameClock = 0.0; // seconds of display frames delivered so far
+    vantor4::ui::ParameterWatch parameterWatch{ juce::AudioProcessorEditor::processor };
+    vantor4::ui::ValueWatch published;
     vantor4::ui::FramePacer frames; // vertical blanks, with a watchdog where they stop
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CorlaAudioProcessorEditor)

@@ -52,8 +52,9 @@ void CorlaAudioProcessorEditor::toggleBypass()
 
 bool CorlaAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
 {
-    if (const auto decided = vantor4::ui::ShortcutDispatch::applySharedRules (key, shortcutSheet.get(),
-                                                                              [this] { showShortcutSheet(); }))
+    frames.wake();
+    if (const auto decided =
+            vantor4::ui::ShortcutDispatch::applySharedRules (key, shortcutSheet.get(), [this] { showShortcutSheet(); }))
         return *decided;
     if (graph.keyPressed (key))
         return true;

@@ -121,8 +121,6 @@ void CorlaAudioProcessorEditor::advanceReveal (double seconds)
     lastFrameTime = seconds;
     reveal.advance ((float)dt);
     applyReveal();
-    if (reveal.state == vantor4::glass::Reveal::shown)
-        frames.setResting (true); // frames only drive the reveal, so they rest once it has settled
 }
 
 void CorlaAudioProcessorEditor::applyReveal()

@@ -181,6 +181,14 @@ void EqCurve::timerCallback()
         repaint();
 }
 
+void EqCurve::setResting (bool resting)
+{
+    if (resting)
+        stopTimer();
+    else if (!isTimerRunning())
+        startTimer (16);
+}
+
 void EqCurve::cancelInteraction()
 {
     coalescer.flush();

@@ -79,6 +79,9 @@ public:
     // True when a repaint was needed.
     bool refreshFromParameters();
 
+    // Its 16 ms timer stops while the editor rests (a parameter change wakes the editor).
+    void setResting (bool resting);
+
     void drawGrid (juce::Graphics&, juce::Rectangle<float> area) const;
     void drawScaleLabels (juce::Graphics&, juce::Rectangle<float> area) const;
     void drawEmptyHint (juce::Graphics&, juce::Rectangle<float> area) const;

@@ -79,7 +79,17 @@ bool SpectrumAnalyzer::step()
     if (!model.tick (postFifo, preFifo, frozen))
         return false;
     repaint();
+    if (onMotion)
+        onMotion();
     return true;
+}
+
+void SpectrumAnalyzer::setResting (bool resting)
+{
+    if (resting)
+        stopTimer();
+    else if (!isTimerRunning())
+        startTimer (16);
 }
 
 void SpectrumAnalyzer::resized()

@@ -4,6 +4,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
+
 namespace corla::ui
 {
 // The live spectrum behind the graph: the chosen tap filled, the other as an outline on request, and a falling
@@ -30,6 +32,14 @@ public:
 
     // One timer step, callable directly; true when it repainted.
     bool step();
+
+    // While the editor rests its timer stops (nothing arrives to drain then);
+    // the editor wakes it when a FIFO has frames.
+    void setResting (bool resting);
+    bool hasFramesWaiting() const noexcept { return postFifo.available() > 0 || preFifo.available() > 0; }
+
+    // Called when a step repainted: the picture moves.
+    std::function<void()> onMotion;
 
     void paint (juce::Graphics&) override;
     void resized() override;

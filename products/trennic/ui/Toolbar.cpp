@@ -236,8 +236,20 @@ void Toolbar::paint (juce::Graphics& g)
 
 void Toolbar::stepMeter()
 {
-    if (meter.step (processor.outputPeakDb.load(), processor.outputRmsDb.load()) && !outWell.isEmpty())
+    if (!meter.step (processor.outputPeakDb.load(), processor.outputRmsDb.load()))
+        return;
+    if (!outWell.isEmpty())
         repaint (outWell.getIntersection (getLocalBounds()));
+    if (onMotion)
+        onMotion();
+}
+
+void Toolbar::setResting (bool resting)
+{
+    if (resting)
+        stopTimer();
+    else if (!isTimerRunning())
+        startTimer (33);
 }
 
 void Toolbar::updateTrimReadout()

@@ -53,6 +53,11 @@ public:
     const toolbar::MeterBallistics& getMeter() const noexcept { return meter; }
     void stepMeter(); // one 33 ms tick
 
+    // The meter's 33 ms timer stops while the editor rests.
+    void setResting (bool resting);
+    // Called when the meter moved.
+    std::function<void()> onMotion;
+
     juce::TextButton presetButton;
     juce::Slider trimSlider;
     juce::Label trimReadout;

@@ -155,6 +155,7 @@ VorrelAudioProcessorEditor::VorrelAudioProcessorEditor (VorrelAudioProcessor& p)
 
     pacer.minimumInterval = 0.0;
     pacer.isActive = [safe] { return safe != nullptr && safe->isShowing(); };
+    pacer.hasNews = [safe] { return safe != nullptr && safe->hasNews(); };
     pacer.onFrame = [safe] (float)
     {
         if (safe != nullptr)

@@ -13,10 +13,12 @@
 #include "shared/ui/GlassLookAndFeel.h"
 #include "shared/ui/ParameterValueEntry.h"
 #include "shared/ui/editor/FramePacer.h"
+#include "shared/ui/editor/ParameterWatch.h"
 #include "shared/ui/editor/RendererPreference.h"
 #include "shared/ui/editor/ShortcutList.h"
 #include "shared/ui/editor/ShortcutSheet.h"
 #include "shared/ui/editor/TooltipHost.h"
+#include "shared/ui/editor/ValueWatch.h"
 
 #include <array>
 #include <atomic>
@@ -49,6 +51,8 @@ public:
 
     // One display frame at time t (seconds): heat, peaks and the preset label.
     void onFrame (double t);
+    // Whether a parameter, a level, the saturation or the shown preset changed since asked last.
+    bool hasNews();
 
     void endInteractions();
     void closeValueEntries();
@@ -120,6 +124,8 @@ private:
     void applyStartingPointFromMenu (int index);
     void setIncal (float value);
 
+    vantor4::ui::ParameterWatch parameterWatch{ juce::AudioProcessorEditor::processor };
+    vantor4::ui::ValueWatch published;
     vantor4::ui::FramePacer pacer; // last: no frame can arrive during teardown
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VorrelAudioProcessorEditor)

@@ -43,11 +43,14 @@ void VorrelAudioProcessorEditor::onFrame (double t)
     const float target = juce::jlimit (0.0f, 1.0f, (std::log10 (std::max (ratio, 0.0001f)) + 2.6f) / 2.2f);
     const double tau = target > coal.heat ? 0.045 : 0.4;
     coal.heat += (target - coal.heat) * (float)std::min (dt / tau, 1.0);
+    // Still gliding toward its target, or a step shown: the frames keep coming.
+    bool moving = std::abs (target - coal.heat) > 0.5f / 20.0f;
     const int level = juce::jlimit (0, 20, (int)std::round (20.0f * coal.heat));
     if (level != coal.level)
     {
         coal.level = level;
         coal.repaint();
+        moving = true;
     }
 
     // Peaks: fast rise, slow fall; nothing new keeps the last target.
@@ -61,6 +64,9 @@ void VorrelAudioProcessorEditor::onFrame (double t)
     };
     follow (readout.inDisplayDb, inputPeakDb);
     follow (readout.outDisplayDb, outputPeakDb);
+    const auto settled = [] (float shown, float targetDb)
+    { return roundedTenths (shown) == roundedTenths (juce::jlimit (-100.0f, 12.0f, targetDb)); };
+    moving = moving || !settled (readout.inDisplayDb, inputPeakDb) || !settled (readout.outDisplayDb, outputPeakDb);
 
     const int inTenths = roundedTenths (readout.inDisplayDb);
     const int outTenths = roundedTenths (readout.outDisplayDb);
@@ -74,5 +80,16 @@ void VorrelAudioProcessorEditor::onFrame (double t)
         readout.powerOn = powerOn;
         readout.autoOn = autoOn;
         readout.repaint();
+        moving = true;
     }
+    pacer.frameMoved (moving);
+}
+
+bool VorrelAudioProcessorEditor::hasNews()
+{
+    const bool parameters = parameterWatch.takeChange();
+    const bool peaks = vorrelProcessor.inputPeakHold.load() >= 0.0f || vorrelProcessor.outputPeakHold.load() >= 0.0f;
+    const bool shown = published.changed ({ vorrelProcessor.saturationRatio.load (std::memory_order_relaxed),
+                                            (double)vorrelProcessor.shownPreset.restoreCount.load() });
+    return parameters || peaks || shown;
 }

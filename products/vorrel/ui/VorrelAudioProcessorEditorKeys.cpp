@@ -52,6 +52,7 @@ void VorrelAudioProcessorEditor::buildShortcuts()
 
 bool VorrelAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
 {
+    pacer.wake();
     using vantor4::ui::ShortcutDispatch;
     if (const auto decided = ShortcutDispatch::applySharedRules (key, shortcutSheet.get(), [this] { showShortcuts(); }))
         return *decided;

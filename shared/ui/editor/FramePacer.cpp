@@ -1,15 +1,32 @@
 #include "shared/ui/editor/FramePacer.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace vantor4::ui
 {
 FramePacer::FramePacer (juce::Component& ownerToPace) : owner (ownerToPace)
 {
     attachToVerticalBlank (true);
-    watchdog.isActive = [this] { return !isActive || isActive(); };
+    // Resting with news to ask for, the news comes first: asking whether the
+    // owner shows costs a round trip to the display server.
+    watchdog.isActive = [this] { return (resting && hasNews) || !isActive || isActive(); };
     watchdog.onFrame = [this] (float intervalMs)
     {
+        // A resting owner with news to ask for gets no frame until there is
+        // some; news that came while it was not showing waits for it to show.
+        if (resting && hasNews)
+        {
+            if (!newsWaiting && !hasNews())
+                return;
+            newsWaiting = isActive && !isActive();
+            if (newsWaiting)
+                return;
+            // News need not move anything on screen (a level under a meter's
+            // floor): then a couple of still frames rest the clock again.
+            wake();
+            stillFrames = std::max (0, framesBeforeRest - framesAfterNews);
+        }
         if (const auto frame = onFrame)
             frame (intervalMs);
     };
@@ -30,8 +47,26 @@ void FramePacer::start()
         watchdog.start();
 }
 
+void FramePacer::frameMoved (bool moved)
+{
+    moved = std::exchange (motionNoted, false) || moved;
+    stillFrames = moved ? 0 : std::min (stillFrames + 1, framesBeforeRest);
+    if (stillFrames >= framesBeforeRest)
+        setResting (true);
+    else if (moved && resting)
+        setResting (false); // a resting frame that moved something brings the full rate back
+}
+
+void FramePacer::wake()
+{
+    stillFrames = 0;
+    setResting (false);
+}
+
 void FramePacer::setResting (bool shouldRest)
 {
+    if (!shouldRest)
+        stillFrames = 0;
     if (shouldRest == resting)
         return;
     resting = shouldRest;
@@ -45,6 +80,8 @@ void FramePacer::setResting (bool shouldRest)
     attachToVerticalBlank (!resting);
     if (started)
         start();
+    if (const auto told = onRestingChanged)
+        told (resting);
 }
 
 void FramePacer::attachToVerticalBlank (bool attach)

@@ -12,12 +12,17 @@ namespace vantor4::ui
 // at most one per minimum interval, and a frame watchdog takes over at 30
 // frames a second when vertical blanks stop for a quarter second. Both call
 // onFrame with the time since the frame before in ms (at most 100; one
-// nominal 60 Hz interval for the first vertical-blank frame). An owner whose
-// frames have stopped moving anything lets the pacer rest: frames then come
-// only every restingInterval from the watchdog's timer, enough to notice that
-// something starts to move, and the pacer leaves the vertical blank so the
-// window's own clock can stop. Pointer input anywhere in the owner brings the
-// full rate back at once. Message thread.
+// nominal 60 Hz interval for the first vertical-blank frame).
+//
+// The owner says after each frame whether anything on screen moved
+// (frameMoved); after framesBeforeRest still frames in a row the pacer rests:
+// it leaves the vertical blank so the window's own clock can stop, and every
+// restingInterval the watchdog's timer asks hasNews whether something outside
+// the window changed (audio, a parameter, the processor's state). No frame is
+// delivered until it has, or until pointer input anywhere in the owner or
+// wake() brings the full rate back. An owner without hasNews gets a frame
+// every restingInterval instead, to notice by itself that something moves.
+// Message thread.
 class FramePacer
 {
 public:
@@ -30,8 +35,17 @@ public:
     // delivers nothing otherwise.
     std::function<bool()> isActive;
 
+    // Asked every restingInterval while resting: true wakes the full rate.
+    std::function<bool()> hasNews;
+
+    // Told when the pacer starts (true) or stops (false) resting, so that an
+    // owner pauses timers of its own with its frames.
+    std::function<void (bool resting)> onRestingChanged;
+
     double minimumInterval = 0.0125; // seconds between vertical-blank frames
-    double restingInterval = 0.1;    // seconds between frames while resting
+    double restingInterval = 0.1;    // seconds between frames (or hasNews checks) while resting
+    int framesBeforeRest = 30;       // still frames in a row before the pacer rests
+    int framesAfterNews = 3;         // still frames that rest it again after waking for news
 
     // Starts the watchdog's timer.
     void start();
@@ -39,7 +53,22 @@ public:
     // One vertical blank at a clock time in seconds (FrameWatchdog::clockSeconds).
     void verticalBlank (double nowSeconds);
 
-    // Rests, or returns to the full frame rate at once (for instance on input).
+    // One tick of the watchdog's timer at a clock time in seconds.
+    void tick (double nowSeconds) { watchdog.tick (nowSeconds); }
+
+    // The owner's account of the frame just delivered: whether anything on
+    // screen moved or has yet to (a held peak, a fade under way).
+    void frameMoved (bool moved);
+
+    // Something moved outside the frames (a component's own timer): the next
+    // frameMoved counts as moving.
+    void noteMotion() noexcept { motionNoted = true; }
+
+    // The full frame rate at once, for a while (input, a change the owner
+    // was told of).
+    void wake();
+
+    // Rests, or returns to the full frame rate at once.
     void setResting (bool shouldRest);
     bool isResting() const noexcept { return resting; }
 
@@ -49,14 +78,13 @@ private:
     struct InputWake : juce::MouseListener
     {
         explicit InputWake (FramePacer& p) : pacer (p) {}
-        void mouseEnter (const juce::MouseEvent&) override { pacer.setResting (false); }
-        void mouseMove (const juce::MouseEvent&) override { pacer.setResting (false); }
-        void mouseDown (const juce::MouseEvent&) override { pacer.setResting (false); }
-        void mouseDrag (const juce::MouseEvent&) override { pacer.setResting (false); }
-        void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override
-        {
-            pacer.setResting (false);
-        }
+        void mouseEnter (const juce::MouseEvent&) override { pacer.wake(); }
+        void mouseExit (const juce::MouseEvent&) override { pacer.wake(); }
+        void mouseMove (const juce::MouseEvent&) override { pacer.wake(); }
+        void mouseDown (const juce::MouseEvent&) override { pacer.wake(); }
+        void mouseDrag (const juce::MouseEvent&) override { pacer.wake(); }
+        void mouseUp (const juce::MouseEvent&) override { pacer.wake(); }
+        void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override { pacer.wake(); }
         FramePacer& pacer;
     };
 
@@ -65,7 +93,8 @@ private:
     bool listening = false;
     FrameWatchdog watchdog;
     double lastFrameSeconds = -1.0;
-    bool started = false, resting = false;
+    int stillFrames = 0;
+    bool started = false, resting = false, motionNoted = false, newsWaiting = false;
     juce::VBlankAttachment vblank; // last: no vertical blank can follow the pacer's teardown
 
     JUCE_DECLARE_NON_COPYABLE (FramePacer)

@@ -106,6 +106,13 @@ void PresetBar::showFactoryProgram (int index, int current)
         presetBox.showPresetName (processor.getProgramName (index), index + 1, true);
 }
 
+bool PresetBar::hasNews() const
+{
+    return slotA.getToggleState() == processor.usingB.load() ||
+           (lockFlag != nullptr && lockButton.getToggleState() != lockFlag->load()) ||
+           cellChangeCount() != lastSeenCellChange || processor.getCurrentProgram() != shownProgram;
+}
+
 void PresetBar::follow()
 {
     const bool usingB = processor.usingB.load();

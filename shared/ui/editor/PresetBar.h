@@ -50,6 +50,9 @@ public:
     // shown again, and a host program change selects its item.
     virtual void follow();
 
+    // Whether follow would change anything now (a resting editor asks).
+    bool hasNews() const;
+
 protected:
     // The box's choice (item id = program + 1): the program is applied and
     // the cell shows it.

@@ -6,12 +6,16 @@
 
 namespace talvane::hw
 {
-int filmStripFrame (double proportion, int lastFrame)
+int filmStripFrame (double proportion, int lastFrame, FrameRounding rounding)
 {
     const double scaled = (double)lastFrame * proportion;
     if (!std::isfinite (scaled))
         return 0;
-    return std::clamp ((int)std::round (scaled), 0, lastFrame); // std::round: halves away from zero
+    const double clamped = std::clamp (scaled, 0.0, (double)lastFrame);
+    // std::round takes halves away from zero; std::nearbyint in the default
+    // rounding mode takes them to the even neighbour.
+    const double rounded = rounding == FrameRounding::halfToEven ? std::nearbyint (clamped) : std::round (clamped);
+    return std::clamp ((int)rounded, 0, lastFrame);
 }
 
 double linearProportion (double value, double minimum, double maximum)

@@ -8,9 +8,17 @@
 
 namespace talvane::hw
 {
+// How a film strip's frame number rounds N * p: products differ on halves.
+enum class FrameRounding
+{
+    halfAwayFromZero,
+    halfToEven
+};
+
 // The frame of an N+1-frame film strip that shows proportion p of a range:
-// round(N * p), halves away from zero, clamped to 0..N.
-int filmStripFrame (double proportion, int lastFrame);
+// round(N * p) by the rounding (halves away from zero unless asked), clamped
+// to 0..N; 0 when N * p is not finite.
+int filmStripFrame (double proportion, int lastFrame, FrameRounding rounding = FrameRounding::halfAwayFromZero);
 
 // A slider's proportion along its range, ignoring any skew; 0 for an empty range.
 double linearProportion (double value, double minimum, double maximum);

@@ -30,9 +30,9 @@ void FilmStripKnob::endInteraction()
     }
 }
 
-int FilmStripKnob::frameFor (int lastFrame) const
+int FilmStripKnob::frameFor (int lastFrame, FrameRounding rounding) const
 {
-    return filmStripFrame (linearProportion (getValue(), getMinimum(), getMaximum()), lastFrame);
+    return filmStripFrame (linearProportion (getValue(), getMinimum(), getMaximum()), lastFrame, rounding);
 }
 
 void FilmStripKnob::mouseDown (const juce::MouseEvent& e)

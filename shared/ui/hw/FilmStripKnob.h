@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shared/ui/FeelSlider.h"
+#include "shared/ui/hw/FilmStripCache.h"
 
 #include <optional>
 
@@ -21,7 +22,7 @@ public:
     void endInteraction();
 
     // The frame (0..lastFrame) showing the value's linear position in the range.
-    int frameFor (int lastFrame) const;
+    int frameFor (int lastFrame, FrameRounding rounding = FrameRounding::halfAwayFromZero) const;
 
     bool isDragging() const noexcept { return dragging; }
 

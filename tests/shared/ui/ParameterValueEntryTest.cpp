@@ -330,3 +330,26 @@ TEST (ParameterValueEntry, SetEntryFeelFindsTheEntryOfAControl)
     ui::setEntryFeel (empty, feel);
     control.removeChildComponent (f.entry.get());
 }
+
+// A control's entry (itself or a direct child) loses its caption row and the
+// editor takes the full height; a control without an entry is left alone.
+TEST (ParameterValueEntry, HideCaptionGivesTheEditorTheFullHeight)
+{
+    EntryFixture f;
+    f.entry->setShowsCaption (true);
+    f.entry->setUiScale (1.0f);
+    juce::Component control;
+    control.addAndMakeVisible (*f.entry);
+
+    ui::hideCaption (control);
+    EXPECT_FALSE (f.entry->showCaption);
+    EXPECT_EQ (f.entry->getEditor().getBounds(), juce::Rectangle<int> (5, 3, 110, 38));
+
+    f.entry->setShowsCaption (true);
+    ui::hideCaption (*f.entry);
+    EXPECT_FALSE (f.entry->showCaption);
+
+    juce::Component empty;
+    ui::hideCaption (empty);
+    control.removeChildComponent (f.entry.get());
+}

@@ -2,6 +2,7 @@
 
 #include "shared/ui/FlatMeter.h"
 #include "shared/ui/SegmentSelector.h"
+#include "tests/support/RepaintCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -152,6 +153,38 @@ TEST (FlatMeter, PeakBallisticsHoldAndFall)
     for (int i = 0; i < 400; ++i)
         meter.advance();
     EXPECT_FLOAT_EQ (meter.holdDb, meter.displayPeakDb); // met the falling peak
+}
+
+TEST (FlatMeter, FedTheSameValueItRepaintsNothingOnceItHasSettled)
+{
+    glass::FlatMeter meter ("Out");
+    meter.setBounds (0, 0, 40, 200);
+    talvane::test::RepaintCounter counter (meter);
+
+    meter.peakDb = -12.0f;
+    meter.rmsDb = -18.0f;
+    int moving = 0;
+    for (int frame = 0; frame < 60; ++frame)
+        moving += meter.advance() ? 1 : 0;
+    EXPECT_GT (counter.repaints, 0); // the rise and the held peak
+    EXPECT_GT (moving, 0);
+
+    counter.repaints = 0;
+    for (int frame = 0; frame < 120; ++frame)
+        EXPECT_FALSE (meter.advance()) << frame;
+    EXPECT_EQ (counter.repaints, 0);
+
+    // The same tint again changes nothing on screen either.
+    meter.setAccent (juce::Colours::orange);
+    counter.repaints = 0;
+    meter.setAccent (juce::Colours::orange);
+    EXPECT_EQ (counter.repaints, 0);
+
+    // A new level moves it again, within the meter's own bounds.
+    meter.peakDb = -3.0f;
+    EXPECT_TRUE (meter.advance());
+    EXPECT_GT (counter.repaints, 0);
+    EXPECT_TRUE (meter.getLocalBounds().contains (counter.area));
 }
 
 TEST (FlatMeter, RmsBallistics)

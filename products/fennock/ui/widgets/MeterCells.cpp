@@ -191,4 +191,46 @@ void BusMeter::paint (juce::Graphics& g)
     const float hy = bottom - meterPosition (holdDb) * height;
     g.drawLine (L0, hy, L0 + std::max (0.0f, A), hy, 1.6f);
 }
+
+namespace
+{
+// A level moved on screen: a hundredth of a dB, the readout's resolution and finer.
+bool movedDb (float a, float b)
+{
+    return std::abs (a - b) > 0.01f;
+}
+} // namespace
+
+bool PhaseCell::showChanges()
+{
+    if (std::abs (value - paintedValue) <= 1.0e-3f && std::abs (trail - paintedTrail) <= 1.0e-3f)
+        return false;
+    paintedValue = value;
+    paintedTrail = trail;
+    repaint();
+    return true;
+}
+
+bool LevelCell::showChanges()
+{
+    if (!movedDb (levelDb, paintedLevel) && !movedDb (holdDb, paintedHold))
+        return false;
+    paintedLevel = levelDb;
+    paintedHold = holdDb;
+    repaint();
+    return true;
+}
+
+bool BusMeter::showChanges()
+{
+    const std::array<float, 4> now{ leftDb, rightDb, readoutDb, holdDb };
+    bool moved = false;
+    for (size_t i = 0; i < now.size(); ++i)
+        moved = moved || movedDb (now[i], painted[i]);
+    if (!moved)
+        return false;
+    painted = now;
+    repaint();
+    return true;
+}
 } // namespace fennock::widgets

@@ -24,14 +24,14 @@ void ModeSwitch::setMode (bool bus)
     repaint();
 }
 
-void ModeSwitch::animate()
+bool ModeSwitch::animate()
 {
     const float target = isBus ? 1.0f : 0.0f;
-    if (std::abs (position - target) > 0.003f)
-    {
-        position += (target - position) * 0.3f;
-        repaint();
-    }
+    if (std::abs (position - target) <= 0.003f)
+        return false;
+    position += (target - position) * 0.3f;
+    repaint();
+    return true;
 }
 
 bool ModeSwitch::acting() const

@@ -16,7 +16,8 @@ public:
     void setMode (bool bus);
     bool isBusMode() const noexcept { return isBus; }
     // One animation step of the thumb toward the mode.
-    void animate();
+    // One frame of the thumb's slide; true while it moves.
+    bool animate();
 
     std::function<void (bool isBus)> onChange;
     float position = 0.0f; // 0 CHANNEL, 1 BUS

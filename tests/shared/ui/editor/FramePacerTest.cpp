@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 using vantor4::ui::FramePacer;
@@ -71,4 +72,94 @@ TEST (FramePacer, RestingFramesComeAtTheRestingIntervalAndWakingRestoresTheRate)
     frames.clear();
     blanks (10);
     EXPECT_EQ (frames.size(), 5u);
+}
+
+namespace
+{
+// A pacer on a fake clock: display blanks every 10 ms and the watchdog's
+// timer every 10 ms, as fast as either can come.
+struct PacerOnAFakeClock
+{
+    juce::Component owner;
+    FramePacer pacer{ owner };
+    double now = 1.0;
+    int frames = 0;
+    bool moving = false, news = false;
+
+    PacerOnAFakeClock()
+    {
+        pacer.hasNews = [this] { return std::exchange (news, false); };
+        pacer.onFrame = [this] (float)
+        {
+            ++frames;
+            pacer.frameMoved (moving);
+        };
+        pacer.start();
+    }
+
+    // Frames delivered over a simulated stretch of time.
+    int run (double seconds)
+    {
+        frames = 0;
+        for (const double end = now + seconds; now < end;)
+        {
+            now += 0.01;
+            if (!pacer.isResting())
+                pacer.verticalBlank (now);
+            pacer.tick (now);
+        }
+        return frames;
+    }
+};
+} // namespace
+
+TEST (FramePacer, WithNothingMovingTheFrameClockStopsCallingBack)
+{
+    PacerOnAFakeClock clock;
+    // 100 Hz blanks give a frame every 20 ms; the 30th still frame in a row rests the pacer.
+    EXPECT_EQ (clock.run (1.0), 30);
+    EXPECT_TRUE (clock.pacer.isResting());
+    EXPECT_EQ (clock.run (1.0), 0);
+    EXPECT_EQ (clock.run (5.0), 0);
+}
+
+TEST (FramePacer, NewsOrAWakeBringsTheFullRateBackUntilThingsStopAgain)
+{
+    PacerOnAFakeClock clock;
+    clock.run (1.0);
+    ASSERT_TRUE (clock.pacer.isResting());
+
+    // News: a frame at once, then the full rate; news that moves nothing rests it after 3 still frames.
+    clock.news = true;
+    EXPECT_EQ (clock.run (2.0), 3);
+    EXPECT_TRUE (clock.pacer.isResting());
+    clock.news = true;
+    clock.moving = true;
+    EXPECT_NEAR (clock.run (1.0), 50, 1);
+    clock.moving = false;
+    EXPECT_EQ (clock.run (2.0), 30);
+
+    clock.pacer.wake();
+    EXPECT_EQ (clock.run (2.0), 30);
+
+    // Something that keeps moving keeps the clock going.
+    clock.moving = true;
+    clock.pacer.wake();
+    EXPECT_NEAR (clock.run (1.0), 50, 1); // 100 Hz blanks, a frame every 20 ms
+    EXPECT_FALSE (clock.pacer.isResting());
+    clock.moving = false;
+    EXPECT_EQ (clock.run (2.0), 30);
+    EXPECT_EQ (clock.run (1.0), 0);
+}
+
+TEST (FramePacer, WithoutNewsToAskARestingFrameThatMovesBringsTheFullRateBack)
+{
+    PacerOnAFakeClock clock;
+    clock.pacer.hasNews = nullptr; // frames keep coming at the resting interval to notice motion
+    clock.run (1.0);
+    ASSERT_TRUE (clock.pacer.isResting());
+
+    clock.moving = true;
+    clock.run (0.2);
+    EXPECT_FALSE (clock.pacer.isResting());
 }

@@ -45,7 +45,7 @@ int redOf (const juce::Image& image)
 }
 } // namespace
 
-TEST (FilmStripFrame, RoundsHalvesAwayFromZeroAndClamps)
+TEST (FilmStripFrame, RoundsHalvesAwayFromZeroOrToEvenAndClamps)
 {
     struct Case
     {
@@ -56,6 +56,15 @@ TEST (FilmStripFrame, RoundsHalvesAwayFromZeroAndClamps)
                            { -0.3, 20, 0 }, { 0.025, 20, 1 }, { 0.0249, 20, 0 }, { 1.0 / 3.0, 90, 30 } };
     for (const auto& c : cases)
         EXPECT_EQ (talvane::hw::filmStripFrame (c.proportion, c.last), c.frame) << c.proportion << " of " << c.last;
+
+    // The same rule with halves to the even neighbour: 0.5 and 2.5 go down, 1.5 up.
+    using talvane::hw::FrameRounding;
+    const Case evenCases[] = { { 1.0 / 120.0, 60, 0 }, { 3.0 / 120.0, 60, 2 }, { 5.0 / 120.0, 60, 2 },
+                               { 0.5, 90, 45 },        { 1.3, 60, 60 },        { -0.2, 90, 0 } };
+    for (const auto& c : evenCases)
+        EXPECT_EQ (talvane::hw::filmStripFrame (c.proportion, c.last, FrameRounding::halfToEven), c.frame)
+            << c.proportion << " of " << c.last;
+    EXPECT_EQ (talvane::hw::filmStripFrame (1.0 / 120.0, 60), 1); // away from zero by default
 
     EXPECT_DOUBLE_EQ (talvane::hw::linearProportion (50.0, 0.0, 100.0), 0.5);
     EXPECT_DOUBLE_EQ (talvane::hw::linearProportion (-3.0, -6.0, 6.0), 0.25);

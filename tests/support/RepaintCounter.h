@@ -1,0 +1,42 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace talvane::test
+{
+// Counts the repaints a visible component asks for, with no window needed:
+// each repaint() passes through the component's cached-image slot first.
+// Not for components that buffer themselves to an image.
+class RepaintCounter
+{
+public:
+    explicit RepaintCounter (juce::Component& c) : component (c)
+    {
+        component.setVisible (true);
+        component.setCachedComponentImage (new Counting (*this));
+    }
+
+    ~RepaintCounter() { component.setCachedComponentImage (nullptr); }
+
+    int repaints = 0;
+    juce::Rectangle<int> area; // union of the areas asked for
+
+private:
+    struct Counting : juce::CachedComponentImage
+    {
+        explicit Counting (RepaintCounter& o) : owner (o) {}
+        void paint (juce::Graphics&) override {}
+        bool invalidateAll() override { return invalidate (owner.component.getLocalBounds()); }
+        bool invalidate (const juce::Rectangle<int>& r) override
+        {
+            ++owner.repaints;
+            owner.area = owner.area.isEmpty() ? r : owner.area.getUnion (r);
+            return false; // nothing to pass on
+        }
+        void releaseResources() override {}
+        RepaintCounter& owner;
+    };
+
+    juce::Component& component;
+};
+} // namespace talvane::test
