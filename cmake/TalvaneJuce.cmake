@@ -107,3 +107,4 @@ endif()
 
 include("${CMAKE_CURRENT_LIST_DIR}/TalvaneJucePeerClock.cmake")
 include("${CMAKE_CURRENT_LIST_DIR}/TalvaneJucePluginThread.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/TalvaneJuceGifReader.cmake")

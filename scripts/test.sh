@@ -2,10 +2,34 @@
 # Installs what the tests need, builds everything with the tests and runs
 # them all on a virtual display with a window manager. Exits non-zero on any
 # failure.
+#
+# --sanitize: the same run on a build of its own (build-sanitize, with debug
+# information) where every target is compiled with AddressSanitizer and
+# UndefinedBehaviorSanitizer; the first report stops the test that made it.
+#
+# TALVANE_JOBS sets how many compilers and tests run at once (default: every
+# core).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+jobs=${TALVANE_JOBS:-$(nproc)}
+
 build="$root/build-tests"
-jobs=$(nproc)
+config=(-DCMAKE_BUILD_TYPE=Release)
+case "${1:-}" in
+    "") ;;
+    --sanitize)
+        build="$root/build-sanitize"
+        config=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DTALVANE_SANITIZE=ON)
+        # Also for the programs the build runs (artwork generators). The run
+        # looks for bad memory use and undefined behaviour, not for leaks.
+        export ASAN_OPTIONS=detect_leaks=0:halt_on_error=1
+        export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+        ;;
+    *)
+        echo "usage: $0 [--sanitize]" >&2
+        exit 2
+        ;;
+esac
 
 "$root/scripts/packages.sh" test
 
@@ -13,7 +37,7 @@ jobs=$(nproc)
 if [[ -f "$build/CMakeCache.txt" ]] && ! grep -q '^CMAKE_GENERATOR:INTERNAL=Ninja$' "$build/CMakeCache.txt"; then
     rm -rf "$build"
 fi
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTALVANE_BUILD_TESTS=ON
+cmake -S "$root" -B "$build" -G Ninja "${config[@]}" -DTALVANE_BUILD_TESTS=ON
 cmake --build "$build" -j"$jobs"
 
 cd "$build"

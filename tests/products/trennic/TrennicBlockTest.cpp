@@ -140,7 +140,7 @@ TEST (TrennicBlock, BypassCrossfadesWithoutAStep)
             tone.setSample (c, i, 0.2f * (float)std::sin (2.0 * M_PI * 500.0 * i / kRate));
 
     std::vector<float> out;
-    for (int start = 0; start < n; start += 256)
+    for (int start = 0; start + 256 <= n; start += 256)
     {
         if (start == 8192)
             setParam (p, Param::bypass, 1.0f);

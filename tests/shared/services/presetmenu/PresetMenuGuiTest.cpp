@@ -37,9 +37,10 @@ struct PresetEditor : juce::Component
     presets::PresetComboBox box;
 };
 
+// Takes the component off the desktop when it goes, unless the component went first.
 struct Window
 {
-    explicit Window (juce::Component& c) : component (c)
+    explicit Window (juce::Component& c) : component (&c)
     {
         c.addToDesktop (juce::ComponentPeer::windowHasTitleBar);
         c.setTopLeftPosition (120, 120);
@@ -48,8 +49,12 @@ struct Window
         c.toFront (true);
         pump (200);
     }
-    ~Window() { component.removeFromDesktop(); }
-    juce::Component& component;
+    ~Window()
+    {
+        if (component != nullptr)
+            component->removeFromDesktop();
+    }
+    juce::Component::SafePointer<juce::Component> component;
 };
 } // namespace
 
