@@ -51,7 +51,7 @@ public:
     // dynamics, so an in-place change glides across the next chunk.
     void update (int shape, double frequency, float gainDb, float q, int slope, bool mayInterpolate) noexcept;
 
-    // Filters a run of at most 32 samples in place, mixed with the dry input
+    // Filters a run of samples in place, mixed with the dry input
     // by a ramp from mixStart to mixEnd. A disabled slot does nothing.
     void process (float* samples, int count, float mixStart, float mixEnd) noexcept;
 
@@ -68,7 +68,7 @@ private:
     void design (SectionBank& bank, int shape, double frequency, float gainDb, float q, int slope) const noexcept;
     void processInterpolated (float* samples, int count, float mixStart, float mixEnd) noexcept;
     void flushStates (SectionBank& bank) noexcept;
-    static double run (SectionBank& bank, double x) noexcept;
+    static void run (SectionBank& bank, double* x, int count) noexcept;
 
     std::array<SectionBank, 2> banks;
     std::array<Coefficients, kMaxSections> interpolationStart{};
