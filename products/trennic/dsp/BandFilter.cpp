@@ -135,7 +135,92 @@ void runSection (Biquad& s, double* x, int count) noexcept
     s.s1 = s1;
     s.s2 = s2;
 }
+
+// Two sections over runs of their own, side by side: two independent chains the processor overlaps.
+void runSectionPair (Biquad& p, Biquad& q, double* x, double* y, int count) noexcept
+{
+    const bool pRests = p.b0 == 1.0 && p.b1 == p.a1 && p.b2 == p.a2 && p.s1 == 0.0 && p.s2 == 0.0;
+    const bool qRests = q.b0 == 1.0 && q.b1 == q.a1 && q.b2 == q.a2 && q.s1 == 0.0 && q.s2 == 0.0;
+    if (pRests || qRests)
+    {
+        runSection (p, x, count);
+        runSection (q, y, count);
+        return;
+    }
+    const double pb0 = p.b0, pb1 = p.b1, pb2 = p.b2, pa1 = p.a1, pa2 = p.a2;
+    const double qb0 = q.b0, qb1 = q.b1, qb2 = q.b2, qa1 = q.a1, qa2 = q.a2;
+    double ps1 = p.s1, ps2 = p.s2, qs1 = q.s1, qs2 = q.s2;
+    for (int i = 0; i < count; ++i)
+    {
+        const double u = x[i], v = y[i];
+        const double pu = pb0 * u + ps1;
+        const double qv = qb0 * v + qs1;
+        ps1 = pb1 * u - pa1 * pu + ps2;
+        qs1 = qb1 * v - qa1 * qv + qs2;
+        ps2 = pb2 * u - pa2 * pu;
+        qs2 = qb2 * v - qa2 * qv;
+        x[i] = pu;
+        y[i] = qv;
+    }
+    p.s1 = ps1;
+    p.s2 = ps2;
+    q.s1 = qs1;
+    q.s2 = qs2;
+}
 } // namespace
+
+bool BandFilter::isSteady() const noexcept
+{
+    return !disabled && !interpolating && crossfade >= 1.0f;
+}
+
+void BandFilter::processPair (BandFilter& first, BandFilter& second, float* x, float* y, int count, float mixStart,
+                              float mixEnd) noexcept
+{
+    auto& p = first.banks[(size_t)first.active];
+    auto& q = second.banks[(size_t)second.active];
+    if (!first.isSteady() || !second.isSteady() || p.count != q.count || count < 1)
+    {
+        first.process (x, count, mixStart, mixEnd);
+        second.process (y, count, mixStart, mixEnd);
+        return;
+    }
+
+    // The same arithmetic as process, for both channels at once.
+    const bool fullMix = mixStart >= 1.0f && mixEnd >= 1.0f;
+    double wetX[kRun], wetY[kRun];
+    for (int start = 0; start < count; start += kRun)
+    {
+        const int n = std::min (kRun, count - start);
+        float* pieceX = x + start;
+        float* pieceY = y + start;
+        for (int i = 0; i < n; ++i)
+        {
+            wetX[i] = pieceX[i];
+            wetY[i] = pieceY[i];
+        }
+        for (int k = 0; k < p.count; ++k)
+            runSectionPair (p.sections[(size_t)k], q.sections[(size_t)k], wetX, wetY, n);
+
+        for (int i = 0; i < n; ++i)
+        {
+            if (fullMix)
+            {
+                pieceX[i] = (float)wetX[i];
+                pieceY[i] = (float)wetY[i];
+            }
+            else
+            {
+                const float g = mixStart + (mixEnd - mixStart) * (float)(start + i + 1) / (float)count;
+                const double dx = pieceX[i], dy = pieceY[i];
+                pieceX[i] = (float)(dx + (double)g * (wetX[i] - dx));
+                pieceY[i] = (float)(dy + (double)g * (wetY[i] - dy));
+            }
+        }
+    }
+    first.flushStates (p);
+    second.flushStates (q);
+}
 
 void BandFilter::run (SectionBank& bank, double* x, int count) noexcept
 {

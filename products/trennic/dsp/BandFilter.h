@@ -55,6 +55,11 @@ public:
     // by a ramp from mixStart to mixEnd. A disabled slot does nothing.
     void process (float* samples, int count, float mixStart, float mixEnd) noexcept;
 
+    // Two channels' slots of one band over their own samples, side by side; the same output as two calls of
+    // process.
+    static void processPair (BandFilter& first, BandFilter& second, float* x, float* y, int count, float mixStart,
+                             float mixEnd) noexcept;
+
     bool isCrossfading() const noexcept { return crossfade < 1.0f; }
     bool isInterpolating() const noexcept { return interpolating; }
     const SectionBank& activeBank() const noexcept { return banks[(std::size_t)active]; }
@@ -65,6 +70,8 @@ private:
         double b0, b1, b2, a1, a2;
     };
 
+    // Enabled, with neither a crossfade nor an interpolation running.
+    bool isSteady() const noexcept;
     void design (SectionBank& bank, int shape, double frequency, float gainDb, float q, int slope) const noexcept;
     void processInterpolated (float* samples, int count, float mixStart, float mixEnd) noexcept;
     void flushStates (SectionBank& bank) noexcept;
