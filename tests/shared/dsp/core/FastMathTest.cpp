@@ -4,10 +4,10 @@
 
 #include <cmath>
 
+namespace fastmathtest
+{
 using namespace talvane::dsp;
 
-namespace
-{
 // Every value from `from` to `to` in `steps` equal steps of the exponent or the value.
 template <typename Check> void sweep (double from, double to, int steps, bool geometric, Check&& check)
 {
@@ -17,7 +17,6 @@ template <typename Check> void sweep (double from, double to, int steps, bool ge
         check ((float)(geometric ? from * std::pow (to / from, t) : from + (to - from) * t));
     }
 }
-} // namespace
 
 TEST (FastMath, LogarithmsAgreeWithTheLibrary)
 {
@@ -62,3 +61,4 @@ TEST (FastMath, TanhAgreesWithTheLibraryEverywhere)
     EXPECT_EQ (tanhFast (-3.0f), -tanhFast (3.0f));
     EXPECT_NEAR (tanhFast (1000.0f), 1.0f, 4.0e-7);
 }
+} // namespace fastmathtest
