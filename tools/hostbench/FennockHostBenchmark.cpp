@@ -1,11 +1,12 @@
 // Fennock as a host runs it at 48 kHz: a channel with TONE and COMP working,
 // and a bus with every module active.
 
-#include "tools/hostbench/HostedPlugin.h"
+#include "tools/hostbench/PeerBenchmark.h"
 
 namespace
 {
-constexpr double kRate = 48000.0;
+constexpr const char* kProduct = "Fennock Summing";
+constexpr double kRate = talvane::bench::kPeerRate;
 const char* const kModes[] = { "channel: tone 100, comp 50", "bus: every module" };
 
 // The instance becomes a bus the way a session restores one.
@@ -54,9 +55,9 @@ void fennockHosted (benchmark::State& state)
     }
 
     talvane::bench::timeNoiseBlocks (state, *plugin, kRate, blockSize, 0.5);
-    state.SetLabel (kModes[mode]);
+    state.SetLabel (talvane::bench::peerTableLabel (kProduct, blockSize, kModes[mode]));
     plugin->releaseResources();
 }
 } // namespace
 
-BENCHMARK (fennockHosted)->ArgsProduct ({ { 0, 1 }, { 64, 512 } })->ArgNames ({ "mode", "block" })->UseRealTime();
+BENCHMARK (fennockHosted)->ArgsProduct ({ { 0, 1 }, { 64, 256, 512 } })->ArgNames ({ "mode", "block" })->UseRealTime();

@@ -1,11 +1,17 @@
 // Gendle as a host runs it at 48 kHz: each character (and FET with every
-// ratio button in), then the external sidechain with its high-pass on.
+// ratio button in), then the external sidechain with its high-pass on;
+// beside the free compressors people use instead.
 
-#include "tools/hostbench/HostedPlugin.h"
+#include "tools/hostbench/PeerBenchmark.h"
 
 namespace
 {
-constexpr double kRate = 48000.0;
+constexpr const char* kProduct = "Gendle Compressor";
+constexpr double kRate = talvane::bench::kPeerRate;
+
+TALVANE_BENCH_PEER (kProduct, "ZamCompX2", "urn:zamaudio:ZamCompX2");
+TALVANE_BENCH_PEER (kProduct, "LSP Compressor Stereo", "http://lsp-plug.in/plugins/lv2/compressor_stereo");
+TALVANE_BENCH_PEER (kProduct, "Calf Compressor", "http://calf.sourceforge.net/plugins/Compressor");
 
 // Settings as the host sets them (normalised values).
 struct GendleSetting
@@ -51,12 +57,12 @@ void gendleHosted (benchmark::State& state)
     talvane::test::setParameter (*plugin, "FET Ratio", setting.fetRatio);
     talvane::test::setParameter (*plugin, "Input", 0.75f); // +12 dB into the detector
     talvane::bench::timeNoiseBlocks (state, *plugin, kRate, blockSize, 0.5, {}, channels);
-    state.SetLabel (setting.label);
+    state.SetLabel (talvane::bench::peerTableLabel (kProduct, blockSize, setting.label));
     plugin->releaseResources();
 }
 } // namespace
 
 BENCHMARK (gendleHosted)
-    ->ArgsProduct ({ { 0, 1, 2, 3, 4, 5 }, { 64, 512 } })
+    ->ArgsProduct ({ { 0, 1, 2, 3, 4, 5 }, { 64, 256, 512 } })
     ->ArgNames ({ "setting", "block" })
     ->UseRealTime();

@@ -1,11 +1,12 @@
 // Trennic as a host runs it at 48 kHz: each quality, with the six default
-// bands and with all 24 bands active, eight of them dynamic; the same with
-// its editor open, and the editor's graph and analyser painting.
+// bands and with all 24 bands active, eight of them dynamic, beside the free
+// equalisers people use instead; the same with its editor open, and the
+// editor's graph and analyser painting.
 
 #include "products/trennic/CorlaAudioProcessor.h"
 #include "products/trennic/TrennicParameters.h"
 #include "products/trennic/ui/CorlaAudioProcessorEditor.h"
-#include "tools/hostbench/HostedPlugin.h"
+#include "tools/hostbench/PeerBenchmark.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -14,8 +15,12 @@
 
 namespace
 {
-constexpr double kRate = 48000.0;
+constexpr const char* kProduct = "Trennic EQ";
+constexpr double kRate = talvane::bench::kPeerRate;
 const char* const kQualities[] = { "Zero Latency", "2x", "4x" };
+
+TALVANE_BENCH_PEER (kProduct, "Calf Equalizer 12 Band", "http://calf.sourceforge.net/plugins/Equalizer12Band");
+TALVANE_BENCH_PEER (kProduct, "x42 fil4", "http://gareus.org/oss/lv2/fil4#stereo");
 
 // Normalised host values: every band active at its own frequency and a
 // little gain, bands 1..8 dynamic with a threshold they cross.
@@ -52,13 +57,14 @@ void trennicHosted (benchmark::State& state)
     if (allBands)
         activateAllBands (*plugin);
     talvane::bench::timeNoiseBlocks (state, *plugin, kRate, blockSize, 0.5);
-    state.SetLabel (std::string (kQualities[quality]) + (allBands ? ", 24 bands (8 dynamic)" : ", 6 bands"));
+    state.SetLabel (talvane::bench::peerTableLabel (
+        kProduct, blockSize, std::string (kQualities[quality]) + (allBands ? ", 24 bands (8 dyn)" : ", 6 bands")));
     plugin->releaseResources();
 }
 } // namespace
 
 BENCHMARK (trennicHosted)
-    ->ArgsProduct ({ { 0, 1, 2 }, { 0, 1 }, { 64, 512 } })
+    ->ArgsProduct ({ { 0, 1, 2 }, { 0, 1 }, { 64, 256, 512 } })
     ->ArgNames ({ "quality", "all", "block" })
     ->UseRealTime();
 

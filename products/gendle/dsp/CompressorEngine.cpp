@@ -1,4 +1,5 @@
 #include "products/gendle/dsp/CompressorEngine.h"
+#include "shared/dsp/core/FastMath.h"
 #include "shared/dsp/core/SmallMath.h"
 
 #include <algorithm>
@@ -18,6 +19,17 @@ float levelDb (float magnitude) noexcept
 float gainOfDb (float db) noexcept
 {
     return db <= kFloorDb ? 0.0f : std::pow (10.0f, db / 20.0f);
+}
+
+// The same per sample, in the fast forms (within float rounding of the library's).
+float levelDbFast (float magnitude) noexcept
+{
+    return magnitude > 0.0f ? std::max (kFloorDb, talvane::dsp::decibelsFast (magnitude)) : kFloorDb;
+}
+
+float gainOfDbFast (float db) noexcept
+{
+    return db <= kFloorDb ? 0.0f : talvane::dsp::gainFromDecibelsFast (db);
 }
 
 using talvane::dsp::finiteOrZero;
@@ -71,21 +83,30 @@ void CompressorEngine::Detector::resetState() noexcept
     reductionMemoryDb = 0.0f;
 }
 
-void CompressorEngine::Detector::step (float x, float g) noexcept
+template <int Mode> void CompressorEngine::Detector::stepIn (float x, float g) noexcept
 {
-    if (mode == modeOpto)
+    if constexpr (Mode == modeOpto)
     {
         fastDb = towards (fastDb, x, x > fastDb ? attackCoeff : optoFastReleaseCoeff);
         slowDb = towards (slowDb, x, x > slowDb ? attackCoeff : optoSlowReleaseCoeff);
         levelDb = 0.55f * fastDb + 0.45f * slowDb;
         const float m = std::max (0.0f, -g);
         reductionMemoryDb = towards (reductionMemoryDb, m, m > reductionMemoryDb ? memoryRiseCoeff : memoryFallCoeff);
-        return;
     }
+    else
+    {
+        levelDb = towards (levelDb, x, x > levelDb ? attackCoeff : releaseCoeff);
+        const float b = g < -0.5f ? 1.0f : 0.0f;
+        activity = towards (activity, b, b > activity ? activityRiseCoeff : activityFallCoeff);
+    }
+}
 
-    levelDb = towards (levelDb, x, x > levelDb ? attackCoeff : releaseCoeff);
-    const float b = g < -0.5f ? 1.0f : 0.0f;
-    activity = towards (activity, b, b > activity ? activityRiseCoeff : activityFallCoeff);
+void CompressorEngine::Detector::step (float x, float g) noexcept
+{
+    if (mode == modeOpto)
+        stepIn<modeOpto> (x, g);
+    else
+        stepIn<modeClean> (x, g);
 }
 
 //==============================================================================
@@ -209,13 +230,62 @@ void CompressorEngine::processChunk (float* const* channels, int n, int m, const
     wet.setTargetValue (s.mix * 0.01f);
     bypassWet.setTargetValue (s.bypass ? 0.0f : 1.0f);
 
-    const float link = std::clamp (s.link * 0.01f, 0.0f, 1.0f);
-    const bool external = s.extSc && sidechain != nullptr && sidechainChannels > 0;
-    const gendle::dsp::StaticCurve curve{ s.mode, s.fetRatio, s.threshold, s.ratio, s.knee };
+    ChunkPlan plan;
+    plan.sidechain = sidechain;
+    plan.sidechainChannels = sidechainChannels;
+    plan.external = s.extSc && sidechain != nullptr && sidechainChannels > 0;
+    plan.filterOn = filterOn;
+    plan.fetAll = fetAll;
+    plan.optoOffset = optoOffset;
+    plan.link = std::clamp (s.link * 0.01f, 0.0f, 1.0f);
+    plan.curve = { s.mode, s.fetRatio, s.threshold, s.ratio, s.knee };
 
+    // One loop per mode and channel count.
+    const auto processSamplesIn = [&] (auto mode)
+    {
+        if (n == 2)
+            processSamples<decltype (mode)::value, 2> (channels, m, plan, s);
+        else
+            processSamples<decltype (mode)::value, 1> (channels, m, plan, s);
+    };
+
+    switch (s.mode)
+    {
+    case modeFet:
+        processSamplesIn (std::integral_constant<int, modeFet>{});
+        break;
+    case modeOpto:
+        processSamplesIn (std::integral_constant<int, modeOpto>{});
+        break;
+    case modeTube:
+        processSamplesIn (std::integral_constant<int, modeTube>{});
+        break;
+    case modeClean:
+        processSamplesIn (std::integral_constant<int, modeClean>{});
+        break;
+    default:
+        processSamplesIn (std::integral_constant<int, -1>{});
+        break;
+    }
+}
+
+template <int Mode, int n>
+void CompressorEngine::processSamples (float* const* channels, int m, const ChunkPlan& plan, const Settings& s) noexcept
+{
+    const auto tanhOf = [] (float x) { return talvane::dsp::tanhFast (x); };
+    // Local copies: the compiler keeps them (and what the curve derives from them) out of the loop.
+    const auto curve = plan.curve;
+    const float link = plan.link, optoOffset = plan.optoOffset, inputDb = s.input;
+    const bool external = plan.external, filterOn = plan.filterOn, fetAll = plan.fetAll, scListen = s.scListen;
     float inPeak = 0.0f, outPeak = 0.0f, reduction = 0.0f;
     double inSum = 0.0, outSum = 0.0;
     float level[2] = {}, listen[2] = {}, input[2] = {};
+    const float* dry[2] = { dryBuffer.getReadPointer (0), dryBuffer.getReadPointer (n > 1 ? 1 : 0) };
+    // The loop's state in locals, written back after it (the output stores could otherwise alias it).
+    auto det = detectors;
+    auto previous = previousGainDb;
+    float previousLinked = previousLinkedGainDb;
+    auto back = feedback;
 
     for (int j = 0; j < m; ++j)
     {
@@ -226,37 +296,37 @@ void CompressorEngine::processChunk (float* const* channels, int n, int m, const
 
         for (int c = 0; c < n; ++c)
         {
-            const float u = dryBuffer.getSample (c, j) * gi;
+            const float u = dry[c][j] * gi;
             input[c] = u;
             // Feedback modes detect from the previous processed sample; CLEAN feeds forward.
-            float source = external ? sidechain[std::min (c, sidechainChannels - 1)][j]
-                                    : (s.mode == modeClean ? u : feedback[(size_t)c]);
+            float source = external ? plan.sidechain[std::min (c, plan.sidechainChannels - 1)][j]
+                                    : (Mode == modeClean ? u : back[(size_t)c]);
             source = finiteOrZero (source);
             if (filterOn)
                 source = sidechainFilter.processSample (c, source);
             listen[c] = source;
-            level[c] = levelDb (std::abs (source)) + optoOffset;
+            level[c] = levelDbFast (std::abs (source)) + optoOffset;
         }
 
         const float linked = std::clamp (n == 2 ? std::max (level[0], level[1]) : level[0], -100.0f, 40.0f);
-        detectors[2].step (linked, previousLinkedGainDb);
-        const float h = curve.gainDb (detectors[2].levelDb);
-        previousLinkedGainDb = h;
+        det[2].stepIn<Mode> (linked, previousLinked);
+        const float h = curve.gainDbIn<Mode> (det[2].levelDb);
+        previousLinked = h;
 
         for (int c = 0; c < n; ++c)
         {
-            auto& detector = detectors[(size_t)c];
-            detector.step (std::clamp (level[c], -100.0f, 40.0f), previousGainDb[(size_t)c]);
-            const float p = curve.gainDb (detector.levelDb);
-            previousGainDb[(size_t)c] = p;
+            auto& detector = det[(size_t)c];
+            detector.stepIn<Mode> (std::clamp (level[c], -100.0f, 40.0f), previous[(size_t)c]);
+            const float p = curve.gainDbIn<Mode> (detector.levelDb);
+            previous[(size_t)c] = p;
 
             const float g = p + (h - p) * link;
             reduction = std::max (reduction, -g);
-            const float y = gendle::dsp::colour (gainOfDb (g) * input[c], s.mode, fetAll, s.input, -g);
-            feedback[(size_t)c] = y;
+            const float y = gendle::dsp::colourIn<Mode> (gainOfDbFast (g) * input[c], fetAll, inputDb, -g, tanhOf);
+            back[(size_t)c] = y;
 
-            const float d = dryBuffer.getSample (c, j);
-            const float r = s.scListen ? listen[c] : d + (go * y - d) * w;
+            const float d = dry[c][j];
+            const float r = scListen ? listen[c] : d + (go * y - d) * w;
             const float out = finiteOrZero (d + (r - d) * bw);
             channels[c][j] = out;
 
@@ -266,6 +336,11 @@ void CompressorEngine::processChunk (float* const* channels, int n, int m, const
             outSum += (double)out * out;
         }
     }
+
+    detectors = det;
+    previousGainDb = previous;
+    previousLinkedGainDb = previousLinked;
+    feedback = back;
 
     const double count = std::max (1.0, (double)n * m);
     chunk.inputPeakDb = levelDb (inPeak);

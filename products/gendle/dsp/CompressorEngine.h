@@ -79,6 +79,7 @@ public:
         // One sample: x is the level in dB (already clamped), g the curve's
         // output for this path at the previous sample.
         void step (float x, float g) noexcept;
+        template <int Mode> void stepIn (float x, float g) noexcept;
     };
 
     CompressorEngine();
@@ -98,8 +99,20 @@ private:
         float gainReductionDb = 0.0f;
     };
 
+    // What a chunk fixes for its samples.
+    struct ChunkPlan
+    {
+        const float* const* sidechain = nullptr;
+        int sidechainChannels = 0;
+        bool external = false, filterOn = false, fetAll = false;
+        float optoOffset = 0.0f, link = 1.0f;
+        gendle::dsp::StaticCurve curve;
+    };
+
     void processChunk (float* const* channels, int numChannels, int numSamples, const float* const* sidechain,
                        int sidechainChannels, bool silentInput, const Settings& s) noexcept;
+    template <int Mode, int NumChannels>
+    void processSamples (float* const* channels, int numSamples, const ChunkPlan& plan, const Settings& s) noexcept;
 
     double sampleRate = 44100.0;
     juce::AudioBuffer<float> dryBuffer;

@@ -46,21 +46,13 @@ float StaticCurve::gainDb (float levelDb) const noexcept
     switch (mode)
     {
     case modeFet:
-    {
-        static constexpr float ratios[] = { 4.0f, 8.0f, 12.0f, 20.0f, 16.0f };
-        const float r = fetRatio >= 0 && fetRatio <= fetRatioAll ? ratios[fetRatio] : 4.0f;
-        return softKneeGainDb (levelDb + 20.0f, r, fetRatio == fetRatioAll ? 10.0f : 3.0f);
-    }
+        return gainDbIn<modeFet> (levelDb);
     case modeOpto:
-    {
-        const float o = levelDb + 10.0f;
-        const float p = std::max (0.0f, o);
-        return softKneeGainDb (o, 2.0f + 3.0f * p / (p + 15.0f), 12.0f);
-    }
+        return gainDbIn<modeOpto> (levelDb);
     case modeTube:
-        return softKneeGainDb (levelDb - threshold, std::clamp (ratio, 1.5f, 10.0f), 10.0f);
+        return gainDbIn<modeTube> (levelDb);
     case modeClean:
-        return softKneeGainDb (levelDb - threshold, ratio, knee);
+        return gainDbIn<modeClean> (levelDb);
     default:
         return 0.0f;
     }
@@ -68,37 +60,18 @@ float StaticCurve::gainDb (float levelDb) const noexcept
 
 float colour (float y, int mode, bool fetAll, float inputDb, float reductionDb) noexcept
 {
-    float drive = 0.0f;
+    const auto tanhOf = [] (float x) { return std::tanh (x); };
     switch (mode)
     {
     case modeFet:
-        drive = (0.25f + 0.02f * std::max (0.0f, inputDb) + 0.015f * reductionDb) * (fetAll ? 2.5f : 1.0f);
-        break;
+        return colourIn<modeFet> (y, fetAll, inputDb, reductionDb, tanhOf);
     case modeOpto:
-        drive = 0.12f + 0.008f * reductionDb;
-        break;
+        return colourIn<modeOpto> (y, fetAll, inputDb, reductionDb, tanhOf);
     case modeTube:
-        drive = 0.2f + 0.012f * reductionDb;
-        break;
+        return colourIn<modeTube> (y, fetAll, inputDb, reductionDb, tanhOf);
     default:
         return y;
     }
-
-    const float v = std::min (3.0f, drive);
-    if (v <= 0.0f)
-        return y;
-
-    const float z = std::clamp (y, -8.0f, 8.0f);
-    if (mode == modeFet)
-    {
-        // The squared term bends the curve asymmetrically, more with more drive.
-        const float k = std::max (0.05f, 0.5f * v);
-        return std::tanh (k * (z + 0.08f * v * z * z)) / k;
-    }
-
-    // A biased curve with its offset at silence removed.
-    const float k = std::max (0.05f, (mode == modeOpto ? 0.3f : 0.45f) * v);
-    return (std::tanh (k * (z + 0.15f)) - std::tanh (0.15f * k)) / k;
 }
 
 float autoMakeupDb (int mode, bool autoGain, float threshold, float ratio, bool legacyState) noexcept

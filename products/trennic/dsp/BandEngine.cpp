@@ -282,8 +282,13 @@ void BandEngine::runLeftRight (float* const* main, int numChannels, int offset, 
         const auto& s = states[(size_t)b];
         if (!s.active || (numChannels == 2 && (s.placement == mid || s.placement == side)))
             continue;
-        for (int j = 0; j < numChannels; ++j)
-            filters[(size_t)b][(size_t)j].process (main[j] + offset, count, s.mixStart, s.mixEnd);
+        auto& slots = filters[(size_t)b];
+        if (numChannels == 2)
+            BandFilter::processPair (slots[0], slots[1], main[0] + offset, main[1] + offset, count, s.mixStart,
+                                     s.mixEnd);
+        else
+            for (int j = 0; j < numChannels; ++j)
+                slots[(size_t)j].process (main[j] + offset, count, s.mixStart, s.mixEnd);
     }
 }
 } // namespace corla::dsp

@@ -51,9 +51,14 @@ public:
     // dynamics, so an in-place change glides across the next chunk.
     void update (int shape, double frequency, float gainDb, float q, int slope, bool mayInterpolate) noexcept;
 
-    // Filters a run of at most 32 samples in place, mixed with the dry input
+    // Filters a run of samples in place, mixed with the dry input
     // by a ramp from mixStart to mixEnd. A disabled slot does nothing.
     void process (float* samples, int count, float mixStart, float mixEnd) noexcept;
+
+    // Two channels' slots of one band over their own samples, side by side; the same output as two calls of
+    // process.
+    static void processPair (BandFilter& first, BandFilter& second, float* x, float* y, int count, float mixStart,
+                             float mixEnd) noexcept;
 
     bool isCrossfading() const noexcept { return crossfade < 1.0f; }
     bool isInterpolating() const noexcept { return interpolating; }
@@ -65,10 +70,12 @@ private:
         double b0, b1, b2, a1, a2;
     };
 
+    // Enabled, with neither a crossfade nor an interpolation running.
+    bool isSteady() const noexcept;
     void design (SectionBank& bank, int shape, double frequency, float gainDb, float q, int slope) const noexcept;
     void processInterpolated (float* samples, int count, float mixStart, float mixEnd) noexcept;
     void flushStates (SectionBank& bank) noexcept;
-    static double run (SectionBank& bank, double x) noexcept;
+    static void run (SectionBank& bank, double* x, int count) noexcept;
 
     std::array<SectionBank, 2> banks;
     std::array<Coefficients, kMaxSections> interpolationStart{};

@@ -271,9 +271,9 @@ TEST_P (TarrowReference, StaysWithin90DbOfThePlainEngine)
 }
 
 INSTANTIATE_TEST_SUITE_P (EveryScenario, TarrowReference, ::testing::Range (0, (int)std::size (kScenarios)),
-                          [] (const ::testing::TestParamInfo<int>& info)
+                          [] (const ::testing::TestParamInfo<int>& param)
                           {
-                              std::string name = kScenarios[info.param].name;
+                              std::string name = kScenarios[param.param].name;
                               for (auto& c : name)
                                   if (!std::isalnum ((unsigned char)c))
                                       c = '_';

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "tests/products/brisund/reference/ReferenceEngineParams.h"
+
+#include <juce_dsp/juce_dsp.h>
+
+#include <array>
+#include <memory>
+#include <vector>
+
+namespace brisundref
+{
+// The engine's saturation and output steps: the input drive (into each band's
+// detector, or onto each band's audio before its compressor, optionally
+// oversampled and level-compensated), the output drive with its automatic
+// gain, and the dry/wet mix with the output trim.
+class DriveStage
+{
+public:
+    // What the input drive does for one chunk, worked out once before the bands.
+    struct Chunk
+    {
+        float drive = 0.0f;         // w, the ramped input drive
+        float detectorDrive = 0.0f; // u handed to every band's detector
+        bool audibleActive = false; // the band audio is saturated
+        int oversampling = 0;       // 0 base rate, 1 2x, 2 4x (only while audible)
+        int dspVersion = 2;
+    };
+
+    DriveStage();
+    ~DriveStage();
+
+    // Builds both oversamplers of every band, sizes the curves, sets the ramps' lengths.
+    void prepare (double sampleRate, int maxBlockSize);
+
+    // Clears oversamplers, DC blockers, the output low-pass and the automatic gain.
+    void reset();
+
+    // The oversamplers' latencies in samples, rounded, read at prepare.
+    int getLatency2x() const noexcept { return latency2x; }
+    int getLatency4x() const noexcept { return latency4x; }
+
+    // Steps the input-drive ramps for a chunk of n samples.
+    Chunk beginChunk (const EngineParams& p, int n) noexcept;
+
+    // Saturates one band's audio in place when the chunk's audible path is active.
+    void applyInputDrive (int band, float* const* channels, int numChannels, int n, const Chunk& chunk) noexcept;
+
+    // Adds low-passed saturation products to the summed bands, level-matched.
+    // Returns true when a non-finite result had to be written as 0.
+    bool applyOutputDrive (float* const* channels, int numChannels, int n, float outputDrive) noexcept;
+
+    // out = ((1 - min(mix, 1)) * dry + mix * wet) * trim, non-finite results as 0.
+    // Returns true when a non-finite result had to be written as 0.
+    bool applyMixAndTrim (float* const* wet, const float* const* dry, int numChannels, int n, float mix,
+                          float trimDb) noexcept;
+
+private:
+    using Oversampler = juce::dsp::Oversampling<float>;
+
+    double sampleRate = 44100.0;
+    juce::SmoothedValue<float> inputDriveRamp, audibleRamp, compensationRamp, outputDriveRamp, mixRamp, trimRamp;
+    std::vector<float> audibleCurve, compensationCurve;
+    juce::AudioBuffer<float> predrive;
+
+    std::array<std::unique_ptr<Oversampler>, numBands> oversampler2x, oversampler4x;
+    int latency2x = 0, latency4x = 0;
+
+    float dcX[numBands][2] = {}, dcY[numBands][2] = {};
+    float dcPole = 0.995f;
+    float outputLowpass[2] = {};
+    float outputCompensation = 1.0f;
+
+    // Per chunk, from beginChunk.
+    float shapeGain = 1.0f, shapeNorm = 1.0f, shapeBlend = 1.0f;
+};
+} // namespace brisundref

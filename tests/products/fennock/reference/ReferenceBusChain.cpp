@@ -1,0 +1,136 @@
+#include "tests/products/fennock/reference/ReferenceBusChain.h"
+
+#include "shared/dsp/core/SmallMath.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace fennockref
+{
+using talvane::dsp::stepToward;
+
+BusChain::BusChain()
+{
+    tone.configure (kBusRow);
+    prepare (48000.0, 2, 16);
+}
+
+void BusChain::prepare (double sampleRate, int channels, int maxBlock)
+{
+    channelCount = std::clamp (channels, 1, 2);
+    tone.prepare (sampleRate, channelCount);
+    tone.configure (kBusRow);
+    eq.prepare (sampleRate);
+    push.prepare (sampleRate);
+    width.prepare (sampleRate);
+    space.prepare (sampleRate, channelCount);
+
+    const size_t size = (size_t)std::max (maxBlock, 16);
+    for (auto& buffer : dry)
+        buffer.assign (size, 0.0f);
+
+    rampStep = (float)(1.0 / (0.02 * sampleRate));
+    mixStep = (float)(1.0 / (0.015 * sampleRate));
+    driveRamp = widthRamp = spaceRamp = mixRamp = outputRamp = -1.0f;
+
+    correlationState = 1.0f;
+    correlationCoef = (float)(1.0 - std::exp (-1.0 / (0.3 * sampleRate / 512.0)));
+    inputPeakValue = 0.0f;
+    lastSpaceSeed = 0; // a non-zero seed becomes factors again on the next block
+}
+
+void BusChain::setSpaceSeed (std::uint64_t seed) noexcept
+{
+    if (seed == lastSpaceSeed)
+        return;
+    space.setFactors (OvertoneSpace::factorsForSeed (seed));
+    lastSpaceSeed = seed;
+}
+
+void BusChain::process (float* const* channels, int numChannels, int m) noexcept
+{
+    const float driveTarget = std::clamp (settings.allsat, 0.0f, 2.0f) * 0.6f;
+    const float widthTarget = std::clamp (settings.width, 0.0f, 1.0f);
+    const float spaceTarget = std::clamp (settings.space, 0.0f, 1.0f);
+    const float mixTarget = std::clamp (settings.mix, 0.0f, 1.0f);
+    const float outputTarget = std::pow (10.0f, std::clamp (settings.outDb, -12.0f, 12.0f) / 20.0f);
+    if (driveRamp < 0.0f)
+    {
+        driveRamp = driveTarget;
+        widthRamp = widthTarget;
+        spaceRamp = spaceTarget;
+        mixRamp = mixTarget;
+        outputRamp = outputTarget;
+    }
+
+    const int c = (numChannels >= 2 && channelCount == 2) ? 2 : 1;
+    m = std::min (m, (int)dry[0].size());
+
+    eq.beginSubBlock (settings.eqDb, m);
+    push.beginSubBlock (std::clamp (settings.push, 0.0f, 1.0f), settings.flood, m);
+
+    // Input: out-of-range samples become 0 in the buffer too; the dry copy feeds MIX.
+    float peak = 0.0f;
+    for (int k = 0; k < c; ++k)
+    {
+        float* x = channels[k];
+        for (int i = 0; i < m; ++i)
+        {
+            if (!(x[i] > -1000000.0f && x[i] < 1000000.0f))
+                x[i] = 0.0f;
+            dry[(size_t)k][(size_t)i] = x[i];
+            peak = std::max (peak, std::abs (x[i]));
+        }
+    }
+    inputPeakValue = peak;
+
+    // Saturation and EQ.
+    const bool eqActive = eq.isActive();
+    for (int i = 0; i < m; ++i)
+    {
+        driveRamp = stepToward (driveRamp, driveTarget, rampStep);
+        for (int k = 0; k < c; ++k)
+        {
+            float y = channels[k][i];
+            y = y + tone.process (k, y, driveRamp);
+            if (eqActive)
+                y = eq.process (k, y);
+            channels[k][i] = y;
+        }
+    }
+
+    push.process (channels[0], c > 1 ? channels[1] : nullptr, m);
+
+    double sumLL = 0.0, sumRR = 0.0, sumLR = 0.0;
+    for (int i = 0; i < m; ++i)
+    {
+        widthRamp = stepToward (widthRamp, widthTarget, rampStep);
+        spaceRamp = stepToward (spaceRamp, spaceTarget, rampStep);
+        mixRamp = stepToward (mixRamp, mixTarget, mixStep);
+        outputRamp = stepToward (outputRamp, outputTarget, rampStep);
+
+        if (c == 2)
+            width.process (channels[0][i], channels[1][i], widthRamp);
+
+        for (int k = 0; k < c; ++k)
+        {
+            float y = space.process (k, channels[k][i], spaceRamp);
+            const float d = dry[(size_t)k][(size_t)i];
+            if (mixRamp != 1.0f) // at full mix the wet signal stands as it is, not rebuilt from the dry
+                y = d + (y - d) * mixRamp;
+            y *= outputRamp;
+            channels[k][i] = y;
+        }
+
+        const double l = channels[0][i];
+        const double r = c > 1 ? (double)channels[1][i] : l;
+        sumLL += l * l;
+        sumRR += r * r;
+        sumLR += l * r;
+    }
+
+    const double root = std::sqrt (sumLL * sumRR);
+    const float r = root > 1.0e-12 ? (float)(sumLR / root) : 1.0f;
+    correlationState += (r - correlationState) * (1.0f - std::pow (1.0f - correlationCoef, (float)m / 512.0f));
+}
+} // namespace fennockref

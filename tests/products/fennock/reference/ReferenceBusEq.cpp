@@ -1,0 +1,76 @@
+#include "tests/products/fennock/reference/ReferenceBusEq.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace fennockref
+{
+void BusEq::prepare (double newSampleRate) noexcept
+{
+    sampleRate = newSampleRate;
+    state.fill (0.0f);
+    for (auto& channel : filters)
+        for (auto& section : channel)
+            section.clearState();
+    c512 = (float)(1.0 - std::exp (-1.0 / (0.03 * sampleRate / 512.0)));
+    dirty = true;
+    active = false;
+}
+
+double BusEq::airShelfHz (double rate) noexcept
+{
+    return std::min (22000.0, 0.45 * rate);
+}
+
+void BusEq::beginSubBlock (const std::array<float, numBands>& targetDb, int m) noexcept
+{
+    // The same 30 ms time constant whatever the sub-block's length.
+    const float a = 1.0f - std::pow (1.0f - c512, (float)m / 512.0f);
+
+    active = false;
+    for (size_t band = 0; band < state.size(); ++band)
+    {
+        float target = std::clamp (targetDb[band], -6.0f, 6.0f);
+        if (std::abs (target) < 0.01f)
+            target = 0.0f;
+
+        const float before = state[band];
+        state[band] += (target - state[band]) * a;
+        if (std::abs (state[band] - target) < 0.005f)
+            state[band] = target;
+        if (state[band] != before)
+            dirty = true;
+        if (state[band] != 0.0f)
+            active = true;
+    }
+
+    if (dirty)
+        design();
+}
+
+void BusEq::design() noexcept
+{
+    using namespace talvane::dsp;
+    std::array<Biquad, numBands> designs;
+
+    const float low = state[0], lowMid = state[1], highMid = state[2], air = state[3];
+    designShelf (designs[0], sampleRate, 45.0f, low, true);
+    if (lowMid != 0.0f)
+        designPeak (designs[1], sampleRate, 550.0, 0.55 * (0.55 + 0.45 * std::abs (lowMid) / 6.0), lowMid);
+    if (highMid != 0.0f)
+        designPeak (designs[2], sampleRate, 3000.0, 0.6 * (0.55 + 0.45 * std::abs (highMid) / 6.0), highMid);
+    designShelf (designs[3], sampleRate, (float)airShelfHz (sampleRate), air, false);
+
+    for (auto& channel : filters)
+        for (size_t band = 0; band < designs.size(); ++band)
+        {
+            auto& section = channel[band];
+            section.b0 = designs[band].b0;
+            section.b1 = designs[band].b1;
+            section.b2 = designs[band].b2;
+            section.a1 = designs[band].a1;
+            section.a2 = designs[band].a2;
+        }
+    dirty = false;
+}
+} // namespace fennockref

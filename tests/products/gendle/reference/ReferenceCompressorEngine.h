@@ -1,0 +1,120 @@
+#pragma once
+
+// The compressor engine as it stood before its block rewrite, one sample at a
+// time: the reference the engine in products/gendle/dsp is held to
+// (GendleReferenceTest).
+
+#include "tests/products/gendle/reference/ReferenceCompressorLaws.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_dsp/juce_dsp.h>
+
+#include <array>
+#include <atomic>
+
+namespace gendleref
+{
+// The Gendle Compressor's signal path for one or two channels: four character
+// modes (detector topology, static curve, timing law, colour), input and
+// output gain, external sidechain with a high-pass, stereo link, auto make-up,
+// parallel mix, sidechain listen and a click-free bypass. Processes in place
+// and publishes five meter values per block.
+//
+// Threads: prepare and process on the audio side, never at once; the meters
+// are the only state another thread reads.
+class CompressorEngine
+{
+public:
+    struct Settings
+    {
+        int mode = modeClean;
+        int fetRatio = fetRatio4;
+        float input = 0.0f;
+        float threshold = -18.0f;
+        float ratio = 4.0f;
+        float peakReduction = 40.0f;
+        float attack = 35.0f;
+        float release = 50.0f;
+        bool autoRelease = false;
+        float knee = 6.0f;
+        float mix = 100.0f;
+        float output = 0.0f;
+        bool autoGain = false;
+        float scHpf = 20.0f;
+        bool extSc = false;
+        bool scListen = false;
+        float link = 100.0f;
+        bool bypass = false;
+        bool legacyState = false;
+    };
+
+    // Written once at the end of every process call, relaxed.
+    struct Meters
+    {
+        std::atomic<float> inputPeakDb{ -100.0f };
+        std::atomic<float> inputRmsDb{ -100.0f };
+        std::atomic<float> outputPeakDb{ -100.0f };
+        std::atomic<float> outputRmsDb{ -100.0f };
+        std::atomic<float> gainReductionDb{ 0.0f };
+    };
+
+    struct DetectorTiming
+    {
+        int mode = modeClean;
+        float attackSeconds = 0.0f;
+        float releaseSeconds = 0.0f;
+        bool autoRelease = false;
+    };
+
+    // One detection path: left, right or the linked pair.
+    struct Detector
+    {
+        double sampleRate = 44100.0;
+        int mode = modeClean;
+        float levelDb = -100.0f;
+        float fastDb = -100.0f, slowDb = -100.0f; // OPTO's two release stages
+        float activity = 0.0f;                    // share of time reducing by more than 0.5 dB
+        float reductionMemoryDb = 0.0f;           // OPTO: how hard the cell has worked lately
+        float attackCoeff = 0.0f, releaseCoeff = 0.0f;
+        float optoFastReleaseCoeff = 0.0f, optoSlowReleaseCoeff = 0.0f;
+        float activityRiseCoeff = 0.0f, activityFallCoeff = 0.0f;
+        float memoryRiseCoeff = 0.0f, memoryFallCoeff = 0.0f;
+
+        void setTiming (const DetectorTiming& timing) noexcept;
+        void resetState() noexcept;
+        // One sample: x is the level in dB (already clamped), g the curve's
+        // output for this path at the previous sample.
+        void step (float x, float g) noexcept;
+    };
+
+    CompressorEngine();
+
+    void prepare (double sampleRate, int maximumBlockSize);
+    void reset() noexcept;
+    void process (juce::AudioBuffer<float>& main, const juce::AudioBuffer<float>* sidechain,
+                  const Settings& settings) noexcept;
+
+    Meters meters;
+
+private:
+    struct ChunkMeters
+    {
+        float inputPeakDb = -100.0f, inputRmsDb = -100.0f;
+        float outputPeakDb = -100.0f, outputRmsDb = -100.0f;
+        float gainReductionDb = 0.0f;
+    };
+
+    void processChunk (float* const* channels, int numChannels, int numSamples, const float* const* sidechain,
+                       int sidechainChannels, bool silentInput, const Settings& s) noexcept;
+
+    double sampleRate = 44100.0;
+    juce::AudioBuffer<float> dryBuffer;
+    std::array<Detector, 3> detectors;
+    std::array<float, 2> previousGainDb{};
+    float previousLinkedGainDb = 0.0f;
+    std::array<float, 2> feedback{};
+    juce::dsp::StateVariableTPTFilter<float> sidechainFilter;
+    juce::LinearSmoothedValue<float> inputGain, outputGain, wet, bypassWet;
+    ChunkMeters chunk;
+};
+} // namespace gendleref

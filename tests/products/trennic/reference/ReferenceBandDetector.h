@@ -1,0 +1,44 @@
+#pragma once
+
+#include "tests/products/trennic/reference/ReferenceBandFilter.h"
+
+namespace trennicref
+{
+// The level detector of one dynamic band: a section that picks the band's
+// region (low pass for a low shelf, high pass for a high shelf, band pass
+// for a bell) and an attack/release envelope follower.
+class BandDetector
+{
+public:
+    // The engine rate; zero history, times 10/120 ms, section to be redesigned.
+    void prepare (double rate) noexcept;
+
+    // Zeroes the section states and the envelope; design and times stay.
+    void reset() noexcept;
+
+    // Recomputes the follower coefficients when either time changed.
+    void setTimes (float attackMs, float releaseMs) noexcept;
+
+    // Redesigns the section when the shape, frequency or Q changed.
+    void setRegion (int shape, float frequency, float q) noexcept;
+
+    // Runs a chunk through the section and the follower; the envelope's level
+    // in dB afterwards (−120 for silence).
+    float measure (const float* input, int count) noexcept;
+
+private:
+    Biquad section;
+    double envelope = 0.0;
+    double attackCoefficient = 0.0, releaseCoefficient = 0.0;
+    double rate = 44100.0;
+    bool designed = false;
+    int designedShape = 0;
+    double designedFrequency = 0.0;
+    float designedQ = 0.0f;
+    float attackMs = -1.0f, releaseMs = -1.0f;
+};
+
+// The detector's level law: above the threshold the gain moves by half the
+// overshoot toward the range (a negative range cuts), capped at the range.
+float dynamicTargetDb (float levelDb, float thresholdDb, float rangeDb) noexcept;
+} // namespace trennicref

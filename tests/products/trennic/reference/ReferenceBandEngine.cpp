@@ -1,0 +1,289 @@
+#include "tests/products/trennic/reference/ReferenceBandEngine.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace trennicref
+{
+namespace
+{
+// The detector's gain smoothing: a time constant of one chunk (1 − 1/e).
+constexpr float kDynamicSmoothing = 0.63212055f;
+
+// Moves value toward target by coefficient, landing on it once within epsilon.
+float glide (float value, float target, float coefficient, float epsilon) noexcept
+{
+    value += (target - value) * coefficient;
+    return std::abs (target - value) < epsilon ? target : value;
+}
+} // namespace
+
+BandEngine::BandEngine() noexcept
+{
+    for (auto& g : publishedDynamicGain)
+        g.store (0.0f, std::memory_order_relaxed);
+    prepare (44100.0, 2);
+}
+
+void BandEngine::prepare (double newRate, int numChannels) noexcept
+{
+    rate = newRate > 0.0 ? newRate : 44100.0;
+    channels = std::clamp (numChannels, 1, 2);
+    c20 = (float)(1.0 - std::exp (-(double)chunkSize / (0.02 * rate)));
+    f15 = (float)(1.0 / std::max (0.015 * rate, 1.0));
+    snap = true;
+    propQAmount = 0.0f;
+
+    for (int b = 0; b < numBands; ++b)
+    {
+        for (auto& f : filters[(size_t)b])
+            f.prepare (rate);
+        detectors[(size_t)b].prepare (rate);
+        settings[(size_t)b] = {};
+        states[(size_t)b] = {};
+        publishedDynamicGain[(size_t)b].store (0.0f, std::memory_order_relaxed);
+    }
+    autoGainSmoothed = 0.0f;
+    autoGainPublished.store (0.0f, std::memory_order_relaxed);
+
+    mono = {};
+    detectorScratch.fill (0.0f);
+
+    for (int b = 0; b < numBands; ++b)
+    {
+        loadBandState (b);
+        updateCoefficients (b);
+    }
+}
+
+void BandEngine::reset() noexcept
+{
+    for (int b = 0; b < numBands; ++b)
+    {
+        for (auto& f : filters[(size_t)b])
+            f.reset();
+        detectors[(size_t)b].reset();
+    }
+    for (auto& s : mono.sections)
+        s.clearState();
+}
+
+void BandEngine::loadBandState (int band) noexcept
+{
+    const auto& st = settings[(size_t)band];
+    auto& s = states[(size_t)band];
+    s.active = st.active;
+    s.on = st.on;
+    s.shape = st.shape;
+    s.placement = st.placement;
+    s.slope = st.slope;
+    s.frequency = st.frequency;
+    s.q = st.q;
+    s.gainDb = st.on ? st.gainDb : 0.0f;
+    s.dynamicGainDb = 0.0f;
+}
+
+void BandEngine::clearBandHistory (int band) noexcept
+{
+    for (auto& f : filters[(size_t)band])
+        f.clearHistory();
+    detectors[(size_t)band].reset();
+}
+
+void BandEngine::updateBandState (int band, int count) noexcept
+{
+    const auto& st = settings[(size_t)band];
+    auto& s = states[(size_t)band];
+    const bool target = st.active && (st.on || isGainShape (st.shape));
+    const float oldFade = s.fade;
+
+    if (target && st.placement == s.placement)
+    {
+        s.on = st.on;
+        s.shape = st.shape;
+        s.slope = st.slope;
+        s.frequency = glide (s.frequency, st.frequency, c20, 0.01f);
+        s.gainDb = glide (s.gainDb, st.on ? st.gainDb : 0.0f, c20, 0.001f);
+        s.q = glide (s.q, st.q, c20, 0.0001f);
+        s.fade = std::min (s.fade + (float)count * f15, 1.0f);
+    }
+    else
+    {
+        s.fade = std::max (s.fade - (float)count * f15, 0.0f);
+    }
+
+    s.mixStart = smoothstep (oldFade);
+    s.mixEnd = smoothstep (s.fade);
+}
+
+void BandEngine::process (float* const* main, int numChannels, int numSamples, const float* const* sidechain,
+                          int sidechainChannels, int sidechainSamples) noexcept
+{
+    if (numChannels < 1 || numSamples < 1 || main == nullptr)
+        return;
+    const int c = std::min (numChannels, 2);
+
+    for (int offset = 0; offset < numSamples; offset += chunkSize)
+    {
+        const int count = std::min (chunkSize, numSamples - offset);
+
+        const float propQTarget = globals.propQ ? 1.0f : 0.0f;
+        propQAmount = snap ? propQTarget : glide (propQAmount, propQTarget, c20, 0.001f);
+
+        updateMonoMakerFade (count);
+
+        bool leftRightNeeded = false, midSideNeeded = false;
+        for (int b = 0; b < numBands; ++b)
+        {
+            const auto& st = settings[(size_t)b];
+            auto& s = states[(size_t)b];
+            const bool target = st.active && (st.on || isGainShape (st.shape));
+
+            if (snap)
+            {
+                loadBandState (b);
+                s.fade = s.mixStart = s.mixEnd = target ? 1.0f : 0.0f;
+                for (auto& f : filters[(size_t)b])
+                    f.reset();
+                detectors[(size_t)b].reset();
+            }
+            else if (s.fade <= 0.0f)
+            {
+                loadBandState (b);
+                if (target)
+                {
+                    clearBandHistory (b);
+                    s.fade = std::min ((float)count * f15, 1.0f);
+                    s.mixStart = 0.0f;
+                    s.mixEnd = smoothstep (s.fade);
+                }
+                else
+                {
+                    s.mixStart = s.mixEnd = 0.0f;
+                }
+            }
+            else
+            {
+                updateBandState (b, count);
+            }
+
+            if (st.dyn && s.active && s.on && isGainShape (s.shape))
+                runDynamics (b, main, c, offset, count, sidechain, sidechainChannels, sidechainSamples);
+            else
+                decayDynamicGain (b);
+
+            updateCoefficients (b);
+
+            if (s.active && (s.mixStart > 0.0f || s.mixEnd > 0.0f))
+            {
+                if (c == 2 && (s.placement == mid || s.placement == side))
+                    midSideNeeded = true;
+                else
+                    leftRightNeeded = true;
+            }
+        }
+        snap = false;
+
+        autoGainSmoothed = glide (autoGainSmoothed, estimateAutoGainDb(), c20, 0.001f);
+        autoGainPublished.store (autoGainSmoothed, std::memory_order_relaxed);
+
+        if (leftRightNeeded)
+            runLeftRight (main, c, offset, count);
+        if (c == 2 && (midSideNeeded || mono.mixStart > 0.0f || mono.mixEnd > 0.0f))
+            runMidSide (main, offset, count, midSideNeeded);
+    }
+}
+
+void BandEngine::runDynamics (int band, float* const* main, int numChannels, int offset, int count,
+                              const float* const* sidechain, int sidechainChannels, int sidechainSamples) noexcept
+{
+    const auto& st = settings[(size_t)band];
+    const int placement = states[(size_t)band].placement;
+
+    if (!st.dynSourceExternal)
+        deriveDetectorInput (detectorScratch.data(), main, numChannels, offset, count, placement);
+    else if (sidechain != nullptr && sidechainChannels > 0 && sidechainSamples >= offset + count)
+        deriveDetectorInput (detectorScratch.data(), sidechain, sidechainChannels, offset, count, placement);
+    else
+        std::fill (detectorScratch.begin(), detectorScratch.begin() + count, 0.0f);
+
+    runDetector (band, detectorScratch.data(), count);
+}
+
+void BandEngine::runDetector (int band, const float* input, int count) noexcept
+{
+    if (input == nullptr || count < 1)
+    {
+        decayDynamicGain (band);
+        return;
+    }
+
+    const auto& st = settings[(size_t)band];
+    auto& s = states[(size_t)band];
+    auto& detector = detectors[(size_t)band];
+    detector.setTimes (st.dynAttack, st.dynRelease);
+    detector.setRegion (s.shape, s.frequency, s.q);
+
+    const float target = dynamicTargetDb (detector.measure (input, count), st.dynThresh, st.dynRange);
+    const float smoothing = globals.legacyDynamicsTiming ? c20 : kDynamicSmoothing;
+    s.dynamicGainDb = glide (s.dynamicGainDb, target, smoothing, 0.001f);
+    publishedDynamicGain[(size_t)band].store (s.dynamicGainDb, std::memory_order_relaxed);
+}
+
+void BandEngine::decayDynamicGain (int band) noexcept
+{
+    auto& s = states[(size_t)band];
+    s.dynamicGainDb += (0.0f - s.dynamicGainDb) * c20;
+    if (std::abs (s.dynamicGainDb) < 0.001f)
+        s.dynamicGainDb = 0.0f;
+    publishedDynamicGain[(size_t)band].store (s.dynamicGainDb, std::memory_order_relaxed);
+}
+
+void BandEngine::updateCoefficients (int band) noexcept
+{
+    const auto& st = settings[(size_t)band];
+    const auto& s = states[(size_t)band];
+    auto& slots = filters[(size_t)band];
+
+    if (!s.active || (s.mixStart == 0.0f && s.mixEnd == 0.0f))
+    {
+        slots[0].setDisabled (true);
+        slots[1].setDisabled (true);
+        return;
+    }
+
+    bool enabled[2] = { true, false };
+    if (channels == 2)
+    {
+        enabled[0] = s.placement == stereo || s.placement == left || s.placement == mid;
+        enabled[1] = s.placement == stereo || s.placement == right || s.placement == side;
+    }
+
+    const bool gainShape = isGainShape (s.shape);
+    const float gain = gainShape ? s.gainDb + s.dynamicGainDb : s.gainDb;
+    const float amount = gainShape ? propQAmount : 0.0f;
+    float q = s.q;
+    if (amount > 0.0f)
+        q = s.q * (1.0f + 0.0333f * std::abs (gain) * std::min (amount, 1.0f));
+    const bool mayInterpolate = gainShape && !globals.legacyDynamicsTiming && (st.dyn || s.dynamicGainDb != 0.0f);
+
+    for (int j = 0; j < 2; ++j)
+    {
+        slots[(size_t)j].setDisabled (!enabled[j]);
+        if (enabled[j])
+            slots[(size_t)j].update (s.shape, s.frequency, gain, q, s.slope, mayInterpolate);
+    }
+}
+
+void BandEngine::runLeftRight (float* const* main, int numChannels, int offset, int count) noexcept
+{
+    for (int b = 0; b < numBands; ++b)
+    {
+        const auto& s = states[(size_t)b];
+        if (!s.active || (numChannels == 2 && (s.placement == mid || s.placement == side)))
+            continue;
+        for (int j = 0; j < numChannels; ++j)
+            filters[(size_t)b][(size_t)j].process (main[j] + offset, count, s.mixStart, s.mixEnd);
+    }
+}
+} // namespace trennicref

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "shared/dsp/core/Biquad.h"
+
+#include <array>
+#include <cstddef>
+
+namespace trennicref
+{
+// Sections run in double: at an oversampled rate a low band's float
+// coefficients move its response by decibels.
+using Biquad = talvane::dsp::BiquadDouble;
+
+constexpr int kMaxSections = 8;
+
+// Up to eight sections in series; only the first `count` run.
+struct SectionBank
+{
+    std::array<Biquad, kMaxSections> sections;
+    int count = 1;
+
+    void clearStates() noexcept
+    {
+        for (auto& s : sections)
+            s.clearState();
+    }
+};
+
+// One band's filter for one channel slot. A change of shape or slope
+// crossfades from the old cascade to a new one over 15 ms; a dynamic band's
+// redesign is interpolated sample by sample across one chunk; any other
+// change replaces the coefficients in place.
+class BandFilter
+{
+public:
+    // The engine rate; back to one identity section, no design, nothing running.
+    void prepare (double rate) noexcept;
+
+    // Zeroes every state word and ends crossfades and interpolations; the design stays.
+    void reset() noexcept;
+
+    // Zeroes the states and forgets the design, so the next one is written in
+    // place without a crossfade (a band fading in from silence).
+    void clearHistory() noexcept;
+
+    bool isDisabled() const noexcept { return disabled; }
+    void setDisabled (bool d) noexcept { disabled = d; }
+
+    // Designs the slot for these parameters unless they equal the last
+    // design exactly. `mayInterpolate`: the band's gain moves with its
+    // dynamics, so an in-place change glides across the next chunk.
+    void update (int shape, double frequency, float gainDb, float q, int slope, bool mayInterpolate) noexcept;
+
+    // Filters a run of at most 32 samples in place, mixed with the dry input
+    // by a ramp from mixStart to mixEnd. A disabled slot does nothing.
+    void process (float* samples, int count, float mixStart, float mixEnd) noexcept;
+
+    bool isCrossfading() const noexcept { return crossfade < 1.0f; }
+    bool isInterpolating() const noexcept { return interpolating; }
+    const SectionBank& activeBank() const noexcept { return banks[(std::size_t)active]; }
+
+private:
+    struct Coefficients
+    {
+        double b0, b1, b2, a1, a2;
+    };
+
+    void design (SectionBank& bank, int shape, double frequency, float gainDb, float q, int slope) const noexcept;
+    void processInterpolated (float* samples, int count, float mixStart, float mixEnd) noexcept;
+    void flushStates (SectionBank& bank) noexcept;
+    static double run (SectionBank& bank, double x) noexcept;
+
+    std::array<SectionBank, 2> banks;
+    std::array<Coefficients, kMaxSections> interpolationStart{};
+    bool interpolating = false;
+    int active = 0;
+    float crossfade = 1.0f; // 1: no crossfade running
+    float crossfadeStep = 1.0f;
+    double rate = 44100.0;
+    bool disabled = false;
+    bool designed = false;
+
+    int designedShape = 0;
+    double designedFrequency = 0.0;
+    float designedGain = 0.0f;
+    float designedQ = 0.0f;
+    int designedSlope = 0;
+};
+} // namespace trennicref
