@@ -6,19 +6,12 @@
 
 namespace vesk::ui::art
 {
-Store* Store::instance = nullptr;
+SingletonSlot<Store> Store::slot;
 
 Store* Store::getInstance()
 {
-    // A call from inside the constructor gets null instead of a second store.
-    static bool creating = false;
-    if (instance == nullptr && !creating)
-    {
-        creating = true;
-        instance = new Store (folderFiles(), [] (const juce::String& name) { return readFile (name); });
-        creating = false;
-    }
-    return instance;
+    return slot.get ([]
+                     { return new Store (folderFiles(), [] (const juce::String& name) { return readFile (name); }); });
 }
 
 Store::Store (juce::StringArray fileNames, Reader fileReader)
@@ -42,8 +35,7 @@ Store::Store (const juce::File& folder)
 
 Store::~Store()
 {
-    if (instance == this)
-        instance = nullptr;
+    slot.release (this);
 }
 
 void Store::loadContracts()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "products/vesk/ui/SingletonSlot.h"
 #include "products/vesk/ui/art/ImageSlots.h"
 #include "products/vesk/ui/art/LightTables.h"
 
@@ -98,7 +99,7 @@ private:
     ImageSlots masters = ImageSlots::forMasters();
     ImageSlots renders = ImageSlots::forRenders();
 
-    static Store* instance;
+    static SingletonSlot<Store> slot;
 
     JUCE_DECLARE_NON_COPYABLE (Store)
 };

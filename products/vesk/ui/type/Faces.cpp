@@ -5,18 +5,11 @@
 
 namespace vesk::ui::type
 {
-Faces* Faces::instance = nullptr;
+SingletonSlot<Faces> Faces::slot;
 
 Faces* Faces::getInstance()
 {
-    static bool creating = false;
-    if (instance == nullptr && !creating)
-    {
-        creating = true;
-        instance = new Faces (art::readFile (kRegularFaceFile), art::readFile (kLightFaceFile));
-        creating = false;
-    }
-    return instance;
+    return slot.get ([] { return new Faces (art::readFile (kRegularFaceFile), art::readFile (kLightFaceFile)); });
 }
 
 Faces::Faces (juce::MemoryBlock regularBytes, juce::MemoryBlock lightBytes)
@@ -30,8 +23,7 @@ Faces::Faces (juce::MemoryBlock regularBytes, juce::MemoryBlock lightBytes)
 
 Faces::~Faces()
 {
-    if (instance == this)
-        instance = nullptr;
+    slot.release (this);
 }
 
 juce::Font Faces::regular (float height) const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "products/vesk/ui/SingletonSlot.h"
+
 #include <juce_events/juce_events.h>
 #include <juce_graphics/juce_graphics.h>
 
@@ -35,7 +37,7 @@ private:
     juce::MemoryBlock regularData, lightData;
     juce::Typeface::Ptr regularFace, lightFace;
 
-    static Faces* instance;
+    static SingletonSlot<Faces> slot;
 
     JUCE_DECLARE_NON_COPYABLE (Faces)
 };

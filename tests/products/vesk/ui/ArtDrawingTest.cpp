@@ -222,16 +222,18 @@ TEST (VeskArtDrawing, LinearLightFieldsBlurAndAdd)
     for (const auto v : field)
         sum += v;
     EXPECT_NEAR (sum, 1.0f, 1e-5f);
-    EXPECT_NEAR (field[5 * 11 + 5], 1.0f / 9.0f, 1e-5f); // (1,2,3,2,1)/9 in each direction
+    EXPECT_NEAR (field[5 * 11 + 5], 1.0f / 9.0f, 1e-5f);  // (1,2,3,2,1)/9 in each direction
+    EXPECT_NEAR (field[7 * 11 + 5], 1.0f / 27.0f, 1e-5f); // two passes reach two cells out
     EXPECT_FLOAT_EQ (field[5 * 11 + 4], field[5 * 11 + 6]);
 
     juce::Image target (juce::Image::ARGB, 3, 1, true, juce::SoftwareImageType());
     target.setPixelAt (0, 0, juce::Colour (0xff000000));
     target.setPixelAt (1, 0, juce::Colour (0xff000000));
-    addLight (target, { 1, 0 }, { 1.0f, 0.0f }, 2, 1, juce::Colours::white, 0.5f);
+    target.setPixelAt (2, 0, juce::Colour (0x80000000));
+    addLight (target, { 1, 0 }, { 1.0f, 1.0f }, 2, 1, juce::Colours::white, 0.5f);
     EXPECT_EQ (target.getPixelAt (0, 0), juce::Colour (0xff000000));
     EXPECT_EQ (target.getPixelAt (1, 0).getRed(), tables.encode (0.5f));
     EXPECT_EQ (target.getPixelAt (1, 0).getAlpha(), 255);
-    EXPECT_EQ (target.getPixelAt (2, 0).getAlpha(), 0);
+    EXPECT_EQ (target.getPixelAt (2, 0).getAlpha(), 0x80); // light never changes alpha
 }
 } // namespace vesk::ui::art

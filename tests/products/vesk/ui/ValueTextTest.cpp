@@ -119,6 +119,7 @@ TEST (VeskValueText, UnitsAndTextsByParameterId)
         { "bassMonoHz", 0.0f, 300.0f, 0.0f, "Hz", 120.4f, "120 Hz" },
         { "drvOutGain", -24.0f, 12.0f, 0.0f, "dB", -3.26f, m ("-3.3 dB") },
         { "cmpThreshold", -60.0f, 0.0f, 0.0f, "dB", -20.0f, m ("-20.0 dB") },
+        { "clipDrive", 0.0f, 24.0f, 0.0f, "dB", 12.0f, "12.0 dB" },
         { "osc1Fine", -100.0f, 100.0f, 0.0f, "ct", 5.0f, "5 ct" },
         { "masterTune", -100.0f, 100.0f, 0.0f, "ct", 2.5f, "2.5 ct" },
         { "dlyTimeL", 1.0f, 2000.0f, 0.0f, "ms", 350.0f, "350 ms" },
@@ -184,6 +185,7 @@ TEST (VeskValueText, ParseValue)
         { "  -6dB ", -24.0f, 12.0f, false, none, -6.0f },
         { "12.5.3", 0.0f, 20.0f, false, none, 12.5f },
         { "-0.00001", 0.0f, 1.0f, false, none, 0.0f },
+        { "-0.0002", 0.0f, 1.0f, false, none, std::nullopt },
     };
     for (const auto& c : cases)
     {
