@@ -76,4 +76,6 @@ function(talvane_add_baseline_reverb)
     target_compile_definitions(talvane_reverb_baseline PRIVATE cavorn=cavorn_baseline talvane=talvane_baseline
         PUBLIC TALVANE_HAS_BASELINE_REVERB=1)
     target_link_libraries(talvane_reverb_baseline PUBLIC talvane_juce)
+    # The older commit's files, compiled one by one as they were then.
+    set_target_properties(talvane_reverb_baseline PROPERTIES TALVANE_NO_UNITY ON)
 endfunction()

@@ -19,7 +19,6 @@ target_link_libraries(talvane_juce
         juce::juce_audio_utils
         juce::juce_dsp
     PUBLIC
-        juce::juce_recommended_config_flags
         juce::juce_recommended_warning_flags)
 
 target_compile_definitions(talvane_juce
@@ -43,10 +42,11 @@ set_target_properties(talvane_juce PROPERTIES
     VISIBILITY_INLINES_HIDDEN ON)
 
 # Re-export what the module targets gave the library privately, so consumers
-# see the same headers and the same module configuration.
+# see the same headers and the same module configuration. JUCE's headers are
+# system headers to our code: their warnings are JUCE's, ours stay visible.
 target_compile_definitions(talvane_juce INTERFACE
     $<TARGET_PROPERTY:talvane_juce,COMPILE_DEFINITIONS>)
-target_include_directories(talvane_juce INTERFACE
+target_include_directories(talvane_juce SYSTEM INTERFACE
     $<TARGET_PROPERTY:talvane_juce,INCLUDE_DIRECTORIES>)
 
 find_package(PkgConfig REQUIRED)

@@ -9,7 +9,11 @@ jobs=$(nproc)
 
 "$root/scripts/packages.sh" test
 
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DTALVANE_BUILD_TESTS=ON
+# A folder an earlier build made with another generator is made afresh.
+if [[ -f "$build/CMakeCache.txt" ]] && ! grep -q '^CMAKE_GENERATOR:INTERNAL=Ninja$' "$build/CMakeCache.txt"; then
+    rm -rf "$build"
+fi
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTALVANE_BUILD_TESTS=ON
 cmake --build "$build" -j"$jobs"
 
 cd "$build"

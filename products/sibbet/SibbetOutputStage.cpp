@@ -45,6 +45,10 @@ void SibbetAudioProcessor::processPiece (juce::AudioBuffer<float>& buffer, int o
         monoScratch[(size_t)j] = 0.5f * (io[0][j] + io[channels > 1 ? 1 : 0][j]);
     wetScope.push (monoScratch.data(), m);
 
+    // dryDelayIndex + j wrapped to the delay's length, kept as it moves rather than divided per sample.
+    int delayAt = dryDelayLength >= 1 ? dryDelayIndex % dryDelayLength : 0;
+    // Powers summed per channel, so the two sums do not wait on each other sample by sample.
+    double wetPower[2] = {}, dryPower[2] = {};
     for (int j = 0; j < m; ++j)
     {
         const float h = outputGain.getNextValue();
@@ -57,11 +61,11 @@ void SibbetAudioProcessor::processPiece (juce::AudioBuffer<float>& buffer, int o
             const auto source = (size_t)std::min (c, 1);
             float d = dryCopy.getSample ((int)source, j);
             if (dryDelayLength >= 1)
-                std::swap (d, dryDelay[source][(size_t)((j + dryDelayIndex) % dryDelayLength)]);
+                std::swap (d, dryDelay[source][(size_t)delayAt]);
 
             const float x = io[c][j];
-            blockWetPower += (double)(h * x) * (h * x);
-            blockDryPower += (double)d * d;
+            wetPower[source] += (double)(h * x) * (h * x);
+            dryPower[source] += (double)d * d;
             drySum += d;
 
             float y = 0.0f;
@@ -85,8 +89,11 @@ void SibbetAudioProcessor::processPiece (juce::AudioBuffer<float>& buffer, int o
             io[c][j] = y;
         }
         monoScratch[(size_t)j] = drySum / (float)channels;
+        delayAt = delayAt + 1 == dryDelayLength ? 0 : delayAt + 1;
     }
 
+    blockWetPower += wetPower[0] + wetPower[1];
+    blockDryPower += dryPower[0] + dryPower[1];
     if (dryDelayLength >= 1)
         dryDelayIndex = (dryDelayIndex + m) % dryDelayLength;
 

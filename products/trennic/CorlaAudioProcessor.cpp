@@ -1,6 +1,7 @@
 #include "products/trennic/CorlaAudioProcessor.h"
 
 #include "products/trennic/ProductIdentity.h"
+#include "products/trennic/TrennicState.h"
 #include "products/trennic/ui/CorlaAudioProcessorEditor.h"
 #include "shared/processor/SilentProcessor.h"
 
@@ -8,8 +9,6 @@ namespace
 {
 // Often enough that a host hears of a quality change within a frame or two.
 constexpr int kLatencyPollMs = 30;
-
-const juce::Identifier versionKey{ "trennicVersion" };
 
 // The plug-in form being created. JUCE hands it only to a processor's
 // constructor, so a small processor is made to read it.
@@ -40,7 +39,7 @@ CorlaAudioProcessor::BusesProperties CorlaAudioProcessor::makeBusesProperties()
 CorlaAudioProcessor::CorlaAudioProcessor()
     : talvane::ProductProcessor ({ trennic::productIdentity, corla::parameterTable(), makeBusesProperties(), true })
 {
-    parameters.state.setProperty (versionKey, 3, nullptr);
+    parameters.state.setProperty (corla::ids::version, 3, nullptr);
     // Both slots start as the state just built, version mark included.
     storeSlot (false);
     storeSlot (true);

@@ -16,6 +16,7 @@ const juce::Identifier slotA{ "SLOT_A" };
 const juce::Identifier slotB{ "SLOT_B" };
 const juce::Identifier slotIsA{ "slotIsA" };
 const juce::Identifier dynTiming{ "dynTiming" };
+const juce::Identifier version{ "trennicVersion" };
 } // namespace ids
 
 namespace
@@ -75,14 +76,13 @@ juce::ValueTree withDefaultsForMissing (const juce::ValueTree& tree)
 
 namespace
 {
-const juce::Identifier versionKey{ "trennicVersion" };
 const juce::Identifier presetNameKey{ "presetName" };
 } // namespace
 
 juce::ValueTree CorlaAudioProcessor::writeState (const SavedState& saved) const
 {
     juce::ValueTree root (corla::ids::stateRoot);
-    root.setProperty (versionKey, 3, nullptr);
+    root.setProperty (corla::ids::version, 3, nullptr);
     root.setProperty (corla::ids::slotIsA, !saved.usingB, nullptr);
     if (!legacyDynamicsTiming.load())
         root.setProperty (corla::ids::dynTiming, 1, nullptr);

@@ -12,6 +12,7 @@ extern const juce::Identifier slotA;     // "SLOT_A"
 extern const juce::Identifier slotB;     // "SLOT_B"
 extern const juce::Identifier slotIsA;   // "slotIsA"
 extern const juce::Identifier dynTiming; // "dynTiming"
+extern const juce::Identifier version;   // "trennicVersion"
 } // namespace ids
 
 // A copy of a parameter tree with a "dynSource" child (value 0, "Internal")

@@ -36,6 +36,13 @@ enum Flag : std::uint32_t
 using ValueToText = juce::String (*) (float value, int maximumLength);
 using TextToValue = float (*) (const juce::String& text);
 
+struct Spec;
+
+// Typed text back to a real value (a choice's index, a switch's 0 or 1) for
+// any kind, given the parameter's current real value for text that cannot be
+// read. Replaces the kind's own parser (and fromText).
+using ParseText = float (*) (const juce::String& text, float currentValue, const Spec& spec);
+
 struct Range
 {
     float start = 0.0f;
@@ -85,6 +92,7 @@ struct Spec
     Choices choiceList;
     ValueToText toText = nullptr;
     TextToValue fromText = nullptr;
+    ParseText parse = nullptr;
     int versionHint = 1;
     std::uint32_t flags = noFlags;
 
@@ -93,6 +101,13 @@ struct Spec
         auto s = *this;
         s.toText = to;
         s.fromText = from;
+        return s;
+    }
+
+    constexpr Spec withParser (ParseText parser) const
+    {
+        auto s = *this;
+        s.parse = parser;
         return s;
     }
 

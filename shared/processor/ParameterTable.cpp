@@ -2,6 +2,9 @@
 
 #include "shared/processor/BoolParam.h"
 
+#include <memory>
+#include <type_traits>
+
 namespace talvane::params
 {
 namespace
@@ -18,6 +21,35 @@ juce::String expand (const char* pattern, const Entry& e, int instance, bool isN
                                  ? juce::String (juce::CharPointer_UTF8 (e.instanceNames[instance]))
                                  : juce::String (e.firstNumber + instance);
     return text.replace ("#", replacement);
+}
+
+// The parameter a parser asks for its current value, filled in right after
+// the parameter is made (the parser lives inside it, so it never outlives it).
+using ParameterHandle = std::shared_ptr<juce::RangedAudioParameter*>;
+
+// The spec's parser as a kind's text-to-value function returning Result.
+template <typename Result>
+std::function<Result (const juce::String&)> parser (const Spec& spec, float defaultValue, const ParameterHandle& handle)
+{
+    return [&spec, defaultValue, handle] (const juce::String& text)
+    {
+        const auto* parameter = *handle;
+        const float current = parameter != nullptr ? parameter->convertFrom0to1 (parameter->getValue()) : defaultValue;
+        const float value = spec.parse (text, current, spec);
+        if constexpr (std::is_same_v<Result, bool>)
+            return value >= 0.5f;
+        else if constexpr (std::is_same_v<Result, int>)
+            return juce::roundToInt (value);
+        else
+            return value;
+    };
+}
+
+template <typename Parameter>
+std::unique_ptr<juce::RangedAudioParameter> handing (std::unique_ptr<Parameter> made, const ParameterHandle& handle)
+{
+    *handle = made.get();
+    return made;
 }
 
 template <typename Attributes> Attributes withGeneral (const Spec& spec)
@@ -80,6 +112,8 @@ std::unique_ptr<juce::RangedAudioParameter> ParameterTable::createParameter (int
     const auto& spec = *p.spec;
     const juce::ParameterID parameterId{ p.id, spec.versionHint };
 
+    const auto handle = std::make_shared<juce::RangedAudioParameter*> (nullptr);
+
     switch (spec.kind)
     {
     case Kind::floating:
@@ -87,25 +121,39 @@ std::unique_ptr<juce::RangedAudioParameter> ParameterTable::createParameter (int
         auto attributes = withGeneral<juce::AudioParameterFloatAttributes> (spec);
         if (spec.toText != nullptr)
             attributes = attributes.withStringFromValueFunction (spec.toText);
-        if (spec.fromText != nullptr)
+        if (spec.parse != nullptr)
+            attributes = attributes.withValueFromStringFunction (parser<float> (spec, p.defaultValue, handle));
+        else if (spec.fromText != nullptr)
             attributes = attributes.withValueFromStringFunction (spec.fromText);
-        return std::make_unique<juce::AudioParameterFloat> (parameterId, p.name, makeRange (spec.range), p.defaultValue,
-                                                            attributes);
+        return handing (std::make_unique<juce::AudioParameterFloat> (parameterId, p.name, makeRange (spec.range),
+                                                                     p.defaultValue, attributes),
+                        handle);
     }
     case Kind::choice:
     {
         juce::StringArray list;
         for (int i = 0; i < spec.choiceList.count; ++i)
             list.add (juce::CharPointer_UTF8 (spec.choiceList.items[i]));
-        return std::make_unique<juce::AudioParameterChoice> (parameterId, p.name, list, (int)p.defaultValue,
-                                                             withGeneral<juce::AudioParameterChoiceAttributes> (spec));
+        auto attributes = withGeneral<juce::AudioParameterChoiceAttributes> (spec);
+        if (spec.parse != nullptr)
+            attributes = attributes.withValueFromStringFunction (parser<int> (spec, p.defaultValue, handle));
+        return handing (
+            std::make_unique<juce::AudioParameterChoice> (parameterId, p.name, list, (int)p.defaultValue, attributes),
+            handle);
     }
     case Kind::toggle:
-        return std::make_unique<juce::AudioParameterBool> (parameterId, p.name, p.defaultValue >= 0.5f,
-                                                           withGeneral<juce::AudioParameterBoolAttributes> (spec));
     case Kind::onOff:
-        return std::make_unique<BoolParam> (parameterId, p.name, p.defaultValue >= 0.5f,
-                                            withGeneral<juce::AudioParameterBoolAttributes> (spec));
+    {
+        auto attributes = withGeneral<juce::AudioParameterBoolAttributes> (spec);
+        if (spec.parse != nullptr)
+            attributes = attributes.withValueFromStringFunction (parser<bool> (spec, p.defaultValue, handle));
+        if (spec.kind == Kind::onOff)
+            return handing (std::make_unique<BoolParam> (parameterId, p.name, p.defaultValue >= 0.5f, attributes),
+                            handle);
+        return handing (
+            std::make_unique<juce::AudioParameterBool> (parameterId, p.name, p.defaultValue >= 0.5f, attributes),
+            handle);
+    }
     case Kind::integer:
         return std::make_unique<juce::AudioParameterInt> (parameterId, p.name, (int)spec.range.start,
                                                           (int)spec.range.end, (int)p.defaultValue,

@@ -15,12 +15,6 @@ constexpr juce::uint32 track = 0xff272c35;
 constexpr juce::uint32 pointer = 0xfff2f5f8;
 constexpr float disabledOpacity = 0.38f;
 
-bool enabledWithParent (const juce::Component& c)
-{
-    auto* parent = c.getParentComponent();
-    return c.isEnabled() && (parent == nullptr || parent->isEnabled());
-}
-
 void strokeArc (juce::Graphics& g, float cx, float cy, float radius, float from, float to, float thickness)
 {
     if (from == to)
@@ -37,6 +31,12 @@ void radialLine (juce::Graphics& g, float cx, float cy, float angle, float from,
     g.drawLine ({ a, b }, thickness);
 }
 } // namespace
+
+bool enabledWithParent (const juce::Component& c)
+{
+    auto* parent = c.getParentComponent();
+    return c.isEnabled() && (parent == nullptr || parent->isEnabled());
+}
 
 PrecisionDialGeometry precisionDialGeometry (float x, float y, float width, float height,
                                              PrecisionDialProportions proportions)

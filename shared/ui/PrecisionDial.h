@@ -32,4 +32,7 @@ PrecisionDialGeometry precisionDialGeometry (float x, float y, float width, floa
 void drawPrecisionDial (juce::Graphics& g, GlassLookAndFeel& lookAndFeel, int x, int y, int width, int height,
                         float sliderPos, float startAngle, float endAngle, juce::Slider& slider,
                         PrecisionDialProportions proportions);
+
+// Whether a control and its parent both take input (dials draw dimmed otherwise).
+bool enabledWithParent (const juce::Component& c);
 } // namespace vantor4::glass

@@ -6,15 +6,6 @@
 
 namespace vantor4::glass
 {
-namespace
-{
-bool enabledWithParent (const juce::Component& c)
-{
-    auto* parent = c.getParentComponent();
-    return c.isEnabled() && (parent == nullptr || parent->isEnabled());
-}
-} // namespace
-
 PrecisionLookAndFeel::PrecisionLookAndFeel (Style s) : style (std::move (s)) {}
 
 PrecisionLookAndFeel::~PrecisionLookAndFeel() = default;

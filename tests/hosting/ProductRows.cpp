@@ -138,6 +138,115 @@ ProductRow veskSynthesizer()
     return row;
 }
 
+ProductRow daskelVocalChain()
+{
+    ProductRow row;
+    row.name = "Daskel Vocal Chain";
+    row.genericEditor = true;
+    row.layouts = {
+        { Set::mono(), Set::stereo(), true },
+        { Set::stereo(), Set::stereo(), true },
+        { Set::mono(), Set::mono(), false },
+        { Set::stereo(), Set::mono(), false },
+        { Set::create5point1(), Set::create5point1(), false },
+    };
+    const char* keys[] = { "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B" };
+    row.parameters = { "Mode",
+                       "Input Gain",
+                       "Output Gain",
+                       "Bypass",
+                       "Gain-Matched Bypass",
+                       "Match Amount",
+                       "Tune",
+                       "Clean",
+                       "Tone",
+                       "Body",
+                       "Space",
+                       "Level",
+                       "HP Filter",
+                       "HP Frequency",
+                       "Gate",
+                       "Gate Threshold",
+                       "Gate Range",
+                       "Gate Release",
+                       "Breath Control",
+                       "Breath Amount",
+                       "Breath Sensitivity",
+                       "Cleanup",
+                       "Cleanup Amount",
+                       "Tune",
+                       "Tune Path",
+                       "Key",
+                       "Scale",
+                       "Correction",
+                       "Retune Speed",
+                       "Humanize",
+                       "Throat" };
+    for (const auto* key : keys)
+        row.parameters.push_back (std::string ("Note ") + key);
+    for (int band = 1; band <= 5; ++band)
+    {
+        const auto eq = "EQ " + std::to_string (band);
+        for (const auto& name : { eq, eq + " Frequency", eq + " Gain", eq + " Q" })
+            row.parameters.push_back (name);
+    }
+    for (const auto* name : { "EQ 1 Type", "EQ 5 Type", "De-Harsh", "De-Harsh Amount", "De-Harsh Speed", "De-Ess",
+                              "De-Ess Amount", "De-Ess Frequency", "De-Ess Listen" })
+        row.parameters.push_back (name);
+    for (const std::string unit : { "FET", "Opto" })
+        for (const auto* member : { "", " Amount", " Speed", " Blend", " Manual", " Threshold", " Ratio", " Knee",
+                                    " Attack", " Release", " SC High-Pass" })
+            row.parameters.push_back (unit + member);
+    for (const auto* name : { "Saturation",
+                              "Saturation Type",
+                              "Drive",
+                              "Saturation Tone",
+                              "Saturation Mix",
+                              "Air",
+                              "Air Amount",
+                              "Air Frequency",
+                              "Double",
+                              "Double Voices",
+                              "Double Detune",
+                              "Double Time Spread",
+                              "Double Formant Spread",
+                              "Double Width",
+                              "Double Level",
+                              "Delay",
+                              "Delay Sync",
+                              "Delay Time",
+                              "Delay Feedback",
+                              "Delay Tone",
+                              "Ping-Pong",
+                              "Delay Mix",
+                              "Delay Duck",
+                              "Reverb",
+                              "Space",
+                              "Reverb Decay",
+                              "Pre-Delay",
+                              "Reverb Tone",
+                              "Reverb Width",
+                              "Reverb Mix",
+                              "Reverb Duck",
+                              "Rider",
+                              "Rider Target",
+                              "Rider Speed",
+                              "Rider Range",
+                              "Limiter",
+                              "Limiter Ceiling" })
+        row.parameters.push_back (name);
+    row.bypass = "Bypass";
+    // Natural tune path at 48 kHz: ceil (48000 / 80) samples; the gate is off.
+    row.latencySamples = 600;
+    // The reverb's 3 × 1.6 s + 40 ms pre-delay outlasts the echo, plus 0.1 s.
+    row.tailSeconds = 4.94;
+    row.stateRoot = "DSKL";
+    // TRACK and MIX by turns at each extreme, the processed path heard.
+    row.sweep = "Mode";
+    row.held = { { "Gain-Matched Bypass", 0.0f } };
+    return row;
+}
+
 ProductRow trennicEq()
 {
     ProductRow row;
@@ -380,10 +489,10 @@ ProductRow brisundMultiband()
 
 const std::vector<ProductRow>& productRows()
 {
-    static const std::vector<ProductRow> rows = { veskSynthesizer(),  trennicEq(),     cavornReverb(),
-                                                  brisundMultiband(), tarrowDelay(),   gendleCompressor(),
-                                                  fennockSumming(),   sibbetDeEsser(), marrishSubharmonic(),
-                                                  vorrelSaturator() };
+    static const std::vector<ProductRow> rows = { veskSynthesizer(),    daskelVocalChain(), trennicEq(),
+                                                  cavornReverb(),       brisundMultiband(), tarrowDelay(),
+                                                  gendleCompressor(),   fennockSumming(),   sibbetDeEsser(),
+                                                  marrishSubharmonic(), vorrelSaturator() };
     return rows;
 }
 

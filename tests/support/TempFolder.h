@@ -2,8 +2,16 @@
 
 #include <juce_core/juce_core.h>
 
+#include <string>
+
 namespace talvane::test
 {
+// A file's full path for the standard library's file functions.
+inline std::string pathOf (const juce::File& f)
+{
+    return f.getFullPathName().toStdString();
+}
+
 // Creates a new, empty folder under the system temp folder whose name no
 // other process can be given at the same time (tests run in parallel).
 juce::File makeUniqueTempFolder (const char* prefix);

@@ -71,13 +71,7 @@ public:
         }
     }
 
-private:
-    struct Figures
-    {
-        std::vector<double> old, now;
-        std::pair<int64_t, int64_t> firstInstance;
-    };
-
+protected:
     static double median (std::vector<double> values)
     {
         if (values.empty())
@@ -86,6 +80,13 @@ private:
         const auto mid = values.size() / 2;
         return values.size() % 2 == 1 ? values[mid] : 0.5 * (values[mid - 1] + values[mid]);
     }
+
+private:
+    struct Figures
+    {
+        std::vector<double> old, now;
+        std::pair<int64_t, int64_t> firstInstance;
+    };
 
     std::vector<std::string> order;
     std::map<std::string, Figures> rows;

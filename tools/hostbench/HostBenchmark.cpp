@@ -6,12 +6,14 @@
 // Cavorn runs at 48 kHz in 64- and 256-sample blocks, today's plug-in and the
 // baseline commit's side by side when that one is built (target
 // CavornReverbBaseline); a table at the end sets the figures beside each other.
-// The worst case moves decay and the six band ratios every block. For figures
-// worth comparing on a busy machine:
+// The worst case moves decay and the six band ratios every block. Products
+// with peers (free LV2 plug-ins doing the same job, see PeerBenchmark.h) get a
+// table of ours / peer from the same run. For figures worth comparing on a
+// busy machine:
 //   HostBenchmark --benchmark_filter=cavorn --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true
 
-#include "tools/bench/SideBySideReporter.h"
 #include "tools/hostbench/HostedPlugin.h"
+#include "tools/hostbench/PeerTable.h"
 
 namespace
 {
@@ -82,5 +84,5 @@ BENCHMARK (cavornHosted)
 int main (int argc, char** argv)
 {
     juce::ScopedJuceInitialiser_GUI juce;
-    return reverbbench::runSideBySide (argc, argv);
+    return talvane::bench::runWithPeerTable (argc, argv);
 }

@@ -1,11 +1,15 @@
 // Sibbet as a host runs it at 48 kHz: Precise with each style, Live Smooth
-// and Split, and the Removed audition.
+// and Split, and the Removed audition; beside the free de-esser people use
+// instead.
 
-#include "tools/hostbench/HostedPlugin.h"
+#include "tools/hostbench/PeerBenchmark.h"
 
 namespace
 {
-constexpr double kRate = 48000.0;
+constexpr const char* kProduct = "Sibbet De-Esser";
+constexpr double kRate = talvane::bench::kPeerRate;
+
+TALVANE_BENCH_PEER (kProduct, "Calf Deesser", "http://calf.sourceforge.net/plugins/Deesser");
 
 struct SibbetSetup
 {
@@ -33,12 +37,12 @@ void sibbetHosted (benchmark::State& state)
     talvane::test::setParameter (*plugin, "Listen", (float)setup.listen / 3.0f);
     // Past the path switch's 10 ms crossfade before timing.
     talvane::bench::timeNoiseBlocks (state, *plugin, kRate, blockSize, 0.2);
-    state.SetLabel (setup.label);
+    state.SetLabel (talvane::bench::peerTableLabel (kProduct, blockSize, setup.label));
     plugin->releaseResources();
 }
 } // namespace
 
 BENCHMARK (sibbetHosted)
-    ->ArgsProduct ({ { 0, 1, 2, 3, 4, 5 }, { 64, 512 } })
+    ->ArgsProduct ({ { 0, 1, 2, 3, 4, 5 }, { 64, 256, 512 } })
     ->ArgNames ({ "setup", "block" })
     ->UseRealTime();

@@ -1,38 +1,47 @@
-// Tarrow Delay as a host runs it: both engines in Dual routing with one
-// character each, and a heavy case with Fade time changes under automation,
-// pitch, reverse and diffusion on both engines.
+// Tarrow Delay as a host runs it: its defaults, both engines in Dual routing
+// with one character each, and a heavy case with Fade time changes under
+// automation, pitch, reverse and diffusion on both engines; beside the free
+// delays people use instead.
 
-#include "tools/hostbench/HostedPlugin.h"
+#include "tools/hostbench/PeerBenchmark.h"
 
 namespace
 {
-constexpr double kRate = 48000.0;
-const char* const kScenarios[] = { "Studio", "Tape", "Bucket", "Ghost", "Heavy" };
+constexpr const char* kProduct = "Tarrow Delay";
+constexpr double kRate = talvane::bench::kPeerRate;
+const char* const kScenarios[] = { "Default", "Studio", "Tape", "Bucket", "Ghost", "Heavy" };
+
+TALVANE_BENCH_PEER (kProduct, "Calf Vintage Delay", "http://calf.sourceforge.net/plugins/VintageDelay");
+TALVANE_BENCH_PEER (kProduct, "LSP Artistic Delay Stereo", "http://lsp-plug.in/plugins/lv2/art_delay_stereo");
+TALVANE_BENCH_PEER (kProduct, "ZamDelay", "urn:zamaudio:ZamDelay");
 
 using talvane::test::setParameter;
 void tarrowHosted (benchmark::State& state)
 {
     const int scenario = (int)state.range (0);
     const int blockSize = (int)state.range (1);
-    const bool heavy = scenario == 4;
+    const bool heavy = scenario == 5;
 
     talvane::test::PluginHost host;
     auto plugin = talvane::bench::loadPrepared (state, host, TARROWDELAY_VST3_BINARY_DIR, kRate, blockSize);
     if (plugin == nullptr)
         return;
 
-    setParameter (*plugin, "Routing", 0.0f);
-    for (const juce::String engine : { "A ", "B " })
+    if (scenario > 0)
     {
-        setParameter (*plugin, engine + "Engine", 1.0f);
-        setParameter (*plugin, engine + "Character", heavy ? 1.0f / 3.0f : (float)scenario / 3.0f);
-        if (heavy)
+        setParameter (*plugin, "Routing", 0.0f);
+        for (const juce::String engine : { "A ", "B " })
         {
-            setParameter (*plugin, engine + "Sync", 0.0f);
-            setParameter (*plugin, engine + "Time Change", 1.0f);    // Fade
-            setParameter (*plugin, engine + "Pitch", 31.0f / 48.0f); // +7 semitones
-            setParameter (*plugin, engine + "Reverse", 1.0f);
-            setParameter (*plugin, engine + "Diffuse", 0.6f);
+            setParameter (*plugin, engine + "Engine", 1.0f);
+            setParameter (*plugin, engine + "Character", heavy ? 1.0f / 3.0f : (float)(scenario - 1) / 3.0f);
+            if (heavy)
+            {
+                setParameter (*plugin, engine + "Sync", 0.0f);
+                setParameter (*plugin, engine + "Time Change", 1.0f);    // Fade
+                setParameter (*plugin, engine + "Pitch", 31.0f / 48.0f); // +7 semitones
+                setParameter (*plugin, engine + "Reverse", 1.0f);
+                setParameter (*plugin, engine + "Diffuse", 0.6f);
+            }
         }
     }
 
@@ -48,12 +57,13 @@ void tarrowHosted (benchmark::State& state)
     };
     talvane::bench::timeNoiseBlocks (state, *plugin, kRate, blockSize, 0.5,
                                      heavy ? std::function<void()> (automate) : std::function<void()>());
-    state.SetLabel (kScenarios[scenario]);
+    state.SetLabel (talvane::bench::peerTableLabel (
+        kProduct, blockSize, std::string (kScenarios[scenario]) + (scenario > 0 ? " (Dual)" : "")));
     plugin->releaseResources();
 }
 } // namespace
 
 BENCHMARK (tarrowHosted)
-    ->ArgsProduct ({ { 0, 1, 2, 3, 4 }, { 64, 512 } })
+    ->ArgsProduct ({ { 0, 1, 2, 3, 4, 5 }, { 64, 256, 512 } })
     ->ArgNames ({ "scenario", "block" })
     ->UseRealTime();

@@ -10,6 +10,8 @@
 #include "tools/hwart/HwArt.h"
 #include "tools/hwart/VeskArt.h"
 
+#include "tools/artwork/EmbeddedBytes.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -116,19 +118,9 @@ bool writeGroup (const std::vector<Resource>& resources, const char* lookup, con
          << "#include \"" << target.header << "\"\n\n"
          << "#include <cstdint>\n#include <cstring>\n\n"
          << "namespace " << target.nameSpace << "\n{\n";
+    const auto label = [lookup] (size_t i) { return juce::String ("talvane_") + lookup + "_" + juce::String ((int)i); };
     for (size_t i = 0; i < resources.size(); ++i)
-    {
-        const auto& png = resources[i].png;
-        text << "static const unsigned char data" << (int)i << "[] = {";
-        const auto* bytes = static_cast<const unsigned char*> (png.getData());
-        for (size_t b = 0; b < png.getSize(); ++b)
-        {
-            if (b % 40 == 0)
-                text << "\n";
-            text << (int)bytes[b] << ",";
-        }
-        text << "};\n";
-    }
+        text << talvane::tools::incbinDeclaration (label (i), resources[i].file);
     text << "\nconst char* " << lookup << " (const char* name, int& size)\n{\n"
          << "    std::uint32_t h = 0;\n"
          << "    for (auto p = name; *p != 0; ++p)\n"
@@ -137,8 +129,8 @@ bool writeGroup (const std::vector<Resource>& resources, const char* lookup, con
     for (size_t i = 0; i < resources.size(); ++i)
         text << "    case 0x" << juce::String::toHexString ((juce::int64)nameHash (resources[i].name)) << "u:\n"
              << "        if (std::strcmp (name, \"" << resources[i].name << "\") == 0)\n"
-             << "        {\n            size = (int)sizeof (data" << (int)i << ");\n"
-             << "            return reinterpret_cast<const char*> (data" << (int)i << ");\n        }\n"
+             << "        {\n            size = " << (int)resources[i].png.getSize() << ";\n"
+             << "            return reinterpret_cast<const char*> (" << label (i) << ");\n        }\n"
              << "        break;\n";
     text << "    default:\n        break;\n    }\n    size = 0;\n    return nullptr;\n}\n"
          << "} // namespace " << target.nameSpace << "\n";
@@ -147,9 +139,9 @@ bool writeGroup (const std::vector<Resource>& resources, const char* lookup, con
 
 void add (std::vector<Resource>& group, const juce::String& name, const juce::Image& image, const Target& target)
 {
-    group.push_back ({ name, encode (image) });
-    target.pngFolder.getChildFile (name.upToLastOccurrenceOf ("_png", false, false) + ".png")
-        .replaceWithData (group.back().png.getData(), group.back().png.getSize());
+    const auto file = target.pngFolder.getChildFile (name.upToLastOccurrenceOf ("_png", false, false) + ".png");
+    group.push_back ({ name, encode (image), file });
+    file.replaceWithData (group.back().png.getData(), group.back().png.getSize());
 }
 void addKnobStrips (std::vector<Resource>& hero, std::vector<Resource>& small, KnobColours colours,
                     const Target& target)

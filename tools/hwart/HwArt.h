@@ -35,6 +35,7 @@ struct Resource
 {
     juce::String name; // "knob_hero_000_png"
     juce::MemoryBlock png;
+    juce::File file; // where its PNG was written
 };
 
 // Where a product's embedded images go: the header the generated sources
@@ -51,7 +52,7 @@ struct Target
 // Encodes the image, keeps it in the group and writes its PNG file.
 void add (std::vector<Resource>& group, const juce::String& name, const juce::Image& image, const Target& target);
 
-// Writes one source with the group's bytes and a lookup function named `lookup`.
+// Writes one source that embeds the group's PNG files and a lookup function named `lookup`.
 bool writeGroup (const std::vector<Resource>& resources, const char* lookup, const juce::File& file,
                  const Target& target);
 

@@ -1,4 +1,5 @@
 #include "products/brisund/dsp/BandCompressor.h"
+#include "shared/dsp/core/SmallMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,7 +8,7 @@ namespace brisund
 {
 namespace
 {
-constexpr float kTwoPi = 6.283185307179586f;
+using talvane::dsp::kTwoPiF;
 
 // exp (-1 / (fs * seconds)), or 0 for a time that is not above 0.
 float timeCoefficient (float fs, float seconds) noexcept
@@ -69,7 +70,7 @@ void BandCompressor::setParameters (const BandParams& band, const Chunk& chunk) 
 
     highPassOn = detectorHighPassHz > 1.0f;
     if (highPassOn)
-        highPassCoeff = std::exp (-kTwoPi * detectorHighPassHz / fs);
+        highPassCoeff = std::exp (-kTwoPiF * detectorHighPassHz / fs);
 
     if (detectorDrive > 0.0f)
         driveNorm = std::tanh (detectorDrive + 1.0f);

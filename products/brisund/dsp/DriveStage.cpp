@@ -1,4 +1,5 @@
 #include "products/brisund/dsp/DriveStage.h"
+#include "shared/dsp/core/SmallMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,7 +8,7 @@ namespace brisund
 {
 namespace
 {
-constexpr float kTwoPi = 6.283185307179586f;
+using talvane::dsp::kTwoPiF;
 
 void startAt (juce::SmoothedValue<float>& ramp, float value)
 {
@@ -172,7 +173,7 @@ bool DriveStage::applyOutputDrive (float* const* channels, int numChannels, int 
     const int c2 = std::min (numChannels, 2);
     const float o0 = outputDriveRamp.getCurrentValue();
     const float fc = std::clamp (18000.0f - 16000.0f * o0 * o0, 2000.0f, 18000.0f);
-    const float u = std::exp (-kTwoPi * fc / (float)sampleRate);
+    const float u = std::exp (-kTwoPiF * fc / (float)sampleRate);
 
     double sumX = 0.0, sumY = 0.0;
     bool replaced = false;

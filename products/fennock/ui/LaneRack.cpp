@@ -31,7 +31,6 @@ const vantor4::ui::FeelSpec& trimFeel()
 
 namespace
 {
-const char* const trimTooltip = "Channel trim: -12 to +12 dB. Enter commits; Escape cancels.";
 } // namespace
 
 LaneRack::LaneRack (FennockSummingAudioProcessor& p, Kind k) : processor (p), kind (k), gesture (p.registry)

@@ -11,6 +11,8 @@ class FennockSummingAudioProcessor;
 
 namespace fennock
 {
+inline constexpr const char* trimTooltip = "Channel trim: -12 to +12 dB. Enter commits; Escape cancels.";
+
 // The live list of every channel of the own group, read from the registry.
 // On the channel page (Kind::Channel) read-only columns that scroll; on the
 // bus page (Kind::Bus) the TRACKS rows, where the user selects lanes, rides

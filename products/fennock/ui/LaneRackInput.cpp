@@ -12,7 +12,6 @@ namespace fennock
 {
 namespace
 {
-const char* const trimTooltip = "Channel trim: -12 to +12 dB. Enter commits; Escape cancels.";
 const char* const errorTooltip = "Invalid trim. Enter a number from -12 to +12 dB; Escape cancels.";
 
 juce::String trimText (float db)

@@ -1,4 +1,5 @@
 #include "products/gendle/dsp/CompressorEngine.h"
+#include "shared/dsp/core/SmallMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,10 +20,7 @@ float gainOfDb (float db) noexcept
     return db <= kFloorDb ? 0.0f : std::pow (10.0f, db / 20.0f);
 }
 
-float finiteOrZero (float x) noexcept
-{
-    return std::isfinite (x) ? x : 0.0f;
-}
+using talvane::dsp::finiteOrZero;
 
 // y <- x + (y - x) c
 float towards (float y, float x, float c) noexcept

@@ -108,8 +108,7 @@ void drawDialScale (juce::Graphics& g, float s, juce::Point<float> centre, const
     }
     for (const auto& label : labels)
     {
-        const juce::Font font (juce::Font::getDefaultSansSerifFontName(), labelSize * s, juce::Font::plain);
-        hw::drawEngravedText (g, label.text, font,
+        hw::drawEngravedText (g, label.text, vantor4::glass::makeFont (labelSize * s, false),
                               dialLabelBox (s, centre, dialAngle (label.position), labelR, labelSize),
                               juce::Justification::centred, obsidian.engraveDim, obsidian.dark);
     }

@@ -19,6 +19,24 @@ int roundBin (float hz, float binWidth) noexcept
 {
     return (int)std::lround (hz / binWidth);
 }
+
+// term (i) summed over from <= i < to in four interleaved partial sums, so the
+// additions do not wait on each other one by one.
+template <typename Term> double sumOver (int from, int to, Term&& term) noexcept
+{
+    double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
+    int i = from;
+    for (; i + 4 <= to; i += 4)
+    {
+        s0 += term (i);
+        s1 += term (i + 1);
+        s2 += term (i + 2);
+        s3 += term (i + 3);
+    }
+    for (; i < to; ++i)
+        s0 += term (i);
+    return (s0 + s1) + (s2 + s3);
+}
 } // namespace
 
 DetectorChain::DetectorChain()
@@ -119,30 +137,27 @@ void DetectorChain::analyseFrame (float* spectrum) noexcept
 {
     const double t = (double)frameCounter * hopSeconds;
 
-    double essPower = 0.0, voicePower = 0.0;
     for (int i = 0; i < numBins; ++i)
     {
         const float re = spectrum[2 * i], im = spectrum[2 * i + 1];
         power[(size_t)i] = re * re + im * im;
     }
-    for (int i = essLo; i <= essHi; ++i)
-        essPower += power[(size_t)i];
-    for (int i = voiceLo; i <= voiceHi; ++i)
-        voicePower += power[(size_t)i];
+    const auto powerAt = [this] (int i) { return (double)power[(size_t)i]; };
+    const double essPower = sumOver (essLo, essHi + 1, powerAt);
+    const double voicePower = sumOver (voiceLo, voiceHi + 1, powerAt);
 
-    double weightedBins = 0.0, upperPower = 0.0, logSum = 0.0, flatPower = 0.0;
+    const int upperStart = std::max (centroidStart, 0);
+    const double weightedBins =
+        sumOver (upperStart, numBins, [this] (int i) { return i * (double)power[(size_t)i] * bw; });
+    const double upperPower = sumOver (upperStart, numBins, powerAt);
+    double logSum = 0.0, flatPower = 0.0;
     int flatCount = 0;
-    for (int i = std::max (centroidStart, 0); i < numBins; ++i)
+    for (int i = std::max ({ centroidStart, essLo, 0 }); i <= essHi; ++i)
     {
         const double p = power[(size_t)i];
-        weightedBins += i * p * bw;
-        upperPower += p;
-        if (i >= essLo && i <= essHi)
-        {
-            logSum += std::log (p + 1.0e-20);
-            flatPower += p;
-            ++flatCount;
-        }
+        logSum += logForLevels (p + 1.0e-20);
+        flatPower += p;
+        ++flatCount;
     }
 
     const float bandRawDb = amplitudeDb ((float)essPower);
@@ -167,13 +182,10 @@ void DetectorChain::analyseFrame (float* spectrum) noexcept
     const float voiceDb = levelDb (voiceEnvelope);
     voiceHold = voiceDb > voiceHold ? voiceDb : (1.0f - voiceHoldRelease) * voiceDb + voiceHoldRelease * voiceHold;
 
-    double weighted = 0.0, low = 0.0, high = 0.0;
-    for (int i = 1; i < numBins; ++i)
-        weighted += (double)power[(size_t)i] * kWeights[(size_t)i];
-    for (int i = lowLo; i <= lowHi; ++i)
-        low += power[(size_t)i];
-    for (int i = highLo; i <= highHi; ++i)
-        high += power[(size_t)i];
+    const double weighted =
+        sumOver (1, numBins, [this] (int i) { return (double)power[(size_t)i] * kWeights[(size_t)i]; });
+    const double low = sumOver (lowLo, lowHi + 1, powerAt);
+    const double high = sumOver (highLo, highHi + 1, powerAt);
     smoothedTotal = (1.0f - coef025) * (float)weighted + coef025 * smoothedTotal;
     smoothedLow = (1.0f - coef08) * (float)low + coef08 * smoothedLow;
     smoothedHigh = (1.0f - coef08) * (float)high + coef08 * smoothedHigh;

@@ -17,7 +17,7 @@ void FrameProcessor::setFrameCallback (FrameCallback callback)
     {
         // Periodic Hann, square-rooted: analysis and synthesis windows together
         // make a Hann pair that sums to 2 at hop 48.
-        const double hann = 0.5 - 0.5 * std::cos (juce::MathConstants<double>::twoPi * i / frameLength);
+        const double hann = 0.5 - 0.5 * std::cos (6.283185307179586 * i / frameLength);
         windowTable[(size_t)i] = (float)std::sqrt (std::max (0.0, hann));
     }
     reset();
@@ -38,22 +38,39 @@ void FrameProcessor::reset() noexcept
 void FrameProcessor::process (const float* input, float* output, int count) noexcept
 {
     constexpr int ringSize = 2 * hop;
-    for (int n = 0; n < count; ++n)
+    // In runs up to the next frame: each sample goes in, then the oldest waiting one comes out.
+    for (int n = 0; n < count;)
     {
-        inputBuffer[(size_t)writePosition++] = input[n];
+        const int run = std::min (count - n, frameLength - writePosition);
+        for (int k = 0; k < run - 1; ++k)
+            inputBuffer[(size_t)(writePosition + k)] = input[n + k];
+        // The run's last input may complete a frame, which adds to the ring before that sample's output.
+        const float last = input[n + run - 1];
+        const int readable = std::min (run - 1, ringCount);
+        for (int k = 0; k < readable; ++k)
+        {
+            output[n + k] = outputRing[(size_t)ringRead];
+            ringRead = ringRead + 1 == ringSize ? 0 : ringRead + 1;
+        }
+        ringCount -= readable;
+        for (int k = readable; k < run - 1; ++k)
+            output[n + k] = 0.0f;
+
+        writePosition += run - 1;
+        inputBuffer[(size_t)writePosition++] = last;
         if (writePosition == frameLength)
             runFrame();
-
         if (ringCount < 1)
         {
-            output[n] = 0.0f;
+            output[n + run - 1] = 0.0f;
         }
         else
         {
-            output[n] = outputRing[(size_t)ringRead];
-            ringRead = (ringRead + 1) % ringSize;
+            output[n + run - 1] = outputRing[(size_t)ringRead];
+            ringRead = ringRead + 1 == ringSize ? 0 : ringRead + 1;
             --ringCount;
         }
+        n += run;
     }
 }
 
@@ -64,7 +81,7 @@ void FrameProcessor::runFrame() noexcept
         transform[(size_t)j] = inputBuffer[(size_t)j] * windowTable[(size_t)j];
     std::fill (transform.begin() + frameLength, transform.end(), 0.0f);
 
-    fft.performRealOnlyForwardTransform (transform.data(), false);
+    fft.forward (transform.data());
     if (frameCallback)
         frameCallback (transform.data());
 
@@ -73,7 +90,7 @@ void FrameProcessor::runFrame() noexcept
     if (analysisOnly)
         return;
 
-    fft.performRealOnlyInverseTransform (transform.data());
+    fft.inverse (transform.data());
 
     for (int j = 0; j < frameLength; ++j)
         accumulator[(size_t)j] += transform[(size_t)j] * windowTable[(size_t)j] * 0.5f;
@@ -81,7 +98,7 @@ void FrameProcessor::runFrame() noexcept
     for (int j = 0; j < hop; ++j)
     {
         outputRing[(size_t)ringWrite] = accumulator[(size_t)j];
-        ringWrite = (ringWrite + 1) % ringSize;
+        ringWrite = ringWrite + 1 == ringSize ? 0 : ringWrite + 1;
     }
     ringCount += hop;
 

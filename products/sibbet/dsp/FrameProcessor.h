@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_dsp/juce_dsp.h>
+#include "products/sibbet/dsp/RealFft.h"
 
 #include <array>
 #include <functional>
@@ -42,7 +42,7 @@ public:
 private:
     void runFrame() noexcept;
 
-    juce::dsp::FFT fft{ 8 };
+    RealFft fft{ 8 };
     std::array<float, frameLength> windowTable{};
     std::array<float, frameLength> inputBuffer{};
     std::array<float, 2 * fftLength> transform{};

@@ -30,19 +30,14 @@ void SibbetEngine::prepare (double newSampleRate, int maxBlockSize, int)
     for (auto& frames : channelFrames)
         frames.setFrameCallback ([this] (float* spectrum) { applySpectralGain (spectrum); });
 
-    const juce::dsp::ProcessSpec spec{ sampleRate, (juce::uint32)std::max (1, maxBlockSize), 1 };
+    juce::ignoreUnused (maxBlockSize);
     for (int c = 0; c < 2; ++c)
     {
-        lowPassLo[(size_t)c].prepare (spec);
-        lowPassLo[(size_t)c].setType (juce::dsp::LinkwitzRileyFilterType::lowpass);
-        highPassLo[(size_t)c].prepare (spec);
-        highPassLo[(size_t)c].setType (juce::dsp::LinkwitzRileyFilterType::highpass);
-        lowPassHi[(size_t)c].prepare (spec);
-        lowPassHi[(size_t)c].setType (juce::dsp::LinkwitzRileyFilterType::lowpass);
-        highPassHi[(size_t)c].prepare (spec);
-        highPassHi[(size_t)c].setType (juce::dsp::LinkwitzRileyFilterType::highpass);
-        allPassHi[(size_t)c].prepare (spec);
-        allPassHi[(size_t)c].setType (juce::dsp::LinkwitzRileyFilterType::allpass);
+        lowPassLo[(size_t)c].type = lowPassHi[(size_t)c].type = LinkwitzRiley::lowpass;
+        highPassLo[(size_t)c].type = highPassHi[(size_t)c].type = LinkwitzRiley::highpass;
+        allPassHi[(size_t)c].type = LinkwitzRiley::allpass;
+        for (auto* bank : { &lowPassLo, &highPassLo, &lowPassHi, &highPassHi, &allPassHi })
+            (*bank)[(size_t)c].cutoff = -1.0f; // a new rate: the next cutoff recomputes
     }
 
     workMix.fill (0.0f);
@@ -193,9 +188,18 @@ void SibbetEngine::process (float* const* channels, int numChannels, int offset,
     }
     else
     {
-        processChannel (left, n, 0, removed != nullptr ? removed[0] + offset : nullptr);
-        if (right != nullptr)
-            processChannel (right, n, 1, removed != nullptr ? removed[1] + offset : nullptr);
+        float* removedLeft = removed != nullptr ? removed[0] + offset : nullptr;
+        float* removedRight = removed != nullptr ? removed[1] + offset : nullptr;
+        if (right != nullptr && currentLive && currentLiveStyle != smoothStyle)
+        {
+            processBandSplitPair (left, right, n, removedLeft, removedRight);
+        }
+        else
+        {
+            processChannel (left, n, 0, removedLeft);
+            if (right != nullptr)
+                processChannel (right, n, 1, removedRight);
+        }
     }
 
     if (fadeState != idle)
@@ -207,7 +211,13 @@ void SibbetEngine::buildTargetMask() noexcept
     switch (params.style)
     {
     case 0:
-        smoothMask (targetMask, commandedDepthDb, bandLowBin, binWidth);
+        if (bandLowBin != smoothShapeBin || binWidth != smoothShapeWidth)
+        {
+            smoothShape (smoothMaskShape, bandLowBin, binWidth);
+            smoothShapeBin = bandLowBin;
+            smoothShapeWidth = binWidth;
+        }
+        maskFromShape (targetMask, smoothMaskShape, commandedDepthDb);
         break;
     case 1:
         splitMask (targetMask, commandedDepthDb, bandLowBin, bandHighBin);
@@ -289,21 +299,21 @@ void SibbetEngine::processLive (float* data, int n, int channel, float* removed)
         return;
     }
 
-    const float lo = safeCutoff (params.bandLoHz), hi = safeCutoff (params.bandHiHz);
-    lowPassLo[ch].setCutoffFrequency (lo);
-    highPassLo[ch].setCutoffFrequency (lo);
-    lowPassHi[ch].setCutoffFrequency (hi);
-    highPassHi[ch].setCutoffFrequency (hi);
-    allPassHi[ch].setCutoffFrequency (hi);
+    setBandSplitCutoffs (ch);
+    auto& lowPassA = lowPassLo[ch];
+    auto& highPassA = highPassLo[ch];
+    auto& lowPassB = lowPassHi[ch];
+    auto& highPassB = highPassHi[ch];
+    auto& allPassB = allPassHi[ch];
 
     const float e = gainFromDb (-liveDepthDb);
     for (int i = 0; i < n; ++i)
     {
         const float x = data[i];
-        const float low = allPassHi[ch].processSample (0, lowPassLo[ch].processSample (0, x));
-        const float aboveLo = highPassLo[ch].processSample (0, x);
-        const float band = lowPassHi[ch].processSample (0, aboveLo);
-        const float high = highPassHi[ch].processSample (0, aboveLo);
+        const float low = allPassB.process (lowPassA.process (x));
+        const float aboveLo = highPassA.process (x);
+        const float band = lowPassB.process (aboveLo);
+        const float high = highPassB.process (aboveLo);
         data[i] = low + e * band + high;
         if (removed != nullptr)
             removed[i] = (low + band + high) - x;
@@ -328,6 +338,8 @@ void SibbetEngine::applySpectralGain (float* spectrum) noexcept
     for (int i = 0; i < FrameProcessor::numBins; ++i)
     {
         float gain = appliedMask[(size_t)i];
+        if (gain == 1.0f) // bins the mask leaves alone (most of them outside the band)
+            continue;
         if (b != 1.0f && gain < 0.9999f)
             gain = std::pow (gain, b);
         spectrum[2 * i] *= gain;

@@ -4,6 +4,7 @@
 #include "products/sibbet/dsp/EngineParams.h"
 #include "products/sibbet/dsp/EventPublisher.h"
 #include "products/sibbet/dsp/FrameProcessor.h"
+#include "products/sibbet/dsp/LinkwitzRiley.h"
 #include "products/sibbet/dsp/SpectralMasks.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -69,6 +70,8 @@ private:
     void buildTargetMask() noexcept;
     void processChannel (float* data, int n, int channel, float* removed) noexcept;
     void processLive (float* data, int n, int channel, float* removed) noexcept;
+    void processBandSplitPair (float* left, float* right, int n, float* removedLeft, float* removedRight) noexcept;
+    void setBandSplitCutoffs (size_t channel) noexcept;
     void applySpectralGain (float* spectrum) noexcept;
     void applyCrossfade (float* const* channels, int numChannels, int offset, int n) noexcept;
     void resetPathHistory() noexcept;
@@ -81,6 +84,9 @@ private:
     int bandLowBin = 24, bandHighBin = 53;
     float binWidth = 187.5f;
     Mask targetMask{}, appliedMask{};
+    Mask smoothMaskShape{};
+    int smoothShapeBin = -1;
+    float smoothShapeWidth = 0.0f;
     float attackCoef = 0.5f, releaseCoef = 0.9f;
     float commandedDepthDb = 0.0f, liveDepthDb = 0.0f;
 
@@ -90,8 +96,7 @@ private:
     int currentLiveStyle = 2, pendingLiveStyle = 2;
 
     std::array<juce::SingleThreadedIIRFilter, 2> shelves;
-    using LR = juce::dsp::LinkwitzRileyFilter<float>;
-    std::array<LR, 2> lowPassLo, highPassLo, lowPassHi, highPassHi, allPassHi;
+    std::array<LinkwitzRiley, 2> lowPassLo, highPassLo, lowPassHi, highPassHi, allPassHi;
 
     std::array<float, chunkSize> workMix{}, workProcessed{}, workOther{}, workRemoved{};
     std::array<float, preciseLatency> otherDelay{};

@@ -13,6 +13,11 @@ using Mask = std::array<float, kMaskBins>;
 // depth above it; the high edge plays no part.
 void smoothMask (Mask& mask, float depthDb, int lowBin, float binWidth) noexcept;
 
+// The Smooth mask in two steps: its shape (0..1 of the depth per bin) for a
+// band edge, which changes seldom, and the gains for a depth.
+void smoothShape (Mask& shape, int lowBin, float binWidth) noexcept;
+void maskFromShape (Mask& mask, const Mask& shape, float depthDb) noexcept;
+
 // Split: the band at full depth, one shoulder bin at half the dB each side.
 void splitMask (Mask& mask, float depthDb, int lowBin, int highBin) noexcept;
 

@@ -162,7 +162,7 @@ void ListenChips::resized()
 void ListenChips::paint (juce::Graphics& g)
 {
     static const char* const captions[] = { "BAND", "VOICE", "REMOVED" };
-    const float c = (float)(getWidth() / 3);
+    const float c = (float)getWidth() / 3.0f;
     const float h = (float)std::max (0, getHeight() - 12);
     for (int d = 1; d <= 3; ++d)
     {

@@ -3,6 +3,7 @@
 #include "products/sibbet/ui/EditorTexts.h"
 #include "products/sibbet/ui/SibbetPalette.h"
 #include "shared/ui/editor/FrameWatchdog.h"
+#include "shared/ui/Utf8.h"
 
 using sibbet::Param;
 using namespace sibbet::ui;
@@ -14,10 +15,7 @@ juce::RangedAudioParameter& parameterOf (SibbetAudioProcessor& p, Param id)
     return *p.parameters.getParameter (sibbet::paramId (id));
 }
 
-juce::String utf8 (const char* text)
-{
-    return juce::String::fromUTF8 (text);
-}
+using vantor4::ui::utf8;
 
 // clang-format off
 const KnobSpec mainKnobRows[] = {

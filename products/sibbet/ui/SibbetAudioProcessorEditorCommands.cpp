@@ -1,15 +1,13 @@
 #include "products/sibbet/ui/SibbetAudioProcessorEditor.h"
 
 #include "products/sibbet/ui/EditorTexts.h"
+#include "shared/ui/Utf8.h"
 
 using namespace sibbet::ui;
 
 namespace
 {
-juce::String utf8 (const char* text)
-{
-    return juce::String::fromUTF8 (text);
-}
+using vantor4::ui::utf8;
 } // namespace
 
 void SibbetAudioProcessorEditor::installCommands()

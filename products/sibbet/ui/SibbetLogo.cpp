@@ -10,7 +10,7 @@ namespace sibbet::ui
 namespace detail
 {
 // Generated at build time by the logo generator.
-extern const unsigned char logoPng[];
+extern const unsigned char* const logoPng;
 extern const std::size_t logoPngSize;
 } // namespace detail
 

@@ -75,7 +75,7 @@ void StyleSwitch::resized()
 void StyleSwitch::paint (juce::Graphics& g)
 {
     const float H = (float)getHeight();
-    const float c = (float)(getWidth() / 3);
+    const float c = (float)getWidth() / 3.0f;
     const float s = std::min (0.6f * H, 0.44f * c);
     for (int f = 0; f < 3; ++f)
     {

@@ -16,10 +16,7 @@ constexpr int kSeedB = 167;
 // output is exactly the input rather than approaching it forever.
 constexpr float kBypassSettled = 1.0e-4f;
 
-float finiteOrZero (float x) noexcept
-{
-    return std::isfinite (x) ? x : 0.0f;
-}
+using talvane::dsp::finiteOrZero;
 } // namespace
 
 void DelayCore::prepare (double rate, int blockSize)
@@ -155,10 +152,17 @@ void DelayCore::processChunk (float* left, float* right, int offset, int n, floa
 
     const auto* wL = engineA.getReadPointer (0);
     const auto* wR = engineA.getReadPointer (1);
+    // Gains at their targets stay there: once none moves, the chunk skips the steps.
+    Smoothed* const gains[] = { &dry, &wet, &outGain, &width, &bypass };
+    bool moving = false;
+    for (const auto* s : gains)
+        moving = moving || s->current + (s->target - s->current) * smoothing != s->current;
+
     for (int i = 0; i < n; ++i)
     {
-        for (auto* s : { &dry, &wet, &outGain, &width, &bypass })
-            s->current += (s->target - s->current) * smoothing;
+        if (moving)
+            for (auto* s : gains)
+                s->current += (s->target - s->current) * smoothing;
         if (std::abs (bypass.target - bypass.current) < kBypassSettled)
             bypass.current = bypass.target;
 

@@ -1,5 +1,6 @@
 #include "products/tarrow/dsp/DelayVoice.h"
 
+#include "products/tarrow/dsp/Tanh.h"
 #include "shared/dsp/core/OnePole.h"
 #include "shared/dsp/core/SmallMath.h"
 
@@ -16,10 +17,7 @@ constexpr double kSmearMs[] = { 5.23, 9.41 };
 constexpr float kLimiterKnee = 0.8f;
 constexpr float kLimiterRange = 0.19999999f; // the float just below 0.2
 
-float finiteOrZero (float x) noexcept
-{
-    return std::isfinite (x) ? x : 0.0f;
-}
+using talvane::dsp::finiteOrZero;
 
 // Soft above 0.8 and bounded below 1, so feedback above 100 % saturates.
 float softLimit (float y) noexcept
@@ -27,7 +25,7 @@ float softLimit (float y) noexcept
     const float magnitude = std::abs (y);
     if (magnitude <= kLimiterKnee)
         return y;
-    const float limited = kLimiterKnee + kLimiterRange * std::tanh ((magnitude - kLimiterKnee) / kLimiterRange);
+    const float limited = kLimiterKnee + kLimiterRange * skerrow::tanhf ((magnitude - kLimiterKnee) / kLimiterRange);
     return y < 0.0f ? -limited : limited;
 }
 } // namespace
@@ -115,7 +113,7 @@ float DelayVoice::loopPath (int channel, float x, float in) noexcept
     if (driveMix.current > 0.0001f)
     {
         const float g = driveGain.current;
-        y = y + (std::tanh (y * g) / g - y) * driveMix.current * (1.0f - frozen);
+        y = y + (skerrow::tanhf (y * g) / g - y) * driveMix.current * (1.0f - frozen);
     }
 
     const float diffused = loopDiffusers[c].process (y);
@@ -140,14 +138,23 @@ void DelayVoice::process (const float* inL, const float* inR, float* outL, float
         snapPingPong = false;
     }
 
+    // A control at its target stays there: once none moves, the block skips the steps.
+    Smoothed* const controls20[] = { &feedback, &on,       &driveGain, &driveMix, &level,  &width,
+                                     &panLeft,  &panRight, &depthGain, &airCoef,  &airMix, &presence };
+    bool moving = !freeze.settled (coef30) || !pitchMix.settled (coef30);
+    for (const auto* s : controls20)
+        moving = moving || !s->settled (coef20);
+
     for (int i = 0; i < numSamples; ++i)
     {
         characterFade = std::min (characterFade + characterFadeStep, 1.0f);
-        for (auto* s : { &feedback, &on, &driveGain, &driveMix, &level, &width, &panLeft, &panRight, &depthGain,
-                         &airCoef, &airMix, &presence })
-            s->step (coef20);
-        freeze.step (coef30);
-        pitchMix.step (coef30);
+        if (moving)
+        {
+            for (auto* s : controls20)
+                s->step (coef20);
+            freeze.step (coef30);
+            pitchMix.step (coef30);
+        }
         shortRamp.current = talvane::dsp::stepToward (shortRamp.current, shortRamp.target, linear30);
         pingPongBlend = talvane::dsp::stepToward (pingPongBlend, blendTarget, pingPongStep);
 

@@ -48,6 +48,11 @@ private:
     {
         float target = 0.0f, current = 0.0f;
         void step (float coefficient) noexcept { current += (target - current) * coefficient; }
+        // True when a step changes nothing, now and so at every later step.
+        bool settled (float coefficient) const noexcept
+        {
+            return current + (target - current) * coefficient == current;
+        }
         void snap() noexcept { current = target; }
     };
 

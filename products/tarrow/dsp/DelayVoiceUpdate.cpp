@@ -2,6 +2,7 @@
 
 #include "products/tarrow/dsp/NoteDivisionTable.h"
 #include "shared/dsp/core/OnePole.h"
+#include "shared/dsp/core/SmallMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,7 +11,7 @@ namespace skerrow
 {
 namespace
 {
-constexpr double kPi = 3.141592653589793;
+using talvane::dsp::kPi;
 constexpr double kShortEchoMs = 41.0;     // a first echo earlier than this is a short echo
 constexpr double kShortEchoExitMs = 41.5; // and it stays one until the target passes this
 constexpr double kMaxPeriod = 8.0;        // seconds: the loop is at most 16 s

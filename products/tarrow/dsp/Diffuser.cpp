@@ -1,6 +1,7 @@
 #include "products/tarrow/dsp/Diffuser.h"
 
 #include "shared/dsp/core/OnePole.h"
+#include "shared/dsp/core/SmallMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,7 +10,7 @@ namespace skerrow
 {
 namespace
 {
-constexpr double kTwoPi = 6.283185307179586;
+using talvane::dsp::kTwoPi;
 constexpr int kModulationHeadroom = 14; // samples between a modulated section's nominal read and its length
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "products/tarrow/dsp/EchoTaps.h"
 
 #include "shared/dsp/core/OnePole.h"
+#include "shared/dsp/core/SmallMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,7 +11,7 @@ namespace skerrow
 namespace
 {
 constexpr double kHalfPi = 1.5707963267948966;
-constexpr double kPi = 3.141592653589793;
+using talvane::dsp::kPi;
 
 bool differs (double a, double b) noexcept
 {
@@ -265,7 +266,12 @@ void EchoTaps::process (const talvane::dsp::DelayLine& line, double m, float& lo
         out2 = out2 * fadeOut;
     }
 
-    reversePhase += 1.0 / std::max (half, 16.0);
-    reversePhase -= std::floor (reversePhase);
+    if (half != reverseHalf)
+    {
+        reverseHalf = half;
+        reverseIncrement = 1.0 / std::max (half, 16.0);
+    }
+    reversePhase += reverseIncrement; // at most 1/16, so one wrap is enough
+    reversePhase = reversePhase >= 1.0 ? reversePhase - 1.0 : reversePhase;
 }
 } // namespace skerrow

@@ -81,6 +81,7 @@ private:
     double pendingFadeDelay = -1.0, pendingFadeSwing = 0.5;
 
     double reverseTarget = 0.0, reverseCurrent = 0.0, reverseStep = 1.0, reversePhase = 0.0;
+    double reverseHalf = -1.0, reverseIncrement = 0.0; // the phase step for a loop half as long as this
     bool firstUpdate = true;
 };
 } // namespace skerrow

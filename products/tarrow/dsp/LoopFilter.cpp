@@ -1,6 +1,7 @@
 #include "products/tarrow/dsp/LoopFilter.h"
 
 #include "shared/dsp/core/OnePole.h"
+#include "shared/dsp/core/SmallMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,7 +10,7 @@ namespace skerrow
 {
 namespace
 {
-constexpr double kPi = 3.141592653589793;
+using talvane::dsp::kPi;
 }
 
 void LoopFilter::prepare (double rate)
@@ -69,7 +70,8 @@ double LoopFilter::process (double y) noexcept
     gCurrent += (gTarget - gCurrent) * smoothing;
     kCurrent += (kTarget - kCurrent) * smoothing;
 
-    const auto [low, band] = svf.process (y, gCurrent, kCurrent);
+    gains.update (gCurrent, kCurrent);
+    const auto [low, band] = svf.process (y, gains);
     const double high = y - kCurrent * band - low;
 
     if (typeFade < 1.0)

@@ -31,6 +31,7 @@ private:
     double gTarget = 0.0, gCurrent = 0.0, kTarget = 2.0, kCurrent = 2.0;
     double smoothing = 1.0;
     TptSvf svf;
+    TptSvf::Gains gains;
     int type = 0;
     Weights oldWeights{ 1.0, 0.0, 0.0, 0.0 }, newWeights{ 1.0, 0.0, 0.0, 0.0 };
     double typeFade = 1.0, typeFadeStep = 1.0;

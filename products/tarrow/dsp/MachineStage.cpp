@@ -1,7 +1,9 @@
 #include "products/tarrow/dsp/MachineStage.h"
 
 #include "products/tarrow/dsp/EngineSettings.h"
+#include "products/tarrow/dsp/Tanh.h"
 #include "shared/dsp/core/OnePole.h"
+#include "shared/dsp/core/SmallMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,8 +12,8 @@ namespace skerrow
 {
 namespace
 {
-constexpr double kPi = 3.141592653589793;
-constexpr double kTwoPi = 2.0 * kPi;
+using talvane::dsp::kPi;
+using talvane::dsp::kTwoPi;
 
 // A level in dB as a gain; -100 dB and below is silence.
 float level (double db)
@@ -48,6 +50,8 @@ void MachineStage::clear() noexcept
     splicePhase = 0.0;
     env1 = env2 = 0.001f;
     g = 0.2;
+    clockGains1.update (g, 5.0 / 3.0);
+    clockGains2.update (g, 10.0 / 9.0);
     clockFilter1.clear();
     clockFilter2.clear();
     whine = 0.0f;
@@ -68,6 +72,8 @@ void MachineStage::configure (int newCharacter, float newAge, double echoPeriod,
     period = std::clamp (echoPeriod, 0.02, 10.0);
     loopLength = std::max (2.0 * echoPeriod * sampleRate, 64.0);
     noise = noiseOn;
+    spliceIncrement = 1.0 / loopLength;
+    spliceLength = std::min (0.004 * sampleRate / loopLength, 0.5);
 
     const float x = std::clamp ((std::clamp (feedback, 0.0f, 1.2f) - 0.95f) * 4.0f, 0.0f, 1.0f);
     feedbackBoost = 1.0f + 6.0f * x * x;
@@ -95,6 +101,8 @@ void MachineStage::configure (int newCharacter, float newAge, double echoPeriod,
         const double clock = 8192.0 / (2.0 * period);
         const double fc = std::clamp (std::clamp (0.4 * clock, 1500.0, 16000.0), 200.0, nyquistLimit);
         g = std::tan (kPi * fc / sampleRate);
+        clockGains1.update (g, 5.0 / 3.0);
+        clockGains2.update (g, 10.0 / 9.0);
         whine = (clock < 15000.0 && a > 0.05) ? level (16.0 * a - 78.0) : 0.0f;
         whineIncrement = clock / sampleRate;
         hissLevel = level (14.0 * a - 66.0);
@@ -139,7 +147,7 @@ float MachineStage::processTape (float u) noexcept
 {
     e1 += (u - e1) * k3000;
     const float p = (u + 0.9f * (u - e1)) * drive;
-    const float s = std::tanh (p) / drive;
+    const float s = skerrow::tanhf (p) / drive;
     e2 += (s - e2) * k3000;
     const float t = s - (s - e2) * (9.0f / 19.0f); // undoes the 1.9x pre-emphasis
 
@@ -152,10 +160,10 @@ float MachineStage::processTape (float u) noexcept
     float y = l2 + hiss();
     if (noise && spliceLevel > 0.0f)
     {
-        splicePhase += 1.0 / loopLength;
-        splicePhase -= std::floor (splicePhase);
+        splicePhase += spliceIncrement; // under 1/64, so one wrap is enough
+        splicePhase = splicePhase >= 1.0 ? splicePhase - 1.0 : splicePhase;
         // The first 4 ms of each pass of the loop.
-        if (splicePhase < std::min (0.004 * sampleRate / loopLength, 0.5))
+        if (splicePhase < spliceLength)
         {
             spliceState += (random.bipolar() - spliceState) * k800;
             y += spliceState * spliceLevel * feedbackBoost;
@@ -170,7 +178,7 @@ float MachineStage::processBucket (float u) noexcept
     const float gain = std::clamp (std::sqrt (0.25f / std::max (env1, 0.0001f)), 0.25f, 8.0f);
     const double v = u * gain;
 
-    const double low = clockFilter2.process (clockFilter1.process (v, g, 5.0 / 3.0).low, g, 10.0 / 9.0).low;
+    const double low = clockFilter2.process (clockFilter1.process (v, clockGains1).low, clockGains2).low;
     const auto t = (float)std::clamp (low, -1.0, 1.0);
     const float s = t - t * t / 8.0f - t * t * t / 18.0f;
 
@@ -178,7 +186,8 @@ float MachineStage::processBucket (float u) noexcept
     if (noise && whine > 0.0f)
     {
         whinePhase += whineIncrement;
-        whinePhase -= std::floor (whinePhase);
+        if (whinePhase >= 1.0)
+            whinePhase -= std::floor (whinePhase);
         n += (float)std::sin (kTwoPi * whinePhase) * whine * feedbackBoost;
     }
     const float y0 = s + n;
@@ -191,7 +200,7 @@ float MachineStage::processGhost (float u) noexcept
     envelope += (std::abs (u) - envelope) * k10;
     const double stepLevel = std::max (2.5f * envelope, 0.001f);
     // std::round rounds half away from zero, as the quantiser wants.
-    const auto c = (float)(std::round ((double)u / stepLevel * steps) / steps * stepLevel);
+    const auto c = (float)(talvane::dsp::roundHalfAway ((double)u / stepLevel * steps) / steps * stepLevel);
 
     s1 += (c - s1) * (float)holdSmoothing;
     s2 += (s1 - s2) * (float)holdSmoothing;

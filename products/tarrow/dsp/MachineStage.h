@@ -52,12 +52,13 @@ private:
     double lowpassTarget = 0.5, lowpassCurrent = 0.5;
     float l1 = 0.0f, l2 = 0.0f;
     float spliceLevel = 0.0f, spliceState = 0.0f;
-    double splicePhase = 0.0;
+    double splicePhase = 0.0, spliceIncrement = 0.0, spliceLength = 0.0;
 
     // Bucket
     float env1 = 0.001f, env2 = 0.001f;
     double g = 0.2;
     TptSvf clockFilter1, clockFilter2;
+    TptSvf::Gains clockGains1, clockGains2;
     float whine = 0.0f;
     double whinePhase = 0.0, whineIncrement = 0.0;
 

@@ -2,6 +2,7 @@
 
 #include "shared/dsp/core/DelayLine.h"
 #include "shared/dsp/core/OnePole.h"
+#include "shared/dsp/core/SmallMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,7 +11,7 @@ namespace skerrow
 {
 namespace
 {
-constexpr double kPi = 3.141592653589793;
+using talvane::dsp::kPi;
 }
 
 void PitchShifter::prepare (double rate, uint32_t seed)

@@ -13,11 +13,34 @@ struct TptSvf
         double low, band;
     };
 
+    // The section's gains for one g and k; cached, as they change far less often than samples pass.
+    struct Gains
+    {
+        double a1 = 1.0, a2 = 0.0, a3 = 0.0;
+        double g = 0.0, k = 0.0;
+
+        void update (double newG, double newK) noexcept
+        {
+            if (newG == g && newK == k)
+                return;
+            g = newG;
+            k = newK;
+            a1 = 1.0 / (1.0 + g * (g + k));
+            a2 = g * a1;
+            a3 = g * a2;
+        }
+    };
+
     Outputs process (double x, double g, double k) noexcept
     {
-        const double a1 = 1.0 / (1.0 + g * (g + k));
-        const double a2 = g * a1;
-        const double a3 = g * a2;
+        Gains gains;
+        gains.update (g, k);
+        return process (x, gains);
+    }
+
+    Outputs process (double x, const Gains& gains) noexcept
+    {
+        const double a1 = gains.a1, a2 = gains.a2, a3 = gains.a3;
         const double e = x - ic2;
         const double band = a1 * ic1 + a2 * e;
         const double low = ic2 + a2 * ic1 + a3 * e;

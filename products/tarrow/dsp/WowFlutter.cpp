@@ -2,6 +2,7 @@
 
 #include "products/tarrow/dsp/EngineSettings.h"
 #include "shared/dsp/core/OnePole.h"
+#include "shared/dsp/core/SmallMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,7 +11,7 @@ namespace skerrow
 {
 namespace
 {
-constexpr double kTwoPi = 6.283185307179586;
+using talvane::dsp::kTwoPi;
 constexpr int kControlInterval = 32;
 
 double wrap (double phase)

@@ -91,6 +91,18 @@ public:
         void paint (juce::Graphics&) override;
     };
 
+    // The preset box, A, B and COPY on the processor shell; with no user
+    // preset shown the box shows the current program, whatever program the
+    // shared cell last named (slot switches change the program, not the cell).
+    class PresetControls : public vantor4::ui::PresetBar
+    {
+    public:
+        using PresetBar::PresetBar;
+
+    protected:
+        void showFactoryProgram (int shownIndex, int currentProgram) override;
+    };
+
 private:
     void setUpHeader();
     void setUpStrip();
@@ -100,7 +112,7 @@ private:
     skerrow::SkerrowLookAndFeel lookAndFeel;
     vantor4::ui::RendererPreference rendererPreference;
     std::unique_ptr<vantor4::glass::SegmentSelector> routing;
-    vantor4::ui::PresetBar presets; // the user preset menu, the preset box, A, B and COPY
+    PresetControls presets; // the user preset menu, the preset box, A, B and COPY
     juce::TextButton previousButton{ "<" }, nextButton{ ">" }, undoButton{ "UNDO" }, redoButton{ "REDO" },
         bypassButton{ "BYPASS" }, optionsButton{ "..." };
     std::unique_ptr<juce::ButtonParameterAttachment> bypassAttachment;

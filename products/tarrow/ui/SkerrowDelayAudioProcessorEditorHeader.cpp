@@ -142,6 +142,11 @@ void SkerrowDelayAudioProcessorEditor::syncPresetBox()
     presets.syncDisplay();
 }
 
+void SkerrowDelayAudioProcessorEditor::PresetControls::showFactoryProgram (int, int current)
+{
+    presetBox.setSelectedId (current + 1, juce::dontSendNotification);
+}
+
 void SkerrowDelayAudioProcessorEditor::syncSlotButtons()
 {
     const bool usingB = processor.usingB.load();

@@ -46,8 +46,10 @@ void SpectrumAnalyzer::setRange (int index)
 
 void SpectrumAnalyzer::setTilt (int index)
 {
+    const int before = model.tiltIndex();
     model.setTilt (index);
-    repaint();
+    if (model.tiltIndex() != before)
+        repaint();
 }
 
 void SpectrumAnalyzer::setSpeed (int index)

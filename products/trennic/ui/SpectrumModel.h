@@ -37,6 +37,7 @@ public:
     bool setResolution (int index); // FFT order 12..14; a change restarts both taps from the floor
 
     int rangeIndex() const noexcept { return range; }
+    int tiltIndex() const noexcept { return tilt; }
     int resolutionIndex() const noexcept { return resolution; }
     float topDb() const noexcept { return 6.0f; }
     float bottomDb() const noexcept;

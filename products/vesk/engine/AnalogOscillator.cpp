@@ -2,6 +2,8 @@
 
 #include "products/vesk/engine/Random.h"
 
+#include "shared/dsp/core/SmallMath.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -9,7 +11,7 @@ namespace vesk
 {
 namespace
 {
-constexpr float kTwoPi = 6.2831853071795865f;
+using talvane::dsp::kTwoPiF;
 constexpr float kOneThird = 0.33333334f;
 constexpr float kTwoThirds = 0.6666667f;
 
@@ -66,7 +68,7 @@ void AnalogOscillator::render (float* left, float* right, int n, double incremen
             if (fm != nullptr)
                 phi = frac (phi + fmDepth * fm[j]);
             if (copy.formantBend != 0.0f)
-                phi = frac (phi + copy.formantBend * std::sin (kTwoPi * phi));
+                phi = frac (phi + copy.formantBend * std::sin (kTwoPiF * phi));
 
             const float v = shapeAt (phi, s.shape, s.pulseWidth, level);
             left[j] += v * copy.left;
@@ -103,7 +105,7 @@ void SubOscillator::render (float* left, float* right, int n, double increment, 
         float v;
         if (s.wave == 0 || !tables)
         {
-            v = std::sin (kTwoPi * phi);
+            v = std::sin (kTwoPiF * phi);
         }
         else if (s.wave == 1)
         {

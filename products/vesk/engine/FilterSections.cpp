@@ -1,5 +1,7 @@
 #include "products/vesk/engine/FilterSections.h"
 
+#include "shared/dsp/core/SmallMath.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -7,7 +9,7 @@ namespace vesk
 {
 namespace
 {
-constexpr double kPi = 3.14159265358979323846;
+using talvane::dsp::kPi;
 
 // F1, F2, F3 in Hz for five vowels.
 constexpr float kVowels[5][3] = {

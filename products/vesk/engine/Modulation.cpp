@@ -2,6 +2,8 @@
 
 #include "products/vesk/engine/Random.h"
 
+#include "shared/dsp/core/SmallMath.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -9,7 +11,7 @@ namespace vesk
 {
 namespace
 {
-constexpr double kTwoPi = 6.28318530717958647692;
+using talvane::dsp::kTwoPi;
 
 float shape (float x, float c, float segmentSeconds) noexcept
 {

@@ -2,6 +2,8 @@
 
 #include "products/vesk/engine/Random.h"
 
+#include "shared/dsp/core/SmallMath.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -9,8 +11,8 @@ namespace vesk
 {
 namespace
 {
-constexpr double kPi = 3.14159265358979323846;
-constexpr double kTwoPi = 2.0 * kPi;
+using talvane::dsp::kPi;
+using talvane::dsp::kTwoPi;
 } // namespace
 
 void VoiceFilter::prepare()

@@ -1,5 +1,7 @@
 #include "products/vesk/engine/Oscillators.h"
 
+#include "shared/dsp/core/SmallMath.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -7,7 +9,7 @@ namespace vesk
 {
 namespace
 {
-constexpr float kTwoPi = 6.2831853071795865f;
+using talvane::dsp::kTwoPiF;
 
 inline float frac (float x) noexcept
 {
@@ -44,7 +46,7 @@ inline float readPhase (double phase, float offset, const UnisonCopy& copy, cons
     if (fm != nullptr)
         phi = frac (phi + fmDepth * fm[j]);
     if (copy.formantBend != 0.0f)
-        phi = frac (phi + copy.formantBend * std::sin (kTwoPi * phi));
+        phi = frac (phi + copy.formantBend * std::sin (kTwoPiF * phi));
     return phi;
 }
 } // namespace
@@ -110,7 +112,7 @@ float WavetableOscillator::warp (int mode, float phi, float a, float sibling) no
     switch (mode)
     {
     case 1:
-        return phi + std::sin (kTwoPi * phi) * a / kTwoPi;
+        return phi + std::sin (kTwoPiF * phi) * a / kTwoPiF;
     case 2:
         return phi * (float)(std::lround (7.0f * a) + 1);
     case 3:
@@ -119,7 +121,7 @@ float WavetableOscillator::warp (int mode, float phi, float a, float sibling) no
         return phi < q ? 0.5f * phi / q : 0.5f * (phi - q) / (1.0f - q) + 0.5f;
     }
     case 4:
-        return phi + 0.18f * a * std::sin (2.0f * kTwoPi * phi);
+        return phi + 0.18f * a * std::sin (2.0f * kTwoPiF * phi);
     case 5:
     {
         const float t = phi < 0.5f ? 2.0f * phi : 2.0f - 2.0f * phi;
@@ -131,7 +133,7 @@ float WavetableOscillator::warp (int mode, float phi, float a, float sibling) no
         return std::floor (steps * phi) / steps;
     }
     case 7:
-        return phi + 0.25f * a * (sibling != 0.0f ? sibling : std::sin (kTwoPi * phi));
+        return phi + 0.25f * a * (sibling != 0.0f ? sibling : std::sin (kTwoPiF * phi));
     default:
         return phi;
     }

@@ -40,8 +40,10 @@ void VorrelAudioProcessorEditor::refreshPresetLabel()
         }
         else
         {
+            // Values changed since the name was shown: the cell forgets it
+            // too, so no later window brings it back.
             if (name.isNotEmpty())
-                userPresets.currentName = {};
+                userPresets.clearCurrentName();
             shownUserPreset = {};
         }
     }

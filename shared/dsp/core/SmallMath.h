@@ -7,6 +7,15 @@
 
 namespace talvane::dsp
 {
+inline constexpr double kPi = 3.141592653589793, kTwoPi = 6.283185307179586;
+inline constexpr float kTwoPiF = 6.2831853071795865f;
+
+/** x, or 0 when x is not a finite number. */
+inline float finiteOrZero (float x) noexcept
+{
+    return std::isfinite (x) ? x : 0.0f;
+}
+
 
 /** value moved toward target by at most maxStep. */
 inline float stepToward (float value, float target, float maxStep) noexcept
@@ -51,7 +60,7 @@ inline double sinNearZero (double r) noexcept
                                              r2 * (-1.9841269841269841e-4 + r2 * (2.7557319223985893e-6 + r2 * high))));
 }
 
-inline constexpr double kPi = 3.141592653589793, kHalfPi = 1.5707963267948966;
+inline constexpr double kHalfPi = 1.5707963267948966;
 } // namespace detail
 
 /** sin x for x in [0, 2π], rounded from a double evaluation, so it agrees with std::sin on floats to the
@@ -72,6 +81,16 @@ inline float cosZeroToTwoPi (float x) noexcept
     using namespace detail;
     const double r = std::abs ((double)x - kPi);
     return (float)-sinNearZero (kHalfPi - r);
+}
+
+/** std::round (x): halves away from zero. */
+inline double roundHalfAway (double x) noexcept
+{
+    if (!(std::abs (x) < 4.0e15)) // already whole (or not finite)
+        return x;
+    const auto t = (double)(int64_t)x; // toward zero
+    const double rest = x - t;         // exact
+    return rest >= 0.5 ? t + 1.0 : (rest <= -0.5 ? t - 1.0 : t);
 }
 
 /** 10^(x/20), a gain from decibels, for x in [−60, 60] within 5e-7 relative of std::pow; straight-line code. */

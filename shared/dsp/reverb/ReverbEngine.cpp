@@ -16,11 +16,6 @@ using talvane::dsp::onePoleCoefficient;
 using talvane::dsp::onePoleTimeCoefficient;
 using talvane::dsp::stepToward;
 
-namespace
-{
-constexpr float kSilentGain = 1.0e-4f;
-} // namespace
-
 //==============================================================================
 ReverbEngine::ReverbEngine()
 {

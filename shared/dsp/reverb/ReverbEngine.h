@@ -66,6 +66,8 @@ public:
 
 private:
     static constexpr int maxChunk = 64;
+    // A unit whose gain is below this and not rising is not run.
+    static constexpr float kSilentGain = 1.0e-4f;
 
     struct LateUnitGain
     {

@@ -18,8 +18,6 @@ using talvane::dsp::stepToward;
 
 namespace
 {
-constexpr float kSilentGain = 1.0e-4f;
-
 /** A biquad over a run in place; an identity at rest changes nothing, so it is skipped. */
 void filterRun (Biquad& f, float* x, int n) noexcept
 {

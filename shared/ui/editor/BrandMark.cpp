@@ -7,7 +7,7 @@ namespace vantor4::glass
 namespace detail
 {
 // Generated at build time from the brand-mark generator's PNG.
-extern const unsigned char brandMarkPng[];
+extern const unsigned char* const brandMarkPng;
 extern const std::size_t brandMarkPngSize;
 } // namespace detail
 

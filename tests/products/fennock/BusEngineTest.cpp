@@ -47,8 +47,9 @@ TEST (FennockBusEngine, EachStageAtZeroOrOffPassesTheSignalBitForBit)
         const char* what;
         void (*set) (dsp::BusSettings&);
     };
-    // Everything else neutral (ALL SATURATION 0); each row turns one stage to
-    // zero, which is how a switched-off module arrives in the settings.
+    // Everything else neutral (ALL SATURATION 0, which is also how a
+    // switched-off module arrives in the settings); each row sets one stage at
+    // the largest amount that still counts as off.
     const Case cases[] = {
         { "all at zero", [] (dsp::BusSettings&) {} },
         { "eq bands under 0.01 dB",
@@ -56,8 +57,9 @@ TEST (FennockBusEngine, EachStageAtZeroOrOffPassesTheSignalBitForBit)
               s.eqDb = { 0.005f, -0.009f, 0.0f, 0.004f };
           } },
         { "push 0 with flood", [] (dsp::BusSettings& s) { s.flood = true; } },
-        { "width 0", [] (dsp::BusSettings& s) { s.width = 0.0f; } },
-        { "space 0", [] (dsp::BusSettings& s) { s.space = 0.0f; } },
+        { "push at 0.000001", [] (dsp::BusSettings& s) { s.push = 1.0e-6f; } },
+        { "width at 0.000001", [] (dsp::BusSettings& s) { s.width = 1.0e-6f; } },
+        { "space at 0.000001", [] (dsp::BusSettings& s) { s.space = 1.0e-6f; } },
         { "width 100 on a mono signal", [] (dsp::BusSettings& s) { s.width = 1.0f; } },
     };
     for (const auto& c : cases)

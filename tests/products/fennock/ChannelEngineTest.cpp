@@ -9,7 +9,7 @@ using namespace fennock::test;
 
 namespace
 {
-dsp::SummingEngine prepared (int channels = 2, int block = 256)
+dsp::SummingEngine preparedChannel (int channels = 2, int block = 256)
 {
     dsp::SummingEngine engine;
     engine.prepare (kRate, channels, block);
@@ -68,7 +68,7 @@ TEST (FennockChannelEngine, MuteAndSoloMuteFadeLinearlyInTenMilliseconds)
 {
     for (const bool solo : { false, true })
     {
-        auto engine = prepared (2, 64);
+        auto engine = preparedChannel (2, 64);
         const auto output = run (engine, Signal (1200, [] (int, int) { return 0.5f; }), 64,
                                  [&] (int start)
                                  {
@@ -87,7 +87,7 @@ TEST (FennockChannelEngine, MuteAndSoloMuteFadeLinearlyInTenMilliseconds)
 
 TEST (FennockChannelEngine, TrimRampsLinearlyAndIsHeldAtTwelveDecibels)
 {
-    auto engine = prepared (2, 64);
+    auto engine = preparedChannel (2, 64);
     const auto output = run (engine, Signal (4096, [] (int, int) { return 0.1f; }), 64,
                              [] (int start) { return channelAt (0.0f, start >= 64 ? 30.0f : 0.0f); });
     const float step = 1.0f / (0.02f * (float)kRate);
@@ -146,7 +146,7 @@ TEST (FennockChannelEngine, AVariationChangeReconfiguresTheToneAtTheNextBlock)
 
 TEST (FennockChannelEngine, BypassCrossfadesInTwelveMillisecondsAndTheFirstBlockJumps)
 {
-    auto engine = prepared (2, 64);
+    auto engine = preparedChannel (2, 64);
     const auto output = run (engine, Signal (2000, [] (int, int) { return 0.25f; }), 64,
                              [] (int start)
                              {
@@ -160,7 +160,7 @@ TEST (FennockChannelEngine, BypassCrossfadesInTwelveMillisecondsAndTheFirstBlock
     EXPECT_NEAR (output.left[1024 + 575], 0.25f, 1.0e-5f);
     EXPECT_EQ (output.left[1024 + 600], 0.25f);
 
-    auto bypassed = prepared (2, 64);
+    auto bypassed = preparedChannel (2, 64);
     const auto first = run (bypassed, Signal (64, [] (int, int) { return 0.25f; }), 64,
                             [] (int)
                             {
@@ -177,7 +177,7 @@ TEST (FennockChannelEngine, BadInputBecomesSilenceAndMonoPublishesEqualPeaks)
                           -std::numeric_limits<float>::infinity(), 2.0e6f, -1.0e6f };
     for (const float value : bad)
     {
-        auto engine = prepared (1, 64);
+        auto engine = preparedChannel (1, 64);
         float samples[64];
         std::fill (std::begin (samples), std::end (samples), value);
         float* ptrs[1] = { samples };
@@ -188,7 +188,7 @@ TEST (FennockChannelEngine, BadInputBecomesSilenceAndMonoPublishesEqualPeaks)
         EXPECT_EQ (peaks.left, peaks.right);
     }
 
-    auto engine = prepared (1, 64);
+    auto engine = preparedChannel (1, 64);
     float samples[64];
     std::fill (std::begin (samples), std::end (samples), 0.3f);
     float* ptrs[1] = { samples };

@@ -10,7 +10,7 @@ namespace group = fennock::group;
 
 namespace
 {
-struct Fixture
+struct StateFixture
 {
     std::unique_ptr<group::Registry> registry = std::make_unique<group::Registry>();
     std::unique_ptr<FennockSummingAudioProcessor> make()
@@ -38,7 +38,7 @@ juce::XmlElement* paramChild (juce::XmlElement& parameters, const juce::String& 
 
 TEST (FennockState, RoundTripCarriesIdentityParametersAndTheOtherSlot)
 {
-    Fixture f;
+    StateFixture f;
     auto a = f.make();
     a->setMode (1);
     a->setGroup (6);
@@ -100,7 +100,7 @@ TEST (FennockState, AttributesRestoreWithTheirDefaultsAndLimits)
     };
     for (const auto& c : cases)
     {
-        Fixture f;
+        StateFixture f;
         auto source = f.make();
         source->setGroup (3);
         const auto blob = edited (*source, c.edit);
@@ -114,7 +114,7 @@ TEST (FennockState, AttributesRestoreWithTheirDefaultsAndLimits)
 
 TEST (FennockState, SeedRowAndLaneOrderRestore)
 {
-    Fixture f;
+    StateFixture f;
     auto source = f.make();
     auto p = f.make();
     const auto ownSeed = p->spaceSeed();
@@ -144,7 +144,7 @@ TEST (FennockState, SeedRowAndLaneOrderRestore)
 
 TEST (FennockState, ForeignOrDamagedBlobsChangeNothing)
 {
-    Fixture f;
+    StateFixture f;
     auto p = f.make();
     p->setGroup (5);
     setValue (*p, "space", 33.0f);
@@ -165,7 +165,7 @@ TEST (FennockState, ForeignOrDamagedBlobsChangeNothing)
 
 TEST (FennockState, WithoutParametersTheyKeepTheirValuesAndWithoutABOtherSlotAIsLive)
 {
-    Fixture f;
+    StateFixture f;
     auto p = f.make();
     setValue (*p, "width", 12.0f);
     p->selectSlot (true);
@@ -186,7 +186,7 @@ TEST (FennockState, ValuesThatAreNotFiniteNumbersAreDropped)
 {
     for (const char* bad : { "nan", "inf", "-inf" })
     {
-        Fixture f;
+        StateFixture f;
         auto source = f.make();
         setValue (*source, "push", 50.0f);
         source->selectSlot (true);

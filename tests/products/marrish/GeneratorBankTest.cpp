@@ -7,12 +7,12 @@
 
 using marrish::dsp::GeneratorBank;
 using marrish::dsp::SubEngine;
+using marrish::test::kRate;
 using marrish::dsp::TrackSlot;
 using Slots = std::array<TrackSlot, 3>;
 
 namespace
 {
-constexpr double kRate = 48000.0;
 
 // Runs the bank on a tone, assigning `slots` every eighth sample as the engine does.
 void run (GeneratorBank& bank, const Slots& slots, const GeneratorBank::ChipSwitches& chips, double freq, int samples)

@@ -8,6 +8,7 @@
 namespace marrish::test
 {
 constexpr double kTwoPi = 6.283185307179586;
+constexpr double kRate = 48000.0;
 
 inline float sineAt (double freq, double rate, int index, float amplitude = 1.0f)
 {

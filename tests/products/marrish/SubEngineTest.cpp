@@ -7,10 +7,10 @@
 
 using marrish::dsp::EngineParams;
 using marrish::dsp::SubEngine;
+using marrish::test::kRate;
 
 namespace
 {
-constexpr double kRate = 48000.0;
 
 // An engine whose ramps start at the values of `p`.
 SubEngine engineWith (const EngineParams& p, int blockSize = 512)

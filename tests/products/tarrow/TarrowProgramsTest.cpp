@@ -59,43 +59,259 @@ TEST (TarrowPrograms, NamesAndSections)
     EXPECT_EQ (sections, expected);
 }
 
-// Each program is its listed values on top of the defaults; the three player
-// switches keep whatever they were.
-TEST (TarrowPrograms, EveryProgramIsItsValuesOnTopOfTheDefaults)
+namespace
 {
+// Every parameter's default, engine A then B, then the globals (the three
+// player switches left out).
+const std::map<juce::String, float>& defaults()
+{
+    static const std::map<juce::String, float> table = []
+    {
+        std::map<juce::String, float> d;
+        const struct
+        {
+            const char* suffix;
+            float a, b;
+        } engine[] = { { "on", 1, 1 },
+                       { "sync", 1, 1 },
+                       { "time", 500, 375 },
+                       { "division", 13, 11 },
+                       { "timeMode", 0, 0 },
+                       { "feedback", 38, 25 },
+                       { "character", 1, 2 },
+                       { "age", 30, 35 },
+                       { "noise", 1, 1 },
+                       { "filterType", 0, 0 },
+                       { "filterFreq", 2000, 2000 },
+                       { "filterRes", 15, 15 },
+                       { "drive", 12, 8 },
+                       { "diffuse", 8, 0 },
+                       { "pitch", 0, 0 },
+                       { "pitchMode", 0, 0 },
+                       { "depth", 25, -15 },
+                       { "pan", 0, 0 },
+                       { "width", 100, 100 },
+                       { "level", 0, -3 },
+                       { "reverse", 0, 0 } };
+        for (const auto& e : engine)
+        {
+            d[juce::String ("a_") + e.suffix] = e.a;
+            d[juce::String ("b_") + e.suffix] = e.b;
+        }
+        for (const auto& [id, value] : std::initializer_list<std::pair<const char*, float>>{ { "routing", 0 },
+                                                                                             { "swing", 50 },
+                                                                                             { "nudge", 0 },
+                                                                                             { "duckAmount", 0 },
+                                                                                             { "duckAttack", 5 },
+                                                                                             { "duckRelease", 250 },
+                                                                                             { "freeze", 0 },
+                                                                                             { "mix", 22 },
+                                                                                             { "outTrim", 0 },
+                                                                                             { "globalWidth", 100 } })
+            d[id] = value;
+        return d;
+    }();
+    return table;
+}
+} // namespace
+
+// Chosen programs with every value the bank lists for them; all other
+// parameters take their defaults and the three player switches keep
+// whatever they were.
+TEST (TarrowPrograms, ChosenProgramsAreTheirValuesOnTopOfTheDefaults)
+{
+    using Values = std::map<juce::String, float>;
+    const std::pair<int, Values> programs[] = {
+        { 2,
+          { { "a_sync", 0 },
+            { "a_time", 90 },
+            { "a_character", 0 },
+            { "a_feedback", 5 },
+            { "a_drive", 0 },
+            { "a_depth", -20 },
+            { "a_diffuse", 0 },
+            { "b_on", 0 },
+            { "mix", 15 } } },
+        { 5,
+          { { "a_character", 2 },
+            { "a_division", 10 },
+            { "a_feedback", 30 },
+            { "a_depth", 55 },
+            { "duckAmount", 70 },
+            { "b_on", 0 },
+            { "mix", 18 } } },
+        { 9,
+          { { "a_feedback", 65 },
+            { "a_age", 55 },
+            { "a_drive", 35 },
+            { "a_filterType", 1 },
+            { "a_filterFreq", 3200 },
+            { "a_filterRes", 30 },
+            { "a_depth", 30 },
+            { "duckAmount", 20 },
+            { "b_on", 0 },
+            { "mix", 30 } } },
+        { 14,
+          { { "a_character", 2 },
+            { "a_sync", 0 },
+            { "a_time", 140 },
+            { "a_feedback", 15 },
+            { "a_age", 45 },
+            { "a_depth", -10 },
+            { "b_on", 0 },
+            { "mix", 22 } } },
+        { 18,
+          { { "a_sync", 0 },
+            { "a_time", 210 },
+            { "a_feedback", 30 },
+            { "a_pan", -60 },
+            { "a_depth", 10 },
+            { "b_character", 1 },
+            { "b_sync", 0 },
+            { "b_time", 290 },
+            { "b_feedback", 30 },
+            { "b_pan", 60 },
+            { "b_depth", 25 },
+            { "b_level", -2 },
+            { "mix", 24 } } },
+        { 21,
+          { { "a_character", 3 },
+            { "a_division", 16 },
+            { "a_feedback", 60 },
+            { "a_diffuse", 85 },
+            { "a_depth", 70 },
+            { "b_character", 1 },
+            { "b_division", 13 },
+            { "b_feedback", 30 },
+            { "b_depth", 40 },
+            { "b_level", -4 },
+            { "mix", 30 } } },
+        { 27,
+          { { "a_character", 0 },
+            { "a_sync", 0 },
+            { "a_time", 25 },
+            { "a_feedback", 0 },
+            { "a_pan", -100 },
+            { "a_diffuse", 0 },
+            { "a_drive", 0 },
+            { "a_depth", 0 },
+            { "b_character", 0 },
+            { "b_sync", 0 },
+            { "b_time", 37 },
+            { "b_feedback", 0 },
+            { "b_pan", 100 },
+            { "b_diffuse", 0 },
+            { "b_depth", 0 },
+            { "b_level", 0 },
+            { "mix", 30 } } },
+        { 29, { { "a_feedback", 30 }, { "a_reverse", 1 }, { "a_depth", 25 }, { "b_on", 0 }, { "mix", 26 } } },
+        { 31,
+          { { "a_character", 2 },
+            { "a_feedback", 55 },
+            { "duckAmount", 85 },
+            { "duckAttack", 2 },
+            { "duckRelease", 400 },
+            { "a_depth", 25 },
+            { "b_on", 0 },
+            { "mix", 28 } } },
+        { 33,
+          { { "routing", 3 },
+            { "a_character", 0 },
+            { "a_division", 10 },
+            { "a_feedback", 10 },
+            { "a_level", -6 },
+            { "b_division", 11 },
+            { "b_feedback", 45 },
+            { "b_depth", 30 },
+            { "b_level", 0 },
+            { "mix", 26 } } },
+        { 37,
+          { { "a_character", 2 },
+            { "a_division", 16 },
+            { "a_feedback", 50 },
+            { "a_pitch", -12 },
+            { "a_pitchMode", 1 },
+            { "a_depth", 40 },
+            { "b_on", 0 },
+            { "mix", 28 } } },
+        { 42,
+          { { "a_division", 16 },
+            { "a_reverse", 1 },
+            { "a_feedback", 45 },
+            { "a_age", 45 },
+            { "a_depth", 50 },
+            { "b_character", 3 },
+            { "b_division", 13 },
+            { "b_feedback", 35 },
+            { "b_diffuse", 60 },
+            { "b_depth", -10 },
+            { "mix", 32 } } },
+        { 43,
+          { { "a_character", 3 },
+            { "a_division", 9 },
+            { "a_feedback", 65 },
+            { "a_pitch", 0.25f },
+            { "a_diffuse", 55 },
+            { "a_depth", 35 },
+            { "b_on", 0 },
+            { "mix", 30 } } },
+        { 44,
+          { { "a_character", 3 },
+            { "a_sync", 0 },
+            { "a_time", 500 },
+            { "a_age", 100 },
+            { "a_feedback", 70 },
+            { "a_filterType", 3 },
+            { "a_filterFreq", 900 },
+            { "a_filterRes", 25 },
+            { "a_depth", 60 },
+            { "b_on", 0 },
+            { "mix", 35 } } },
+        { 0, {} },
+    };
+
     SkerrowDelayAudioProcessor p;
-    const auto& bank = skerrow::factoryPresets();
-    for (int program = 0; program <= (int)bank.size(); ++program)
+    for (const auto& [program, listed] : programs)
     {
         SCOPED_TRACE (program);
         moveEverything (p);
+        setValue (p, "mixLock", 0.0f);
         std::map<juce::String, float> switches;
         for (const auto* id : { "bypass", "mixLock", "killDry" })
             switches[id] = getValue (p, id);
-        setValue (p, "mixLock", 0.0f);
-        switches["mixLock"] = 0.0f;
 
         p.setCurrentProgram (program);
         EXPECT_EQ (p.getCurrentProgram(), program);
         EXPECT_EQ (p.sharedName.get().factoryIndex, program);
 
-        std::map<juce::String, float> listed;
-        if (program > 0)
-            for (const auto& [param, value] : bank[(size_t)program - 1].values)
-                listed[skerrow::paramId (param)] = value;
-
         for (auto* parameter : p.getParameters())
         {
-            auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
-            const auto id = ranged->getParameterID();
-            const float now = getValue (p, id);
+            const auto id = dynamic_cast<juce::RangedAudioParameter*> (parameter)->getParameterID();
             if (isPlayerSwitch (id))
-                EXPECT_EQ (now, switches[id]) << id;
-            else if (listed.count (id) != 0)
-                EXPECT_NEAR (now, listed[id], 1.0e-3f) << id;
-            else
-                EXPECT_NEAR (parameter->getValue(), parameter->getDefaultValue(), 1.0e-6f) << id;
+            {
+                EXPECT_EQ (getValue (p, id), switches[id]) << id;
+                continue;
+            }
+            ASSERT_EQ (defaults().count (id), 1u) << id;
+            const auto it = listed.find (id);
+            EXPECT_NEAR (getValue (p, id), it != listed.end() ? it->second : defaults().at (id), 1.0e-3f) << id;
         }
+    }
+}
+
+// Every program, whatever it lists, leaves the three player switches alone.
+TEST (TarrowPrograms, NoProgramTouchesThePlayerSwitches)
+{
+    SkerrowDelayAudioProcessor p;
+    for (int program = 0; program < p.getNumPrograms(); ++program)
+    {
+        moveEverything (p);
+        setValue (p, "mixLock", 0.0f);
+        const float bypass = getValue (p, "bypass"), killDry = getValue (p, "killDry");
+        p.setCurrentProgram (program);
+        EXPECT_EQ (getValue (p, "bypass"), bypass) << program;
+        EXPECT_EQ (getValue (p, "killDry"), killDry) << program;
+        EXPECT_EQ (getValue (p, "mixLock"), 0.0f) << program;
     }
 }
 

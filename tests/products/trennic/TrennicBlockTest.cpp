@@ -12,7 +12,6 @@ using namespace trennic::test;
 
 namespace
 {
-constexpr double kRate = 48000.0;
 
 // Counts the latency notices a host would get.
 struct LatencyNotices : juce::AudioProcessorListener

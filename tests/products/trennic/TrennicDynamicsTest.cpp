@@ -8,7 +8,6 @@ using namespace trennic::test;
 
 namespace
 {
-constexpr double kRate = 48000.0;
 
 // A dynamic bell at 1 kHz listening to the sidechain, in `placement`.
 BandSettings externalBell (int placement)

@@ -9,7 +9,6 @@ using namespace trennic::test;
 
 namespace
 {
-constexpr double kRate = 48000.0;
 
 // Runs a stereo tone, applies `change` halfway, and returns both channels.
 template <typename Change>

@@ -11,6 +11,8 @@
 // What the Trennic tests share: band settings, engine runs and responses.
 namespace trennic::test
 {
+inline constexpr double kRate = 48000.0;
+
 using corla::dsp::BandEngine;
 using corla::dsp::BandSettings;
 

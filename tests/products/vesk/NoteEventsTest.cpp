@@ -8,13 +8,13 @@ namespace
 {
 using juce::MidiMessage;
 
-struct Bank
+struct NoteRig
 {
     vesk::test::TestEngine e;
     vesk::BlockParams params;
     vesk::VoiceSetup setup;
 
-    explicit Bank (const std::vector<std::pair<const char*, float>>& settings)
+    explicit NoteRig (const std::vector<std::pair<const char*, float>>& settings)
     {
         for (const auto& [id, value] : settings)
             e.set (id, value);
@@ -48,7 +48,7 @@ struct Scenario
 {
     const char* name;
     std::vector<std::pair<const char*, float>> settings;
-    std::function<void (Bank&)> run;
+    std::function<void (NoteRig&)> run;
 };
 
 MidiMessage bend (int channel, int value)
@@ -59,7 +59,7 @@ MidiMessage bend (int channel, int value)
 const Scenario scenarios[] = {
     { "Mono: hold C, press E, release E returns to C from E's pitch",
       { { "voiceMode", 1.0f }, { "glideTime", 0.1f } },
-      [] (Bank& b)
+      [] (NoteRig& b)
       {
           b.send (MidiMessage::noteOn (1, 60, 1.0f));
           b.send (MidiMessage::noteOn (1, 64, 1.0f));
@@ -75,7 +75,7 @@ const Scenario scenarios[] = {
       } },
     { "Legato: a second key glides without retrigger; with legato-only glide a lone key jumps",
       { { "voiceMode", 2.0f }, { "glideTime", 0.1f } },
-      [] (Bank& b)
+      [] (NoteRig& b)
       {
           b.send (MidiMessage::noteOn (1, 60, 1.0f));
           b.render (4800);
@@ -96,7 +96,7 @@ const Scenario scenarios[] = {
       } },
     { "Poly with legato-only glide off: each note glides from the previous one",
       { { "glideTime", 0.2f }, { "glideLegato", 0.0f } },
-      [] (Bank& b)
+      [] (NoteRig& b)
       {
           b.send (MidiMessage::noteOn (1, 60, 1.0f));
           b.send (MidiMessage::noteOn (1, 67, 1.0f));
@@ -108,7 +108,7 @@ const Scenario scenarios[] = {
       } },
     { "Chord glide on stays plain poly",
       { { "glideTime", 0.2f }, { "polyGlide", 1.0f } },
-      [] (Bank& b)
+      [] (NoteRig& b)
       {
           b.send (MidiMessage::noteOn (1, 60, 1.0f));
           b.send (MidiMessage::noteOn (1, 64, 1.0f));
@@ -117,7 +117,7 @@ const Scenario scenarios[] = {
       } },
     { "Sustain holds a released key until the pedal lifts",
       {},
-      [] (Bank& b)
+      [] (NoteRig& b)
       {
           b.send (MidiMessage::controllerEvent (1, 64, 127));
           b.send (MidiMessage::noteOn (1, 60, 1.0f));
@@ -131,7 +131,7 @@ const Scenario scenarios[] = {
       } },
     { "Sostenuto keeps the chord it caught, and only that chord",
       {},
-      [] (Bank& b)
+      [] (NoteRig& b)
       {
           b.send (MidiMessage::noteOn (1, 60, 1.0f));
           b.send (MidiMessage::noteOn (1, 64, 1.0f));
@@ -151,7 +151,7 @@ const Scenario scenarios[] = {
       } },
     { "MPE Auto: per-note bend only after the configuration, and never on channel 1",
       {},
-      [] (Bank& b)
+      [] (NoteRig& b)
       {
           b.send (MidiMessage::noteOn (2, 60, 1.0f));
           b.send (MidiMessage::noteOn (1, 64, 1.0f));
@@ -172,7 +172,7 @@ const Scenario scenarios[] = {
       } },
     { "MPE On: a full bend on channel 2 moves that channel's voices by 47.994 semitones",
       { { "mpeEnable", 1.0f } },
-      [] (Bank& b)
+      [] (NoteRig& b)
       {
           b.send (MidiMessage::noteOn (2, 60, 1.0f));
           b.send (MidiMessage::noteOn (3, 64, 1.0f));
@@ -187,7 +187,7 @@ const Scenario scenarios[] = {
       } },
     { "MPE Off: channel 2 bends globally",
       { { "mpeEnable", 2.0f } },
-      [] (Bank& b)
+      [] (NoteRig& b)
       {
           b.send (MidiMessage::noteOn (2, 60, 1.0f));
           b.send (bend (2, 16383));
@@ -196,7 +196,7 @@ const Scenario scenarios[] = {
       } },
     { "CC120 silences every voice at once and forgets the held notes",
       {},
-      [] (Bank& b)
+      [] (NoteRig& b)
       {
           for (int n = 60; n < 66; ++n)
               b.send (MidiMessage::noteOn (1, n, 1.0f));
@@ -216,7 +216,7 @@ TEST (VeskNoteEvents, Scenarios)
     for (const auto& s : scenarios)
     {
         SCOPED_TRACE (s.name);
-        Bank b (s.settings);
+        NoteRig b (s.settings);
         s.run (b);
     }
 }

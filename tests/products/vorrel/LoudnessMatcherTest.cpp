@@ -147,3 +147,42 @@ TEST (VorrelLoudnessMatcher, ChannelsAreAveragedAndDcIsIgnored)
     const auto dcOnly = [] (int, float* f) { f[0] = 0.5f; };
     EXPECT_LT (measure (dcOnly, 1), -60.0);
 }
+
+// The gate opens above -50 LUFS as this matcher measures it: a steady tone
+// 1 dB below stays ungated (the gain never moves), 1 dB above moves it.
+TEST (VorrelLoudnessMatcher, GateOpensAboveMinusFifty)
+{
+    struct Case
+    {
+        double lufs;
+        bool open;
+    };
+    for (const auto& c : { Case{ -51.0, false }, Case{ -49.0, true } })
+    {
+        auto m = prepared();
+        run (m, 48000 * 40, sine (amplitudeFor (c.lufs)));
+        ASSERT_NEAR (m.loudness(), c.lufs, 0.2);
+        EXPECT_EQ (m.isGateOpen(), c.open) << c.lufs;
+        if (c.open)
+            EXPECT_EQ (m.getTargetDb(), 15.0);
+        else
+            EXPECT_EQ (m.getGainDb(), 0.0);
+    }
+}
+
+// The mean square follows a level step with a 4 s time constant: 1 s after
+// the tone starts it reads 10 log10(1 - e^-0.25) below its settled value,
+// 4 s after 10 log10(1 - e^-1).
+TEST (VorrelLoudnessMatcher, AveragesOverFourSeconds)
+{
+    auto m = prepared();
+    const float a = amplitudeFor (-20.0);
+    run (m, 48000, sine (a));
+    const double oneSecond = m.loudness();
+    run (m, 48000 * 3, sine (a));
+    const double fourSeconds = m.loudness();
+    run (m, 48000 * 60, sine (a));
+    const double settled = m.loudness();
+    EXPECT_NEAR (oneSecond - settled, 10.0 * std::log10 (1.0 - std::exp (-0.25)), 0.02);
+    EXPECT_NEAR (fourSeconds - settled, 10.0 * std::log10 (1.0 - std::exp (-1.0)), 0.02);
+}

@@ -1,5 +1,6 @@
 #include "products/vorrel/dsp/Waveshaper.h"
 #include "products/vorrel/dsp/FastTanh.h"
+#include "tests/products/vorrel/ReferenceSaturator.h"
 
 #include <gtest/gtest.h>
 
@@ -115,4 +116,56 @@ TEST (VorrelWaveshaper, AHitAfterSilenceDrivesLessThenRecovers)
         EXPECT_EQ (r.records[63].transientGain, 1.0);
         EXPECT_DOUBLE_EQ (r.records[63].biasScale, 1.25);
     }
+}
+
+// The drive law and the shaper against their formulas, at drives below and
+// above the stage-two fade and at quiet and loud levels (bias scale 0.75 to
+// 1.25), over a tone with bass below 90 Hz that starts after silence (so the
+// transient gain acts at its onset).
+TEST (VorrelWaveshaper, ShapesAsTheDriveLawSays)
+{
+    using Ref = vorrel::test::ReferenceSaturator;
+    constexpr double fs = 48000.0;
+    constexpr int factor = 4;
+    for (double drive : { 0.2, 0.7, 1.0 })
+        for (double level : { 0.05, 0.6 })
+        {
+            SCOPED_TRACE (testing::Message() << "drive " << drive << ", level " << level);
+            Waveshaper shaper;
+            shaper.prepare (fs, factor);
+            Records r;
+            Ref::Envelopes envelopes;
+            envelopes.prepare (fs);
+            Ref::Shaper reference;
+            reference.prepare (factor * fs);
+
+            const auto input = [level] (int j)
+            {
+                if (j < 4 * 960)
+                    return 0.0;
+                const double t = j / (factor * fs);
+                return level * (0.7 * std::sin (2.0 * M_PI * 55.0 * t) + 0.3 * std::sin (2.0 * M_PI * 3100.0 * t));
+            };
+
+            double worst = 0.0, largest = 0.0;
+            for (int n = 0; n < 9600; ++n)
+            {
+                const double peak = std::abs (input (factor * n));
+                const int i = n % 64;
+                shaper.computeCoefficients (drive, peak, i, r.records.data(), r.makeup.data());
+                envelopes.follow (peak);
+                auto expected = Ref::drivePart (drive, fs, factor);
+                Ref::levelPart (expected, envelopes, drive);
+                for (int k = 0; k < factor; ++k)
+                {
+                    const double u = input (factor * n + k);
+                    const double got = shaper.shape (0, u, r.records[(size_t)i]);
+                    const double want = reference.shape (u, expected);
+                    worst = std::max (worst, std::abs (got - want));
+                    largest = std::max (largest, std::abs (want));
+                }
+            }
+            EXPECT_GT (largest, level * 5.0e-4);
+            EXPECT_LT (worst, largest * 1.0e-6);
+        }
 }

@@ -126,3 +126,59 @@ TEST (ParameterTable, SkewIsKeptForRangesThatStartBelowZero)
     }
     EXPECT_NEAR (makeRange (centred (-60.0f, 6.0f, -20.0f)).convertFrom0to1 (0.5f), -20.0f, 1.0e-3f);
 }
+
+namespace
+{
+// Reads a number; anything else keeps the current value (the parser sees it).
+float numberOrCurrent (const juce::String& text, float current, const Spec&)
+{
+    return text.containsOnly ("0123456789.") && text.isNotEmpty() ? text.getFloatValue() : current;
+}
+
+// The choice named by the text, else the current one.
+float choiceOrCurrent (const juce::String& text, float current, const Spec& spec)
+{
+    for (int i = 0; i < spec.choiceList.count; ++i)
+        if (text == spec.choiceList.items[i])
+            return (float)i;
+    return current;
+}
+
+float onOrCurrent (const juce::String& text, float current, const Spec&)
+{
+    return text == "yes" ? 1.0f : current;
+}
+
+inline constexpr Entry kParsed[] = {
+    entry (0, floatParam ("level", "Level", linear (0.0f, 10.0f, 0.5f), 2.0f).withParser (numberOrCurrent)),
+    entry (1, choiceParam ("shape", "Shape", choices (kModes), 0).withParser (choiceOrCurrent)),
+    entry (2, toggleParam ("hold", "Hold", false).withParser (onOrCurrent)),
+    entry (3, onOffParam ("lock", "Lock", true).withParser (onOrCurrent)),
+};
+} // namespace
+
+// A parser reads typed text with the parameter's current real value at hand,
+// so text it cannot read keeps what the parameter holds now.
+TEST (ParameterTable, ParsersSeeTheParametersCurrentValue)
+{
+    const ParameterTable table (kParsed, 4);
+
+    auto level = table.createParameter (0);
+    level->setValueNotifyingHost (level->convertTo0to1 (7.5f));
+    EXPECT_FLOAT_EQ (level->convertFrom0to1 (level->getValueForText ("3")), 3.0f);
+    EXPECT_FLOAT_EQ (level->convertFrom0to1 (level->getValueForText ("loud")), 7.5f);
+
+    auto shape = table.createParameter (1);
+    shape->setValueNotifyingHost (1.0f);
+    EXPECT_FLOAT_EQ (shape->getValueForText ("Soft"), 0.0f);
+    EXPECT_FLOAT_EQ (shape->getValueForText ("Round"), 1.0f);
+
+    auto hold = table.createParameter (2);
+    EXPECT_FLOAT_EQ (hold->getValueForText ("maybe"), 0.0f);
+    EXPECT_FLOAT_EQ (hold->getValueForText ("yes"), 1.0f);
+    hold->setValueNotifyingHost (1.0f);
+    EXPECT_FLOAT_EQ (hold->getValueForText ("maybe"), 1.0f);
+
+    auto lock = table.createParameter (3);
+    EXPECT_FLOAT_EQ (lock->getValueForText ("maybe"), 1.0f);
+}

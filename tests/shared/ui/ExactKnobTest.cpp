@@ -10,7 +10,7 @@ using vantor4::ui::FeelSpec;
 
 namespace
 {
-const juce::ModifierKeys left (juce::ModifierKeys::leftButtonModifier);
+const juce::ModifierKeys leftPress (juce::ModifierKeys::leftButtonModifier);
 
 juce::MouseEvent mouse (juce::Component& c, juce::Point<float> p, juce::ModifierKeys mods, int clicks = 1)
 {
@@ -57,18 +57,18 @@ TEST_F (KnobHost, SliderGate)
     EXPECT_FALSE (slider.isDragActive());
 
     // A drag without an accepted press changes nothing.
-    slider.mouseDrag (mouse (slider, centre.translated (0.0f, -60.0f), left));
+    slider.mouseDrag (mouse (slider, centre.translated (0.0f, -60.0f), leftPress));
     EXPECT_NEAR (value(), 100.0f, 1e-4f);
 
     // A refused double-click leaves the value.
     knob->beforeInteraction = [] { return false; };
     size().setValueNotifyingHost (size().convertTo0to1 (150.0f));
-    slider.mouseDoubleClick (mouse (slider, centre, left, 2));
+    slider.mouseDoubleClick (mouse (slider, centre, leftPress, 2));
     EXPECT_NEAR (value(), 150.0f, 1e-4f);
 
     // An accepted press starts a drag; hiding the knob ends it.
     knob->beforeInteraction = nullptr;
-    slider.mouseDown (mouse (slider, centre, left));
+    slider.mouseDown (mouse (slider, centre, leftPress));
     EXPECT_TRUE (slider.isDragActive());
     knob->setVisible (false);
     EXPECT_FALSE (slider.isDragActive());

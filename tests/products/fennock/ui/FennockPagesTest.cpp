@@ -134,19 +134,42 @@ TEST (FennockBusPage, ASecondBusInTheGroupRaisesTheWarning)
     auto& bus = desk.add (1);
     BusView view (bus);
     OnScreen shown (view, 940, 700);
-    view.tick (16.0f);
+    const auto settle = [&view]
+    {
+        for (int i = 0; i < 120; ++i) // past the reveal
+            view.tick (16.0f);
+    };
+    settle();
     EXPECT_FALSE (view.multiBus);
+    const auto alone = view.createComponentSnapshot (view.getLocalBounds());
 
     auto& second = desk.add (1);
-    view.tick (16.0f);
+    settle();
     EXPECT_TRUE (view.multiBus);
     EXPECT_EQ (bus.groupRecord().busCount.load(), 2);
-    const auto image = view.createComponentSnapshot (view.getLocalBounds());
-    EXPECT_TRUE (image.isValid());
+
+    // "2 BUS INSTANCES IN THIS GROUP" in the channel accent (#FF6A3A),
+    // right-aligned in the title band: the header controls cover most of it,
+    // its first characters show left of the mode switch.
+    const auto warned = view.createComponentSnapshot (view.getLocalBounds());
+    const auto accentPixels = [] (const juce::Image& image)
+    {
+        int count = 0;
+        for (int y = 8; y < 36; ++y)
+            for (int x = 600; x < 790; ++x)
+            {
+                const auto c = image.getPixelAt (x, y);
+                count += c.getRed() > 120 && c.getRed() > c.getGreen() + 50 && c.getGreen() > c.getBlue() ? 1 : 0;
+            }
+        return count;
+    };
+    EXPECT_EQ (accentPixels (alone), 0);
+    EXPECT_GT (accentPixels (warned), 8);
 
     desk.remove (second);
-    view.tick (16.0f);
+    settle();
     EXPECT_FALSE (view.multiBus);
+    EXPECT_EQ (accentPixels (view.createComponentSnapshot (view.getLocalBounds())), accentPixels (alone));
 }
 
 namespace

@@ -308,6 +308,32 @@ TEST_F (Editor, PaintsEveryModeToAnImage)
         frame (40, 16.0f); // past the reveal
         const auto image = editor->createComponentSnapshot (editor->getLocalBounds());
         EXPECT_EQ (image.getWidth(), 1000);
+
+        // The footer's top rules: #272C35 at 70 % over the window's #050608,
+        // and white at 4.5 % just below it.
+        const juce::Colour window (0xff050608);
+        const auto expectRule = [&image, mode] (int y, juce::Colour expected)
+        {
+            const auto seen = image.getPixelAt (2, y);
+            EXPECT_NEAR (seen.getRed(), expected.getRed(), 1) << mode;
+            EXPECT_NEAR (seen.getGreen(), expected.getGreen(), 1) << mode;
+            EXPECT_NEAR (seen.getBlue(), expected.getBlue(), 1) << mode;
+        };
+        expectRule (editor->footerBounds.getY(), window.overlaidWith (juce::Colour (0xff272c35).withAlpha (0.7f)));
+        expectRule (editor->footerBounds.getY() + 1, window.overlaidWith (juce::Colours::white.withAlpha (0.045f)));
+
+        // The strip's group dividers stand where this mode's layout puts them,
+        // each a faint light line brighter than the strip beside it.
+        const auto& bar = editor->floatingBar;
+        ASSERT_FALSE (bar.dividers.empty()) << mode;
+        const int y = bar.getY() + juce::roundToInt ((bar.top + bar.bottom) / 2.0f);
+        for (const float d : bar.dividers)
+        {
+            const int x = bar.getX() + juce::roundToInt (d);
+            EXPECT_GT (image.getPixelAt (x, y).getBrightness(), image.getPixelAt (x - 3, y).getBrightness() + 0.02f)
+                << "mode " << mode << ", divider at " << x;
+        }
+
         const auto file = juce::File::getSpecialLocation (juce::File::tempDirectory)
                               .getChildFile ("gendle-editor-mode" + juce::String (mode) + ".png");
         file.deleteFile();

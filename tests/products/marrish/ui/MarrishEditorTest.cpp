@@ -122,6 +122,15 @@ TEST_F (MarrishEditorFixture, PaintsTheFaceplateAtEachSize)
         const auto image = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
         EXPECT_GT (distinctColours (image), 500) << shot.name;
         talvane::test::writePng (image, folder.getChildFile (shot.name));
+
+        // The VU well (432, 310, 276, 140 at the design scale) is filled with
+        // #1A1B1F beside and below the meter it holds.
+        const float s = (float)shot.w / 1160.0f;
+        for (const auto at : { juce::Point<float> (437.0f, 444.0f), juce::Point<float> (700.0f, 444.0f) })
+        {
+            const auto pixel = image.getPixelAt (juce::roundToInt (at.x * s), juce::roundToInt (at.y * s));
+            EXPECT_EQ (pixel, juce::Colour (0xff1a1b1f)) << shot.name << " at " << at.toString();
+        }
     }
 }
 

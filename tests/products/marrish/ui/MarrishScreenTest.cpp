@@ -55,7 +55,7 @@ int peakColumn (const std::array<float, HwScreenComponent::columns>& display)
     return (int)(std::max_element (display.begin(), display.end()) - display.begin());
 }
 
-const juce::ModifierKeys left (juce::ModifierKeys::leftButtonModifier);
+const juce::ModifierKeys leftPress (juce::ModifierKeys::leftButtonModifier);
 } // namespace
 
 TEST_F (ScreenFixture, AHundredHertzTonePeaksNearColumn97)
@@ -97,14 +97,14 @@ TEST_F (ScreenFixture, TheDetectLineDragsClampsAndResets)
     count.begins = &begins;
     param ("detect").addListener (&count);
 
-    screen->mouseDown (mouseAt ({ x350, 120.0f }, left));
+    screen->mouseDown (mouseAt ({ x350, 120.0f }, leftPress));
     EXPECT_TRUE (screen->isDragging());
     EXPECT_EQ (interactions, 1);
-    screen->mouseDrag (mouseAt ({ x350 + 600.0f, 120.0f }, left));
+    screen->mouseDrag (mouseAt ({ x350 + 600.0f, 120.0f }, leftPress));
     EXPECT_NEAR (detect(), 500.0f, 0.06f) << "stops at 500 Hz";
-    screen->mouseDrag (mouseAt ({ x350 - 900.0f, 120.0f }, left));
+    screen->mouseDrag (mouseAt ({ x350 - 900.0f, 120.0f }, leftPress));
     EXPECT_NEAR (detect(), 100.0f, 0.06f) << "stops at 100 Hz";
-    screen->mouseUp (mouseAt ({ x350 - 900.0f, 120.0f }, left));
+    screen->mouseUp (mouseAt ({ x350 - 900.0f, 120.0f }, leftPress));
     EXPECT_EQ (begins, 1);
     EXPECT_EQ (count.ends, 1);
 
@@ -112,7 +112,7 @@ TEST_F (ScreenFixture, TheDetectLineDragsClampsAndResets)
     set ("detect", 200.0f);
     const float x200 = screen->xOf (200.0f);
     const auto fine = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier | vantor4::ui::feelModifiers().fine);
-    screen->mouseDown (mouseAt ({ x200, 120.0f }, left));
+    screen->mouseDown (mouseAt ({ x200, 120.0f }, leftPress));
     screen->mouseDrag (mouseAt ({ x200 + 97.6f, 120.0f }, fine)); // a tenth of the axis' width
     screen->mouseUp (mouseAt ({ x200 + 97.6f, 120.0f }, fine));
     EXPECT_NEAR (std::log (detect() / 200.0f), std::log (62.5f) * 0.01f, 0.002f);
@@ -129,9 +129,9 @@ TEST_F (ScreenFixture, TheDetectLineDragsClampsAndResets)
     EXPECT_EQ (count.ends, 1);
 
     // A press away from the line does nothing; Escape ends a drag.
-    screen->mouseDown (mouseAt ({ screen->xOf (40.0f), 120.0f }, left));
+    screen->mouseDown (mouseAt ({ screen->xOf (40.0f), 120.0f }, leftPress));
     EXPECT_FALSE (screen->isDragging());
-    screen->mouseDown (mouseAt ({ screen->xOf (350.0f), 120.0f }, left));
+    screen->mouseDown (mouseAt ({ screen->xOf (350.0f), 120.0f }, leftPress));
     EXPECT_TRUE (screen->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
     EXPECT_FALSE (screen->isDragging());
     param ("detect").removeListener (&count);

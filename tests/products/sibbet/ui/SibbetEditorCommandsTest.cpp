@@ -288,4 +288,14 @@ TEST_F (SibbetEditorFixture, PaintsTheWholeWindow)
     const auto stats = talvane::test::measure (shot);
     EXPECT_GT (stats.distinctColours, 500);
     EXPECT_LT (stats.dominantShare, 0.5);
+
+    // Header and controls strip in #0D1116 with #1A1E25 hairlines at the
+    // header's bottom and the strip's top.
+    const auto& layout = editor->getLayout();
+    const juce::Colour fill (0xff0d1116), hairline (0xff1a1e25);
+    EXPECT_EQ (shot.getPixelAt (2, 2), fill);
+    EXPECT_EQ (shot.getPixelAt (2, layout.header.getBottom() - 1), hairline);
+    const int stripTop = shot.getHeight() - sibbet::ui::scaled (layout.s, 128) - sibbet::ui::scaled (layout.s, 16);
+    EXPECT_EQ (shot.getPixelAt (2, stripTop), hairline);
+    EXPECT_EQ (shot.getPixelAt (2, stripTop + 4), fill);
 }

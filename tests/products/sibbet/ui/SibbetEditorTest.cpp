@@ -251,3 +251,42 @@ TEST_F (SibbetEditorFixture, ListenChipsLatchHoldAndDragOff)
     EXPECT_TRUE (spy->balanced());
     EXPECT_EQ (spy->count (GestureSpy::begin, "listen"), 4);
 }
+
+// Three columns of W / 3 each, in floating point: at a width that does not
+// divide by three the third chip spans 2W/3 + 2 .. W - 2 and the third
+// style icon's stem stands at 2W/3 + W/6 - 0.42 s.
+TEST_F (SibbetEditorFixture, ChipsAndStyleIconsSitInExactThirds)
+{
+    const int W = 302;
+    const auto paint = [] (juce::Component& c)
+    {
+        juce::Image image (juce::Image::ARGB, c.getWidth(), c.getHeight(), true);
+        juce::Graphics g (image);
+        c.paintEntireComponent (g, false);
+        return image;
+    };
+
+    set ("listen", 0.0f);
+    sibbet::ui::ListenChips chips (*processor->parameters.getParameter ("listen"));
+    chips.setSize (W, 30);
+    const auto chipImage = paint (chips);
+    const float third = W / 3.0f;
+    const int y = 15; // the middle of the chips (6 .. 24)
+    EXPECT_LT (chipImage.getPixelAt ((int)std::floor (2.0f * third + 2.0f) - 1, y).getAlpha(), 16);
+    EXPECT_GT (chipImage.getPixelAt ((int)std::ceil (2.0f * third + 2.0f), y).getAlpha(), 0);
+    EXPECT_GT (chipImage.getPixelAt (W - 3, y).getAlpha(), 0);
+
+    set ("style", 0.0f);
+    sibbet::ui::StyleSwitch style (*processor->parameters.getParameter ("style"),
+                                   *processor->parameters.getParameter ("latencyMode"));
+    style.setSize (W, 40);
+    const auto styleImage = paint (style);
+    const float s = std::min (0.6f * 40.0f, 0.44f * third);
+    const float stem = 2.0f * third + third / 2.0f - 0.42f * s; // centre of the 1.2 px stroke
+    const int row = 25;                                         // inside the stem, above the caption
+    int brightest = 0;
+    for (int x = (int)stem - 6; x <= (int)stem + 6; ++x)
+        if (styleImage.getPixelAt (x, row).getAlpha() > styleImage.getPixelAt (brightest, row).getAlpha())
+            brightest = x;
+    EXPECT_EQ (brightest, (int)std::floor (stem));
+}

@@ -87,6 +87,37 @@ TEST_F (TarrowEditorWindow, UserPresetNameClearedByStepsAndButtonsKeptByTheAKey)
     EXPECT_NE (editor->getPresetBox().getText(), "My Echo");
 }
 
+// A slot switch changes the program but not the program the shared cell last
+// named: a reopened window, or one on a restored state, shows what plays.
+TEST_F (TarrowEditorWindow, ReopenedWindowShowsTheSlotsProgramNotTheLastChosenOne)
+{
+    auto& box = editor->getPresetBox();
+    box.setSelectedId (10, juce::sendNotificationSync); // program 9
+    ASSERT_EQ (processor->getCurrentProgram(), 9);
+    editor->getPresets().slotB.onClick();
+    box.setSelectedId (6, juce::sendNotificationSync); // program 5
+    ASSERT_EQ (processor->getCurrentProgram(), 5);
+    editor->getPresets().slotA.onClick();
+    ASSERT_EQ (processor->getCurrentProgram(), 9);
+    frame (20);
+    EXPECT_EQ (editor->getPresetBox().getText(), "Dub Snare Bloom");
+
+    editor.reset();
+    editor = std::make_unique<SkerrowDelayAudioProcessorEditor> (*processor);
+    EXPECT_EQ (editor->getPresetBox().getSelectedId(), 10);
+    EXPECT_EQ (editor->getPresetBox().getText(), "Dub Snare Bloom");
+
+    juce::MemoryBlock state;
+    processor->getStateInformation (state);
+    editor.reset();
+    processor = std::make_unique<SkerrowDelayAudioProcessor>();
+    processor->setStateInformation (state.getData(), (int)state.getSize());
+    ASSERT_EQ (processor->getCurrentProgram(), 9);
+    editor = std::make_unique<SkerrowDelayAudioProcessorEditor> (*processor);
+    EXPECT_EQ (editor->getPresetBox().getSelectedId(), 10);
+    EXPECT_EQ (editor->getPresetBox().getText(), "Dub Snare Bloom");
+}
+
 TEST_F (TarrowEditorWindow, BypassKeyButNotInATextField)
 {
     EXPECT_TRUE (editor->keyPressed (juce::KeyPress ('b')));
@@ -232,4 +263,13 @@ TEST_F (TarrowEditorWindow, PaintsItsWindow)
         for (int x = 0; x < image.getWidth(); x += 3)
             colours.insert (image.getPixelAt (x, y).getARGB());
     EXPECT_GT (colours.size(), 500u);
+
+    // The header and strip fills (the panel colour made 2 % brighter) and
+    // the strip's top rule (#272C35) where the layout puts them.
+    const auto& l = editor->getLayout();
+    const auto panel = juce::Colour (0xff0b0d11).brighter (0.02f);
+    const int gap = (l.title.toNearestInt().getRight() + l.routing.getX()) / 2; // between the title and the routing
+    EXPECT_EQ (image.getPixelAt (gap, l.header.getCentreY()), panel);
+    EXPECT_EQ (image.getPixelAt (2, l.strip.getY()), juce::Colour (0xff272c35));
+    EXPECT_EQ (image.getPixelAt (2, l.strip.getY() + 4), panel);
 }

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <complex>
+
 using namespace corla::ui;
 
 namespace
@@ -174,4 +176,50 @@ TEST (TrennicGraph, AnalyserUnderTheGraph)
     }
     const auto folder = talvane::test::snapshotFolder ("TRENNIC_SNAPSHOTS");
     ASSERT_TRUE (talvane::test::writePng (image, folder.getChildFile ("trennic-graph-analyser.png")));
+}
+
+// Proportional Q shows in the graph as in the engine: the +12 dB Bell with
+// Q 1 is drawn with Q 1.4 (3.33 % per dB), so an octave off its centre the
+// curve sits lower by the difference of the two Bells' gains there.
+TEST (TrennicGraph, ProportionalQNarrowsTheDrawnBell)
+{
+    Graph t;
+    for (int b = 0; b < 24; ++b)
+        t.set (b, "active", b == 2 ? 1.0f : 0.0f);
+    t.set (2, "freq", 1000.0f);
+    t.set (2, "gain", 12.0f);
+    t.set (2, "q", 1.0f);
+    t.curve.resized();
+
+    const double probe = 2000.0;
+    const int x = juce::roundToInt (graph::xForFrequency (probe, 1200.0f));
+    const auto topOfTheCurve = [&t, x]
+    {
+        const auto image = t.paint();
+        for (int y = 0; y < image.getHeight(); ++y)
+            if (image.getPixelAt (x, y).getAlpha() > 128)
+                return y;
+        return -1;
+    };
+    const auto bellDb = [probe] (double q)
+    {
+        const double A = std::pow (10.0, 12.0 / 40.0), w = 2.0 * M_PI * 1000.0 / 48000.0;
+        const double alpha = std::sin (w) / (2.0 * q), c = -2.0 * std::cos (w);
+        const auto z1 = std::polar (1.0, -2.0 * M_PI * probe / 48000.0);
+        const auto h = (1.0 + alpha * A + c * z1 + (1.0 - alpha * A) * z1 * z1) /
+                       (1.0 + alpha / A + c * z1 + (1.0 - alpha / A) * z1 * z1);
+        return (float)(20.0 * std::log10 (std::abs (h)));
+    };
+    const float range = t.curve.getRangeDb();
+    const float expected = graph::yForGain (bellDb (1.0 + 0.0333 * 12.0), 0.0f, 676.0f, range) -
+                           graph::yForGain (bellDb (1.0), 0.0f, 676.0f, range);
+    ASSERT_GT (expected, 10.0f);
+
+    auto* propQ = t.processor.apvts.getParameter ("propQ");
+    propQ->setValueNotifyingHost (0.0f);
+    const int wide = topOfTheCurve();
+    propQ->setValueNotifyingHost (1.0f);
+    const int narrow = topOfTheCurve();
+    ASSERT_GT (wide, 0);
+    EXPECT_NEAR ((float)(narrow - wide), expected, 2.0f);
 }

@@ -2,6 +2,7 @@
 #include "products/trennic/CorlaAudioProcessor.h"
 #include "products/trennic/TrennicParameters.h"
 #include "products/trennic/ui/Palette.h"
+#include "tests/support/ProcessorTestHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -9,11 +10,6 @@ using namespace corla::ui;
 
 namespace
 {
-void setPlain (CorlaAudioProcessor& p, const juce::String& id, float value)
-{
-    auto* param = p.apvts.getParameter (id);
-    param->setValueNotifyingHost (param->convertTo0to1 (value));
-}
 } // namespace
 
 TEST (TrennicParameterHandles, ReadTheTreesValuesAndNumberBandsByActivity)
@@ -36,14 +32,14 @@ TEST (TrennicParameterHandles, ReadTheTreesValuesAndNumberBandsByActivity)
 
     // With bands 0 and 5 the only active ones, they read 1 and 2; removing band 0 renumbers band 5 to 1.
     for (int b = 1; b < 5; ++b)
-        setPlain (p, corla::bandParamId (b, "active"), 0.0f);
+        talvane::test::setValue (p, corla::bandParamId (b, "active"), 0.0f);
     EXPECT_EQ (bandOrdinal (h, 0), 1);
     EXPECT_EQ (bandOrdinal (h, 5), 2);
-    setPlain (p, corla::bandParamId (0, "active"), 0.0f);
+    talvane::test::setValue (p, corla::bandParamId (0, "active"), 0.0f);
     EXPECT_EQ (bandOrdinal (h, 5), 1);
     EXPECT_EQ (firstFreeBand (h), 0);
 
-    setPlain (p, corla::bandParamId (7, "channel"), 4.0f);
+    talvane::test::setValue (p, corla::bandParamId (7, "channel"), 4.0f);
     EXPECT_EQ (bandPlacement (h, 7), 4);
     EXPECT_EQ (bandPlacement (h, 99), 0); // clamped to band 23
 

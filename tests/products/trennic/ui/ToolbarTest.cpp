@@ -178,4 +178,21 @@ TEST (TrennicToolbar, Snapshot)
     const auto folder = talvane::test::snapshotFolder ("TRENNIC_SNAPSHOTS");
     ASSERT_TRUE (talvane::test::writePng (image, folder.getChildFile ("trennic-toolbar.png")));
     EXPECT_GT (talvane::test::measure (image).distinctColours, 20);
+
+    // The bar's fill between the brand and the preset box, its bottom line
+    // (#272C35 at half alpha over the fill), and the lit BYPASS chip where the
+    // layout puts it.
+    const juce::Colour fill (0xff14161c);
+    EXPECT_EQ (image.getPixelAt (200, 22), fill);
+    const auto line = fill.overlaidWith (juce::Colour (0x80272c35));
+    const auto bottom = image.getPixelAt (600, 43);
+    EXPECT_NEAR (bottom.getRed(), line.getRed(), 1);
+    EXPECT_NEAR (bottom.getGreen(), line.getGreen(), 1);
+    EXPECT_NEAR (bottom.getBlue(), line.getBlue(), 1);
+    const auto bypass = toolbar::computeLayout (1200, 44, 1.0f, 0).bypass;
+    int lit = 0;
+    for (int x = bypass.getX(); x < bypass.getRight(); ++x)
+        lit += image.getPixelAt (x, bypass.getCentreY()).getRed() > 150 ? 1 : 0;
+    EXPECT_GT (lit, 3);
+    EXPECT_EQ (image.getPixelAt (bypass.getX() - 4, bypass.getCentreY()), fill);
 }

@@ -3,6 +3,7 @@
 #include "products/trennic/FactoryPresets.h"
 #include "products/trennic/TrennicParameters.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/ProcessorTestHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -15,11 +16,6 @@ float plain (CorlaAudioProcessor& p, const juce::String& id)
     return p.apvts.getRawParameterValue (id)->load();
 }
 
-void setPlain (CorlaAudioProcessor& p, const juce::String& id, float value)
-{
-    auto* param = p.apvts.getParameter (id);
-    param->setValueNotifyingHost (param->convertTo0to1 (value));
-}
 
 std::vector<juce::String> menuTexts (const juce::PopupMenu& menu)
 {
@@ -91,15 +87,15 @@ TEST (TrennicUserPresets, LoadingRestoresGlobalsBandsAndName)
 {
     talvane::test::TempFolder temp;
     CorlaAudioProcessor p;
-    setPlain (p, "quality", 2.0f);
-    setPlain (p, "output", -3.0f);
-    setPlain (p, corla::bandParamId (4, "gain"), 5.5f);
+    talvane::test::setValue (p, "quality", 2.0f);
+    talvane::test::setValue (p, "output", -3.0f);
+    talvane::test::setValue (p, corla::bandParamId (4, "gain"), 5.5f);
     p.apvts.state.setProperty ("dispRangeDb", 1, nullptr);
     ASSERT_TRUE (saveUserPreset ("Mine", p.apvts.copyState(), temp.get()).wasOk());
 
     CorlaAudioProcessor q;
     q.undoManager.beginNewTransaction ("Before");
-    setPlain (q, "output", 1.0f);
+    talvane::test::setValue (q, "output", 1.0f);
     ASSERT_TRUE (loadUserPreset (temp / "Mine.tnqx", q));
     EXPECT_FLOAT_EQ (plain (q, "quality"), 2.0f);
     EXPECT_FLOAT_EQ (plain (q, "output"), -3.0f);
@@ -114,7 +110,7 @@ TEST (TrennicUserPresets, LoadingRestoresGlobalsBandsAndName)
         if (auto* e = xml->getChildByAttribute ("id", corla::bandParamId (b, "dynSource")))
             xml->removeChildElement (e, true);
     xml->writeTo (temp / "Old.tnqx");
-    setPlain (q, corla::bandParamId (3, "dynSource"), 1.0f);
+    talvane::test::setValue (q, corla::bandParamId (3, "dynSource"), 1.0f);
     ASSERT_TRUE (loadUserPreset (temp / "Old.tnqx", q));
     EXPECT_FLOAT_EQ (plain (q, corla::bandParamId (3, "dynSource")), 0.0f);
     EXPECT_EQ (q.getPresetName(), "Mine"); // the stored name
@@ -122,7 +118,7 @@ TEST (TrennicUserPresets, LoadingRestoresGlobalsBandsAndName)
     // Not XML, another root, a missing file: nothing changes.
     (temp / "bad.tnqx").replaceWithText ("not xml at all");
     (temp / "foreign.tnqx").replaceWithText ("<TRENNICEQ/>");
-    setPlain (q, "output", 2.0f);
+    talvane::test::setValue (q, "output", 2.0f);
     q.setPresetName ("Kept");
     for (const auto* name : { "bad.tnqx", "foreign.tnqx", "none.tnqx" })
     {
@@ -160,5 +156,10 @@ TEST (TrennicUserPresets, MenuContents)
     }
     EXPECT_EQ (ticked, 2); // the factory item and the user preset of the same name
     EXPECT_TRUE (folderEnabled);
-    EXPECT_NE (std::find (menuTexts (menu).begin(), menuTexts (menu).end(), "User"), menuTexts (menu).end());
+    // The user section sits between the factory items and the separator.
+    const auto withUser = menuTexts (menu);
+    ASSERT_EQ (withUser.size(), 1 + factory.size() + 2 + 3);
+    EXPECT_EQ (withUser[1 + factory.size()], "User");
+    EXPECT_EQ (withUser[2 + factory.size()], factory[2].name);
+    EXPECT_EQ (withUser[3 + factory.size()], "---");
 }

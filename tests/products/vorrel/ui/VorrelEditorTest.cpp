@@ -178,6 +178,28 @@ TEST_F (VorrelEditorFixture, AShownUserPresetFallsBackWhenAKnobMoves)
     EXPECT_EQ (processor->shownPreset.get().userName, "");
 }
 
+// A window that opens on changed values forgets the name for good: putting
+// the values back does not bring it back in a later window.
+TEST_F (VorrelEditorFixture, ANameWhoseValuesChangedWhileClosedStaysGone)
+{
+    set ("drive", 47.0f);
+    editor->userPresets.currentName = "Thick";
+    editor->userPresetShown();
+    ASSERT_EQ (label(), "Thick");
+
+    editor.reset();
+    set ("drive", 52.0f);
+    open();
+    EXPECT_EQ (label(), "Custom");
+    EXPECT_EQ (processor->shownPreset.get().userName, "");
+
+    editor.reset();
+    set ("drive", 47.0f);
+    open();
+    EXPECT_EQ (label(), "Custom");
+    EXPECT_EQ (editor->userPresets.currentName, "");
+}
+
 TEST_F (VorrelEditorFixture, FramesMoveTheRingAndTheReadout)
 {
     processor->saturationRatio = 0.4f;
@@ -254,6 +276,14 @@ TEST_F (VorrelEditorFixture, SnapshotsAtTheLimits)
         const auto image = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
         EXPECT_EQ (image.getWidth(), shot.w);
         EXPECT_GT (distinctColours (image), 50) << shot.name;
+
+        // The readout window's fill (#06080A) below its texts and the
+        // separator (#17191C) across it, at the window's scale e = W / 720.
+        const float e = (float)shot.w / 720.0f;
+        const auto at = [&image, e] (float x, float y)
+        { return image.getPixelAt (juce::roundToInt (x * e), juce::roundToInt (y * e)); };
+        EXPECT_EQ (at (540.0f, 338.0f), juce::Colour (0xff06080a)) << shot.name;
+        EXPECT_EQ (at (400.0f, 316.0f), juce::Colour (0xff17191c)) << shot.name;
         talvane::test::writePng (image, talvane::test::snapshotFolder ("VORREL_SNAPSHOT_DIR").getChildFile (shot.name));
 
         // The panel is cached per size: a second paint draws the same pixels.

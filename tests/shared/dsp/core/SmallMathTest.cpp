@@ -58,3 +58,10 @@ TEST (SmallMath, DecibelGainsAndFloors)
     for (const auto& c : { Case{ 2.5f, 2.0f }, Case{ -0.25f, -1.0f }, Case{ -3.0f, -3.0f }, Case{ 0.0f, 0.0f } })
         EXPECT_EQ (floorSmall (c.x), c.floor) << c.x;
 }
+
+TEST (SmallMath, RoundHalfAwayRoundsAsStdRound)
+{
+    for (const double x : { 0.0, 0.49999999999999994, 0.5, 1.5, 2.5, -0.5, -1.5, -2.4999, 1.0e15 + 0.5, 3.0e15, 1.0e300,
+                            -7.0e18, 123456.5, -123456.5 })
+        EXPECT_EQ (roundHalfAway (x), std::round (x)) << x;
+}

@@ -11,12 +11,12 @@
 #include <vector>
 
 using namespace cavorn::dsp;
+using reverbtest::kBlock;
+using reverbtest::kRate;
 
 namespace
 {
-constexpr double kRate = 48000.0;
-constexpr int kBlock = 64;
-constexpr int kBlocks = 600;
+constexpr int kCutBlocks = 600;
 
 /** One unit under test: what happens before each 64-sample block, and the processing of a piece of one. */
 struct Rig
@@ -34,7 +34,7 @@ std::vector<float> render (const std::function<Rig()>& makeRig, std::vector<int>
     float inL[kBlock], inR[kBlock], outL[kBlock], outR[kBlock];
     size_t cut = 0;
 
-    for (int block = 0; block < kBlocks; ++block)
+    for (int block = 0; block < kCutBlocks; ++block)
     {
         rig.beforeBlock (block);
         for (int k = 0; k < kBlock; ++k)

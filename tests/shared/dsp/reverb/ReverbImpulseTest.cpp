@@ -13,11 +13,9 @@
 using namespace cavorn::dsp;
 using namespace reverbtest;
 
-constexpr double kRate = 48000.0;
 
 namespace
 {
-constexpr int kBlock = 64;
 
 LateSettings lateSettings (float decay, const float* ratios)
 {

@@ -9,6 +9,8 @@
 
 namespace reverbtest
 {
+inline constexpr double kRate = 48000.0;
+inline constexpr int kBlock = 64;
 
 inline constexpr double kBandCentresHz[6] = { 63.291141510009766, 244.948974609375, 692.8203125,
                                               2049.39013671875,   5291.50244140625, 18960.0 };

@@ -12,13 +12,13 @@
 #include <vector>
 
 using namespace cavorn::dsp;
+using reverbtest::kBlock;
+using reverbtest::kRate;
 using reverbtest::ReferenceFdnTank;
 
 namespace
 {
-constexpr double kRate = 48000.0;
-constexpr int kBlock = 64;
-constexpr int kBlocks = (int)(1.5 * kRate) / kBlock;
+constexpr int kTankBlocks = (int)(1.5 * kRate) / kBlock;
 
 /** What changes at a block, given to both tanks before their setParameters. */
 struct Events
@@ -82,7 +82,7 @@ void compare (int space, const Events& events)
     int worstAt = 0;
     std::vector<float> inL (kBlock), inR (kBlock), outL (kBlock), outR (kBlock);
 
-    for (int block = 0; block < kBlocks; ++block)
+    for (int block = 0; block < kTankBlocks; ++block)
     {
         auto s = baseSettings (space);
         int configureSpace = -1;

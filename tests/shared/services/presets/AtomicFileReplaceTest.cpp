@@ -10,16 +10,12 @@
 #include <sstream>
 #include <thread>
 
-using namespace talvane;
 namespace fs = std::filesystem;
+
+using talvane::test::pathOf;
 
 namespace
 {
-std::string pathOf (const juce::File& f)
-{
-    return f.getFullPathName().toStdString();
-}
-
 std::string readAll (const std::string& path)
 {
     std::ifstream in (path, std::ios::binary);
@@ -39,13 +35,13 @@ std::vector<std::string> namesIn (const std::string& folder)
 
 juce::File fileOf (const std::wstring& path)
 {
-    return juce::File (juce::String::fromUTF8 (detail::wideToUtf8 (path).c_str()));
+    return juce::File (juce::String::fromUTF8 (talvane::detail::wideToUtf8 (path).c_str()));
 }
 
 bool realRename (const std::wstring& from, const std::wstring& to, bool replaceExisting)
 {
-    return replaceExisting ? platform::renameReplacing (fileOf (from), fileOf (to))
-                           : platform::renameNoReplace (fileOf (from), fileOf (to));
+    return replaceExisting ? talvane::platform::renameReplacing (fileOf (from), fileOf (to))
+                           : talvane::platform::renameNoReplace (fileOf (from), fileOf (to));
 }
 
 // Routes the replace's renames through a script: the first `failures` renames
@@ -57,23 +53,23 @@ struct ScriptedRenames
 
     std::vector<std::pair<std::string, std::string>> calls;
     std::vector<int> waits;
-    detail::ReplaceFileSeams seams;
+    talvane::detail::ReplaceFileSeams seams;
 
     ScriptedRenames()
     {
         seams.rename = [this] (const std::wstring& from, const std::wstring& to, bool replaceExisting)
         {
             const int call = static_cast<int> (calls.size());
-            calls.emplace_back (detail::wideToUtf8 (from), detail::wideToUtf8 (to));
+            calls.emplace_back (talvane::detail::wideToUtf8 (from), talvane::detail::wideToUtf8 (to));
             if (call < failures || (failAfter && failAfter (call, from, to)))
                 return false;
             return realRename (from, to, replaceExisting);
         };
         seams.sleep = [this] (int ms) { waits.push_back (ms); };
-        detail::setReplaceFileSeams (&seams);
+        talvane::detail::setReplaceFileSeams (&seams);
     }
 
-    ~ScriptedRenames() { detail::setReplaceFileSeams (nullptr); }
+    ~ScriptedRenames() { talvane::detail::setReplaceFileSeams (nullptr); }
 };
 
 const std::vector<int> allWaits{ 15, 30, 60, 120, 240 };
@@ -81,17 +77,17 @@ const std::vector<int> allWaits{ 15, 30, 60, 120, 240 };
 
 TEST (AtomicFileReplace, WritesNewAndReplacesExistingLeavingOnlyTheTarget)
 {
-    test::TempFolder dir;
+    talvane::test::TempFolder dir;
     const auto folder = pathOf (dir.get());
     const auto target = folder + "/Warm Hall.tqpreset";
 
-    ASSERT_TRUE (detail::replaceFileAtomically (target, "first"));
+    ASSERT_TRUE (talvane::detail::replaceFileAtomically (target, "first"));
     EXPECT_EQ (readAll (target), "first");
-    ASSERT_TRUE (detail::replaceFileAtomically (target, std::string ("se\0cond", 7)));
+    ASSERT_TRUE (talvane::detail::replaceFileAtomically (target, std::string ("se\0cond", 7)));
     EXPECT_EQ (readAll (target), std::string ("se\0cond", 7));
     EXPECT_EQ (namesIn (folder), std::vector<std::string>{ "Warm Hall.tqpreset" });
 
-    ASSERT_TRUE (detail::replaceFileAtomically (target, ""));
+    ASSERT_TRUE (talvane::detail::replaceFileAtomically (target, ""));
     EXPECT_TRUE (fs::is_regular_file (target));
     EXPECT_EQ (fs::file_size (target), 0u);
     EXPECT_EQ (namesIn (folder), std::vector<std::string>{ "Warm Hall.tqpreset" });
@@ -99,33 +95,33 @@ TEST (AtomicFileReplace, WritesNewAndReplacesExistingLeavingOnlyTheTarget)
 
 TEST (AtomicFileReplace, CreatesMissingFolders)
 {
-    test::TempFolder dir;
+    talvane::test::TempFolder dir;
     const auto target = pathOf (dir.get()) + "/Talvane Audio/Presets/Cavorn Reverb/a.tqpreset";
-    ASSERT_TRUE (detail::replaceFileAtomically (target, "x"));
+    ASSERT_TRUE (talvane::detail::replaceFileAtomically (target, "x"));
     EXPECT_EQ (readAll (target), "x");
 }
 
 TEST (AtomicFileReplace, RefusesDirectoriesAndBadPathsWithoutCreatingAnything)
 {
-    test::TempFolder dir;
+    talvane::test::TempFolder dir;
     const auto folder = pathOf (dir.get());
     fs::create_directories (folder + "/target.tqpreset");
 
-    EXPECT_FALSE (detail::replaceFileAtomically (folder + "/target.tqpreset", "x"));
+    EXPECT_FALSE (talvane::detail::replaceFileAtomically (folder + "/target.tqpreset", "x"));
     EXPECT_TRUE (fs::is_empty (folder + "/target.tqpreset"));
-    EXPECT_FALSE (detail::replaceFileAtomically (folder + "/bad\xff.tqpreset", "x"));
-    EXPECT_FALSE (detail::replaceFileAtomically ("", "x"));
+    EXPECT_FALSE (talvane::detail::replaceFileAtomically (folder + "/bad\xff.tqpreset", "x"));
+    EXPECT_FALSE (talvane::detail::replaceFileAtomically ("", "x"));
     EXPECT_EQ (namesIn (folder), std::vector<std::string>{ "target.tqpreset" });
 }
 
 TEST (AtomicFileReplace, ReplacesALinkRatherThanItsTarget)
 {
-    test::TempFolder dir;
+    talvane::test::TempFolder dir;
     const auto folder = pathOf (dir.get());
     std::ofstream (folder + "/real") << "real";
     fs::create_symlink (folder + "/real", folder + "/link.tqpreset");
 
-    ASSERT_TRUE (detail::replaceFileAtomically (folder + "/link.tqpreset", "new"));
+    ASSERT_TRUE (talvane::detail::replaceFileAtomically (folder + "/link.tqpreset", "new"));
     EXPECT_TRUE (fs::is_regular_file (fs::symlink_status (folder + "/link.tqpreset")));
     EXPECT_EQ (readAll (folder + "/link.tqpreset"), "new");
     EXPECT_EQ (readAll (folder + "/real"), "real");
@@ -133,13 +129,13 @@ TEST (AtomicFileReplace, ReplacesALinkRatherThanItsTarget)
 
 TEST (AtomicFileReplace, TemporarySiblingIsNamedAfterTheTarget)
 {
-    test::TempFolder dir;
+    talvane::test::TempFolder dir;
     const auto target = pathOf (dir.get()) + "/Warm Hall.tqpreset";
     ScriptedRenames script;
-    ASSERT_TRUE (detail::replaceFileAtomically (target, "x"));
+    ASSERT_TRUE (talvane::detail::replaceFileAtomically (target, "x"));
     ASSERT_EQ (script.calls.size(), 1u);
 
-    const auto prefix = target + ".tmp-" + std::to_string (platform::currentProcessId()) + "-";
+    const auto prefix = target + ".tmp-" + std::to_string (talvane::platform::currentProcessId()) + "-";
     const auto& from = script.calls[0].first;
     ASSERT_EQ (from.rfind (prefix, 0), 0u) << from;
     EXPECT_FALSE (from.substr (prefix.size()).empty());
@@ -149,14 +145,14 @@ TEST (AtomicFileReplace, TemporarySiblingIsNamedAfterTheTarget)
 
 TEST (AtomicFileReplace, RetriesTheRenameWithGrowingWaits)
 {
-    test::TempFolder dir;
+    talvane::test::TempFolder dir;
     const auto folder = pathOf (dir.get());
     const auto target = folder + "/a.tqpreset";
     std::ofstream (target) << "old";
 
     ScriptedRenames script;
     script.failures = 3;
-    ASSERT_TRUE (detail::replaceFileAtomically (target, "new"));
+    ASSERT_TRUE (talvane::detail::replaceFileAtomically (target, "new"));
     EXPECT_EQ (script.waits, (std::vector<int>{ 15, 30, 60 }));
     EXPECT_EQ (script.calls.size(), 4u);
     EXPECT_EQ (readAll (target), "new");
@@ -165,14 +161,14 @@ TEST (AtomicFileReplace, RetriesTheRenameWithGrowingWaits)
 
 TEST (AtomicFileReplace, BackupPathReplacesATargetThatRefusesTheRename)
 {
-    test::TempFolder dir;
+    talvane::test::TempFolder dir;
     const auto folder = pathOf (dir.get());
     const auto target = folder + "/a.tqpreset";
     std::ofstream (target) << "old";
 
     ScriptedRenames script;
     script.failures = 6;
-    ASSERT_TRUE (detail::replaceFileAtomically (target, "new"));
+    ASSERT_TRUE (talvane::detail::replaceFileAtomically (target, "new"));
     EXPECT_EQ (script.waits, allWaits);
     ASSERT_EQ (script.calls.size(), 8u);
     EXPECT_EQ (script.calls[6].first, target); // moved aside ...
@@ -196,7 +192,7 @@ TEST (AtomicFileReplace, FailuresKeepTheOldContent)
     };
     for (const auto& c : cases)
     {
-        test::TempFolder dir;
+        talvane::test::TempFolder dir;
         const auto folder = pathOf (dir.get());
         const auto target = folder + "/a.tqpreset";
         std::ofstream (target) << "old";
@@ -207,7 +203,7 @@ TEST (AtomicFileReplace, FailuresKeepTheOldContent)
         script.failAfter = [failing] (int call, const std::wstring&, const std::wstring&)
         { return std::find (failing.begin(), failing.end(), call) != failing.end(); };
 
-        EXPECT_FALSE (detail::replaceFileAtomically (target, "new")) << c.what;
+        EXPECT_FALSE (talvane::detail::replaceFileAtomically (target, "new")) << c.what;
         EXPECT_EQ (script.calls.size(), (size_t)c.expectedCalls) << c.what;
         EXPECT_EQ (readAll (target), "old") << c.what;
         EXPECT_EQ (namesIn (folder), std::vector<std::string>{ "a.tqpreset" }) << c.what;
@@ -216,7 +212,7 @@ TEST (AtomicFileReplace, FailuresKeepTheOldContent)
 
 TEST (AtomicFileReplace, OldContentSurvivesInTheBackupWhenEvenTheMoveBackFails)
 {
-    test::TempFolder dir;
+    talvane::test::TempFolder dir;
     const auto folder = pathOf (dir.get());
     const auto target = folder + "/a.tqpreset";
     std::ofstream (target) << "old";
@@ -224,11 +220,11 @@ TEST (AtomicFileReplace, OldContentSurvivesInTheBackupWhenEvenTheMoveBackFails)
     ScriptedRenames script;
     script.failures = 6;
     script.failAfter = [] (int call, const std::wstring&, const std::wstring&) { return call >= 7; };
-    EXPECT_FALSE (detail::replaceFileAtomically (target, "new"));
+    EXPECT_FALSE (talvane::detail::replaceFileAtomically (target, "new"));
 
     const auto names = namesIn (folder);
     ASSERT_EQ (names.size(), 1u);
-    const auto prefix = "a.tqpreset.bak-" + std::to_string (platform::currentProcessId()) + "-";
+    const auto prefix = "a.tqpreset.bak-" + std::to_string (talvane::platform::currentProcessId()) + "-";
     EXPECT_EQ (names[0].rfind (prefix, 0), 0u) << names[0];
     EXPECT_EQ (readAll (folder + "/" + names[0]), "old");
     ASSERT_EQ (script.calls.size(), 9u);
@@ -237,16 +233,16 @@ TEST (AtomicFileReplace, OldContentSurvivesInTheBackupWhenEvenTheMoveBackFails)
 
 TEST (AtomicFileReplace, SiblingNamesSkipLeftoverFiles)
 {
-    test::TempFolder dir;
+    talvane::test::TempFolder dir;
     const auto folder = pathOf (dir.get());
     std::wstring target;
-    ASSERT_TRUE (detail::utf8ToWide (folder + "/t", target));
+    ASSERT_TRUE (talvane::detail::utf8ToWide (folder + "/t", target));
 
     std::string first;
     {
-        auto s = detail::createUniqueSibling (target, ".tmp");
+        auto s = talvane::detail::createUniqueSibling (target, ".tmp");
         ASSERT_FALSE (s.path.empty());
-        first = detail::wideToUtf8 (s.path);
+        first = talvane::detail::wideToUtf8 (s.path);
     }
     EXPECT_FALSE (fs::exists (first)); // an unkept sibling is deleted
 
@@ -255,14 +251,14 @@ TEST (AtomicFileReplace, SiblingNamesSkipLeftoverFiles)
     std::ofstream (stem + std::to_string (n + 1)) << "leftover";
     std::ofstream (stem + std::to_string (n + 2)) << "leftover";
 
-    auto next = detail::createUniqueSibling (target, ".tmp");
-    EXPECT_EQ (detail::wideToUtf8 (next.path), stem + std::to_string (n + 3));
+    auto next = talvane::detail::createUniqueSibling (target, ".tmp");
+    EXPECT_EQ (talvane::detail::wideToUtf8 (next.path), stem + std::to_string (n + 3));
     EXPECT_EQ (readAll (stem + std::to_string (n + 1)), "leftover");
 }
 
 TEST (AtomicFileReplace, ConcurrentWritersNeverMixContents)
 {
-    test::TempFolder dir;
+    talvane::test::TempFolder dir;
     const auto folder = pathOf (dir.get());
     const auto target = folder + "/shared.tqpreset";
 
@@ -278,7 +274,7 @@ TEST (AtomicFileReplace, ConcurrentWritersNeverMixContents)
             {
                 for (int i = 0; i < 20; ++i)
                 {
-                    if (!detail::replaceFileAtomically (target, contents[(size_t)t]))
+                    if (!talvane::detail::replaceFileAtomically (target, contents[(size_t)t]))
                         ++failures;
                     const auto seen = readAll (target);
                     if (std::find (contents.begin(), contents.end(), seen) == contents.end())

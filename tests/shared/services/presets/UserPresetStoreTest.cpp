@@ -13,13 +13,10 @@
 using namespace talvane::presets;
 namespace fs = std::filesystem;
 
+using talvane::test::pathOf;
+
 namespace
 {
-std::string pathOf (const juce::File& f)
-{
-    return f.getFullPathName().toStdString();
-}
-
 void writeBytes (const std::string& path, const std::string& bytes)
 {
     fs::create_directories (fs::path (path).parent_path());

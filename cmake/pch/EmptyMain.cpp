@@ -1,0 +1,2 @@
+// The precompiled header's own program.
+int main() { return 0; }

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <vector>
+
+namespace sibbet::engine
+{
+// Real-input FFT of a power-of-two size N through one complex FFT of N/2
+// points kept as separate real and imaginary arrays, so that its butterflies
+// run four or eight at a time. Spectra are interleaved real and imaginary
+// parts of bins 0..N/2, as JUCE's real-only transform lays them out; the
+// inverse reads the same layout (the imaginary parts of bins 0 and N/2 play
+// no part) and scales by 1/N, so a round trip gives the input back.
+class RealFft
+{
+public:
+    // Tables for 2^order points (order at least 3); allocates.
+    explicit RealFft (int order);
+
+    int size() const noexcept { return n; }
+
+    // data: n real samples in, n + 2 floats (bins 0..n/2) out.
+    void forward (float* data) noexcept;
+
+    // data: n + 2 floats (bins 0..n/2) in, n real samples out.
+    void inverse (float* data) noexcept;
+
+private:
+    void complexTransform() noexcept; // on re/im in place, forward direction
+
+    int n, half;
+    std::vector<int> bitReversed;
+    std::vector<float> stageCos, stageSin; // twiddles of each stage from the third on, side by side
+    std::vector<float> splitCos, splitSin; // e^(-2 pi i k / n) for k < n/2
+    std::vector<float> re, im;
+};
+} // namespace sibbet::engine

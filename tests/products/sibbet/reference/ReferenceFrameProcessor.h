@@ -1,0 +1,58 @@
+#pragma once
+
+#include <juce_dsp/juce_dsp.h>
+
+#include <array>
+#include <functional>
+
+namespace sibbetref
+{
+// Short-time Fourier block: 192-sample square-root-Hann frames, 256-point
+// FFT, hop 48, 129 bins. Each frame's spectrum (interleaved real and
+// imaginary parts of bins 0..128) goes to the frame callback, which may change
+// it; overlap-add brings the result back. Output is the input exactly 191
+// samples late when the callback changes nothing.
+class FrameProcessor
+{
+public:
+    static constexpr int frameLength = 192;
+    static constexpr int fftLength = 256;
+    static constexpr int hop = 48;
+    static constexpr int numBins = 129;
+    static constexpr int latency = frameLength - 1;
+
+    using FrameCallback = std::function<void (float* spectrum)>;
+
+    FrameProcessor();
+
+    // Stores the callback, builds the window and resets.
+    void setFrameCallback (FrameCallback callback);
+
+    // Analysis only: frames reach the callback, nothing is resynthesised and
+    // the output is silence (the detector never listens to its output).
+    void setAnalysisOnly (bool onlyAnalyse) noexcept { analysisOnly = onlyAnalyse; }
+
+    void reset() noexcept;
+
+    // Input and output may be the same buffer.
+    void process (const float* input, float* output, int count) noexcept;
+
+    const std::array<float, frameLength>& window() const noexcept { return windowTable; }
+
+private:
+    void runFrame() noexcept;
+
+    juce::dsp::FFT fft{ 8 };
+    std::array<float, frameLength> windowTable{};
+    std::array<float, frameLength> inputBuffer{};
+    std::array<float, 2 * fftLength> transform{};
+    std::array<float, frameLength> accumulator{};
+    std::array<float, 2 * hop> outputRing{};
+    int writePosition = 0;
+    int ringRead = 0;
+    int ringWrite = 0;
+    int ringCount = 0;
+    FrameCallback frameCallback;
+    bool analysisOnly = false;
+};
+} // namespace sibbetref

@@ -1,0 +1,107 @@
+// The de-esser's engine as it was written first (JUCE's FFT, masks per chunk
+// with std::pow): the reference the engine in products/sibbet/dsp is held to
+// (SibbetReferenceTest).
+
+#pragma once
+
+#include "products/sibbet/dsp/EngineParams.h"
+#include "tests/products/sibbet/reference/ReferenceDetectorChain.h"
+#include "tests/products/sibbet/reference/ReferenceEventPublisher.h"
+#include "tests/products/sibbet/reference/ReferenceFrameProcessor.h"
+#include "tests/products/sibbet/reference/ReferenceSpectralMasks.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_dsp/juce_dsp.h>
+
+#include <array>
+
+namespace sibbetref
+{
+// The de-esser's signal path. Per chunk of at most 48 samples: the detector
+// hears a mono (or side) mix, its request becomes a commanded depth, the
+// style shapes a 129-bin gain mask that is smoothed bin by bin and applied
+// to each channel (or the mid or side part) through a 256-point STFT with
+// 191 samples of latency (Precise) or through zero-latency filters (Live: a
+// high shelf for Smooth, a Linkwitz-Riley band split for Split and
+// Surgical). A 5 ms fade out and in hides a change of path. Audio thread only,
+// except the event ring's readers.
+class SibbetEngine
+{
+public:
+    static constexpr int chunkSize = 48;
+    static constexpr int preciseLatency = FrameProcessor::latency;
+
+    SibbetEngine();
+    SibbetEngine (const SibbetEngine&) = delete; // the frame callbacks point at it
+    SibbetEngine& operator= (const SibbetEngine&) = delete;
+
+    void prepare (double sampleRate, int maxBlockSize, int numChannels);
+
+    // The block's settings: detector copy, band bins and bin width.
+    void setParameters (const EngineParams& p) noexcept;
+
+    // Attack and release coefficients and the Live path and style latch; once
+    // per block after setParameters.
+    void beginBlock (bool live) noexcept;
+
+    // One chunk of count <= 48 samples at offset in each channel (1 or 2).
+    // removed is null or two buffers (same offset) for the removed part.
+    void process (float* const* channels, int numChannels, int offset, int count, float* const* removed) noexcept;
+
+    float depthDb() const noexcept { return commandedDepthDb; }
+    bool isLive() const noexcept { return currentLive; }
+    int crossfadeState() const noexcept { return fadeState; }
+    float crossfadePosition() const noexcept { return fadePosition; }
+    int lowBin() const noexcept { return bandLowBin; }
+    int highBin() const noexcept { return bandHighBin; }
+    float attackCoefficient() const noexcept { return attackCoef; }
+    float releaseCoefficient() const noexcept { return releaseCoef; }
+    const Mask& targetGains() const noexcept { return targetMask; }
+    const Mask& appliedGains() const noexcept { return appliedMask; }
+    const DetectorChain& detector() const noexcept { return detectorChain; }
+    const EventRing& events() const noexcept { return publisher.ring(); }
+    std::int64_t generation() const noexcept { return publisher.generation(); }
+
+private:
+    enum FadeState
+    {
+        idle = 0,
+        fadingOut = 1,
+        fadingIn = 2
+    };
+
+    void buildTargetMask() noexcept;
+    void processChannel (float* data, int n, int channel, float* removed) noexcept;
+    void processLive (float* data, int n, int channel, float* removed) noexcept;
+    void applySpectralGain (float* spectrum) noexcept;
+    void applyCrossfade (float* const* channels, int numChannels, int offset, int n) noexcept;
+    void resetPathHistory() noexcept;
+    float safeCutoff (float hz) const noexcept;
+
+    DetectorChain detectorChain;
+    std::array<FrameProcessor, 2> channelFrames;
+    EngineParams params;
+
+    int bandLowBin = 24, bandHighBin = 53;
+    float binWidth = 187.5f;
+    Mask targetMask{}, appliedMask{};
+    float attackCoef = 0.5f, releaseCoef = 0.9f;
+    float commandedDepthDb = 0.0f, liveDepthDb = 0.0f;
+
+    int fadeState = idle;
+    float fadePosition = 1.0f;
+    bool currentLive = false, pendingLive = false, initialised = false;
+    int currentLiveStyle = 2, pendingLiveStyle = 2;
+
+    std::array<juce::SingleThreadedIIRFilter, 2> shelves;
+    using LR = juce::dsp::LinkwitzRileyFilter<float>;
+    std::array<LR, 2> lowPassLo, highPassLo, lowPassHi, highPassHi, allPassHi;
+
+    std::array<float, chunkSize> workMix{}, workProcessed{}, workOther{}, workRemoved{};
+    std::array<float, preciseLatency> otherDelay{};
+    int otherDelayIndex = 0;
+
+    EventPublisher publisher;
+    double sampleRate = 48000.0;
+};
+} // namespace sibbetref

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <array>
+
+// The three styles' gain masks over the 129 bins (linear gains, 1 = no
+// change), shaped once per chunk from the commanded depth in dB.
+namespace sibbetref
+{
+constexpr int kMaskBins = 129;
+using Mask = std::array<float, kMaskBins>;
+
+// Smooth: a one-octave smoothstep shelf from the band's low edge up, full
+// depth above it; the high edge plays no part.
+void smoothMask (Mask& mask, float depthDb, int lowBin, float binWidth) noexcept;
+
+// Split: the band at full depth, one shoulder bin at half the dB each side.
+void splitMask (Mask& mask, float depthDb, int lowBin, int highBin) noexcept;
+
+// Surgical: band bins at a third of the depth up to all of it, by how far
+// they stand above the band's median power (12 dB or more: all of it).
+// Bands of two bins or fewer take the Split mask.
+void surgicalMask (Mask& mask, float depthDb, int lowBin, int highBin, const float* power) noexcept;
+} // namespace sibbetref

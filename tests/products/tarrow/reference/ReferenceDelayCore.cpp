@@ -1,0 +1,210 @@
+#include "tests/products/tarrow/reference/ReferenceDelayCore.h"
+
+#include "shared/dsp/core/OnePole.h"
+#include "shared/dsp/core/SmallMath.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tarrowref
+{
+using skerrow::DelayReadout;
+using skerrow::EngineSettings;
+using skerrow::GlobalSettings;
+using skerrow::Routing;
+namespace
+{
+constexpr int kSeedA = 81;
+constexpr int kSeedB = 167;
+// Below this distance the bypass crossfade lands on its end, so a bypassed
+// output is exactly the input rather than approaching it forever.
+constexpr float kBypassSettled = 1.0e-4f;
+
+float finiteOrZero (float x) noexcept
+{
+    return std::isfinite (x) ? x : 0.0f;
+}
+} // namespace
+
+void DelayCore::prepare (double rate, int blockSize)
+{
+    sampleRate = rate;
+    maxBlock = std::max (16, blockSize);
+    engines[0].prepare (rate, kSeedA);
+    engines[1].prepare (rate, kSeedB);
+    duck.prepare (rate);
+    for (auto* buffer : { &engineA, &engineB, &input, &midSide })
+        buffer->setSize (2, maxBlock, false, false, true);
+    sideWidthStep = (float)(1.0 / (0.02 * rate));
+    smoothing = talvane::dsp::onePoleTimeCoefficient (0.012, rate);
+    reset();
+}
+
+void DelayCore::reset() noexcept
+{
+    for (auto& e : engines)
+        e.reset();
+    duck.reset();
+    for (auto* buffer : { &engineA, &engineB, &input, &midSide })
+        buffer->clear();
+    for (auto* s : { &dry, &wet, &outGain, &width, &bypass, &sideWidth })
+        s->current = s->target;
+    snap = true;
+}
+
+void DelayCore::setParameters (const EngineSettings& a, const EngineSettings& b, const GlobalSettings& g) noexcept
+{
+    routing = g.routing;
+    pingPong = routing == Routing::pingPong;
+    sideWidth.target = std::isfinite (b.width) ? std::clamp (b.width, 0.0f, 2.0f) : 1.0f;
+
+    if (routing == Routing::midSide)
+    {
+        // Mid/Side places the engines itself: pan has no effect and is only stored.
+        auto centredA = a, centredB = b;
+        centredA.pan = centredB.pan = 0.0f;
+        engines[0].update (centredA, g);
+        engines[1].update (centredB, g);
+    }
+    else
+    {
+        sideWidth.current = sideWidth.target;
+        engines[0].update (a, g);
+        engines[1].update (b, g);
+    }
+
+    duck.amount = std::clamp (g.duckAmount, 0.0f, 1.0f);
+    duck.setTimes (g.duckAttack, g.duckRelease);
+
+    const float m = std::clamp (g.mix, 0.0f, 1.0f);
+    wet.target = std::min (2.0f * m, 1.0f); // both at unity at 50 %
+    dry.target = g.killDry ? 0.0f : std::min (2.0f * (1.0f - m), 1.0f);
+    outGain.target = (float)std::pow (10.0, std::clamp ((double)g.outTrim, -24.0, 24.0) / 20.0);
+    width.target = std::clamp (g.globalWidth, 0.0f, 2.0f);
+    bypass.target = g.bypass ? 1.0f : 0.0f;
+
+    if (snap)
+    {
+        for (auto* s : { &dry, &wet, &outGain, &width, &bypass, &sideWidth })
+            s->current = s->target;
+        snap = false;
+    }
+
+    DelayReadout::write (readout.freeze, g.freeze ? 1.0f : 0.0f);
+    DelayReadout::write (readout.bpm, (float)g.bpm);
+}
+
+void DelayCore::renderWet (int n) noexcept
+{
+    auto* aL = engineA.getWritePointer (0);
+    auto* aR = engineA.getWritePointer (1);
+    auto* bL = engineB.getWritePointer (0);
+    auto* bR = engineB.getWritePointer (1);
+    const auto* xL = input.getReadPointer (0);
+    const auto* xR = input.getReadPointer (1);
+
+    switch (routing)
+    {
+    case Routing::serial:
+        engines[0].process (xL, xR, aL, aR, n, false);
+        engines[1].process (aL, aR, bL, bR, n, false); // B repeats A's echoes
+        break;
+
+    case Routing::midSide:
+    {
+        auto* mid = midSide.getWritePointer (0);
+        auto* side = midSide.getWritePointer (1);
+        for (int i = 0; i < n; ++i)
+        {
+            mid[i] = (xL[i] + xR[i]) * 0.5f;
+            side[i] = (xL[i] - xR[i]) * 0.5f;
+        }
+        engines[0].process (mid, mid, aL, aR, n, false);
+        engines[1].process (side, side, bL, bR, n, false);
+        for (int i = 0; i < n; ++i)
+        {
+            sideWidth.current = talvane::dsp::stepToward (sideWidth.current, sideWidth.target, sideWidthStep);
+            const float centre = (aL[i] + aR[i]) * 0.5f;
+            const float sides = (bL[i] + bR[i]) * 0.5f * sideWidth.current;
+            aL[i] = centre + sides;
+            aR[i] = centre - sides;
+        }
+        return;
+    }
+
+    default:
+        engines[0].process (xL, xR, aL, aR, n, pingPong);
+        engines[1].process (xL, xR, bL, bR, n, pingPong);
+        break;
+    }
+
+    for (int i = 0; i < n; ++i)
+    {
+        aL[i] += bL[i];
+        aR[i] += bR[i];
+    }
+}
+
+void DelayCore::processChunk (float* left, float* right, int offset, int n, float& inputPeak) noexcept
+{
+    auto* xL = input.getWritePointer (0);
+    auto* xR = input.getWritePointer (1);
+    for (int i = 0; i < n; ++i)
+    {
+        xL[i] = finiteOrZero (left[offset + i]);
+        xR[i] = finiteOrZero (right[offset + i]);
+    }
+
+    renderWet (n);
+
+    const auto* wL = engineA.getReadPointer (0);
+    const auto* wR = engineA.getReadPointer (1);
+    for (int i = 0; i < n; ++i)
+    {
+        for (auto* s : { &dry, &wet, &outGain, &width, &bypass })
+            s->current += (s->target - s->current) * smoothing;
+        if (std::abs (bypass.target - bypass.current) < kBypassSettled)
+            bypass.current = bypass.target;
+
+        const float p = std::max (std::abs (xL[i]), std::abs (xR[i]));
+        inputPeak = std::max (inputPeak, p);
+        const float duckGain = duck.process (p);
+
+        float yL = wet.current * wL[i] * duckGain + dry.current * xL[i];
+        float yR = wet.current * wR[i] * duckGain + dry.current * xR[i];
+
+        // Width and trim act on the dry signal too.
+        const float mid = (yL + yR) * 0.5f;
+        const float side = (yL - yR) * 0.5f * width.current;
+        yL = (mid + side) * outGain.current;
+        yR = (mid - side) * outGain.current;
+
+        if (bypass.current >= 1.0f)
+        {
+            left[offset + i] = xL[i];
+            right[offset + i] = xR[i];
+        }
+        else
+        {
+            left[offset + i] = yL + (xL[i] - yL) * bypass.current;
+            right[offset + i] = yR + (xR[i] - yR) * bypass.current;
+        }
+    }
+}
+
+void DelayCore::process (float* left, float* right, int numSamples) noexcept
+{
+    float inputPeak = 0.0f;
+    for (int offset = 0; offset < numSamples; offset += maxBlock)
+        processChunk (left, right, offset, std::min (maxBlock, numSamples - offset), inputPeak);
+
+    DelayReadout::write (readout.inputPeak, inputPeak);
+    DelayReadout::write (readout.duckGain, duck.gain);
+    for (size_t e = 0; e < 2; ++e)
+    {
+        DelayReadout::write (readout.timeMs[e], (float)engines[e].echoTimeMs());
+        DelayReadout::write (readout.outputPeak[e], engines[e].getOutputPeak());
+        DelayReadout::write (readout.shortEcho[e], engines[e].isShortEcho() ? 1.0f : 0.0f);
+    }
+}
+} // namespace tarrowref

@@ -1,0 +1,64 @@
+// The delay core as it was written first, one sample at a time: the reference
+// the block engine in products/tarrow/dsp is held to (TarrowReferenceTest).
+
+#pragma once
+
+#include "products/tarrow/dsp/DelayReadout.h"
+#include "products/tarrow/dsp/EngineSettings.h"
+#include "tests/products/tarrow/reference/ReferenceDelayVoice.h"
+#include "tests/products/tarrow/reference/ReferenceDuckFollower.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+namespace tarrowref
+{
+using skerrow::DelayReadout;
+using skerrow::EngineSettings;
+using skerrow::GlobalSettings;
+using skerrow::Routing;
+// The whole delay effect: engines A and B in one of four routings (Dual,
+// Ping-Pong, Serial, Mid/Side), the ducker, the dry/wet mix with kill-dry,
+// the global width, the output trim and a click-free bypass. Audio thread
+// only, apart from the readout.
+class DelayCore
+{
+public:
+    DelayReadout readout;
+
+    // Allocates the engines and scratch buffers (blocks longer than
+    // max(16, blockSize) are processed in chunks), then resets.
+    void prepare (double sampleRate, int blockSize);
+    void reset() noexcept;
+
+    // Once per host block before process.
+    void setParameters (const EngineSettings& a, const EngineSettings& b, const GlobalSettings& global) noexcept;
+
+    // Processes the two channels in place and publishes the readout.
+    void process (float* left, float* right, int numSamples) noexcept;
+
+    const DelayVoice& engine (int index) const noexcept { return engines[(size_t)index]; }
+
+private:
+    struct Smoothed
+    {
+        float target = 0.0f, current = 0.0f;
+    };
+
+    void processChunk (float* left, float* right, int offset, int n, float& inputPeak) noexcept;
+    void renderWet (int n) noexcept;
+
+    std::array<DelayVoice, 2> engines;
+    DuckFollower duck;
+    int routing = Routing::dual;
+    bool pingPong = false;
+    Smoothed dry{ 1.0f, 1.0f }, wet{ 0.44f, 0.44f }, outGain{ 1.0f, 1.0f }, width{ 1.0f, 1.0f }, bypass;
+    float smoothing = 1.0f;
+    Smoothed sideWidth{ 1.0f, 1.0f };
+    float sideWidthStep = 1.0f;
+    bool snap = true;
+
+    juce::AudioBuffer<float> engineA, engineB, input, midSide;
+    int maxBlock = 16;
+    double sampleRate = 48000.0;
+};
+} // namespace tarrowref

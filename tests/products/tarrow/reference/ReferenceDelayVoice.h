@@ -1,0 +1,91 @@
+#pragma once
+
+#include "products/tarrow/dsp/EngineSettings.h"
+#include "shared/dsp/core/DelayLine.h"
+#include "tests/products/tarrow/reference/ReferenceDcBlocker.h"
+#include "tests/products/tarrow/reference/ReferenceDiffuser.h"
+#include "tests/products/tarrow/reference/ReferenceEchoTaps.h"
+#include "tests/products/tarrow/reference/ReferenceLoopFilter.h"
+#include "tests/products/tarrow/reference/ReferenceMachineStage.h"
+#include "tests/products/tarrow/reference/ReferencePitchShifter.h"
+#include "tests/products/tarrow/reference/ReferenceWowFlutter.h"
+
+#include <array>
+#include <cstdint>
+
+namespace tarrowref
+{
+using skerrow::EngineSettings;
+using skerrow::GlobalSettings;
+// One delay engine: a stereo feedback delay whose loop is two echo periods
+// long, with the loop stages (machine character, filter, drive, diffusion,
+// pitch) inside the feedback path and the depth, pan, width and level on the
+// way out. Every parameter reaches the audio through a smoothed target, and
+// every discontinuous change is an equal-power crossfade.
+class DelayVoice
+{
+public:
+    // Allocates everything: 17 s delay lines per channel, allpasses, shifters.
+    void prepare (double sampleRate, int seed);
+
+    // Silences every buffer; the next update jumps to its targets.
+    void reset() noexcept;
+
+    // Once per block before process.
+    void update (const EngineSettings& settings, const GlobalSettings& global) noexcept;
+
+    // In place is allowed (in and out may be the same arrays).
+    void process (const float* inL, const float* inR, float* outL, float* outR, int numSamples, bool pingPong) noexcept;
+
+    // The period the engine is playing now (follows glides and fades), in ms.
+    double echoTimeMs() const noexcept;
+    bool isShortEcho() const noexcept { return shortEcho; }
+    float getOutputPeak() const noexcept { return outputPeak; }
+
+    double getSampleRate() const noexcept { return sampleRate; }
+    const EchoTaps& channelTaps (int channel) const noexcept { return taps[(size_t)channel]; }
+
+private:
+    struct Smoothed
+    {
+        float target = 0.0f, current = 0.0f;
+        void step (float coefficient) noexcept { current += (target - current) * coefficient; }
+        void snap() noexcept { current = target; }
+    };
+
+    float loopPath (int channel, float x, float in) noexcept;
+    void updateTime (const EngineSettings& settings, const GlobalSettings& global) noexcept;
+
+    double sampleRate = 48000.0;
+
+    std::array<talvane::dsp::DelayLine, 2> lines;
+    std::array<EchoTaps, 2> taps;
+    std::array<MachineStage, 2> machines, fadingMachines;
+    std::array<WowFlutter, 2> wow;
+    std::array<LoopFilter, 2> filters;
+    std::array<Diffuser, 2> loopDiffusers, smear;
+    std::array<PitchShifter, 2> shifters;
+    std::array<DcBlocker, 2> dcBlockers;
+
+    // Time (per engine, both channels)
+    bool pitchActive = false, shortEcho = false, shortPending = false, firstUpdate = true;
+    Smoothed shortRamp;      // moves linearly
+    double echoPeriod = 0.5; // seconds, after the limits
+
+    int characterCurrent = 0;
+    float characterFade = 1.0f, characterFadeStep = 1.0f;
+
+    // Loop controls (20 ms, freeze and pitch 30 ms)
+    Smoothed feedback, on, driveGain, driveMix, freeze, pitchMix;
+    // Output side
+    Smoothed level, width, panLeft, panRight, depthGain, airCoef, airMix, presence;
+    float k8000 = 1.0f;
+    std::array<float, 2> air1{}, air2{}, airHigh{};
+
+    float pingPongBlend = 0.0f, pingPongStep = 1.0f;
+    bool snapPingPong = false, modernDsp = true, monoInput = false;
+
+    float coef20 = 1.0f, coef30 = 1.0f, linear30 = 1.0f;
+    float outputPeak = 0.0f;
+};
+} // namespace tarrowref

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <array>
+#include <vector>
+
+namespace tarrowref
+{
+// Schroeder allpasses in series: the loop's diffusion (four sections, the last
+// two gently modulated) and each side's output smear (two plain sections). At
+// coefficient 0 the chain is a pure delay of latency() samples, which the taps
+// compensate, so diffusion 0 leaves the echoes bit-exact in time.
+class Diffuser
+{
+public:
+    static constexpr int maxSections = 4;
+
+    // Section lengths max(32, round(ms * sr / 1000)); sections from
+    // firstModulated on read at length - 14 +/- up to 12 samples.
+    void prepare (double sampleRate, const double* sectionMs, int numSections, int firstModulated);
+
+    // Silences the sections and sets the coefficient to its target.
+    void reset();
+
+    void setTarget (double coefficient) noexcept { target = coefficient; }
+    double getTarget() const noexcept { return target; }
+
+    // One sample through the chain; the coefficient first moves one sample
+    // toward its target (20 ms one-pole).
+    float process (float in) noexcept;
+
+    // Summed nominal delay of the sections, in samples.
+    double latency() const noexcept { return totalNominal; }
+
+private:
+    struct Section
+    {
+        std::vector<float> buffer;
+        int length = 0;
+        int writeIndex = 0;
+        int nominal = 0;
+        bool modulated = false;
+    };
+
+    std::array<Section, maxSections> sections;
+    int count = 0;
+    double target = 0.0, current = 0.0, smoothing = 1.0;
+    double totalNominal = 0.0;
+    // 0.9 Hz rotating phasor for the modulated sections.
+    double phasorSin = 0.0, phasorCos = 1.0, stepCos = 1.0, stepSin = 0.0;
+    int renormaliseCountdown = 4096;
+    bool anyModulated = false;
+};
+} // namespace tarrowref

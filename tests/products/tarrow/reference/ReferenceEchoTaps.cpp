@@ -1,0 +1,271 @@
+#include "tests/products/tarrow/reference/ReferenceEchoTaps.h"
+
+#include "shared/dsp/core/OnePole.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tarrowref
+{
+namespace
+{
+constexpr double kHalfPi = 1.5707963267948966;
+constexpr double kPi = 3.141592653589793;
+
+bool differs (double a, double b) noexcept
+{
+    return std::abs (a - b) > 0.5;
+}
+} // namespace
+
+void EchoTaps::prepare (double rate, int lineSize)
+{
+    sampleRate = rate;
+    maxDelay = (double)(lineSize - 6);
+    fadeLength = 0.08 * rate;
+    nudgeCoef = talvane::dsp::onePoleTimeCoefficient (0.03, rate);
+    swingCoef = talvane::dsp::onePoleTimeCoefficient (0.06, rate);
+    latencyFadeStep = 1.0 / (0.03 * rate);
+    reverseStep = 1.0 / (0.03 * rate);
+    reset();
+}
+
+double EchoTaps::clampedLength (double d) const noexcept
+{
+    // The loop may not be shorter than its own stages; that floor wins over the line's end.
+    return std::max (std::min (d, maxDelay), newLoopLatency + 5.0);
+}
+
+void EchoTaps::updateLatencies (double loopLatency, double outputLatency) noexcept
+{
+    if (!differs (loopLatency, newLoopLatency) && !differs (outputLatency, newOutputLatency))
+    {
+        pendingLoopLatency = pendingOutputLatency = -1.0;
+        return;
+    }
+
+    if (latencyFade >= 1.0)
+    {
+        oldLoopLatency = newLoopLatency;
+        oldOutputLatency = newOutputLatency;
+        newLoopLatency = loopLatency;
+        newOutputLatency = outputLatency;
+        latencyFade = 0.0;
+    }
+    else if (!differs (loopLatency, oldLoopLatency) && !differs (outputLatency, oldOutputLatency))
+    {
+        // Back to where the running crossfade came from: run it backwards.
+        std::swap (oldLoopLatency, newLoopLatency);
+        std::swap (oldOutputLatency, newOutputLatency);
+        latencyFade = 1.0 - latencyFade;
+        pendingLoopLatency = pendingOutputLatency = -1.0;
+    }
+    else
+    {
+        pendingLoopLatency = loopLatency;
+        pendingOutputLatency = outputLatency;
+    }
+}
+
+void EchoTaps::update (const Targets& t) noexcept
+{
+    if (firstUpdate)
+    {
+        oldLoopLatency = newLoopLatency = t.loopLatency;
+        oldOutputLatency = newOutputLatency = t.outputLatency;
+        latencyFade = 1.0;
+        pendingLoopLatency = pendingOutputLatency = -1.0;
+
+        const double d = clampedLength (t.loopLength);
+        fadeTaps.fill (FadeTap{ 0.0, 0.5, 0.0, 0.0 });
+        fadeTaps[0] = { d, t.swing, 1.0, 0.0 };
+        fadeTapCount = 1;
+        pendingFadeDelay = -1.0;
+        targetDelay = currentDelay = d;
+        swingTarget = swingCurrent = t.swing;
+        nudgeTarget = nudgeCurrent = t.nudge;
+        reverseCurrent = 0.0;
+        reversePhase = 0.0;
+        timeMode = t.timeMode;
+        firstUpdate = false;
+    }
+    else
+    {
+        swingTarget = t.swing;
+        nudgeTarget = t.nudge;
+        if (t.timeMode == 1 && timeMode != 1)
+        {
+            // Entering Fade: one tap where Repitch stands now, so the reads
+            // continue from there and a pending target fades in from it.
+            fadeTaps[0] = { currentDelay, swingCurrent, 1.0, 0.0 };
+            fadeTapCount = 1;
+            pendingFadeDelay = -1.0;
+            targetDelay = currentDelay;
+        }
+        timeMode = t.timeMode;
+        updateLatencies (t.loopLatency, t.outputLatency);
+    }
+
+    reverseTarget = t.reverse ? 1.0 : 0.0;
+    glideUpCoef = t.glideUpCoef;
+    glideDownCoef = t.glideDownCoef;
+
+    const double d = clampedLength (t.loopLength);
+    if (timeMode == 0)
+    {
+        targetDelay = d;
+        pendingFadeDelay = -1.0;
+    }
+    else if (differs (d, targetDelay))
+    {
+        targetDelay = d;
+        if (fadeTaps[(size_t)(fadeTapCount - 1)].fadePosition < 0.5)
+        {
+            pendingFadeDelay = d;
+            pendingFadeSwing = t.swing;
+        }
+        else
+        {
+            addFadeTap (d, t.swing);
+        }
+    }
+}
+
+void EchoTaps::addFadeTap (double delay, double swing) noexcept
+{
+    if (fadeTapCount >= maxFadeTaps)
+    {
+        int weakest = 0;
+        for (int i = 1; i < maxFadeTaps - 1; ++i)
+            if (fadeTaps[(size_t)i].fadePosition < fadeTaps[(size_t)weakest].fadePosition)
+                weakest = i;
+        for (int i = weakest; i < fadeTapCount - 1; ++i)
+            fadeTaps[(size_t)i] = fadeTaps[(size_t)i + 1];
+        --fadeTapCount;
+    }
+
+    for (int i = 0; i < fadeTapCount; ++i)
+        fadeTaps[(size_t)i].fadeStep = -1.0 / fadeLength;
+    fadeTaps[(size_t)fadeTapCount++] = { delay, swing, 0.0, 1.0 / fadeLength };
+}
+
+void EchoTaps::readTaps (const talvane::dsp::DelayLine& line, double loopLatency, double outputLatency, double m,
+                         float gain, float& loop, float& out1, float& out2) const noexcept
+{
+    const double lineEnd = std::min (maxDelay, (double)(line.getSize() - 6));
+    const bool outputs = reverseCurrent < 0.999;
+    const double outOffset = -loopLatency - outputLatency + nudgeCurrent + m;
+
+    auto readAt = [&] (double delay, double swing, float g)
+    {
+        loop += g * line.readLagrange (std::clamp (delay - loopLatency + m, 3.0, lineEnd));
+        if (outputs)
+        {
+            out1 += g * line.readLagrange (std::clamp (delay * swing + outOffset, 3.0, maxDelay));
+            out2 += g * line.readLagrange (std::clamp (delay + outOffset, 3.0, maxDelay));
+        }
+    };
+
+    if (timeMode == 0)
+    {
+        readAt (currentDelay, swingCurrent, gain);
+        return;
+    }
+
+    for (int i = 0; i < fadeTapCount; ++i)
+    {
+        const auto& tap = fadeTaps[(size_t)i];
+        if (tap.fadePosition > 0.0 || tap.fadeStep > 0.0)
+        {
+            const double tapGain = tap.fadePosition >= 1.0 ? 1.0 : std::sin (tap.fadePosition * kHalfPi);
+            readAt (tap.delay, tap.swing, (float)(gain * tapGain));
+        }
+    }
+}
+
+void EchoTaps::process (const talvane::dsp::DelayLine& line, double m, float& loop, float& out1, float& out2) noexcept
+{
+    nudgeCurrent += (nudgeTarget - nudgeCurrent) * nudgeCoef;
+    swingCurrent += (swingTarget - swingCurrent) * swingCoef;
+    reverseCurrent += std::clamp (reverseTarget - reverseCurrent, -reverseStep, reverseStep);
+
+    if (latencyFade < 1.0)
+    {
+        latencyFade = std::min (latencyFade + latencyFadeStep, 1.0);
+        if (latencyFade >= 1.0)
+        {
+            oldLoopLatency = newLoopLatency;
+            oldOutputLatency = newOutputLatency;
+            if (pendingLoopLatency >= 0.0)
+            {
+                newLoopLatency = pendingLoopLatency;
+                newOutputLatency = pendingOutputLatency;
+                latencyFade = 0.0;
+                pendingLoopLatency = pendingOutputLatency = -1.0;
+            }
+        }
+    }
+
+    if (timeMode == 0)
+    {
+        currentDelay += (targetDelay - currentDelay) * (targetDelay > currentDelay ? glideUpCoef : glideDownCoef);
+    }
+    else
+    {
+        if (pendingFadeDelay >= 0.0 && fadeTaps[(size_t)(fadeTapCount - 1)].fadePosition >= 0.5)
+        {
+            addFadeTap (pendingFadeDelay, pendingFadeSwing);
+            pendingFadeDelay = -1.0;
+        }
+        for (int i = 0; i < fadeTapCount; ++i)
+        {
+            auto& tap = fadeTaps[(size_t)i];
+            tap.fadePosition = std::clamp (tap.fadePosition + tap.fadeStep, 0.0, 1.0);
+        }
+    }
+
+    loop = out1 = out2 = 0.0f;
+    if (latencyFade < 1.0)
+    {
+        readTaps (line, newLoopLatency, newOutputLatency, m, (float)std::sin (latencyFade * kHalfPi), loop, out1, out2);
+        readTaps (line, oldLoopLatency, oldOutputLatency, m, (float)std::cos (latencyFade * kHalfPi), loop, out1, out2);
+    }
+    else
+    {
+        readTaps (line, newLoopLatency, newOutputLatency, m, 1.0f, loop, out1, out2);
+    }
+
+    if (timeMode != 0)
+    {
+        int kept = 0;
+        for (int i = 0; i < fadeTapCount; ++i)
+        {
+            const auto& tap = fadeTaps[(size_t)i];
+            const bool newest = i == fadeTapCount - 1;
+            if (newest || tap.fadePosition > 0.0 || tap.fadeStep > 0.0)
+                fadeTaps[(size_t)kept++] = tap;
+        }
+        fadeTapCount = std::max (kept, 1);
+        currentDelay = fadeTaps[(size_t)(fadeTapCount - 1)].delay;
+    }
+
+    const double half = currentDelay / 2.0;
+    if (reverseCurrent > 0.001)
+    {
+        double reversed = 0.0;
+        for (const double offset : { 0.0, 0.5 })
+        {
+            const double f = std::fmod (reversePhase + offset, 1.0);
+            const double position = std::clamp (2.0 * f * half + 3.0 + nudgeCurrent + m, 3.0, maxDelay);
+            reversed += std::sin (f * kPi) * line.readLagrange (position);
+        }
+        const auto r = (float)reverseCurrent;
+        const float fadeOut = std::cos (r * (float)kHalfPi);
+        out1 = out1 * fadeOut + (float)reversed * std::sin (r * (float)kHalfPi);
+        out2 = out2 * fadeOut;
+    }
+
+    reversePhase += 1.0 / std::max (half, 16.0);
+    reversePhase -= std::floor (reversePhase);
+}
+} // namespace tarrowref

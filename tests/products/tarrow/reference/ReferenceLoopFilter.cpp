@@ -1,0 +1,97 @@
+#include "tests/products/tarrow/reference/ReferenceLoopFilter.h"
+
+#include "shared/dsp/core/OnePole.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tarrowref
+{
+namespace
+{
+constexpr double kPi = 3.141592653589793;
+}
+
+void LoopFilter::prepare (double rate)
+{
+    sampleRate = rate;
+    smoothing = talvane::dsp::onePoleTimeCoefficient (0.015, rate);
+    typeFadeStep = 1.0 / (0.015 * rate);
+    reset();
+}
+
+void LoopFilter::reset() noexcept
+{
+    svf.clear();
+    initialised = false;
+}
+
+LoopFilter::Weights LoopFilter::typeWeights (int t) noexcept
+{
+    if (t <= 0)
+        return { 1.0, 0.0, 0.0, 0.0 };
+    if (t == 1)
+        return { 0.0, 1.0, 0.0, 0.0 };
+    if (t == 2)
+        return { 0.0, 0.0, 1.0, 0.0 };
+    return { 0.0, 0.0, 0.0, 1.0 };
+}
+
+void LoopFilter::setParameters (int newType, float frequency, float resonance) noexcept
+{
+    const double fc = frequency < 20.0f ? 20.0 : std::min ({ (double)frequency, 20000.0, 0.45 * sampleRate });
+    gTarget = std::tan (kPi * fc / sampleRate);
+    const double r = std::clamp ((double)resonance, 0.0, 1.0);
+    kTarget = 1.0 / (7.5 * r + 0.5);
+
+    if (!initialised)
+    {
+        type = newType;
+        oldWeights = newWeights = typeWeights (newType);
+        typeFade = 1.0;
+        gCurrent = gTarget;
+        kCurrent = kTarget;
+        initialised = true;
+    }
+    else if (newType != type)
+    {
+        // From wherever a running crossfade stands, so a quick change back reverses it.
+        for (size_t i = 0; i < oldWeights.size(); ++i)
+            oldWeights[i] += (newWeights[i] - oldWeights[i]) * typeFade;
+        newWeights = typeWeights (newType);
+        type = newType;
+        typeFade = 0.0;
+    }
+}
+
+double LoopFilter::process (double y) noexcept
+{
+    gCurrent += (gTarget - gCurrent) * smoothing;
+    kCurrent += (kTarget - kCurrent) * smoothing;
+
+    const auto [low, band] = svf.process (y, gCurrent, kCurrent);
+    const double high = y - kCurrent * band - low;
+
+    if (typeFade < 1.0)
+    {
+        typeFade = std::min (typeFade + typeFadeStep, 1.0);
+        double out = 0.0;
+        const double taps[] = { y, low, high, band };
+        for (size_t i = 0; i < 4; ++i)
+            out += (oldWeights[i] + (newWeights[i] - oldWeights[i]) * typeFade) * taps[i];
+        return out;
+    }
+
+    switch (type)
+    {
+    case 0:
+        return y;
+    case 1:
+        return low;
+    case 2:
+        return high;
+    default:
+        return type < 0 ? y : band;
+    }
+}
+} // namespace tarrowref

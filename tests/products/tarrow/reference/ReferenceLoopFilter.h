@@ -1,0 +1,39 @@
+#pragma once
+
+#include "tests/products/tarrow/reference/ReferenceTptSvf.h"
+
+#include <array>
+
+namespace tarrowref
+{
+// The loop's state-variable filter (topology-preserving, double precision):
+// off, low-pass, high-pass or band-pass, with 15 ms glides of cutoff and
+// resonance and a 15 ms crossfade between types. Off is bit-transparent.
+class LoopFilter
+{
+public:
+    void prepare (double sampleRate);
+
+    // Clears the integrators; the next setParameters jumps to its values.
+    void reset() noexcept;
+
+    // Per block: type (0 Off, 1 LP, 2 HP, 3 BP), cutoff in Hz, resonance 0..1.
+    void setParameters (int type, float frequency, float resonance) noexcept;
+
+    double process (double y) noexcept;
+
+    // The mix weights of a type: input, low, high, band.
+    using Weights = std::array<double, 4>;
+    static Weights typeWeights (int type) noexcept;
+
+private:
+    double sampleRate = 48000.0;
+    double gTarget = 0.0, gCurrent = 0.0, kTarget = 2.0, kCurrent = 2.0;
+    double smoothing = 1.0;
+    TptSvf svf;
+    int type = 0;
+    Weights oldWeights{ 1.0, 0.0, 0.0, 0.0 }, newWeights{ 1.0, 0.0, 0.0, 0.0 };
+    double typeFade = 1.0, typeFadeStep = 1.0;
+    bool initialised = false;
+};
+} // namespace tarrowref

@@ -1,0 +1,222 @@
+#include "tests/products/tarrow/reference/ReferenceMachineStage.h"
+
+#include "products/tarrow/dsp/EngineSettings.h"
+#include "shared/dsp/core/OnePole.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tarrowref
+{
+using skerrow::Character;
+using skerrow::EngineSettings;
+namespace
+{
+constexpr double kPi = 3.141592653589793;
+constexpr double kTwoPi = 2.0 * kPi;
+
+// A level in dB as a gain; -100 dB and below is silence.
+float level (double db)
+{
+    return db <= -100.0 ? 0.0f : (float)std::pow (10.0, db / 20.0);
+}
+
+} // namespace
+
+void MachineStage::prepare (double rate, uint32_t seed)
+{
+    sampleRate = rate;
+    random.state = seed;
+    k5 = (float)std::min (1.0, 1.0 / (0.005 * rate));
+    k10 = (float)std::min (1.0, 1.0 / (0.01 * rate));
+    k20 = (float)std::min (1.0, 1.0 / (0.02 * rate));
+    k3000 = talvane::dsp::onePoleCoefficient (3000.0, rate);
+    k6000 = talvane::dsp::onePoleCoefficient (6000.0, rate);
+    k2000 = talvane::dsp::onePoleCoefficient (2000.0, rate);
+    k800 = talvane::dsp::onePoleCoefficient (800.0, rate);
+    clear();
+}
+
+void MachineStage::clear() noexcept
+{
+    e1 = e2 = 0.0f;
+    drive = 1.0f;
+    headBump.setIdentity();
+    headBump.clearState();
+    lowpassTarget = 0.0;
+    lowpassCurrent = 0.5;
+    l1 = l2 = 0.0f;
+    spliceLevel = spliceState = 0.0f;
+    splicePhase = 0.0;
+    env1 = env2 = 0.001f;
+    g = 0.2;
+    clockFilter1.clear();
+    clockFilter2.clear();
+    whine = 0.0f;
+    whinePhase = whineIncrement = 0.0;
+    envelope = 0.01f;
+    steps = 1.0; // never divides by zero before the first configure
+    holdIncrement = holdSmoothing = holdPhase = 0.0;
+    s1 = s2 = held = 0.0f;
+    crackleDensity = 0.0;
+    crackleState = 0.0f;
+    hissLevel = hissState = 0.0f;
+}
+
+void MachineStage::configure (int newCharacter, float newAge, double echoPeriod, bool noiseOn, float feedback) noexcept
+{
+    character = newCharacter;
+    age = std::clamp (newAge, 0.0f, 1.0f);
+    period = std::clamp (echoPeriod, 0.02, 10.0);
+    loopLength = std::max (2.0 * echoPeriod * sampleRate, 64.0);
+    noise = noiseOn;
+
+    const float x = std::clamp ((std::clamp (feedback, 0.0f, 1.2f) - 0.95f) * 4.0f, 0.0f, 1.0f);
+    feedbackBoost = 1.0f + 6.0f * x * x;
+
+    const double a = age;
+    const double nyquistLimit = 0.45 * sampleRate;
+    hissLevel = 0.0f;
+    whine = 0.0f;
+    spliceLevel = 0.0f;
+    crackleDensity = 0.0;
+
+    if (character == Character::tape)
+    {
+        drive = (float)(1.15 + 0.5 * a);
+        const double lambda = std::log (std::clamp (period, 0.06, 4.0) / 0.06) / std::log (4.0 / 0.06);
+        const double fc = std::clamp (12000.0 * std::pow (5.0 / 12.0, lambda) * (1.0 - 0.3 * a), 200.0, nyquistLimit);
+        lowpassTarget = talvane::dsp::onePoleCoefficient (fc, sampleRate);
+        const double bump = 95.0 * std::pow (8.0 / 19.0, lambda);
+        talvane::dsp::designPeak (headBump, sampleRate, bump, 0.8, 1.5 + a);
+        hissLevel = level (18.0 * a - 72.0);
+        spliceLevel = (float)(6.0 * a * a) * hissLevel;
+    }
+    else if (character == Character::bucket)
+    {
+        const double clock = 8192.0 / (2.0 * period);
+        const double fc = std::clamp (std::clamp (0.4 * clock, 1500.0, 16000.0), 200.0, nyquistLimit);
+        g = std::tan (kPi * fc / sampleRate);
+        whine = (clock < 15000.0 && a > 0.05) ? level (16.0 * a - 78.0) : 0.0f;
+        whineIncrement = clock / sampleRate;
+        hissLevel = level (14.0 * a - 66.0);
+    }
+    else if (character == Character::ghost)
+    {
+        steps = std::pow (2.0, 14.0 - 7.0 * a);
+        const double rate = 24000.0 - 16000.0 * a;
+        holdIncrement = rate / sampleRate;
+        holdSmoothing = talvane::dsp::onePoleCoefficient (0.4 * rate, sampleRate);
+        const double fc = std::clamp (6000.0 - 3500.0 * a, 200.0, nyquistLimit);
+        lowpassTarget = talvane::dsp::onePoleCoefficient (fc, sampleRate);
+        hissLevel = level (10.0 * a - 66.0);
+        crackleDensity = 0.0008 * a * a * a;
+    }
+}
+
+float MachineStage::hiss() noexcept
+{
+    if (!noise || hissLevel <= 0.0f)
+        return 0.0f;
+    hissState += (random.bipolar() - hissState) * k6000;
+    return hissState * hissLevel * feedbackBoost;
+}
+
+float MachineStage::process (float u) noexcept
+{
+    switch (character)
+    {
+    case Character::tape:
+        return processTape (u);
+    case Character::bucket:
+        return processBucket (u);
+    case Character::ghost:
+        return processGhost (u);
+    default:
+        return u;
+    }
+}
+
+float MachineStage::processTape (float u) noexcept
+{
+    e1 += (u - e1) * k3000;
+    const float p = (u + 0.9f * (u - e1)) * drive;
+    const float s = std::tanh (p) / drive;
+    e2 += (s - e2) * k3000;
+    const float t = s - (s - e2) * (9.0f / 19.0f); // undoes the 1.9x pre-emphasis
+
+    const double o = headBump.process (t);
+    lowpassCurrent += (lowpassTarget - lowpassCurrent) * k20;
+    const auto c = (float)lowpassCurrent;
+    l1 += ((float)o - l1) * c;
+    l2 += (l1 - l2) * c;
+
+    float y = l2 + hiss();
+    if (noise && spliceLevel > 0.0f)
+    {
+        splicePhase += 1.0 / loopLength;
+        splicePhase -= std::floor (splicePhase);
+        // The first 4 ms of each pass of the loop.
+        if (splicePhase < std::min (0.004 * sampleRate / loopLength, 0.5))
+        {
+            spliceState += (random.bipolar() - spliceState) * k800;
+            y += spliceState * spliceLevel * feedbackBoost;
+        }
+    }
+    return y;
+}
+
+float MachineStage::processBucket (float u) noexcept
+{
+    env1 += (std::abs (u) - env1) * k5;
+    const float gain = std::clamp (std::sqrt (0.25f / std::max (env1, 0.0001f)), 0.25f, 8.0f);
+    const double v = u * gain;
+
+    const double low = clockFilter2.process (clockFilter1.process (v, g, 5.0 / 3.0).low, g, 10.0 / 9.0).low;
+    const auto t = (float)std::clamp (low, -1.0, 1.0);
+    const float s = t - t * t / 8.0f - t * t * t / 18.0f;
+
+    float n = hiss();
+    if (noise && whine > 0.0f)
+    {
+        whinePhase += whineIncrement;
+        whinePhase -= std::floor (whinePhase);
+        n += (float)std::sin (kTwoPi * whinePhase) * whine * feedbackBoost;
+    }
+    const float y0 = s + n;
+    env2 += (std::abs (y0) - env2) * k5;
+    return y0 * std::clamp (4.0f * env2, 1.0f / 32.0f, 4.0f);
+}
+
+float MachineStage::processGhost (float u) noexcept
+{
+    envelope += (std::abs (u) - envelope) * k10;
+    const double stepLevel = std::max (2.5f * envelope, 0.001f);
+    // std::round rounds half away from zero, as the quantiser wants.
+    const auto c = (float)(std::round ((double)u / stepLevel * steps) / steps * stepLevel);
+
+    s1 += (c - s1) * (float)holdSmoothing;
+    s2 += (s1 - s2) * (float)holdSmoothing;
+    holdPhase += holdIncrement;
+    if (holdPhase >= 1.0)
+    {
+        holdPhase -= std::floor (holdPhase);
+        held = s2;
+    }
+
+    lowpassCurrent += (lowpassTarget - lowpassCurrent) * k20;
+    const auto lp = (float)lowpassCurrent;
+    l1 += (held - l1) * lp;
+    l2 += (l1 - l2) * lp;
+
+    float y = l2 + hiss();
+    if (noise && crackleDensity > 0.0)
+    {
+        const float r = random.bipolar();
+        const float impulse = (r > 0.0f && r < 2.0 * crackleDensity) ? random.bipolar() * 0.15f : 0.0f;
+        crackleState += (impulse - crackleState) * k2000;
+        y += crackleState;
+    }
+    return y;
+}
+} // namespace tarrowref

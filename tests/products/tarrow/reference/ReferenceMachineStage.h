@@ -1,0 +1,73 @@
+#pragma once
+
+#include "shared/dsp/core/Biquad.h"
+#include "tests/products/tarrow/reference/ReferenceTptSvf.h"
+#include "tests/products/tarrow/reference/ReferenceXorshift.h"
+
+namespace tarrowref
+{
+// The machine inside one channel's loop: Studio (clean), Tape (saturation with
+// emphasis, head bump, darkening and hiss), Bucket (compander around a clocked
+// low-pass with whine) or Ghost (adaptive bit and rate reduction, crackle).
+// Age scales the wear; noise switches the machine's noise floor.
+class MachineStage
+{
+public:
+    void prepare (double sampleRate, uint32_t seed);
+
+    // The settled state of a new machine.
+    void clear() noexcept;
+
+    // Per block: character, age 0..1, the engine's echo period in seconds, the
+    // noise switch and the feedback amount (0..1.2), which lifts the noise
+    // floor up to sevenfold above 95 %.
+    void configure (int character, float age, double period, bool noise, float feedback) noexcept;
+
+    float process (float u) noexcept;
+
+    // The next hiss sample (0 without noise).
+    float hiss() noexcept;
+
+    int getCharacter() const noexcept { return character; }
+
+private:
+    float processTape (float u) noexcept;
+    float processBucket (float u) noexcept;
+    float processGhost (float u) noexcept;
+
+    double sampleRate = 48000.0;
+    Xorshift random;
+    int character = 0;
+    float age = 0.0f;
+    double period = 0.5, loopLength = 48000.0;
+    bool noise = false;
+    float feedbackBoost = 1.0f;
+
+    float k5 = 1.0f, k10 = 1.0f, k20 = 1.0f;
+    float k3000 = 1.0f, k6000 = 1.0f, k2000 = 1.0f, k800 = 1.0f;
+
+    // Tape (the low-pass states also serve Ghost)
+    float e1 = 0.0f, e2 = 0.0f, drive = 1.0f;
+    talvane::dsp::BiquadDouble headBump;
+    double lowpassTarget = 0.5, lowpassCurrent = 0.5;
+    float l1 = 0.0f, l2 = 0.0f;
+    float spliceLevel = 0.0f, spliceState = 0.0f;
+    double splicePhase = 0.0;
+
+    // Bucket
+    float env1 = 0.001f, env2 = 0.001f;
+    double g = 0.2;
+    TptSvf clockFilter1, clockFilter2;
+    float whine = 0.0f;
+    double whinePhase = 0.0, whineIncrement = 0.0;
+
+    // Ghost
+    float envelope = 0.01f;
+    double steps = 16384.0, holdIncrement = 1.0, holdSmoothing = 1.0, holdPhase = 0.0;
+    float s1 = 0.0f, s2 = 0.0f, held = 0.0f;
+    double crackleDensity = 0.0;
+    float crackleState = 0.0f;
+
+    float hissLevel = 0.0f, hissState = 0.0f;
+};
+} // namespace tarrowref

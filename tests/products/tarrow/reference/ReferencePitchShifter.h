@@ -1,0 +1,58 @@
+#pragma once
+
+#include "tests/products/tarrow/reference/ReferenceXorshift.h"
+
+#include <vector>
+
+namespace tarrowref
+{
+// Two-grain pitch shifter inside the loop. Its mean grain delay is always
+// 30 ms + 4 samples, a latency the taps compensate. Quartz jumps to a new
+// ratio and splices grains at random points; Slide glides the ratio (80 ms).
+// A mode change crossfades the two grain sets over 30 ms.
+class PitchShifter
+{
+public:
+    void prepare (double sampleRate, uint32_t seed);
+    void reset() noexcept;
+
+    // Per block: Quartz (mode 0) or Slide, and the ratio 2^(semitones / 12).
+    void setMode (bool quartz) noexcept;
+    void setRatio (double ratio) noexcept;
+
+    // Writes y and returns the shifted signal.
+    float process (float y) noexcept;
+
+    bool isQuartz() const noexcept { return current.quartz; }
+
+private:
+    struct GrainSet
+    {
+        double window = 0.0, base = 0.0;
+        double phase1 = 0.25, phase2 = 0.75;
+        bool quartz = true;
+    };
+
+    void setWindow (GrainSet& set) const noexcept;
+    double read (double delay) const noexcept;
+    // Moves both phases by inc and re-places a phase that left [0, 1); true when one did.
+    bool advance (GrainSet& set, double inc) noexcept;
+
+    double sampleRate = 48000.0;
+    std::vector<float> buffer;
+    int mask = 0;
+    int writeIndex = 0;
+
+    GrainSet current, fading;
+    double ratio = 1.0, ratioTarget = 1.0, glide = 1.0;
+    double modeFade = 1.0, modeFadeStep = 1.0;
+
+    // Rotating phasors for the two windows, recomputed exactly every 4096
+    // samples or when the phase increment changes.
+    double sin1 = 0.0, cos1 = 1.0, sin2 = 0.0, cos2 = 1.0, stepSin = 0.0, stepCos = 1.0;
+    double lastIncrement = 1.0e9;
+    int recomputeCountdown = 0;
+
+    Xorshift random;
+};
+} // namespace tarrowref

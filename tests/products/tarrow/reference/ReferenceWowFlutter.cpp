@@ -1,0 +1,130 @@
+#include "tests/products/tarrow/reference/ReferenceWowFlutter.h"
+
+#include "products/tarrow/dsp/EngineSettings.h"
+#include "shared/dsp/core/OnePole.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tarrowref
+{
+using skerrow::Character;
+using skerrow::EngineSettings;
+namespace
+{
+constexpr double kTwoPi = 6.283185307179586;
+constexpr int kControlInterval = 32;
+
+double wrap (double phase)
+{
+    return phase - std::floor (phase);
+}
+} // namespace
+
+WowFlutter::Depths WowFlutter::targetsFor (int character, float age, double period) noexcept
+{
+    Depths d;
+    const double a = std::clamp (age, 0.0f, 1.0f);
+    const double p = std::clamp (period, 0.02, 10.0);
+    if (character == Character::tape)
+    {
+        const double w = 0.0034 * a + 0.0006;
+        const double rs = std::clamp (std::sqrt (p / 0.35), 0.6, 2.0);
+        d.wowDepth = (float)(0.8 * w * rs);
+        d.wowRate = (float)std::clamp (1.4 * std::pow (0.25 / p, 0.4), 0.5, 2.0);
+        d.noiseFlutter = (float)(0.35 * w * rs);
+        d.flutter = (float)((0.0011 * a + 0.0004) * rs);
+        d.scrape = a > 0.4 ? (float)(0.0006 * (a - 0.4)) : 0.0f;
+    }
+    else if (character == Character::bucket)
+    {
+        d.drift = (float)(0.00012 * a);
+    }
+    else if (character == Character::ghost)
+    {
+        d.wowDepth = (float)(0.01 * a + 0.004);
+        d.wowRate = 0.45f;
+        d.noiseFlutter = (float)(0.006 * a + 0.002);
+    }
+    return d;
+}
+
+void WowFlutter::prepare (double rate, uint32_t u)
+{
+    sampleRate = rate;
+    startSeed = u;
+    random.state = u | 1u;
+    smoothing = talvane::dsp::onePoleCoefficient (256.0, rate);
+    // The noise filters step once per control interval, so their cutoffs
+    // land 32 times lower (1 Hz and 0.15 Hz), as the excursion scales assume.
+    k32 = talvane::dsp::onePoleCoefficient (32.0, rate);
+    k48 = talvane::dsp::onePoleCoefficient (4.8, rate);
+    k2200 = talvane::dsp::onePoleCoefficient (2200.0, rate);
+    k900 = talvane::dsp::onePoleCoefficient (900.0, rate);
+    reset();
+}
+
+void WowFlutter::reset() noexcept
+{
+    current = Depths{};
+    current.wowRate = target.wowRate;
+    countdown = 0;
+    offset = increment = lastValue = 0.0;
+    wowPhase = (double)(startSeed & 7u) * 0.13;
+    phase63 = (double)(startSeed & 3u) * 0.41;
+    phase97 = (double)(startSeed & 5u) * 0.71;
+    slowNoise = driftNoise = 0.0;
+    scrape1 = scrape2 = 0.0;
+}
+
+double WowFlutter::next() noexcept
+{
+    if (--countdown < 0)
+    {
+        countdown = kControlInterval - 1;
+        const auto glide = [this] (float& c, float t) { c += (float)((t - c) * smoothing); };
+        glide (current.wowDepth, target.wowDepth);
+        glide (current.wowRate, target.wowRate);
+        glide (current.noiseFlutter, target.noiseFlutter);
+        glide (current.flutter, target.flutter);
+        glide (current.scrape, target.scrape);
+        glide (current.drift, target.drift);
+
+        double value = 0.0;
+        if (current.wowDepth + current.noiseFlutter + current.flutter + current.drift >= 1.0e-7f)
+        {
+            const double inc = kControlInterval / sampleRate;
+            const double r = std::clamp ((double)current.wowRate, 0.2, 4.0);
+            wowPhase = wrap (wowPhase + inc * r);
+            phase63 = wrap (phase63 + inc * 6.3);
+            phase97 = wrap (phase97 + inc * 9.7);
+            const double wa = random.bipolar();
+            const double wb = random.bipolar();
+            slowNoise += (wa - slowNoise) * k32;
+            driftNoise += (wb - driftNoise) * k48;
+
+            const double kappa = 3.0 / std::sqrt (32.0);
+            const double sr = sampleRate;
+            value = current.flutter * (0.6 * std::sin (kTwoPi * phase63) * sr / (kTwoPi * 6.3) +
+                                       0.4 * std::sin (kTwoPi * phase97) * sr / (kTwoPi * 9.7)) +
+                    current.wowDepth * std::sin (kTwoPi * wowPhase) * sr / (kTwoPi * r) +
+                    current.noiseFlutter * slowNoise * kappa * sr / 3.141592653589793 +
+                    current.drift * driftNoise * kappa * sr / (kTwoPi * 0.15);
+        }
+        // Glide from where the last segment ended to the new value over the next 32 samples.
+        offset = lastValue;
+        increment = (value - lastValue) / kControlInterval;
+        lastValue = value;
+    }
+
+    offset += increment;
+    double result = offset;
+    if (current.scrape > 1.0e-8f)
+    {
+        scrape1 += (random.bipolar() - scrape1) * k2200;
+        scrape2 += (scrape1 - scrape2) * k900;
+        result += current.scrape * (scrape1 - scrape2) * 3.0 * sampleRate / (kTwoPi * 1500.0);
+    }
+    return result;
+}
+} // namespace tarrowref

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "tests/products/tarrow/reference/ReferenceXorshift.h"
+
+namespace tarrowref
+{
+// The time base's wear as a delay offset in samples: wow, flutter, noise
+// flutter and drift (computed every 32 samples and interpolated) plus scrape
+// (per sample). Depths are pitch deviations, turned into delay excursions of
+// equal pitch effect at any sample rate.
+class WowFlutter
+{
+public:
+    struct Depths
+    {
+        float wowDepth = 0.0f, wowRate = 1.0f, noiseFlutter = 0.0f, flutter = 0.0f, scrape = 0.0f, drift = 0.0f;
+    };
+
+    // The targets a character and age give at an echo period (seconds).
+    static Depths targetsFor (int character, float age, double period) noexcept;
+
+    // u is the unmasked seed: it also sets the start phases.
+    void prepare (double sampleRate, uint32_t u);
+    void reset() noexcept;
+
+    void setTargets (const Depths& d) noexcept { target = d; }
+
+    // The offset for the next sample.
+    double next() noexcept;
+
+private:
+    double sampleRate = 48000.0;
+    Xorshift random;
+    uint32_t startSeed = 1;
+    Depths target, current;
+    double smoothing = 1.0;
+    int countdown = 0;
+    double offset = 0.0, increment = 0.0, lastValue = 0.0;
+    double wowPhase = 0.0, phase63 = 0.0, phase97 = 0.0;
+    double slowNoise = 0.0, driftNoise = 0.0, k32 = 1.0, k48 = 1.0;
+    double scrape1 = 0.0, scrape2 = 0.0, k2200 = 1.0, k900 = 1.0;
+};
+} // namespace tarrowref
