@@ -5,6 +5,16 @@
 
 namespace vesk::ui::type
 {
+namespace
+{
+juce::MemoryBlock readFaceFile (const juce::File& folder, const char* name)
+{
+    juce::MemoryBlock bytes;
+    folder.getChildFile (name).loadFileAsData (bytes);
+    return bytes;
+}
+} // namespace
+
 SingletonSlot<Faces> Faces::slot;
 
 Faces* Faces::getInstance()
@@ -19,6 +29,11 @@ Faces::Faces (juce::MemoryBlock regularBytes, juce::MemoryBlock lightBytes)
         regularFace = juce::Typeface::createSystemTypefaceFor (regularData.getData(), regularData.getSize());
     if (lightData.getSize() > 0)
         lightFace = juce::Typeface::createSystemTypefaceFor (lightData.getData(), lightData.getSize());
+}
+
+Faces::Faces (const juce::File& folder)
+    : Faces (readFaceFile (folder, kRegularFaceFile), readFaceFile (folder, kLightFaceFile))
+{
 }
 
 Faces::~Faces()

@@ -22,6 +22,8 @@ public:
 
     // Faces made from font file bytes (empty bytes leave that face out).
     Faces (juce::MemoryBlock regularBytes, juce::MemoryBlock lightBytes);
+    // Faces from the two face files of any artwork folder.
+    explicit Faces (const juce::File& folder);
     ~Faces() override;
 
     // The regular face at a height in logical pixels, else the kit's regular font.

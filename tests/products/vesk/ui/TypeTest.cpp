@@ -23,7 +23,7 @@ juce::MemoryBlock fontFile (const char* name)
 
 TEST (VeskFaces, FallBackToTheKitFontAndLightFallsBackToRegular)
 {
-    const Faces none ({}, {});
+    const Faces none (juce::File ("/nonexistent"));
     EXPECT_EQ (none.light (12.0f), vantor4::glass::makeFont (12.0f, false));
     EXPECT_EQ (none.regular (9.5f), vantor4::glass::makeFont (9.5f, false));
 
@@ -33,7 +33,7 @@ TEST (VeskFaces, FallBackToTheKitFontAndLightFallsBackToRegular)
     EXPECT_EQ (light.getTypefacePtr(), regularOnly.regularTypeface());
     EXPECT_FLOAT_EQ (light.getHeight(), 12.0f);
 
-    const Faces both (type_test::fontFile (kRegularFaceFile), type_test::fontFile (kLightFaceFile));
+    const Faces both (juce::File (TALVANE_VESK_FONTS_DIR));
     ASSERT_NE (both.lightTypeface(), nullptr);
     EXPECT_EQ (both.regular (13.0f).getTypefacePtr(), both.regularTypeface());
     EXPECT_EQ (both.light (22.0f).getTypefacePtr(), both.lightTypeface());

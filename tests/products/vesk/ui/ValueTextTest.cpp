@@ -40,6 +40,7 @@ TEST (VeskValueText, Formatters)
     };
     const Case cases[] = {
         { "fixed -0.004, 2", { fixed (-0.004f, 2), {} }, "0.00", {} },
+        { "fixed -0.005, 2 (half a step in float)", { fixed (-0.005f, 2), {} }, "0.00", {} },
         { "fixed -3.5, 0", { fixed (-3.5f, 0), {} }, m ("-4"), {} },
         { "fixed 2.5, 0", { fixed (2.5f, 0), {} }, "2", {} },
         { "fixed -12.25, 1", { fixed (-12.25f, 1), {} }, m ("-12.2"), {} },
