@@ -13,12 +13,12 @@ using brisund::EngineParams;
 
 namespace
 {
-constexpr double kRate = 48000.0;
-constexpr int kBlock = 64;
+constexpr double kLawRate = 48000.0;
+constexpr int kLawBlock = 64;
 
 float sine (int i, float amplitude, double hz = 997.0)
 {
-    return amplitude * (float)std::sin (2.0 * M_PI * hz * i / kRate);
+    return amplitude * (float)std::sin (2.0 * M_PI * hz * i / kLawRate);
 }
 } // namespace
 
@@ -30,26 +30,26 @@ TEST (BrisundDriveLaws, CompensationLowersTheSaturationBySixDecibelsAtFullDrive)
     {
         SCOPED_TRACE (w);
         DriveStage stage;
-        stage.prepare (kRate, kBlock);
+        stage.prepare (kLawRate, kLawBlock);
         EngineParams p;
         p.inputDrive = w;
         p.inputDriveMode = brisund::InputDriveMode::audiblePreSat;
         p.driveCompensation = true;
-        for (int i = 0; i < (int)kRate / kBlock; ++i)
-            stage.beginChunk (p, kBlock); // every ramp at its target
+        for (int i = 0; i < (int)kLawRate / kLawBlock; ++i)
+            stage.beginChunk (p, kLawBlock); // every ramp at its target
 
         const float k = 5.0f * w + 1.0f, gain = std::pow (10.0f, -6.0f * w / 20.0f);
-        const float pole = std::exp (-10.0f * (float)M_PI / (float)kRate);
+        const float pole = std::exp (-10.0f * (float)M_PI / (float)kLawRate);
         float x1 = 0.0f, y1 = 0.0f, worst = 0.0f;
-        for (int start = 0; start < 4096; start += kBlock)
+        for (int start = 0; start < 4096; start += kLawBlock)
         {
-            float samples[kBlock];
-            for (int i = 0; i < kBlock; ++i)
+            float samples[kLawBlock];
+            for (int i = 0; i < kLawBlock; ++i)
                 samples[i] = sine (start + i, 0.6f);
             float* channels[1] = { samples };
-            const auto chunk = stage.beginChunk (p, kBlock);
-            stage.applyInputDrive (0, channels, 1, kBlock, chunk);
-            for (int i = 0; i < kBlock; ++i)
+            const auto chunk = stage.beginChunk (p, kLawBlock);
+            stage.applyInputDrive (0, channels, 1, kLawBlock, chunk);
+            for (int i = 0; i < kLawBlock; ++i)
             {
                 const float shaped = std::tanh (k * sine (start + i, 0.6f)) / std::tanh (k);
                 const float d = shaped - x1 + pole * y1;
@@ -75,26 +75,26 @@ TEST (BrisundDriveLaws, OutputDriveExcitesAndMatchesTheLoudnessWithinSixDecibels
     {
         SCOPED_TRACE (testing::Message() << "drive " << c.drive << ", amplitude " << c.amplitude);
         DriveStage stage;
-        stage.prepare (kRate, kBlock);
-        float silence[kBlock] = {};
+        stage.prepare (kLawRate, kLawBlock);
+        float silence[kLawBlock] = {};
         float* quiet[1] = { silence };
-        for (int i = 0; i < (int)kRate / kBlock; ++i)
-            stage.applyOutputDrive (quiet, 1, kBlock, c.drive); // the ramp at its target
+        for (int i = 0; i < (int)kLawRate / kLawBlock; ++i)
+            stage.applyOutputDrive (quiet, 1, kLawBlock, c.drive); // the ramp at its target
 
         const float o = c.drive, K = 12.0f * o * o + 1.0f;
         const double fc = std::clamp (18000.0 - 16000.0 * o * o, 2000.0, 18000.0);
-        const float U = (float)std::exp (-2.0 * M_PI * fc / kRate);
+        const float U = (float)std::exp (-2.0 * M_PI * fc / kLawRate);
         float lowpass = 0.0f, compensation = 1.0f, worst = 0.0f, lowest = 1.0f;
-        for (int start = 0; start < 48000; start += kBlock)
+        for (int start = 0; start < 48000; start += kLawBlock)
         {
-            float samples[kBlock];
-            for (int i = 0; i < kBlock; ++i)
+            float samples[kLawBlock];
+            for (int i = 0; i < kLawBlock; ++i)
                 samples[i] = sine (start + i, c.amplitude, 1530.0);
             float* channels[1] = { samples };
-            stage.applyOutputDrive (channels, 1, kBlock, c.drive);
+            stage.applyOutputDrive (channels, 1, kLawBlock, c.drive);
 
             double sumX = 0.0, sumY = 0.0;
-            for (int i = 0; i < kBlock; ++i)
+            for (int i = 0; i < kLawBlock; ++i)
             {
                 const float x = sine (start + i, c.amplitude, 1530.0);
                 const float h = std::tanh (K * x) / std::tanh (K) - x;
@@ -135,7 +135,7 @@ TEST (BrisundDriveLaws, DetectorDriveBlendsInOverTheFirstTenthOfItsRange)
         b.attack = 0.1f;
         b.release = 10.0f;
         BandCompressor compressor;
-        compressor.prepare (kRate);
+        compressor.prepare (kLawRate);
         BandCompressor::Chunk chunk;
         chunk.detectorDrive = c.u;
         chunk.dspVersion = c.dspVersion;
@@ -162,7 +162,7 @@ TEST (BrisundDriveLaws, AResetRequestClearsFiltersAndDetectors)
     {
         SCOPED_TRACE (requested);
         brisund::MultibandEngine engine;
-        engine.prepare (kRate, 512);
+        engine.prepare (kLawRate, 512);
         EngineParams p;
         p.lookaheadMs = 5.0f;
         for (auto& b : p.bands)

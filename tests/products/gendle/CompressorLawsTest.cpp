@@ -10,19 +10,19 @@
 
 namespace
 {
-constexpr double kRate = 48000.0;
+constexpr double kLawRate = 48000.0;
 using Settings = CompressorEngine::Settings;
 
 float coefficient (double seconds)
 {
-    return seconds <= 0.0 ? 0.0f : (float)std::exp (-1.0 / (seconds * kRate));
+    return seconds <= 0.0 ? 0.0f : (float)std::exp (-1.0 / (seconds * kLawRate));
 }
 
 // Runs a steady two-channel input (left, right) for a second; the last output pair.
 std::pair<float, float> settled (const Settings& s, float left, float right)
 {
     CompressorEngine engine;
-    engine.prepare (kRate, 480);
+    engine.prepare (kLawRate, 480);
     juce::AudioBuffer<float> buffer (2, 480);
     for (int block = 0; block < 100; ++block)
     {
@@ -102,7 +102,7 @@ TEST (GendleCompressorLaws, ReleaseTimesFollowHowHardTheCompressorWorks)
         SCOPED_TRACE (testing::Message() << "mode " << c.mode << ", activity " << c.activity << ", memory "
                                          << c.memory);
         CompressorEngine::Detector d;
-        d.sampleRate = kRate;
+        d.sampleRate = kLawRate;
         d.activity = c.activity;
         d.reductionMemoryDb = c.memory;
         d.setTiming ({ c.mode, attackSeconds (c.mode, 0.5f, fetRatio4), releaseSeconds (c.mode, c.release, fetRatio4),
@@ -116,7 +116,7 @@ TEST (GendleCompressorLaws, ReleaseTimesFollowHowHardTheCompressorWorks)
     // falls with 400 ms otherwise; OPTO's memory follows the reduction with
     // 0.5 s up and 6 s down.
     CompressorEngine::Detector d;
-    d.sampleRate = kRate;
+    d.sampleRate = kLawRate;
     d.setTiming ({ modeTube, 0.001f, 0.1f, false });
     for (int i = 0; i < 4800; ++i)
         d.step (-20.0f, -1.0f);
@@ -127,7 +127,7 @@ TEST (GendleCompressorLaws, ReleaseTimesFollowHowHardTheCompressorWorks)
     EXPECT_NEAR (d.activity, before * std::pow ((double)coefficient (0.4), 4800.0), 1.0e-4);
 
     CompressorEngine::Detector opto;
-    opto.sampleRate = kRate;
+    opto.sampleRate = kLawRate;
     opto.setTiming ({ modeOpto, 0.01f, 0.06f, false });
     for (int i = 0; i < 24000; ++i)
         opto.step (-20.0f, -10.0f);

@@ -10,10 +10,10 @@ using marrish::dsp::GeneratorBank;
 using marrish::dsp::SubEngine;
 using marrish::dsp::SubGenerator;
 using marrish::dsp::TrackSlot;
+using marrish::test::kRate;
 
 namespace
 {
-constexpr double kRate = 48000.0;
 constexpr double kPi = 3.141592653589793;
 
 float onePole (double seconds)

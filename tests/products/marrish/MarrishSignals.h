@@ -9,6 +9,7 @@ namespace marrish::test
 {
 constexpr double kTwoPi = 6.283185307179586;
 constexpr double kRate = 48000.0;
+constexpr double kDecimatedRate = 6000.0; // the pitch tracker's rate at 48 kHz
 
 inline float sineAt (double freq, double rate, int index, float amplitude = 1.0f)
 {

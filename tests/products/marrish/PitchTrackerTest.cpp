@@ -8,11 +8,11 @@
 #include <random>
 
 using marrish::dsp::PitchTracker;
+using marrish::test::kDecimatedRate;
 using marrish::test::sineAt;
 
 namespace
 {
-constexpr double kDecimatedRate = 6000.0; // the tracker as the engine runs it at 48 kHz
 
 PitchTracker preparedTracker()
 {

@@ -9,11 +9,11 @@
 #include <vector>
 
 using marrish::dsp::PitchTracker;
+using marrish::test::kDecimatedRate;
 using marrish::dsp::TrackSlot;
 
 namespace
 {
-constexpr double kRate = 6000.0; // decimated, as at 48 kHz
 constexpr int kMinLag = 15, kMaxLag = 240, kLength = kMaxLag + 512;
 
 // One analysis of a fresh tracker written out from its rules, with the
@@ -102,7 +102,7 @@ Analysis analyse (const std::vector<float>& w)
     const int k0 = dips[(size_t)chosen];
     const double tau = refine (k0);
     a.refined = std::abs (tau - k0) > 0.05;
-    a.slots[0] = { (float)(kRate / tau), std::max (0.0f, 1.0f - d[(size_t)k0]) };
+    a.slots[0] = { (float)(kDecimatedRate / tau), std::max (0.0f, 1.0f - d[(size_t)k0]) };
 
     int filled = 1;
     for (size_t i = 0; i < dips.size() && filled < 3; ++i)
@@ -119,7 +119,7 @@ Analysis analyse (const std::vector<float>& w)
             a.wideWholeRatio = a.wideWholeRatio || std::abs (r - n) > 0.04 * n;
             continue;
         }
-        const float f = (float)(kRate / tau2);
+        const float f = (float)(kDecimatedRate / tau2);
         if (filled == 2)
         {
             note ((std::abs (f - a.slots[1].frequency) - 0.05f * a.slots[1].frequency) / a.slots[1].frequency);
@@ -159,7 +159,7 @@ std::vector<float> randomWindow (std::mt19937& random)
         const double second = uniform (random) * 0.8, third = uniform (random) * 0.5;
         for (int i = 0; i < kLength; ++i)
         {
-            const double t = 6.283185307179586 * hz * i / kRate + phase;
+            const double t = 6.283185307179586 * hz * i / kDecimatedRate + phase;
             w[(size_t)i] +=
                 (float)(amplitude * (std::sin (t) + second * std::sin (2.0 * t) + third * std::sin (3.0 * t)));
         }
@@ -233,7 +233,7 @@ TEST (MarrishTrackerAnalysis, AStepIsSlewedSixPercentPerAnalysis)
     PitchTracker t;
     t.prepare (PitchTracker::setupFor (48000.0));
     const auto tone = [] (double hz, float amplitude, int i)
-    { return amplitude * (float)std::sin (6.283185307179586 * hz * i / kRate); };
+    { return amplitude * (float)std::sin (6.283185307179586 * hz * i / kDecimatedRate); };
     int i = 0;
     for (; i < kLength + 64 * 10; ++i)
         t.push (tone (100.0, 0.01f, i));

@@ -10,7 +10,7 @@ using sibbet::test::EngineHarness;
 
 namespace
 {
-constexpr double kRate = 48000.0;
+constexpr double kGainRate = 48000.0;
 
 // A dense ess: sines every 20 Hz from `fromHz` to 10 kHz with scattered
 // phases. It fills the ess band evenly (flat, bright, no voice), so the
@@ -21,7 +21,7 @@ std::vector<float> denseEss (double fromHz = 4520.0)
     juce::Random random (5);
     for (double hz = fromHz; hz <= 10000.0; hz += 20.0)
     {
-        const double phase = random.nextDouble() * 2.0 * M_PI, step = 2.0 * M_PI * hz / kRate;
+        const double phase = random.nextDouble() * 2.0 * M_PI, step = 2.0 * M_PI * hz / kGainRate;
         for (size_t i = 0; i < x.size(); ++i)
             x[i] += 0.006f * (float)std::sin (phase + step * (double)i);
     }
@@ -36,7 +36,7 @@ double magnitudeAt (const std::vector<float>& x, double hz)
     for (size_t i = 0; i < n; ++i)
     {
         const double w = 0.5 - 0.5 * std::cos (2.0 * M_PI * (double)i / (double)n);
-        sum += w * (double)x[from + i] * std::polar (1.0, -2.0 * M_PI * hz * (double)(from + i) / kRate);
+        sum += w * (double)x[from + i] * std::polar (1.0, -2.0 * M_PI * hz * (double)(from + i) / kGainRate);
     }
     return std::abs (sum);
 }
@@ -135,17 +135,17 @@ TEST (SibbetLiveSmooth, ShelfStartsAtTheBandsLowEdge)
         auto input = denseEss (bandLo - 80.0);
         for (size_t i = 0; i < input.size(); ++i)
             for (double hz : { 1000.0, 2000.0, 0.7 * bandLo, 12000.0 })
-                input[i] += 0.002f * (float)std::sin (2.0 * M_PI * hz * (double)i / kRate);
+                input[i] += 0.002f * (float)std::sin (2.0 * M_PI * hz * (double)i / kGainRate);
         std::vector<std::vector<float>> io{ input, input };
         h.run (io);
         const float depth = h.engine.depthDb();
         ASSERT_FLOAT_EQ (depth, h.params.rangeDb);
 
         const auto shelf =
-            juce::IIRCoefficients::makeHighShelf (kRate, bandLo, 0.707, std::pow (10.0f, -depth / 20.0f));
+            juce::IIRCoefficients::makeHighShelf (kGainRate, bandLo, 0.707, std::pow (10.0f, -depth / 20.0f));
         const auto response = [&shelf] (double hz)
         {
-            const auto z1 = std::polar (1.0, -2.0 * M_PI * hz / kRate);
+            const auto z1 = std::polar (1.0, -2.0 * M_PI * hz / kGainRate);
             const auto* k = shelf.coefficients;
             return 20.0 * std::log10 (std::abs (((double)k[0] + (double)k[1] * z1 + (double)k[2] * z1 * z1) /
                                                 (1.0 + (double)k[3] * z1 + (double)k[4] * z1 * z1)));
@@ -177,7 +177,7 @@ TEST (SibbetLevelMatch, BypassFollowsTheOutputGainWithinItsClamp)
         sibbet::test::setValue (p, "amount", 0.0f);
         sibbet::test::setValue (p, "output", c.outputDb);
         sibbet::test::setValue (p, "bypass", 1.0f);
-        p.prepareToPlay (kRate, 480);
+        p.prepareToPlay (kGainRate, 480);
         const auto out = sibbet::test::run (p, { input, input }, 480);
         for (size_t i = (size_t)n - 4800; i < (size_t)n; ++i)
             ASSERT_NEAR (out[0][i], c.gain * input[i - 191], 2.0e-3 * std::abs (input[i - 191]) + 1.0e-6) << i;

@@ -9,16 +9,6 @@ using skerrow::DelayCore;
 
 namespace
 {
-// Sample index of the largest magnitude in [from, to).
-int peakIndex (const std::vector<float>& x, int from, int to)
-{
-    int best = from;
-    for (int i = from; i < to; ++i)
-        if (std::abs (x[(size_t)i]) > std::abs (x[(size_t)best]))
-            best = i;
-    return best;
-}
-
 int ms (double milliseconds)
 {
     return (int)std::lround (milliseconds * 0.001 * kRate);

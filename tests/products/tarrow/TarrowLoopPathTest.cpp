@@ -13,7 +13,7 @@ using skerrow::GlobalSettings;
 namespace
 {
 constexpr int kBlock = 512;
-constexpr int kEcho = 4800; // the first echo of a 100 ms engine
+constexpr int kLoopEcho = 4800; // the first echo of a 100 ms engine
 
 GlobalSettings wetOnly()
 {
@@ -77,15 +77,6 @@ std::complex<double> phasor (const std::vector<float>& x, int start, int length,
     return sum * (2.0 / length);
 }
 
-int peakIndex (const std::vector<float>& x, int from, int to)
-{
-    int best = from;
-    for (int i = from; i < to; ++i)
-        if (std::abs (x[(size_t)i]) > std::abs (x[(size_t)best]))
-            best = i;
-    return best;
-}
-
 float largest (const std::vector<float>& x, int from, int to)
 {
     return std::abs (x[(size_t)peakIndex (x, from, to)]);
@@ -134,7 +125,7 @@ TEST (TarrowLoopPath, FilterTypeChangeCrossfadesOverFifteenMilliseconds)
     {
         const double t = std::clamp ((centre + 1) / 720.0, 0.0, 1.0);
         const double expected = std::abs ((1.0 - t) * r.low + t * r.high);
-        const int start = switchAt + kEcho + centre - period / 2;
+        const int start = switchAt + kLoopEcho + centre - period / 2;
         const double got = std::abs (phasor (out.left, start, period, hz)) / 0.2;
         EXPECT_NEAR (got, expected, 0.04 * std::abs (r.low)) << centre << " samples into the change";
     }
@@ -153,17 +144,17 @@ TEST (TarrowLoopPath, FreezeHoldsTheLoopAndBlocksTheInput)
                                     a.feedback = 0.5f;
                                     g.freeze = block >= freezeBlock;
                                 });
-    EXPECT_NEAR (out.left[kEcho], 0.5f, 1.0e-3f);
-    EXPECT_NEAR (out.left[2 * kEcho], 0.25f, 1.0e-3f);
+    EXPECT_NEAR (out.left[kLoopEcho], 0.5f, 1.0e-3f);
+    EXPECT_NEAR (out.left[2 * kLoopEcho], 0.25f, 1.0e-3f);
 
     // From 700 ms on every echo equals the one a loop pass (200 ms) before it.
     for (int echo = 7; echo <= 9; ++echo)
     {
-        const float now = out.left[(size_t)(echo + 2) * kEcho], before = out.left[(size_t)echo * kEcho];
+        const float now = out.left[(size_t)(echo + 2) * kLoopEcho], before = out.left[(size_t)echo * kLoopEcho];
         EXPECT_GT (before, 0.01f);
         EXPECT_NEAR (now / before, 1.0f, 1.0e-3f) << "echo " << echo;
     }
-    EXPECT_LT (largest (out.left, second + kEcho - 96, second + kEcho + 96), 1.0e-3f);
+    EXPECT_LT (largest (out.left, second + kLoopEcho - 96, second + kLoopEcho + 96), 1.0e-3f);
 }
 
 // Reverse: the first-echo tap becomes two grains, half a cycle apart, each
@@ -179,7 +170,7 @@ TEST (TarrowLoopPath, ReverseReadsTheLoopBackwardsInTwoGrains)
                                     a.feedback = 0.5f;
                                     a.reverse = true;
                                 });
-    const double T = kEcho, blocker = 1.0 - M_PI * 5.0 / kRate; // the DC blocker's first sample
+    const double T = kLoopEcho, blocker = 1.0 - M_PI * 5.0 / kRate; // the DC blocker's first sample
     struct Grain
     {
         int at;
@@ -190,8 +181,8 @@ TEST (TarrowLoopPath, ReverseReadsTheLoopBackwardsInTwoGrains)
         EXPECT_EQ (peakIndex (out.left, g.at - 400, g.at + 400), g.at);
         EXPECT_NEAR (out.left[(size_t)g.at], 0.5 * std::sin (M_PI * g.phase) * blocker, 1.0e-4) << g.at;
     }
-    EXPECT_LT (std::abs (out.left[kEcho]), 1.0e-3f);     // no forward first echo
-    EXPECT_LT (std::abs (out.left[2 * kEcho]), 1.0e-3f); // no second tap
+    EXPECT_LT (std::abs (out.left[kLoopEcho]), 1.0e-3f);     // no forward first echo
+    EXPECT_LT (std::abs (out.left[2 * kLoopEcho]), 1.0e-3f); // no second tap
 }
 
 // Ping-Pong in the current revision sums the input to mono and sends the
@@ -216,7 +207,7 @@ TEST (TarrowLoopPath, PingPongAlternatesAndTheOlderFormCrossesTheSecondTaps)
         {
             const float level = first * std::pow (fb, (float)(echo - 1));
             const bool left = (echo % 2 == 1) == modern;
-            const int at = echo * kEcho;
+            const int at = echo * kLoopEcho;
             EXPECT_NEAR (out.left[(size_t)at], left ? level : 0.0f, 1.0e-3f * first) << "echo " << echo;
             EXPECT_NEAR (out.right[(size_t)at], left ? 0.0f : level, 1.0e-3f * first) << "echo " << echo;
         }
@@ -237,9 +228,9 @@ TEST (TarrowLoopPath, SerialFeedsEngineBWithEngineAsOutput)
                                         g.routing = routing;
                                     });
         const bool serial = routing == skerrow::Routing::serial;
-        EXPECT_NEAR (out.left[kEcho], 0.5f, 1.0e-3f);
+        EXPECT_NEAR (out.left[kLoopEcho], 0.5f, 1.0e-3f);
         EXPECT_NEAR (out.left[bEcho], serial ? 0.0f : 0.5f, 1.0e-3f);
-        EXPECT_NEAR (out.left[kEcho + bEcho], serial ? 0.5f : 0.0f, 1.0e-3f);
+        EXPECT_NEAR (out.left[kLoopEcho + bEcho], serial ? 0.5f : 0.0f, 1.0e-3f);
     }
 }
 
@@ -267,7 +258,7 @@ TEST (TarrowLoopPath, CharacterChangeCrossfadesAtEqualPower)
     double worst = 0.0, worstLinear = 0.0;
     for (int k = 0; k < 1600; ++k)
     {
-        const size_t n = (size_t)(switchAt + kEcho + k);
+        const size_t n = (size_t)(switchAt + kLoopEcho + k);
         const double f = std::min (1.0, (k + 1) / (0.03 * kRate));
         const double expected = std::cos (f * M_PI / 2.0) * bucket.left[n] + std::sin (f * M_PI / 2.0) * studio.left[n];
         const double linear = (1.0 - f) * bucket.left[n] + f * studio.left[n];
@@ -299,7 +290,7 @@ TEST (TarrowLoopPath, PitchModeChangeFadesTheGrainSets)
     // The shifter sits behind the loop diffusers, so what it writes is heard
     // its own latency (30 ms + 4 samples) and theirs (1317 samples) before the
     // echo period is over.
-    const int echo = switchAt + kEcho - (1444 + 1317);
+    const int echo = switchAt + kLoopEcho - (1444 + 1317);
     float early = 0.0f, late = 0.0f;
     for (int k = 0; k < 48; ++k)
         early = std::max (early, std::abs (change.left[(size_t)(echo + k)] - quartz.left[(size_t)(echo + k)]));

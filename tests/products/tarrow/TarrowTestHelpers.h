@@ -31,6 +31,16 @@ inline skerrow::EngineSettings cleanEngine (float timeMs, float feedback)
     return e;
 }
 
+// Sample index of the largest magnitude in [from, to).
+inline int peakIndex (const std::vector<float>& x, int from, int to)
+{
+    int best = from;
+    for (int i = from; i < to; ++i)
+        if (std::abs (x[(size_t)i]) > std::abs (x[(size_t)best]))
+            best = i;
+    return best;
+}
+
 inline skerrow::EngineSettings silentEngine()
 {
     auto e = cleanEngine (500.0f, 0.0f);

@@ -13,7 +13,6 @@ namespace ref = trennic::reference;
 
 namespace
 {
-constexpr double kRate = 48000.0;
 
 double sharedDesignDb (int shape, double hz, float gainDb, float q, double probe, double rate = kRate)
 {

@@ -15,7 +15,6 @@ namespace ref = trennic::reference;
 
 namespace
 {
-constexpr double kRate = 48000.0;
 constexpr int kBlock = 256;
 
 float noiseAt (int channel, int i)
