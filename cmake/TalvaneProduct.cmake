@@ -63,14 +63,28 @@ function(talvane_add_product target)
         ${aax_identifier}
         COPY_PLUGIN_AFTER_BUILD FALSE)
 
-    set(entry "${CMAKE_CURRENT_BINARY_DIR}/${target}_Entry.cpp")
+    # The processor is made in the product library, compiled with the rest of
+    # it; the plug-in's own entry point only calls it, so it includes nothing.
+    set(factory "${CMAKE_CURRENT_BINARY_DIR}/${target}_Factory.cpp")
     set(create "new ${P_PROCESSOR_CLASS}()")
     if(P_PROCESSOR_FACTORY)
         set(create "${P_PROCESSOR_FACTORY}()")
     endif()
-    file(WRITE "${entry}.in"
+    file(WRITE "${factory}.in"
         "#include \"${P_PROCESSOR_HEADER}\"\n"
-        "juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter() { return ${create}; }\n")
+        "namespace ${P_LIBRARY}\n{\n"
+        "juce::AudioProcessor* createProductProcessor();\n"
+        "juce::AudioProcessor* createProductProcessor() { return ${create}; }\n"
+        "}\n")
+    configure_file("${factory}.in" "${factory}" COPYONLY)
+    target_sources(${P_LIBRARY} PRIVATE "${factory}")
+
+    set(entry "${CMAKE_CURRENT_BINARY_DIR}/${target}_Entry.cpp")
+    file(WRITE "${entry}.in"
+        "namespace juce\n{\nclass AudioProcessor;\n}\n"
+        "namespace ${P_LIBRARY}\n{\njuce::AudioProcessor* createProductProcessor();\n}\n"
+        "juce::AudioProcessor* createPluginFilter();\n"
+        "juce::AudioProcessor* createPluginFilter() { return ${P_LIBRARY}::createProductProcessor(); }\n")
     configure_file("${entry}.in" "${entry}" COPYONLY)
     target_sources(${target} PRIVATE "${entry}")
 

@@ -1,2 +1,0 @@
-// The precompiled header's own program.
-int main() { return 0; }
