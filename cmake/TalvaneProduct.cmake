@@ -186,3 +186,31 @@ function(talvane_hw_artwork product prefix library)
     target_include_directories(${library} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${library} PUBLIC talvane_ui_hw talvane_juce)
 endfunction()
+
+# talvane_add_resource_folder(<product target> <generator target> <name>)
+#
+# Copies the folder a generator target draws (its TALVANE_RESOURCE_FOLDER,
+# redrawn whenever its TALVANE_RESOURCE_STAMP file is touched) into the VST3
+# bundle as Contents/Resources/<name> and beside the standalone program as
+# Resources/<name>. The copy follows each link, and a redrawn folder relinks.
+function(talvane_add_resource_folder target generator name)
+    get_target_property(folder ${generator} TALVANE_RESOURCE_FOLDER)
+    get_target_property(stamp ${generator} TALVANE_RESOURCE_STAMP)
+    foreach(form VST3 Standalone)
+        if(NOT TARGET ${target}_${form})
+            continue()
+        endif()
+        if(form STREQUAL "VST3")
+            # The module lies in <bundle>/Contents/<arch>-linux.
+            set(destination "$<TARGET_FILE_DIR:${target}_VST3>/../Resources/${name}")
+        else()
+            set(destination "$<TARGET_FILE_DIR:${target}_Standalone>/Resources/${name}")
+        endif()
+        add_dependencies(${target}_${form} ${generator})
+        set_property(TARGET ${target}_${form} APPEND PROPERTY LINK_DEPENDS "${stamp}")
+        add_custom_command(TARGET ${target}_${form} POST_BUILD
+            COMMAND ${CMAKE_COMMAND} -E rm -rf "${destination}"
+            COMMAND ${CMAKE_COMMAND} -E copy_directory "${folder}" "${destination}"
+            VERBATIM)
+    endforeach()
+endfunction()

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Installs what the build needs, builds every deliverable in Release and
 # installs them: VST3 bundles into ~/.vst3, standalone programs into
-# ~/.local/bin. The compiler's output goes to build-release/build.log; the
-# screen shows a line per product as it is built and the installed list.
+# ~/.local/bin, and what a program keeps in Resources beside it (the
+# synthesizer's artwork folder) into <data home>/Talvane Audio/<product>.
+# The compiler's output goes to build-release/build.log; the screen shows a
+# line per product as it is built and the installed list.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build-release"
@@ -39,9 +41,10 @@ if (( status != 0 )); then
     exit "$status"
 fi
 
+data_home="${XDG_DATA_HOME:-$HOME/.local/share}"
 mkdir -p "$HOME/.vst3" "$HOME/.local/bin"
 echo "Installed:"
-while IFS=$'\t' read -r kind path _; do
+while IFS=$'\t' read -r kind path name _; do
     case "$kind" in
         vst3)
             path=$(dirname "$(dirname "$(dirname "$path")")")
@@ -52,6 +55,14 @@ while IFS=$'\t' read -r kind path _; do
         standalone)
             dest="$HOME/.local/bin/$(basename "$path")"
             install -m 755 "$path" "$dest"
-            echo "  standalone program $dest" ;;
+            echo "  standalone program $dest"
+            resources="$(dirname "$path")/Resources"
+            if [ -d "$resources" ]; then
+                dest="$data_home/Talvane Audio/$name/Resources"
+                rm -rf "$dest"
+                mkdir -p "$(dirname "$dest")"
+                cp -R "$resources" "$dest"
+                echo "  its resources      $dest"
+            fi ;;
     esac
 done < "$build/deliverables.tsv"

@@ -2,8 +2,13 @@
 // writes, per image group, a C++ source that embeds the PNGs.
 //
 //   hw_art <vorrel|marrish|daskel> <png folder> <source folder>
+//   hw_art vesk <artwork folder>
+//
+// The synthesizer's set is not embedded: it is a folder of files the
+// plug-in finds at run time (VeskArt.h).
 
 #include "tools/hwart/HwArt.h"
+#include "tools/hwart/VeskArt.h"
 
 #include "tools/artwork/EmbeddedBytes.h"
 
@@ -165,11 +170,22 @@ int main (int argc, char** argv)
     using namespace talvane::hwart;
     if (argc == 4 && std::strcmp (argv[1], "daskel") == 0)
         return runDaskel (argv[2], argv[3]);
+    if (argc == 3 && std::strcmp (argv[1], "vesk") == 0)
+    {
+        if (!vesk::drawVesk (juce::File::getCurrentWorkingDirectory().getChildFile (argv[2])))
+        {
+            std::fprintf (stderr, "hw_art: could not write the Vesk artwork folder\n");
+            return 1;
+        }
+        return 0;
+    }
+
     const bool vorrel = argc == 4 && std::strcmp (argv[1], "vorrel") == 0;
     const bool marrish = argc == 4 && std::strcmp (argv[1], "marrish") == 0;
     if (!vorrel && !marrish)
     {
-        std::fprintf (stderr, "usage: hw_art <vorrel|marrish|daskel> <png folder> <source folder>\n");
+        std::fprintf (stderr, "usage: hw_art <vorrel|marrish|daskel> <png folder> <source folder>\n"
+                              "       hw_art vesk <artwork folder>\n");
         return 2;
     }
     Target target{ "hw_art", vorrel ? "products/vorrel/ui/VorrelArt.h" : "products/marrish/ui/MarrishArt.h",

@@ -1,6 +1,7 @@
 #include "products/vesk/processor/VeskAudioProcessor.h"
 
 #include "products/vesk/ProductIdentity.h"
+#include "products/vesk/ui/art/ArtLocator.h"
 
 #include <cmath>
 
@@ -25,10 +26,13 @@ VeskAudioProcessor::VeskAudioProcessor()
     resolveArtworkFolder();
 }
 
-// The editor's artwork location is found here, once, before any editor
-// opens. The synthesizer's own editor brings the locator; the generic one
-// needs none.
-void VeskAudioProcessor::resolveArtworkFolder() {}
+// The editor's artwork location is found (and the search logged) here, once
+// per process, when the first instance is created rather than when a window
+// first opens. An empty result changes nothing in the processor.
+void VeskAudioProcessor::resolveArtworkFolder()
+{
+    juce::ignoreUnused (vesk::ui::art::artworkFolder());
+}
 
 VeskAudioProcessor::~VeskAudioProcessor() = default;
 
