@@ -7,7 +7,7 @@
 set -euo pipefail
 
 packages=(build-essential cmake ninja-build mold pkg-config ccache juce-modules-source
-          libflac-dev libvorbis-dev libogg-dev libcurl4-gnutls-dev fonts-dejavu-core)
+          libflac-dev libvorbis-dev libogg-dev libcurl4-gnutls-dev fonts-dejavu-core fonts-dejavu-extra)
 if [[ "${1:-}" == "test" || "${1:-}" == "bench" ]]; then
     packages+=(libgtest-dev libgmock-dev libbenchmark-dev libx11-dev libxcomposite-dev xvfb xauth openbox imagemagick x11-utils)
 fi

@@ -37,9 +37,9 @@ TEST (VeskFaces, FallBackToTheKitFontAndLightFallsBackToRegular)
     ASSERT_NE (both.lightTypeface(), nullptr);
     EXPECT_EQ (both.regular (13.0f).getTypefacePtr(), both.regularTypeface());
     EXPECT_EQ (both.light (22.0f).getTypefacePtr(), both.lightTypeface());
-    EXPECT_EQ (both.regularTypeface()->getName(), "Archivo");
-    EXPECT_EQ (both.regularTypeface()->getStyle(), "Regular");
-    EXPECT_EQ (both.lightTypeface()->getStyle(), "Light");
+    EXPECT_EQ (both.regularTypeface()->getName(), "DejaVu Sans");
+    EXPECT_EQ (both.regularTypeface()->getStyle(), "Book");
+    EXPECT_EQ (both.lightTypeface()->getStyle(), "ExtraLight");
     EXPECT_FLOAT_EQ (both.light (22.0f).getHeight(), 22.0f);
 }
 
