@@ -27,7 +27,7 @@ juce::String expand (const char* pattern, const Entry& e, int instance, bool isN
 // the parameter is made (the parser lives inside it, so it never outlives it).
 using ParameterHandle = std::shared_ptr<juce::RangedAudioParameter*>;
 
-// The spec's parser as a kind's text-to-value function returning Result.
+// The entry's own parser as a kind's text-to-value function returning Result.
 template <typename Result>
 std::function<Result (const juce::String&)> parser (const Spec& spec, float defaultValue, const ParameterHandle& handle)
 {
