@@ -42,7 +42,7 @@ TEST (VeskExchange, ABlockNeverReadsARouteTableBeingRewritten)
 {
     vesk::RouteExchange exchange;
     exchange.publish (tableNumber (0));
-    std::atomic<bool> done{ false };
+    std::atomic<bool> done{ false }, started{ false };
     int torn = 0, seen = 0, newest = 0;
 
     std::thread reader (
@@ -56,8 +56,12 @@ TEST (VeskExchange, ABlockNeverReadsARouteTableBeingRewritten)
                     torn += whole (t) ? 0 : 1;
                 newest = std::max (newest, t.entries[0].source);
                 ++seen;
+                started.store (true);
             }
         });
+    // The writer starts once a block is under way, so the two always overlap.
+    while (!started.load())
+        std::this_thread::yield();
     for (int k = 1; k <= 20000; ++k)
         exchange.publish (tableNumber (k));
     done.store (true);
