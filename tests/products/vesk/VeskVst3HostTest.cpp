@@ -1,4 +1,5 @@
 #include "tests/host/PluginHost.h"
+#include "tests/products/vesk/VeskSignals.h"
 #include "tests/support/CountingAllocator.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -16,6 +17,8 @@
 
 using talvane::test::PluginHost;
 
+using vesk::test::crossingFrequency;
+
 namespace
 {
 juce::File bundle()
@@ -31,20 +34,6 @@ std::unique_ptr<juce::AudioPluginInstance> load (PluginHost& host, double rate, 
     if (plugin != nullptr)
         plugin->prepareToPlay (rate, block);
     return plugin;
-}
-
-double crossingFrequency (const float* x, int start, int end, double rate)
-{
-    int first = -1, last = -1, count = 0;
-    for (int i = start + 1; i < end; ++i)
-        if (x[i - 1] <= 0.0f && x[i] > 0.0f)
-        {
-            if (first < 0)
-                first = i;
-            last = i;
-            ++count;
-        }
-    return count > 1 ? (count - 1) * rate / (last - first) : 0.0;
 }
 
 bool clean (const juce::AudioBuffer<float>& buffer)
