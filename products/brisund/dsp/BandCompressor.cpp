@@ -1,4 +1,5 @@
 #include "products/brisund/dsp/BandCompressor.h"
+#include "shared/dsp/core/FastMath.h"
 #include "shared/dsp/core/SmallMath.h"
 
 #include <algorithm>
@@ -84,6 +85,22 @@ void BandCompressor::setLookahead (int wantedSamples) noexcept
     lookahead = std::clamp (wantedSamples, 0, std::max (ringLength - 1, 0));
 }
 
+float BandCompressor::processBlock (float* const* samples, int numChannels, int n) noexcept
+{
+    float extreme = 0.0f;
+    float frame[2] = {};
+    for (int i = 0; i < n; ++i)
+    {
+        for (int c = 0; c < numChannels; ++c)
+            frame[c] = samples[c][i];
+        const float g = processFrame (frame, numChannels);
+        for (int c = 0; c < numChannels; ++c)
+            samples[c][i] = frame[c];
+        extreme = settings.upward ? std::max (extreme, g) : std::min (extreme, g);
+    }
+    return extreme;
+}
+
 float BandCompressor::processFrame (float* frame, int numChannels) noexcept
 {
     const int channels = std::min (numChannels, 2);
@@ -112,13 +129,13 @@ float BandCompressor::processFrame (float* frame, int numChannels) noexcept
     float level = rms * (1.0f - detectorBlend) + peak * detectorBlend;
     if (detectorDrive > 0.0f)
     {
-        const float driven = std::tanh ((detectorDrive + 1.0f) * level) / driveNorm;
+        const float driven = talvane::dsp::tanhFast ((detectorDrive + 1.0f) * level) / driveNorm;
         level = driveWeight >= 1.0f ? driven : level + (driven - level) * driveWeight;
     }
 
     const float coeff = level > envelope ? attackCoeff : releaseCoeff;
     envelope = level + coeff * (envelope - level);
-    const float x = 20.0f * std::log10 (std::max (envelope, 1.0e-6f)) - settings.threshold;
+    const float x = talvane::dsp::decibelsFast (std::max (envelope, 1.0e-6f)) - settings.threshold;
 
     float g = 0.0f;
     if (settings.upward)
@@ -132,7 +149,7 @@ float BandCompressor::processFrame (float* frame, int numChannels) noexcept
         g = std::max (gainComputerDb (x, settings.ratio, settings.knee), -settings.range);
     }
 
-    const float target = std::pow (10.0f, (g + settings.makeup) * 0.05f);
+    const float target = talvane::dsp::gainFromDecibelsFast (g + settings.makeup);
     gain = target + gainCoeff * (gain - target);
 
     if (lookahead > 0)

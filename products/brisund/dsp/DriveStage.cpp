@@ -1,4 +1,5 @@
 #include "products/brisund/dsp/DriveStage.h"
+#include "shared/dsp/core/FastMath.h"
 #include "shared/dsp/core/SmallMath.h"
 
 #include <algorithm>
@@ -37,19 +38,19 @@ void DriveStage::prepare (double rate, int maxBlockSize)
     compensationCurve.assign ((size_t)maxBlockSize, 1.0f);
     predrive.setSize (2, maxBlockSize, false, false, true);
 
-    const auto make = [maxBlockSize] (size_t factorLog2)
-    {
-        auto o = std::make_unique<Oversampler> (2, factorLog2, Oversampler::filterHalfBandPolyphaseIIR, true, false);
-        o->initProcessing ((size_t)maxBlockSize);
-        return o;
-    };
     for (int b = 0; b < numBands; ++b)
     {
-        oversampler2x[(size_t)b] = make (1);
-        oversampler4x[(size_t)b] = make (2);
+        oversampler2x[(size_t)b].prepare (1, maxBlockSize);
+        oversampler4x[(size_t)b].prepare (2, maxBlockSize);
     }
-    latency2x = juce::roundToInt (oversampler2x[0]->getLatencyInSamples());
-    latency4x = juce::roundToInt (oversampler4x[0]->getLatencyInSamples());
+    // The design's latencies as JUCE's oversampler of the same design states them.
+    const auto latencyOf = [] (size_t factorLog2)
+    {
+        using Juce = juce::dsp::Oversampling<float>;
+        return juce::roundToInt (Juce (2, factorLog2, Juce::filterHalfBandPolyphaseIIR, true, false).getLatencyInSamples());
+    };
+    latency2x = latencyOf (1);
+    latency4x = latencyOf (2);
 
     inputDriveRamp.reset (rate, 0.02);
     audibleRamp.reset (rate, 0.03);
@@ -65,10 +66,8 @@ void DriveStage::reset()
 {
     for (int b = 0; b < numBands; ++b)
     {
-        if (oversampler2x[(size_t)b] != nullptr)
-            oversampler2x[(size_t)b]->reset();
-        if (oversampler4x[(size_t)b] != nullptr)
-            oversampler4x[(size_t)b]->reset();
+        oversampler2x[(size_t)b].reset();
+        oversampler4x[(size_t)b].reset();
         std::fill (std::begin (dcX[b]), std::end (dcX[b]), 0.0f);
         std::fill (std::begin (dcY[b]), std::end (dcY[b]), 0.0f);
     }
@@ -123,19 +122,18 @@ void DriveStage::applyInputDrive (int band, float* const* channels, int numChann
         for (size_t i = 0; i < count; ++i)
         {
             const float x = samples[i];
-            const float y = std::tanh (k * x) / norm;
+            const float y = talvane::dsp::tanhFast (k * x) / norm;
             samples[i] = v >= 1.0f ? y : x + (y - x) * v;
         }
     };
 
     if (chunk.oversampling != 0)
     {
-        auto& oversampler = chunk.oversampling == 1 ? *oversampler2x[(size_t)band] : *oversampler4x[(size_t)band];
-        juce::dsp::AudioBlock<float> block (channels, (size_t)c2, (size_t)n);
-        auto up = oversampler.processSamplesUp (block);
-        for (int c = 0; c < c2; ++c)
-            shape (up.getChannelPointer ((size_t)c), up.getNumSamples());
-        oversampler.processSamplesDown (block);
+        auto& oversampler = chunk.oversampling == 1 ? oversampler2x[(size_t)band] : oversampler4x[(size_t)band];
+        float* right = c2 > 1 ? channels[1] : nullptr;
+        float* frames = oversampler.up (channels[0], right, n);
+        shape (frames, (size_t)(2 * n * oversampler.getFactor()));
+        oversampler.down (channels[0], right, n);
     }
     else
     {
@@ -181,11 +179,16 @@ bool DriveStage::applyOutputDrive (float* const* channels, int numChannels, int 
     {
         const float o = outputDriveRamp.getNextValue();
         const float k = 12.0f * o * o + 1.0f;
-        const float norm = std::tanh (k);
+        if (o != lastOutputDrive)
+        {
+            lastOutputDrive = o;
+            outputNorm = std::tanh (k);
+        }
+        const float norm = outputNorm;
         for (int c = 0; c < c2; ++c)
         {
             const float x = channels[c][j];
-            const float h = std::tanh (k * x) / norm - x; // the saturation products alone
+            const float h = talvane::dsp::tanhFast (k * x) / norm - x; // the saturation products alone
             outputLowpass[c] = h + u * (outputLowpass[c] - h);
             float y = x + o * outputLowpass[c];
             if (!std::isfinite (y))

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "products/brisund/dsp/EngineParams.h"
+#include "shared/dsp/core/HalfBandOversampler.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -56,20 +57,21 @@ public:
                           float trimDb) noexcept;
 
 private:
-    using Oversampler = juce::dsp::Oversampling<float>;
+    using Oversampler = talvane::dsp::StereoHalfBandOversampler;
 
     double sampleRate = 44100.0;
     juce::SmoothedValue<float> inputDriveRamp, audibleRamp, compensationRamp, outputDriveRamp, mixRamp, trimRamp;
     std::vector<float> audibleCurve, compensationCurve;
     juce::AudioBuffer<float> predrive;
 
-    std::array<std::unique_ptr<Oversampler>, numBands> oversampler2x, oversampler4x;
+    std::array<Oversampler, numBands> oversampler2x, oversampler4x;
     int latency2x = 0, latency4x = 0;
 
     float dcX[numBands][2] = {}, dcY[numBands][2] = {};
     float dcPole = 0.995f;
     float outputLowpass[2] = {};
     float outputCompensation = 1.0f;
+    float lastOutputDrive = -1.0f, outputNorm = 1.0f; // tanh (k) for the last drive seen
 
     // Per chunk, from beginChunk.
     float shapeGain = 1.0f, shapeNorm = 1.0f, shapeBlend = 1.0f;

@@ -259,17 +259,7 @@ void MultibandEngine::compressBands (int numChannels, int n, const Params& p, co
         if (band.on)
         {
             compressor.setParameters (band, { blend, chunk.detectorDrive, lookahead, p.dspVersion });
-            float extreme = 0.0f;
-            for (int i = 0; i < n; ++i)
-            {
-                for (int c = 0; c < numChannels; ++c)
-                    frame[c] = samples[c][i];
-                const float g = compressor.processFrame (frame, numChannels);
-                for (int c = 0; c < numChannels; ++c)
-                    samples[c][i] = frame[c];
-                extreme = band.upward ? std::max (extreme, g) : std::min (extreme, g);
-            }
-            bandGainDb[(size_t)b].publish (extreme);
+            bandGainDb[(size_t)b].publish (compressor.processBlock (samples, numChannels, n));
             continue;
         }
 
@@ -313,6 +303,14 @@ void MultibandEngine::sumBands (float* const* channels, int numChannels, int n, 
 
         const float* source[2] = { bandBuffers[(size_t)b].getReadPointer (0),
                                    bandBuffers[(size_t)b].getReadPointer (1) };
+        if (weight == target)
+        {
+            // A settled weight stays exactly where it is: a plain sum.
+            for (int c = 0; c < numChannels; ++c)
+                for (int i = 0; i < n; ++i)
+                    channels[c][i] += source[c][i] * weight;
+            continue;
+        }
         for (int i = 0; i < n; ++i)
         {
             weight = target + bandWeightCoeff * (weight - target);
