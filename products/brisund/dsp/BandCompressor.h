@@ -49,6 +49,8 @@ public:
     int getLookahead() const noexcept { return lookahead; }
 
 private:
+    template <int Channels, bool HighPass> float runBlock (float* const* samples, int n) noexcept;
+
     float sampleRate = 44100.0f;
     BandParams settings;
     float detectorBlend = 1.0f;
