@@ -34,8 +34,8 @@ DriveStage::~DriveStage() = default;
 void DriveStage::prepare (double rate, int maxBlockSize)
 {
     sampleRate = rate;
-    audibleCurve.assign ((size_t)maxBlockSize, 0.0f);
-    compensationCurve.assign ((size_t)maxBlockSize, 1.0f);
+    audibleCurve.assign ((size_t)std::max (maxBlockSize, controlGrid), 0.0f);
+    compensationCurve.assign ((size_t)std::max (maxBlockSize, controlGrid), 1.0f);
     predrive.setSize (2, maxBlockSize, false, false, true);
 
     for (int b = 0; b < numBands; ++b)
@@ -107,7 +107,8 @@ DriveStage::Chunk DriveStage::beginChunk (const EngineParams& p, int n) noexcept
     return chunk;
 }
 
-void DriveStage::applyInputDrive (int band, float* const* channels, int numChannels, int n, const Chunk& chunk) noexcept
+void DriveStage::applyInputDrive (int band, float* const* channels, int numChannels, int n, const Chunk& chunk,
+                                  int offset) noexcept
 {
     if (!chunk.audibleActive)
         return;
@@ -154,26 +155,43 @@ void DriveStage::applyInputDrive (int band, float* const* channels, int numChann
             const float d = x[j] - px + pole * py;
             px = x[j];
             py = d;
-            x[j] = dryBand[j] + audibleCurve[(size_t)j] * (d * compensationCurve[(size_t)j] - dryBand[j]);
+            x[j] = dryBand[j] +
+                   audibleCurve[(size_t)(offset + j)] * (d * compensationCurve[(size_t)(offset + j)] - dryBand[j]);
         }
     }
 }
 
 bool DriveStage::applyOutputDrive (float* const* channels, int numChannels, int n, float outputDrive) noexcept
 {
+    beginOutputDrive (n, outputDrive);
+    const bool replaced = runOutputDrive (channels, numChannels, n);
+    endOutputDrive();
+    return replaced;
+}
+
+void DriveStage::beginOutputDrive (int n, float outputDrive) noexcept
+{
     outputDriveRamp.setTargetValue (outputDrive);
-    if (!(outputDrive > 0.0001f || outputDriveRamp.getCurrentValue() > 0.0001f))
+    outputSumX = outputSumY = 0.0;
+    outputDriveActive = outputDrive > 0.0001f || outputDriveRamp.getCurrentValue() > 0.0001f;
+    if (!outputDriveActive)
     {
         outputDriveRamp.skip (n);
-        return false;
+        return;
     }
-
-    const int c2 = std::min (numChannels, 2);
     const float o0 = outputDriveRamp.getCurrentValue();
     const float fc = std::clamp (18000.0f - 16000.0f * o0 * o0, 2000.0f, 18000.0f);
-    const float u = std::exp (-kTwoPiF * fc / (float)sampleRate);
+    outputPole = std::exp (-kTwoPiF * fc / (float)sampleRate);
+}
 
-    double sumX = 0.0, sumY = 0.0;
+bool DriveStage::runOutputDrive (float* const* channels, int numChannels, int n) noexcept
+{
+    if (!outputDriveActive)
+        return false;
+
+    const int c2 = std::min (numChannels, 2);
+    const float u = outputPole;
+    double sumX = outputSumX, sumY = outputSumY;
     bool replaced = false;
     for (int j = 0; j < n; ++j)
     {
@@ -201,23 +219,37 @@ bool DriveStage::applyOutputDrive (float* const* channels, int numChannels, int 
             channels[c][j] = y * outputCompensation;
         }
     }
+    outputSumX = sumX;
+    outputSumY = sumY;
+    return replaced;
+}
 
+void DriveStage::endOutputDrive() noexcept
+{
     // The gain found in this chunk applies to the next one.
-    if (sumY > 1.0e-12)
+    if (outputDriveActive && outputSumY > 1.0e-12)
     {
-        const double r = std::sqrt (sumX / sumY);
+        const double r = std::sqrt (outputSumX / outputSumY);
         if (std::isfinite (r))
             outputCompensation += 0.2f * (std::clamp ((float)r, 0.5012f, 1.9953f) - outputCompensation);
     }
-    return replaced;
 }
 
 bool DriveStage::applyMixAndTrim (float* const* wet, const float* const* dry, int numChannels, int n, float mix,
                                   float trimDb) noexcept
 {
+    beginMixAndTrim (mix, trimDb);
+    return runMixAndTrim (wet, dry, numChannels, n);
+}
+
+void DriveStage::beginMixAndTrim (float mix, float trimDb) noexcept
+{
     mixRamp.setTargetValue (mix);
     trimRamp.setTargetValue (juce::Decibels::decibelsToGain (trimDb));
+}
 
+bool DriveStage::runMixAndTrim (float* const* wet, const float* const* dry, int numChannels, int n) noexcept
+{
     const int c2 = std::min (numChannels, 2);
     bool replaced = false;
     for (int j = 0; j < n; ++j)
