@@ -47,7 +47,8 @@ void DriveStage::prepare (double rate, int maxBlockSize)
     const auto latencyOf = [] (size_t factorLog2)
     {
         using Juce = juce::dsp::Oversampling<float>;
-        return juce::roundToInt (Juce (2, factorLog2, Juce::filterHalfBandPolyphaseIIR, true, false).getLatencyInSamples());
+        return juce::roundToInt (
+            Juce (2, factorLog2, Juce::filterHalfBandPolyphaseIIR, true, false).getLatencyInSamples());
     };
     latency2x = latencyOf (1);
     latency4x = latencyOf (2);

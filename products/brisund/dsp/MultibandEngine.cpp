@@ -215,7 +215,8 @@ void MultibandEngine::beginCell() noexcept
         const float blend = detectorRamp.getNextValue();
         detectorRamp.skip (controlGrid - 1);
         if (band.on)
-            compressors[(size_t)b].setParameters (band, { blend, cellChunk.detectorDrive, cellLookahead, p.dspVersion });
+            compressors[(size_t)b].setParameters (band,
+                                                  { blend, cellChunk.detectorDrive, cellLookahead, p.dspVersion });
         else
             compressors[(size_t)b].setLookahead (cellLookahead);
     }

@@ -40,9 +40,10 @@ void SaturationEngine::prepare (double newRate, int maximumBlockSize, int channe
     osFactor = 1 << osOrder;
 
     // The design's latency as JUCE's oversampler of the same design states it.
-    const double latency = (double)juce::dsp::Oversampling<float> (
-                               2, (size_t)osOrder, juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, true, false)
-                               .getLatencyInSamples();
+    const double latency =
+        (double)juce::dsp::Oversampling<float> (2, (size_t)osOrder,
+                                                juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, true, false)
+            .getLatencyInSamples();
     oversampler.prepare (osOrder, maxBlock);
     dryDelay = (int)std::ceil (latency) + 1;
     const double d = std::clamp (dryDelay - latency, 1.0, 1.9999);

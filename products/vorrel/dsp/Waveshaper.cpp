@@ -121,7 +121,8 @@ inline Pair fastTanhPair (Pair x) noexcept
     const Pair x2 = x * x;
     const Pair x4 = x2 * x2;
     const Pair x6 = x4 * x2;
-    const Pair r = x * (x6 + 378.0 * x4 + 17325.0 * x2 + 135135.0) / (28.0 * x6 + 3150.0 * x4 + 62370.0 * x2 + 135135.0);
+    const Pair r =
+        x * (x6 + 378.0 * x4 + 17325.0 * x2 + 135135.0) / (28.0 * x6 + 3150.0 * x4 + 62370.0 * x2 + 135135.0);
     const Pair top = { 0.9998634, 0.9998634 }, bottom = { -0.9998634, -0.9998634 };
     const Pair limit = { 4.97, 4.97 }, lowLimit = { -4.97, -4.97 };
     return x > limit ? top : (x < lowLimit ? bottom : r);

@@ -45,7 +45,7 @@ template <int Extra, int Common> struct Sections
         {
             const Lanes y = c[k] * v + s[k];
             s[k] = v - c[k] * y;
-            v = (Lanes) (((LaneMask) y & direct) | ((LaneMask) v & ~direct));
+            v = (Lanes)(((LaneMask)y & direct) | ((LaneMask)v & ~direct));
         }
 #pragma GCC unroll 8
         for (int k = Extra; k < count; ++k)
@@ -96,24 +96,43 @@ template <int Extra> void upFor (StereoHalfBandOversampler::Path& p, const float
 {
     switch (p.common)
     {
-        case 1: upStage<Extra, 1> (p, in, out, n); break;
-        case 2: upStage<Extra, 2> (p, in, out, n); break;
-        case 3: upStage<Extra, 3> (p, in, out, n); break;
-        case 4: upStage<Extra, 4> (p, in, out, n); break;
-        default: upStage<Extra, 7> (p, in, out, n); break;
+    case 1:
+        upStage<Extra, 1> (p, in, out, n);
+        break;
+    case 2:
+        upStage<Extra, 2> (p, in, out, n);
+        break;
+    case 3:
+        upStage<Extra, 3> (p, in, out, n);
+        break;
+    case 4:
+        upStage<Extra, 4> (p, in, out, n);
+        break;
+    default:
+        upStage<Extra, 7> (p, in, out, n);
+        break;
     }
 }
 
-template <int Extra>
-void downFor (StereoHalfBandOversampler::Path& p, float* delay, const float* in, float* out, int n)
+template <int Extra> void downFor (StereoHalfBandOversampler::Path& p, float* delay, const float* in, float* out, int n)
 {
     switch (p.common)
     {
-        case 1: downStage<Extra, 1> (p, delay, in, out, n); break;
-        case 2: downStage<Extra, 2> (p, delay, in, out, n); break;
-        case 3: downStage<Extra, 3> (p, delay, in, out, n); break;
-        case 4: downStage<Extra, 4> (p, delay, in, out, n); break;
-        default: downStage<Extra, 7> (p, delay, in, out, n); break;
+    case 1:
+        downStage<Extra, 1> (p, delay, in, out, n);
+        break;
+    case 2:
+        downStage<Extra, 2> (p, delay, in, out, n);
+        break;
+    case 3:
+        downStage<Extra, 3> (p, delay, in, out, n);
+        break;
+    case 4:
+        downStage<Extra, 4> (p, delay, in, out, n);
+        break;
+    default:
+        downStage<Extra, 7> (p, delay, in, out, n);
+        break;
     }
 }
 

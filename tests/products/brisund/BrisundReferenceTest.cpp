@@ -133,7 +133,8 @@ Channels render (Engine& engine, double rate, const Scenario& scenario, const Ch
     for (int start = 0; start < total;)
     {
         const int gridStart = start / brisund::controlGrid * brisund::controlGrid;
-        const int n = std::min ({ pieces[piece++ % numPieces], total - start, gridStart + brisund::controlGrid - start });
+        const int n =
+            std::min ({ pieces[piece++ % numPieces], total - start, gridStart + brisund::controlGrid - start });
         EngineParams p;
         scenario.moves ((double)gridStart / rate, p);
         float* channels[2] = { out[0].data() + start, out[1].data() + start };
