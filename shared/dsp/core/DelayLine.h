@@ -119,7 +119,8 @@ public:
     }
 
     /** readLagrangeAt (at + k, min (written + k, size), d[k]) into out[k] for k < n: the weights of a run
-        first, four at a time where SIMD allows, then the reads. */
+        first, two at a time where SIMD allows, then the reads. After n writes from `at` on, this is what each
+        read of the n samples saw before its write, as long as d[k] + n - k stays below size - 3. */
     void readLagrangeRun (int at, int written, const double* d, float* out, int n) const noexcept;
 
     /** Silences the line; the write index is kept. */
