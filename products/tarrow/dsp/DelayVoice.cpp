@@ -14,20 +14,7 @@ namespace
 constexpr double kHalfPi = 1.5707963267948966;
 constexpr double kLoopDiffusionMs[] = { 2.39, 4.73, 7.91, 12.97 };
 constexpr double kSmearMs[] = { 5.23, 9.41 };
-constexpr float kLimiterKnee = 0.8f;
-constexpr float kLimiterRange = 0.19999999f; // the float just below 0.2
-
 using talvane::dsp::finiteOrZero;
-
-// Soft above 0.8 and bounded below 1, so feedback above 100 % saturates.
-float softLimit (float y) noexcept
-{
-    const float magnitude = std::abs (y);
-    if (magnitude <= kLimiterKnee)
-        return y;
-    const float limited = kLimiterKnee + kLimiterRange * skerrow::tanhf ((magnitude - kLimiterKnee) / kLimiterRange);
-    return y < 0.0f ? -limited : limited;
-}
 } // namespace
 
 void DelayVoice::prepare (double rate, int seed)
@@ -144,6 +131,24 @@ void DelayVoice::process (const float* inL, const float* inR, float* outL, float
     bool moving = !freeze.settled (coef30) || !pitchMix.settled (coef30);
     for (const auto* s : controls20)
         moving = moving || !s->settled (coef20);
+
+    // Fade time changes, latency crossfades and reverse grains take the per-sample path.
+    if (!taps[0].isSimple() || !taps[1].isSimple())
+    {
+        processSamples (inL, inR, outL, outR, numSamples, pingPong, moving);
+        return;
+    }
+    for (int start = 0; start < numSamples; start += blockLength)
+        processBlock (inL + start, inR + start, outL + start, outR + start, std::min (blockLength, numSamples - start),
+                      pingPong, moving);
+}
+
+void DelayVoice::processSamples (const float* inL, const float* inR, float* outL, float* outR, int numSamples,
+                                 bool pingPong, bool moving) noexcept
+{
+    const float blendTarget = (pingPong && modernDsp) ? 1.0f : 0.0f;
+    Smoothed* const controls20[] = { &feedback, &on,       &driveGain, &driveMix, &level,  &width,
+                                     &panLeft,  &panRight, &depthGain, &airCoef,  &airMix, &presence };
 
     for (int i = 0; i < numSamples; ++i)
     {

@@ -56,7 +56,35 @@ private:
         void snap() noexcept { current = target; }
     };
 
+    static constexpr int blockLength = 64;
+
+    // Per-sample controls of one block, as process steps them.
+    struct BlockControls
+    {
+        float characterFade[blockLength], shortRamp[blockLength], pingPongBlend[blockLength];
+        float feedback[blockLength], on[blockLength], driveGain[blockLength], driveMix[blockLength];
+        float freeze[blockLength], pitchMix[blockLength];
+        float level[blockLength], width[blockLength], panLeft[blockLength], panRight[blockLength];
+        float depthGain[blockLength], airCoef[blockLength], airMix[blockLength], presence[blockLength];
+    };
+
+    // One channel's block: inputs, tap positions, loop signal and reads.
+    struct BlockChannel
+    {
+        float in[blockLength], loop[blockLength], y[blockLength], scratch[blockLength];
+        float out1[blockLength], out2[blockLength], side[blockLength];
+        double loopAt[blockLength], out1At[blockLength], out2At[blockLength];
+    };
+
     float loopPath (int channel, float x, float in) noexcept;
+    void processSamples (const float* inL, const float* inR, float* outL, float* outR, int numSamples, bool pingPong,
+                         bool moving) noexcept;
+    // The same sound as processSamples, a stage at a time over up to blockLength samples.
+    void processBlock (const float* inL, const float* inR, float* outL, float* outR, int numSamples, bool pingPong,
+                       bool moving) noexcept;
+    void stepBlockControls (int numSamples, bool moving) noexcept;
+    void loopBlock (int channel, int start, int end) noexcept;
+    void outputBlock (float* outL, float* outR, int numSamples, bool pingPong) noexcept;
     void updateTime (const EngineSettings& settings, const GlobalSettings& global) noexcept;
 
     double sampleRate = 48000.0;
@@ -89,6 +117,8 @@ private:
     bool snapPingPong = false, modernDsp = true, monoInput = false;
 
     float coef20 = 1.0f, coef30 = 1.0f, linear30 = 1.0f;
+    BlockControls blockControls;
+    std::array<BlockChannel, 2> blockChannels;
     float outputPeak = 0.0f;
 };
 } // namespace skerrow

@@ -30,6 +30,14 @@ void Diffuser::prepare (double sampleRate, const double* sectionMs, int numSecti
         totalNominal += s.nominal;
         anyModulated = anyModulated || s.modulated;
     }
+    // A modulated read reaches back at least nominal - 12 - 1 samples; a plain one reads the oldest sample.
+    runLimit = maxRun;
+    for (int i = 0; i < count; ++i)
+    {
+        const auto& s = sections[(size_t)i];
+        runLimit = std::min (runLimit, s.modulated ? s.nominal - 13 : s.length);
+    }
+    runLimit = std::max (runLimit, 1);
 
     smoothing = talvane::dsp::onePoleTimeCoefficient (0.02, sampleRate);
     stepCos = std::cos (kTwoPi * 0.9 / sampleRate);
@@ -51,26 +59,29 @@ void Diffuser::reset()
     renormaliseCountdown = 4096;
 }
 
-float Diffuser::process (float in) noexcept
+inline double Diffuser::stepControls() noexcept
 {
     current += (target - current) * smoothing;
-    const double c = current;
+    if (!anyModulated)
+        return 0.0;
 
-    double depth = 0.0;
-    if (anyModulated)
+    const double s = phasorSin * stepCos + phasorCos * stepSin;
+    phasorCos = phasorCos * stepCos - phasorSin * stepSin;
+    phasorSin = s;
+    if (--renormaliseCountdown <= 0)
     {
-        const double s = phasorSin * stepCos + phasorCos * stepSin;
-        phasorCos = phasorCos * stepCos - phasorSin * stepSin;
-        phasorSin = s;
-        if (--renormaliseCountdown <= 0)
-        {
-            renormaliseCountdown = 4096;
-            const double magnitude = std::max (std::sqrt (phasorSin * phasorSin + phasorCos * phasorCos), 1.0e-12);
-            phasorSin /= magnitude;
-            phasorCos /= magnitude;
-        }
-        depth = 12.0 * std::min (10.0 * c, 1.0) * phasorSin;
+        renormaliseCountdown = 4096;
+        const double magnitude = std::max (std::sqrt (phasorSin * phasorSin + phasorCos * phasorCos), 1.0e-12);
+        phasorSin /= magnitude;
+        phasorCos /= magnitude;
     }
+    return 12.0 * std::min (10.0 * current, 1.0) * phasorSin;
+}
+
+float Diffuser::process (float in) noexcept
+{
+    const double depth = stepControls();
+    const double c = current;
 
     double x = in;
     int modulatedIndex = 0;
@@ -101,5 +112,79 @@ float Diffuser::process (float in) noexcept
         x = delayed + c * v;
     }
     return (float)x;
+}
+
+void Diffuser::processBlock (float* samples, int n) noexcept
+{
+    for (int done = 0; done < n;)
+    {
+        const int run = std::min (n - done, runLimit);
+        processRun (samples + done, run);
+        done += run;
+    }
+}
+
+void Diffuser::processRun (float* samples, int n) noexcept
+{
+    // The same arithmetic as process, one section over the whole run at a time.
+    double c[maxRun], depth[maxRun], x[maxRun];
+    for (int i = 0; i < n; ++i)
+    {
+        depth[i] = stepControls();
+        c[i] = current;
+        x[i] = samples[i];
+    }
+
+    int modulatedIndex = 0;
+    for (int k = 0; k < count; ++k)
+    {
+        auto& s = sections[(size_t)k];
+        float* const buffer = s.buffer.data();
+        const int length = s.length;
+        const bool modulated = s.modulated;
+        const bool later = modulated && (modulatedIndex++ & 1) == 0;
+        // Runs between wraps of the write index, so the plain sections' loops vectorise.
+        for (int i = 0; i < n;)
+        {
+            const int w = s.writeIndex;
+            const int run = std::min (n - i, length - w);
+            double* const __restrict xs = x + i;
+            const double* const __restrict cs = c + i;
+            if (modulated)
+            {
+                const double* const ds = depth + i;
+                for (int j = 0; j < run; ++j)
+                {
+                    const double distance = s.nominal + (later ? ds[j] : -ds[j]);
+                    double position = (w + j) - distance;
+                    while (position < 0.0)
+                        position += length;
+                    const int i0 = std::min ((int)position, length - 1);
+                    const double frac = position - i0;
+                    const int i1 = i0 + 1 < length ? i0 + 1 : 0;
+                    const double delayed = buffer[i0] + (buffer[i1] - buffer[i0]) * frac;
+                    const double v = xs[j] - cs[j] * delayed;
+                    buffer[w + j] = (float)v;
+                    xs[j] = delayed + cs[j] * v;
+                }
+            }
+            else
+            {
+                float* const __restrict b = buffer + w;
+                for (int j = 0; j < run; ++j)
+                {
+                    const double delayed = b[j];
+                    const double v = xs[j] - cs[j] * delayed;
+                    b[j] = (float)v;
+                    xs[j] = delayed + cs[j] * v;
+                }
+            }
+            s.writeIndex = w + run < length ? w + run : 0;
+            i += run;
+        }
+    }
+
+    for (int i = 0; i < n; ++i)
+        samples[i] = (float)x[i];
 }
 } // namespace skerrow

@@ -28,10 +28,19 @@ public:
     // toward its target (20 ms one-pole).
     float process (float in) noexcept;
 
+    // process for each of n samples in place, a section at a time over runs
+    // short enough that no read reaches a sample written in the same run.
+    void processBlock (float* samples, int n) noexcept;
+
     // Summed nominal delay of the sections, in samples.
     double latency() const noexcept { return totalNominal; }
 
 private:
+    static constexpr int maxRun = 64;
+    void processRun (float* samples, int n) noexcept;
+    // Advances the coefficient and the phasor one sample; returns the modulation depth.
+    double stepControls() noexcept;
+
     struct Section
     {
         std::vector<float> buffer;
@@ -49,5 +58,6 @@ private:
     double phasorSin = 0.0, phasorCos = 1.0, stepCos = 1.0, stepSin = 0.0;
     int renormaliseCountdown = 4096;
     bool anyModulated = false;
+    int runLimit = 1; // the longest run no section reads back into
 };
 } // namespace skerrow

@@ -274,4 +274,26 @@ void EchoTaps::process (const talvane::dsp::DelayLine& line, double m, float& lo
     reversePhase += reverseIncrement; // at most 1/16, so one wrap is enough
     reversePhase = reversePhase >= 1.0 ? reversePhase - 1.0 : reversePhase;
 }
+EchoTaps::Positions EchoTaps::planSimple (int lineSize, double m) noexcept
+{
+    nudgeCurrent += (nudgeTarget - nudgeCurrent) * nudgeCoef;
+    swingCurrent += (swingTarget - swingCurrent) * swingCoef;
+    currentDelay += (targetDelay - currentDelay) * (targetDelay > currentDelay ? glideUpCoef : glideDownCoef);
+
+    const double lineEnd = std::min (maxDelay, (double)(lineSize - 6));
+    const double outOffset = -newLoopLatency - newOutputLatency + nudgeCurrent + m;
+    const Positions p{ std::clamp (currentDelay - newLoopLatency + m, 3.0, lineEnd),
+                       std::clamp (currentDelay * swingCurrent + outOffset, 3.0, maxDelay),
+                       std::clamp (currentDelay + outOffset, 3.0, maxDelay) };
+
+    const double half = currentDelay / 2.0;
+    if (half != reverseHalf)
+    {
+        reverseHalf = half;
+        reverseIncrement = 1.0 / std::max (half, 16.0);
+    }
+    reversePhase += reverseIncrement;
+    reversePhase = reversePhase >= 1.0 ? reversePhase - 1.0 : reversePhase;
+    return p;
+}
 } // namespace skerrow

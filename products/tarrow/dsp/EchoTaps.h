@@ -41,6 +41,25 @@ public:
     // output tap; the loop tap always runs forwards.
     void process (const talvane::dsp::DelayLine& line, double m, float& loop, float& out1, float& out2) noexcept;
 
+    // True while one Repitch tap reads forward with no latency crossfade
+    // running, which stays so until the next update: then planSimple
+    // stands for process.
+    bool isSimple() const noexcept
+    {
+        return timeMode == 0 && latencyFade >= 1.0 && reverseCurrent == 0.0 && reverseTarget == 0.0;
+    }
+
+    // Where process would read with wow and flutter offset m (delays, before
+    // the line's own limits): the loop tap with a gain of 1 and both outputs.
+    struct Positions
+    {
+        double loop, out1, out2;
+    };
+
+    // One sample of process in the simple case: advances the glides and
+    // returns the positions instead of reading them from a line of lineSize.
+    Positions planSimple (int lineSize, double m) noexcept;
+
     // Adds gain-weighted reads of the loop tap and both output taps.
     void readTaps (const talvane::dsp::DelayLine& line, double loopLatency, double outputLatency, double m, float gain,
                    float& loop, float& out1, float& out2) const noexcept;

@@ -96,4 +96,10 @@ double LoopFilter::process (double y) noexcept
         return type < 0 ? y : band;
     }
 }
+
+void LoopFilter::processBlock (float* y, int n) noexcept
+{
+    for (int i = 0; i < n; ++i)
+        y[i] = (float)process (y[i]);
+}
 } // namespace skerrow

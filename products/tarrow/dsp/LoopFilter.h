@@ -22,6 +22,9 @@ public:
 
     double process (double y) noexcept;
 
+    // Each of n samples through process, rounded back to float.
+    void processBlock (float* y, int n) noexcept;
+
     // The mix weights of a type: input, low, high, band.
     using Weights = std::array<double, 4>;
     static Weights typeWeights (int type) noexcept;

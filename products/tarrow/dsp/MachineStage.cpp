@@ -143,6 +143,28 @@ float MachineStage::process (float u) noexcept
     }
 }
 
+void MachineStage::processBlock (const float* u, float* y, int n) noexcept
+{
+    switch (character)
+    {
+    case Character::tape:
+        for (int i = 0; i < n; ++i)
+            y[i] = processTape (u[i]);
+        break;
+    case Character::bucket:
+        for (int i = 0; i < n; ++i)
+            y[i] = processBucket (u[i]);
+        break;
+    case Character::ghost:
+        for (int i = 0; i < n; ++i)
+            y[i] = processGhost (u[i]);
+        break;
+    default:
+        std::copy (u, u + n, y);
+        break;
+    }
+}
+
 float MachineStage::processTape (float u) noexcept
 {
     e1 += (u - e1) * k3000;

@@ -25,6 +25,9 @@ public:
 
     float process (float u) noexcept;
 
+    // process for each of n samples; u and y may be the same array.
+    void processBlock (const float* u, float* y, int n) noexcept;
+
     // The next hiss sample (0 without noise).
     float hiss() noexcept;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -131,5 +132,17 @@ inline float tanhf (float x) noexcept
         z = 1.0f - 1.0e-30f;
     }
     return negative ? -z : z;
+}
+
+// Soft above 0.8 and bounded below 1, so feedback above 100 % saturates.
+inline float softLimit (float y) noexcept
+{
+    constexpr float knee = 0.8f;
+    constexpr float range = 0.19999999f; // the float just below 0.2
+    const float magnitude = std::abs (y);
+    if (magnitude <= knee)
+        return y;
+    const float limited = knee + range * skerrow::tanhf ((magnitude - knee) / range);
+    return y < 0.0f ? -limited : limited;
 }
 } // namespace skerrow

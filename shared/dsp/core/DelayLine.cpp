@@ -207,9 +207,47 @@ float DelayLine::readCubicNearCleared (int at, float d, int written) const noexc
                   d - (float)whole);
 }
 
-float DelayLine::readLagrangeNearCleared (int c, int n, double w0, double w1, double w2, double w3) const noexcept
+void DelayLine::readLagrangeRun (int at, int written, const double* d, float* out, int n) const noexcept
 {
-    auto at = [this] (int index, int behind) { return behind < filled ? (double)buffer[(size_t)(index & mask)] : 0.0; };
+    constexpr int chunk = 64;
+    int whole[chunk];
+    double w0[chunk], w1[chunk], w2[chunk], w3[chunk];
+    const double hi = (double)(size - 6);
+    for (int k0 = 0; k0 < n; k0 += chunk)
+    {
+        const int m = std::min (chunk, n - k0);
+        for (int k = 0; k < m; ++k)
+        {
+            double x = d[k0 + k];
+            x = x <= hi ? x : hi;
+            x = x >= 3.0 ? x : (hi < 3.0 ? hi : 3.0);
+            const auto i = (int)x;
+            const double a = x - (double)i;
+            whole[k] = i;
+            w0[k] = -a * (a - 1.0) * (a - 2.0) / 6.0;
+            w1[k] = (a + 1.0) * (a - 1.0) * (a - 2.0) * 0.5;
+            w2[k] = -(a + 1.0) * a * (a - 2.0) * 0.5;
+            w3[k] = a * (a + 1.0) * (a - 1.0) / 6.0;
+        }
+        for (int k = 0; k < m; ++k)
+        {
+            const int j = k0 + k;
+            const int behind = whole[k];
+            const int c = (at + j + size - behind) & mask;
+            const int before = (int)std::min ((int64_t)written + j, (int64_t)size);
+            out[j] = behind + 1 < before
+                         ? (float)(buffer[(size_t)((c + 1) & mask)] * w0[k] + buffer[(size_t)c] * w1[k] +
+                                   buffer[(size_t)((c - 1) & mask)] * w2[k] + buffer[(size_t)((c - 2) & mask)] * w3[k])
+                         : readLagrangeNearCleared (c, behind, before, w0[k], w1[k], w2[k], w3[k]);
+        }
+    }
+}
+
+float DelayLine::readLagrangeNearCleared (int c, int n, int written, double w0, double w1, double w2,
+                                          double w3) const noexcept
+{
+    auto at = [this, written] (int index, int behind)
+    { return behind < written ? (double)buffer[(size_t)(index & mask)] : 0.0; };
 
     return (float)(at (c + 1, n - 2) * w0 + at (c, n - 1) * w1 + at (c - 1, n) * w2 + at (c - 2, n + 1) * w3);
 }

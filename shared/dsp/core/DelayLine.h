@@ -92,14 +92,18 @@ public:
 
     /** Third-order Lagrange read at a fractional delay d, where d = 1 is the newest sample (x[1]) and
         x[k] was written k writes ago; d is clamped to [3, size - 6]. Formed in double precision. */
-    float readLagrange (double d) const noexcept
+    float readLagrange (double d) const noexcept { return readLagrangeAt (writeIndex, filled, d); }
+
+    /** readLagrange as it read when the write index was `at` and `written` samples had been written since the
+        clear (at most the size). */
+    float readLagrangeAt (int at, int written, double d) const noexcept
     {
         const double hi = (double)(size - 6);
         d = d <= hi ? d : hi; // NaN reads the far end rather than an undefined index
         d = d >= 3.0 ? d : (hi < 3.0 ? hi : 3.0);
         const auto n = (int)d;
         const double a = d - (double)n;
-        const int c = (writeIndex + size - n) & mask;
+        const int c = (at + size - n) & mask;
 
         const double w0 = -a * (a - 1.0) * (a - 2.0) / 6.0;        // x[n - 1]
         const double w1 = (a + 1.0) * (a - 1.0) * (a - 2.0) * 0.5; // x[n]
@@ -107,12 +111,17 @@ public:
         const double w3 = a * (a + 1.0) * (a - 1.0) / 6.0;         // x[n + 2]
 
         // x[n + 2] is n + 1 samples behind the newest; points past the last clear read as silence.
-        if (n + 1 < filled)
+        if (n + 1 < written)
             return (float)(buffer[(size_t)((c + 1) & mask)] * w0 + buffer[(size_t)c] * w1 +
                            buffer[(size_t)((c - 1) & mask)] * w2 + buffer[(size_t)((c - 2) & mask)] * w3);
 
-        return readLagrangeNearCleared (c, n, w0, w1, w2, w3);
+        return readLagrangeNearCleared (c, n, written, w0, w1, w2, w3);
     }
+
+    /** readLagrangeAt (at + k, min (written + k, size), d[k]) into out[k] for k < n: the weights of a run
+        first, two at a time where SIMD allows, then the reads. After n writes from `at` on, this is what each
+        read of the n samples saw before its write, as long as d[k] + n - k stays below size - 3. */
+    void readLagrangeRun (int at, int written, const double* d, float* out, int n) const noexcept;
 
     /** Silences the line; the write index is kept. */
     void clear() noexcept { filled = 0; }
@@ -153,7 +162,8 @@ private:
     }
 
     float readCubicNearCleared (int at, float d, int written) const noexcept;
-    float readLagrangeNearCleared (int c, int n, double w0, double w1, double w2, double w3) const noexcept;
+    float readLagrangeNearCleared (int c, int n, int written, double w0, double w1, double w2,
+                                   double w3) const noexcept;
 
     std::vector<float> buffer;
     int size = 0;

@@ -101,6 +101,15 @@ const Scenario kScenarios[] = {
           b.timeMs = (float)(60.0 + 100.0 * t);
           b.diffuse = 0.5f;
       } },
+    { "shortest times under deep wow", // loop reads swing to within a few samples of the newest write
+      [] (double t, EngineSettings& a, EngineSettings& b, GlobalSettings&)
+      {
+          characters (a, b, 3, 1);
+          a.age = b.age = 1.0f;
+          a.feedback = 0.9f;
+          a.timeMs = 1.0f;
+          b.timeMs = t < 0.8 ? 2.5f : 1.0f;
+      } },
     { "fade time changes", // taps added faster than they fade, and a pending one
       [] (double t, EngineSettings& a, EngineSettings& b, GlobalSettings&)
       {

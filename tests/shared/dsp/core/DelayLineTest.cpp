@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -157,6 +158,53 @@ TEST (DelayLine, LagrangeReadIsExactOnSamplesAndCubics)
     EXPECT_EQ (line.readLagrange (0.5), line.readLagrange (3.0));
     EXPECT_EQ (line.readLagrange (100.0), line.readLagrange (58.0));
     EXPECT_EQ (line.readLagrange (std::nan ("")), line.readLagrange (58.0));
+}
+
+// A run of reads made after a stretch of writes sees the line as each sample's own read did (reads
+// that no later write of the stretch overwrote).
+TEST (DelayLine, LagrangeRunReadsAsEachSampleDidBeforeItsWrite)
+{
+    struct Case
+    {
+        int writtenBefore;  // since the clear: reads reaching past it see silence
+        double start, step; // delays along the run
+    };
+    const Case cases[] = { { 200, 3.0, 0.37 }, { 5, 3.5, 0.11 }, { 40, 90.0, -1.3 }, { 500, 80.25, 0.0 } };
+    for (const auto& c : cases)
+    {
+        DelayLine line;
+        line.setSize (128); // the run wraps the ring
+        for (int i = 0; i < 300; ++i)
+            line.write (1.0f);
+        line.clear();
+        for (int i = 0; i < c.writtenBefore; ++i)
+            line.write ((float)std::sin (0.3 * i));
+
+        constexpr int n = 40;
+        double delays[n];
+        float expected[n], samples[n];
+        for (int k = 0; k < n; ++k)
+        {
+            delays[k] = c.start + c.step * k + (k == n - 1 ? 1000.0 : 0.0); // the last past the far end
+            samples[k] = (float)std::cos (0.7 * k);
+        }
+        DelayLine reference = line;
+        for (int k = 0; k < n; ++k)
+        {
+            expected[k] = reference.readLagrange (delays[k]);
+            reference.write (samples[k]);
+        }
+
+        const int at = line.getWriteIndex(), written = line.getFilled();
+        line.write (samples, n);
+        float actual[n];
+        line.readLagrangeRun (at, written, delays, actual, n);
+        for (int k = 0; k < n; ++k)
+        {
+            ASSERT_EQ (actual[k], expected[k]) << c.writtenBefore << " " << k;
+            ASSERT_EQ (line.readLagrangeAt (at + k, std::min (written + k, line.getSize()), delays[k]), expected[k]);
+        }
+    }
 }
 
 TEST (DelayLine, LagrangeReadSeesSilenceBeforeTheLastClear)

@@ -1,0 +1,246 @@
+// The engine a stage at a time: the loop's reads, machine, filter, drive,
+// diffusion, pitch and limiter each run over a stretch of samples no loop read
+// reaches into, then the stretch is written to the line. Every sample sees the
+// same arithmetic as the per-sample path, so the two sound bit for bit alike.
+
+#include "products/tarrow/dsp/DelayVoice.h"
+
+#include "products/tarrow/dsp/Tanh.h"
+#include "shared/dsp/core/SmallMath.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace skerrow
+{
+namespace voiceblock
+{
+constexpr double kQuarterTurn = 1.5707963267948966;
+} // namespace voiceblock
+
+void DelayVoice::stepBlockControls (int n, bool moving) noexcept
+{
+    auto& k = blockControls;
+    Smoothed* const controls20[] = { &feedback, &on,       &driveGain, &driveMix, &level,  &width,
+                                     &panLeft,  &panRight, &depthGain, &airCoef,  &airMix, &presence };
+    for (int i = 0; i < n; ++i)
+    {
+        characterFade = std::min (characterFade + characterFadeStep, 1.0f);
+        k.characterFade[i] = characterFade;
+        if (moving)
+        {
+            for (auto* s : controls20)
+                s->step (coef20);
+            freeze.step (coef30);
+            pitchMix.step (coef30);
+        }
+        k.feedback[i] = feedback.current;
+        k.on[i] = on.current;
+        k.driveGain[i] = driveGain.current;
+        k.driveMix[i] = driveMix.current;
+        k.freeze[i] = freeze.current;
+        k.pitchMix[i] = pitchMix.current;
+        k.level[i] = level.current;
+        k.width[i] = width.current;
+        k.panLeft[i] = panLeft.current;
+        k.panRight[i] = panRight.current;
+        k.depthGain[i] = depthGain.current;
+        k.airCoef[i] = airCoef.current;
+        k.airMix[i] = airMix.current;
+        k.presence[i] = presence.current;
+    }
+}
+
+void DelayVoice::processBlock (const float* inL, const float* inR, float* outL, float* outR, int n, bool pingPong,
+                               bool moving) noexcept
+{
+    stepBlockControls (n, moving);
+
+    auto& k = blockControls;
+    auto& left = blockChannels[0];
+    auto& right = blockChannels[1];
+    const float blendTarget = (pingPong && modernDsp) ? 1.0f : 0.0f;
+    for (int i = 0; i < n; ++i)
+    {
+        shortRamp.current = talvane::dsp::stepToward (shortRamp.current, shortRamp.target, linear30);
+        pingPongBlend = talvane::dsp::stepToward (pingPongBlend, blendTarget, pingPongStep);
+        k.shortRamp[i] = shortRamp.current;
+        k.pingPongBlend[i] = pingPongBlend;
+
+        float in[2] = { talvane::dsp::finiteOrZero (inL[i]), talvane::dsp::finiteOrZero (inR[i]) };
+        if (pingPongBlend > 0.0f)
+        {
+            const float mono = monoInput ? in[0] : (in[0] + in[1]) * 0.5f;
+            for (auto& x : in)
+                x += (mono - x) * pingPongBlend;
+        }
+        left.in[i] = in[0];
+        right.in[i] = in[1];
+    }
+
+    for (size_t c = 0; c < 2; ++c)
+    {
+        auto& ch = blockChannels[c];
+        const int size = lines[c].getSize();
+        for (int i = 0; i < n; ++i)
+        {
+            const auto p = taps[c].planSimple (size, wow[c].next());
+            ch.loopAt[i] = p.loop;
+            ch.out1At[i] = p.out1;
+            ch.out2At[i] = p.out2;
+        }
+
+        // A stretch ends where a loop read would reach a sample of the stretch itself, or an output read
+        // would reach so far back that a later write of the stretch overwrote it.
+        const double farthest = (double)(size - 2 * blockLength - 8);
+        int start = 0;
+        for (int i = 1; i < n; ++i)
+            if (!(ch.loopAt[i] >= (double)(i - start + 2)) || !(ch.out1At[i] < farthest) || !(ch.out2At[i] < farthest))
+            {
+                loopBlock ((int)c, start, i);
+                start = i;
+            }
+        loopBlock ((int)c, start, n);
+    }
+
+    outputBlock (outL, outR, n, pingPong);
+}
+
+void DelayVoice::loopBlock (int channel, int start, int end) noexcept
+{
+    const auto c = (size_t)channel;
+    auto& k = blockControls;
+    auto& ch = blockChannels[c];
+    auto& line = lines[c];
+    const int n = end - start;
+    const int at = line.getWriteIndex(), written = line.getFilled();
+
+    float* const u = ch.scratch + start;
+    float* const y = ch.y + start;
+    line.readLagrangeRun (at, written, ch.loopAt + start, ch.loop + start, n);
+    for (int i = start; i < end; ++i)
+    {
+        const float x = 0.0f + 1.0f * ch.loop[i];
+        const float frozen = k.freeze[i];
+        const float fb = k.feedback[i];
+        // The loop gain per pass (two echoes) is fb^2; frozen it is exactly 1 and no input enters.
+        ch.scratch[i] = (fb * fb * (1.0f - frozen) + frozen) * x + (1.0f - frozen) * ch.in[i] * k.on[i];
+    }
+
+    machines[c].processBlock (u, y, n);
+    for (int i = start; i < end && k.characterFade[i] < 1.0f; ++i)
+    {
+        const float old = fadingMachines[c].process (ch.scratch[i]);
+        const double angle = k.characterFade[i] * voiceblock::kQuarterTurn;
+        ch.y[i] = (float)(std::cos (angle) * old + std::sin (angle) * ch.y[i]);
+    }
+    for (int i = start; i < end; ++i)
+        ch.y[i] = ch.scratch[i] + (ch.y[i] - ch.scratch[i]) * (1.0f - k.freeze[i]);
+
+    filters[c].processBlock (y, n);
+
+    for (int i = start; i < end; ++i)
+        if (k.driveMix[i] > 0.0001f)
+        {
+            const float g = k.driveGain[i];
+            ch.y[i] = ch.y[i] + (skerrow::tanhf (ch.y[i] * g) / g - ch.y[i]) * k.driveMix[i] * (1.0f - k.freeze[i]);
+        }
+
+    std::copy (y, y + n, u);
+    loopDiffusers[c].processBlock (u, n);
+    for (int i = start; i < end; ++i)
+    {
+        const float diffused = ch.scratch[i];
+        ch.y[i] = k.shortRamp[i] > 0.0f ? diffused + (ch.y[i] - diffused) * k.shortRamp[i] : diffused;
+    }
+
+    for (int i = start; i < end; ++i)
+        if (k.pitchMix[i] > 0.001f)
+        {
+            const float shifted = shifters[c].process (ch.y[i]);
+            ch.y[i] = ch.y[i] + (shifted - ch.y[i]) * k.pitchMix[i];
+        }
+
+    for (int i = start; i < end; ++i)
+        ch.y[i] = dcBlockers[c].process (softLimit (ch.y[i]));
+
+    line.write (y, n);
+
+    // The output taps read the line as it stood at their sample.
+    line.readLagrangeRun (at, written, ch.out1At + start, ch.out1 + start, n);
+    line.readLagrangeRun (at, written, ch.out2At + start, ch.out2 + start, n);
+    for (int i = start; i < end; ++i)
+    {
+        ch.out1[i] = 0.0f + 1.0f * ch.out1[i];
+        ch.out2[i] = (0.0f + 1.0f * ch.out2[i]) * k.feedback[i];
+    }
+}
+
+void DelayVoice::outputBlock (float* outL, float* outR, int n, bool pingPong) noexcept
+{
+    auto& k = blockControls;
+    auto& l = blockChannels[0];
+    auto& r = blockChannels[1];
+    for (int i = 0; i < n; ++i)
+    {
+        const float blend = k.pingPongBlend[i];
+        if (blend > 0.0f)
+        {
+            // At full blend the odd echoes come from the left only, the even ones from the right.
+            l.side[i] = l.out1[i] + (1.0f - blend) * l.out2[i];
+            r.side[i] = (1.0f - blend) * r.out1[i] + r.out2[i];
+        }
+        else if (pingPong && !modernDsp)
+        {
+            l.side[i] = l.out1[i] + r.out2[i];
+            r.side[i] = r.out1[i] + l.out2[i];
+        }
+        else
+        {
+            l.side[i] = l.out1[i] + l.out2[i];
+            r.side[i] = r.out1[i] + r.out2[i];
+        }
+    }
+
+    for (size_t c = 0; c < 2; ++c)
+    {
+        auto& ch = blockChannels[c];
+        float a1 = air1[c], a2 = air2[c], high = airHigh[c];
+        for (int i = 0; i < n; ++i)
+        {
+            const float s = ch.side[i];
+            a1 += (s - a1) * k.airCoef[i];
+            a2 += (a1 - a2) * k.airCoef[i];
+            high += (s - high) * k8000;
+            ch.y[i] = s + (a2 - s) * k.airMix[i] + (s - high) * k.presence[i];
+            ch.scratch[i] = ch.y[i];
+        }
+        air1[c] = a1;
+        air2[c] = a2;
+        airHigh[c] = high;
+
+        smear[c].processBlock (ch.scratch, n);
+        for (int i = 0; i < n; ++i)
+        {
+            float smeared = ch.scratch[i];
+            if (k.shortRamp[i] > 0.0f)
+                smeared += (ch.y[i] - smeared) * k.shortRamp[i];
+            ch.side[i] = smeared * k.depthGain[i];
+        }
+    }
+
+    for (int i = 0; i < n; ++i)
+    {
+        const float mid = (l.side[i] + r.side[i]) * 0.5f;
+        const float wide = (l.side[i] - r.side[i]) * 0.5f * k.width[i];
+        const float gain = k.level[i] * k.on[i];
+        const float left = (mid + wide) * k.panLeft[i] * gain;
+        const float right = (mid - wide) * k.panRight[i] * gain;
+        outL[i] = left;
+        outR[i] = right;
+
+        const float peak = std::max (std::abs (left), std::abs (right));
+        outputPeak += (peak - outputPeak) * (peak > outputPeak ? 0.4f : 0.008f);
+    }
+}
+} // namespace skerrow
