@@ -58,17 +58,6 @@ double mean (const std::vector<double>& values)
     return values.empty() ? 0.0 : sum / (double)values.size();
 }
 
-// The editor's largest size its own limits allow.
-juce::Rectangle<int> largestSize (juce::AudioProcessorEditor& editor)
-{
-    auto* constrainer = editor.getConstrainer();
-    if (constrainer == nullptr || !editor.isResizable())
-        return editor.getLocalBounds();
-    juce::Rectangle<int> bounds (0, 0, constrainer->getMaximumWidth(), constrainer->getMaximumHeight());
-    constrainer->checkBounds (bounds, editor.getBounds(), {}, false, false, true, true);
-    return bounds.withZeroOrigin();
-}
-
 PaintCost measureAtSize (juce::AudioProcessor& processor, juce::AudioProcessorEditor& editor, PaintTimer& timer,
                          juce::Rectangle<int> size, const BenchTiming& timing)
 {
@@ -116,6 +105,16 @@ PaintCost measureAtSize (juce::AudioProcessor& processor, juce::AudioProcessorEd
 }
 } // namespace
 
+juce::Rectangle<int> largestEditorSize (juce::AudioProcessorEditor& editor)
+{
+    auto* constrainer = editor.getConstrainer();
+    if (constrainer == nullptr || !editor.isResizable())
+        return editor.getLocalBounds();
+    juce::Rectangle<int> bounds (0, 0, constrainer->getMaximumWidth(), constrainer->getMaximumHeight());
+    constrainer->checkBounds (bounds, editor.getBounds(), {}, false, false, true, true);
+    return bounds.withZeroOrigin();
+}
+
 FrameFigures runFrameCost (const ProductFactory& product, const BenchTiming& timing)
 {
     FrameFigures figures;
@@ -130,7 +129,7 @@ FrameFigures runFrameCost (const ProductFactory& product, const BenchTiming& tim
         return figures;
     }
     const auto defaultSize = editor->getLocalBounds();
-    const auto largest = largestSize (*editor);
+    const auto largest = largestEditorSize (*editor);
 
     auto* timer = new PaintTimer (*editor);
     editor->setCachedComponentImage (timer); // owned by the editor from here
