@@ -53,8 +53,8 @@ struct PaintCost
     int frames = 0;
     double framesPerSecond = 0.0;
     double messageThreadShare = 0.0; // per cent of a core
-    double meanMs = 0.0, p95Ms = 0.0, worstMs = 0.0;
-    double fullMeanMs = 0.0, fullWorstMs = 0.0;
+    double medianMs = 0.0, meanMs = 0.0, p95Ms = 0.0, worstMs = 0.0;
+    double fullLeastMs = 0.0, fullMeanMs = 0.0, fullWorstMs = 0.0;
 };
 
 struct FrameFigures

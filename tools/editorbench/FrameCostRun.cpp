@@ -83,6 +83,7 @@ PaintCost measureAtSize (juce::AudioProcessor& processor, juce::AudioProcessorEd
     cost.frames = (int)frames.size();
     cost.framesPerSecond = (double)frames.size() / wall;
     cost.messageThreadShare = 100.0 * cpu / wall;
+    cost.medianMs = percentile (frames, 0.5);
     cost.meanMs = mean (frames);
     cost.p95Ms = percentile (frames, 0.95);
     cost.worstMs = percentile (frames, 1.0);
@@ -90,7 +91,7 @@ PaintCost measureAtSize (juce::AudioProcessor& processor, juce::AudioProcessorEd
     // The whole window painted anew, as after a resize or an expose.
     test::runMessagesFor (0.5);
     timer.samples.clear();
-    for (int i = 0; i < 10; ++i)
+    for (int i = 0; i < 20; ++i)
     {
         editor.repaint();
         test::runMessagesFor (0.1);
@@ -99,6 +100,7 @@ PaintCost measureAtSize (juce::AudioProcessor& processor, juce::AudioProcessorEd
     for (const auto& s : timer.samples)
         if (s.full)
             full.push_back (s.ms);
+    cost.fullLeastMs = percentile (full, 0.0);
     cost.fullMeanMs = mean (full);
     cost.fullWorstMs = percentile (full, 1.0);
     return cost;
