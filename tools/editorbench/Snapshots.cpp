@@ -55,6 +55,19 @@ void writeSnapshots (const ProductFactory& product, const juce::File& folder)
         }
         test::runMessagesFor (2.0);
         writeSnapshot (*editor, folder.getChildFile (stem + "-after.png"));
+
+        // What the window shows now, as drawn frame by frame: it must match
+        // the fresh snapshot above (a display that repaints too little leaves
+        // traces behind).
+        const auto onScreen = editor->getScreenBounds();
+        juce::ChildProcess grab;
+        if (grab.start (juce::StringArray{ "import", "-window", "root", "-crop",
+                                           juce::String (onScreen.getWidth()) + "x" +
+                                               juce::String (onScreen.getHeight()) + "+" +
+                                               juce::String (onScreen.getX()) + "+" + juce::String (onScreen.getY()),
+                                           folder.getChildFile (stem + "-screen.png").getFullPathName() }))
+            grab.waitForProcessToFinish (20000);
+        writeSnapshot (*editor, folder.getChildFile (stem + "-after-grab.png"));
         editor->setSize (defaultSize.getWidth(), defaultSize.getHeight());
         test::runMessagesFor (1.0);
     }
