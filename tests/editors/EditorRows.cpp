@@ -2,6 +2,7 @@
 
 #include "products/brisund/MultibandCompressAudioProcessor.h"
 #include "products/cavorn/CavornReverbAudioProcessor.h"
+#include "products/daskel/DaskelAudioProcessor.h"
 #include "products/fennock/FennockSummingAudioProcessor.h"
 #include "products/gendle/CompressorAudioProcessor.h"
 #include "products/marrish/MarrishAudioProcessor.h"
@@ -32,6 +33,7 @@ const std::vector<EditorRow>& editorRows()
         { "Sibbet De-Esser", make<SibbetAudioProcessor>, 0, "output", 0.7f },
         { "Marrish Subharmonic Synthesizer", make<MarrishAudioProcessor>, 0, "overrideFreq", 0.7f },
         { "Vorrel Saturator", make<VorrelAudioProcessor>, 0, "output", 0.7f },
+        { "Daskel Vocal Chain", make<DaskelAudioProcessor>, 0, "macroTone", 0.7f, true },
     };
     return rows;
 }

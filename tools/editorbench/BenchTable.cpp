@@ -37,9 +37,11 @@ void add (juce::String& line, const char* prefix, const PaintCost& c)
     add (line, (p + "Frames").toRawUTF8(), c.frames);
     add (line, (p + "Fps").toRawUTF8(), c.framesPerSecond);
     add (line, (p + "Share").toRawUTF8(), c.messageThreadShare);
+    add (line, (p + "Median").toRawUTF8(), c.medianMs);
     add (line, (p + "Mean").toRawUTF8(), c.meanMs);
     add (line, (p + "P95").toRawUTF8(), c.p95Ms);
     add (line, (p + "Worst").toRawUTF8(), c.worstMs);
+    add (line, (p + "FullLeast").toRawUTF8(), c.fullLeastMs);
     add (line, (p + "FullMean").toRawUTF8(), c.fullMeanMs);
     add (line, (p + "FullWorst").toRawUTF8(), c.fullWorstMs);
 }
@@ -89,9 +91,11 @@ PaintCost paint (const Fields& f, const juce::String& p)
     c.frames = (int)f (p + "Frames");
     c.framesPerSecond = f (p + "Fps");
     c.messageThreadShare = f (p + "Share");
+    c.medianMs = f (p + "Median");
     c.meanMs = f (p + "Mean");
     c.p95Ms = f (p + "P95");
     c.worstMs = f (p + "Worst");
+    c.fullLeastMs = f (p + "FullLeast");
     c.fullMeanMs = f (p + "FullMean");
     c.fullWorstMs = f (p + "FullWorst");
     return c;
@@ -172,8 +176,9 @@ void printTable (const juce::StringArray& names, const juce::Array<HostedFigures
                      h.empty.silent.window(), h.empty.playing.window());
     }
 
-    std::printf ("\nPaint time of the whole window per painted frame while audio plays (ms of CPU: mean / p95 / "
-                 "worst), frames per second, and a full repaint (mean / worst):\n\n");
+    std::printf ("\nPaint time of the whole window per painted frame while audio plays (ms of CPU: median / mean / "
+                 "p95 / worst), frames per second, and a full repaint (least / mean / worst; on a loaded machine the "
+                 "least is nearest the paint's own cost):\n\n");
     std::printf ("| product | default size | frames/s | per frame | full | largest size | frames/s | per frame | full "
                  "|\n");
     std::printf ("|---|---|---|---|---|---|---|---|---|\n");
@@ -187,9 +192,9 @@ void printTable (const juce::StringArray& names, const juce::Array<HostedFigures
         }
         const auto cells = [] (const PaintCost& c)
         {
-            return juce::String::formatted ("%d x %d | %.1f | %.2f / %.2f / %.2f | %.2f / %.2f", c.width, c.height,
-                                            c.framesPerSecond, c.meanMs, c.p95Ms, c.worstMs, c.fullMeanMs,
-                                            c.fullWorstMs);
+            return juce::String::formatted ("%d x %d | %.1f | %.2f / %.2f / %.2f / %.2f | %.2f / %.2f / %.2f", c.width,
+                                            c.height, c.framesPerSecond, c.medianMs, c.meanMs, c.p95Ms, c.worstMs,
+                                            c.fullLeastMs, c.fullMeanMs, c.fullWorstMs);
         };
         std::printf ("| %s | %s | %s |\n", names[i].toRawUTF8(), cells (f.atDefault).toRawUTF8(),
                      cells (f.atLargest).toRawUTF8());

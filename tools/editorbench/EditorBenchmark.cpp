@@ -6,6 +6,8 @@
 //   --hosted / --frames    only the hosted figures / only the paint figures
 //   --deliverables <list>  host the VST3s of another build's deliverables list
 //   --census               list which components paint, idle and playing
+//   --largest              the census at the editor's largest size
+//   --snapshots <folder>   PNG snapshots of each window, settled and playing
 //   --quick                every stretch a third as long (to try the benchmark)
 //   --verbose              pass on what the measuring processes print
 
@@ -137,7 +139,15 @@ int main (int argc, char** argv)
     {
         for (const auto& p : products)
             if (const auto* factory = factoryFor (p.name))
-                runPaintCensus (*factory, timing);
+                runPaintCensus (*factory, timing, option ("--largest"));
+        return 0;
+    }
+
+    if (const auto folder = valueOf ("--snapshots"); folder.isNotEmpty())
+    {
+        for (const auto& p : products)
+            if (const auto* factory = factoryFor (p.name))
+                writeSnapshots (*factory, juce::File::getCurrentWorkingDirectory().getChildFile (folder));
         return 0;
     }
 

@@ -53,8 +53,8 @@ struct PaintCost
     int frames = 0;
     double framesPerSecond = 0.0;
     double messageThreadShare = 0.0; // per cent of a core
-    double meanMs = 0.0, p95Ms = 0.0, worstMs = 0.0;
-    double fullMeanMs = 0.0, fullWorstMs = 0.0;
+    double medianMs = 0.0, meanMs = 0.0, p95Ms = 0.0, worstMs = 0.0;
+    double fullLeastMs = 0.0, fullMeanMs = 0.0, fullWorstMs = 0.0;
 };
 
 struct FrameFigures
@@ -69,8 +69,16 @@ struct FrameFigures
 FrameFigures runFrameCost (const ProductFactory& product, const BenchTiming& timing);
 
 // Which components paint, how often and how long, idle and with audio: a
-// list for finding where a window's time goes.
-void runPaintCensus (const ProductFactory& product, const BenchTiming& timing);
+// list for finding where a window's time goes (at the default size, or at
+// the largest when `largest` is set).
+void runPaintCensus (const ProductFactory& product, const BenchTiming& timing, bool largest);
+
+// Snapshots of the settled editor at its default and largest size, while
+// noise plays, and after it stopped, as PNG files in `folder`.
+void writeSnapshots (const ProductFactory& product, const juce::File& folder);
+
+// The editor's largest size its own limits allow.
+juce::Rectangle<int> largestEditorSize (juce::AudioProcessorEditor& editor);
 
 // One line of figures a child run prints and the parent reads back.
 juce::String toLine (const HostedFigures& figures);

@@ -58,17 +58,6 @@ double mean (const std::vector<double>& values)
     return values.empty() ? 0.0 : sum / (double)values.size();
 }
 
-// The editor's largest size its own limits allow.
-juce::Rectangle<int> largestSize (juce::AudioProcessorEditor& editor)
-{
-    auto* constrainer = editor.getConstrainer();
-    if (constrainer == nullptr || !editor.isResizable())
-        return editor.getLocalBounds();
-    juce::Rectangle<int> bounds (0, 0, constrainer->getMaximumWidth(), constrainer->getMaximumHeight());
-    constrainer->checkBounds (bounds, editor.getBounds(), {}, false, false, true, true);
-    return bounds.withZeroOrigin();
-}
-
 PaintCost measureAtSize (juce::AudioProcessor& processor, juce::AudioProcessorEditor& editor, PaintTimer& timer,
                          juce::Rectangle<int> size, const BenchTiming& timing)
 {
@@ -94,6 +83,7 @@ PaintCost measureAtSize (juce::AudioProcessor& processor, juce::AudioProcessorEd
     cost.frames = (int)frames.size();
     cost.framesPerSecond = (double)frames.size() / wall;
     cost.messageThreadShare = 100.0 * cpu / wall;
+    cost.medianMs = percentile (frames, 0.5);
     cost.meanMs = mean (frames);
     cost.p95Ms = percentile (frames, 0.95);
     cost.worstMs = percentile (frames, 1.0);
@@ -101,7 +91,7 @@ PaintCost measureAtSize (juce::AudioProcessor& processor, juce::AudioProcessorEd
     // The whole window painted anew, as after a resize or an expose.
     test::runMessagesFor (0.5);
     timer.samples.clear();
-    for (int i = 0; i < 10; ++i)
+    for (int i = 0; i < 20; ++i)
     {
         editor.repaint();
         test::runMessagesFor (0.1);
@@ -110,11 +100,22 @@ PaintCost measureAtSize (juce::AudioProcessor& processor, juce::AudioProcessorEd
     for (const auto& s : timer.samples)
         if (s.full)
             full.push_back (s.ms);
+    cost.fullLeastMs = percentile (full, 0.0);
     cost.fullMeanMs = mean (full);
     cost.fullWorstMs = percentile (full, 1.0);
     return cost;
 }
 } // namespace
+
+juce::Rectangle<int> largestEditorSize (juce::AudioProcessorEditor& editor)
+{
+    auto* constrainer = editor.getConstrainer();
+    if (constrainer == nullptr || !editor.isResizable())
+        return editor.getLocalBounds();
+    juce::Rectangle<int> bounds (0, 0, constrainer->getMaximumWidth(), constrainer->getMaximumHeight());
+    constrainer->checkBounds (bounds, editor.getBounds(), {}, false, false, true, true);
+    return bounds.withZeroOrigin();
+}
 
 FrameFigures runFrameCost (const ProductFactory& product, const BenchTiming& timing)
 {
@@ -130,7 +131,7 @@ FrameFigures runFrameCost (const ProductFactory& product, const BenchTiming& tim
         return figures;
     }
     const auto defaultSize = editor->getLocalBounds();
-    const auto largest = largestSize (*editor);
+    const auto largest = largestEditorSize (*editor);
 
     auto* timer = new PaintTimer (*editor);
     editor->setCachedComponentImage (timer); // owned by the editor from here

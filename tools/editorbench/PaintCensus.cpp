@@ -99,7 +99,7 @@ void report (const char* title, std::vector<std::unique_ptr<Tally>>& tallies, do
 }
 } // namespace
 
-void runPaintCensus (const ProductFactory& product, const BenchTiming& timing)
+void runPaintCensus (const ProductFactory& product, const BenchTiming& timing, bool largest)
 {
     test::tolerateXErrors();
     auto processor = product.create();
@@ -107,6 +107,11 @@ void runPaintCensus (const ProductFactory& product, const BenchTiming& timing)
     std::unique_ptr<juce::AudioProcessorEditor> editor (processor->createEditorIfNeeded());
     if (editor == nullptr)
         return;
+    if (largest)
+    {
+        const auto size = largestEditorSize (*editor);
+        editor->setSize (size.getWidth(), size.getHeight());
+    }
 
     std::vector<std::unique_ptr<Tally>> tallies;
     std::vector<juce::Component::SafePointer<juce::Component>> hooked;

@@ -19,6 +19,7 @@ GrDisplay::GrDisplay()
 {
     inputHistory.fill (-100.0f);
     reductionHistory.fill (0.0f);
+    setOpaque (true); // every paint covers it: what lies behind is not drawn
     setTitle ("Gain reduction display");
     setDescription ("Live gain-reduction history, needle and readout");
 }

@@ -133,8 +133,12 @@ void GrDisplay::paint (juce::Graphics& g)
             layerFade = 1.0f;
         }
         const int iw = std::max (1, (int)std::ceil (w * m)), ih = std::max (1, (int)std::ceil (h * m));
-        if (!currentLayer.isValid() || currentLayer.getWidth() != iw || currentLayer.getHeight() != ih)
-            currentLayer = juce::Image (juce::Image::ARGB, iw, ih, true);
+        // At a whole pixel scale the layer's fill covers every pixel: kept
+        // without alpha, it is copied rather than blended on each frame.
+        const auto format = (float)iw == w * m && (float)ih == h * m ? juce::Image::RGB : juce::Image::ARGB;
+        if (!currentLayer.isValid() || currentLayer.getWidth() != iw || currentLayer.getHeight() != ih ||
+            currentLayer.getFormat() != format)
+            currentLayer = juce::Image (format, iw, ih, true);
         juce::Graphics lg (currentLayer);
         lg.addTransform (juce::AffineTransform::scale (m));
         renderStaticLayer (lg, w, h);

@@ -196,6 +196,8 @@ private:
     float renderScale = 1.0f;
     juce::Colour previousAccent{ 0xff6fd8ff }, accent{ 0xff6fd8ff };
     juce::Image backdrop, glowColumn, glowBand, previousBackground, background;
+    juce::Image composite; // the backdrop with the settled stage over it
+    bool compositeStale = true;
     juce::Rectangle<float> plotArea;
     float backgroundFade = 1.0f, stageOpacity = 1.0f;
     StageTarget hover;

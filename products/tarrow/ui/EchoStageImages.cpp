@@ -65,6 +65,7 @@ const juce::Rectangle<float> sphere (96.0f - sphereDiameter / 2.0f, 96.0f - sphe
 
 void EchoStageDisplay::renderBackdrop()
 {
+    compositeStale = true;
     const int w = juce::jmax (8, getWidth()), h = juce::jmax (8, getHeight());
     backdrop =
         juce::Image (juce::Image::ARGB, juce::roundToInt (w * renderScale), juce::roundToInt (h * renderScale), true);
@@ -118,6 +119,7 @@ void EchoStageDisplay::renderBackdrop()
 
 void EchoStageDisplay::renderStageBackground (juce::Image& image, juce::Colour a)
 {
+    compositeStale = true;
     const int w = juce::jmax (1, getWidth()), h = juce::jmax (1, getHeight());
     const int pw = juce::jmax (1, juce::roundToInt (w * renderScale)),
               ph = juce::jmax (1, juce::roundToInt (h * renderScale));

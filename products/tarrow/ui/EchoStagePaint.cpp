@@ -30,12 +30,31 @@ void EchoStageDisplay::paint (juce::Graphics& g)
     }
 
     const auto bounds = getLocalBounds().toFloat();
-    if (backdrop.isValid())
+    // The opaque backdrop with the stage drawn over it at full strength, at
+    // one image pixel per screen pixel, is one picture: kept as one, it is
+    // copied on each frame instead of blending both.
+    const bool settledStage = g.getInternalContext().getPhysicalPixelScaleFactor() == 1.0f && stageOpacity >= 1.0f &&
+                              background.isValid() && !(backgroundFade < 1.0f && previousBackground.isValid()) &&
+                              backdrop.isValid() && backdrop.getBounds() == getLocalBounds() &&
+                              background.getBounds() == getLocalBounds();
+    if (settledStage)
+    {
+        if (compositeStale || composite.getBounds() != backdrop.getBounds())
+        {
+            composite = juce::Image (juce::Image::RGB, backdrop.getWidth(), backdrop.getHeight(), true);
+            juce::Graphics cg (composite);
+            cg.drawImageAt (backdrop, 0, 0);
+            cg.drawImageAt (background, 0, 0);
+            compositeStale = false;
+        }
+        g.drawImageAt (composite, 0, 0);
+    }
+    else if (backdrop.isValid())
         g.drawImage (backdrop, bounds, juce::RectanglePlacement::stretchToFit);
     else
         g.fillAll (juce::Colour (0xff0b0d11));
 
-    if (stageOpacity > 0.004f && background.isValid())
+    if (!settledStage && stageOpacity > 0.004f && background.isValid())
     {
         if (backgroundFade < 1.0f && previousBackground.isValid())
         {

@@ -23,7 +23,10 @@ juce::Colour glowColour()
 void CorlaAudioProcessorEditor::renderBackground (const juce::Rectangle<int>& content, float d)
 {
     const float w = (float)content.getWidth(), h = (float)content.getHeight();
-    juce::Image image (juce::Image::ARGB, juce::jmax (1, (int)std::ceil (d * w)),
+    // At a whole pixel scale the background covers every pixel of the image:
+    // kept without alpha, it is copied rather than blended on each frame.
+    const bool whole = d * w == std::ceil (d * w) && d * h == std::ceil (d * h);
+    juce::Image image (whole ? juce::Image::RGB : juce::Image::ARGB, juce::jmax (1, (int)std::ceil (d * w)),
                        juce::jmax (1, (int)std::ceil (d * h)), true);
     juce::Graphics g (image);
     g.addTransform (juce::AffineTransform::scale (d));
@@ -75,9 +78,17 @@ void CorlaAudioProcessorEditor::renderBackground (const juce::Rectangle<int>& co
 
 void CorlaAudioProcessorEditor::paint (juce::Graphics& g)
 {
-    g.fillAll (palette::bgDeep);
     const auto content = computeLayout().content;
     const float d = juce::jmax (g.getInternalContext().getPhysicalPixelScaleFactor(), 1.0f);
+    {
+        // An opaque background drawn whole hides the fill under it.
+        juce::Graphics::ScopedSaveState saved (g);
+        if (reveal.state == vantor4::glass::Reveal::shown && backgroundCache.isValid() &&
+            backgroundCache.getFormat() == juce::Image::RGB && cacheContent == content &&
+            juce::approximatelyEqual (cachePixelScale, d))
+            g.excludeClipRegion (content);
+        g.fillAll (palette::bgDeep);
+    }
 
     const bool cached = backgroundCache.isValid() && cacheContent == content &&
                         juce::approximatelyEqual (cachePixelScale, d) &&

@@ -102,6 +102,9 @@ public:
 private:
     void timerCallback() override;
     void drawResponses (juce::Graphics&, juce::Rectangle<float> area);
+    void buildResponses (juce::Rectangle<float> area, float pixelScale);
+    void addFill (const juce::Path&, juce::FillType);
+    void addStroke (const juce::Path&, const juce::PathStrokeType&, juce::FillType, float pixelScale);
     void drawNode (juce::Graphics&, int band, const BandView&);
     void drawReadout (juce::Graphics&);
     void strokeResponse (juce::Path& line, juce::Path* fill, const std::vector<float>& db,
@@ -138,6 +141,29 @@ private:
     bool cachedBypass = false;
 
     juce::Path summedCurve, summedFill, bandCurve, bandFill, bandStaticCurve;
+
+    // The curves as filled shapes (strokes already outlined), rebuilt only
+    // when something they show changed.
+    struct CurveShape
+    {
+        juce::Path path;
+        juce::FillType fill;
+    };
+    struct CurveKey
+    {
+        std::array<BandView, 24> views{};
+        bool bypassed = false, proportional = false;
+        int selected = -1;
+        float range = 0.0f, opacity = 0.0f, pixelScale = 0.0f;
+        juce::Rectangle<float> area;
+        double sampleRate = 0.0;
+
+        bool operator== (const CurveKey&) const noexcept;
+    };
+    std::vector<CurveShape> curveShapes;
+    size_t curveShapeCount = 0;
+    CurveKey curveKey;
+    bool curveShapesValid = false;
     float lastWidth = -1.0f;
     std::vector<double> frequencies;
     std::array<BandResponse, 24> responses, staticResponses;

@@ -116,8 +116,62 @@ void EqCurve::strokeResponse (juce::Path& line, juce::Path* fill, const std::vec
     }
 }
 
+bool EqCurve::CurveKey::operator== (const CurveKey& o) const noexcept
+{
+    return views == o.views && bypassed == o.bypassed && proportional == o.proportional && selected == o.selected &&
+           range == o.range && opacity == o.opacity && pixelScale == o.pixelScale && area == o.area &&
+           sampleRate == o.sampleRate;
+}
+
+void EqCurve::addFill (const juce::Path& path, juce::FillType fill)
+{
+    if (curveShapeCount == curveShapes.size())
+        curveShapes.emplace_back();
+    auto& shape = curveShapes[curveShapeCount++];
+    shape.path = path;
+    shape.fill = std::move (fill);
+}
+
+void EqCurve::addStroke (const juce::Path& path, const juce::PathStrokeType& stroke, juce::FillType fill,
+                         float pixelScale)
+{
+    // As Graphics::strokePath outlines it at the context's pixel scale.
+    if (curveShapeCount == curveShapes.size())
+        curveShapes.emplace_back();
+    auto& shape = curveShapes[curveShapeCount++];
+    stroke.createStrokedPath (shape.path, path, {}, pixelScale);
+    shape.fill = std::move (fill);
+}
+
 void EqCurve::drawResponses (juce::Graphics& g, juce::Rectangle<float> area)
 {
+    CurveKey key;
+    for (int b = 0; b < 24; ++b)
+        key.views[(size_t)b] = bandView (b);
+    key.bypassed = isSwitchOn (handles.globals.bypass);
+    key.proportional = isSwitchOn (handles.globals.propQ);
+    key.selected = selected;
+    key.range = range;
+    key.opacity = opacity;
+    key.pixelScale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    key.area = area;
+    key.sampleRate = sampleRate;
+    if (!curveShapesValid || !(key == curveKey))
+    {
+        curveKey = key;
+        curveShapesValid = true;
+        buildResponses (area, key.pixelScale);
+    }
+    for (size_t i = 0; i < curveShapeCount; ++i)
+    {
+        g.setFillType (curveShapes[i].fill);
+        g.fillPath (curveShapes[i].path);
+    }
+}
+
+void EqCurve::buildResponses (juce::Rectangle<float> area, float pixelScale)
+{
+    curveShapeCount = 0;
     const size_t n = (size_t)std::ceil (area.getWidth()) + 1;
     if (frequencies.size() != n)
         return;
@@ -145,12 +199,12 @@ void EqCurve::drawResponses (juce::Graphics& g, juce::Rectangle<float> area)
                                 (isSelected ? 1.3f : 1.0f) * opacity;
         if (fillAlpha > 0.006f)
         {
-            g.setColour (colour.withAlpha (fillAlpha));
-            g.fillPath (bandFill);
+            addFill (bandFill, colour.withAlpha (fillAlpha));
         }
-        g.setColour (colour.withAlpha ((isSelected ? 0.85f : 0.55f) * opacity));
-        g.strokePath (bandCurve, juce::PathStrokeType (isSelected ? 1.7f : 1.35f, juce::PathStrokeType::curved,
-                                                       juce::PathStrokeType::butt));
+        addStroke (
+            bandCurve,
+            juce::PathStrokeType (isSelected ? 1.7f : 1.35f, juce::PathStrokeType::curved, juce::PathStrokeType::butt),
+            colour.withAlpha ((isSelected ? 0.85f : 0.55f) * opacity), pixelScale);
 
         if (v.dynamic && std::abs (v.dynamicGain) > 0.15f)
         {
@@ -158,9 +212,9 @@ void EqCurve::drawResponses (juce::Graphics& g, juce::Rectangle<float> area)
             still.update (frequencies, v.shape, v.frequency, v.gain, effectiveQ (v.q, v.gain, v.shape, proportional),
                           v.slopeIndex, sampleRate);
             strokeResponse (bandStaticCurve, nullptr, still.db(), area);
-            g.setColour (colour.withAlpha (0.3f * opacity));
-            g.strokePath (bandStaticCurve,
-                          juce::PathStrokeType (1.0f, juce::PathStrokeType::curved, juce::PathStrokeType::butt));
+            addStroke (bandStaticCurve,
+                       juce::PathStrokeType (1.0f, juce::PathStrokeType::curved, juce::PathStrokeType::butt),
+                       colour.withAlpha (0.3f * opacity), pixelScale);
         }
     }
 
@@ -169,20 +223,15 @@ void EqCurve::drawResponses (juce::Graphics& g, juce::Rectangle<float> area)
     { return juce::PathStrokeType (w, juce::PathStrokeType::curved, juce::PathStrokeType::rounded); };
     if (bypassed)
     {
-        g.setColour (palette::textSoft.withAlpha (0.5f * opacity));
-        g.strokePath (summedCurve, round (1.8f));
+        addStroke (summedCurve, round (1.8f), palette::textSoft.withAlpha (0.5f * opacity), pixelScale);
         return;
     }
     const float y0 = area.getY() + 0.5f * area.getHeight();
-    g.setGradientFill (juce::ColourGradient (palette::accent.withAlpha (0.18f * opacity), 0.0f, area.getY(),
-                                             palette::accent.withAlpha (0.0f), 0.0f, y0, false));
-    g.fillPath (summedFill);
-    g.setColour (palette::accent.withAlpha (0.06f * opacity));
-    g.strokePath (summedCurve, round (9.0f));
-    g.setColour (palette::accent.withAlpha (0.18f * opacity));
-    g.strokePath (summedCurve, round (5.0f));
-    g.setColour (palette::accent.withMultipliedAlpha (opacity));
-    g.strokePath (summedCurve, round (1.8f));
+    addFill (summedFill, juce::ColourGradient (palette::accent.withAlpha (0.18f * opacity), 0.0f, area.getY(),
+                                               palette::accent.withAlpha (0.0f), 0.0f, y0, false));
+    addStroke (summedCurve, round (9.0f), palette::accent.withAlpha (0.06f * opacity), pixelScale);
+    addStroke (summedCurve, round (5.0f), palette::accent.withAlpha (0.18f * opacity), pixelScale);
+    addStroke (summedCurve, round (1.8f), palette::accent.withMultipliedAlpha (opacity), pixelScale);
 }
 
 void EqCurve::drawNode (juce::Graphics& g, int band, const BandView& v)

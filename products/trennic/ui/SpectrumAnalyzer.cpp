@@ -3,6 +3,9 @@
 #include "products/trennic/ui/GraphGeometry.h"
 #include "products/trennic/ui/Palette.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace corla::ui
 {
 SpectrumAnalyzer::SpectrumAnalyzer (dsp::AnalyserFifo& post, dsp::AnalyserFifo& pre, double sampleRate)
@@ -78,7 +81,7 @@ bool SpectrumAnalyzer::step()
 {
     if (!model.tick (postFifo, preFifo, frozen))
         return false;
-    repaint();
+    repaintBelow (std::min (paintedTop, traceTop()));
     if (onMotion)
         onMotion();
     return true;
@@ -94,9 +97,43 @@ void SpectrumAnalyzer::setResting (bool resting)
 
 void SpectrumAnalyzer::resized()
 {
+    paintedTop = 0.0f; // the next step repaints everything
     const float w = getWidth() < 2 ? 1.0f : (float)getWidth();
     for (int i = 0; i < SpectrumModel::numPoints; ++i)
         xs[(size_t)i] = graph::xForFrequency (model.frequency (i), w);
+}
+
+float SpectrumAnalyzer::traceTop() const
+{
+    const float h = (float)getHeight();
+    if (getWidth() <= 1 || h <= 0.0f || opacity <= 0.0f)
+        return h;
+    // Each curve segment stays within the box of its ends and control points.
+    const auto highest = [this, h] (const std::array<float, SpectrumModel::numPoints>& values)
+    {
+        constexpr int n = SpectrumModel::numPoints;
+        const auto y = [&] (int i) { return yForLevel (values[(size_t)juce::jlimit (0, n - 1, i)]); };
+        float top = h;
+        for (int i = 0; i < n - 1; ++i)
+            top = std::min (
+                { top, y (i), y (i) + (y (i + 1) - y (i - 1)) / 6.0f, y (i + 1) - (y (i + 2) - y (i)) / 6.0f });
+        return std::min (top, y (n - 1));
+    };
+    const auto& primary = showPre ? model.pre : model.post;
+    const auto& other = showPre ? model.post : model.pre;
+    float top = std::min (highest (primary.smoothed), highest (primary.peak));
+    if (showBoth)
+        top = std::min (top, highest (other.smoothed));
+    return top;
+}
+
+void SpectrumAnalyzer::repaintBelow (float top)
+{
+    // Room for the widest stroke, its anti-aliasing and its joints.
+    constexpr int margin = 6;
+    const int y = std::max (0, (int)std::floor (top) - margin);
+    if (y < getHeight())
+        repaint (0, y, getWidth(), getHeight() - y);
 }
 
 float SpectrumAnalyzer::yForLevel (float db) const noexcept
@@ -136,6 +173,7 @@ void SpectrumAnalyzer::buildTracePath (juce::Path& path, const std::array<float,
 void SpectrumAnalyzer::paint (juce::Graphics& g)
 {
     const float h = (float)getHeight();
+    paintedTop = traceTop();
     if (getWidth() <= 1 || h <= 0.0f || opacity <= 0.0f)
         return;
     const auto stroke = [] (float w)

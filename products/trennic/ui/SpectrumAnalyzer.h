@@ -47,6 +47,10 @@ public:
 private:
     void timerCallback() override { step(); }
     void buildTracePath (juce::Path&, const std::array<float, SpectrumModel::numPoints>&, bool closed) const;
+    // The highest point a trace reaches: a step repaints from there (or
+    // from where the last paint reached) down to the bottom.
+    float traceTop() const;
+    void repaintBelow (float top);
 
     dsp::AnalyserFifo& postFifo;
     dsp::AnalyserFifo& preFifo;
@@ -55,5 +59,6 @@ private:
     float opacity = 1.0f;
     std::array<float, SpectrumModel::numPoints> xs{};
     juce::Path fillPath, outlinePath, peakPath;
+    float paintedTop = 0.0f; // what the last paint covered
 };
 } // namespace corla::ui

@@ -266,3 +266,44 @@ TEST (GendleGrDisplay, ThresholdDragClampsFineAndEndsOnce)
     EXPECT_EQ (ends, 2);
     EXPECT_FALSE (display.isDragging());
 }
+
+// The display is opaque (what lies behind it is not drawn): each paint, at
+// full emphasis, dimmed, bypassed, crossfading or at a fractional pixel
+// scale, shows the same over any background.
+TEST (GendleGrDisplay, EveryPaintHidesWhatLiesBehind)
+{
+    compui::GrDisplay display;
+    display.setBounds (0, 0, 301, 157);
+    ASSERT_TRUE (display.isOpaque());
+    const auto covers = [&display] (float scale, const char* what)
+    {
+        const int w = (int)(301.0f * scale), h = (int)(157.0f * scale);
+        const auto over = [&] (juce::Colour behind)
+        {
+            juce::Image image (juce::Image::ARGB, w + 1, h + 1, true);
+            juce::Graphics g (image);
+            g.fillAll (behind);
+            g.addTransform (juce::AffineTransform::scale (scale));
+            display.paintEntireComponent (g, true);
+            return image;
+        };
+        const auto a = over (juce::Colour (0xffff00ff)), b = over (juce::Colours::black);
+        int differing = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                differing += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
+        EXPECT_EQ (differing, 0) << what << " at " << scale;
+    };
+    for (const float scale : { 1.0f, 1.25f, 2.0f })
+    {
+        display.setEmphasis (1.0f);
+        display.setBypassed (false);
+        covers (scale, "settled");
+        display.setEmphasis (0.5f);
+        covers (scale, "dimmed");
+        display.setBypassed (true);
+        covers (scale, "bypassed");
+        display.setPanelColour (juce::Colour (0xff3a7bd5), true);
+        covers (scale, "crossfading");
+    }
+}

@@ -279,3 +279,29 @@ TEST_F (TarrowEchoStage, LaneMenuItemsAndActions)
     stage().applyLaneMenuResult (0, EchoStageDisplay::toggleOn);
     EXPECT_NE (get ("a_on"), on);
 }
+
+// The settled stage over its backdrop is kept as one picture: a new accent
+// tints it at once, in every part of it, the emptiest corner included.
+TEST_F (TarrowEchoStage, TheKeptStagePictureFollowsTheAccent)
+{
+    const auto corner = [this] {
+        return stage()
+            .createComponentSnapshot (stage().getLocalBounds(), true, 1.0f)
+            .getClippedImage ({ 0, 0, 24, 24 });
+    };
+    const auto differing = [] (const juce::Image& a, const juce::Image& b)
+    {
+        int n = 0;
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+                n += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
+        return n;
+    };
+    stage().setStageOpacity (1.0f);
+    stage().setAccentColour (juce::Colour (0xff3a7bd5), false);
+    const auto first = corner();
+    stage().setAccentColour (juce::Colour (0xffe0603a), false);
+    EXPECT_GT (differing (first, corner()), 100);
+    stage().setAccentColour (juce::Colour (0xff3a7bd5), false);
+    EXPECT_EQ (differing (first, corner()), 0);
+}

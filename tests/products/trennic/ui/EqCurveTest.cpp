@@ -223,3 +223,42 @@ TEST (TrennicGraph, ProportionalQNarrowsTheDrawnBell)
     ASSERT_GT (wide, 0);
     EXPECT_NEAR ((float)(narrow - wide), expected, 2.0f);
 }
+
+// The curves are outlined once and kept: every change they show (a band's
+// value, the selection, the range, bypass) draws them anew, the same as a
+// graph that never drew before.
+TEST (TrennicGraph, KeptCurvesFollowEveryChangeTheyShow)
+{
+    Graph t;
+    t.set (0, "gain", 4.0f);
+    t.paint();
+
+    const auto sameAsFresh = [&t] (const char* what)
+    {
+        EqCurve fresh{ t.processor.apvts, t.handles, nullptr, 48000.0 };
+        fresh.setSize (1200, 676);
+        fresh.setSelectedBand (t.curve.getSelectedBand());
+        fresh.setRangeDb (t.curve.getRangeDb());
+        const auto kept = t.paint();
+        const auto drawn = fresh.createComponentSnapshot (fresh.getLocalBounds(), true, 1.0f);
+        int differing = 0;
+        for (int y = 0; y < kept.getHeight(); ++y)
+            for (int x = 0; x < kept.getWidth(); ++x)
+                differing += kept.getPixelAt (x, y) != drawn.getPixelAt (x, y) ? 1 : 0;
+        EXPECT_EQ (differing, 0) << what;
+    };
+
+    sameAsFresh ("unchanged");
+    t.set (0, "gain", -9.0f);
+    sameAsFresh ("gain");
+    t.set (0, "q", 3.0f);
+    sameAsFresh ("q");
+    t.curve.setSelectedBand (0);
+    sameAsFresh ("selection");
+    t.curve.setRangeDb (6.0f);
+    sameAsFresh ("range");
+    auto* bypass = t.processor.apvts.getParameter ("bypass");
+    ASSERT_NE (bypass, nullptr);
+    bypass->setValueNotifyingHost (1.0f);
+    sameAsFresh ("bypass");
+}

@@ -1,8 +1,11 @@
 #include "products/trennic/ui/SpectrumAnalyzer.h"
+#include "tests/support/RepaintCounter.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <vector>
 
 namespace
 {
@@ -59,4 +62,54 @@ TEST (TrennicSpectrumAnalyzer, SettersRepaintOnlyWhenTheValueChanged)
     analyser.setSpeed (0);
     analyser.setSpeed (2);
     EXPECT_EQ (counter->requests, 0);
+}
+
+namespace
+{
+// One tick's worth of a sine of the given amplitude into the post FIFO.
+void pushAnalyserSine (corla::dsp::AnalyserFifo& fifo, float amplitude, int tick)
+{
+    constexpr int frames = 768;
+    std::vector<float> l ((size_t)frames);
+    for (int i = 0; i < frames; ++i)
+        l[(size_t)i] = amplitude * (float)std::sin (juce::MathConstants<double>::twoPi * 1000.0 *
+                                                    (double)(tick * frames + i) / 48000.0);
+    const float* channels[] = { l.data(), l.data() };
+    fifo.push (channels, 2, frames);
+}
+} // namespace
+
+// A moving spectrum repaints from the highest row its traces reach, now or
+// at the last paint, down to the bottom: rows above stay as they were.
+TEST (TrennicSpectrumAnalyzer, AStepRepaintsOnlyTheRowsItsTracesReach)
+{
+    corla::dsp::AnalyserFifo post, pre;
+    corla::ui::SpectrumAnalyzer analyser (post, pre, 48000.0);
+    analyser.setBounds (0, 0, 600, 300);
+    talvane::test::RepaintCounter counter (analyser);
+    juce::Image canvas (juce::Image::ARGB, 600, 300, true);
+    // The area the steps asked to repaint.
+    const auto stepAndPaint = [&] (float amplitude, int ticks, int& tick)
+    {
+        counter.repaints = 0;
+        counter.area = {};
+        for (int i = 0; i < ticks; ++i, ++tick)
+        {
+            pushAnalyserSine (post, amplitude, tick);
+            analyser.step();
+            juce::Graphics g (canvas);
+            analyser.paint (g);
+        }
+    };
+
+    int tick = 0;
+    stepAndPaint (0.001f, 60, tick); // a quiet sine: its peak stays low
+    ASSERT_GT (counter.repaints, 0);
+    const auto quiet = counter.area;
+    EXPECT_GT (quiet.getY(), 100);
+    EXPECT_EQ (quiet.getBottom(), 300);
+    EXPECT_EQ (quiet.getWidth(), 600);
+
+    stepAndPaint (0.9f, 60, tick); // a loud one reaches higher
+    EXPECT_LT (counter.area.getY(), quiet.getY() - 50);
 }
