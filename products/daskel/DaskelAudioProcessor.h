@@ -164,6 +164,8 @@ public:
     // What the filters of stages 1, 3 and 5 do to each band, rendered offline.
     daskel::match::BandCurve renderChainResponse (const daskel::match::ChainSnapshot& snapshot) const;
     const daskel::match::ChainResponse& updateChainResponse (const daskel::match::FitBase& fit);
+    // The silence rendered before the impulse: max (4096, ceil (0.05 × fs)) samples.
+    static int chainRenderPreRoll (double fs);
 
     void restoreFitState (const juce::ValueTree& root);
     juce::ValueTree makeFitBaseTree() const;

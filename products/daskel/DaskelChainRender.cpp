@@ -47,6 +47,11 @@ match::ChainSnapshot DaskelAudioProcessor::chainWithFittedValues (const match::F
     return s;
 }
 
+int DaskelAudioProcessor::chainRenderPreRoll (double fs)
+{
+    return std::max (4096, (int)std::ceil (0.05 * fs));
+}
+
 match::BandCurve DaskelAudioProcessor::renderChainResponse (const match::ChainSnapshot& s) const
 {
     const double fs = getSampleRate() > 0.0 ? getSampleRate() : 48000.0;
@@ -81,7 +86,7 @@ match::BandCurve DaskelAudioProcessor::renderChainResponse (const match::ChainSn
     air.airFrequency = s.airFreq;
 
     constexpr int kLength = 16384;
-    const int preRoll = std::max (4096, (int)std::ceil (0.05 * fs));
+    const int preRoll = chainRenderPreRoll (fs);
     std::vector<float> buffer ((size_t)(preRoll + kLength), 0.0f);
     buffer[(size_t)preRoll] = 1.0f;
     for (int start = 0; start < (int)buffer.size(); start += 512)

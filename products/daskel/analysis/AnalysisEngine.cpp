@@ -93,6 +93,11 @@ int AnalysisEngine::decode (const juce::File& file, const StopCheck& stop, juce:
     return 0;
 }
 
+bool AnalysisEngine::decideFullMix (double quietShare, bool isMixHint)
+{
+    return quietShare < 0.04 ? true : (quietShare > 0.12 ? false : isMixHint);
+}
+
 AnalysisEngine::Result AnalysisEngine::readAndMeasure (const juce::File& file, bool isMixHint, const StopCheck& stop,
                                                        juce::int64 byteCap)
 {
@@ -106,7 +111,7 @@ AnalysisEngine::Result AnalysisEngine::readAndMeasure (const juce::File& file, b
             return result;
 
         const double q = quietFraction (buffer, fs);
-        const bool isMix = q < 0.04 ? true : (q > 0.12 ? false : isMixHint);
+        const bool isMix = decideFullMix (q, isMixHint);
         result.profile = measureBuffer (buffer, fs, isMix, stop);
         int outcome = 2;
         if (stop && stop())

@@ -60,6 +60,10 @@ public:
     static int decode (const juce::File& file, const StopCheck& stop, juce::int64 byteCap,
                        juce::AudioBuffer<float>& buffer, double& sampleRate);
 
+    // Whether a reference is measured as a full mix: yes below 4 % quiet
+    // blocks, no above 12 %, the caller's hint between.
+    static bool decideFullMix (double quietShare, bool isMixHint);
+
     using juce::Thread::isThreadRunning;
 
 private:

@@ -121,7 +121,7 @@ void measureNotes (const std::vector<float>& est, double h, Profile& p)
     }
     const double d = notes > 0 ? deviationSum / notes : 30.0;
     p.noteSeconds = (float)noteSeconds;
-    p.tuneStyle = noteSeconds < 2.0 ? 0 : (d < 12.0 ? 2 : (d < 14.0 ? 1 : 0));
+    p.tuneStyle = tuneStyleFor (noteSeconds, d);
 }
 
 // Step 16: the loudness spread of the voiced blocks around their local median.
@@ -320,6 +320,13 @@ Profile measureVoice (const juce::AudioBuffer<float>& buffer, double fs, int sou
         p.confidence = 0.0f;
     }
     return p;
+}
+
+int tuneStyleFor (double noteSeconds, double deviationCents)
+{
+    if (noteSeconds < 2.0)
+        return 0;
+    return deviationCents < 12.0 ? 2 : (deviationCents < 14.0 ? 1 : 0);
 }
 
 Profile measureBuffer (juce::AudioBuffer<float>& buffer, double fs, bool isMix, const StopCheck& stop)

@@ -16,6 +16,10 @@ using StopCheck = std::function<bool()>;
 // the plain default profile. Worker threads: allocates freely.
 Profile measureVoice (const juce::AudioBuffer<float>& buffer, double fs, int source, const StopCheck& stop);
 
+// The tune style of a take: 0 (natural) under 2 s of notes, else 2
+// (hard-tuned) below 12 cents of mean deviation, 1 (tightly tuned) below 14, 0 from 14.
+int tuneStyleFor (double noteSeconds, double deviationCents);
+
 // A reference recording: a full mix first goes through the vocal focus
 // (which changes the buffer) and is measured as source 1, else source 0.
 Profile measureBuffer (juce::AudioBuffer<float>& buffer, double fs, bool isMix, const StopCheck& stop);
