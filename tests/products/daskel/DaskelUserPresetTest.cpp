@@ -95,7 +95,7 @@ TEST (DaskelUserPresets, LoadTakesTheTargetOrClearsIt)
     EXPECT_TRUE (withoutTarget.extras.empty());
 
     DaskelAudioProcessor p;
-    setValue (p, "mode", 1.0f);
+    setValue (p, "mode", 0.0f); // away from its default (Mix)
     UserPresetMenu menu (p.makeUserPresetAdapter(), nullptr);
     ASSERT_TRUE (menu.applyPreset (withTarget).isOk());
     EXPECT_EQ (p.targetProfile.presetTarget, "Glass Lead");
@@ -105,7 +105,7 @@ TEST (DaskelUserPresets, LoadTakesTheTargetOrClearsIt)
     EXPECT_EQ (p.parameters.state["fitTune"].toString(), "Tune as authored.");
     EXPECT_EQ (p.getPresetName(), "Mine");
     EXPECT_TRUE (p.isUserPresetShown());
-    EXPECT_EQ (getValue (p, "mode"), 1.0f);
+    EXPECT_EQ (getValue (p, "mode"), 0.0f);
     EXPECT_EQ (p.loadDepth.load(), 0);
     EXPECT_EQ (p.dspRevision.load(), 2);
 

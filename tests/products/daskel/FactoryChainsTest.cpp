@@ -80,7 +80,7 @@ TEST (DaskelFactoryChains, FirstTakeSetsItsFiveAndKeepsModeAndBypasses)
 {
     DaskelAudioProcessor p;
     p.loadFactoryChain (chainIndexOf ("Open Sky")); // something else first
-    setValue (p, "mode", 1.0f);
+    setValue (p, "mode", 0.0f);                     // away from its default (Mix)
     setValue (p, "bypass", 1.0f);
     setValue (p, "gmBypass", 1.0f);
     p.loadFactoryChain (7);
@@ -93,7 +93,9 @@ TEST (DaskelFactoryChains, FirstTakeSetsItsFiveAndKeepsModeAndBypasses)
         auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
         ASSERT_NE (ranged, nullptr);
         const auto id = ranged->paramID;
-        if (id == "mode" || id == "bypass" || id == "gmBypass")
+        if (id == "mode")
+            EXPECT_EQ (ranged->getValue(), 0.0f);
+        else if (id == "bypass" || id == "gmBypass")
             EXPECT_EQ (ranged->getValue(), 1.0f) << id;
         else if (set.count (id) > 0)
             EXPECT_NEAR (getValue (p, id), set.at (id), 1.0e-4f) << id;

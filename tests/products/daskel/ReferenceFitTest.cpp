@@ -266,6 +266,8 @@ TEST (DaskelReferenceFit, ExplanationTexts)
     older.tuneStyle = 1;
     auto mix = dry;
     mix.source = 1;
+    auto natural = dry;
+    natural.tuneStyle = 0;
     auto sparse = dry;
     sparse.noteSeconds = 1.0f;
     sparse.spaceConfidence = 0.1f;
@@ -314,6 +316,13 @@ TEST (DaskelReferenceFit, ExplanationTexts)
           "No take measured: de-ess left as set.",
           "Not enough exposed tails to estimate the reference space: space left alone.",
           "Too few sung notes in the reference to read its tuning: tune left as set." },
+        { "natural reference, no take", computeFit (natural, Profile{}, 0, highLow(), response, nullptr, nullptr),
+          "No take measured: tone left as set. Press LEARN while your take plays to match the reference's tone.",
+          "No take measured: compression left as set (reference spread 2.3 LU).",
+          "No take measured: de-ess left as set.",
+          "Reference reads about 4.0 s of space at a 37 percent wet feel, but that reading is not reliable on real "
+          "vocals yet: space left as set. Set the reverb by ear.",
+          "Reference keeps natural pitch movement: gentle correction only." },
         { "chain target, no take", computeFit (dry, Profile{}, 1, highLow(), response, nullptr, nullptr),
           "Chain as authored. No take measured: press LEARN while your take plays to adapt it to the voice.",
           "Compression as authored.", "De-ess as authored.", "Space as authored.", "Tune as authored." },
