@@ -57,6 +57,9 @@ bool measureSpectrum (const std::vector<float>& m, double fs, double loudness, c
     juce::dsp::FFT fft (kFftOrder);
     juce::HeapBlock<float> work;
     work.allocate ((size_t)(2 * kFftSize), true);
+    std::vector<float> hann ((size_t)kFftSize);
+    for (int k = 0; k < kFftSize; ++k)
+        hann[(size_t)k] = (float)(0.5 - 0.5 * std::cos (2.0 * juce::MathConstants<double>::pi * k / (kFftSize - 1)));
     const int n = (int)m.size();
     for (int start = 0; start + kFftSize <= n; start += kFftHop)
     {
@@ -71,8 +74,7 @@ bool measureSpectrum (const std::vector<float>& m, double fs, double loudness, c
         ++s.frames;
         std::fill (work.get(), work.get() + 2 * kFftSize, 0.0f);
         for (int k = 0; k < kFftSize; ++k)
-            work[k] = m[(size_t)(start + k)] *
-                      (float)(0.5 - 0.5 * std::cos (2.0 * juce::MathConstants<double>::pi * k / (kFftSize - 1)));
+            work[k] = m[(size_t)(start + k)] * hann[(size_t)k];
         fft.performFrequencyOnlyForwardTransform (work.get());
         for (int k = 1; k < kFftSize / 2; ++k)
         {
