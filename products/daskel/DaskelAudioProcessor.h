@@ -153,7 +153,7 @@ public:
     daskel::match::FitResult runFit (const daskel::analysis::Profile& target, const daskel::analysis::Profile& take,
                                      int origin, const daskel::match::FitBase& current);
     bool userMovedFitParameter (int index, float current, float expected) const;
-    void applyFitValues (const std::array<float, daskel::match::numFitted>& values);
+    void applyFitValues (const std::array<float, daskel::match::numFitted>& fitted);
     void publishFitReport (const daskel::match::FitReport& report, bool targetHeld);
     void republishFitReport();
 

@@ -48,13 +48,13 @@ bool DaskelAudioProcessor::userMovedFitParameter (int index, float current, floa
     return std::abs (normalised (current) - normalised (expected)) > 1.0e-4f;
 }
 
-void DaskelAudioProcessor::applyFitValues (const std::array<float, match::numFitted>& values)
+void DaskelAudioProcessor::applyFitValues (const std::array<float, match::numFitted>& fitted)
 {
     for (int i = 0; i < match::numFitted; ++i)
         if (auto* parameter = parameters.getParameter (match::kFitIds[i]))
         {
             const auto& range = parameter->getNormalisableRange();
-            const float normalised = range.convertTo0to1 (range.snapToLegalValue (values[(size_t)i]));
+            const float normalised = range.convertTo0to1 (range.snapToLegalValue (fitted[(size_t)i]));
             if (!juce::approximatelyEqual (normalised, parameter->getValue()))
                 parameter->setValueNotifyingHost (normalised);
         }

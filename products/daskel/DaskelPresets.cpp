@@ -35,7 +35,7 @@ void DaskelAudioProcessor::loadFactoryChain (int index)
     const auto& chains = daskel::presets::factoryChains();
     if (index < 0 || index >= (int)chains.size())
         return;
-    const auto& chain = chains[(size_t)index];
+    const auto& factory = chains[(size_t)index];
 
     loadDepth.fetch_add (1);
     bumpAnalysisEpoch();
@@ -48,7 +48,7 @@ void DaskelAudioProcessor::loadFactoryChain (int index)
         if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p))
             if (!daskel::presets::isKeptOnChainLoad (ranged->paramID.toRawUTF8()))
                 targets.emplace_back (ranged, ranged->getDefaultValue());
-    for (const auto& value : chain.values)
+    for (const auto& value : factory.values)
     {
         auto* parameter = parameters.getParameter (value.id);
         if (parameter == nullptr)
@@ -65,12 +65,12 @@ void DaskelAudioProcessor::loadFactoryChain (int index)
     for (const auto& [parameter, normalised] : targets)
         setParameterNormalised (*parameter, normalised);
 
-    parameters.state.setProperty (presetNameKey, juce::String::fromUTF8 (chain.name), nullptr);
+    parameters.state.setProperty (presetNameKey, juce::String::fromUTF8 (factory.name), nullptr);
     parameters.state.removeProperty (presetSourceKey, nullptr);
     refitPending.store (false);
 
-    targetProfile = juce::String (chain.style) == "Learn" ? daskel::analysis::Profile{}
-                                                          : daskel::presets::factoryTargetProfile (index);
+    targetProfile = juce::String (factory.style) == "Learn" ? daskel::analysis::Profile{}
+                                                            : daskel::presets::factoryTargetProfile (index);
     storeFitBase (1);
     if (targetProfile.isPresent())
         refit();

@@ -141,6 +141,13 @@ TEST (DaskelAnalysisThreads, NewerRequestsWinAndDeadEnginesStaySilent)
     engine.reset();
     pumpFor (0.3);
     EXPECT_EQ (calls, 0);
+
+    // The same through a processor: its queued result finds it gone and calls nothing.
+    auto processor = std::make_unique<DaskelAudioProcessor>();
+    processor->analyseReferenceFile (shortFile.getFullPathName(), false);
+    juce::Thread::sleep (1500);
+    processor.reset();
+    pumpFor (0.3);
 }
 
 // Stale results are dropped; a chain load while a reference is measured
