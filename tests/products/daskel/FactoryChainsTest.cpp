@@ -38,8 +38,8 @@ TEST (DaskelFactoryChains, TableOrderNamesAndStyles)
     ASSERT_EQ (chains.size(), 66u);
     EXPECT_STREQ (chains[0].name, "Glass Lead");
     EXPECT_STREQ (chains[65].name, "Master Take");
-    EXPECT_STREQ (chains[23].name, "Melody Glide");
-    EXPECT_STREQ (chains[26].name, "Heartache Tune");
+    EXPECT_STREQ (chains[23].name, "Auto Glide");
+    EXPECT_STREQ (chains[26].name, "Pain Tune");
     EXPECT_STREQ (chains[45].name, "Learn 01 The Trim");
     EXPECT_STREQ (chains[55].description, "Delay and plate with heavy duck; hear tails bloom BETWEEN words.");
 
