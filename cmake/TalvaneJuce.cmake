@@ -25,6 +25,7 @@ target_compile_definitions(talvane_juce
     PUBLIC
         JUCE_WEB_BROWSER=0
         JUCE_USE_CURL=1
+        JUCE_USE_MP3AUDIOFORMAT=1
         JUCE_LOAD_CURL_SYMBOLS_LAZILY=0
         JUCE_DISPLAY_SPLASH_SCREEN=0
         JUCE_REPORT_APP_USAGE=0

@@ -28,6 +28,9 @@ DaskelAudioProcessor::DaskelAudioProcessor()
     for (const auto* id : kListenedParameters)
         parameters.addParameterListener (id, this);
     matchAmountSeen.store (values.load (Param::matchAmount));
+    analysisEngine.onResult = [this] (const daskel::analysis::AnalysisEngine::Result& r) { handleAnalysisResult (r); };
+    voiceCapture.onCaptured = [this] (const daskel::analysis::Profile& take, const daskel::analysis::Profile& heard)
+    { handleCaptureResult (take, heard); };
     startTimer (kTimerMs);
 }
 

@@ -3,12 +3,15 @@
 #include "products/daskel/AudioFence.h"
 #include "products/daskel/DaskelParameters.h"
 #include "products/daskel/TraceFeed.h"
+#include "products/daskel/analysis/AnalysisEngine.h"
 #include "products/daskel/analysis/FitReport.h"
 #include "products/daskel/analysis/Profile.h"
 #include "products/daskel/analysis/VoiceCapture.h"
 #include "products/daskel/chain/LoudnessMeter.h"
 #include "products/daskel/chain/VocalChain.h"
+#include "products/daskel/match/FitTypes.h"
 #include "shared/processor/ProductProcessor.h"
+#include "shared/services/presets/Adapter.h"
 
 #include <array>
 #include <atomic>
@@ -91,14 +94,103 @@ public:
     // parameter changes schedule no refit and no latency report.
     std::atomic<int> loadDepth{ 0 };
 
+    //==========================================================================
+    // Presets. Message thread.
+
+    // Loads factory chain `index` (0 .. 65; anything else does nothing):
+    // every parameter but the mode and both bypasses to its default, then the
+    // chain's values, its name shown, its target held and fitted.
+    void loadFactoryChain (int index);
+
+    // The user preset menu's adapter: code "Dsq1", the mode and gain-matched
+    // bypass never stored, the target profile and fit texts as extras, loads
+    // fenced against the audio thread.
+    talvane::presets::Adapter makeUserPresetAdapter();
+
+    // The tree's "presetName", "Default" when absent; whether "presetSource" is "user".
+    juce::String getPresetName() const;
+    bool isUserPresetShown() const;
+
+    //==========================================================================
+    // Reference analysis and LEARN. Message thread; results arrive there too.
+
+    struct ReferenceStatus
+    {
+        int32_t requested = 0; // number of the last reference handed to the engine
+        int32_t handled = 0;   // number of the last one whose outcome was taken
+        int32_t status = 0;    // 0 none yet, 1 measured, 2 unreadable, 3 too short, 4 no voice, 5 superseded
+    };
+
+    // Measures a reference file on the analysis thread; `isFullMix` is the
+    // dock's hint, used when the file itself does not tell.
+    void analyseReferenceFile (const juce::String& path, bool isFullMix);
+    ReferenceStatus getReferenceStatus() const;
+    // "COULD NOT READ", "TOO SHORT", "NO VOICE FOUND", or empty.
+    juce::String getReferenceErrorText() const;
+
+    // Starts a LEARN capture at the current rate; false outside 8 .. 384 kHz.
+    bool startVoiceCapture();
+
+    // The settings were replaced: outstanding analyses will be dropped.
+    void bumpAnalysisEpoch();
+
+    void handleAnalysisResult (const daskel::analysis::AnalysisEngine::Result& result);
+    void handleCaptureResult (const daskel::analysis::Profile& take, const daskel::analysis::Profile& heard);
+
+    //==========================================================================
+    // The reference match. Message thread.
+
+    // New target and take (with the heard pair of a LEARN capture): the base
+    // is kept or replaced, then refit.
+    void onProfilesMeasured (const daskel::analysis::Profile& target, const daskel::analysis::Profile& take, int origin,
+                             const daskel::analysis::Profile* heard = nullptr,
+                             const daskel::match::ChainSnapshot* heardChain = nullptr);
+
+    // Fits at the current MATCH amount and sets the fitted parameters,
+    // sparing a hand edit made since the last refit.
+    void refit();
+    void storeFitBase (int origin);
+    daskel::match::FitResult runFit (const daskel::analysis::Profile& target, const daskel::analysis::Profile& take,
+                                     int origin, const daskel::match::FitBase& current);
+    bool userMovedFitParameter (int index, float current, float expected) const;
+    void applyFitValues (const std::array<float, daskel::match::numFitted>& fitted);
+    void publishFitReport (const daskel::match::FitReport& report, bool targetHeld);
+    void republishFitReport();
+
+    // The 19 fitted values and the fixed settings as the parameters hold them.
+    daskel::match::FitBase captureFitBase() const;
+    daskel::match::ChainSnapshot snapshotChain() const;
+    daskel::match::ChainSnapshot chainWithFittedValues (const daskel::match::FitBase& fit) const;
+    // What the filters of stages 1, 3 and 5 do to each band, rendered offline.
+    daskel::match::BandCurve renderChainResponse (const daskel::match::ChainSnapshot& snapshot) const;
+    const daskel::match::ChainResponse& updateChainResponse (const daskel::match::FitBase& fit);
+    // The silence rendered before the impulse: max (4096, ceil (0.05 × fs)) samples.
+    static int chainRenderPreRoll (double fs);
+
+    void restoreFitState (const juce::ValueTree& root);
+    juce::ValueTree makeFitBaseTree() const;
+
     // Analysis bookkeeping: advancing the epoch drops every outstanding analysis.
     std::atomic<int> analysisEpoch{ 0 };
+    std::atomic<int> referenceRequest{ 0 };
+    int handledRequest = 0, referenceStatus = 0;
     std::atomic<bool> refitPending{ false };
     std::atomic<float> matchAmountSeen{ 100.0f };
 
     daskel::analysis::Profile targetProfile, takeProfile, heardProfile;
+    daskel::match::ChainSnapshot heardChain, captureChain;
     daskel::match::FitReport fitReport;
+    daskel::match::FitBase fitBase, lastApplied;
+    bool fitBaseValid = false, lastAppliedValid = false;
+    float fitAnchor = 0.0f, appliedMatchAmount = 100.0f;
+    int fitOrigin = 0;
+    daskel::match::ChainResponse chainResponse;
+    std::vector<float> chainResponseKey;
+    // Counts offline renders of the chain response (tests and benchmarks).
+    int chainRenders = 0;
+
     daskel::analysis::VoiceCapture voiceCapture;
+    daskel::analysis::AnalysisEngine analysisEngine;
 
     // The blend of the last sample's output toward the dry path (1: all processed).
     float getWetAmount() const noexcept { return wetAmountPublished.load (std::memory_order_relaxed); }
@@ -109,14 +201,11 @@ private:
     std::optional<RestoredState> readState (const juce::ValueTree& root) override;
     void stateApplying() override;
     void stateApplied() override;
+    void writeUserProfile (juce::ValueTree& root) const;
 
     void parameterChanged (const juce::String& parameterID, float newValue) override;
     void handleAsyncUpdate() override;
     void timerCallback() override;
-
-    // The fit toward the target profile, run on the message thread after a
-    // matchAmount change.
-    void refit() {}
 
     // Audio thread.
     void runChain (juce::AudioBuffer<float>& buffer);
@@ -140,6 +229,7 @@ private:
     struct PendingRestore
     {
         daskel::analysis::Profile target;
+        juce::ValueTree root;
     };
     PendingRestore pendingRestore;
 

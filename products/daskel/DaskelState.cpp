@@ -5,8 +5,9 @@
 // The session blob: JUCE's binary XML of a root "DSKL" with "stateVersion"
 // (2, or 1 for revision-1 settings) and, from revision 2 on, "dspRevision";
 // then the parameter tree (its properties carry the shown preset name, its
-// source, the fit texts and the editor's view) and the target profile when
-// one is held. A root without "dspRevision" is a session from before the
+// source, the fit texts and the editor's view), the target profile and the
+// fit base when a target is held, and the take (with the heard profile and
+// its chain) when one is held. A root without "dspRevision" is a session from before the
 // sound revision and restores as revision 1.
 
 namespace
@@ -36,7 +37,12 @@ juce::ValueTree DaskelAudioProcessor::writeState (const SavedState& saved) const
         root.setProperty (dspRevisionKey, revision, nullptr);
     root.appendChild (saved.live, nullptr);
     if (targetProfile.isPresent())
+    {
         root.appendChild (targetProfile.toXml(), nullptr);
+        if (fitBaseValid)
+            root.appendChild (makeFitBaseTree(), nullptr);
+    }
+    writeUserProfile (root);
     return root;
 }
 
@@ -46,7 +52,7 @@ std::optional<talvane::ProductProcessor::RestoredState> DaskelAudioProcessor::re
         return std::nullopt;
 
     // Analyses started for the settings being replaced are dropped.
-    analysisEpoch.fetch_add (1);
+    bumpAnalysisEpoch();
     dspRevision.store (daskel::readDspRevision (root));
 
     RestoredState restored;
@@ -57,6 +63,7 @@ std::optional<talvane::ProductProcessor::RestoredState> DaskelAudioProcessor::re
 
     pendingRestore.target = {};
     daskel::analysis::readProfileTree (root.getChildWithName (profileType), pendingRestore.target);
+    pendingRestore.root = root;
     return restored;
 }
 
@@ -71,7 +78,9 @@ void DaskelAudioProcessor::stateApplied()
     fitReport.clear();
     if (targetProfile.isPresent())
         for (int i = 0; i < daskel::match::FitReport::numTexts; ++i)
-            fitReport.texts[(size_t)i] = parameters.state.getProperty (daskel::match::kFitTextKeys[i]).toString();
+            fitReport.texts[(size_t)i].set (parameters.state.getProperty (daskel::match::kFitTextKeys[i]).toString());
+    restoreFitState (pendingRestore.root);
+    pendingRestore.root = {};
 
     refitPending.store (false);
     matchAmountSeen.store (values.load (Param::matchAmount));

@@ -1,47 +1,48 @@
 #include "products/daskel/ui/ProcessorServices.h"
 
-#include "products/daskel/ProductIdentity.h"
+#include "products/daskel/presets/FactoryChains.h"
 
 namespace daskel::ui
 {
 juce::String presetNameOf (const DaskelAudioProcessor& processor)
 {
-    const auto& state = processor.parameters.state;
-    return state.hasProperty ("presetName") ? state.getProperty ("presetName").toString() : juce::String ("Default");
+    return processor.getPresetName();
 }
 
 bool userPresetShownBy (const DaskelAudioProcessor& processor)
 {
-    return processor.parameters.state.getProperty ("presetSource").toString() == "user";
+    return processor.isUserPresetShown();
 }
 
 talvane::presets::Adapter userPresetAdapterOf (DaskelAudioProcessor& processor)
 {
-    // The chain's own hooks (target profile and fit texts as extras, the
-    // fenced load) come with the processor's adapter; until then the
-    // identity and the two switches presets never store, without a shown-name cell.
-    talvane::presets::Adapter adapter;
-    adapter.processor = &processor;
-    adapter.productCode = daskel::productIdentity.pluginCode;
-    adapter.productName = daskel::productIdentity.name;
-    adapter.excludedIds = { "gmBypass", "mode" };
-    return adapter;
+    return processor.makeUserPresetAdapter();
 }
 
-int captureStateOf (const DaskelAudioProcessor&)
+int captureStateOf (const DaskelAudioProcessor& processor)
 {
-    return 0;
+    return processor.voiceCapture.state.load();
 }
 
-bool startVoiceCaptureOn (DaskelAudioProcessor&)
+bool startVoiceCaptureOn (DaskelAudioProcessor& processor)
 {
-    return false;
+    return processor.startVoiceCapture();
 }
 
-void cancelVoiceCaptureOn (DaskelAudioProcessor&) {}
-
-FactoryChainAccess factoryChainsOf (DaskelAudioProcessor&)
+void cancelVoiceCaptureOn (DaskelAudioProcessor& processor)
 {
-    return { [] { return std::vector<juce::String>(); }, [] (int) {} };
+    processor.voiceCapture.cancel();
+}
+
+FactoryChainAccess factoryChainsOf (DaskelAudioProcessor& processor)
+{
+    return { []
+             {
+                 std::vector<juce::String> names;
+                 for (const auto& chain : daskel::presets::factoryChains())
+                     names.push_back (juce::String::fromUTF8 (chain.name));
+                 return names;
+             },
+             [&processor] (int index) { processor.loadFactoryChain (index); } };
 }
 } // namespace daskel::ui

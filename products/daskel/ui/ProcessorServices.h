@@ -8,9 +8,7 @@
 
 // What the editor asks of the processor beyond its parameter tree: the
 // shown preset name, the factory chains, the user preset adapter and the
-// LEARN capture. Each call is one line against the processor; those whose
-// processor side is not built yet answer as the processor does with no
-// chains and no capture (no names, nothing loaded, capture idle).
+// LEARN capture. Each call is one line against the processor.
 namespace daskel::ui
 {
 // The tree property "presetName", "Default" when absent.
