@@ -8,6 +8,8 @@
 #include "products/daskel/ui/LatchPair.h"
 #include "products/daskel/ui/PanelButtons.h"
 #include "products/daskel/ui/ProcessorServices.h"
+#include "products/daskel/ui/StageRail.h"
+#include "products/daskel/ui/StationScope.h"
 #include "products/daskel/ui/ValueWell.h"
 #include "shared/services/presetmenu/UserPresetMenu.h"
 #include "shared/ui/editor/FramePacer.h"
@@ -118,6 +120,10 @@ public:
     float spillLevel = 0.0f;
     juce::Rectangle<int> screenFrameBounds, deckBounds, spillBounds, headerBounds;
 
+    // The screen's stage rail and, in DESIGN, the station scope.
+    daskel::hw::StageRail stageRail;
+    daskel::hw::StationScope stationScope;
+
     daskel::ui::TraceRing traceRing;
     daskel::ui::MeterFollower meters;
     int stillFrames = 0;
@@ -134,7 +140,7 @@ private:
     void markFaceplateDirty();
     bool isShowingNow() const;
 
-    int selectedStage = 0;
+    int selectedStage = 1;
     float textFloor = 9.5f;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DaskelAudioProcessorEditor)

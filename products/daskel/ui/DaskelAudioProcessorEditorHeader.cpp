@@ -83,6 +83,10 @@ void DaskelAudioProcessorEditor::setDesignView (bool design)
     if (safe == nullptr)
         return;
     designView = design;
+    stageRail.designMode = design;
+    stageRail.setWantsKeyboardFocus (design);
+    stageRail.repaint();
+    stationScope.setVisible (design);
     bindDeck();
     if (safe == nullptr)
         return;
