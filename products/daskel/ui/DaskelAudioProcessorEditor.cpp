@@ -34,6 +34,7 @@ DaskelAudioProcessorEditor::DaskelAudioProcessorEditor (DaskelAudioProcessor& p)
     }
 
     createHeader();
+    buildShortcuts();
     content.addAndMakeVisible (stageRail);
     content.addChildComponent (stationScope);
     {

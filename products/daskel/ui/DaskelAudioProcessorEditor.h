@@ -14,6 +14,7 @@
 #include "shared/services/presetmenu/UserPresetMenu.h"
 #include "shared/ui/editor/FramePacer.h"
 #include "shared/ui/editor/RendererPreference.h"
+#include "shared/ui/editor/ShortcutDispatch.h"
 #include "shared/ui/editor/TooltipHost.h"
 
 #include <array>
@@ -56,6 +57,12 @@ public:
     void visibilityChanged() override;
     void parentHierarchyChanged() override;
     void resized() override;
+    bool keyPressed (const juce::KeyPress& key) override;
+
+    // The shortcut sheet, and the OPTIONS menu (built afresh on each click).
+    void showShortcutSheet();
+    juce::PopupMenu buildOptionsMenu();
+    void showOptionsMenu();
 
     // One display frame.
     void frameUpdate (float elapsedMs);
@@ -124,6 +131,11 @@ public:
     daskel::hw::StageRail stageRail;
     daskel::hw::StationScope stationScope;
 
+    // The keys, their rows and the sheet that lists them.
+    vantor4::ui::ShortcutDispatch keys{ *this };
+    // What O does: the reference dock's file chooser.
+    std::function<void()> onBrowseReference;
+
     daskel::ui::TraceRing traceRing;
     daskel::ui::MeterFollower meters;
     int stillFrames = 0;
@@ -134,6 +146,7 @@ public:
 private:
     void timerCallback() override;
     void createHeader();
+    void buildShortcuts();
     void bindSlot (int slot);
     juce::String slotBaseTooltip (int slot) const;
     float rawValue (const juce::String& id) const;

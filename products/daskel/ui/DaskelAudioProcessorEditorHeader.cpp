@@ -70,6 +70,7 @@ void DaskelAudioProcessorEditor::createHeader()
     presetsButton.setTooltip (headerText (texts::presetsTip));
     optionsButton.setTooltip (headerText (texts::optionsTip));
     optionsButton.setTitle ("Options");
+    optionsButton.onClick = [this] { showOptionsMenu(); };
 
     for (juce::Component* c : std::initializer_list<juce::Component*>{
              modeSwitch.get(), viewSwitch.get(), &bypassButton, &matchButton, &presetsButton, &optionsButton })
