@@ -43,8 +43,8 @@ void DaskelAudioProcessorEditor::frameUpdate (float elapsedMs)
 
     if (stageRail.followActivity (daskel::hw::StageRail::activityTargets (processor.traceFeed)))
         moved = true;
-    if (stationScope.isVisible())
-        stationScope.sampleFeed();
+    if (stationScope.isVisible() && stationScope.sampleFeed())
+        moved = true;
 
     const auto latency = (float)processor.getLatencySamples();
     if (!juce::approximatelyEqual (latency, shownLatency))

@@ -79,7 +79,7 @@ void StationScope::setStation (int station)
     repaint();
 }
 
-void StationScope::sampleFeed()
+bool StationScope::sampleFeed()
 {
     using F = daskel::ui::TraceFeed;
     float a = 0.0f, b = 0.0f;
@@ -114,7 +114,7 @@ void StationScope::sampleFeed()
         a = F::load (feed.riderGainDb);
         break;
     }
-    push (finiteOr0 (a), finiteOr0 (b));
+    return push (finiteOr0 (a), finiteOr0 (b));
 }
 
 bool StationScope::push (float a, float b)

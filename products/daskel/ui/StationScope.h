@@ -24,8 +24,9 @@ public:
 
     StationScope (juce::AudioProcessorValueTreeState& tree, daskel::ui::TraceFeed& feed);
 
-    // One frame: one sample pair from the feed for the shown station.
-    void sampleFeed();
+    // One frame: one sample pair from the feed for the shown station; true
+    // when it repainted.
+    bool sampleFeed();
     // One sample pair, as sampleFeed takes it; true when it repainted.
     bool push (float a, float b);
 

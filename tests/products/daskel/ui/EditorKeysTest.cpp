@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <set>
+
 using namespace daskel::test;
 
 namespace
@@ -154,4 +157,48 @@ TEST_F (DaskelEditorFixture, TheRailDrivesTheDesignDeck)
     EXPECT_EQ (editor->shownStage(), 3);
     EXPECT_EQ (editor->stationScope.station(), 3);
     EXPECT_EQ (knob (0).getComponentID(), "c1Amount");
+}
+
+// DESIGN stepped through the eight stations with a live feed: each frame of
+// the window is drawn (not blank) and written as daskel-design-<n>.png.
+TEST_F (DaskelEditorFixture, DesignStepsThroughEveryStation)
+{
+    auto& feed = processor->traceFeed;
+    feed.voiced.store (1);
+    feed.compressionDb.store (-5.0f);
+    feed.comp1Db.store (-4.0f);
+    feed.comp2Db.store (-1.5f);
+    feed.saturationHeat.store (0.6f);
+    feed.doublerLevel.store (0.2f);
+    feed.spaceLevel.store (0.1f);
+    feed.riderGainDb.store (2.0f);
+    feed.deHarshBandDb[3].store (-4.0f);
+
+    juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("daskel-design");
+    if (const char* dir = std::getenv ("DASKEL_SNAPSHOT_DIR"))
+        folder = juce::File (dir);
+    folder.createDirectory();
+
+    for (int station = 0; station < 8; ++station)
+    {
+        ASSERT_TRUE (editor->keyPressed (juce::KeyPress ('1' + station, {}, (juce::juce_wchar) ('1' + station))));
+        for (int frame = 0; frame < 40; ++frame)
+        {
+            feed.correctionCents.store (30.0f * std::sin ((float)frame * 0.3f));
+            feed.gateGain.store (0.6f + 0.3f * std::sin ((float)frame * 0.2f));
+            editor->frameUpdate (16.7f);
+        }
+        EXPECT_EQ (editor->stationScope.station(), station);
+        const auto image = editor->createComponentSnapshot (editor->getLocalBounds());
+        std::set<juce::uint32> colours;
+        for (int y = 0; y < image.getHeight(); y += 7)
+            for (int x = 0; x < image.getWidth(); x += 7)
+                colours.insert (image.getPixelAt (x, y).getARGB());
+        EXPECT_GT (colours.size(), 200u) << station;
+        juce::PNGImageFormat png;
+        const auto file = folder.getChildFile ("daskel-design-" + juce::String (station) + ".png");
+        file.deleteFile();
+        juce::FileOutputStream out (file);
+        png.writeImageToStream (image, out);
+    }
 }
