@@ -19,7 +19,8 @@ juce::Colour softAccent()
 
 DaskelAudioProcessorEditor::DaskelAudioProcessorEditor (DaskelAudioProcessor& p)
     : juce::AudioProcessorEditor (p), processor (p), presetMenu (daskel::ui::userPresetAdapterOf (p), this),
-      tooltips (*this), content (*this), chains (daskel::ui::factoryChainsOf (p)), pacer (*this)
+      tooltips (*this), content (*this), chains (daskel::ui::factoryChainsOf (p)),
+      stageRail (p.parameters, p.traceFeed), stationScope (p.parameters, p.traceFeed), pacer (*this)
 {
     lnf.setAccent (daskel::hw::colours::accent, softAccent());
     setLookAndFeel (&lnf);
@@ -33,6 +34,17 @@ DaskelAudioProcessorEditor::DaskelAudioProcessorEditor (DaskelAudioProcessor& p)
     }
 
     createHeader();
+    buildShortcuts();
+    content.addAndMakeVisible (stageRail);
+    content.addChildComponent (stationScope);
+    {
+        juce::Component::SafePointer<DaskelAudioProcessorEditor> safeEditor (this);
+        stageRail.onSelect = [safeEditor] (int stage)
+        {
+            if (safeEditor != nullptr)
+                safeEditor->showStage (stage);
+        };
+    }
 
     setReducedEffects (vantor4::ui::reduceVisualEffectsEnabled (tooltips.settings));
     setDesignView ((bool)processor.parameters.state.getProperty ("designView", false));
@@ -83,6 +95,8 @@ void DaskelAudioProcessorEditor::resized()
 {
     const float s = geometry::canvasScale (getWidth(), getHeight());
     textFloor = geometry::legibleTextHeight (s);
+    stageRail.labelHeight = textFloor;
+    stageRail.repaint();
     content.setTransform (juce::AffineTransform::scale (s));
     content.setBounds (0, 0, geometry::designWidth, geometry::designHeight);
     layoutContent();
@@ -101,6 +115,8 @@ void DaskelAudioProcessorEditor::layoutContent()
         viewSwitch->setBounds (geometry::viewSwitch);
     presetsButton.setBounds (geometry::presetsButton);
     optionsButton.setBounds (geometry::optionsButton);
+    stageRail.setBounds (geometry::stageRail());
+    stationScope.setBounds (geometry::stationScope());
     bypassButton.setBounds (geometry::bypassButton());
     matchButton.setBounds (geometry::matchButton());
 
@@ -149,6 +165,10 @@ void DaskelAudioProcessorEditor::setReducedEffects (bool reduced)
 void DaskelAudioProcessorEditor::showStage (int stage)
 {
     selectedStage = juce::jlimit (0, 7, stage);
+    stageRail.selectedStage = selectedStage;
+    stageRail.repaint();
+    if (stationScope.station() != selectedStage)
+        stationScope.setStation (selectedStage);
     bindDeck();
 }
 

@@ -8,10 +8,13 @@
 #include "products/daskel/ui/LatchPair.h"
 #include "products/daskel/ui/PanelButtons.h"
 #include "products/daskel/ui/ProcessorServices.h"
+#include "products/daskel/ui/StageRail.h"
+#include "products/daskel/ui/StationScope.h"
 #include "products/daskel/ui/ValueWell.h"
 #include "shared/services/presetmenu/UserPresetMenu.h"
 #include "shared/ui/editor/FramePacer.h"
 #include "shared/ui/editor/RendererPreference.h"
+#include "shared/ui/editor/ShortcutDispatch.h"
 #include "shared/ui/editor/TooltipHost.h"
 
 #include <array>
@@ -54,6 +57,12 @@ public:
     void visibilityChanged() override;
     void parentHierarchyChanged() override;
     void resized() override;
+    bool keyPressed (const juce::KeyPress& key) override;
+
+    // The shortcut sheet, and the OPTIONS menu (built afresh on each click).
+    void showShortcutSheet();
+    juce::PopupMenu buildOptionsMenu();
+    void showOptionsMenu();
 
     // One display frame.
     void frameUpdate (float elapsedMs);
@@ -118,6 +127,15 @@ public:
     float spillLevel = 0.0f;
     juce::Rectangle<int> screenFrameBounds, deckBounds, spillBounds, headerBounds;
 
+    // The screen's stage rail and, in DESIGN, the station scope.
+    daskel::hw::StageRail stageRail;
+    daskel::hw::StationScope stationScope;
+
+    // The keys, their rows and the sheet that lists them.
+    vantor4::ui::ShortcutDispatch keys{ *this };
+    // What O does: the reference dock's file chooser.
+    std::function<void()> onBrowseReference;
+
     daskel::ui::TraceRing traceRing;
     daskel::ui::MeterFollower meters;
     int stillFrames = 0;
@@ -128,13 +146,14 @@ public:
 private:
     void timerCallback() override;
     void createHeader();
+    void buildShortcuts();
     void bindSlot (int slot);
     juce::String slotBaseTooltip (int slot) const;
     float rawValue (const juce::String& id) const;
     void markFaceplateDirty();
     bool isShowingNow() const;
 
-    int selectedStage = 0;
+    int selectedStage = 1;
     float textFloor = 9.5f;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DaskelAudioProcessorEditor)

@@ -41,6 +41,11 @@ void DaskelAudioProcessorEditor::frameUpdate (float elapsedMs)
         0.015f)
         moved = true;
 
+    if (stageRail.followActivity (daskel::hw::StageRail::activityTargets (processor.traceFeed)))
+        moved = true;
+    if (stationScope.isVisible() && stationScope.sampleFeed())
+        moved = true;
+
     const auto latency = (float)processor.getLatencySamples();
     if (!juce::approximatelyEqual (latency, shownLatency))
     {

@@ -70,6 +70,7 @@ void DaskelAudioProcessorEditor::createHeader()
     presetsButton.setTooltip (headerText (texts::presetsTip));
     optionsButton.setTooltip (headerText (texts::optionsTip));
     optionsButton.setTitle ("Options");
+    optionsButton.onClick = [this] { showOptionsMenu(); };
 
     for (juce::Component* c : std::initializer_list<juce::Component*>{
              modeSwitch.get(), viewSwitch.get(), &bypassButton, &matchButton, &presetsButton, &optionsButton })
@@ -83,6 +84,10 @@ void DaskelAudioProcessorEditor::setDesignView (bool design)
     if (safe == nullptr)
         return;
     designView = design;
+    stageRail.designMode = design;
+    stageRail.setWantsKeyboardFocus (design);
+    stageRail.repaint();
+    stationScope.setVisible (design);
     bindDeck();
     if (safe == nullptr)
         return;

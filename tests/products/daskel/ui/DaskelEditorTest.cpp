@@ -233,7 +233,7 @@ TEST_F (DaskelEditorFixture, TheViewIsKeptInTheState)
 
     open();
     EXPECT_TRUE (editor->designView);
-    EXPECT_EQ (knob (0).getComponentID(), "inGain");
+    EXPECT_EQ (knob (0).getComponentID(), "tuneAmount"); // a new screen shows TUNE
 }
 
 TEST_F (DaskelEditorFixture, BypassAndMatchLatchTheirParameters)
