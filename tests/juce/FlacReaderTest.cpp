@@ -14,9 +14,10 @@ TEST (JuceFlacReader, NegativeSamplesReadBackExactly)
 {
     const int values[] = { -32768, -32767, -215, -1, 0, 1, 215, 32767 };
     constexpr int frames = 64;
-    juce::AudioBuffer<float> audio (1, frames);
+    int written[frames] = {};
     for (int i = 0; i < frames; ++i)
-        audio.setSample (0, i, (float)values[i % 8] / 32768.0f);
+        written[i] = values[i % 8] * 65536; // left-justified to 32 bits, as JUCE's readers and writers take them
+    const int* writtenChannels[] = { written, nullptr };
 
     juce::FlacAudioFormat flac;
     juce::MemoryBlock bytes;
@@ -24,7 +25,7 @@ TEST (JuceFlacReader, NegativeSamplesReadBackExactly)
         auto* stream = new juce::MemoryOutputStream (bytes, false);
         std::unique_ptr<juce::AudioFormatWriter> writer (flac.createWriterFor (stream, 48000.0, 1, 16, {}, 0));
         ASSERT_NE (writer, nullptr);
-        ASSERT_TRUE (writer->writeFromAudioSampleBuffer (audio, 0, frames));
+        ASSERT_TRUE (writer->write (writtenChannels, frames));
     }
 
     std::unique_ptr<juce::AudioFormatReader> reader (
@@ -35,6 +36,6 @@ TEST (JuceFlacReader, NegativeSamplesReadBackExactly)
     int* channels[] = { decoded };
     ASSERT_TRUE (reader->read (channels, 1, 0, frames, false));
     for (int i = 0; i < frames; ++i)
-        EXPECT_EQ (decoded[i], values[i % 8] * 65536) << i; // left-justified to 32 bits
+        EXPECT_EQ (decoded[i], written[i]) << i;
 }
 } // namespace flac_reader_test
