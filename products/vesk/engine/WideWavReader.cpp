@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 namespace vesk
@@ -78,8 +79,10 @@ template <typename OnSampler> bool readWaveHeader (juce::InputStream& in, WaveHe
             onSampler (length);
         }
 
-        if (total >= 0 && start + length > total)
+        if (total >= 0 && length > total - start)
             break; // a chunk running past the end (often data, cut short): nothing follows it
+        if (length > std::numeric_limits<juce::int64>::max() - 1 - start)
+            break; // a size no stream can hold
         if (!in.setPosition (start + length + (length & 1)))
             break;
     }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <limits>
 #include <sys/stat.h>
 
 using namespace vesk::test;
@@ -192,6 +193,28 @@ TEST (VeskSampleImport, TheContainerDecidesTheFormatAndTheLimitsHold)
     auto block = flacBlock (4800, tone);
     block.setSize (16777216, true);
     EXPECT_NE (vesk::loadEmbeddedSample (block).sample, nullptr);
+}
+
+// A ds64 chunk giving a data size larger than any file: the frames that are
+// there load.
+TEST (VeskSampleImport, AWideDataSizePastAnyFileReadsWhatIsThere)
+{
+    talvane::test::TempFolder folder;
+    HandWave wave;
+    wave.container = "BW64";
+    wave.frames = 2000;
+    wave.sample = sineAt (440.0, 48000.0, 0.25f);
+    const auto file = wave.write (folder / "claims.wav");
+    juce::MemoryBlock bytes;
+    ASSERT_TRUE (file.loadFileAsData (bytes));
+    const auto claimed = juce::ByteOrder::swapIfBigEndian (std::numeric_limits<juce::int64>::max());
+    bytes.copyFrom (&claimed, 28, sizeof (claimed)); // the ds64 chunk's data size
+    ASSERT_TRUE (file.replaceWithData (bytes.getData(), bytes.getSize()));
+
+    const auto r = vesk::loadSampleFile (file);
+    ASSERT_NE (r.sample, nullptr) << r.message;
+    EXPECT_EQ (r.sample->numFrames(), 2000);
+    EXPECT_NEAR (r.sample->audio.getSample (0, 100), wave.sample (0, 100), 1.0e-4f);
 }
 
 TEST (VeskSampleImport, RootKeyFromTheFileOrFromTheAudio)
