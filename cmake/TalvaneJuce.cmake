@@ -108,3 +108,9 @@ endif()
 include("${CMAKE_CURRENT_LIST_DIR}/TalvaneJucePeerClock.cmake")
 include("${CMAKE_CURRENT_LIST_DIR}/TalvaneJucePluginThread.cmake")
 include("${CMAKE_CURRENT_LIST_DIR}/TalvaneJuceGifReader.cmake")
+
+# MP3 reading for the synthesizer's patch search targets: JUCE's own decoder,
+# switched on only where the basic formats are registered (one module file),
+# so nothing else recompiles. Ogg Vorbis is on by default.
+set_property(SOURCE "${JUCE_MODULES_DIR}/juce_audio_formats/juce_audio_formats.cpp"
+    APPEND PROPERTY COMPILE_DEFINITIONS JUCE_USE_MP3AUDIOFORMAT=1)
