@@ -43,7 +43,7 @@ using namespace anneal_search_test;
 TEST (VeskAnnealSearch, MatchForScore)
 {
     EXPECT_FLOAT_EQ (vesk::anneal::matchForScore (0.0f), 0.99f);
-    EXPECT_NEAR (vesk::anneal::matchForScore (0.25f), 0.50f, 0.01f);
+    EXPECT_NEAR (vesk::anneal::matchForScore (0.25f), std::exp (-0.7f), 1.0e-6f); // about 0.50
     EXPECT_EQ (vesk::anneal::matchForScore (1.0e9f), 0.0f);
 }
 
