@@ -13,7 +13,8 @@ AnnealLayout layoutAnnealPanel (int width, int height, bool searching, bool hasR
 
     const int left = x + 18;
     const int iw = std::max (cw - 36, 0);
-    const auto row = [&] (int top, int rowHeight) { return juce::Rectangle<int> (left, y + top, iw, std::max (rowHeight, 0)); };
+    const auto row = [&] (int top, int rowHeight)
+    { return juce::Rectangle<int> (left, y + top, iw, std::max (rowHeight, 0)); };
     const int th = std::min (ch - 36, 23);
     l.title = row (18, th);
     l.subtitle = row (18 + th, std::min (ch - 36 - th, 20));

@@ -92,7 +92,9 @@ void AnnealPanel::paintWaveformBox (juce::Graphics& g, juce::Rectangle<int> box)
     const bool hasTarget = targetBuffer.getNumSamples() > 0;
     g.setColour (juce::Colour (colours::box));
     g.fillRoundedRectangle (area, 4.0f);
-    g.setColour (juce::Colour (colours::accent).withMultipliedBrightness (0.58f).withAlpha ((juce::uint8)(hasTarget ? 166 : 89)));
+    g.setColour (juce::Colour (colours::accent)
+                     .withMultipliedBrightness (0.58f)
+                     .withAlpha ((juce::uint8) (hasTarget ? 166 : 89)));
     g.drawRoundedRectangle (area, 4.0f, 1.0f);
 
     const int bh = box.getHeight();

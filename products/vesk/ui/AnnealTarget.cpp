@@ -19,13 +19,13 @@ bool AnnealPanel::loadTarget (const juce::File& file)
             return showError ("Could not read that audio file.");
 
         const double rate = reader->sampleRate;
-        if (!std::isfinite (rate) || rate < 8000.0 || rate > 384000.0 || reader->lengthInSamples < 1
-            || reader->numChannels < 1 || reader->numChannels > 2)
+        if (!std::isfinite (rate) || rate < 8000.0 || rate > 384000.0 || reader->lengthInSamples < 1 ||
+            reader->numChannels < 1 || reader->numChannels > 2)
             return showError ("Use non-empty mono or stereo audio, 8-384 kHz.");
         if (reader->bitsPerSample < 1 || reader->bitsPerSample > 32)
             return showError ("That audio file's sample format is not supported.");
 
-        const auto n = (int)std::min ((juce::int64)(4.0 * rate), reader->lengthInSamples);
+        const auto n = (int)std::min ((juce::int64) (4.0 * rate), reader->lengthInSamples);
         juce::AudioBuffer<float> buffer ((int)reader->numChannels, n);
         if (!reader->read (&buffer, 0, n, 0, true, true))
             return showError ("The audio file could not be read completely.");
@@ -38,8 +38,8 @@ bool AnnealPanel::loadTarget (const juce::File& file)
         targetBuffer = std::move (buffer);
         targetSampleRate = rate;
         targetName = file.getFileName();
-        setStatus ("Target ready / " + juce::String ((double)n / rate, 2) + " s"
-                       + (reader->lengthInSamples > n ? " / first four seconds" : ""),
+        setStatus ("Target ready / " + juce::String ((double)n / rate, 2) + " s" +
+                       (reader->lengthInSamples > n ? " / first four seconds" : ""),
                    false);
         buildWaveform();
         updateButtons();

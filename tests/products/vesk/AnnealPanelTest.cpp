@@ -1,5 +1,5 @@
-#include "products/vesk/processor/VeskAudioProcessor.h"
 #include "products/vesk/ui/AnnealPanel.h"
+#include "products/vesk/processor/VeskAudioProcessor.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -21,14 +21,15 @@ juce::File writeAudio (const juce::File& file, double rate, int channels, int le
     for (int c = 0; c < channels; ++c)
         for (int i = 0; i < length; ++i)
             audio.setSample (c, i,
-                             fill >= 0.0f ? fill
-                                          : (float)(0.8 * std::exp (-i / (0.3 * rate))
-                                                    * std::sin (2.0 * juce::MathConstants<double>::pi * 220.0 * i / rate)));
+                             fill >= 0.0f
+                                 ? fill
+                                 : (float)(0.8 * std::exp (-i / (0.3 * rate)) *
+                                           std::sin (2.0 * juce::MathConstants<double>::pi * 220.0 * i / rate)));
     file.deleteFile();
     auto stream = file.createOutputStream();
     const int bits = fill >= 0.0f ? 32 : 16;
-    std::unique_ptr<juce::AudioFormatWriter> writer (
-        format->createWriterFor (stream.get(), rate, (unsigned)channels, bits, {}, format->getQualityOptions().isEmpty() ? 0 : 4));
+    std::unique_ptr<juce::AudioFormatWriter> writer (format->createWriterFor (
+        stream.get(), rate, (unsigned)channels, bits, {}, format->getQualityOptions().isEmpty() ? 0 : 4));
     if (writer != nullptr)
     {
         stream.release();
@@ -68,7 +69,10 @@ void waitForSearch (vesk::ui::AnnealPanel& panel)
     panel.timerCallback();
 }
 
-std::uint64_t panelStillClock (void*) { return 0; }
+std::uint64_t panelStillClock (void*)
+{
+    return 0;
+}
 
 // Renders look free to the private processor's governor.
 void calmPanelGovernor (VeskAudioProcessor& p)
