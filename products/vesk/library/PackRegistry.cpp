@@ -7,7 +7,7 @@ namespace vesk::library
 {
 namespace
 {
-void log (const juce::String& line)
+void logLine (const juce::String& line)
 {
     juce::Logger::writeToLog ("Vesk expansions: " + line);
 }
@@ -106,14 +106,14 @@ void PackRegistry::refresh (const juce::Array<juce::File>& folders)
             if (const auto message = readPackFile (file, *pack); message.isNotEmpty())
             {
                 records.push_back ({ file, message, false });
-                log ("skipped " + file.getFullPathName() + ": " + message);
+                logLine ("skipped " + file.getFullPathName() + ": " + message);
                 continue;
             }
             if (pack->skipped >= 1)
-                log (file.getFileName() + ": skipped " + juce::String (pack->skipped) +
-                     " unnamed, over-long, duplicate or over-cap presets");
+                logLine (file.getFileName() + ": skipped " + juce::String (pack->skipped) +
+                         " unnamed, over-long, duplicate or over-cap presets");
             for (const auto& note : pack->notes)
-                log (file.getFileName() + ": " + note);
+                logLine (file.getFileName() + ": " + note);
             candidates.push_back (std::move (pack));
         }
     }
