@@ -54,7 +54,7 @@ public:
     void resetToInit();
 
     // Chooses and remembers oscillator 1..3's table; other numbers do nothing.
-    void setOscillatorTable (int oscillator, const juce::String& table);
+    void setOscillatorTable (int oscillator, const juce::String& tableName);
 
     // Restores a user preset file (a saved state with naming attributes);
     // false, changing nothing, when it does not parse or is not ours.

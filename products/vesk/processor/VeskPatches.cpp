@@ -92,12 +92,12 @@ void VeskAudioProcessor::resetToInit()
     state.removeProperty (kPatchPack, nullptr);
 }
 
-void VeskAudioProcessor::setOscillatorTable (int oscillator, const juce::String& table)
+void VeskAudioProcessor::setOscillatorTable (int oscillator, const juce::String& tableName)
 {
     if (oscillator < 1 || oscillator > vesk::numOscillators)
         return;
-    parameters.state.setProperty ("osc" + juce::String (oscillator) + "Table", table, nullptr);
-    engine.setOscillatorTable (oscillator, table);
+    parameters.state.setProperty ("osc" + juce::String (oscillator) + "Table", tableName, nullptr);
+    engine.setOscillatorTable (oscillator, tableName);
 }
 
 bool VeskAudioProcessor::loadUserPresetFile (const juce::File& file)
