@@ -65,6 +65,12 @@ public:
     const EngineParameters& parameterRefs() const noexcept { return refs; }
     const Wavetable* oscillatorTable (int oscillator) const noexcept;
     int numBuiltInTables() const noexcept;
+    // Factory tables built so far (each name at most once per DC flag).
+    int numCachedTables() const noexcept;
+
+    // Every voice idle and the rendered-sample count at 0: a fresh start for
+    // an offline render on the thread that owns the engine.
+    void restartOfflineRender() noexcept;
 
     VoiceBank voiceBank;
     ChaosSource chaos;

@@ -1,4 +1,5 @@
 #include "products/vesk/engine/Engine.h"
+#include "products/vesk/engine/WavetableFactory.h"
 
 #include <cmath>
 
@@ -65,18 +66,40 @@ void Engine::prepare (double rate, int maximumBlock)
     prepared = true;
 }
 
-void Engine::setOscillatorTable (int oscillator, const juce::String&)
+void Engine::setOscillatorTable (int oscillator, const juce::String& name)
 {
     if (oscillator < 1 || oscillator > numOscillators)
         return;
 
-    // No factory recipes are known yet, so every name shares the fallback
-    // table, which a name outside the factory set builds as "Init Saw".
-    if (fallbackTable == nullptr)
+    auto& reference = oscTables[(size_t)oscillator - 1];
+    if (WavetableFactory::isFactoryTable (name))
     {
-        fallbackTable = std::make_unique<Wavetable>();
-        fallbackTable->makeInitSaw();
+        const bool removeDc = WavetableFactory::wantsDcRemoval (name) && !engine10Legacy.load();
+        for (const auto& cached : tableCache)
+            if (cached->name == name && (cached->removeDc != 0) == removeDc)
+            {
+                reference.store (cached.get());
+                return;
+            }
+        tableCache.push_back (std::make_unique<Wavetable> (WavetableFactory::makeTable (name, removeDc)));
+        reference.store (tableCache.back().get());
+        return;
     }
-    oscTables[(size_t)oscillator - 1].store (fallbackTable.get());
+
+    // Every other name shares one fallback table, which such a name builds as "Init Saw".
+    if (fallbackTable == nullptr)
+        fallbackTable = std::make_unique<Wavetable> (WavetableFactory::makeTable (name, false));
+    reference.store (fallbackTable.get());
+}
+
+int Engine::numCachedTables() const noexcept
+{
+    return (int)tableCache.size();
+}
+
+void Engine::restartOfflineRender() noexcept
+{
+    voiceBank.resetAll();
+    renderedSampleCount = 0;
 }
 } // namespace vesk

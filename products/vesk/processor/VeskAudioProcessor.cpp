@@ -1,6 +1,7 @@
 #include "products/vesk/processor/VeskAudioProcessor.h"
 
 #include "products/vesk/ProductIdentity.h"
+#include "products/vesk/library/FactoryBank.h"
 #include "products/vesk/ui/art/ArtLocator.h"
 
 #include <cmath>
@@ -38,6 +39,10 @@ VeskAudioProcessor::~VeskAudioProcessor() = default;
 
 void VeskAudioProcessor::applyDefaultSound()
 {
+    if (const auto* preset = vesk::FactoryBank::findFactoryPreset ("Slow Pour"))
+        loadPatch (*preset, {});
+    else
+        resetToInit();
     undoManager.clearUndoHistory();
     storeSlot (false);
     storeSlot (true);

@@ -41,9 +41,24 @@ public:
     // and the analysis ring. Audio thread.
     void finishBlock (juce::AudioBuffer<float>& buffer) noexcept;
 
-    // What a new instance starts with: the parameters' defaults, both slots
-    // holding them, an empty undo history.
+    // What a new instance starts with: the factory patch "Slow Pour" (Init
+    // when the banks lack it), both slots holding it, an empty undo history.
     void applyDefaultSound();
+
+    // Applies a preset element (a factory or pack `VESKPRESET`) on top of
+    // the reset patch state: values, routes with depths, tables, the shown
+    // name, pack and macro titles. `pack` is the pack's id, empty otherwise.
+    void loadPatch (const juce::XmlElement& preset, const juce::String& pack);
+
+    // The reset patch state named "Init", without pack or macro titles.
+    void resetToInit();
+
+    // Chooses and remembers oscillator 1..3's table; other numbers do nothing.
+    void setOscillatorTable (int oscillator, const juce::String& tableName);
+
+    // Restores a user preset file (a saved state with naming attributes);
+    // false, changing nothing, when it does not parse or is not ours.
+    bool loadUserPresetFile (const juce::File& file);
 
     // The gain of `outGain` (dB): 0 at -100 dB or below.
     static float outputGainFor (float decibels) noexcept;
@@ -105,6 +120,8 @@ private:
     static void resolveArtworkFolder();
 
     double hostTempo = 120.0;
+    // While a patch writes its routes, they are published once at its end.
+    bool holdRoutePublication = false;
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> outputGain;
     const std::atomic<float>* outGainValue = nullptr;
 

@@ -54,7 +54,8 @@ void VeskAudioProcessor::setRoute (int slot, const juce::String& source, const j
     route.setProperty (kCurve, (double)juce::jlimit (-1.0f, 1.0f, curve), nullptr);
     route.setProperty (kBipolar, bipolar, nullptr);
     route.setProperty (kMute, false, nullptr);
-    publishRoutes();
+    if (!holdRoutePublication)
+        publishRoutes();
 }
 
 void VeskAudioProcessor::publishRoutes()

@@ -36,6 +36,15 @@ std::unique_ptr<juce::AudioPluginInstance> load (PluginHost& host, double rate, 
     return plugin;
 }
 
+// A new instance plays the factory sound "Slow Pour"; these checks start from
+// every parameter at its default instead (its routes then have no depth).
+void startFromDefaults (juce::AudioPluginInstance& plugin)
+{
+    for (auto* parameter : plugin.getParameters())
+        if (parameter->getValue() != parameter->getDefaultValue())
+            parameter->setValueNotifyingHost (parameter->getDefaultValue());
+}
+
 bool clean (const juce::AudioBuffer<float>& buffer)
 {
     for (int c = 0; c < buffer.getNumChannels(); ++c)
@@ -86,6 +95,7 @@ TEST (VeskVst3Host, NoteA4OnAnAnalogSineSoundsAt440Hz)
     PluginHost host;
     auto plugin = load (host, 48000.0, 512);
     ASSERT_NE (plugin, nullptr);
+    startFromDefaults (*plugin);
     ASSERT_TRUE (talvane::test::setParameter (*plugin, "Osc 1 Engine", 0.5f)); // "Analog"
     ASSERT_TRUE (talvane::test::setParameter (*plugin, "Osc 1 Shape", 0.0f));
     ASSERT_TRUE (talvane::test::setParameter (*plugin, "Drift", 0.0f));
@@ -115,6 +125,7 @@ TEST (VeskVst3Host, ASessionKeepsItsEmbeddedSampleAndTuning)
     PluginHost host;
     auto first = load (host, 48000.0, 512);
     ASSERT_NE (first, nullptr);
+    startFromDefaults (*first);
     const auto blank = talvane::test::saveState (*first);
     auto xml = talvane::test::pluginStateXml (blank);
     ASSERT_NE (xml, nullptr);
