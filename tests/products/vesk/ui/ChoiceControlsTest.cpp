@@ -2,6 +2,7 @@
 #include "products/vesk/ui/obj/IndexDial.h"
 #include "products/vesk/ui/obj/SlideSelector.h"
 #include "products/vesk/ui/obj/WordControls.h"
+#include "products/vesk/ui/type/Faces.h"
 #include "tests/products/vesk/ui/ControlsFixture.h"
 
 // The index dial, heat meter, word rows and slide selector.
@@ -162,12 +163,16 @@ TEST_F (ControlsFixture, WordTabsAndEffectWords)
     tabs.onSelect = [&] (int i) { selected.push_back (i); };
     tabs.mouseDown (controls_test::press (tabs, { 60.0f, 8.0f }));
     EXPECT_EQ (tabs.getSelected(), 1);
+    tabs.mouseDown (controls_test::press (tabs, { 10.0f, 8.0f }));
+    EXPECT_EQ (tabs.getSelected(), 0);
+    // A wheel event worth several steps moves one word.
     tabs.mouseWheelMove (talvane::test::mouseEvent (tabs, { 60.0f, 8.0f }, {}, { 9000 }),
-                         choice_controls_test::notches (4));
-    EXPECT_EQ (tabs.getSelected(), 2);
+                         choice_controls_test::notches (3));
+    EXPECT_EQ (tabs.getSelected(), 1);
     EXPECT_TRUE (tabs.keyPressed (juce::KeyPress (juce::KeyPress::rightKey)));
+    EXPECT_TRUE (tabs.keyPressed (juce::KeyPress (juce::KeyPress::rightKey))); // at the end: consumed, no call
     EXPECT_FALSE (tabs.keyPressed (juce::KeyPress (juce::KeyPress::upKey)));
-    EXPECT_EQ (selected, (std::vector<int>{ 1, 2 }));
+    EXPECT_EQ (selected, (std::vector<int>{ 1, 0, 1, 2 }));
 
     WordTabs empty ({}, { 100, 100, 150, 16 }, {});
     EXPECT_TRUE (empty.keyPressed (juce::KeyPress (juce::KeyPress::rightKey)));
@@ -175,10 +180,13 @@ TEST_F (ControlsFixture, WordTabsAndEffectWords)
 
     EffectWords effects ({ "EQ", "Comp", "Sat" }, { 100, 200, 300, 16 }, "Effects");
     place (effects);
-    const auto first = effects.cell (0), second = effects.cell (1);
-    EXPECT_NEAR (first.getRight(), second.getX(), 1.0e-3f); // cells meet halfway across the gap
-    EXPECT_EQ (effects.indexAt (first.getRight() - 0.5f), 0);
-    EXPECT_EQ (effects.indexAt (second.getX() + 0.5f), 1);
+    // Words keep their widths; a press in a gap goes to the nearer word's cell.
+    const auto font = type::regularFont (13.0f);
+    const float w0 = font.getStringWidthFloat ("EQ");
+    const float gap = (300.0f - w0 - font.getStringWidthFloat ("Comp") - font.getStringWidthFloat ("Sat")) / 2.0f;
+    EXPECT_EQ (effects.indexAt (w0 + 0.4f * gap), 0);
+    EXPECT_EQ (effects.indexAt (w0 + 0.6f * gap), 1);
+    EXPECT_EQ (effects.indexAt (-20.0f), 0);
     EXPECT_EQ (effects.indexAt (1000.0f), 2);
 
     EffectWords single ({ "Reverb" }, { 100, 200, 300, 16 }, {});
@@ -199,8 +207,12 @@ TEST_F (ControlsFixture, SlideSelectorSlidesOneGesturePerStep)
     EXPECT_TRUE (selector.isSliding());
     selector.mouseDrag (controls_test::dragTo (selector, onPoly, onPoly.translated (0.0f, 40.0f)));
     EXPECT_EQ (get ("voiceMode"), 0.0f); // vertical movement alone moves nothing
+    selector.mouseDrag (controls_test::dragTo (selector, onPoly, onPoly.translated (23.0f, 0.0f)));
+    EXPECT_EQ (get ("voiceMode"), 0.0f);
     selector.mouseDrag (controls_test::dragTo (selector, onPoly, onPoly.translated (24.0f, 0.0f)));
+    EXPECT_EQ (get ("voiceMode"), 1.0f);
     selector.mouseDrag (controls_test::dragTo (selector, onPoly, onPoly.translated (48.0f, 0.0f)));
+    EXPECT_EQ (get ("voiceMode"), 2.0f);
     selector.mouseDrag (controls_test::dragTo (selector, onPoly, onPoly.translated (400.0f, 0.0f)));
     selector.mouseUp (controls_test::release (selector, onPoly, onPoly.translated (400.0f, 0.0f)));
     EXPECT_EQ (get ("voiceMode"), 2.0f);

@@ -244,6 +244,30 @@ TEST (VeskControlsGallery, Screenshots)
     EXPECT_EQ (gallery.lens.getLabel(), "C");
 }
 
+TEST (VeskControlsGallery, SwitchPictureIsCachedPerLook)
+{
+    if (!gallery_test::artPresent())
+        GTEST_SKIP() << "runs in the program that has the artwork";
+    controls_test::Face owner;
+    owner.setSize (300, 100);
+    juce::Image image (juce::Image::ARGB, 300, 100, true);
+    juce::Graphics g (image);
+    SwitchPicture cache;
+    const juce::Rectangle<float> key (20.0f, 20.0f, 96.0f, 32.0f);
+
+    EXPECT_TRUE (drawSwitchPicture (g, owner, cache, "switch32", key, true, 0.0f));
+    EXPECT_FALSE (cache.image.isValid()); // unlit: only the face, nothing cached
+
+    EXPECT_TRUE (drawSwitchPicture (g, owner, cache, "switch32", key, true, 1.0f));
+    ASSERT_TRUE (cache.drawn);
+    const auto* first = cache.image.getPixelData();
+    EXPECT_TRUE (drawSwitchPicture (g, owner, cache, "switch32", key, true, 1.0f));
+    EXPECT_EQ (cache.image.getPixelData(), first);
+    EXPECT_TRUE (drawSwitchPicture (g, owner, cache, "switch32", key, false, 1.0f)); // up: another sprite
+    EXPECT_NE (cache.image.getPixelData(), first);
+    EXPECT_TRUE (cache.key.startsWith ("switch32_slit_lit_up|40|"));
+}
+
 TEST (VeskControlsGallery, IdleControlsRest)
 {
     auto processor = std::unique_ptr<VeskAudioProcessor> (static_cast<VeskAudioProcessor*> (vesk::createProcessor()));

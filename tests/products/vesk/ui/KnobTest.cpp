@@ -260,6 +260,36 @@ TEST_F (ControlsFixture, KnobSnapPointsAndDeadZone)
     EXPECT_EQ (keep.getSlider().snapValue (20.0, juce::Slider::absoluteDrag), 20.0);
 }
 
+TEST_F (ControlsFixture, KnobDoubleClickResetsAndATypedValueIsOneUndoStep)
+{
+    KnobA knob (tree(), knob_test::gainKnob());
+    place (knob);
+    auto& slider = knob.getSlider();
+    const auto centre = slider.getLocalBounds().toFloat().getCentre();
+    set ("outGain", 6.0f);
+    const auto before = counts ("outGain");
+    slider.mouseDoubleClick (
+        talvane::test::mouseEvent (slider, centre, juce::ModifierKeys::leftButtonModifier, { 3000, 2, false }));
+    EXPECT_EQ (get ("outGain"), 0.0f);
+    EXPECT_EQ (counts ("outGain").begins, before.begins + 1);
+    EXPECT_EQ (counts ("outGain").ends, before.ends + 1);
+
+    processor->undoManager.clearUndoHistory();
+    auto& text = *knob.getValueText();
+    text.beginTyping();
+    ASSERT_TRUE (text.isEditing());
+    text.getEditor().setText ("-7.5 dB", false);
+    EXPECT_TRUE (text.commitText());
+    EXPECT_EQ (get ("outGain"), -7.5f);
+    EXPECT_EQ (slider.getValue(), -7.5);
+    for (int waited = 0; waited < 3000 && !processor->undoManager.canUndo(); waited += 20)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    ASSERT_TRUE (processor->undoManager.canUndo());
+    processor->undoManager.undo();
+    EXPECT_EQ (get ("outGain"), 0.0f);
+    EXPECT_EQ (slider.getValue(), 0.0);
+}
+
 TEST_F (ControlsFixture, KnobPictureIsCachedPerLook)
 {
     KnobA knob (tree(), knob_test::gainKnob());
