@@ -93,8 +93,8 @@ inline const juce::String& paramId (Param p)
 // A choice parameter's texts, or a name list of the table, as the editor shows them.
 juce::StringArray nameList (const char* const* names, int count);
 
-template <int N> juce::StringArray nameList (const char* const (&names)[N])
+template <std::size_t N> juce::StringArray nameList (const char* const (&names)[N])
 {
-    return nameList (names, N);
+    return nameList (names, (int)N);
 }
 } // namespace cavorn

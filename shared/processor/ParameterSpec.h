@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 
@@ -74,9 +75,9 @@ struct Choices
     int count = 0;
 };
 
-template <int N> constexpr Choices choices (const char* const (&items)[N])
+template <std::size_t N> constexpr Choices choices (const char* const (&items)[N])
 {
-    return { items, N };
+    return { items, (int)N };
 }
 
 // One parameter. In a repeated group, "#" in the ID and name stands for the
@@ -225,7 +226,7 @@ constexpr Entry perInstanceDefaults (Entry e, const float* defaults)
 
 // True when the entries place exactly one parameter at every position
 // 0 .. total - 1; a product static_asserts it against its enum's count.
-template <int N> constexpr bool coversEveryPosition (const Entry (&entries)[N], int total)
+template <std::size_t N> constexpr bool coversEveryPosition (const Entry (&entries)[N], int total)
 {
     int covered = 0;
     for (int position = 0; position < total; ++position)

@@ -24,7 +24,7 @@ public:
         int instance = 0; // 0 outside repeated groups
     };
 
-    template <int N> explicit ParameterTable (const Entry (&entries)[N]) : ParameterTable (entries, N) {}
+    template <std::size_t N> explicit ParameterTable (const Entry (&entries)[N]) : ParameterTable (entries, (int)N) {}
 
     ParameterTable (const Entry* entries, int numEntries);
 

@@ -1,4 +1,5 @@
 #include "products/brisund/dsp/BandCompressor.h"
+#include "shared/dsp/core/FastMath.h"
 #include "shared/dsp/core/SmallMath.h"
 
 #include <algorithm>
@@ -84,6 +85,83 @@ void BandCompressor::setLookahead (int wantedSamples) noexcept
     lookahead = std::clamp (wantedSamples, 0, std::max (ringLength - 1, 0));
 }
 
+float BandCompressor::processBlock (float* const* samples, int numChannels, int n) noexcept
+{
+    if (numChannels >= 2)
+        return highPassOn ? runBlock<2, true> (samples, n) : runBlock<2, false> (samples, n);
+    return highPassOn ? runBlock<1, true> (samples, n) : runBlock<1, false> (samples, n);
+}
+
+// processFrame's arithmetic over a block, with the state in locals and the settings' branches hoisted.
+template <int Channels, bool HighPass> float BandCompressor::runBlock (float* const* samples, int n) noexcept
+{
+    float ms = meanSquare, env = envelope, smoothed = gain;
+    float x1[2] = { highPassX1[0], highPassX1[1] }, y1[2] = { highPassY1[0], highPassY1[1] };
+    const float blend = detectorBlend, drive = detectorDrive, weight = driveWeight, norm = driveNorm;
+    const float threshold = settings.threshold, ratio = settings.ratio, knee = settings.knee;
+    const float makeup = settings.makeup, range = settings.range;
+    const bool upward = settings.upward;
+    const float limit = settings.range <= 30.0f ? settings.range : 30.0f;
+
+    float extreme = 0.0f;
+    for (int i = 0; i < n; ++i)
+    {
+        float frame[2] = {};
+        float sumSquares = 0.0f, peak = 0.0f;
+        for (int c = 0; c < Channels; ++c)
+        {
+            frame[c] = samples[c][i];
+            float s = frame[c];
+            if constexpr (HighPass)
+            {
+                const float y = highPassCoeff * (y1[c] + s - x1[c]);
+                x1[c] = s;
+                y1[c] = y;
+                s = y;
+            }
+            sumSquares += s * s;
+            peak = std::max (peak, std::abs (s));
+        }
+
+        const float m = sumSquares / (float)Channels;
+        ms = m + rmsCoeff * (ms - m);
+        const float rms = std::sqrt (ms + 1.0e-12f);
+
+        float level = rms * (1.0f - blend) + peak * blend;
+        if (drive > 0.0f)
+        {
+            const float driven = talvane::dsp::tanhFast ((drive + 1.0f) * level) / norm;
+            level = weight >= 1.0f ? driven : level + (driven - level) * weight;
+        }
+
+        const float coeff = level > env ? attackCoeff : releaseCoeff;
+        env = level + coeff * (env - level);
+        const float x = talvane::dsp::decibelsFast (std::max (env, 1.0e-6f)) - threshold;
+
+        const float g = upward ? std::min (-gainComputerDb (-x, ratio, knee), limit)
+                               : std::max (gainComputerDb (x, ratio, knee), -range);
+        const float target = talvane::dsp::gainFromDecibelsFast (g + makeup);
+        smoothed = target + gainCoeff * (smoothed - target);
+
+        if (lookahead > 0)
+            delayFrame (frame, Channels);
+
+        for (int c = 0; c < Channels; ++c)
+            samples[c][i] = frame[c] * smoothed;
+        extreme = upward ? std::max (extreme, g) : std::min (extreme, g);
+    }
+
+    meanSquare = ms;
+    envelope = env;
+    gain = smoothed;
+    for (int c = 0; c < 2; ++c)
+    {
+        highPassX1[c] = x1[c];
+        highPassY1[c] = y1[c];
+    }
+    return extreme;
+}
+
 float BandCompressor::processFrame (float* frame, int numChannels) noexcept
 {
     const int channels = std::min (numChannels, 2);
@@ -112,13 +190,13 @@ float BandCompressor::processFrame (float* frame, int numChannels) noexcept
     float level = rms * (1.0f - detectorBlend) + peak * detectorBlend;
     if (detectorDrive > 0.0f)
     {
-        const float driven = std::tanh ((detectorDrive + 1.0f) * level) / driveNorm;
+        const float driven = talvane::dsp::tanhFast ((detectorDrive + 1.0f) * level) / driveNorm;
         level = driveWeight >= 1.0f ? driven : level + (driven - level) * driveWeight;
     }
 
     const float coeff = level > envelope ? attackCoeff : releaseCoeff;
     envelope = level + coeff * (envelope - level);
-    const float x = 20.0f * std::log10 (std::max (envelope, 1.0e-6f)) - settings.threshold;
+    const float x = talvane::dsp::decibelsFast (std::max (envelope, 1.0e-6f)) - settings.threshold;
 
     float g = 0.0f;
     if (settings.upward)
@@ -132,7 +210,7 @@ float BandCompressor::processFrame (float* frame, int numChannels) noexcept
         g = std::max (gainComputerDb (x, settings.ratio, settings.knee), -settings.range);
     }
 
-    const float target = std::pow (10.0f, (g + settings.makeup) * 0.05f);
+    const float target = talvane::dsp::gainFromDecibelsFast (g + settings.makeup);
     gain = target + gainCoeff * (gain - target);
 
     if (lookahead > 0)

@@ -39,12 +39,18 @@ public:
     // Compresses one frame in place; returns the gain change in dB before makeup.
     float processFrame (float* frame, int numChannels) noexcept;
 
+    // Compresses n frames of up to two channels in place; returns the chunk's largest boost (upward) or
+    // deepest cut (downward) in dB, 0 at most or least.
+    float processBlock (float* const* samples, int numChannels, int n) noexcept;
+
     // Passes one frame through the lookahead ring only (a band that is off).
     void delayFrame (float* frame, int numChannels) noexcept;
 
     int getLookahead() const noexcept { return lookahead; }
 
 private:
+    template <int Channels, bool HighPass> float runBlock (float* const* samples, int n) noexcept;
+
     float sampleRate = 44100.0f;
     BandParams settings;
     float detectorBlend = 1.0f;

@@ -2,6 +2,7 @@
 
 #include "products/brisund/BrisundParameters.h"
 
+#include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_dsp/juce_dsp.h>
 
 #include <array>
@@ -39,13 +40,27 @@ public:
     // Nyquist: near the top the crossovers step down from 0.45 x rate.
     static Frequencies limitFrequencies (const Frequencies& requested, double sampleRate);
 
+    // One state-variable section's states, four lanes (left and right, twice).
+    struct Section
+    {
+        alignas (16) float s1[4] = {}, s2[4] = {};
+    };
+
 private:
-    using Filter = juce::dsp::LinkwitzRileyFilter<float>;
+    // Each crossover's Linkwitz-Riley coefficients, as two cascaded state-variable sections compute them.
+    struct Coefficients
+    {
+        float g = 0.0f, h = 0.0f, c = 0.0f; // c = √2 + g
+    };
 
     double sampleRate = 44100.0;
     Frequencies frequencies{};
-    std::array<Filter, numCrossovers> lowpass, highpass;
-    // allpass[j][k] (j < k) sits in band j's path and matches crossover k's phase.
-    std::array<std::array<Filter, numCrossovers>, numCrossovers> allpass;
+    std::array<Coefficients, numCrossovers> coefficients{};
+    // Per crossover: the first section (shared by its low- and high-pass, which hear the same input), the
+    // second sections of the low-pass (lanes 0, 1) and the high-pass (lanes 2, 3) side by side, and the
+    // allpasses that match its phase in the bands below it: bands 0 and 1 in one vector, 2 and 3 in another.
+    std::array<Section, numCrossovers> first, second, allpassLow, allpassHigh;
+    // Bands 0-3 between samples (lanes of the allpass vectors); lanes of bands not split yet hold old values.
+    alignas (16) float lowBands[4] = {}, highBands[4] = {};
 };
 } // namespace brisund

@@ -1,4 +1,5 @@
 #include "products/brisund/dsp/DriveStage.h"
+#include "shared/dsp/core/FastMath.h"
 #include "shared/dsp/core/SmallMath.h"
 
 #include <algorithm>
@@ -33,23 +34,24 @@ DriveStage::~DriveStage() = default;
 void DriveStage::prepare (double rate, int maxBlockSize)
 {
     sampleRate = rate;
-    audibleCurve.assign ((size_t)maxBlockSize, 0.0f);
-    compensationCurve.assign ((size_t)maxBlockSize, 1.0f);
+    audibleCurve.assign ((size_t)std::max (maxBlockSize, controlGrid), 0.0f);
+    compensationCurve.assign ((size_t)std::max (maxBlockSize, controlGrid), 1.0f);
     predrive.setSize (2, maxBlockSize, false, false, true);
 
-    const auto make = [maxBlockSize] (size_t factorLog2)
-    {
-        auto o = std::make_unique<Oversampler> (2, factorLog2, Oversampler::filterHalfBandPolyphaseIIR, true, false);
-        o->initProcessing ((size_t)maxBlockSize);
-        return o;
-    };
     for (int b = 0; b < numBands; ++b)
     {
-        oversampler2x[(size_t)b] = make (1);
-        oversampler4x[(size_t)b] = make (2);
+        oversampler2x[(size_t)b].prepare (1, maxBlockSize);
+        oversampler4x[(size_t)b].prepare (2, maxBlockSize);
     }
-    latency2x = juce::roundToInt (oversampler2x[0]->getLatencyInSamples());
-    latency4x = juce::roundToInt (oversampler4x[0]->getLatencyInSamples());
+    // The design's latencies as JUCE's oversampler of the same design states them.
+    const auto latencyOf = [] (size_t factorLog2)
+    {
+        using Juce = juce::dsp::Oversampling<float>;
+        return juce::roundToInt (
+            Juce (2, factorLog2, Juce::filterHalfBandPolyphaseIIR, true, false).getLatencyInSamples());
+    };
+    latency2x = latencyOf (1);
+    latency4x = latencyOf (2);
 
     inputDriveRamp.reset (rate, 0.02);
     audibleRamp.reset (rate, 0.03);
@@ -65,10 +67,8 @@ void DriveStage::reset()
 {
     for (int b = 0; b < numBands; ++b)
     {
-        if (oversampler2x[(size_t)b] != nullptr)
-            oversampler2x[(size_t)b]->reset();
-        if (oversampler4x[(size_t)b] != nullptr)
-            oversampler4x[(size_t)b]->reset();
+        oversampler2x[(size_t)b].reset();
+        oversampler4x[(size_t)b].reset();
         std::fill (std::begin (dcX[b]), std::end (dcX[b]), 0.0f);
         std::fill (std::begin (dcY[b]), std::end (dcY[b]), 0.0f);
     }
@@ -108,7 +108,8 @@ DriveStage::Chunk DriveStage::beginChunk (const EngineParams& p, int n) noexcept
     return chunk;
 }
 
-void DriveStage::applyInputDrive (int band, float* const* channels, int numChannels, int n, const Chunk& chunk) noexcept
+void DriveStage::applyInputDrive (int band, float* const* channels, int numChannels, int n, const Chunk& chunk,
+                                  int offset) noexcept
 {
     if (!chunk.audibleActive)
         return;
@@ -123,19 +124,18 @@ void DriveStage::applyInputDrive (int band, float* const* channels, int numChann
         for (size_t i = 0; i < count; ++i)
         {
             const float x = samples[i];
-            const float y = std::tanh (k * x) / norm;
+            const float y = talvane::dsp::tanhFast (k * x) / norm;
             samples[i] = v >= 1.0f ? y : x + (y - x) * v;
         }
     };
 
     if (chunk.oversampling != 0)
     {
-        auto& oversampler = chunk.oversampling == 1 ? *oversampler2x[(size_t)band] : *oversampler4x[(size_t)band];
-        juce::dsp::AudioBlock<float> block (channels, (size_t)c2, (size_t)n);
-        auto up = oversampler.processSamplesUp (block);
-        for (int c = 0; c < c2; ++c)
-            shape (up.getChannelPointer ((size_t)c), up.getNumSamples());
-        oversampler.processSamplesDown (block);
+        auto& oversampler = chunk.oversampling == 1 ? oversampler2x[(size_t)band] : oversampler4x[(size_t)band];
+        float* right = c2 > 1 ? channels[1] : nullptr;
+        float* frames = oversampler.up (channels[0], right, n);
+        shape (frames, (size_t)(2 * n * oversampler.getFactor()));
+        oversampler.down (channels[0], right, n);
     }
     else
     {
@@ -156,36 +156,58 @@ void DriveStage::applyInputDrive (int band, float* const* channels, int numChann
             const float d = x[j] - px + pole * py;
             px = x[j];
             py = d;
-            x[j] = dryBand[j] + audibleCurve[(size_t)j] * (d * compensationCurve[(size_t)j] - dryBand[j]);
+            x[j] = dryBand[j] +
+                   audibleCurve[(size_t)(offset + j)] * (d * compensationCurve[(size_t)(offset + j)] - dryBand[j]);
         }
     }
 }
 
 bool DriveStage::applyOutputDrive (float* const* channels, int numChannels, int n, float outputDrive) noexcept
 {
+    beginOutputDrive (n, outputDrive);
+    const bool replaced = runOutputDrive (channels, numChannels, n);
+    endOutputDrive();
+    return replaced;
+}
+
+void DriveStage::beginOutputDrive (int n, float outputDrive) noexcept
+{
     outputDriveRamp.setTargetValue (outputDrive);
-    if (!(outputDrive > 0.0001f || outputDriveRamp.getCurrentValue() > 0.0001f))
+    outputSumX = outputSumY = 0.0;
+    outputDriveActive = outputDrive > 0.0001f || outputDriveRamp.getCurrentValue() > 0.0001f;
+    if (!outputDriveActive)
     {
         outputDriveRamp.skip (n);
-        return false;
+        return;
     }
-
-    const int c2 = std::min (numChannels, 2);
     const float o0 = outputDriveRamp.getCurrentValue();
     const float fc = std::clamp (18000.0f - 16000.0f * o0 * o0, 2000.0f, 18000.0f);
-    const float u = std::exp (-kTwoPiF * fc / (float)sampleRate);
+    outputPole = std::exp (-kTwoPiF * fc / (float)sampleRate);
+}
 
-    double sumX = 0.0, sumY = 0.0;
+bool DriveStage::runOutputDrive (float* const* channels, int numChannels, int n) noexcept
+{
+    if (!outputDriveActive)
+        return false;
+
+    const int c2 = std::min (numChannels, 2);
+    const float u = outputPole;
+    double sumX = outputSumX, sumY = outputSumY;
     bool replaced = false;
     for (int j = 0; j < n; ++j)
     {
         const float o = outputDriveRamp.getNextValue();
         const float k = 12.0f * o * o + 1.0f;
-        const float norm = std::tanh (k);
+        if (o != lastOutputDrive)
+        {
+            lastOutputDrive = o;
+            outputNorm = std::tanh (k);
+        }
+        const float norm = outputNorm;
         for (int c = 0; c < c2; ++c)
         {
             const float x = channels[c][j];
-            const float h = std::tanh (k * x) / norm - x; // the saturation products alone
+            const float h = talvane::dsp::tanhFast (k * x) / norm - x; // the saturation products alone
             outputLowpass[c] = h + u * (outputLowpass[c] - h);
             float y = x + o * outputLowpass[c];
             if (!std::isfinite (y))
@@ -198,23 +220,37 @@ bool DriveStage::applyOutputDrive (float* const* channels, int numChannels, int 
             channels[c][j] = y * outputCompensation;
         }
     }
+    outputSumX = sumX;
+    outputSumY = sumY;
+    return replaced;
+}
 
+void DriveStage::endOutputDrive() noexcept
+{
     // The gain found in this chunk applies to the next one.
-    if (sumY > 1.0e-12)
+    if (outputDriveActive && outputSumY > 1.0e-12)
     {
-        const double r = std::sqrt (sumX / sumY);
+        const double r = std::sqrt (outputSumX / outputSumY);
         if (std::isfinite (r))
             outputCompensation += 0.2f * (std::clamp ((float)r, 0.5012f, 1.9953f) - outputCompensation);
     }
-    return replaced;
 }
 
 bool DriveStage::applyMixAndTrim (float* const* wet, const float* const* dry, int numChannels, int n, float mix,
                                   float trimDb) noexcept
 {
+    beginMixAndTrim (mix, trimDb);
+    return runMixAndTrim (wet, dry, numChannels, n);
+}
+
+void DriveStage::beginMixAndTrim (float mix, float trimDb) noexcept
+{
     mixRamp.setTargetValue (mix);
     trimRamp.setTargetValue (juce::Decibels::decibelsToGain (trimDb));
+}
 
+bool DriveStage::runMixAndTrim (float* const* wet, const float* const* dry, int numChannels, int n) noexcept
+{
     const int c2 = std::min (numChannels, 2);
     bool replaced = false;
     for (int j = 0; j < n; ++j)

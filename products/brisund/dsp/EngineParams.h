@@ -23,6 +23,11 @@ struct BandParams
     bool mute = false;
 };
 
+// The engine takes settings, steps its ramps and works out coefficients at
+// every controlGrid-th sample, counted from prepare or reset, so its output
+// does not depend on how the host cuts its blocks.
+inline constexpr int controlGrid = 64;
+
 enum class InputDriveMode : int
 {
     detectorOnly,

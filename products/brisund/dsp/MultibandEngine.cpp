@@ -86,6 +86,7 @@ void MultibandEngine::reset()
     drive.reset();
     dryDelay.reset();
     healNext = false;
+    gridPosition = 0;
 }
 
 int MultibandEngine::getLookaheadSamples (const Params& p) const noexcept
@@ -128,11 +129,27 @@ void MultibandEngine::process (juce::AudioBuffer<float>& buffer, const Params& p
 
     if (prepared && numChannels > 0)
     {
-        for (int offset = 0; offset < length; offset += maxBlockSize)
+        const juce::ScopedNoDenormals noDenormals;
+        for (int offset = 0; offset < length;)
         {
+            if (gridPosition == 0)
+            {
+                if (resetRequested.exchange (false) || healNext)
+                    reset();
+                cell = p;
+                beginCell();
+            }
+            const int n = std::min ({ maxBlockSize, length - offset, controlGrid - gridPosition });
             float* channels[2] = { buffer.getWritePointer (0, offset),
                                    numChannels > 1 ? buffer.getWritePointer (1, offset) : nullptr };
-            processChunk (channels, numChannels, std::min (maxBlockSize, length - offset), p, levels);
+            processPart (channels, numChannels, n, levels);
+            gridPosition += n;
+            offset += n;
+            if (gridPosition == controlGrid)
+            {
+                gridPosition = 0;
+                drive.endOutputDrive();
+            }
         }
     }
 
@@ -167,20 +184,9 @@ void MultibandEngine::processBypassed (juce::AudioBuffer<float>& buffer) noexcep
     }
 }
 
-void MultibandEngine::processChunk (float* const* channels, int numChannels, int n, const Params& p,
-                                    Levels& levels) noexcept
+void MultibandEngine::beginCell() noexcept
 {
-    if (n < 1 || numChannels < 1)
-        return;
-
-    if (resetRequested.exchange (false) || healNext)
-        reset();
-
-    for (int c = 0; c < numChannels; ++c)
-        for (int i = 0; i < n; ++i)
-            if (!std::isfinite (channels[c][i]))
-                channels[c][i] = 0.0f;
-
+    const auto& p = cell;
     const int latency = getLatencySamples (p);
     if (latency != reportedLatency.load (std::memory_order_relaxed))
     {
@@ -189,26 +195,51 @@ void MultibandEngine::processChunk (float* const* channels, int numChannels, int
     }
     dryDelay.setDelay ((float)std::clamp (latency, 0, dryDelayLimit()));
 
-    takeInput (channels, numChannels, n, levels);
-
     CrossoverNetwork::Frequencies frequencies{};
     for (int i = 0; i < numCrossovers; ++i)
     {
         auto& ramp = crossoverRamps[(size_t)i];
         ramp.setTargetValue (p.crossoverHz[i]);
         frequencies[(size_t)i] = ramp.getNextValue();
-        ramp.skip (n - 1);
+        ramp.skip (controlGrid - 1);
     }
     crossover.setFrequencies (frequencies);
-    crossover.split (channels, numChannels, bandBuffers.data(), n);
 
-    const auto chunk = drive.beginChunk (p, n);
-    compressBands (numChannels, n, p, chunk);
-    sumBands (channels, numChannels, n, p);
+    cellChunk = drive.beginChunk (p, controlGrid);
+    cellLookahead = getLookaheadSamples (p);
+    for (int b = 0; b < numBands; ++b)
+    {
+        const auto& band = p.bands[b];
+        auto& detectorRamp = detectorRamps[(size_t)b];
+        detectorRamp.setTargetValue (band.detector == 1 ? 1.0f : 0.0f);
+        const float blend = detectorRamp.getNextValue();
+        detectorRamp.skip (controlGrid - 1);
+        if (band.on)
+            compressors[(size_t)b].setParameters (band,
+                                                  { blend, cellChunk.detectorDrive, cellLookahead, p.dspVersion });
+        else
+            compressors[(size_t)b].setLookahead (cellLookahead);
+    }
+
+    drive.beginOutputDrive (controlGrid, p.outputDrive);
+    drive.beginMixAndTrim (p.mix, p.outputTrimDb);
+}
+
+void MultibandEngine::processPart (float* const* channels, int numChannels, int n, Levels& levels) noexcept
+{
+    for (int c = 0; c < numChannels; ++c)
+        for (int i = 0; i < n; ++i)
+            if (!std::isfinite (channels[c][i]))
+                channels[c][i] = 0.0f;
+
+    takeInput (channels, numChannels, n, levels);
+    crossover.split (channels, numChannels, bandBuffers.data(), n);
+    compressBands (numChannels, n);
+    sumBands (channels, numChannels, n);
 
     const float* dryChannels[2] = { dry.getReadPointer (0), dry.getReadPointer (1) };
-    healNext = drive.applyOutputDrive (channels, numChannels, n, p.outputDrive);
-    healNext = drive.applyMixAndTrim (channels, dryChannels, numChannels, n, p.mix, p.outputTrimDb) || healNext;
+    const bool replaced = drive.runOutputDrive (channels, numChannels, n);
+    healNext = drive.runMixAndTrim (channels, dryChannels, numChannels, n) || replaced || healNext;
 
     measureOutput (channels, numChannels, n, levels);
 
@@ -239,44 +270,24 @@ void MultibandEngine::takeInput (float* const* channels, int numChannels, int n,
     inputFifo.push (monoSamples, n);
 }
 
-void MultibandEngine::compressBands (int numChannels, int n, const Params& p, const DriveStage::Chunk& chunk) noexcept
+void MultibandEngine::compressBands (int numChannels, int n) noexcept
 {
-    const int lookahead = getLookaheadSamples (p);
-
     for (int b = 0; b < numBands; ++b)
     {
-        const auto& band = p.bands[b];
         float* samples[2] = { bandBuffers[(size_t)b].getWritePointer (0), bandBuffers[(size_t)b].getWritePointer (1) };
-        drive.applyInputDrive (b, samples, numChannels, n, chunk);
-
-        auto& detectorRamp = detectorRamps[(size_t)b];
-        detectorRamp.setTargetValue (band.detector == 1 ? 1.0f : 0.0f);
-        const float blend = detectorRamp.getNextValue();
-        detectorRamp.skip (n - 1);
+        drive.applyInputDrive (b, samples, numChannels, n, cellChunk, gridPosition);
 
         auto& compressor = compressors[(size_t)b];
-        float frame[2] = {};
-        if (band.on)
+        if (cell.bands[b].on)
         {
-            compressor.setParameters (band, { blend, chunk.detectorDrive, lookahead, p.dspVersion });
-            float extreme = 0.0f;
-            for (int i = 0; i < n; ++i)
-            {
-                for (int c = 0; c < numChannels; ++c)
-                    frame[c] = samples[c][i];
-                const float g = compressor.processFrame (frame, numChannels);
-                for (int c = 0; c < numChannels; ++c)
-                    samples[c][i] = frame[c];
-                extreme = band.upward ? std::max (extreme, g) : std::min (extreme, g);
-            }
-            bandGainDb[(size_t)b].publish (extreme);
+            bandGainDb[(size_t)b].publish (compressor.processBlock (samples, numChannels, n));
             continue;
         }
 
         // A band that is off still passes the lookahead, so it stays aligned.
-        if (lookahead > 0)
+        if (cellLookahead > 0)
         {
-            compressor.setLookahead (lookahead);
+            float frame[2] = {};
             for (int i = 0; i < n; ++i)
             {
                 for (int c = 0; c < numChannels; ++c)
@@ -290,8 +301,9 @@ void MultibandEngine::compressBands (int numChannels, int n, const Params& p, co
     }
 }
 
-void MultibandEngine::sumBands (float* const* channels, int numChannels, int n, const Params& p) noexcept
+void MultibandEngine::sumBands (float* const* channels, int numChannels, int n) noexcept
 {
+    const auto& p = cell;
     bool anySolo = false;
     for (const auto& band : p.bands)
         anySolo = anySolo || band.solo;
@@ -305,7 +317,8 @@ void MultibandEngine::sumBands (float* const* channels, int numChannels, int n, 
         // Mute wins over solo; the on switch does not take part.
         const float target = band.mute || (anySolo && !band.solo) ? 0.0f : 1.0f;
         float& weight = bandWeights[b];
-        if (target == 0.0f && weight < 0.0001f)
+        // A fading band is let go at a grid point once it is nearly silent.
+        if (target == 0.0f && (weight == 0.0f || (gridPosition == 0 && weight < 0.0001f)))
         {
             weight = 0.0f;
             continue;
@@ -313,6 +326,14 @@ void MultibandEngine::sumBands (float* const* channels, int numChannels, int n, 
 
         const float* source[2] = { bandBuffers[(size_t)b].getReadPointer (0),
                                    bandBuffers[(size_t)b].getReadPointer (1) };
+        if (weight == target)
+        {
+            // A settled weight stays exactly where it is: a plain sum.
+            for (int c = 0; c < numChannels; ++c)
+                for (int i = 0; i < n; ++i)
+                    channels[c][i] += source[c][i] * weight;
+            continue;
+        }
         for (int i = 0; i < n; ++i)
         {
             weight = target + bandWeightCoeff * (weight - target);

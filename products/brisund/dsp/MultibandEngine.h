@@ -89,17 +89,25 @@ private:
         bool clipped = false;
     };
 
-    void processChunk (float* const* channels, int numChannels, int n, const Params& p, Levels& levels) noexcept;
+    void beginCell() noexcept;
+    void processPart (float* const* channels, int numChannels, int n, Levels& levels) noexcept;
     void takeInput (float* const* channels, int numChannels, int n, Levels& levels) noexcept;
-    void compressBands (int numChannels, int n, const Params& p, const DriveStage::Chunk& chunk) noexcept;
-    void sumBands (float* const* channels, int numChannels, int n, const Params& p) noexcept;
+    void compressBands (int numChannels, int n) noexcept;
+    void sumBands (float* const* channels, int numChannels, int n) noexcept;
     void measureOutput (float* const* channels, int numChannels, int n, Levels& levels) noexcept;
     int dryDelayLimit() const noexcept;
 
     double sampleRate = 44100.0;
     int maxBlockSize = 512;
     bool prepared = false;
-    bool healNext = false; // a non-finite value reached the output: start the next chunk clean
+    bool healNext = false; // a non-finite value reached the output: start the next grid cell clean
+
+    // The grid cell under way: the settings taken at its start, where in it the next sample falls, and what
+    // its start worked out.
+    Params cell;
+    int gridPosition = 0;
+    int cellLookahead = 0;
+    DriveStage::Chunk cellChunk;
 
     CrossoverNetwork crossover;
     std::array<BandCompressor, numBands> compressors;

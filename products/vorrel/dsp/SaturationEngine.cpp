@@ -39,12 +39,12 @@ void SaturationEngine::prepare (double newRate, int maximumBlockSize, int channe
     osOrder = fs <= 50000.0 ? 2 : (fs <= 100000.0 ? 1 : 0);
     osFactor = 1 << osOrder;
 
-    auto replacement = std::make_unique<juce::dsp::Oversampling<float>> (
-        2, (size_t)osOrder, juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, true, false);
-    replacement->initProcessing ((size_t)maxBlock);
-    oversampler.swap (replacement);
-
-    const double latency = (double)oversampler->getLatencyInSamples();
+    // The design's latency as JUCE's oversampler of the same design states it.
+    const double latency =
+        (double)juce::dsp::Oversampling<float> (2, (size_t)osOrder,
+                                                juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, true, false)
+            .getLatencyInSamples();
+    oversampler.prepare (osOrder, maxBlock);
     dryDelay = (int)std::ceil (latency) + 1;
     const double d = std::clamp (dryDelay - latency, 1.0, 1.9999);
     lagrange = { -(d - 1.0) * (d - 2.0) * (d - 3.0) / 6.0, d * (d - 2.0) * (d - 3.0) / 2.0,
@@ -68,6 +68,7 @@ void SaturationEngine::prepare (double newRate, int maximumBlockSize, int channe
     {
         dryRing[(size_t)c].assign ((size_t)ringSize, 0.0f);
         dryAligned[(size_t)c].assign ((size_t)maxBlock, 0.0f);
+        work[(size_t)c].assign ((size_t)maxBlock, 0.0f);
     }
     ringWrite = 0;
 
@@ -81,12 +82,6 @@ void SaturationEngine::prepare (double newRate, int maximumBlockSize, int channe
         loudness.prepare (fs, numChannels);
 
     prepared = true;
-
-    if (workBuffer.getNumSamples() != maxBlock || workBuffer.getNumChannels() != 2)
-    {
-        workBuffer.setSize (2, maxBlock);
-        workBuffer.clear();
-    }
 
     coefficients.assign ((size_t)maxBlock, ShaperCoefficients{});
     makeupGain.assign ((size_t)maxBlock, 1.0f);
@@ -102,6 +97,15 @@ void SaturationEngine::prepare (double newRate, int maximumBlockSize, int channe
 
 void SaturationEngine::setSettings (const EngineSettings& s) noexcept
 {
+    pending = s;
+    settingsGiven = true;
+}
+
+void SaturationEngine::applySettings() noexcept
+{
+    if (!settingsGiven)
+        return;
+    const auto& s = pending;
     driveAmount.setTargetValue (std::clamp (s.drive, 0.0f, 100.0f) * 0.01f);
     toneDb.setTargetValue (std::clamp (s.tone, -6.0f, 6.0f));
     mixAmount.setTargetValue (std::clamp (s.mix, 0.0f, 100.0f) * 0.01f);
@@ -113,8 +117,9 @@ void SaturationEngine::setSettings (const EngineSettings& s) noexcept
 
 void SaturationEngine::reset (bool full) noexcept
 {
-    if (oversampler != nullptr)
-        oversampler->reset();
+    oversampler.reset();
+    gridPosition = 0;
+    applySettings();
 
     for (int c = 0; c < 2; ++c)
     {
@@ -129,9 +134,6 @@ void SaturationEngine::reset (bool full) noexcept
 
     if (full)
         loudness.reset();
-
-    if (!workBuffer.hasBeenCleared())
-        workBuffer.clear();
 
     for (auto* value : { &driveAmount, &toneDb, &mixAmount, &outputGain, &inputGain, &powerAmount, &autoAmount })
         snapToTarget (*value);
@@ -150,12 +152,37 @@ float SaturationEngine::process (juce::AudioBuffer<float>& buffer) noexcept
     const int samples = buffer.getNumSamples();
     const int channels = std::min (buffer.getNumChannels(), 2);
     if (maxBlock > 0)
-        for (int start = 0; start < samples; start += maxBlock)
-            processChunk (buffer, start, std::min (maxBlock, samples - start), channels);
+        for (int start = 0; start < samples;)
+        {
+            if (gridPosition == 0)
+            {
+                applySettings();
+                updateTone();
+            }
+            const int n = std::min ({ maxBlock, samples - start, controlGrid - gridPosition });
+            processChunk (buffer, start, n, channels);
+            gridPosition = (gridPosition + n) % controlGrid;
+            start += n;
+        }
 
     inputPeak = peakMaximum;
     saturationRatio = (float)std::sqrt (addedEnergy / (dryEnergy + 1.0e-12));
     return saturationRatio;
+}
+
+void SaturationEngine::updateTone() noexcept
+{
+    // The tone a grid cell uses is where its smoother stands at the cell's end.
+    auto ahead = toneDb;
+    for (int i = 0; i < controlGrid; ++i)
+        ahead.getNextValue();
+    const double t = (double)ahead.getCurrentValue();
+    for (auto& tl : tilt)
+    {
+        tl.bypass = std::abs (t) < 0.01;
+        tl.g = std::pow (10.0, t / 20.0);
+        tl.k = std::pow (10.0, -t / 20.0) - tl.g;
+    }
 }
 
 void SaturationEngine::processChunk (juce::AudioBuffer<float>& buffer, int start, int n, int C) noexcept
@@ -166,7 +193,7 @@ void SaturationEngine::processChunk (juce::AudioBuffer<float>& buffer, int start
     for (int c = 0; c < C; ++c)
     {
         data[c] = buffer.getWritePointer (c, start);
-        work[c] = workBuffer.getWritePointer (c);
+        work[c] = this->work[(size_t)c].data();
     }
 
     for (int i = 0; i < n; ++i)
@@ -213,28 +240,10 @@ void SaturationEngine::processChunk (juce::AudioBuffer<float>& buffer, int start
         shaper.computeCoefficients ((double)d, (double)peakG, i, coefficients.data(), makeupGain.data());
     }
 
-    // Tone follows its smoother once per chunk.
-    const double t = (double)toneDb.getCurrentValue();
-    for (int c = 0; c < C; ++c)
     {
-        auto& tl = tilt[(size_t)c];
-        tl.bypass = std::abs (t) < 0.01;
-        tl.g = std::pow (10.0, t / 20.0);
-        tl.k = std::pow (10.0, -t / 20.0) - tl.g;
-    }
-
-    {
-        juce::dsp::AudioBlock<float> block (workBuffer);
-        auto input = block.getSubsetChannelBlock (0, (size_t)C).getSubBlock (0, (size_t)n);
-        auto up = oversampler->processSamplesUp (input);
-        const int upSamples = n * osFactor;
-        for (int c = 0; c < C; ++c)
-        {
-            float* s = up.getChannelPointer ((size_t)c);
-            for (int j = 0; j < upSamples; ++j)
-                s[j] = shaper.shape (c, (double)s[j], coefficients[(size_t)(j >> osOrder)]);
-        }
-        oversampler->processSamplesDown (input);
+        float* up = oversampler.up (work[0], C > 1 ? work[1] : nullptr, n);
+        shaper.shapeFrames (up, n, osOrder, coefficients.data());
+        oversampler.down (work[0], C > 1 ? work[1] : nullptr, n);
     }
 
     for (int i = 0; i < n; ++i)

@@ -2,6 +2,7 @@
 
 #include "products/vorrel/dsp/LoudnessMatcher.h"
 #include "products/vorrel/dsp/Waveshaper.h"
+#include "shared/dsp/core/HalfBandOversampler.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_dsp/juce_dsp.h>
@@ -39,7 +40,11 @@ public:
     // Allocates; never while a block is processed.
     void prepare (double sampleRate, int maximumBlockSize, int numChannels);
 
+    // Settings take effect at the next point of a fixed grid of controlGrid samples, counted from prepare or
+    // reset, so results never depend on how the host cuts its blocks.
     void setSettings (const EngineSettings& settings) noexcept;
+
+    static constexpr int controlGrid = 32;
 
     // Processes the buffer in place (its first two channels) and returns the
     // block's saturation ratio.
@@ -77,6 +82,8 @@ private:
         bool bypass = true;
     };
 
+    void applySettings() noexcept;
+    void updateTone() noexcept;
     void processChunk (juce::AudioBuffer<float>& buffer, int start, int n, int numChannels) noexcept;
 
     int osOrder = 2, osFactor = 4;
@@ -84,7 +91,10 @@ private:
     int maxBlock = 0, numChannels = 2, dryDelay = 0;
 
     juce::SmoothedValue<float> driveAmount, toneDb, mixAmount, outputGain, inputGain, powerAmount, autoAmount;
-    std::unique_ptr<juce::dsp::Oversampling<float>> oversampler;
+    talvane::dsp::StereoHalfBandOversampler oversampler;
+    EngineSettings pending;
+    int gridPosition = 0;
+    bool settingsGiven = false; // until then every smoother aims at 0
 
     std::array<FirstOrder, 2> preEmphasis, deEmphasis;
     Waveshaper shaper;
@@ -95,7 +105,7 @@ private:
 
     std::array<std::vector<float>, 2> dryRing;
     int ringWrite = 0, ringSize = 0;
-    juce::AudioBuffer<float> workBuffer;
+    std::array<std::vector<float>, 2> work;
     std::array<std::vector<float>, 2> dryAligned;
     std::vector<ShaperCoefficients> coefficients;
     std::vector<float> makeupGain;

@@ -111,6 +111,95 @@ void Waveshaper::computeCoefficients (double d, double peakG, int i, ShaperCoeff
     }
 }
 
+namespace
+{
+typedef double Pair __attribute__ ((vector_size (16)));
+
+// fastTanh on both lanes.
+inline Pair fastTanhPair (Pair x) noexcept
+{
+    const Pair x2 = x * x;
+    const Pair x4 = x2 * x2;
+    const Pair x6 = x4 * x2;
+    const Pair r =
+        x * (x6 + 378.0 * x4 + 17325.0 * x2 + 135135.0) / (28.0 * x6 + 3150.0 * x4 + 62370.0 * x2 + 135135.0);
+    const Pair top = { 0.9998634, 0.9998634 }, bottom = { -0.9998634, -0.9998634 };
+    const Pair limit = { 4.97, 4.97 }, lowLimit = { -4.97, -4.97 };
+    return x > limit ? top : (x < lowLimit ? bottom : r);
+}
+
+struct PairState
+{
+    Pair bass, evenDc, difference;
+};
+
+template <bool StageTwo>
+void shapeRun (float* f, int count, PairState& p, double bassCoefficient, double dcCoefficient,
+               const ShaperCoefficients& r) noexcept
+{
+    const double gain = r.transientGain * r.driveGain;
+    const double evenScale = r.biasScale * r.evenAmount;
+    const double bias = r.biasScale * r.biasStep;
+    for (int j = 0; j < count; ++j)
+    {
+        const Pair u = { (double)f[2 * j], (double)f[2 * j + 1] };
+        p.bass += (u - p.bass) * bassCoefficient;
+        const Pair x = (u - 0.7 * p.bass) * gain;
+        const Pair t = fastTanhPair (x);
+        const Pair e = x * t;
+        p.evenDc += (e - p.evenDc) * dcCoefficient;
+
+        Pair y = u + evenScale * (e - p.evenDc) + (t - x) * r.oddAmount;
+        if constexpr (StageTwo)
+        {
+            const Pair z = fastTanhPair (y * r.stageTwoScale + bias);
+            y += r.stageTwoBlend * ((z - r.biasTanh) * r.stageTwoNorm - y);
+        }
+
+        p.difference += ((y - u) - p.difference) * r.differenceLowpass;
+        f[2 * j] = (float)p.difference[0];
+        f[2 * j + 1] = (float)p.difference[1];
+    }
+}
+} // namespace
+
+void Waveshaper::shapeFrames (float* frames, int n, int order, const ShaperCoefficients* records) noexcept
+{
+    PairState p{ { channels[0].bass, channels[1].bass },
+                 { channels[0].evenDc, channels[1].evenDc },
+                 { channels[0].difference, channels[1].difference } };
+    const double bassCoefficient = channels[0].bassCoefficient, dcCoefficient = channels[0].dcCoefficient;
+    const int per = 1 << order;
+
+    for (int i = 0; i < n; ++i)
+    {
+        const auto& r = records[i];
+        float* f = frames + 2 * per * i;
+        if (r.driveGain <= 1.0e-9)
+        {
+            for (int j = 0; j < per; ++j)
+            {
+                const Pair u = { (double)f[2 * j], (double)f[2 * j + 1] };
+                p.bass += (u - p.bass) * bassCoefficient;
+                p.evenDc += (0.0 - p.evenDc) * dcCoefficient;
+                f[2 * j] = f[2 * j + 1] = 0.0f;
+            }
+            p.difference = Pair{ 0.0, 0.0 };
+        }
+        else if (r.stageTwoBlend > 0.0)
+            shapeRun<true> (f, per, p, bassCoefficient, dcCoefficient, r);
+        else
+            shapeRun<false> (f, per, p, bassCoefficient, dcCoefficient, r);
+    }
+
+    for (int c = 0; c < maxChannels; ++c)
+    {
+        channels[(size_t)c].bass = p.bass[c];
+        channels[(size_t)c].evenDc = p.evenDc[c];
+        channels[(size_t)c].difference = p.difference[c];
+    }
+}
+
 float Waveshaper::shape (int channel, double u, const ShaperCoefficients& r) noexcept
 {
     auto& s = channels[(size_t)channel];

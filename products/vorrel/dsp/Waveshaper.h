@@ -76,6 +76,11 @@ public:
     // One oversampled sample of one channel through the shaper.
     float shape (int channel, double u, const ShaperCoefficients& r) noexcept;
 
+    // The oversampled stereo frames (left, right interleaved) of n base-rate samples, 2^order frames each,
+    // through the shaper in place, both channels side by side; record i serves base-rate sample i. The same
+    // arithmetic as shape, channel by channel.
+    void shapeFrames (float* frames, int n, int order, const ShaperCoefficients* records) noexcept;
+
     // The makeup gain for a drive of 0..1, from kDriveMakeupDb.
     static float makeupGainFor (double drive) noexcept;
 

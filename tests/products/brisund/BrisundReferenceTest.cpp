@@ -3,8 +3,10 @@
 // factor, RMS and peak detectors, upward and downward bands, knees, detector
 // high-passes, makeup, lookahead, solo, mute, output drive, mix and trim,
 // crossovers and settings moving, on noise, sines and impulses at 44.1, 48 and
-// 96 kHz, must stay within -90 dB of the reference's peak. Both engines get
-// the same uneven blocks and the same settings at the same samples.
+// 96 kHz, must stay within -90 dB of the reference's peak. The engine takes
+// settings and steps its ramps on a fixed grid of samples, so the reference
+// runs in blocks of that grid's size, and the engine gets uneven blocks, cut
+// at the grid points, with the same settings at the same points.
 
 #include "products/brisund/dsp/MultibandEngine.h"
 #include "tests/products/brisund/reference/ReferenceMultibandEngine.h"
@@ -118,6 +120,7 @@ const Scenario kScenarios[] = {
 };
 
 const int kPieces[] = { 1, 17, 64, 256, 3, 512, 100, 48, 200 };
+const int kGridPieces[] = { brisund::controlGrid };
 
 template <typename Engine>
 Channels render (Engine& engine, double rate, const Scenario& scenario, const Channels& input, const int* pieces,
@@ -129,9 +132,11 @@ Channels render (Engine& engine, double rate, const Scenario& scenario, const Ch
     int piece = 0;
     for (int start = 0; start < total;)
     {
-        const int n = std::min (pieces[piece++ % numPieces], total - start);
+        const int gridStart = start / brisund::controlGrid * brisund::controlGrid;
+        const int n =
+            std::min ({ pieces[piece++ % numPieces], total - start, gridStart + brisund::controlGrid - start });
         EngineParams p;
-        scenario.moves ((double)start / rate, p);
+        scenario.moves ((double)gridStart / rate, p);
         float* channels[2] = { out[0].data() + start, out[1].data() + start };
         juce::AudioBuffer<float> buffer (channels, 2, n);
         engine.process (buffer, p);
@@ -154,7 +159,7 @@ TEST_P (BrisundReference, StaysWithin90DbOfThePlainEngine)
             const auto input = talvane::test::referenceSignal (signal, rate, total);
             auto reference = std::make_unique<brisundref::MultibandEngine>();
             auto engine = std::make_unique<brisund::MultibandEngine>();
-            const auto expected = render (*reference, rate, scenario, input, kPieces, (int)std::size (kPieces));
+            const auto expected = render (*reference, rate, scenario, input, kGridPieces, 1);
             const auto actual = render (*engine, rate, scenario, input, kPieces, (int)std::size (kPieces));
             EXPECT_TRUE (talvane::test::within90DbOf (expected, actual))
                 << scenario.name << " at " << rate << " Hz on " << talvane::test::signalName (signal);

@@ -14,7 +14,7 @@ using namespace talvane::test;
 // mode from a restored session), with peers loaded: sizes, limits, screenshots.
 namespace
 {
-std::unique_ptr<juce::AudioPluginInstance> load (PluginHost& host)
+std::unique_ptr<juce::AudioPluginInstance> loadForEditor (PluginHost& host)
 {
     juce::String error;
     auto plugin = host.load (bundleFromBinaryFolder (juce::File (TALVANE_VST3_BINARY_DIR)), 48000.0, 512, error);
@@ -51,10 +51,10 @@ TEST (FennockVst3Editor, ChannelAndBusOpenResizeToTheirLimitsAndClose)
     const auto folder = snapshotFolder ("FENNOCK_SNAPSHOT_DIR");
 
     PluginHost host;
-    auto bus = load (host);
-    auto kick = load (host);
-    auto snare = load (host);
-    auto keys = load (host);
+    auto bus = loadForEditor (host);
+    auto kick = loadForEditor (host);
+    auto snare = loadForEditor (host);
+    auto keys = loadForEditor (host);
     ASSERT_TRUE (bus != nullptr && kick != nullptr && snare != nullptr && keys != nullptr);
     makeBus (*bus);
     rename (*kick, "Kick In");

@@ -8,7 +8,7 @@
 
 namespace
 {
-constexpr double kRate = 48000.0;
+constexpr double kProcessorRate = 48000.0;
 
 void setValue (MarrishAudioProcessor& p, const char* id, float realValue)
 {
@@ -28,7 +28,7 @@ TEST (MarrishProcessor, PublishesTheSubAndTheGeneratorSlots)
     MarrishAudioProcessor p;
     setValue (p, "overrideOn", 1.0f);
     setValue (p, "overrideFreq", 60.0f);
-    p.prepareToPlay (kRate, 512);
+    p.prepareToPlay (kProcessorRate, 512);
 
     // Silent input: generator 0 sounds at half the override frequency, but
     // the mix follows the detect band, so nothing is added.
@@ -44,7 +44,7 @@ TEST (MarrishProcessor, PublishesTheSubAndTheGeneratorSlots)
 
     for (int block = 0; block < 100; ++block)
     {
-        auto buffer = marrish::test::toneBuffer (60.0, kRate, 512);
+        auto buffer = marrish::test::toneBuffer (60.0, kProcessorRate, 512);
         process (p, buffer);
     }
 
@@ -64,7 +64,7 @@ TEST (MarrishProcessor, PublishesTheSubAndTheGeneratorSlots)
     EXPECT_EQ (p.subLevel.load(), 0.0f);
     EXPECT_EQ (p.slotState[0].load(), 2); // the generators did not run: the same slots again
     EXPECT_EQ (p.screenFifo.available(), 0);
-    auto buffer = marrish::test::toneBuffer (60.0, kRate, 512);
+    auto buffer = marrish::test::toneBuffer (60.0, kProcessorRate, 512);
     process (p, buffer);
     EXPECT_EQ (p.screenFifo.available(), 512);
 }
@@ -73,13 +73,13 @@ TEST (MarrishProcessor, AFullScreenFifoDropsSamplesNeverAudio)
 {
     MarrishAudioProcessor drained, full;
     for (auto* p : { &drained, &full })
-        p->prepareToPlay (kRate, 1024);
+        p->prepareToPlay (kProcessorRate, 1024);
     EXPECT_EQ (full.screenFifo.capacity(), 16383);
 
     float scratch[1024];
     for (int block = 0; block < 40; ++block)
     {
-        auto a = marrish::test::toneBuffer (70.0, kRate, 1024);
+        auto a = marrish::test::toneBuffer (70.0, kProcessorRate, 1024);
         auto b = a;
         process (drained, a);
         process (full, b);
@@ -95,14 +95,14 @@ TEST (MarrishProcessor, AFullScreenFifoDropsSamplesNeverAudio)
     // The screen still gets the oldest samples: the input as it was, in mono.
     ASSERT_EQ (full.readScreen (scratch, 1024), 1024);
     for (int i = 0; i < 1024; ++i)
-        ASSERT_EQ (scratch[i], marrish::test::sineAt (70.0, kRate, i, 0.5f));
+        ASSERT_EQ (scratch[i], marrish::test::sineAt (70.0, kProcessorRate, i, 0.5f));
 }
 
 TEST (MarrishProcessor, ABlockLongerThanPreparedFeedsTheScreenItsFirstSamples)
 {
     MarrishAudioProcessor p;
-    p.prepareToPlay (kRate, 256);
-    auto buffer = marrish::test::toneBuffer (70.0, kRate, 2000);
+    p.prepareToPlay (kProcessorRate, 256);
+    auto buffer = marrish::test::toneBuffer (70.0, kProcessorRate, 2000);
     process (p, buffer);
     EXPECT_EQ (p.screenFifo.available(), 512);
     EXPECT_GT (p.screenFifo.capacity(), 0);

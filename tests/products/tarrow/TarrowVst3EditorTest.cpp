@@ -9,7 +9,7 @@ using namespace talvane::test;
 
 namespace
 {
-juce::File bundle()
+juce::File editorTestBundle()
 {
     return bundleFromBinaryFolder (juce::File (TALVANE_VST3_BINARY_DIR));
 }
@@ -34,7 +34,7 @@ TEST (TarrowVst3Editor, OpensResizesToItsLimitsAndClosesCleanly)
 
     PluginHost host;
     juce::String error;
-    auto plugin = host.load (bundle(), 48000.0, 512, error);
+    auto plugin = host.load (editorTestBundle(), 48000.0, 512, error);
     ASSERT_NE (plugin, nullptr) << error;
     tolerateXErrors();
 

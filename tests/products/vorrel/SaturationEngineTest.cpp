@@ -1,5 +1,7 @@
 #include "products/vorrel/dsp/SaturationEngine.h"
 #include "tests/products/vorrel/VorrelSignals.h"
+#include "tests/support/HostBlocks.h"
+#include "tests/support/ReferenceMatch.h"
 
 #include <gtest/gtest.h>
 
@@ -286,4 +288,44 @@ TEST (VorrelSaturationEngine, LongHostBlocksAreProcessedInPieces)
     // Chunk borders differ, so tone and record updates fall elsewhere; the sound is the same.
     for (size_t i = 0; i < a.out.size(); ++i)
         ASSERT_NEAR (a.out[i], b.out[i], 2.0e-3) << i;
+}
+
+// Settings and tone move on the engine's own grid, so the host's block size
+// changes nothing: steady settings, then a change of every setting at one
+// sample, on noise, in blocks of 1 to 4096 samples, give the same bits.
+TEST (VorrelSaturationEngine, SameOutputWhateverTheHostBlockSize)
+{
+    const double rate = 44100.0;
+    const int total = 20000, changeAt = 9001;
+    const auto input = talvane::test::referenceSignal (talvane::test::ReferenceSignal::noise, rate, total);
+    EngineSettings before;
+    before.drive = 70.0f;
+    before.tone = -4.0f;
+    EngineSettings after = before;
+    after.drive = 35.0f;
+    after.tone = 5.0f;
+    after.mix = 60.0f;
+    after.output = -3.0f;
+    after.inputCal = 6.0f;
+    after.autoOn = false;
+
+    auto render = [&] (int blockSize)
+    {
+        SaturationEngine e;
+        e.prepare (rate, blockSize, 2);
+        auto out = input;
+        talvane::test::forEachHostBlock (total, blockSize, changeAt,
+                                         [&] (int start, int n)
+                                         {
+                                             e.setSettings (start < changeAt ? before : after);
+                                             float* channels[2] = { out[0].data() + start, out[1].data() + start };
+                                             juce::AudioBuffer<float> buffer (channels, 2, n);
+                                             e.process (buffer);
+                                         });
+        return out;
+    };
+
+    const auto expected = render (1);
+    for (const int blockSize : talvane::test::kHostBlockSizes)
+        EXPECT_TRUE (talvane::test::sameSamples (expected, render (blockSize))) << blockSize << "-sample blocks";
 }

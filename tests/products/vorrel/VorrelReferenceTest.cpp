@@ -2,9 +2,10 @@
 // sound (tests/products/vorrel/reference): drive across its range (the second
 // stage from 55 %), tone, mix, output, input calibration, auto and power, held
 // and moving, on noise, sines and impulses at 44.1, 48 and 96 kHz (4x, 2x and
-// 2x oversampled), must stay within -90 dB of the reference's peak. Both
-// engines get the same uneven blocks and the same settings at the same
-// samples.
+// 2x oversampled), must stay within -90 dB of the reference's peak. The
+// engine takes settings and moves its tone on a fixed grid of samples, so the
+// reference runs in blocks of that grid's size, and the engine gets uneven
+// blocks, cut at the grid points, with the same settings at the same points.
 
 #include "products/vorrel/dsp/SaturationEngine.h"
 #include "tests/products/vorrel/reference/ReferenceSaturationEngine.h"
@@ -53,6 +54,9 @@ const Scenario kScenarios[] = {
 
 const int kPieces[] = { 1, 17, 64, 256, 3, 512, 100, 48, 200 };
 
+const int kGridPieces[] = { vorrel::dsp::SaturationEngine::controlGrid };
+constexpr int kGrid = vorrel::dsp::SaturationEngine::controlGrid;
+
 template <typename Engine>
 Channels render (Engine& engine, double rate, const Scenario& scenario, const Channels& input, const int* pieces,
                  int numPieces)
@@ -65,9 +69,10 @@ Channels render (Engine& engine, double rate, const Scenario& scenario, const Ch
     int piece = 0;
     for (int start = 0; start < total;)
     {
-        const int n = std::min (pieces[piece++ % numPieces], total - start);
+        const int gridStart = start / kGrid * kGrid;
+        const int n = std::min ({ pieces[piece++ % numPieces], total - start, gridStart + kGrid - start });
         EngineSettings s;
-        scenario.moves ((double)start / rate, s);
+        scenario.moves ((double)gridStart / rate, s);
         engine.setSettings (s);
         float* channels[2] = { out[0].data() + start, out.size() > 1 ? out[1].data() + start : nullptr };
         juce::AudioBuffer<float> buffer (channels, (int)out.size(), n);
@@ -91,7 +96,7 @@ TEST_P (VorrelReference, StaysWithin90DbOfThePlainEngine)
             const auto input = talvane::test::referenceSignal (signal, rate, total);
             auto reference = std::make_unique<vorrelref::SaturationEngine>();
             auto engine = std::make_unique<vorrel::dsp::SaturationEngine>();
-            const auto expected = render (*reference, rate, scenario, input, kPieces, (int)std::size (kPieces));
+            const auto expected = render (*reference, rate, scenario, input, kGridPieces, 1);
             const auto actual = render (*engine, rate, scenario, input, kPieces, (int)std::size (kPieces));
             EXPECT_TRUE (talvane::test::within90DbOf (expected, actual))
                 << scenario.name << " at " << rate << " Hz on " << talvane::test::signalName (signal);

@@ -4,7 +4,7 @@ using namespace daskel::test;
 
 namespace
 {
-const char* const wellHint = " Click the value or press Enter to type; Escape cancels.";
+const char* const deckWellHint = " Click the value or press Enter to type; Escape cancels.";
 const char* const manualSentence = " Dormant while MANUAL is engaged; the stored setting is retained.";
 } // namespace
 
@@ -19,7 +19,7 @@ TEST_F (DaskelEditorFixture, PlayBindsTheMacrosWithTheirTooltipsAndWells)
         EXPECT_FALSE (knob (i).isLocked());
         ASSERT_NE (well (i), nullptr);
         EXPECT_EQ (well (i)->getComponentID(), ids[i]);
-        EXPECT_EQ (well (i)->getTooltip(), knobTip (i) + wellHint);
+        EXPECT_EQ (well (i)->getTooltip(), knobTip (i) + deckWellHint);
         EXPECT_EQ (well (i)->getAccent().getARGB(), 0xffd97e45u);
         EXPECT_FALSE (well (i)->showCaption);
     }
@@ -82,7 +82,7 @@ TEST_F (DaskelEditorFixture, ManualLocksFetAmountAndSpeedOnly)
     EXPECT_FALSE (well (0)->isEnabled());
     EXPECT_TRUE (well (2)->isEnabled());
     EXPECT_TRUE (knobTip (0).endsWith (manualSentence));
-    EXPECT_EQ (well (0)->getTooltip(), knobTip (0) + wellHint);
+    EXPECT_EQ (well (0)->getTooltip(), knobTip (0) + deckWellHint);
     EXPECT_FALSE (knobTip (2).contains ("MANUAL is engaged"));
 
     set ("c2Manual", 1.0f);
@@ -108,7 +108,7 @@ TEST_F (DaskelEditorFixture, BadgesAndTheirTooltips)
     EXPECT_EQ (knob (2).getBadge(), "OFF");
     EXPECT_EQ (knobTip (2), utf8 ("TONE — scales the EQ moves and air together; 50 % is neutral") +
                                 " Dormant: every EQ band and AIR are off.");
-    EXPECT_EQ (well (2)->getTooltip(), knobTip (2) + wellHint);
+    EXPECT_EQ (well (2)->getTooltip(), knobTip (2) + deckWellHint);
 
     // BODY with both compressors in MANUAL and SAT off.
     set ("c1Manual", 1.0f);
@@ -156,7 +156,7 @@ TEST_F (DaskelEditorFixture, ANewReasonUnderTheSameBadgeUpdatesTheTooltip)
     refresh();
     EXPECT_EQ (knob (1).getBadge(), "OFF");
     EXPECT_TRUE (knobTip (1).endsWith ("Dormant: DE-HARSH and DE-ESS are off.")) << knobTip (1);
-    EXPECT_EQ (well (1)->getTooltip(), knobTip (1) + wellHint);
+    EXPECT_EQ (well (1)->getTooltip(), knobTip (1) + deckWellHint);
 }
 
 TEST_F (DaskelEditorFixture, TouchingAnOffEqGainEngagesItsBandExceptCutBands)

@@ -18,7 +18,7 @@ struct TextCase
     const char* text;
 };
 
-juce::String utf8 (const char* text)
+juce::String readoutUtf8 (const char* text)
 {
     return juce::String (juce::CharPointer_UTF8 (text));
 }
@@ -157,19 +157,19 @@ TEST (DaskelReadouts, FeelsByParameter)
 
 TEST (DaskelReadouts, DescriptionsSearchTheTableFirst)
 {
-    EXPECT_EQ (describeParameter ("eq3Gain", false), utf8 ("MID — bell around 1.2 kHz; +/-15 dB"));
+    EXPECT_EQ (describeParameter ("eq3Gain", false), readoutUtf8 ("MID — bell around 1.2 kHz; +/-15 dB"));
     EXPECT_EQ (describeParameter ("eq3On", false),
                "Enable this EQ band; frequency, gain, Q and type retain their stored settings.");
     EXPECT_EQ (describeParameter ("eq2Freq", false), "EQ center or corner frequency, 20 to 20000 Hz.");
     EXPECT_EQ (describeParameter ("eq4Q", false), "EQ bandwidth and resonance, Q 0.3 to 10.");
-    EXPECT_EQ (describeParameter ("revSpace", false), utf8 ("SPACE — Booth to Chamber; each a different room"));
+    EXPECT_EQ (describeParameter ("revSpace", false), readoutUtf8 ("SPACE — Booth to Chamber; each a different room"));
     EXPECT_EQ (describeParameter ("c2Knee", true), "OPTO manual knee, 0 to 24 dB. Stored until MANUAL is engaged.");
     EXPECT_EQ (describeParameter ("c1Knee", false),
                "FET manual knee, 0 to 24 dB. Stored for use when MANUAL is engaged.");
-    EXPECT_TRUE (describeParameter ("breathSens", false).startsWith (utf8 ("SENS — how loud a breath")));
-    EXPECT_TRUE (describeParameter ("breathSens", true).startsWith (utf8 ("SENS — how quiet a sound")));
-    EXPECT_TRUE (describeParameter ("satOn", false).startsWith (utf8 ("SAT — ")));
-    EXPECT_EQ (describeParameter ("inGain", false), utf8 ("IN — input trim; -24–+24 dB"));
+    EXPECT_TRUE (describeParameter ("breathSens", false).startsWith (readoutUtf8 ("SENS — how loud a breath")));
+    EXPECT_TRUE (describeParameter ("breathSens", true).startsWith (readoutUtf8 ("SENS — how quiet a sound")));
+    EXPECT_TRUE (describeParameter ("satOn", false).startsWith (readoutUtf8 ("SAT — ")));
+    EXPECT_EQ (describeParameter ("inGain", false), readoutUtf8 ("IN — input trim; -24–+24 dB"));
     EXPECT_EQ (describeParameter ("tuneNote3", false), "");
     EXPECT_EQ (describeParameter ("", false), "");
 

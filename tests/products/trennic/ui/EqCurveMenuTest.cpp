@@ -12,7 +12,7 @@ struct Item
     std::vector<Item> sub;
 };
 
-std::vector<Item> itemsOf (const juce::PopupMenu& menu)
+std::vector<Item> bandMenuItemsOf (const juce::PopupMenu& menu)
 {
     std::vector<Item> items;
     for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
@@ -21,7 +21,7 @@ std::vector<Item> itemsOf (const juce::PopupMenu& menu)
         if (i.isSeparator)
             continue;
         items.push_back ({ i.text, i.itemID, i.isEnabled, i.isTicked,
-                           i.subMenu != nullptr ? itemsOf (*i.subMenu) : std::vector<Item>{} });
+                           i.subMenu != nullptr ? bandMenuItemsOf (*i.subMenu) : std::vector<Item>{} });
     }
     return items;
 }
@@ -41,7 +41,7 @@ TEST (TrennicGraphMenu, BandMenuContents)
 {
     GraphFixture t;
     auto& c = t.curve;
-    auto items = itemsOf (c.buildBandMenu (2, false));
+    auto items = bandMenuItemsOf (c.buildBandMenu (2, false));
     std::vector<juce::String> texts;
     for (const auto& i : items)
         texts.push_back (i.text);
@@ -65,7 +65,7 @@ TEST (TrennicGraphMenu, BandMenuContents)
     t.set (2, "type", (float)corla::highPass);
     t.set (2, "slope", 3.0f);
     t.set (2, "on", 0.0f);
-    items = itemsOf (c.buildBandMenu (2, true));
+    items = bandMenuItemsOf (c.buildBandMenu (2, true));
     ASSERT_NE (find (items, "Slope"), nullptr);
     EXPECT_TRUE (find (items, "Slope")->sub[3].ticked);
     EXPECT_EQ (find (items, "Slope")->sub[3].id, 203);
@@ -73,13 +73,13 @@ TEST (TrennicGraphMenu, BandMenuContents)
     ASSERT_NE (find (items, "Dynamic source"), nullptr);
     EXPECT_FALSE (find (items, "Dynamic source")->enabled);
     EXPECT_NE (find (items, "Enable band"), nullptr);
-    EXPECT_EQ (find (itemsOf (c.buildBandMenu (1, true)), "Dynamic source")->sub[1].text, "External sidechain");
+    EXPECT_EQ (find (bandMenuItemsOf (c.buildBandMenu (1, true)), "Dynamic source")->sub[1].text, "External sidechain");
 
     // Empty space: "Add band here", greyed when all bands are in use.
-    EXPECT_TRUE (find (itemsOf (c.buildBandMenu (-1, false)), "Add band here")->enabled);
+    EXPECT_TRUE (find (bandMenuItemsOf (c.buildBandMenu (-1, false)), "Add band here")->enabled);
     for (int b = 0; b < 24; ++b)
         t.set (b, "active", 1.0f);
-    EXPECT_FALSE (find (itemsOf (c.buildBandMenu (-1, false)), "Add band here")->enabled);
+    EXPECT_FALSE (find (bandMenuItemsOf (c.buildBandMenu (-1, false)), "Add band here")->enabled);
 }
 
 TEST (TrennicGraphMenu, UndoItemNamesTheStep)
@@ -91,13 +91,13 @@ TEST (TrennicGraphMenu, UndoItemNamesTheStep)
     // The tree records the change as an undoable step when its timer flushes the values into it.
     for (int i = 0; i < 20 && !t.processor.undoManager.canUndo(); ++i)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
-    const auto items = itemsOf (c.buildBandMenu (2, false));
+    const auto items = bandMenuItemsOf (c.buildBandMenu (2, false));
     ASSERT_NE (find (items, "Undo Change shape" + undoMark), nullptr);
     EXPECT_TRUE (find (items, "Undo Change shape" + undoMark)->enabled);
 
     c.handleMenuResult (405, 2, {});
     EXPECT_FLOAT_EQ (t.get (2, "type"), 0.0f);
-    EXPECT_NE (find (itemsOf (c.buildBandMenu (2, false)),
+    EXPECT_NE (find (bandMenuItemsOf (c.buildBandMenu (2, false)),
                      "Redo Change shape" + juce::String (juce::CharPointer_UTF8 ("   \xe2\x87\xa7\xe2\x8c\x98Z"))),
                nullptr);
 }

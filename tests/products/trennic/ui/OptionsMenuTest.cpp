@@ -14,7 +14,7 @@ struct Entry
 };
 
 // Every item of the menu and its submenus, keyed by id.
-std::map<int, Entry> itemsOf (const juce::PopupMenu& menu)
+std::map<int, Entry> optionsItemsOf (const juce::PopupMenu& menu)
 {
     std::map<int, Entry> items;
     for (juce::PopupMenu::MenuItemIterator it (menu, true); it.next();)
@@ -36,7 +36,7 @@ struct Options
     }
 
     float plain (const char* id) { return processor.apvts.getRawParameterValue (id)->load(); }
-    std::map<int, Entry> items() { return itemsOf (menu.build()); }
+    std::map<int, Entry> items() { return optionsItemsOf (menu.build()); }
 };
 } // namespace
 
