@@ -43,6 +43,7 @@ public:
     float getCurrentValue() const noexcept { return currentValue; }
     juce::TextEditor& getEditor() noexcept { return editor; }
     GestureCoalescer& getCoalescer() noexcept { return coalescer; }
+    const FeelSpec& getFeel() const noexcept { return feel; }
 
     void mouseEnter (const juce::MouseEvent&) override;
     void mouseExit (const juce::MouseEvent&) override;

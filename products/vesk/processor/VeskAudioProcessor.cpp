@@ -134,10 +134,14 @@ void VeskAudioProcessor::finishBlock (juce::AudioBuffer<float>& buffer) noexcept
         const float* left = buffer.getReadPointer (0);
         const float* right = buffer.getReadPointer (numChannels > 1 ? 1 : 0);
         auto position = analysisWritePos.load (std::memory_order_relaxed);
+        // The claim goes ahead of the samples: a reader that saw any of them
+        // also sees the claim move (copyAnalysisWindow).
+        analysisClaimPos.store (position + (std::uint64_t)n, std::memory_order_relaxed);
+        std::atomic_thread_fence (std::memory_order_release);
         for (int i = 0; i < n; ++i, ++position)
             analysisRing[(size_t)(position % analysisRingSize)].store ((left[i] + right[i]) * 0.5f,
                                                                        std::memory_order_relaxed);
-        analysisWritePos.store (position, std::memory_order_relaxed);
+        analysisWritePos.store (position, std::memory_order_release);
     }
 }
 
@@ -150,6 +154,18 @@ void VeskAudioProcessor::readAnalysis (float* destination, int count) const noex
         const auto position = end + (std::uint64_t)analysisRingSize - (std::uint64_t)count + (std::uint64_t)i;
         destination[i] = analysisRing[(size_t)(position % analysisRingSize)].load (std::memory_order_relaxed);
     }
+}
+
+bool VeskAudioProcessor::copyAnalysisWindow (float* destination) const noexcept
+{
+    const auto end = analysisWritePos.load (std::memory_order_acquire);
+    if (end < (std::uint64_t)analysisRingSize)
+        return false;
+    for (int i = 0; i < analysisRingSize; ++i)
+        destination[i] =
+            analysisRing[(size_t)((end + (std::uint64_t)i) % analysisRingSize)].load (std::memory_order_relaxed);
+    std::atomic_thread_fence (std::memory_order_acquire);
+    return analysisClaimPos.load (std::memory_order_relaxed) == end;
 }
 
 juce::AudioProcessorEditor* VeskAudioProcessor::createEditor()

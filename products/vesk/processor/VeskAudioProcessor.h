@@ -66,6 +66,11 @@ public:
     // The newest `count` samples of the analysis ring, oldest first.
     void readAnalysis (float* destination, int count) const noexcept;
 
+    // The whole ring, oldest first, for the lens. False when fewer than a
+    // ring's worth of samples were written, or when a block was being written
+    // during the copy (the copy may then be torn).
+    bool copyAnalysisWindow (float* destination) const noexcept;
+
     // Writes one modulation route (slot 0..47, source and destination keys,
     // curve, polarity) into the state and republishes; an invalid route
     // changes nothing. Never touches the slot's depth parameter.
@@ -99,6 +104,9 @@ public:
     std::atomic<float> outputPeakDb{ -100.0f };
     std::array<std::atomic<float>, analysisRingSize> analysisRing;
     std::atomic<std::uint64_t> analysisWritePos{ 0 };
+    // The count the ring will hold once the block being written is in;
+    // equal to analysisWritePos between blocks.
+    std::atomic<std::uint64_t> analysisClaimPos{ 0 };
 
     // The last valid host tempo, 120 before any. Audio thread.
     double getHostTempo() const noexcept { return hostTempo; }
