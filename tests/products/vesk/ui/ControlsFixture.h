@@ -76,6 +76,11 @@ struct ControlsFixture : ::testing::Test
 
     ControlsFixture()
     {
+        // A new instance plays the default sound; the cases start from Init,
+        // with the tree holding Init's values before the history is cleared.
+        processor->resetToInit();
+        juce::ignoreUnused (processor->parameters.copyState());
+        processor->undoManager.clearUndoHistory();
         face.setSize (1280, 860);
         processor->addListener (&host);
     }
