@@ -10,9 +10,9 @@ namespace vesk::ui::glass
 {
 namespace glass_filter
 {
-const char* const kSuffixes[] = { "On",         "Model",         "Cutoff",    "Reso",     "Drive",
-                                  "Morph",      "Slope",         "Mix",       "GlassModes", "GlassMaterial",
-                                  "GlassSize",  "GlassPos",      "GlassDamp", "GlassShimmer", "GlassKeytrack" };
+const char* const kSuffixes[] = { "On",        "Model",    "Cutoff",    "Reso",         "Drive",
+                                  "Morph",     "Slope",    "Mix",       "GlassModes",   "GlassMaterial",
+                                  "GlassSize", "GlassPos", "GlassDamp", "GlassShimmer", "GlassKeytrack" };
 
 const float kLn600 = std::log (600.0f);
 } // namespace glass_filter
@@ -140,9 +140,8 @@ juce::Point<float> GlassFilter::pointPosition()
 {
     const auto geo = geometry();
     const float c = std::clamp (filterParam ("Cutoff"), 30.0f, 18000.0f);
-    const int index =
-        std::clamp (juce::roundToInt ((kResponsePoints - 1) * std::log (c / 30.0f) / glass_filter::kLn600), 0,
-                    kResponsePoints - 1);
+    const int index = std::clamp (
+        juce::roundToInt ((kResponsePoints - 1) * std::log (c / 30.0f) / glass_filter::kLn600), 0, kResponsePoints - 1);
     const float level = response (shown)[(size_t)index];
     const float y = std::clamp (geo.yOf (level), geo.cy - 0.85f * geo.radius, geo.cy + 0.85f * geo.radius);
     return { geo.xOfFrequency (c), y };
@@ -161,8 +160,8 @@ juce::Path GlassFilter::curvePath (const Response& levels) const
     juce::Path path;
     for (int l = 0; l < kResponsePoints; ++l)
     {
-        const juce::Point<float> p (
-            geo.xOfPoint (l), std::clamp (geo.yOf (levels[(size_t)l]), geo.cy - geo.radius, geo.cy + geo.radius));
+        const juce::Point<float> p (geo.xOfPoint (l),
+                                    std::clamp (geo.yOf (levels[(size_t)l]), geo.cy - geo.radius, geo.cy + geo.radius));
         if (l == 0)
             path.startNewSubPath (p);
         else
@@ -238,8 +237,8 @@ void GlassFilter::mouseDrag (const juce::MouseEvent& e)
 
     float newCutoff = 0.0f, newResonance = 0.0f;
     if (cutoff != nullptr)
-        newCutoff = std::clamp (cutoff->convertFrom0to1 (cutoff->getValue())
-                                    * std::exp (glass_filter::kLn600 * d.x / (2.0f * r) * factor),
+        newCutoff = std::clamp (cutoff->convertFrom0to1 (cutoff->getValue()) *
+                                    std::exp (glass_filter::kLn600 * d.x / (2.0f * r) * factor),
                                 20.0f, 20000.0f);
     if (resonance != nullptr)
     {

@@ -30,7 +30,8 @@ juce::Rectangle<int> roundedRect (float x, float y, float w, float h)
 
 juce::String GlassFilter::readoutText() const
 {
-    return format::frequency (filterParam ("Cutoff")).joined() + "   " + format::percent (filterParam ("Reso")).joined();
+    return format::frequency (filterParam ("Cutoff")).joined() + "   " +
+           format::percent (filterParam ("Reso")).joined();
 }
 
 void GlassFilter::paintScale (juce::Graphics& g, const FilterGlassGeometry& geo)
@@ -126,7 +127,8 @@ void GlassFilter::paint (juce::Graphics& g)
     if (on)
     {
         g.setColour (juce::Colour (kHalo));
-        g.strokePath (curve, juce::PathStrokeType (5.0f * s, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+        g.strokePath (curve,
+                      juce::PathStrokeType (5.0f * s, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
     }
     g.setColour (juce::Colour (on ? kCurveOn : kCurveOff));
     g.strokePath (curve, juce::PathStrokeType (on ? 1.6f * s : 1.2f * s, juce::PathStrokeType::curved,

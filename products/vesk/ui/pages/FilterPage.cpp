@@ -89,8 +89,8 @@ obj::IndexDial::Spec modelDialSpec (const juce::String& id)
     d.labelRect = { 884, 266, 56, 14 };
     d.tickInner = 33.0f;
     d.tickOuter = 42.0f;
-    d.readouts = { "Low, band or high pass, by Morph", "Warm 24 dB ladder, drive it hot", "Pitched comb, metallic echoes",
-                   "Vowels, Morph sweeps them", "A resonator ringing at the note" };
+    d.readouts = { "Low, band or high pass, by Morph", "Warm 24 dB ladder, drive it hot",
+                   "Pitched comb, metallic echoes", "Vowels, Morph sweeps them", "A resonator ringing at the note" };
     d.readoutRect = { 856, 300, 192, 14 };
     return d;
 }
@@ -105,9 +105,8 @@ obj::KnobA* FilterPage::FilterControls::knob (const juce::String& suffix) const
 }
 
 FilterPage::FilterPage (VeskAudioProcessor& p)
-    : processor (p),
-      filterTabs ({ "Filter 1", "Filter 2" }, { 648, 110, 176, 14 },
-                  "Filter\nWhich filter the plate shows. Both run per voice, after the oscillators."),
+    : processor (p), filterTabs ({ "Filter 1", "Filter 2" }, { 648, 110, 176, 14 },
+                                 "Filter\nWhich filter the plate shows. Both run per voice, after the oscillators."),
       glass (p)
 {
     using namespace filter_page;
@@ -138,12 +137,12 @@ FilterPage::FilterPage (VeskAudioProcessor& p)
                                         { 1040, 106, 216, 16 } });
     addAndMakeVisible (*routing);
 
-    auto balanceSpec = smallSpec ("fltBalance", "Balance",
-                                  "Balance\nSplit only. Filter 1 plays on the left, Filter 2 on the right; turn left "
-                                  "and Filter 1 also fills the right side, turn right and Filter 2 fills the left. "
-                                  "Centre: each reaches halfway. Double-click for the centre.",
-                                  { 1004, 131, 54, 54 }, { 1011, 138, 40, 40 }, { 1064, 139, 96, 16 },
-                                  { 1064, 157, 96, 14 });
+    auto balanceSpec =
+        smallSpec ("fltBalance", "Balance",
+                   "Balance\nSplit only. Filter 1 plays on the left, Filter 2 on the right; turn left "
+                   "and Filter 1 also fills the right side, turn right and Filter 2 fills the left. "
+                   "Centre: each reaches halfway. Double-click for the centre.",
+                   { 1004, 131, 54, 54 }, { 1011, 138, 40, 40 }, { 1064, 139, 96, 16 }, { 1064, 157, 96, 14 });
     balanceSpec.bipolar = true;
     balanceSpec.snapPoints = { 0.0 };
     balanceSpec.snapWindow = 0.03;
@@ -226,8 +225,8 @@ void FilterPage::build (int index)
 
     const auto onCaption = "Filter " + juce::String (n);
     c.onKey = std::make_unique<obj::SwitchKey> (
-        tree, obj::SwitchKey::Spec{ id ("On"), onCaption, onCaption + "\nTurns this filter on or off.",
-                                    { 648, 146, 112, 32 }, {} });
+        tree, obj::SwitchKey::Spec{
+                  id ("On"), onCaption, onCaption + "\nTurns this filter on or off.", { 648, 146, 112, 32 }, {} });
     c.onKey->onChange = refreshNow;
     addAndMakeVisible (*c.onKey);
     animated.push_back (c.onKey.get());
@@ -263,48 +262,51 @@ void FilterPage::build (int index)
              secondary (id ("Morph"), "Morph", 1112, 336,
                         "Morph\nSVF: low pass, through band pass, to high pass. Formant: sweeps the vowel."),
              false, true);
-    addKnob (c,
-             secondary (id ("Mix"), "Mix", 1208, 336, "Mix\nBlend of the unfiltered sound and the filtered one."),
+    addKnob (c, secondary (id ("Mix"), "Mix", 1208, 336, "Mix\nBlend of the unfiltered sound and the filtered one."),
              true, true);
-    addKnob (c,
-             secondary (id ("Keytrack"), "Keytrack", 952, 336,
-                        "Keytrack\nHow far the cutoff follows the note you play."),
-             false, true);
+    addKnob (
+        c, secondary (id ("Keytrack"), "Keytrack", 952, 336, "Keytrack\nHow far the cutoff follows the note you play."),
+        false, true);
     addKnob (c,
              secondary (id ("GlassSize"), "Size", 1112, 196,
                         "Size\nThe resonator's body: small rings high, large rings low."),
              true, false);
-    addKnob (c,
-             secondary (id ("GlassPos"), "Position", 1208, 196,
-                        "Position\nWhere it is struck; it picks which modes ring."),
-             true, false);
-    addKnob (c,
-             secondary (id ("GlassDamp"), "Damping", 1112, 336,
-                        "Damping\nHow fast the ring dies; the high modes go first."),
-             true, false);
+    addKnob (
+        c,
+        secondary (id ("GlassPos"), "Position", 1208, 196, "Position\nWhere it is struck; it picks which modes ring."),
+        true, false);
+    addKnob (
+        c,
+        secondary (id ("GlassDamp"), "Damping", 1112, 336, "Damping\nHow fast the ring dies; the high modes go first."),
+        true, false);
     addKnob (c,
              secondary (id ("GlassShimmer"), "Shimmer", 952, 336,
                         "Shimmer\nA slow drift in the modes that keeps the ring alive."),
              true, false);
 
-    auto modes = smallSpec (id ("GlassModes"), "Modes",
-                            "Modes\nHow many partials ring, 4 to 64. More is richer and costs more.",
-                            { 657, 410, 54, 54 }, { 664, 417, 40, 40 }, { 720, 418, 110, 16 }, { 720, 436, 110, 14 });
+    auto modes =
+        smallSpec (id ("GlassModes"), "Modes", "Modes\nHow many partials ring, 4 to 64. More is richer and costs more.",
+                   { 657, 410, 54, 54 }, { 664, 417, 40, 40 }, { 720, 418, 110, 16 }, { 720, 436, 110, 14 });
     modes.format = [] (float v) { return format::Shown{ juce::String (juce::roundToInt (v)), {} }; };
     modes.parse = [] (const juce::String& t) { return format::parseValue (t, 4.0f, 64.0f, false, kNoOff); };
     addKnob (c, std::move (modes), true, false);
 
     c.followsNoteKey = std::make_unique<obj::SwitchKey> (
-        tree, obj::SwitchKey::Spec{ id ("GlassKeytrack"), "Follows note",
+        tree, obj::SwitchKey::Spec{ id ("GlassKeytrack"),
+                                    "Follows note",
                                     "Follows note\nOn: the resonator is tuned to each note you play. Off: it rings at "
                                     "one fixed pitch.",
-                                    { 1144, 146, 112, 32 }, {} });
+                                    { 1144, 146, 112, 32 },
+                                    {} });
     addAndMakeVisible (*c.followsNoteKey);
     animated.push_back (c.followsNoteKey.get());
 
     c.slope = std::make_unique<obj::SlideSelector> (
-        tree, obj::SlideSelector::Spec{ id ("Slope"), "Slope\nHow steep the SVF cuts: 12 dB or 24 dB an octave.",
-                                        { "12 dB", "24 dB" }, { 696, 426, 112, 16 }, { 696, 426, 112, 16 } });
+        tree, obj::SlideSelector::Spec{ id ("Slope"),
+                                        "Slope\nHow steep the SVF cuts: 12 dB or 24 dB an octave.",
+                                        { "12 dB", "24 dB" },
+                                        { 696, 426, 112, 16 },
+                                        { 696, 426, 112, 16 } });
     addAndMakeVisible (*c.slope);
     animated.push_back (c.slope.get());
 }

@@ -26,7 +26,8 @@ std::vector<Caption> captionsFor (int model)
     std::vector<Caption> out;
     out.push_back ({ "Routing", { 960, 107, 72, 14 }, J::centredRight });
     out.push_back ({ model == kGlass ? "Rings at the note, per voice" : "Per voice, after the oscillators",
-                     { 776, 155, 220, 14 }, J::centredLeft });
+                     { 776, 155, 220, 14 },
+                     J::centredLeft });
     if (model != kGlass)
         out.push_back ({ "Slope", { 648, 427, 44, 14 }, J::centredLeft });
     if (model == 0 || model == 2 || model == 3)
@@ -65,9 +66,9 @@ void FilterPage::refresh()
             if (!isShown || !inSet (k.get()))
                 if (!setShown (*k, false))
                     return;
-        if (!setShown (*f.slope, isShown && model != filter_page_view::kGlass)
-            || !setShown (*f.followsNoteKey, isShown && model == filter_page_view::kGlass)
-            || !setShown (*f.onKey, isShown) || !setShown (*f.modelDial, isShown))
+        if (!setShown (*f.slope, isShown && model != filter_page_view::kGlass) ||
+            !setShown (*f.followsNoteKey, isShown && model == filter_page_view::kGlass) ||
+            !setShown (*f.onKey, isShown) || !setShown (*f.modelDial, isShown))
             return;
         f.modelDial->setLit (on);
         for (auto* k : set)
