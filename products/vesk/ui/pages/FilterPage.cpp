@@ -171,8 +171,9 @@ FilterPage::~FilterPage() = default;
 
 float FilterPage::valueOf (const juce::String& id) const
 {
-    const auto* value = processor.parameters.getRawParameterValue (id);
-    return value != nullptr ? value->load() : 0.0f;
+    // From the parameter itself: a watch hears of a change before the tree's own copy follows.
+    const auto* parameter = processor.parameters.getParameter (id);
+    return parameter != nullptr ? parameter->convertFrom0to1 (parameter->getValue()) : 0.0f;
 }
 
 int FilterPage::modelOf (int index) const
