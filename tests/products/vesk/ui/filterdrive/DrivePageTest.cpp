@@ -252,6 +252,8 @@ TEST_F (DrivePageFixture, ViewsShowOnlyTheirControls)
     EXPECT_FALSE (page.typeDial().isVisible());
 
     pick (0);
+    EXPECT_FALSE (page.knockKnob().isVisible());
+    EXPECT_FALSE (page.slidesKey().isVisible());
     EXPECT_TRUE (page.heatMeter().isVisible());
     EXPECT_TRUE (page.biasKnob().isVisible());
     EXPECT_FALSE (page.kneeKnob().isVisible());

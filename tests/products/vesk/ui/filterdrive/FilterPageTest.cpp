@@ -156,6 +156,8 @@ TEST_F (FilterPageFixture, MaterialTextsAndParser)
     ASSERT_TRUE (spec.parse ("Wood 80%").has_value());
     EXPECT_NEAR (*spec.parse ("Wood 80%"), 0.8f, 1.0e-6f);
     EXPECT_NEAR (*spec.parse ("0.3"), 0.3f, 1.0e-6f);
+    ASSERT_TRUE (spec.parse ("dark 40%").has_value()); // words are dropped before reading
+    EXPECT_NEAR (*spec.parse ("dark 40%"), 0.4f, 1.0e-6f);
     EXPECT_FALSE (spec.parse ("Wood").has_value());
 
     const auto& cutoff = page.controls (0).knob ("Cutoff")->getSpec();
@@ -190,7 +192,12 @@ TEST_F (FilterPageFixture, ModelDialWordsSitOnTheArc)
     // At 1280 wide a design pixel is a pixel: each word's box centre picks its model.
     const auto& dial = *page.controls (0).modelDial;
     const juce::Point<int> corners[] = { { 949, 174 }, { 970, 195 }, { 978, 224 }, { 970, 253 }, { 949, 274 } };
+    const auto origin = dial.layoutBounds.getPosition();
     for (int i = 0; i < 5; ++i)
-        EXPECT_EQ (dial.wordAt (corners[i] + juce::Point<int> (32, 8) - dial.layoutBounds.getPosition()), i) << i;
+    {
+        EXPECT_EQ (dial.wordAt (corners[i] + juce::Point<int> (63, 8) - origin), i) << i;
+        EXPECT_NE (dial.wordAt (corners[i] + juce::Point<int> (64, 8) - origin), i) << i;
+        EXPECT_NE (dial.wordAt (corners[i] + juce::Point<int> (32, 16) - origin), i) << i;
+    }
 }
 } // namespace vesk::ui::pages

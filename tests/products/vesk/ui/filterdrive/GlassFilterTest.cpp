@@ -49,6 +49,7 @@ struct GlassFixture : filterdrive_test::PageFixture
 
 using controls_test::dragTo;
 using controls_test::press;
+using controls_test::release;
 using glass_filter_test::GlassFixture;
 
 TEST (VeskFilterMeter, APassThroughSettingIsFlatAtZeroDecibels)
@@ -123,7 +124,17 @@ TEST_F (GlassFixture, OneUndoStepAndOneGesturePerDrag)
 {
     flushTree();
     processor->undoManager.clearUndoHistory();
-    dragPoint ({ { 10.0f, -5.0f }, { 10.0f, -5.0f }, { 10.0f, -5.0f }, { 10.0f, 0.0f } });
+    // The tree records its changes between the moves, as its timer would.
+    auto at = glass.pointPosition();
+    glass.mouseDown (press (glass, at));
+    for (const auto step : { juce::Point<float> (10.0f, -5.0f), juce::Point<float> (10.0f, -5.0f),
+                             juce::Point<float> (10.0f, -5.0f), juce::Point<float> (10.0f, 0.0f) })
+    {
+        glass.mouseDrag (dragTo (glass, at, at + step));
+        at += step;
+        flushTree();
+    }
+    glass.mouseUp (release (glass, at, at));
     EXPECT_EQ (counts ("flt1Cutoff").begins, 1);
     EXPECT_EQ (counts ("flt1Cutoff").ends, 1);
     EXPECT_EQ (counts ("flt1Cutoff").sets, 4);
