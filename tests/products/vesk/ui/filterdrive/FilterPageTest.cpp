@@ -1,6 +1,8 @@
 #include "products/vesk/ui/pages/FilterPage.h"
 #include "tests/products/vesk/ui/filterdrive/PageFixture.h"
 
+#include <thread>
+
 // The Filter page on the real processor: which controls each model shows,
 // the captions, the routing and balance, the value texts and parsers, and
 // the shown filter with its glass.
@@ -57,6 +59,16 @@ TEST_F (FilterPageFixture, SvfToGlassSwapsTheControlsAndCaptions)
     set ("flt1Model", 1.0f);
     EXPECT_EQ (page.captions(), juce::StringArray ({ "Routing", "Per voice, after the oscillators", "Slope",
                                                      "SVF, Formant", "SVF only" }));
+}
+
+TEST_F (FilterPageFixture, HostAutomationFromAnotherThreadIsFollowed)
+{
+    std::thread host ([this] { set ("flt1Model", 4.0f); });
+    host.join();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    EXPECT_TRUE (shows (0, "GlassMaterial"));
+    EXPECT_FALSE (shows (0, "Cutoff"));
+    EXPECT_EQ (page.captions()[1], "Rings at the note, per voice");
 }
 
 TEST_F (FilterPageFixture, DriveAndMorphDimmedByModel)
