@@ -230,8 +230,8 @@ void GlassEq::mouseDrag (const juce::MouseEvent& e)
     if (frequency != nullptr)
     {
         const float current = frequency->convertFrom0to1 (frequency->getValue());
-        newFrequency = juce::jlimit (100.0f, 8000.0f,
-                                     current * (float)std::exp (std::log (600.0) * d.x / (2.0f * r) * fine));
+        newFrequency =
+            juce::jlimit (100.0f, 8000.0f, current * (float)std::exp (std::log (600.0) * d.x / (2.0f * r) * fine));
         frequencyChanged = frequency->convertTo0to1 (newFrequency) != frequency->getValue();
     }
     if (!gainChanged && !frequencyChanged)

@@ -178,9 +178,7 @@ void GlassEq::paintPoints (juce::Graphics& g, float s, bool on)
     {
         const auto p = pointPosition (i);
         const juce::Rectangle<float> disc (p.x - r, p.y - r, 2.0f * r, 2.0f * r);
-        g.setColour (i == selected  ? juce::Colour (kAccent)
-                     : i == hovered ? at (kAccent, 140)
-                                    : juce::Colour (kHole));
+        g.setColour (i == selected ? juce::Colour (kAccent) : i == hovered ? at (kAccent, 140) : juce::Colour (kHole));
         g.fillEllipse (disc);
         g.setColour (at (on ? kLight : kDim, i == selected || i == hovered ? 255 : 224));
         g.drawEllipse (disc, 1.4f * s);

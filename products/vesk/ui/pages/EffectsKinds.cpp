@@ -42,8 +42,7 @@ std::optional<float> parseSeconds (const juce::String& text, float lo, float hi)
     if (effects_kinds::hasMinus (t))
         return std::nullopt;
     const bool inMilliseconds = t.endsWith ("ms");
-    return effects_kinds::timeNumber (t.retainCharacters ("0123456789."), inMilliseconds ? 0.001 : 1.0, lo, hi,
-                                      0.0001);
+    return effects_kinds::timeNumber (t.retainCharacters ("0123456789."), inMilliseconds ? 0.001 : 1.0, lo, hi, 0.0001);
 }
 
 std::optional<float> parseRatio (const juce::String& text, float lo, float hi)

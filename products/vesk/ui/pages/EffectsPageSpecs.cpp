@@ -8,9 +8,8 @@
 // centre x and a top y, and value texts and readers by kind.
 namespace vesk::ui::pages
 {
-obj::KnobA::Spec EffectsPage::spec (const juce::String& id, const juce::String& label, Kind kind,
-                                    obj::KnobA::Size size, int x, int y, const juce::String& tooltip,
-                                    bool bipolar) const
+obj::KnobA::Spec EffectsPage::spec (const juce::String& id, const juce::String& label, Kind kind, obj::KnobA::Size size,
+                                    int x, int y, const juce::String& tooltip, bool bipolar) const
 {
     using R = juce::Rectangle<int>;
     obj::KnobA::Spec s;

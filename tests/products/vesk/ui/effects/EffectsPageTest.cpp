@@ -122,13 +122,13 @@ TEST_F (EffectsPageFixture, EveryKindShowsItsValueText)
 {
     const auto minus = juce::String::fromUTF8 ("\xe2\x88\x92");
     const effects_page_test::Shown cases[] = {
-        { 0, "eqLowGain", 3.0f, "+3.0 dB" },   { 0, "eqLowGain", -3.0f, "-3.0 dB" },
-        { 0, "eqLowGain", 0.04f, "0.0 dB" },   { 1, "cmpThreshold", -12.0f, "-12.0 dB" },
-        { 1, "cmpRatio", 4.0f, "4.0:1" },      { 1, "cmpAttack", 0.5f, "0.5 ms" },
-        { 6, "dlyTimeL", 1500.0f, "1.50 s" },  { 7, "revDecay", 2.2f, "2.20 s" },
-        { 8, "utlPan", -0.3f, "Left 30 %" },   { 8, "utlPan", 0.0f, "Centre" },
-        { 3, "choVoices", 3.0f, "3" },         { 0, "eqTilt", 0.0f, "Flat" },
-        { 0, "eqMidFreq", 900.0f, "900 Hz" },  { 3, "choMix", 0.5f, "50 %" },
+        { 0, "eqLowGain", 3.0f, "+3.0 dB" },  { 0, "eqLowGain", -3.0f, "-3.0 dB" },
+        { 0, "eqLowGain", 0.04f, "0.0 dB" },  { 1, "cmpThreshold", -12.0f, "-12.0 dB" },
+        { 1, "cmpRatio", 4.0f, "4.0:1" },     { 1, "cmpAttack", 0.5f, "0.5 ms" },
+        { 6, "dlyTimeL", 1500.0f, "1.50 s" }, { 7, "revDecay", 2.2f, "2.20 s" },
+        { 8, "utlPan", -0.3f, "Left 30 %" },  { 8, "utlPan", 0.0f, "Centre" },
+        { 3, "choVoices", 3.0f, "3" },        { 0, "eqTilt", 0.0f, "Flat" },
+        { 0, "eqMidFreq", 900.0f, "900 Hz" }, { 3, "choMix", 0.5f, "50 %" },
     };
     for (const auto& c : cases)
         EXPECT_EQ (knob (c.section, c.id).getSpec().format (c.value).joined(),
@@ -159,7 +159,10 @@ TEST_F (EffectsPageFixture, EveryKindReadsTypedValues)
         { 1, "cmpAttack", "1.5s", std::nullopt },
         { 1, "cmpAttack", "5", 5.0f },
         { 1, "cmpAttack", "-5", std::nullopt },
-        { 1, "cmpAttack", "\xe2\x88\x92" "5", std::nullopt },
+        { 1, "cmpAttack",
+          "\xe2\x88\x92"
+          "5",
+          std::nullopt },
         { 7, "revDecay", "250ms", 0.25f },
         { 7, "revDecay", "2", 2.0f },
         { 7, "revDecay", "-2", std::nullopt },

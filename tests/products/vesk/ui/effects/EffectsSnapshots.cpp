@@ -56,8 +56,8 @@ TEST_F (EffectsSnapshots, PageAndEqArePaintedAtBothWidths)
             words.mouseDown (controls_test::press (words, words.cell (effect).getCentre()));
             ASSERT_EQ (page.getSelected(), effect);
             const auto image = effects_snapshot_test::paintAt (face, page, width);
-            const auto file = folder.getChildFile ("effects-" + juce::String (effect) + "-" + juce::String (width) +
-                                                   ".png");
+            const auto file =
+                folder.getChildFile ("effects-" + juce::String (effect) + "-" + juce::String (width) + ".png");
             file.deleteFile();
             juce::FileOutputStream out (file);
             ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (image, out));

@@ -1,5 +1,5 @@
-#include "products/vesk/engine/EffectStages.h"
 #include "products/vesk/ui/glass/GlassEq.h"
+#include "products/vesk/engine/EffectStages.h"
 #include "tests/products/vesk/ui/ControlsFixture.h"
 
 #include <cmath>
@@ -209,7 +209,7 @@ TEST_F (GlassEqFixture, DoubleClickResetsAGainOnlyWhenItIsNotAlreadyZero)
     const auto doubleClick = [&]
     {
         eq.mouseDoubleClick (talvane::test::mouseEvent (eq, eq.pointPosition (GlassEq::mid),
-                                                         juce::ModifierKeys::leftButtonModifier, { 2000, 2, false }));
+                                                        juce::ModifierKeys::leftButtonModifier, { 2000, 2, false }));
     };
     doubleClick();
     EXPECT_EQ (counts ("eqMidGain").begins, 0);
