@@ -89,8 +89,7 @@ TEST_F (EffectsPageFixture, DelaySyncSwapsTheTimeKnobsForTheDivisionKnobs)
     EXPECT_FALSE (visible (6, "dlyDivR"));
     EXPECT_EQ (knob (6, "dlyDivL").getBounds(), knob (6, "dlyTimeL").getBounds());
 
-    set ("dlySync", 1.0f);
-    page.refresh();
+    set ("dlySync", 1.0f); // as a host would: the page follows through the sync key
     EXPECT_FALSE (visible (6, "dlyTimeL"));
     EXPECT_FALSE (visible (6, "dlyTimeR"));
     EXPECT_TRUE (visible (6, "dlyDivL"));

@@ -49,7 +49,7 @@ TEST_F (EffectsSnapshots, PageAndEqArePaintedAtBothWidths)
         eq.mouseDown (controls_test::press (eq, at));
         eq.mouseUp (controls_test::release (eq, at, at));
 
-        for (const int effect : { 0, 1 })
+        for (int effect = 0; effect < EffectsPage::effectCount; ++effect)
         {
             // Chosen by a click on its word.
             auto& words = page.getEffectWords();

@@ -175,6 +175,11 @@ TEST_F (GlassEqFixture, KeysStepTheSelectedPointAndReturnAsksForItsValueBox)
     EXPECT_NEAR (get ("eqMidGain"), -1.0f, 1e-4f);
     EXPECT_TRUE (key (juce::KeyPress::returnKey));
     EXPECT_EQ (edited, GlassEq::mid);
+
+    // The wheel steps the point under the mouse, selected or not.
+    const auto high = eq.pointPosition (GlassEq::high);
+    eq.mouseWheelMove (talvane::test::mouseEvent (eq, high, {}, { 5000 }), talvane::test::wheelNotch (0.42f));
+    EXPECT_NEAR (get ("eqHighGain"), 1.0f, 1e-4f);
 }
 
 TEST_F (GlassEqFixture, AHostThatEndsTheDragFromInsideBeginGetsOneEndAndNoValue)
