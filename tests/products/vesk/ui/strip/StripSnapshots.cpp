@@ -1,3 +1,4 @@
+#include "products/vesk/ui/frame/KeyGlow.h"
 #include "tests/products/vesk/ui/strip/StripFixture.h"
 
 // The strip painted as a window shows it, at the 1280 design width and at
@@ -49,9 +50,15 @@ TEST_F (StripFixture, PaintedAtBothWidths)
     set ("macro1", 0.6f);
     strip.controls.refreshCaptions();
     strip.keyBed.marker = frame::KeyBed::Marker{ 120.0f, "Low Keep 120 Hz" };
-    strip.keyboard.mouseDown (talvane::test::mouseEvent (strip.keyboard,
-                                                         strip.keyboard.getRectangleForKey (64).getCentre(),
-                                                         juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier)));
+    processor->keyboardState.noteOn (1, 64, 1.0f);
+    // A held E4 and a voice half-way through a glide from C4 to G4, as a frame tick leaves them.
+    auto& glow = strip.keyBed.glow;
+    glow.introMs = 400.0f;
+    frame::advanceKeyGlow (glow, nullptr, processor->keyboardState, 0.0f);
+    glow.level[64 - 36] = 0.6f;
+    glow.level[60 - 36] = glow.level[67 - 36] = 0.3f;
+    glow.glidePoints = { { 63.5f, 0.6f }, { 64.0f, 0.6f } };
+    glow.compositeDirty = true;
     for (int i = 0; i < 10; ++i)
         strip.outCheek.feedMeter (-9.0f, 16.7f);
 
