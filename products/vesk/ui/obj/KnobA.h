@@ -87,6 +87,9 @@ public:
 
     // True when bound to a parameter of the tree.
     bool isBound() const noexcept { return parameter != nullptr; }
+    bool isLit() const noexcept { return lit; }
+    bool isDimmed() const noexcept { return dimmed; }
+    bool isGlowing() const noexcept { return glow; }
     const Spec& getSpec() const noexcept { return spec; }
     KnobSlider& getSlider() noexcept { return slider; }
     ValueText* getValueText() noexcept { return valueText.get(); }
