@@ -240,6 +240,22 @@ TEST_F (SourcePageTest, KnobTextsAndParsers)
     EXPECT_EQ (shown (knob ("osc1UniCount"), 16.0f), "16");
     EXPECT_EQ (shown (knob ("osc1Semi"), 7.0f), "+7 st");
     EXPECT_EQ (shown (knob ("osc1UniDetune"), 25.0f), "25 ct");
+    // Through the knob's own value entry, as typed.
+    auto* entry = pan.getValueText();
+    ASSERT_NE (entry, nullptr);
+    entry->beginTyping();
+    ASSERT_TRUE (entry->isEditing());
+    entry->getEditor().setText ("Left 30");
+    EXPECT_TRUE (entry->commitText());
+    EXPECT_NEAR (get ("osc1Pan"), -0.3f, 1e-6f);
+    set ("osc1Phase", 0.5f);
+    auto* phaseEntry = phase.getValueText();
+    phaseEntry->beginTyping();
+    phaseEntry->getEditor().setText (source_page_test::minus ("90"));
+    EXPECT_FALSE (phaseEntry->commitText());
+    EXPECT_FLOAT_EQ (get ("osc1Phase"), 0.5f);
+    phaseEntry->cancelEditing();
+
     EXPECT_TRUE (knob ("osc1Oct").getSpec().bipolar);
     EXPECT_FALSE (knob ("osc1UniCount").getSpec().bipolar);
 }
