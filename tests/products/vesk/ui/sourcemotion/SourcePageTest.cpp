@@ -123,6 +123,24 @@ TEST_F (SourcePageTest, LoadsEmbedUpToTheBudgetAndLinkBeyond)
     }
 }
 
+TEST_F (SourcePageTest, TwoNoisyFilesPassTheBudget)
+{
+    // The longest file a slot takes, 24-bit stereo noise: about 12 MB of FLAC
+    // each, so the first embeds and the second (in Osc 2) is linked.
+    juce::WavAudioFormat format;
+    const auto file = pages_test::writeAudio (folder / "noise-wide.wav", format, 2097152, 2, 24, 1.0f);
+    page.loadSample (file);
+    EXPECT_TRUE (slot (0).embedded) << slot (0).status;
+    selectTab (page.oscillatorTabs(), 1);
+    page.loadSample (file);
+    const auto info = slot (1);
+    EXPECT_EQ (info.name, "noise-wide.wav");
+    EXPECT_EQ (info.frames, 2097152);
+    EXPECT_FALSE (info.embedded);
+    EXPECT_TRUE (info.status.endsWith ("linked, not embedded (patch sample budget is 16 MB)")) << info.status;
+    EXPECT_EQ (get ("osc2Engine"), 2.0f);
+}
+
 TEST_F (SourcePageTest, ALoadSwitchesTheEngineInOneGesture)
 {
     set ("osc1Engine", 0.0f);
