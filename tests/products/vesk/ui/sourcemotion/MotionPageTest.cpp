@@ -28,10 +28,6 @@ struct MotionPageTest : PageFixture
         return found;
     }
     obj::KnobA& knob (const juce::String& id) { return *byId<obj::KnobA> (page, id); }
-    void selectTab (obj::WordTabs& tabs, int i)
-    {
-        tabs.mouseDown (controls_test::press (tabs, tabs.cell (i).getCentre()));
-    }
     void addRoute (int slot, const juce::String& src, const juce::String& dst)
     {
         auto r = routes();
@@ -237,7 +233,8 @@ TEST_F (MotionPageTest, PaintsAtBothWidths)
         mount (page, width);
         for (int view : { 0, 1, 2 })
         {
-            page.setView (view);
+            selectTab (page.viewTabs(), view);
+            EXPECT_EQ (page.getView(), view);
             page.settle();
             EXPECT_EQ (snapshot ("motion-" + juce::String (view), page.glassView()).getWidth(), width);
             if (auto* glass = page.glassView())

@@ -138,7 +138,8 @@ TEST_F (OutputPageTest, PaintsAtBothWidths)
         mount (page, width);
         for (int view : { 0, 1, 2 })
         {
-            page.setView (view);
+            selectTab (*talvane::test::findComponent<obj::WordTabs> (page), view);
+            EXPECT_EQ (page.getView(), view);
             page.settle();
             const auto image = snapshot ("output-" + juce::String (view));
             EXPECT_EQ (image.getWidth(), width);

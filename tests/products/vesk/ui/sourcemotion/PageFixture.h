@@ -1,6 +1,7 @@
 #pragma once
 
 #include "products/vesk/ui/frame/PagePlate.h"
+#include "products/vesk/ui/obj/WordControls.h"
 #include "tests/products/vesk/ui/ControlsFixture.h"
 #include "tests/support/FindComponent.h"
 
@@ -43,6 +44,12 @@ struct PageFixture : controls_test::ControlsFixture
         juce::FileOutputStream out (file);
         juce::PNGImageFormat().writeImageToStream (image, out);
         return image;
+    }
+
+    // A click on a word of a row of tabs.
+    static void selectTab (obj::WordTabs& tabs, int i)
+    {
+        tabs.mouseDown (controls_test::press (tabs, tabs.cell (i).getCentre()));
     }
 
     template <typename T> T* byId (juce::Component& root, const juce::String& id)

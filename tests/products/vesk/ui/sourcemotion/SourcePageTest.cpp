@@ -36,10 +36,6 @@ struct SourcePageTest : PageFixture
         juce::WavAudioFormat format;
         return pages_test::writeAudio ((folder / name), format, frames);
     }
-    void selectTab (obj::WordTabs& tabs, int i)
-    {
-        tabs.mouseDown (controls_test::press (tabs, tabs.cell (i).getCentre()));
-    }
 };
 
 juce::String minus (const char* rest)
@@ -298,5 +294,37 @@ TEST_F (SourcePageTest, PaintsAtBothWidths)
         }
         face.removeChildComponent (&page.waveGlass());
     }
+}
+} // namespace vesk::ui::pages
+
+namespace vesk::ui::pages
+{
+TEST_F (SourcePageTest, PickerArrowsAndActWordsAnswerClicks)
+{
+    set ("osc1Engine", 0.0f);
+    auto& picker = *page.controlsOf (0).picker;
+    ASSERT_TRUE (picker.isShowing() || picker.isVisible());
+    const auto names = vesk::WavetableFactory::names();
+    const int d = std::max (0, names.indexOf (picker.getShownName()));
+    const auto w = (float)picker.getWidth(), mid = (float)picker.getHeight() / 2.0f;
+
+    picker.mouseDown (controls_test::press (picker, { w - 3.0f, mid }));
+    EXPECT_EQ (picker.getShownName(), names[(d + 1) % 80]);
+    picker.mouseDown (controls_test::press (picker, { 3.0f, mid }));
+    picker.mouseDown (controls_test::press (picker, { 3.0f, mid }));
+    EXPECT_EQ (picker.getShownName(), names[(d + 79) % 80]);
+    picker.mouseDown (talvane::test::mouseEvent (picker, { w - 3.0f, mid }, juce::ModifierKeys::rightButtonModifier));
+    EXPECT_EQ (picker.getShownName(), names[(d + 79) % 80]);
+    EXPECT_EQ (notices.stateChanges, 3);
+
+    page.loadSample (wav ("kick.wav"));
+    auto* clear = dynamic_cast<SourcePage::ActWord*> (control (0, "Clear"));
+    ASSERT_NE (clear, nullptr);
+    ASSERT_TRUE (clear->isVisible());
+    const juce::Point<float> inside (5.0f, 5.0f), outside ((float)clear->getWidth() + 5.0f, 5.0f);
+    clear->mouseUp (controls_test::release (*clear, inside, outside)); // released outside: nothing
+    EXPECT_GT (slot (0).frames, 0);
+    clear->mouseUp (controls_test::release (*clear, inside, inside));
+    EXPECT_EQ (slot (0).frames, 0);
 }
 } // namespace vesk::ui::pages

@@ -93,7 +93,8 @@ TEST_F (VoicePageTest, PaintsAtBothWidths)
         mount (page, width);
         for (int view : { 0, 1 })
         {
-            page.setView (view);
+            selectTab (*talvane::test::findComponent<obj::WordTabs> (page), view);
+            EXPECT_EQ (page.getView(), view);
             page.settle();
             EXPECT_EQ (snapshot ("voice-" + juce::String (view)).getWidth(), width);
         }
