@@ -243,3 +243,35 @@ TEST_F (MotionPageTest, PaintsAtBothWidths)
     }
 }
 } // namespace vesk::ui::pages
+
+namespace vesk::ui::pages
+{
+TEST_F (MotionPageTest, MenuWordsAnswerALeftClickOnly)
+{
+    face.setVisible (true);
+    face.addToDesktop (0);
+    page.setView (2);
+    auto& word = *page.row (0).source;
+    ASSERT_TRUE (word.isShowing());
+    const auto centre = word.getLocalBounds().getCentre().toFloat();
+    int clicks = 0;
+    word.onClick = [&clicks, original = word.onClick]
+    {
+        ++clicks;
+        original(); // the page's menu
+    };
+
+    word.mouseDown (talvane::test::mouseEvent (word, centre, juce::ModifierKeys::rightButtonModifier));
+    EXPECT_EQ (clicks, 0);
+    word.mouseDown (controls_test::press (word, centre));
+    EXPECT_EQ (clicks, 1);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    juce::PopupMenu::dismissAllActiveMenus();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+
+    // A dismissed menu answers 0: nothing is chosen or written.
+    EXPECT_EQ (word.getText(), "");
+    EXPECT_EQ (notices.stateChanges, 0);
+    face.removeFromDesktop();
+}
+} // namespace vesk::ui::pages
