@@ -87,14 +87,14 @@ obj::KnobA::Spec MotionPage::curveKnob (obj::KnobA::Spec spec)
     return spec;
 }
 
-void MotionPage::addControl (std::vector<plate::Placed>& list, std::unique_ptr<juce::Component> control,
+void MotionPage::addControl (std::vector<PlacedControl>& list, std::unique_ptr<juce::Component> control,
                              juce::Rectangle<int> bounds)
 {
     addAndMakeVisible (*control);
     list.push_back ({ std::move (control), bounds });
 }
 
-obj::SwitchKey& MotionPage::addKey (std::vector<plate::Placed>& list, obj::SwitchKey::Spec spec)
+obj::SwitchKey& MotionPage::addKey (std::vector<PlacedControl>& list, obj::SwitchKey::Spec spec)
 {
     auto key = std::make_unique<obj::SwitchKey> (processor.parameters, std::move (spec));
     auto& k = *key;
@@ -103,7 +103,7 @@ obj::SwitchKey& MotionPage::addKey (std::vector<plate::Placed>& list, obj::Switc
     return k;
 }
 
-obj::KnobA& MotionPage::addKnob (std::vector<plate::Placed>& list, obj::KnobA::Spec spec)
+obj::KnobA& MotionPage::addKnob (std::vector<PlacedControl>& list, obj::KnobA::Spec spec)
 {
     auto knobControl = std::make_unique<obj::KnobA> (processor.parameters, std::move (spec));
     auto& k = *knobControl;

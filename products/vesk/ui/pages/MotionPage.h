@@ -106,16 +106,16 @@ private:
     void buildLfo (int n);
     void buildRow (int r);
     void bindDepth (int r);
-    void addControl (std::vector<plate::Placed>& list, std::unique_ptr<juce::Component> control,
+    void addControl (std::vector<PlacedControl>& list, std::unique_ptr<juce::Component> control,
                      juce::Rectangle<int> bounds);
-    obj::SwitchKey& addKey (std::vector<plate::Placed>& list, obj::SwitchKey::Spec spec);
-    obj::KnobA& addKnob (std::vector<plate::Placed>& list, obj::KnobA::Spec spec);
+    obj::SwitchKey& addKey (std::vector<PlacedControl>& list, obj::SwitchKey::Spec spec);
+    obj::KnobA& addKnob (std::vector<PlacedControl>& list, obj::KnobA::Spec spec);
     void notifyHost();
     int slotOf (int r) const noexcept { return boundRoutePage * 8 + r; }
 
     VeskAudioProcessor& processor;
     obj::WordTabs views, envelopeWords, lfoWords, routePages;
-    std::array<std::vector<plate::Placed>, 4> envelopes, lfos;
+    std::array<std::vector<PlacedControl>, 4> envelopes, lfos;
     std::array<MatrixRow, 8> rows;
     std::vector<obj::KnobA*> knobs;
     std::vector<obj::SwitchKey*> animated;

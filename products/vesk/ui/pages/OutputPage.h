@@ -53,7 +53,7 @@ private:
 
     VeskAudioProcessor& processor;
     obj::WordTabs viewTabs;
-    std::array<std::vector<plate::Placed>, 3> views;
+    std::array<std::vector<PlacedControl>, 3> views;
     std::vector<obj::Animated*> animated;
     std::vector<obj::KnobA*> knobs;
     int shownView = 0;

@@ -118,35 +118,6 @@ format::Shown signedUnit (float v, const juce::String& unit, bool signedRange, f
     return shown;
 }
 
-format::Shown panText (float v)
-{
-    const auto n = (int)std::lround (std::abs (v) * 100.0f);
-    if (n == 0)
-        return { "Centre", {} };
-    return { (v < 0.0f ? "Left " : "Right ") + juce::String (n), "%" };
-}
-
-std::optional<float> parsePan (const juce::String& text)
-{
-    auto t = text.trim().toLowerCase();
-    if (t.startsWithChar ('c'))
-        return 0.0f;
-    float sign = 1.0f;
-    if (t.startsWithChar ('l'))
-    {
-        t = t.trimCharactersAtStart ("left ");
-        sign = -1.0f;
-    }
-    else if (t.startsWithChar ('r'))
-    {
-        t = t.trimCharactersAtStart ("right ");
-    }
-    const auto v = format::parseValue (t, -1.0f, 1.0f, true, NAN);
-    if (!v)
-        return std::nullopt;
-    return juce::jlimit (-1.0f, 1.0f, *v * sign);
-}
-
 bool hasMinus (const juce::String& text)
 {
     return text.containsChar ('-') || text.containsChar ((juce::juce_wchar)0x2212);
@@ -191,7 +162,7 @@ format::Shown curveText (float v)
     return { (v < 0.0f ? "Slow " : "Fast ") + juce::String (n), "%" };
 }
 
-void place (std::vector<Placed>& list, juce::Point<int> origin, float s)
+void place (std::vector<PlacedControl>& list, juce::Point<int> origin, float s)
 {
     for (auto& p : list)
         p.control->setBounds (layout::toLocal (p.bounds, origin, s));

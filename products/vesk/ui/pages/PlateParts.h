@@ -2,6 +2,7 @@
 
 #include "products/vesk/ui/format/ValueFormat.h"
 #include "products/vesk/ui/obj/KnobA.h"
+#include "products/vesk/ui/pages/PageSections.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -9,18 +10,10 @@
 #include <optional>
 #include <vector>
 
-// Pieces the Output, Voice, Motion and Source pages share: placed controls,
-// the knob records of the plate's three knob sizes, and their value texts
-// and parsers. Message thread.
+// Pieces the Output, Voice, Motion and Source pages share: the knob records of the plate's three knob sizes, and their
+// value texts and parsers. Message thread.
 namespace vesk::ui::pages::plate
 {
-// An owned control with its 1x rectangle in the 1280 x 860 design.
-struct Placed
-{
-    std::unique_ptr<juce::Component> control;
-    juce::Rectangle<int> bounds;
-};
-
 // The page's scale: the parent's width / 1280 (1 without a parent).
 float scaleOf (const juce::Component& page);
 
@@ -54,12 +47,6 @@ format::Shown wholeText (float v, bool signedRange);
 // withUnit (v, unit), "+" in front when `signedRange` and v > threshold.
 format::Shown signedUnit (float v, const juce::String& unit, bool signedRange, float threshold);
 
-// "Centre", or "Left n" / "Right n" with "%".
-format::Shown panText (float v);
-
-// "centre", "left 30", "l 30", "right 30", "30", "-30": -1..1, or none.
-std::optional<float> parsePan (const juce::String& text);
-
 // Degrees 0..360 as 0..1; none for empty text, a minus sign or a number outside.
 std::optional<float> parseDegrees (const juce::String& text);
 
@@ -73,5 +60,5 @@ format::Shown curveText (float v);
 bool hasMinus (const juce::String& text);
 
 // Lays out controls from their 1x rectangles relative to `origin` at scale s.
-void place (std::vector<Placed>& list, juce::Point<int> origin, float s);
+void place (std::vector<PlacedControl>& list, juce::Point<int> origin, float s);
 } // namespace vesk::ui::pages::plate

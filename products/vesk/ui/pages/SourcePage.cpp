@@ -5,6 +5,7 @@
 #include "products/vesk/ui/Palette.h"
 #include "products/vesk/ui/layout/FaceLayout.h"
 #include "products/vesk/ui/layout/ParamValue.h"
+#include "products/vesk/ui/pages/EffectsKinds.h"
 #include "products/vesk/ui/pages/PlateParts.h"
 #include "products/vesk/ui/type/Faces.h"
 
@@ -80,8 +81,8 @@ obj::KnobA::Spec SourcePage::knob (int index, const juce::String& suffix, const 
         break;
     }
     case Kind::Pan:
-        spec.format = [] (float v) { return plate::panText (v); };
-        spec.parse = [] (const juce::String& t) { return plate::parsePan (t); };
+        spec.format = [] (float v) { return effects::panText (v); };
+        spec.parse = [] (const juce::String& t) { return effects::parsePan (t); };
         spec.bipolar = true;
         spec.snapPoints = { 0.0 };
         spec.snapWindow = 0.03;

@@ -47,7 +47,7 @@ private:
 
     VeskAudioProcessor& processor;
     obj::WordTabs viewTabs;
-    std::array<std::vector<plate::Placed>, 2> views;
+    std::array<std::vector<PlacedControl>, 2> views;
     std::vector<obj::Animated*> animated;
     std::vector<obj::KnobA*> knobs;
     int shownView = 0;
