@@ -1,6 +1,7 @@
 #include "products/vesk/ui/frame/HeaderBar.h"
 #include "products/vesk/ui/frame/TuningTag.h"
 #include "products/vesk/ui/frame/UpdateChip.h"
+#include "products/vesk/ui/type/Faces.h"
 #include "shared/ui/editor/BrandMark.h"
 #include "tests/products/vesk/ui/ControlsFixture.h"
 
@@ -186,6 +187,25 @@ TEST_F (HeaderFixture, OptionsDrawsThreeDotsInTheStateColours)
                 inked += image.getPixelAt (x, y).getAlpha() > 0 ? 1 : 0;
         EXPECT_LE (inked, 3 * 6 * 6);
     }
+
+    // The dots sit on the middle of the lower-case letters of the keys' text line.
+    const auto image = paintKey (key, false, false);
+    int top = image.getHeight(), bottom = -1;
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            if (image.getPixelAt (x, y).getAlpha() > 0)
+            {
+                top = juce::jmin (top, y);
+                bottom = juce::jmax (bottom, y);
+            }
+    const auto font = type::regularFont (26.0f);
+    const float f = font.getHeight(), a = font.getAscent() / (font.getAscent() + font.getDescent());
+    const float baseline = (32.0f - f) / 2.0f + 18.0f + a * f;
+    juce::GlyphArrangement x;
+    x.addLineOfText (font, "x", 0.0f, baseline);
+    juce::Path ink;
+    x.createPath (ink);
+    EXPECT_NEAR ((float)(top + bottom + 1) / 2.0f, ink.getBounds().getCentreY(), 1.0f);
     header.libraryKey.lit = true;
     EXPECT_EQ (HeaderKey::colourFor (false, false, true).getARGB(), 0xffe8402cu);
     EXPECT_EQ (ChromeGlyph::colourFor (false, false, true).getARGB(), 0xff5a616cu);

@@ -144,6 +144,8 @@ TEST_F (TagFixture, ScaleAndMapShowTheirNamesAndTheTooltipSaysAll)
 
     tag.resetTuning();
     EXPECT_EQ (tag.getShownText(), "");
+    tag.getInterceptsMouseClicks (self, children);
+    EXPECT_FALSE (self);
     EXPECT_EQ (hostChanges(), 3);
     tag.resetTuning(); // nothing installed: the host is not told again
     EXPECT_EQ (hostChanges(), 3);
@@ -169,6 +171,7 @@ TEST (VeskTuningText, NamesFollowTheFileName)
     EXPECT_EQ (tuningTextFor (false, true, "s.scl", "", "").tooltip,
                "Tuning\ns.scl. The options menu loads or resets it.");
     EXPECT_EQ (tuningTextFor (true, true, "s.scl", "", "").text, "MTS-ESP");
+    EXPECT_EQ (tuningTextFor (true, false, "", "", "").text, "MTS-ESP");
     EXPECT_EQ (tuningTextFor (false, false, "s.scl", "", "").text, "");
 }
 
