@@ -35,8 +35,9 @@ template <typename Key> juce::Image paintKey (Key& key, bool over, bool down)
 } // namespace header_bar_test
 
 using namespace header_bar_test;
+using VeskHeaderBar = header_bar_test::HeaderFixture;
 
-TEST_F (HeaderFixture, PlacesItsPartsFromTheFaceAtBothEnds)
+TEST_F (VeskHeaderBar, PlacesItsPartsFromTheFaceAtBothEnds)
 {
     struct Case
     {
@@ -86,7 +87,7 @@ TEST_F (HeaderFixture, PlacesItsPartsFromTheFaceAtBothEnds)
     }
 }
 
-TEST_F (HeaderFixture, NamesChildOrderAndTooltips)
+TEST_F (VeskHeaderBar, NamesChildOrderAndTooltips)
 {
     EXPECT_EQ (header.getName(), "Header");
     juce::StringArray order;
@@ -107,7 +108,7 @@ TEST_F (HeaderFixture, NamesChildOrderAndTooltips)
     EXPECT_FALSE (header.saveKey.getWantsKeyboardFocus());
 }
 
-TEST_F (HeaderFixture, TheLogoIsTheBrandMarkFittedByItsHeight)
+TEST_F (VeskHeaderBar, TheLogoIsTheBrandMarkFittedByItsHeight)
 {
     const auto& mark = vantor4::glass::brandMarkImage();
     ASSERT_TRUE (mark.isValid());
@@ -125,7 +126,7 @@ TEST_F (HeaderFixture, TheLogoIsTheBrandMarkFittedByItsHeight)
     EXPECT_FLOAT_EQ (flat.getY(), 14.0f + (20.0f - 9.6f) / 2.0f);
 }
 
-TEST_F (HeaderFixture, TheTitleOpensTheLibraryOnlyOnAReleaseInside)
+TEST_F (VeskHeaderBar, TheTitleOpensTheLibraryOnlyOnAReleaseInside)
 {
     layOut (1280);
     int clicks = 0;
@@ -148,7 +149,7 @@ TEST_F (HeaderFixture, TheTitleOpensTheLibraryOnlyOnAReleaseInside)
     EXPECT_FALSE (header.title.hovered);
 }
 
-TEST_F (HeaderFixture, TheRockerAsksForTheNeighbouringSound)
+TEST_F (VeskHeaderBar, TheRockerAsksForTheNeighbouringSound)
 {
     layOut (1280);
     header.rocker.previous.onClick(); // no callback installed: nothing happens
@@ -164,7 +165,7 @@ TEST_F (HeaderFixture, TheRockerAsksForTheNeighbouringSound)
     EXPECT_TRUE (children);
 }
 
-TEST_F (HeaderFixture, OptionsDrawsThreeDotsInTheStateColours)
+TEST_F (VeskHeaderBar, OptionsDrawsThreeDotsInTheStateColours)
 {
     layOut (2560); // scale 2: each dot covers whole pixels
     auto& key = header.optionsKey;
@@ -215,7 +216,7 @@ TEST_F (HeaderFixture, OptionsDrawsThreeDotsInTheStateColours)
     EXPECT_EQ (ChromeGlyph::colourFor (false, false, false).getARGB(), 0xff828a96u);
 }
 
-TEST_F (HeaderFixture, TheGlyphsInkIsCentredOnItsPoint)
+TEST_F (VeskHeaderBar, TheGlyphsInkIsCentredOnItsPoint)
 {
     layOut (2560);
     auto& glyph = header.rocker.next;
