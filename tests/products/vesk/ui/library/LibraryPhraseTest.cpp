@@ -84,9 +84,14 @@ TEST_F (LibraryPhrase, StoppingReleasesOnlySoundingNotes)
     at (0.0);
     at (310.0); // 60 done (0.5 beat = 300 ms), 63 on
     at (610.0); // 63 done, 67 on
+    // The player holds 60 (its phrase note is done) and 70 (not yet started) on the keys.
+    processor->keyboardState.noteOn (1, 60, 0.7f);
+    processor->keyboardState.noteOn (1, 70, 0.7f);
     keys.events.clear();
     view->getPhraseWord().mouseUp (leftClick (view->getPhraseWord(), { 5.0f, 5.0f }));
     EXPECT_EQ (keys.events, juce::StringArray ({ "-67" }));
+    EXPECT_TRUE (processor->keyboardState.isNoteOn (1, 60));
+    EXPECT_TRUE (processor->keyboardState.isNoteOn (1, 70));
     EXPECT_FALSE (view->isPhrasePlaying());
     keys.events.clear();
     view->stopPhrase(); // safe when nothing plays
