@@ -3,14 +3,13 @@
 #include "products/vesk/library/LibraryFolders.h"
 #include "products/vesk/processor/VeskAudioProcessor.h"
 #include "products/vesk/ui/Palette.h"
-#include "products/vesk/ui/format/FormatText.h"
+#include "products/vesk/ui/frame/MacroRow.h"
 #include "products/vesk/ui/glass/LensView.h"
 #include "products/vesk/ui/layout/ChassisSource.h"
 #include "products/vesk/ui/layout/FaceLayout.h"
 #include "products/vesk/ui/library/LibraryList.h"
 #include "products/vesk/ui/library/LibraryShelves.h"
 #include "products/vesk/ui/library/LibraryWords.h"
-#include "products/vesk/ui/library/MacroNames.h"
 #include "products/vesk/ui/obj/KnobA.h"
 #include "products/vesk/ui/type/Faces.h"
 
@@ -32,22 +31,11 @@ const juce::Rectangle<int> kSave{ 776, 680, 64, 32 };
 const juce::Rectangle<int> kLens{ 912, 196, 288, 288 };
 const juce::Rectangle<int> kPhrase{ 956, 616, 200, 32 };
 
-format::Shown macroText (MacroNames& names, int index, float value)
-{
-    if (!names.isRouted (index))
-        return { "Not assigned", {} };
-    const int percent = juce::roundToInt (value * 100.0f);
-    auto text = juce::String (std::abs (percent));
-    if (percent < 0)
-        text = format::detail::minusSign() + text;
-    return { text, "%" };
-}
-
-obj::KnobA::Spec macroSpec (MacroNames& names, int i)
+obj::KnobA::Spec macroSpec (frame::MacroRow& row, int i)
 {
     obj::KnobA::Spec spec;
     spec.id = "macro" + juce::String (i + 1);
-    spec.label = names.macroTitle (i);
+    spec.label = row.macroTitle (i);
     spec.tip = "Macro " + juce::String (i + 1) + "\nOne knob that moves everything the sound routes to it.";
     spec.size = obj::KnobA::secondary;
     spec.grooveRect = { 870 + 100 * i, 498, 72, 72 };
@@ -57,7 +45,9 @@ obj::KnobA::Spec macroSpec (MacroNames& names, int i)
     spec.dragPixels = 200.0f;
     spec.labelColour = 0xffc4cad3;
     spec.lensGain = 0.7f;
-    spec.format = [&names, i] (float value) { return macroText (names, i, value); };
+    spec.format = [&row, i] (float value) {
+        return row.isRouted (i) ? format::percent (value) : format::Shown{ "Not assigned", {} };
+    };
     spec.parse = [] (const juce::String& text) { return format::parseValue (text, 0.0f, 1.0f, true, NAN); };
     return spec;
 }
@@ -141,10 +131,10 @@ LibraryView::LibraryView (VeskAudioProcessor& p) : processor (p)
     lens->setInterceptsMouseClicks (false, false);
     addAndMakeVisible (*lens);
 
-    macroNames = std::make_unique<MacroNames> (processor);
+    macroRow = std::make_unique<frame::MacroRow> (processor);
     for (int i = 0; i < 4; ++i)
     {
-        macroKnobs[(size_t)i] = std::make_unique<obj::KnobA> (processor.parameters, macroSpec (*macroNames, i));
+        macroKnobs[(size_t)i] = std::make_unique<obj::KnobA> (processor.parameters, macroSpec (*macroRow, i));
         addAndMakeVisible (*macroKnobs[(size_t)i]);
     }
 
@@ -379,8 +369,8 @@ void LibraryView::refreshMacros()
     for (int i = 0; i < 4; ++i)
     {
         auto& knob = *macroKnobs[(size_t)i];
-        const bool routed = macroNames->isRouted (i);
-        knob.setLabel (macroNames->macroTitle (i));
+        const bool routed = macroRow->isRouted (i);
+        knob.setLabel (macroRow->macroTitle (i));
         knob.setDimmed (!routed);
         if (macroRouted[(size_t)i] != routed)
         {

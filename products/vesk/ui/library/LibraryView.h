@@ -22,10 +22,13 @@ namespace vesk::ui::glass
 class LensView;
 }
 
+namespace vesk::ui::frame
+{
+class MacroRow;
+}
+
 namespace vesk::ui::library
 {
-class MacroNames;
-
 // The library overlay over the plate: browse, load, star, save and preview
 // sounds. The editor owns one, shows it with `open` and steers its list with
 // the keys through the calls below. Message thread only.
@@ -182,7 +185,8 @@ private:
     std::unique_ptr<ActionWord> saveWord;
     std::unique_ptr<ActionWord> phraseWord;
     std::unique_ptr<glass::LensView> lens;
-    std::unique_ptr<MacroNames> macroNames;
+    // Never shown: asked for the macro titles and routes only.
+    std::unique_ptr<frame::MacroRow> macroRow;
     std::array<std::unique_ptr<obj::KnobA>, 4> macroKnobs;
     std::array<bool, 4> macroRouted{ true, true, true, true };
 

@@ -106,6 +106,7 @@ TEST_F (LibraryFixture, MacroKnobsFollowTheirRoutes)
     EXPECT_EQ (text (0.5f), "Not assigned");
     EXPECT_EQ (knob.getSpec().parse ("50").value_or (-1.0f), 0.5f);
     EXPECT_EQ (knob.getSpec().label, "Macro 2");
+    EXPECT_TRUE (knob.isDimmed());
 
     processor->setRoute (4, "macro2", "flt1Cutoff", 0.0f, false);
     processor->parameters.state.setProperty ("macroName2", "  Air  ", nullptr);
@@ -114,4 +115,6 @@ TEST_F (LibraryFixture, MacroKnobsFollowTheirRoutes)
     EXPECT_EQ (knob.getSpec().format (0.5f).unit, "%");
     EXPECT_EQ (view->getMacroKnob (0).getSpec().format (0.2f).text, "Not assigned");
     EXPECT_EQ (knob.getSpec().label, "Air");
+    EXPECT_FALSE (knob.isDimmed());
+    EXPECT_TRUE (view->getMacroKnob (0).isDimmed());
 }
