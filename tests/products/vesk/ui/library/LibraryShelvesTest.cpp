@@ -93,7 +93,9 @@ TEST (LibraryPackNote, HomeBecomesTildeAndLongPathsBreakAtSeparatorsOnly)
         // Every line ends at a separator (or the path's end) and only a lone folder may overrun.
         EXPECT_TRUE (line.endsWith ("/") || line == lines[lines.size() - 1]) << line;
         if (font.getStringWidthFloat (line) > 180.0f)
+        {
             EXPECT_EQ (line.indexOfChar ('/'), line.length() - 1) << line;
+        }
     }
     EXPECT_TRUE (lines.contains ("A folder name far wider than the limit of one line/"));
 }

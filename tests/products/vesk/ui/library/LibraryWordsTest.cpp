@@ -50,7 +50,9 @@ TEST (LibraryWordRow, CellsSpreadOverTheWidthWithGaps)
             x += widthOf (c.words[i]) + gap;
         }
         if (c.words.size() == 1)
+        {
             EXPECT_EQ (row.cellBounds (0, 1.0f), juce::Rectangle<float> (0.0f, 0.0f, widthOf ("Only"), 32.0f));
+        }
     }
 
     // Words wider than the row overlap; each cell is narrower than its word
