@@ -3,6 +3,7 @@
 #include "products/daskel/ui/EditorGeometry.h"
 #include "products/daskel/ui/EditorTexts.h"
 #include "products/daskel/ui/PanelPalette.h"
+#include "products/daskel/ui/ScreenTexts.h"
 #include "shared/services/settings/SharedSettingsFile.h"
 
 namespace geometry = daskel::ui::geometry;
@@ -32,9 +33,11 @@ DaskelAudioProcessorEditor::DaskelAudioProcessorEditor (DaskelAudioProcessor& p)
     {
         knob = std::make_unique<daskel::hw::FilmStripKnob> (true);
         juce::Component::SafePointer<daskel::hw::ScreenView> safeScreen (&screen);
-        knob->onValueText = [safeScreen] (const juce::String& text)
+        auto* turned = knob.get();
+        knob->onValueText = [safeScreen, turned] (const juce::String& text)
         {
-            if (safeScreen != nullptr)
+            // Only while the user works the knob: a rebinding or the host moves it silently.
+            if (safeScreen != nullptr && daskel::hw::isBeingWorked (*turned))
                 safeScreen->showValueFlash (text);
         };
         content.addAndMakeVisible (*knob);

@@ -3,6 +3,7 @@
 #include "products/daskel/presets/FactoryChains.h"
 #include "products/daskel/presets/FactoryTargets.h"
 #include "products/daskel/ui/ParameterReadouts.h"
+#include "products/daskel/ui/ScreenTexts.h"
 
 #include <cmath>
 
@@ -105,9 +106,9 @@ void DaskelAudioProcessorEditor::bindScreenAndDock()
     { return daskel::hw::shortValueText ("matchAmount", (float)v); };
     dock.matchKnob.updateText();
     juce::Component::SafePointer<daskel::hw::ScreenView> safeScreen (&screen);
-    dock.matchKnob.onValueText = [safeScreen] (const juce::String& text)
+    dock.matchKnob.onValueText = [safeScreen, this] (const juce::String& text)
     {
-        if (safeScreen != nullptr)
+        if (safeScreen != nullptr && daskel::hw::isBeingWorked (dock.matchKnob))
             safeScreen->showValueFlash (text);
     };
     content.addAndMakeVisible (dock);

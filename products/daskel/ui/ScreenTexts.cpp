@@ -105,4 +105,9 @@ juce::String autoTimeText (bool attack, const float* speed)
     const auto number = ms < 10.0 ? juce::String (ms, 1) : juce::String ((int)std::lround (ms));
     return "AUTO  " + number + " MS";
 }
+
+bool isBeingWorked (const juce::Component& control)
+{
+    return control.isMouseButtonDown() || control.isMouseOver() || control.hasKeyboardFocus (true);
+}
 } // namespace daskel::hw

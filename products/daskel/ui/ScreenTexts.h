@@ -2,7 +2,7 @@
 
 #include "products/daskel/analysis/Profile.h"
 
-#include <juce_graphics/juce_graphics.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
 
@@ -43,4 +43,7 @@ juce::Colour traceColourFor (juce::Colour ink);
 // and the attack (or release) in ms that "c1Speed" gives ("0.3" when the
 // speed is unknown), one decimal below 10 ms, else whole, then " MS".
 juce::String autoTimeText (bool attack, const float* speed);
+
+// True while the user works a control: pressed, under the pointer or focused.
+bool isBeingWorked (const juce::Component& control);
 } // namespace daskel::hw
