@@ -24,6 +24,7 @@ DaskelAudioProcessorEditor::DaskelAudioProcessorEditor (DaskelAudioProcessor& p)
       chains (daskel::ui::factoryChainsOf (p)), pacer (*this)
 {
     lnf.setAccent (daskel::hw::colours::accent, softAccent());
+    screen.pageLookAndFeel.setAccent (daskel::hw::colours::accent, softAccent());
     setLookAndFeel (&lnf);
     addAndMakeVisible (content);
     content.setBounds (0, 0, geometry::designWidth, geometry::designHeight);
