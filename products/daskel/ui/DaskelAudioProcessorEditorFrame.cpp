@@ -48,15 +48,15 @@ void DaskelAudioProcessorEditor::frameUpdate (float elapsedMs)
                 cell->setTooltipText (daskel::hw::describeParameter ("breathSens", older));
     }
 
-    bool markScreen = false;
+    bool markScreen = false, markReadouts = false;
     const auto drained = screen.trace.drain (processor.traceFeed);
     markScreen = drained.needsRepaint;
     bool moved = false;
-    if (meters.follow (processor.traceFeed))
-        markScreen = true;
+    const auto nowMs = juce::Time::getMillisecondCounter();
+    meters.follow (processor.traceFeed);
     screen.presence = meters.presence;
-    if (screen.readoutsMoved())
-        markScreen = true;
+    if (screen.readoutsMoved (nowMs))
+        markReadouts = true;
     if (screen.followReveal (elapsedMs, daskel::hw::glowLevel < 0.5f))
         markScreen = true;
     if (safe == nullptr)
@@ -66,7 +66,7 @@ void DaskelAudioProcessorEditor::frameUpdate (float elapsedMs)
         moved = true;
     if (screen.scope.isVisible() && screen.scope.sampleFeed())
         moved = true;
-    if (screen.expireFlash (juce::Time::getMillisecondCounter()))
+    if (screen.expireFlash (nowMs))
         markScreen = true;
     if (screen.followCard())
         markScreen = true;
@@ -76,6 +76,11 @@ void DaskelAudioProcessorEditor::frameUpdate (float elapsedMs)
     if (markScreen)
     {
         screen.repaint();
+        moved = true;
+    }
+    else if (markReadouts)
+    {
+        screen.repaintReadouts();
         moved = true;
     }
 

@@ -398,8 +398,16 @@ bool ScreenView::followCard()
     return changed;
 }
 
-bool ScreenView::readoutsMoved()
+void ScreenView::repaintReadouts()
 {
+    repaint (16, 0, 212, 60);
+    repaint (getWidth() - 220, 8, 210, 21);
+}
+
+bool ScreenView::readoutsMoved (juce::uint32 nowMs)
+{
+    if (nowMs - readoutStampMs < readoutIntervalMs)
+        return false;
     using Feed = daskel::ui::TraceFeed;
     const float gr = Feed::load (feed.compressionDb);
     const float cents = Feed::load (feed.correctionCents);
@@ -417,6 +425,7 @@ bool ScreenView::readoutsMoved()
         shownLoudness = lufs;
         shownPitch = pitch;
         shownVoiced = voiced;
+        readoutStampMs = nowMs;
     }
     return moved;
 }

@@ -57,8 +57,12 @@ public:
     bool followReveal (float elapsedMs, bool jump);
     bool expireFlash (juce::uint32 nowMs);
     bool followCard();
-    // The readouts' values moved past what can be seen.
-    bool readoutsMoved();
+    // The readouts' values moved past what can be seen; at most one readout
+    // change every readoutIntervalMs (numbers changing faster cannot be read).
+    bool readoutsMoved (juce::uint32 nowMs);
+    static constexpr juce::uint32 readoutIntervalMs = 50;
+    // Repaints only the readout band's two boxes (the note and cents, GR and loudness).
+    void repaintReadouts();
 
     void paint (juce::Graphics& g) override;
     void resized() override;
@@ -111,6 +115,7 @@ private:
     // The readouts as last painted.
     float shownCompression = 0.0f, shownCents = 0.0f, shownLoudness = -100.0f, shownPitch = 0.0f;
     bool shownVoiced = false;
+    juce::uint32 readoutStampMs = 0;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (ScreenView)
     JUCE_DECLARE_NON_COPYABLE (ScreenView)

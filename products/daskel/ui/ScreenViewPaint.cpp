@@ -56,9 +56,13 @@ void ScreenView::paint (juce::Graphics& g)
     const float pitch = plotArea.getHeight() / 16.0f;
     const float mid = plotArea.getY() + plotArea.getHeight() / 2.0f;
 
-    paintGridAndAxis (g, mid, pitch);
-    if (trace.size() > 8)
-        paintTrace (g, mid, pitch, traceColour);
+    // A repaint of the readouts alone leaves the plot's paths unbuilt.
+    if (g.clipRegionIntersects (plotArea.expanded (20.0f, 16.0f).getSmallestIntegerContainer()))
+    {
+        paintGridAndAxis (g, mid, pitch);
+        if (trace.size() > 8)
+            paintTrace (g, mid, pitch, traceColour);
+    }
     paintReadouts (g);
 
     if (flashText.isNotEmpty())

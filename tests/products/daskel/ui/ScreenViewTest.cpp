@@ -243,6 +243,7 @@ TEST_F (DaskelEditorFixture, TheReferenceCardFollowsTheTarget)
     EXPECT_EQ (screen.reasoning.joinIntoString ("|"), "Brighter top to meet the reference.|A little more room.");
     EXPECT_EQ (screen.cardTitle(), "REFERENCE  MIX ISOLATED  CONFIDENCE 87 PERCENT");
     keepSnapshot (screen, "daskel-screen-card");
+    snapshotOf (screen); // the card's area is where it was last painted
     ASSERT_FALSE (screen.cardArea.isEmpty());
     EXPECT_EQ (screen.cardArea.getHeight(), 26.0f * 2.0f + 100.0f);
 
