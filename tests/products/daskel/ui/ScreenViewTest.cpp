@@ -218,7 +218,7 @@ TEST_F (DaskelEditorFixture, SectionTabsChooseTheSoftRailsSection)
     EXPECT_TRUE (screen.sectionTabs[2]->getToggleState());
 
     // A click whose message arrives after another stage was shown does nothing.
-    screen.sectionTabs[3]->triggerClick();
+    screen.sectionTabs[3]->onClick();
     editor->showStage (3);
     juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
     EXPECT_EQ (screen.sectionPage, 0);
