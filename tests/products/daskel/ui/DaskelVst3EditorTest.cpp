@@ -155,7 +155,7 @@ TEST (DaskelVst3Editor, DesignWalksTheStationsWithSoundRunning)
     };
     checkEditorSizes (*plugin, { 1180, 720 }, sizeCases, folder, "daskel-editor-walk-", options);
 
-    // Each station's soft rail differs from the one before it.
+    // Each station's soft rail (canvas y 345 .. 455, above the rail) differs from the one before it.
     juce::Image previous;
     for (int stage = 1; stage <= 8; ++stage)
     {
@@ -163,7 +163,7 @@ TEST (DaskelVst3Editor, DesignWalksTheStationsWithSoundRunning)
             folder.getChildFile ("daskel-editor-walk-station-" + juce::String (stage) + ".png"));
         ASSERT_TRUE (image.isValid()) << stage;
         if (previous.isValid())
-            EXPECT_TRUE (differsIn (previous, image, { 64, 396, 1052, 110 })) << "station " << stage;
+            EXPECT_TRUE (differsIn (previous, image, { 64, 345, 1052, 110 })) << "station " << stage;
         previous = image;
     }
 
