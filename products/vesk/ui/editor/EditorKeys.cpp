@@ -16,6 +16,7 @@ juce::PopupMenu VeskAudioProcessorEditor::buildOptionsMenu()
                                    if (weak != nullptr)
                                        weak->showShortcutSheet();
                                });
+    tuningTag.addMenuItems (menu);
     menu.addSeparator();
     menu.addItem (juce::String::fromUTF8 (vesk::ui::editor::texts::annealItem),
                   [weak]
@@ -31,7 +32,7 @@ void VeskAudioProcessorEditor::showOptionsMenu()
     if (!prepareControl (nullptr))
         return;
     auto options = juce::PopupMenu::Options().withMinimumWidth (200);
-    buildOptionsMenu().showMenuAsync (options);
+    buildOptionsMenu().showMenuAsync (options.withTargetComponent (&frame.header.optionsKey));
 }
 
 void VeskAudioProcessorEditor::buildShortcuts()
@@ -149,19 +150,20 @@ bool VeskAudioProcessorEditor::keyStateChanged (bool isKeyDown)
 
 void VeskAudioProcessorEditor::stepTypingOctave (int delta)
 {
-    juce::ignoreUnused (delta);
+    keyboard.shiftOctave (delta);
 }
 
-void VeskAudioProcessorEditor::dropTypedNotes() {}
+void VeskAudioProcessorEditor::dropTypedNotes()
+{
+    keyboard.focusLost (juce::Component::focusChangedDirectly);
+}
 
 bool VeskAudioProcessorEditor::offerKeyToKeyboard (const juce::KeyPress& key)
 {
-    juce::ignoreUnused (key);
-    return false;
+    return keyboard.keyPressed (key);
 }
 
 bool VeskAudioProcessorEditor::keyboardKeyStateChanged (bool isKeyDown)
 {
-    juce::ignoreUnused (isKeyDown);
-    return false;
+    return keyboard.keyStateChanged (isKeyDown);
 }

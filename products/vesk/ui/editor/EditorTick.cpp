@@ -1,6 +1,7 @@
 #include "products/vesk/processor/VeskAudioProcessor.h"
-#include "products/vesk/ui/art/ArtStore.h"
 #include "products/vesk/ui/editor/VeskAudioProcessorEditor.h"
+#include "products/vesk/ui/frame/KeyGlow.h"
+#include "products/vesk/ui/frame/VoiceSnapshot.h"
 #include "products/vesk/ui/library/LibraryView.h"
 #include "products/vesk/ui/obj/Animated.h"
 #include "products/vesk/ui/obj/KnobA.h"
@@ -16,16 +17,11 @@ std::optional<float> rawValue (VeskAudioProcessor& processor, const char* id)
         return value->load();
     return std::nullopt;
 }
-
-bool keyArtAvailable()
-{
-    auto* store = vesk::ui::art::Store::getInstance();
-    return store != nullptr && store->hasArt ("key_white_cf_up") && store->hasArt ("key_black_up");
-}
 } // namespace vesk_editor_tick
 
 void VeskAudioProcessorEditor::onFrame (float ms)
 {
+    using namespace vesk::ui;
     const juce::WeakReference<VeskAudioProcessorEditor> weak (this);
     bool moved = false;
 
@@ -35,10 +31,17 @@ void VeskAudioProcessorEditor::onFrame (float ms)
         moved = true;
     }
 
-    if (vesk_editor_tick::keyArtAvailable())
+    keyboard.setOpaque (false);
+    const bool keyArt = frame::hasKeyArt();
+    if (keyboard.vectorKeys == keyArt)
     {
-        advanceKeyGlow (ms);
-        moved = moved || keyGlow.compositeDirty;
+        keyboard.vectorKeys = !keyArt;
+        keyboard.repaint();
+    }
+    if (keyArt && frame::advanceKeyGlow (getFrame().keyBed.glow, processor.keyboardState, ms))
+    {
+        getFrame().keyBed.repaint();
+        moved = true;
     }
 
     if (isLibraryShowing() && libraryView->advanceLens (ms))
@@ -50,9 +53,12 @@ void VeskAudioProcessorEditor::onFrame (float ms)
     if (weak == nullptr)
         return;
 
-    if (vesk::ui::editor::advanceMeter (outMeter, processor.outputPeakDb.load (std::memory_order_relaxed), ms))
-        moved = true;
-    moved = moved || outMeter.holdMs > 0.0f || outMeter.hold > outMeter.level;
+    auto& out = getFrame().outCheek;
+    const auto before = out.meter();
+    out.feedMeter (processor.outputPeakDb.load (std::memory_order_relaxed), ms);
+    const auto& after = out.meter();
+    moved = moved || after.levelSteps != before.levelSteps || after.holdSteps != before.holdSteps ||
+            after.holdMs > 0.0f || after.meterHold > after.meterLevel;
 
     advancePlayGlow (ms);
 
@@ -64,30 +70,23 @@ void VeskAudioProcessorEditor::onFrame (float ms)
     pacer.frameMoved (moved || playGlow.msSinceSound < 1500.0f);
 }
 
-void VeskAudioProcessorEditor::advanceKeyGlow (float ms)
-{
-    using namespace vesk::ui::editor;
-    std::array<float, kGlowNotes> targets{};
-    snapshotTargets (keyGlow, processor.engine.voiceSnapshot.read(), ms, targets);
-
-    std::array<bool, kGlowNotes> pressed{};
-    for (int i = 0; i < kGlowNotes; ++i)
-        pressed[(size_t)i] = processor.keyboardState.isNoteOnForChannels (0xffff, kLowestGlowNote + i);
-    keyGlow.compositeDirty = false;
-    advanceGlow (keyGlow, targets, pressed.data(), ms);
-}
-
 void VeskAudioProcessorEditor::advancePlayGlow (float ms)
 {
-    const auto& snapshot = processor.engine.voiceSnapshot.read();
-    if (!vesk::ui::editor::advancePlayGlow (playGlow, snapshot.soundingCount > 0, ms))
+    const auto snapshot = vesk::ui::frame::takeVoiceSnapshot (processor);
+    if (!vesk::ui::editor::advancePlayGlow (playGlow, snapshot.sounding, ms))
         return;
     for (auto& page : pages)
         if (page != nullptr)
             page->setGlow (playGlow.glow);
-    for (auto* knob : glowKnobs)
-        if (knob != nullptr)
-            knob->setGlow (playGlow.glow);
+    if (performance != nullptr)
+    {
+        for (auto* knob : { performance->glideKnob, performance->outKnob })
+            if (knob != nullptr)
+                knob->setGlow (playGlow.glow);
+        for (auto* knob : performance->macroKnobs)
+            if (knob != nullptr)
+                knob->setGlow (playGlow.glow);
+    }
     if (libraryView != nullptr)
         libraryView->setMacroGlow (playGlow.glow);
 }
@@ -109,9 +108,18 @@ void VeskAudioProcessorEditor::timerCallback()
     if (isLibraryShowing())
         libraryView->refreshMacros();
     refreshSoundTitle();
+    auto& f = getFrame();
+    f.rail.refresh();
+    f.sill.refresh();
+    f.macroRow.refresh();
+    f.outCheek.refresh();
     refreshLowKeepMark();
-    if (!isLibraryShowing() && glassWindow != nullptr)
-        glassWindow->setLibraryOpen (false);
+    if (!isLibraryShowing())
+    {
+        setLibraryKeyLit (false);
+        if (glassWindow != nullptr)
+            glassWindow->setLibraryOpen (false);
+    }
 }
 
 void VeskAudioProcessorEditor::refreshPages()
@@ -129,10 +137,18 @@ void VeskAudioProcessorEditor::refreshLowKeepMark()
     using namespace vesk_editor_tick;
     auto wanted = vesk::ui::editor::lowKeepMarkFor (currentPage, rawValue (processor, "drvOn"),
                                                     rawValue (processor, "drvLowKeep"));
-    if (wanted == lowKeepMark)
+    auto& bed = getFrame().keyBed;
+    std::optional<vesk::ui::editor::LowKeepMark> shown;
+    if (bed.marker)
+        shown = vesk::ui::editor::LowKeepMark{ bed.marker->frequency, bed.marker->label };
+    if (!vesk::ui::editor::marksDiffer (wanted, shown))
         return;
-    lowKeepMark = std::move (wanted);
-    keyGlow.compositeDirty = true;
+    if (wanted)
+        bed.marker = vesk::ui::frame::KeyBed::Marker{ wanted->frequency, wanted->label };
+    else
+        bed.marker.reset();
+    bed.glow.compositeDirty = true;
+    bed.repaint();
 }
 
 bool VeskAudioProcessorEditor::prepareControl (juce::Component* control)

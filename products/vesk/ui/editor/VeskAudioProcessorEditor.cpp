@@ -2,8 +2,9 @@
 
 #include "products/vesk/processor/VeskAudioProcessor.h"
 #include "products/vesk/ui/AnnealPanel.h"
+#include "products/vesk/ui/editor/EditorTexts.h"
 #include "products/vesk/ui/editor/PageFactory.h"
-#include "products/vesk/ui/glass/LensView.h"
+#include "products/vesk/ui/glass/GlassWindow.h"
 #include "products/vesk/ui/library/LibraryView.h"
 #include "products/vesk/ui/type/Faces.h"
 #include "shared/services/updates/Checker.h"
@@ -13,26 +14,28 @@ namespace vesk_editor_shell
 constexpr int kRefreshMs = 333;
 constexpr juce::uint32 kBackground = 0xff141519;
 
-// The lens inside the glass window, when the window holds one.
-vesk::ui::glass::LensView* lensIn (juce::Component* window)
+// The lens inside the glass window, when there is one.
+vesk::ui::glass::LensView* lensIn (vesk::ui::frame::WindowSlot* window)
 {
-    if (window == nullptr)
-        return nullptr;
-    for (auto* child : window->getChildren())
-        if (auto* lens = dynamic_cast<vesk::ui::glass::LensView*> (child))
-            return lens;
-    return nullptr;
+    auto* glass = dynamic_cast<vesk::ui::glass::GlassWindow*> (window);
+    return glass != nullptr ? &glass->getLens() : nullptr;
 }
 } // namespace vesk_editor_shell
 
 VeskAudioProcessorEditor::VeskAudioProcessorEditor (VeskAudioProcessor& p)
-    : juce::AudioProcessorEditor (p), processor (p), frame (p)
+    : juce::AudioProcessorEditor (p), processor (p),
+      keyboard (p.keyboardState, juce::MidiKeyboardComponent::horizontalKeyboard), tuningTag (p),
+      frame (p, keyboard, tuningTag)
 {
     using namespace vesk::ui;
+    namespace texts = editor::texts;
     lookAndFeel.setAccent (juce::Colour (0xffe8402c), juce::Colour (0xffffede9));
+    tuningTag.setTooltip (texts::tuningTooltip);
+    tuningTag.startTimer (250);
+    tuningTag.refresh();
 
     for (const auto id : editor::pageBuildOrder)
-        pages[(size_t)id] = editor::makePage (id, processor, nullptr);
+        pages[(size_t)id] = editor::makePage (id, processor, &frame.macroRow);
 
     libraryView = std::make_unique<library::LibraryView> (processor);
     anneal = std::make_unique<AnnealPanel> (processor);
@@ -45,13 +48,17 @@ VeskAudioProcessorEditor::VeskAudioProcessorEditor (VeskAudioProcessor& p)
 
     addAndMakeVisible (frame);
 
-    // The glass window slot stays empty until the glass window is built.
-    if (glassWindow != nullptr)
-    {
-        frame.addAndMakeVisible (*glassWindow);
-        frame.windowSlot = glassWindow.get();
-    }
+    auto window = std::make_unique<glass::GlassWindow> (processor);
+    window->setInterceptsMouseClicks (false, true);
+    window->setOpaque (false);
+    window->getLens().setVisible (true);
+    glassWindow = std::move (window);
+    frame.windowSlot = glassWindow.get();
+    frame.addAndMakeVisible (*glassWindow);
+    glassWindow->toBehind (&frame.sill);
     frame.layoutPlate();
+
+    frame.keyBed.glow.snapshotSource = &processor.engine.voiceSnapshot;
 
     const juce::WeakReference<VeskAudioProcessorEditor> weak (this);
     for (auto& page : pages)
@@ -59,14 +66,67 @@ VeskAudioProcessorEditor::VeskAudioProcessorEditor (VeskAudioProcessor& p)
         if (page == nullptr)
             continue;
         frame.addChildComponent (*page);
-        if (glassWindow != nullptr)
-            glassWindow->toBehind (page.get());
+        page->toBehind (&frame.sill);
+        glassWindow->toBehind (page.get());
         page->onGlassChanged = [weak]
         {
             if (weak != nullptr)
                 weak->mountPageGlass();
         };
     }
+    frame.rail.onPageChosen = [weak] (frame::PageId page)
+    {
+        if (weak != nullptr)
+            weak->showPage ((int)page);
+    };
+
+    performance = std::make_unique<editor::PerformanceControls> (processor, frame.sill, frame.macroRow, frame.outCheek);
+    performance->install();
+    animatedControls = performance->animatedControls;
+
+    auto& header = frame.header;
+    header.rocker.onStepRequest = [weak] (int step)
+    {
+        if (weak != nullptr)
+            weak->stepSound (step);
+    };
+    header.title.onClick = [weak]
+    {
+        if (weak != nullptr)
+            weak->openLibrary();
+    };
+    header.saveKey.onClick = [weak]
+    {
+        if (weak == nullptr)
+            return;
+        if (!weak->isLibraryShowing())
+            weak->openLibrary();
+        if (weak != nullptr && weak->isLibraryShowing())
+            weak->libraryView->focusSaveName();
+    };
+    header.libraryKey.onClick = [weak]
+    {
+        if (weak == nullptr)
+            return;
+        if (weak->isLibraryShowing())
+            weak->closeLibrary();
+        else
+            weak->openLibrary();
+    };
+    header.optionsKey.onClick = [weak]
+    {
+        if (weak != nullptr)
+            weak->showOptionsMenu();
+    };
+    keyboard.onOctaveChanged = [weak]
+    {
+        if (weak == nullptr)
+            return;
+        weak->frame.octaveCheek.layout();
+        weak->frame.octaveCheek.repaint();
+        weak->frame.keyBed.repaint();
+    };
+    keyboard.setTooltip (texts::keyboardTooltip);
 
     frame.libraryView = libraryView.get();
     frame.addChildComponent (*libraryView);
@@ -84,6 +144,14 @@ VeskAudioProcessorEditor::VeskAudioProcessorEditor (VeskAudioProcessor& p)
     {
         if (weak != nullptr)
             weak->closeLibrary();
+    };
+
+    soundTitle = std::make_unique<editor::SoundTitle> (processor, header.title, *this, *this);
+    soundTitle->library = libraryView.get();
+    soundTitle->onRefreshed = [weak]
+    {
+        if (weak != nullptr)
+            weak->frame.macroRow.refresh();
     };
 
     addChildComponent (*anneal);
@@ -121,7 +189,9 @@ VeskAudioProcessorEditor::~VeskAudioProcessorEditor()
     // Every control ends its gesture; no later claim succeeds.
     prepareControl (nullptr);
     closing = true;
+    dropTypedNotes();
     setLookAndFeel (nullptr);
+    soundTitle.reset();
     shortcutSheet.reset();
     anneal.reset();
     libraryView.reset();
@@ -131,6 +201,7 @@ VeskAudioProcessorEditor::~VeskAudioProcessorEditor()
     glassWindow.reset();
     for (auto it = pages.rbegin(); it != pages.rend(); ++it)
         it->reset();
+    frame.keyBed.glow.snapshotSource = nullptr;
 }
 
 vesk::ui::frame::PagePlate* VeskAudioProcessorEditor::getPage (int page) const
@@ -231,6 +302,7 @@ void VeskAudioProcessorEditor::openLibrary()
     if (auto* page = getPage (currentPage))
         page->setVisible (false);
     frame.layoutPlate();
+    setLibraryKeyLit (true);
     if (glassWindow != nullptr)
         glassWindow->setLibraryOpen (true);
     libraryView->open (true);
@@ -246,6 +318,7 @@ void VeskAudioProcessorEditor::closeLibrary()
     if (auto* page = getPage (currentPage))
         page->setVisible (true);
     frame.layoutPlate();
+    setLibraryKeyLit (false);
     if (glassWindow != nullptr)
         glassWindow->setLibraryOpen (false);
     if (!textFieldHasFocus())
@@ -276,14 +349,32 @@ bool VeskAudioProcessorEditor::textFieldHasFocus() const
     return dynamic_cast<juce::TextEditor*> (juce::Component::getCurrentlyFocusedComponent()) != nullptr;
 }
 
-void VeskAudioProcessorEditor::stepSound (int delta)
+void VeskAudioProcessorEditor::setLibraryKeyLit (bool lit)
 {
-    juce::ignoreUnused (delta);
+    auto& key = frame.header.libraryKey;
+    if (key.lit == lit)
+        return;
+    key.lit = lit;
+    key.repaint();
 }
 
-void VeskAudioProcessorEditor::refreshSoundTitle() {}
+void VeskAudioProcessorEditor::stepSound (int delta)
+{
+    if (soundTitle != nullptr)
+        soundTitle->step (delta);
+}
 
-void VeskAudioProcessorEditor::refreshPerformanceCaptions() {}
+void VeskAudioProcessorEditor::refreshSoundTitle()
+{
+    if (soundTitle != nullptr)
+        soundTitle->refresh();
+}
+
+void VeskAudioProcessorEditor::refreshPerformanceCaptions()
+{
+    if (performance != nullptr)
+        performance->refreshCaptions();
+}
 
 juce::AudioProcessorEditor* vesk::makeEditor (VeskAudioProcessor& processor)
 {

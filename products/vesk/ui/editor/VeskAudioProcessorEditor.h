@@ -3,8 +3,12 @@
 #include "products/vesk/ui/Interaction.h"
 #include "products/vesk/ui/VeskLookAndFeel.h"
 #include "products/vesk/ui/editor/FrameRules.h"
+#include "products/vesk/ui/editor/PerformanceControls.h"
+#include "products/vesk/ui/editor/SoundTitle.h"
 #include "products/vesk/ui/frame/PagePlate.h"
+#include "products/vesk/ui/frame/TuningTag.h"
 #include "products/vesk/ui/frame/VeskFrame.h"
+#include "products/vesk/ui/frame/VeskKeyboard.h"
 #include "shared/ui/editor/FramePacer.h"
 #include "shared/ui/editor/RendererPreference.h"
 #include "shared/ui/editor/ShortcutList.h"
@@ -103,9 +107,10 @@ public:
     bool isLibraryShowing() const;
     bool isAnnealShowing() const;
     bool isSheetShowing() const;
-    const vesk::ui::editor::KeyGlow& getKeyGlow() const noexcept { return keyGlow; }
-    const vesk::ui::editor::OutMeter& getOutMeter() const noexcept { return outMeter; }
-    const std::optional<vesk::ui::editor::LowKeepMark>& getLowKeepMark() const noexcept { return lowKeepMark; }
+    vesk::ui::VeskKeyboard& getKeyboard() noexcept { return keyboard; }
+    vesk::ui::TuningTag& getTuningTag() noexcept { return tuningTag; }
+    vesk::ui::frame::WindowSlot* getGlassWindow() const noexcept { return glassWindow.get(); }
+    vesk::ui::editor::PerformanceControls& getPerformanceControls() noexcept { return *performance; }
     bool getPlayGlow() const noexcept { return playGlow.glow; }
 
     // The menu as last built (tests read its items).
@@ -119,7 +124,7 @@ private:
     void refreshSoundTitle();
     void refreshPerformanceCaptions();
     void refreshPages();
-    void advanceKeyGlow (float ms);
+    void setLibraryKeyLit (bool lit);
     void advancePlayGlow (float ms);
     bool frameHasNews();
 
@@ -137,22 +142,22 @@ private:
     int currentPage = 0;
     vesk::ui::VeskLookAndFeel lookAndFeel;
     vantor4::ui::RendererPreference renderer;
+    vesk::ui::VeskKeyboard keyboard;
+    vesk::ui::TuningTag tuningTag;
     vesk::ui::frame::VeskFrame frame;
     std::array<std::unique_ptr<vesk::ui::frame::PagePlate>, vesk::ui::frame::pageCount> pages;
     std::unique_ptr<vesk::ui::frame::WindowSlot> glassWindow;
+    std::unique_ptr<vesk::ui::editor::PerformanceControls> performance;
 
     // Per-frame state.
-    vesk::ui::editor::KeyGlow keyGlow;
-    vesk::ui::editor::OutMeter outMeter;
     vesk::ui::editor::PlayGlow playGlow;
-    std::optional<vesk::ui::editor::LowKeepMark> lowKeepMark;
     std::vector<vesk::ui::obj::Animated*> animatedControls;
-    std::vector<vesk::ui::obj::KnobA*> glowKnobs;
 
     std::unique_ptr<vesk::ui::library::LibraryView> libraryView;
     std::unique_ptr<vesk::ui::AnnealPanel> anneal;
     vantor4::ui::ShortcutList shortcuts;
     std::unique_ptr<vantor4::ui::ShortcutSheet> shortcutSheet;
+    std::unique_ptr<vesk::ui::editor::SoundTitle> soundTitle;
     std::shared_ptr<talvane::updates::Checker> updateChecker;
     vantor4::ui::TooltipHost tooltips{ *this };
     juce::ComponentBoundsConstrainer constrainer;

@@ -18,10 +18,15 @@ bool nearlyEqualScale (float a, float b)
 }
 } // namespace veskframe
 
-VeskFrame::VeskFrame (VeskAudioProcessor& p) : processor (p)
+VeskFrame::VeskFrame (VeskAudioProcessor& processor, VeskKeyboard& keyboard, TuningTag& tuningTag)
+    : header (tuningTag), rail (processor), sill (processor), macroRow (processor), keyBed (keyboard),
+      octaveCheek (keyboard), outCheek (processor)
 {
     setName ("Vesk");
     setOpaque (true);
+    for (juce::Component* child :
+         std::initializer_list<juce::Component*>{ &sill, &macroRow, &keyBed, &octaveCheek, &outCheek, &rail, &header })
+        addAndMakeVisible (child);
 }
 
 VeskFrame::~VeskFrame()
@@ -32,6 +37,15 @@ VeskFrame::~VeskFrame()
 void VeskFrame::resized()
 {
     scale = (float)getWidth() / (float)layout::kDesignWidth;
+    const auto& face = layout::face();
+    const juce::Point<int> origin;
+    header.setBounds (layout::toLocal (face.header, origin, scale));
+    rail.setBounds (layout::toLocal (face.rail, origin, scale));
+    sill.setBounds (layout::toLocal (face.sill, origin, scale));
+    macroRow.setBounds (layout::toLocal (face.macroRow, origin, scale));
+    keyBed.setBounds (layout::toLocal ({ 136, 720, 1008, 140 }, origin, scale));
+    octaveCheek.setBounds (layout::toLocal (face.octaveCheek, origin, scale));
+    outCheek.setBounds (layout::toLocal (face.outCheek, origin, scale));
     layoutPlate();
 }
 
@@ -47,6 +61,8 @@ void VeskFrame::layoutPlate()
         windowSlot->setVisible (!fills && !libraryOpen);
         windowSlot->setBounds (layout::toLocal (shortWindow ? face.windowShort : face.windowTall, origin, scale));
     }
+    sill.setVisible (!fills && !libraryOpen);
+    macroRow.setVisible (!fills && !libraryOpen);
     if (libraryView != nullptr)
         libraryView->setBounds (layout::toLocal (face.plate, origin, scale));
     if (currentPage != nullptr)

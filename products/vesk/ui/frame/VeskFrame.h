@@ -1,16 +1,28 @@
 #pragma once
 
+#include "products/vesk/ui/frame/HeaderBar.h"
+#include "products/vesk/ui/frame/KeyBed.h"
+#include "products/vesk/ui/frame/MacroRow.h"
+#include "products/vesk/ui/frame/OctaveCheek.h"
+#include "products/vesk/ui/frame/OutCheek.h"
 #include "products/vesk/ui/frame/PagePlate.h"
+#include "products/vesk/ui/frame/PageRail.h"
+#include "products/vesk/ui/frame/Sill.h"
 #include "products/vesk/ui/layout/ChassisSource.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 class VeskAudioProcessor;
 
-namespace vesk::ui::library
+namespace vesk::ui
+{
+class TuningTag;
+class VeskKeyboard;
+namespace library
 {
 class LibraryView;
 }
+} // namespace vesk::ui
 
 namespace vesk::ui::frame
 {
@@ -22,8 +34,16 @@ namespace vesk::ui::frame
 class VeskFrame : public juce::Component, public chassis::ChassisSource
 {
 public:
-    explicit VeskFrame (VeskAudioProcessor& processor);
+    VeskFrame (VeskAudioProcessor& processor, VeskKeyboard& keyboard, TuningTag& tuningTag);
     ~VeskFrame() override;
+
+    HeaderBar header;
+    PageRail rail;
+    Sill sill;
+    MacroRow macroRow;
+    KeyBed keyBed;
+    OctaveCheek octaveCheek;
+    OutCheek outCheek;
 
     // Written by the editor; the frame only reads them.
     WindowSlot* windowSlot = nullptr;
@@ -52,7 +72,6 @@ public:
 private:
     void drawChassis (juce::Graphics& g);
 
-    VeskAudioProcessor& processor;
     float scale = 1.0f;
     juce::Image chassisCache;
     int cacheWidth = 0, cacheHeight = 0;

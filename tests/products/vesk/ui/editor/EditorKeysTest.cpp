@@ -176,6 +176,28 @@ TEST_F (EditorFixture, OptionsMenuItemsInOrder)
                                                  "Check for updates",
                                                  juce::String::fromUTF8 ("Keyboard shortcuts\xe2\x80\xa6"),
                                                  "---",
+                                                 "Tuning",
+                                                 juce::String::fromUTF8 ("Load scale (.scl)\xe2\x80\xa6"),
+                                                 juce::String::fromUTF8 ("Load keyboard map (.kbm)\xe2\x80\xa6"),
+                                                 "Reset tuning to 12-TET",
+                                                 "---",
                                                  juce::String::fromUTF8 ("Anneal from audio\xe2\x80\xa6") };
     EXPECT_EQ (menuItems (editor->buildOptionsMenu()), expected);
+}
+
+// z and x move the typing octave; Shift+z is another key; Caps Lock's
+// capital Z is the same key.
+TEST_F (EditorFixture, ZAndXShiftTheTypingOctaveWithoutModifiersOnly)
+{
+    auto& keyboard = editor->getKeyboard();
+    const int start = keyboard.getKeyMapOctave();
+    EXPECT_FALSE (press (juce::KeyPress ('z', juce::ModifierKeys::shiftModifier, 'Z')));
+    EXPECT_EQ (keyboard.getKeyMapOctave(), start);
+    EXPECT_TRUE (press (juce::KeyPress ('Z', {}, 'Z')));
+    EXPECT_EQ (keyboard.getKeyMapOctave(), start - 1);
+    EXPECT_TRUE (press (juce::KeyPress ('x', {}, 'x')));
+    EXPECT_EQ (keyboard.getKeyMapOctave(), start);
+    // A note key goes to the keyboard before any shortcut.
+    EXPECT_TRUE (press (juce::KeyPress ('a', {}, 'a')));
+    EXPECT_EQ (editor->getCurrentPage(), 0);
 }

@@ -82,50 +82,6 @@ TEST_F (EditorFixture, TheWatchdogTicksWhenDisplayFramesStop)
     EXPECT_EQ (log.intervals.size(), count);
 }
 
-// A fresh snapshot lights its key; 400 ms without a new one goes dark
-// although the last snapshot still lists the voice.
-TEST (VeskEditorTick, AStaleSnapshotLightsNoKey)
-{
-    using namespace vesk::ui::editor;
-    auto snapshot = std::make_unique<vesk::VoiceSnapshot>();
-    KeyGlow glow;
-    std::array<float, kGlowNotes> targets{};
-    publish (*snapshot, 1, 60, 1.0f);
-    snapshotTargets (glow, snapshot->read(), 16.0f, targets);
-    EXPECT_FLOAT_EQ (targets[24], 1.0f);
-    EXPECT_EQ (glow.glidePoints.size(), 1u);
-    snapshotTargets (glow, snapshot->read(), 383.0f, targets);
-    EXPECT_FLOAT_EQ (targets[24], 1.0f);
-    snapshotTargets (glow, snapshot->read(), 17.0f, targets);
-    EXPECT_FLOAT_EQ (targets[24], 0.0f);
-    EXPECT_TRUE (glow.glidePoints.empty());
-    publish (*snapshot, 2, 60, 1.0f);
-    snapshotTargets (glow, snapshot->read(), 16.0f, targets);
-    EXPECT_FLOAT_EQ (targets[24], 1.0f);
-}
-
-// The engine's gliding voice (start pitch kept while it glides toward its
-// note) lights both ends.
-TEST (VeskEditorTick, AnEngineGlideLightsBothEnds)
-{
-    vesk::VoiceSnapshotFrame frame;
-    auto& e = frame.entries[3];
-    e.sounding = true;
-    e.note = 67;
-    e.pitchShown = 60.0f;
-    e.shownPitch = 63.5f;
-    e.level = 1.0f;
-    e.driveGain = 18.0f;
-    const auto voices = vesk::ui::editor::glowVoicesOf (frame);
-    std::array<float, vesk::ui::editor::kGlowNotes> targets{};
-    std::vector<vesk::ui::editor::GlidePoint> points;
-    vesk::ui::editor::glowTargets (voices.data(), 64, targets, points);
-    EXPECT_NEAR (targets[60 - 36], 0.5f, 1.0e-6f);
-    EXPECT_NEAR (targets[67 - 36], 0.5f, 1.0e-6f);
-    ASSERT_EQ (points.size(), 1u);
-    EXPECT_EQ (points[0].position, 63.5f);
-}
-
 // The output level the audio thread publishes drives the meter; the play
 // glow follows the voices.
 TEST_F (EditorFixture, FramesDriveTheMeterAndThePlayGlow)
@@ -138,8 +94,8 @@ TEST_F (EditorFixture, FramesDriveTheMeterAndThePlayGlow)
     publish (processor->engine.voiceSnapshot, 99, 60, 0.5f);
     for (int i = 0; i < 10; ++i)
         editor->onFrame (16.0f);
-    EXPECT_GT (editor->getOutMeter().levelSteps, 80);
-    EXPECT_EQ (editor->getOutMeter().holdSteps, 88);
+    EXPECT_GT (editor->getFrame().outCheek.meter().levelSteps, 80);
+    EXPECT_EQ (editor->getFrame().outCheek.meter().holdSteps, 88);
     EXPECT_TRUE (editor->getPlayGlow());
 }
 
@@ -154,14 +110,16 @@ TEST_F (EditorFixture, LowKeepMarkFollowsThePageAndTheDrive)
     set ("drvOn", 1.0f);
     set ("drvLowKeep", 120.4f);
     editor->showPage (4);
-    ASSERT_TRUE (editor->getLowKeepMark().has_value());
-    EXPECT_EQ (editor->getLowKeepMark()->label, "Low Keep 120 Hz");
+    const auto& mark = editor->getFrame().keyBed.marker;
+    ASSERT_TRUE (mark.has_value());
+    EXPECT_EQ (mark->label, "Low Keep 120 Hz");
+    EXPECT_FLOAT_EQ (mark->frequency, 120.4f);
     set ("drvLowKeep", 19.9f);
     editor->refreshNow();
-    EXPECT_FALSE (editor->getLowKeepMark().has_value());
+    EXPECT_FALSE (mark.has_value());
     set ("drvLowKeep", 120.4f);
     editor->refreshNow();
-    EXPECT_TRUE (editor->getLowKeepMark().has_value());
+    EXPECT_TRUE (mark.has_value());
     editor->showPage (3);
-    EXPECT_FALSE (editor->getLowKeepMark().has_value());
+    EXPECT_FALSE (mark.has_value());
 }

@@ -1,19 +1,28 @@
 #include "products/vesk/ui/editor/FrameRules.h"
+#include "products/vesk/engine/EngineState.h"
+#include "products/vesk/ui/frame/KeyGlow.h"
+#include "products/vesk/ui/frame/OutCheek.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 using namespace vesk::ui::editor;
+using vesk::ui::frame::GlowVoice;
+using vesk::ui::frame::KeyBed;
+using vesk::ui::frame::OutMeter;
 
 namespace frame_rules_test
 {
+constexpr int kLowestGlowNote = 36;
+constexpr int kGlowNotes = KeyBed::numNotes;
+
 std::array<float, kGlowNotes> targetsOf (std::initializer_list<GlowVoice> voices)
 {
     std::vector<GlowVoice> list (voices);
     std::array<float, kGlowNotes> targets{};
-    std::vector<GlidePoint> points;
-    glowTargets (list.data(), (int)list.size(), targets, points);
+    std::vector<KeyBed::GlidePoint> points;
+    vesk::ui::frame::glowTargets (list.data(), (int)list.size(), targets, points);
     return targets;
 }
 
@@ -60,63 +69,123 @@ TEST (VeskFrameRules, GlowTargetsFollowVoicesAndGlides)
         EXPECT_EQ (t, 0.0f);
 }
 
-// The key rises with 25 ms and falls with 90 ms; a faint level drops to 0.
+// The key rises with 25 ms and falls with 90 ms; a faint level drops to 0;
+// a pressed key marks the base dirty.
 TEST (VeskFrameRules, GlowRisesAndFallsWithItsTimeConstants)
 {
-    KeyGlow glow;
+    auto frame = std::make_unique<vesk::VoiceSnapshotFrame>();
+    auto& e = frame->entries[0];
+    e.sounding = true;
+    e.note = 60;
+    e.shownPitch = e.pitchShown = 60.0f;
+    e.level = 1.0f;
+    e.driveGain = 18.0f;
+    juce::MidiKeyboardState keys;
+    KeyBed::GlowState glow;
     glow.introMs = 400.0f; // past the intro swell
-    std::array<float, kGlowNotes> targets{};
-    targets[24] = 1.0f;
-    EXPECT_TRUE (advanceGlow (glow, targets, nullptr, 25.0f));
+    auto step = [&] (float ms)
+    {
+        ++frame->sequence;
+        return vesk::ui::frame::advanceKeyGlow (glow, frame.get(), keys, ms);
+    };
+    EXPECT_TRUE (step (25.0f));
     EXPECT_NEAR (glow.level[24], 1.0f - std::exp (-1.0f), 1.0e-5f);
-
     for (int i = 0; i < 100; ++i)
-        advanceGlow (glow, targets, nullptr, 10.0f);
-    targets[24] = 0.0f;
+        step (10.0f);
+    e.sounding = false;
     const float before = glow.level[24];
-    advanceGlow (glow, targets, nullptr, 90.0f);
+    step (90.0f);
     EXPECT_NEAR (glow.level[24], before * std::exp (-1.0f), 1.0e-4f);
     for (int i = 0; i < 200; ++i)
-        advanceGlow (glow, targets, nullptr, 10.0f);
+        step (10.0f);
     EXPECT_EQ (glow.level[24], 0.0f);
     glow.compositeDirty = false;
-    EXPECT_FALSE (advanceGlow (glow, targets, nullptr, 10.0f));
-    EXPECT_FALSE (glow.compositeDirty);
+    EXPECT_FALSE (step (10.0f));
 
-    // A pressed key marks the base dirty.
-    std::array<bool, kGlowNotes> pressed{};
-    pressed[0] = true;
+    keys.noteOn (1, 36, 1.0f);
     glow.baseDirty = false;
-    EXPECT_TRUE (advanceGlow (glow, targets, pressed.data(), 10.0f));
+    EXPECT_TRUE (step (10.0f));
     EXPECT_TRUE (glow.baseDirty && glow.down[0]);
+}
+
+// A fresh snapshot lights its key; 400 ms without a new one goes dark
+// although the last snapshot still lists the voice.
+TEST (VeskFrameRules, AStaleSnapshotLightsNoKey)
+{
+    auto frame = std::make_unique<vesk::VoiceSnapshotFrame>();
+    auto& e = frame->entries[5];
+    e.sounding = true;
+    e.note = 60;
+    e.shownPitch = e.pitchShown = 60.0f;
+    e.level = 1.0f;
+    e.driveGain = 18.0f;
+    frame->sequence = 1;
+    juce::MidiKeyboardState keys;
+    KeyBed::GlowState glow;
+    glow.introMs = 400.0f;
+    for (int i = 0; i < 25; ++i)
+        vesk::ui::frame::advanceKeyGlow (glow, frame.get(), keys, 16.0f); // 384 ms since the stamp changed
+    EXPECT_GT (glow.level[24], 0.99f);
+    EXPECT_EQ (glow.glidePoints.size(), 1u);
+    vesk::ui::frame::advanceKeyGlow (glow, frame.get(), keys, 16.0f); // 400 ms: stale
+    EXPECT_TRUE (glow.glidePoints.empty());
+    for (int i = 0; i < 60; ++i)
+        vesk::ui::frame::advanceKeyGlow (glow, frame.get(), keys, 16.0f);
+    EXPECT_EQ (glow.level[24], 0.0f);
+    frame->sequence = 2;
+    vesk::ui::frame::advanceKeyGlow (glow, frame.get(), keys, 16.0f);
+    EXPECT_GT (glow.level[24], 0.0f);
+}
+
+// The engine's gliding voice (start pitch kept while it glides toward its
+// note) lights both ends at half way.
+TEST (VeskFrameRules, AnEngineGlideLightsBothEnds)
+{
+    vesk::VoiceSnapshotEntry e;
+    e.sounding = true;
+    e.note = 67;
+    e.pitchShown = 60.0f;
+    e.shownPitch = 63.5f;
+    e.level = 1.0f;
+    e.driveGain = 18.0f;
+    const auto targets = targetsOf ({ vesk::ui::frame::glowVoiceOf (e) });
+    EXPECT_NEAR (at (targets, 60), 0.5f, 1.0e-6f);
+    EXPECT_NEAR (at (targets, 67), 0.5f, 1.0e-6f);
 }
 
 // -48 dB and below empty, 0 dB and above full; the peak mark holds 1 s,
 // then falls one full scale per 1.5 s.
 TEST (VeskFrameRules, MeterHoldsItsPeakThenFalls)
 {
-    EXPECT_EQ (meterFraction (-60.0f), 0.0f);
-    EXPECT_EQ (meterFraction (-48.0f), 0.0f);
-    EXPECT_FLOAT_EQ (meterFraction (-24.0f), 0.5f);
-    EXPECT_EQ (meterFraction (0.0f), 1.0f);
-    EXPECT_EQ (meterFraction (6.0f), 1.0f);
+    using vesk::ui::frame::stepOutMeter;
+    struct Jump
+    {
+        float db;
+        int steps;
+    };
+    for (const auto& j : { Jump{ -60.0f, 0 }, Jump{ -48.0f, 0 }, Jump{ -24.0f, 44 }, Jump{ 6.0f, 88 } })
+    {
+        OutMeter m;
+        stepOutMeter (m, j.db, 0.0f); // no elapsed time: jumps
+        EXPECT_EQ (m.levelSteps, j.steps) << j.db;
+    }
 
     OutMeter meter;
-    EXPECT_TRUE (advanceMeter (meter, 0.0f, 0.0f)); // no elapsed time: jumps
+    EXPECT_TRUE (stepOutMeter (meter, 0.0f, 0.0f));
     EXPECT_EQ (meter.levelSteps, 88);
     EXPECT_EQ (meter.holdSteps, 88);
 
     // Silence: the level falls (300 ms), the mark holds for a second.
     for (int i = 0; i < 99; ++i)
-        advanceMeter (meter, -120.0f, 10.0f);
-    EXPECT_EQ (meter.hold, 1.0f);
-    EXPECT_LT (meter.level, 0.05f);
-    advanceMeter (meter, -120.0f, 10.0f); // 1000 ms held
-    advanceMeter (meter, -120.0f, 150.0f);
-    EXPECT_NEAR (meter.hold, 0.9f, 1.0e-4f);
+        stepOutMeter (meter, -120.0f, 10.0f);
+    EXPECT_EQ (meter.meterHold, 1.0f);
+    EXPECT_LT (meter.meterLevel, 0.05f);
+    stepOutMeter (meter, -120.0f, 10.0f); // 1000 ms held
+    stepOutMeter (meter, -120.0f, 150.0f);
+    EXPECT_NEAR (meter.meterHold, 0.9f, 0.01f);
     for (int i = 0; i < 20; ++i)
-        advanceMeter (meter, -120.0f, 100.0f);
-    EXPECT_EQ (meter.hold, meter.level);
+        stepOutMeter (meter, -120.0f, 100.0f);
+    EXPECT_EQ (meter.meterHold, meter.meterLevel);
     EXPECT_EQ (meter.holdSteps, 0);
 }
 

@@ -1,5 +1,7 @@
 #include "products/vesk/ui/frame/VeskFrame.h"
 #include "products/vesk/processor/VeskAudioProcessor.h"
+#include "products/vesk/ui/frame/TuningTag.h"
+#include "products/vesk/ui/frame/VeskKeyboard.h"
 #include "products/vesk/ui/library/LibraryView.h"
 
 #include <gtest/gtest.h>
@@ -27,7 +29,9 @@ struct FakePage : vesk::ui::frame::PagePlate
 struct FrameFixture : ::testing::Test
 {
     VeskAudioProcessor processor;
-    VeskFrame frame{ processor };
+    vesk::ui::VeskKeyboard keyboard{ processor.keyboardState, juce::MidiKeyboardComponent::horizontalKeyboard };
+    vesk::ui::TuningTag tuningTag{ processor };
+    VeskFrame frame{ processor, keyboard, tuningTag };
     FakeWindow window;
     FakePage page;
 
@@ -93,21 +97,34 @@ TEST_F (FrameFixture, LayoutPlatePlacesAndShowsTheOccupants)
     EXPECT_EQ (window.getBounds(), juce::Rectangle<int> (24, 504, 608, 208));
     EXPECT_EQ (page.getBounds(), juce::Rectangle<int> (640, 96, 624, 396));
 
-    page.fills = true;
+    EXPECT_TRUE (frame.sill.isVisible() && frame.macroRow.isVisible());
+
+    page.fills = true; // the Play page
     frame.layoutPlate();
     EXPECT_FALSE (window.isVisible());
+    EXPECT_FALSE (frame.sill.isVisible() || frame.macroRow.isVisible());
     page.fills = false;
     frame.libraryOpen = true;
     frame.layoutPlate();
     EXPECT_FALSE (window.isVisible());
+    EXPECT_FALSE (frame.sill.isVisible() || frame.macroRow.isVisible());
     frame.libraryOpen = false;
     page.shortWindow = false;
     frame.layoutPlate();
     EXPECT_TRUE (window.isVisible());
+    EXPECT_TRUE (frame.sill.isVisible() && frame.macroRow.isVisible());
 
     vesk::ui::library::LibraryView library (processor);
     frame.libraryView = &library;
     frame.setSize (1600, 1075); // scale 1.25
+    // The fixed parts at their rows.
+    EXPECT_EQ (frame.header.getBounds(), juce::Rectangle<int> (0, 0, 1600, 60));
+    EXPECT_EQ (frame.rail.getBounds(), juce::Rectangle<int> (0, 60, 1600, 60));
+    EXPECT_EQ (frame.sill.getBounds(), juce::Rectangle<int> (800, 610, 770, 95));
+    EXPECT_EQ (frame.macroRow.getBounds(), juce::Rectangle<int> (810, 702, 760, 188));
+    EXPECT_EQ (frame.keyBed.getBounds(), juce::Rectangle<int> (170, 900, 1260, 175));
+    EXPECT_EQ (frame.octaveCheek.getBounds(), juce::Rectangle<int> (0, 900, 170, 175));
+    EXPECT_EQ (frame.outCheek.getBounds(), juce::Rectangle<int> (1430, 900, 170, 175));
     EXPECT_EQ (window.getBounds(), juce::Rectangle<int> (30, 130, 760, 760));
     EXPECT_EQ (page.getBounds(), juce::Rectangle<int> (800, 120, 780, 495));
     EXPECT_EQ (library.getBounds(), juce::Rectangle<int> (0, 120, 1600, 780));
