@@ -186,11 +186,21 @@ void VeskAudioProcessorEditor::visibilityChanged()
     renderer.applyTo (*this);
     if (weak != nullptr && !isVisible() && beforeTyping())
         prepareControl (nullptr);
+    takeFocusWhenShown();
 }
 
 void VeskAudioProcessorEditor::parentHierarchyChanged()
 {
     renderer.applyTo (*this);
+    takeFocusWhenShown();
+}
+
+void VeskAudioProcessorEditor::takeFocusWhenShown()
+{
+    // Keys reach the editor whenever no child takes them, also before the
+    // first click into a host's window.
+    if (isShowing() && !hasKeyboardFocus (true))
+        grabKeyboardFocus();
 }
 
 void VeskAudioProcessorEditor::focusLost (FocusChangeType)

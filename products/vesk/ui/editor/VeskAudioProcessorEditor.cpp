@@ -46,6 +46,9 @@ VeskAudioProcessorEditor::VeskAudioProcessorEditor (VeskAudioProcessor& p)
             lookAndFeel.setDefaultSansSerifTypeface (face);
     setLookAndFeel (&lookAndFeel);
 
+    // The strip's controls take their scale from the frame's width when they
+    // are placed: the frame has the design size before anything is installed.
+    frame.setBounds (0, 0, 1280, 860);
     addAndMakeVisible (frame);
 
     auto window = std::make_unique<glass::GlassWindow> (processor);
@@ -267,6 +270,11 @@ void VeskAudioProcessorEditor::showPage (int p)
 
     frame.currentPageIndex = index;
     frame.currentPage = newPage;
+    if (frame.rail.selected != index)
+    {
+        frame.rail.selected = index;
+        frame.rail.repaint();
+    }
     if (glassWindow != nullptr)
         glassWindow->setPage (index, newPage != nullptr && newPage->wantsShortWindow());
     frame.layoutPlate();

@@ -134,6 +134,7 @@ private:
     bool offerKeyToKeyboard (const juce::KeyPress& key);
     bool keyboardKeyStateChanged (bool isKeyDown);
     bool textFieldHasFocus() const;
+    void takeFocusWhenShown();
 
     VeskAudioProcessor& processor;
     vesk::ui::InteractionArbiter arbiter{ *this };

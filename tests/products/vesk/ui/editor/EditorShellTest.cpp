@@ -1,3 +1,4 @@
+#include "tests/host/WindowCapture.h"
 #include "tests/products/vesk/ui/editor/EditorShellFixture.h"
 
 using namespace vesk_editor_test;
@@ -50,6 +51,7 @@ TEST_F (EditorFixture, ShowPageClampsAndTheSamePageDoesNothing)
     EXPECT_FALSE (pageShown (0));
     EXPECT_EQ (editor->getFrame().currentPage, editor->getPage (7));
     EXPECT_EQ (editor->getFrame().currentPageIndex, 7);
+    EXPECT_EQ (editor->getFrame().rail.selected, 7);
 
     editor->showPage (-3);
     EXPECT_EQ (editor->getCurrentPage(), 0);
@@ -131,4 +133,27 @@ TEST_F (EditorFixture, AnnealCoversTheWholeWindow)
     editor->openAnneal();
     EXPECT_TRUE (editor->isAnnealShowing());
     EXPECT_EQ (editor->getAnneal().getBounds(), editor->getLocalBounds());
+}
+
+// The strip's controls are drawn from the first paint on: each differs from
+// the bare chassis behind it.
+TEST_F (EditorFixture, OpensWithTheStripControlsDrawn)
+{
+    const auto shot = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
+    const auto& chassis = editor->getFrame().chassisImage();
+    auto& controls = editor->getPerformanceControls();
+    std::vector<juce::Component*> drawn{ controls.outKnob, controls.glideKnob, controls.macroKnobs[0] };
+    for (auto* control : drawn)
+    {
+        ASSERT_NE (control, nullptr);
+        const auto area = editor->getLocalArea (control, control->getLocalBounds());
+        SCOPED_TRACE (area.toString());
+        int differing = 0;
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                differing += shot.getPixelAt (x, y) != chassis.getPixelAt (x, y) ? 1 : 0;
+        EXPECT_GT (differing, area.getWidth() * area.getHeight() / 4);
+    }
+    talvane::test::writePng (
+        shot, talvane::test::snapshotFolder ("VESK_SNAPSHOT_DIR").getChildFile ("vesk-editor-opened.png"));
 }
