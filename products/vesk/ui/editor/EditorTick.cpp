@@ -93,9 +93,14 @@ void VeskAudioProcessorEditor::advancePlayGlow (float ms)
 
 bool VeskAudioProcessorEditor::frameHasNews()
 {
-    return processor.outputPeakDb.load (std::memory_order_relaxed) > vesk_editor_tick::kQuietDb ||
-           processor.engine.published.peakVoiceLevel.load (std::memory_order_relaxed) > 0.0f ||
-           processor.keyboardState.isNoteOnForChannels (0xffff, 0) || isLibraryShowing();
+    // Sound, a held key or the library's lens wake the resting frame clock.
+    if (processor.outputPeakDb.load (std::memory_order_relaxed) > vesk_editor_tick::kQuietDb ||
+        processor.engine.published.peakVoiceLevel.load (std::memory_order_relaxed) > 0.0f || isLibraryShowing())
+        return true;
+    for (int note = 0; note < 128; ++note)
+        if (processor.keyboardState.isNoteOnForChannels (0xffff, note))
+            return true;
+    return false;
 }
 
 void VeskAudioProcessorEditor::timerCallback()
