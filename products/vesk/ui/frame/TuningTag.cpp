@@ -70,7 +70,7 @@ void TuningTag::refresh()
 {
     juce::String text, tip;
     bool messageShown = false;
-    if (message.isNotEmpty() && juce::Time::getMillisecondCounter() < messageUntil)
+    if (message.isNotEmpty() && clock() < messageUntil)
     {
         text = message;
         messageShown = true;
@@ -209,7 +209,7 @@ void TuningTag::loadFile (const juce::File& file)
     if (reason.isNotEmpty())
     {
         message = "Tuning refused: " + reason;
-        messageUntil = juce::Time::getMillisecondCounter() + messageMs;
+        messageUntil = clock() + messageMs;
     }
     refresh();
 }

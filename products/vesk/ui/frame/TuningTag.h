@@ -2,6 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
 #include <memory>
 
 class VeskAudioProcessor;
@@ -59,6 +60,9 @@ public:
     juce::FileChooser* getChooser() const noexcept { return chooser.get(); }
 
     static constexpr juce::uint32 messageMs = 6000;
+
+    // The millisecond counter the message expires by; tests replace it.
+    std::function<juce::uint32()> clock = [] { return juce::Time::getMillisecondCounter(); };
 
     void paint (juce::Graphics& g) override;
     void mouseUp (const juce::MouseEvent& e) override;

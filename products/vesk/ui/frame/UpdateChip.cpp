@@ -24,6 +24,16 @@ juce::Component* UpdateChip::cardParent()
     return frame != nullptr ? frame : header;
 }
 
+juce::Rectangle<int> UpdateChip::cardBounds (juce::Component& parent)
+{
+    // Under the header, right-aligned with the chip.
+    const auto chip = parent.getLocalArea (getParentComponent(), getBounds());
+    const auto header = parent.getLocalArea (getParentComponent(), getParentComponent()->getLocalBounds());
+    const float s = getScale();
+    const int w = juce::roundToInt (260.0f * s), h = juce::roundToInt (96.0f * s);
+    return { chip.getRight() - w, header.getBottom() + juce::roundToInt (8.0f * s), w, h };
+}
+
 void UpdateChip::paintChip (juce::Graphics& g, bool over, bool down)
 {
     const float s = getScale();

@@ -19,5 +19,6 @@ private:
     void paintChip (juce::Graphics& g, bool over, bool down) override;
     void paintCard (juce::Graphics& g, juce::Rectangle<int> area, const juce::String& sentence) override;
     juce::Component* cardParent() override;
+    juce::Rectangle<int> cardBounds (juce::Component& parent) override;
 };
 } // namespace vesk::ui::frame
