@@ -37,9 +37,10 @@ bool stepOutMeter (OutMeter& m, float levelDb, float ms)
     }
     else
     {
+        // The mark holds first, then falls.
         if (m.holdMs > 0.0f)
             m.holdMs -= dt;
-        if (m.holdMs <= 0.0f)
+        else
             m.meterHold = juce::jmax (m.meterHold - dt / 1500.0f, m.meterLevel);
     }
 

@@ -84,6 +84,7 @@ public:
     void setLit (bool);
     void setDimmed (bool);
     void setHeat (float);
+    bool isDimmed() const noexcept { return dimmed; }
 
     // True when bound to a parameter of the tree.
     bool isBound() const noexcept { return parameter != nullptr; }
