@@ -1,6 +1,7 @@
 #include "products/vesk/ui/editor/PageFactory.h"
 
 #include "products/vesk/processor/VeskAudioProcessor.h"
+#include "products/vesk/ui/glass/GlassPage.h"
 
 namespace vesk::ui::editor
 {
@@ -17,10 +18,12 @@ public:
 std::unique_ptr<frame::PagePlate> makePage (frame::PageId page, VeskAudioProcessor& processor,
                                             frame::MacroRow* macroRow)
 {
-    juce::ignoreUnused (processor, macroRow);
     switch (page)
     {
     case frame::PageId::Play:
+        if (macroRow != nullptr)
+            return std::make_unique<glass::GlassPage> (processor, *macroRow);
+        break;
     case frame::PageId::Voice:
     case frame::PageId::Source:
     case frame::PageId::Filter:

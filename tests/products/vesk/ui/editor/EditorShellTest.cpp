@@ -136,24 +136,33 @@ TEST_F (EditorFixture, AnnealCoversTheWholeWindow)
 }
 
 // The strip's controls are drawn from the first paint on: each differs from
-// the bare chassis behind it.
+// the bare chassis behind it (the sill and the macro row show on the pages
+// other than Play).
 TEST_F (EditorFixture, OpensWithTheStripControlsDrawn)
 {
-    const auto shot = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
-    const auto& chassis = editor->getFrame().chassisImage();
     auto& controls = editor->getPerformanceControls();
-    std::vector<juce::Component*> drawn{ controls.outKnob, controls.glideKnob, controls.macroKnobs[0] };
-    for (auto* control : drawn)
+    const auto& chassis = editor->getFrame().chassisImage();
+    const auto expectDrawn = [&] (const juce::Image& shot, std::initializer_list<juce::Component*> drawn)
     {
-        ASSERT_NE (control, nullptr);
-        const auto area = editor->getLocalArea (control, control->getLocalBounds());
-        SCOPED_TRACE (area.toString());
-        int differing = 0;
-        for (int y = area.getY(); y < area.getBottom(); ++y)
-            for (int x = area.getX(); x < area.getRight(); ++x)
-                differing += shot.getPixelAt (x, y) != chassis.getPixelAt (x, y) ? 1 : 0;
-        EXPECT_GT (differing, area.getWidth() * area.getHeight() / 4);
-    }
-    talvane::test::writePng (
-        shot, talvane::test::snapshotFolder ("VESK_SNAPSHOT_DIR").getChildFile ("vesk-editor-opened.png"));
+        for (auto* control : drawn)
+        {
+            ASSERT_NE (control, nullptr);
+            const auto area = editor->getLocalArea (control, control->getLocalBounds());
+            SCOPED_TRACE (area.toString());
+            int differing = 0;
+            for (int y = area.getY(); y < area.getBottom(); ++y)
+                for (int x = area.getX(); x < area.getRight(); ++x)
+                    differing += shot.getPixelAt (x, y) != chassis.getPixelAt (x, y) ? 1 : 0;
+            EXPECT_GT (differing, area.getWidth() * area.getHeight() / 4);
+        }
+    };
+    const auto folder = talvane::test::snapshotFolder ("VESK_SNAPSHOT_DIR");
+    const auto play = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
+    expectDrawn (play, { controls.outKnob });
+    talvane::test::writePng (play, folder.getChildFile ("vesk-editor-opened-play.png"));
+
+    editor->showPage (1);
+    const auto voice = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
+    expectDrawn (voice, { controls.outKnob, controls.glideKnob, controls.macroKnobs[0] });
+    talvane::test::writePng (voice, folder.getChildFile ("vesk-editor-opened-voice.png"));
 }
