@@ -84,10 +84,13 @@ public:
     void setLit (bool);
     void setDimmed (bool);
     void setHeat (float);
+    bool isLit() const noexcept { return lit; }
     bool isDimmed() const noexcept { return dimmed; }
+    float getHeat() const noexcept { return heat; }
 
     // True when bound to a parameter of the tree.
     bool isBound() const noexcept { return parameter != nullptr; }
+    bool isGlowing() const noexcept { return glow; }
     const Spec& getSpec() const noexcept { return spec; }
     KnobSlider& getSlider() noexcept { return slider; }
     ValueText* getValueText() noexcept { return valueText.get(); }

@@ -47,10 +47,10 @@ struct PlayFixture : controls_test::ControlsFixture
 };
 } // namespace glass_test
 
-using glass_test::GlassFixture;
-using glass_test::PlayFixture;
+using VeskGlassWindow = glass_test::GlassFixture;
+using VeskPlayPage = glass_test::PlayFixture;
 
-TEST_F (GlassFixture, TheWindowCentresItsLensAndHidesItWhenShort)
+TEST_F (VeskGlassWindow, TheWindowCentresItsLensAndHidesItWhenShort)
 {
     GlassWindow window (*processor);
     face.addAndMakeVisible (window);
@@ -87,7 +87,7 @@ TEST_F (GlassFixture, TheWindowCentresItsLensAndHidesItWhenShort)
     EXPECT_EQ (view.getParentComponent(), nullptr);
 }
 
-TEST_F (PlayFixture, CoversThePlateWithTheLensAndFourCornerKnobs)
+TEST_F (VeskPlayPage, CoversThePlateWithTheLensAndFourCornerKnobs)
 {
     EXPECT_TRUE (page.fillsPlate());
     EXPECT_FALSE (page.wantsShortWindow());
@@ -133,7 +133,7 @@ TEST_F (PlayFixture, CoversThePlateWithTheLensAndFourCornerKnobs)
     EXPECT_TRUE (children);
 }
 
-TEST_F (PlayFixture, TitlesAndAssignmentFollowTheSoundOnRefresh)
+TEST_F (VeskPlayPage, TitlesAndAssignmentFollowTheSoundOnRefresh)
 {
     routes().removeAllChildren (nullptr);
     processor->parameters.state.removeProperty ("macroName3", nullptr);
@@ -171,7 +171,7 @@ TEST_F (PlayFixture, TitlesAndAssignmentFollowTheSoundOnRefresh)
     EXPECT_FLOAT_EQ (page.macroKnob (0).currentLook().glow, obj::KnobA::glowFor (0, true, false, true, false));
 }
 
-TEST_F (PlayFixture, PaintsAtBothWidths)
+TEST_F (VeskPlayPage, PaintsAtBothWidths)
 {
     processor->parameters.state.setProperty ("macroName1", "Bloom", nullptr);
     addRoute (0, "macro1", "drvDrive", false);

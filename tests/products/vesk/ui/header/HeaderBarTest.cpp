@@ -1,6 +1,7 @@
 #include "products/vesk/ui/frame/HeaderBar.h"
 #include "products/vesk/ui/frame/TuningTag.h"
 #include "products/vesk/ui/frame/UpdateChip.h"
+#include "products/vesk/ui/type/Faces.h"
 #include "shared/ui/editor/BrandMark.h"
 #include "tests/products/vesk/ui/ControlsFixture.h"
 
@@ -34,8 +35,9 @@ template <typename Key> juce::Image paintKey (Key& key, bool over, bool down)
 } // namespace header_bar_test
 
 using namespace header_bar_test;
+using VeskHeaderBar = header_bar_test::HeaderFixture;
 
-TEST_F (HeaderFixture, PlacesItsPartsFromTheFaceAtBothEnds)
+TEST_F (VeskHeaderBar, PlacesItsPartsFromTheFaceAtBothEnds)
 {
     struct Case
     {
@@ -85,7 +87,7 @@ TEST_F (HeaderFixture, PlacesItsPartsFromTheFaceAtBothEnds)
     }
 }
 
-TEST_F (HeaderFixture, NamesChildOrderAndTooltips)
+TEST_F (VeskHeaderBar, NamesChildOrderAndTooltips)
 {
     EXPECT_EQ (header.getName(), "Header");
     juce::StringArray order;
@@ -106,7 +108,7 @@ TEST_F (HeaderFixture, NamesChildOrderAndTooltips)
     EXPECT_FALSE (header.saveKey.getWantsKeyboardFocus());
 }
 
-TEST_F (HeaderFixture, TheLogoIsTheBrandMarkFittedByItsHeight)
+TEST_F (VeskHeaderBar, TheLogoIsTheBrandMarkFittedByItsHeight)
 {
     const auto& mark = vantor4::glass::brandMarkImage();
     ASSERT_TRUE (mark.isValid());
@@ -124,7 +126,7 @@ TEST_F (HeaderFixture, TheLogoIsTheBrandMarkFittedByItsHeight)
     EXPECT_FLOAT_EQ (flat.getY(), 14.0f + (20.0f - 9.6f) / 2.0f);
 }
 
-TEST_F (HeaderFixture, TheTitleOpensTheLibraryOnlyOnAReleaseInside)
+TEST_F (VeskHeaderBar, TheTitleOpensTheLibraryOnlyOnAReleaseInside)
 {
     layOut (1280);
     int clicks = 0;
@@ -147,7 +149,7 @@ TEST_F (HeaderFixture, TheTitleOpensTheLibraryOnlyOnAReleaseInside)
     EXPECT_FALSE (header.title.hovered);
 }
 
-TEST_F (HeaderFixture, TheRockerAsksForTheNeighbouringSound)
+TEST_F (VeskHeaderBar, TheRockerAsksForTheNeighbouringSound)
 {
     layOut (1280);
     header.rocker.previous.onClick(); // no callback installed: nothing happens
@@ -163,7 +165,7 @@ TEST_F (HeaderFixture, TheRockerAsksForTheNeighbouringSound)
     EXPECT_TRUE (children);
 }
 
-TEST_F (HeaderFixture, OptionsDrawsThreeDotsInTheStateColours)
+TEST_F (VeskHeaderBar, OptionsDrawsThreeDotsInTheStateColours)
 {
     layOut (2560); // scale 2: each dot covers whole pixels
     auto& key = header.optionsKey;
@@ -186,6 +188,25 @@ TEST_F (HeaderFixture, OptionsDrawsThreeDotsInTheStateColours)
                 inked += image.getPixelAt (x, y).getAlpha() > 0 ? 1 : 0;
         EXPECT_LE (inked, 3 * 6 * 6);
     }
+
+    // The dots sit on the middle of the lower-case letters of the keys' text line.
+    const auto image = paintKey (key, false, false);
+    int top = image.getHeight(), bottom = -1;
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            if (image.getPixelAt (x, y).getAlpha() > 0)
+            {
+                top = juce::jmin (top, y);
+                bottom = juce::jmax (bottom, y);
+            }
+    const auto font = type::regularFont (26.0f);
+    const float f = font.getHeight(), a = font.getAscent() / (font.getAscent() + font.getDescent());
+    const float baseline = (32.0f - f) / 2.0f + 18.0f + a * f;
+    juce::GlyphArrangement x;
+    x.addLineOfText (font, "x", 0.0f, baseline);
+    juce::Path ink;
+    x.createPath (ink);
+    EXPECT_NEAR ((float)(top + bottom + 1) / 2.0f, ink.getBounds().getCentreY(), 1.0f);
     header.libraryKey.lit = true;
     EXPECT_EQ (HeaderKey::colourFor (false, false, true).getARGB(), 0xffe8402cu);
     EXPECT_EQ (ChromeGlyph::colourFor (false, false, true).getARGB(), 0xff5a616cu);
@@ -195,7 +216,7 @@ TEST_F (HeaderFixture, OptionsDrawsThreeDotsInTheStateColours)
     EXPECT_EQ (ChromeGlyph::colourFor (false, false, false).getARGB(), 0xff828a96u);
 }
 
-TEST_F (HeaderFixture, TheGlyphsInkIsCentredOnItsPoint)
+TEST_F (VeskHeaderBar, TheGlyphsInkIsCentredOnItsPoint)
 {
     layOut (2560);
     auto& glyph = header.rocker.next;

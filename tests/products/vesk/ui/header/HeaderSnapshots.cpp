@@ -30,8 +30,9 @@ bool inkedIn (const juce::Image& image, juce::Rectangle<int> area)
 } // namespace header_snapshots
 
 using namespace header_snapshots;
+using VeskHeaderSnapshots = header_snapshots::Top;
 
-TEST_F (Top, PaintsAtBothWidths)
+TEST_F (VeskHeaderSnapshots, PaintsAtBothWidths)
 {
     face.addAndMakeVisible (header);
     face.addAndMakeVisible (rail);

@@ -40,9 +40,9 @@ const juce::String minus = juce::String::fromUTF8 ("\xe2\x88\x92");
 
 using page_rail_test::dot;
 using page_rail_test::minus;
-using page_rail_test::RailFixture;
+using VeskPageRail = page_rail_test::RailFixture;
 
-TEST_F (RailFixture, TabsSitOnAFixedPitchAndGapsSelectNothing)
+TEST_F (VeskPageRail, TabsSitOnAFixedPitchAndGapsSelectNothing)
 {
     for (int i = 0; i < 8; ++i)
         EXPECT_EQ (PageRail::tabBounds (i, 1280), juce::Rectangle<int> (24 + 156 * i, 4, 140, 40)) << i;
@@ -65,7 +65,7 @@ TEST_F (RailFixture, TabsSitOnAFixedPitchAndGapsSelectNothing)
     EXPECT_EQ (rail.selected, 0); // the editor's page switch moves the underline
 }
 
-TEST_F (RailFixture, HoverFollowsTheMouseAndLeavesWithIt)
+TEST_F (VeskPageRail, HoverFollowsTheMouseAndLeavesWithIt)
 {
     rail.mouseMove (controls_test::press (rail, { 200.0f, 20.0f }, 1000, {}));
     EXPECT_EQ (rail.hovered, 1);
@@ -79,7 +79,7 @@ TEST_F (RailFixture, HoverFollowsTheMouseAndLeavesWithIt)
     EXPECT_EQ (rail.hovered, -1);
 }
 
-TEST_F (RailFixture, TooltipsSummariseEachPage)
+TEST_F (VeskPageRail, TooltipsSummariseEachPage)
 {
     EXPECT_EQ (tipOf (0), "Play\nHeat" + dot + "Macros. Key 1.");
 
@@ -142,7 +142,7 @@ TEST_F (RailFixture, TooltipsSummariseEachPage)
     EXPECT_EQ (PageRail::summaryFor (-1, *processor), "");
 }
 
-TEST_F (RailFixture, VoiceSummaryNamesModeAndGlide)
+TEST_F (VeskPageRail, VoiceSummaryNamesModeAndGlide)
 {
     setChoice ("voiceMode", 0);
     set ("polyMax", 8);
@@ -157,7 +157,7 @@ TEST_F (RailFixture, VoiceSummaryNamesModeAndGlide)
     EXPECT_EQ (tipOf (1), "Voice\nLegato. Key 2.");
 }
 
-TEST_F (RailFixture, EffectsFollowTheRackOrderWhenItHasNineParts)
+TEST_F (VeskPageRail, EffectsFollowTheRackOrderWhenItHasNineParts)
 {
     for (const char* id :
          { "fxEqOn", "fxCmpOn", "fxSatOn", "fxChoOn", "fxPhsOn", "fxFlgOn", "fxDlyOn", "fxRevOn", "fxUtlOn" })
@@ -186,7 +186,7 @@ TEST_F (RailFixture, EffectsFollowTheRackOrderWhenItHasNineParts)
     }
 }
 
-TEST_F (RailFixture, MotionCountsRoutesWithSourceAndDestination)
+TEST_F (VeskPageRail, MotionCountsRoutesWithSourceAndDestination)
 {
     auto state = processor->parameters.state;
     state.removeChild (state.getChildWithName ("MODROUTES"), nullptr);

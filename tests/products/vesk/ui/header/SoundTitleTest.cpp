@@ -64,6 +64,7 @@ juce::String factorySoundOfType (const juce::String& type)
 } // namespace sound_title_test
 
 using namespace sound_title_test;
+using VeskSoundTitle = sound_title_test::TitleFixture;
 
 TEST (VeskSoundStep, TargetsWrapBothWaysAndStartAtAnEndWhenUnlisted)
 {
@@ -78,7 +79,7 @@ TEST (VeskSoundStep, TargetsWrapBothWaysAndStartAtAnEndWhenUnlisted)
             << c.current << " " << c.direction << " " << c.count;
 }
 
-TEST_F (TitleFixture, StepsLoadTheNeighbourAndWrapAtTheEnds)
+TEST_F (VeskSoundTitle, StepsLoadTheNeighbourAndWrapAtTheEnds)
 {
     const auto list = vesk::library::scanExpansions();
     ASSERT_GT (list.size(), 2u);
@@ -113,7 +114,7 @@ TEST_F (TitleFixture, StepsLoadTheNeighbourAndWrapAtTheEnds)
     EXPECT_EQ (loaded(), first);
 }
 
-TEST_F (TitleFixture, TheDetailSaysTypeAndSource)
+TEST_F (VeskSoundTitle, TheDetailSaysTypeAndSource)
 {
     const auto pad = factorySoundOfType ("Pad");
     ASSERT_TRUE (pad.isNotEmpty());
@@ -142,7 +143,7 @@ TEST_F (TitleFixture, TheDetailSaysTypeAndSource)
     EXPECT_EQ (macroRefreshes, 5);
 }
 
-TEST_F (TitleFixture, SoundsOfOneNameInTwoPacksShowTheirOwnPack)
+TEST_F (VeskSoundTitle, SoundsOfOneNameInTwoPacksShowTheirOwnPack)
 {
     writePack ("a.xml", "first.pack", "Amber", "1.2", "<VESKPRESET presetName=\"Twin\" presetType=\"Pad\"/>");
     writePack ("b.xml", "second.pack", "Basalt", "3.0", "<VESKPRESET presetName=\"Twin\" presetType=\"Bass\"/>");

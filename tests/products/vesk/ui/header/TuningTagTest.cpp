@@ -99,8 +99,9 @@ juce::StringArray itemsOf (const juce::PopupMenu& menu)
 } // namespace tuning_tag_test
 
 using namespace tuning_tag_test;
+using VeskTuningTag = tuning_tag_test::TagFixture;
 
-TEST_F (TagFixture, TheFileChecksGiveTheirReasonsInOrder)
+TEST_F (VeskTuningTag, TheFileChecksGiveTheirReasonsInOrder)
 {
     const juce::String fits = "!" + juce::String::repeatedString ("x", 65534) + "\n";
     ASSERT_EQ (fits.getNumBytesAsUTF8(), 65536u);
@@ -124,7 +125,7 @@ TEST_F (TagFixture, TheFileChecksGiveTheirReasonsInOrder)
     EXPECT_EQ (readTuningFile (folder / "fits.scl").text, fits);
 }
 
-TEST_F (TagFixture, ScaleAndMapShowTheirNamesAndTheTooltipSaysAll)
+TEST_F (VeskTuningTag, ScaleAndMapShowTheirNamesAndTheTooltipSaysAll)
 {
     EXPECT_EQ (tag.getShownText(), "");
     bool self = true, children = true;
@@ -144,6 +145,8 @@ TEST_F (TagFixture, ScaleAndMapShowTheirNamesAndTheTooltipSaysAll)
 
     tag.resetTuning();
     EXPECT_EQ (tag.getShownText(), "");
+    tag.getInterceptsMouseClicks (self, children);
+    EXPECT_FALSE (self);
     EXPECT_EQ (hostChanges(), 3);
     tag.resetTuning(); // nothing installed: the host is not told again
     EXPECT_EQ (hostChanges(), 3);
@@ -169,10 +172,11 @@ TEST (VeskTuningText, NamesFollowTheFileName)
     EXPECT_EQ (tuningTextFor (false, true, "s.scl", "", "").tooltip,
                "Tuning\ns.scl. The options menu loads or resets it.");
     EXPECT_EQ (tuningTextFor (true, true, "s.scl", "", "").text, "MTS-ESP");
+    EXPECT_EQ (tuningTextFor (true, false, "", "", "").text, "MTS-ESP");
     EXPECT_EQ (tuningTextFor (false, false, "s.scl", "", "").text, "");
 }
 
-TEST_F (TagFixture, ARefusalShowsForSixSecondsAndLeavesTheTuning)
+TEST_F (VeskTuningTag, ARefusalShowsForSixSecondsAndLeavesTheTuning)
 {
     tag.loadFile (write ("slendro.scl", slendro));
     const juce::String tooLarge = juce::String::repeatedString ("!", 65537);
@@ -200,7 +204,7 @@ TEST_F (TagFixture, ARefusalShowsForSixSecondsAndLeavesTheTuning)
     EXPECT_EQ (tag.getShownText(), "Tuning refused: file not found");
 }
 
-TEST_F (TagFixture, MtsEspOutranksAScaleAndNoLibraryMeansNoMaster)
+TEST_F (VeskTuningTag, MtsEspOutranksAScaleAndNoLibraryMeansNoMaster)
 {
     auto& tuning = processor->engine.tuning;
     tuning.ensureClient(); // the installed library: absent here
@@ -220,7 +224,7 @@ TEST_F (TagFixture, MtsEspOutranksAScaleAndNoLibraryMeansNoMaster)
     tuning.setClient (nullptr);
 }
 
-TEST_F (TagFixture, TheMenuSectionAndItsReset)
+TEST_F (VeskTuningTag, TheMenuSectionAndItsReset)
 {
     juce::PopupMenu empty;
     tag.addMenuItems (empty);

@@ -59,6 +59,16 @@ TEST (VeskUpdateChip, ShowsANewerVersionAndOpensOnlyItsHttpsPage)
     ASSERT_NE (chip.getCard(), nullptr);
     EXPECT_EQ (chip.getCard()->getParentComponent(), &face); // over the plate, not clipped by the header
     EXPECT_GE (chip.getCard()->getY(), 48);
+    {
+        face.setSize (1280, 200);
+        const auto image = face.createComponentSnapshot (face.getLocalBounds(), true, 1.0f);
+        const auto folder = juce::File::getCurrentWorkingDirectory().getChildFile ("vesk-header-snapshots");
+        folder.createDirectory();
+        juce::FileOutputStream out (folder.getChildFile ("update-card-1280.png"));
+        out.setPosition (0);
+        out.truncate();
+        EXPECT_TRUE (juce::PNGImageFormat().writeImageToStream (image, out));
+    }
     juce::StringArray opened;
     chip.openLink = [&] (const juce::URL& url) { opened.add (url.toString (false)); };
     chip.download();

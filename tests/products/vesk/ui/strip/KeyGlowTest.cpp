@@ -126,6 +126,13 @@ TEST (VeskKeyGlowTargets, GlideClampAndThreshold)
     ASSERT_EQ (points.size(), 1u);
     EXPECT_FLOAT_EQ (points[0].note, 63.5f);
 
+    // A quarter of the way the light has a quarter passed to the destination.
+    targets = {};
+    const auto quarter = frame::glowVoiceOf (gliding (60, 67, 61.75f, 1.0f));
+    frame::glowTargets (&quarter, 1, targets, points);
+    EXPECT_NEAR (targets[60 - 36], 0.65f * 0.75f, 1.0e-5f);
+    EXPECT_NEAR (targets[67 - 36], 0.65f * 0.25f, 1.0e-5f);
+
     // Notes outside the range light the end keys; their points are clamped to 35.5..96.5.
     targets = {};
     points.clear();
