@@ -1,0 +1,95 @@
+#pragma once
+
+// The fast logarithm, power and tanh of FastMath.h on four floats at once, in
+// the same arithmetic (each lane gives the bits the scalar form gives), for
+// loops that run a few related values side by side (channels, detectors).
+namespace talvane::dsp::lanes
+{
+typedef float Lanes __attribute__ ((vector_size (16)));
+typedef int LaneInts __attribute__ ((vector_size (16)));
+
+inline Lanes splat (float x) noexcept
+{
+    return Lanes{ x, x, x, x };
+}
+
+inline LaneInts splatInt (int x) noexcept
+{
+    return LaneInts{ x, x, x, x };
+}
+
+// mask ? a : b per lane (mask lanes all ones or all zeros).
+inline Lanes select (LaneInts mask, Lanes a, Lanes b) noexcept
+{
+    return (Lanes)((mask & (LaneInts)a) | (~mask & (LaneInts)b));
+}
+
+inline Lanes maxOf (Lanes a, Lanes b) noexcept
+{
+    return select (a > b, a, b);
+}
+
+inline Lanes minOf (Lanes a, Lanes b) noexcept
+{
+    return select (a < b, a, b);
+}
+
+// std::max (lo, std::min (x, hi)) as std::clamp gives it for ordered bounds.
+inline Lanes clampOf (Lanes x, Lanes lo, Lanes hi) noexcept
+{
+    return select (x < lo, lo, select (hi < x, hi, x));
+}
+
+inline Lanes log2Fast (Lanes x) noexcept
+{
+    const LaneInts bits = (LaneInts)x;
+    const LaneInts mantissa = (bits & splatInt (0x007fffff)) | splatInt (0x3f800000);
+    const LaneInts high = mantissa > splatInt (0x3fb504f3);
+    const Lanes m = (Lanes)((high & (mantissa - splatInt (0x00800000))) | (~high & mantissa));
+    const LaneInts exponent = ((bits >> 23) & splatInt (0xff)) - ((high & splatInt (126)) | (~high & splatInt (127)));
+    const Lanes e = __builtin_convertvector(exponent, Lanes);
+    const Lanes s = (m - 1.0f) / (m + 1.0f);
+    const Lanes s2 = s * s;
+    const Lanes series =
+        s * (2.8853901f + s2 * (0.96179669f + s2 * (0.57707801f + s2 * (0.41219858f + s2 * 0.32059889f))));
+    return e + series;
+}
+
+inline Lanes exp2Fast (Lanes y) noexcept
+{
+    y = select (y < -126.0f, splat (-126.0f), select (y > 126.0f, splat (126.0f), y));
+    const Lanes shifted = y + 0.5f;
+    const Lanes truncated = __builtin_convertvector(__builtin_convertvector(shifted, LaneInts), Lanes);
+    const Lanes k = select (truncated > shifted, truncated - 1.0f, truncated);
+    const Lanes f = y - k;
+    const Lanes high = 9.6181291e-3f + f * (1.3333558e-3f + f * (1.5403530e-4f + f * 1.5252734e-5f));
+    const Lanes p = 1.0f + f * (0.69314718f + f * (0.24022651f + f * (0.055504109f + f * high)));
+    return p * (Lanes)((__builtin_convertvector(k, LaneInts) + 127) << 23);
+}
+
+inline Lanes decibelsFast (Lanes magnitude) noexcept
+{
+    return 6.0205999f * log2Fast (magnitude);
+}
+
+inline Lanes gainFromDecibelsFast (Lanes decibels) noexcept
+{
+    return exp2Fast (decibels * 0.16609640f);
+}
+
+inline Lanes tanhFast (Lanes x) noexcept
+{
+    const Lanes small = select (x < 0.0f, -x, x);
+    const Lanes c = select (x < -7.9053111f, splat (-7.9053111f), select (x > 7.9053111f, splat (7.9053111f), x));
+    const Lanes c2 = c * c;
+    const Lanes p = c * (4.89352455891786e-03f +
+                         c2 * (6.37261928875436e-04f +
+                               c2 * (1.48572235717979e-05f +
+                                     c2 * (5.12229709037114e-08f +
+                                           c2 * (-8.60467152213735e-11f +
+                                                 c2 * (2.00018790482477e-13f + c2 * -2.76076847742355e-16f))))));
+    const Lanes q = 4.89352518554385e-03f +
+                    c2 * (2.26843463243900e-03f + c2 * (1.18534705686654e-04f + c2 * 1.19825839466702e-06f));
+    return select (small < 0.0004f, x, p / q);
+}
+} // namespace talvane::dsp::lanes
