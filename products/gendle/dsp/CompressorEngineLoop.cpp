@@ -36,36 +36,71 @@ Lanes towards (Lanes y, Lanes x, Lanes c) noexcept
     return x + (y - x) * c;
 }
 
-// The suite's soft knee, lane by lane, for a knee fixed across the lanes.
-Lanes softKnee (Lanes over, Lanes ratio, float knee) noexcept
+// The suite's soft knee, lane by lane, for a knee fixed across the lanes: s is the slope's share
+// (1 - 1 / ratio), halfOverKnee 0.5 / knee (the knee's quadratic times the reciprocal).
+Lanes softKnee (Lanes over, Lanes s, float knee, float halfOverKnee) noexcept
 {
-    const Lanes s = 1.0f - 1.0f / select (1.0001f < ratio, ratio, splat (1.0001f));
     if (knee < 0.01f)
         return select (over > 0.0f, -over * s, splat (0.0f));
     const Lanes t = over + knee * 0.5f;
-    const Lanes soft = -s * t * t / (2.0f * knee);
+    const Lanes soft = -s * t * t * halfOverKnee;
     return select (2.0f * over < -knee, splat (0.0f), select (2.0f * over > knee, -over * s, soft));
 }
 
-template <int Mode> Lanes curveGainDb (const gendle::dsp::StaticCurve& curve, Lanes levelDb) noexcept
+float slopeOf (float ratio) noexcept
 {
-    if constexpr (Mode == modeFet)
+    return 1.0f - 1.0f / std::max (1.0001f, ratio);
+}
+
+// What a cell fixes of a mode's curve.
+struct CurveConstants
+{
+    float slope = 0.0f, knee = 0.0f, halfOverKnee = 0.0f, offset = 0.0f;
+
+    template <int Mode> static CurveConstants of (const gendle::dsp::StaticCurve& curve) noexcept
     {
-        constexpr float ratios[] = { 4.0f, 8.0f, 12.0f, 20.0f, 16.0f };
-        const int fetRatio = curve.fetRatio;
-        const float r = fetRatio >= 0 && fetRatio <= fetRatioAll ? ratios[fetRatio] : 4.0f;
-        return softKnee (levelDb + 20.0f, splat (r), fetRatio == fetRatioAll ? 10.0f : 3.0f);
+        CurveConstants k;
+        if constexpr (Mode == modeFet)
+        {
+            constexpr float ratios[] = { 4.0f, 8.0f, 12.0f, 20.0f, 16.0f };
+            const int fetRatio = curve.fetRatio;
+            k.slope = slopeOf (fetRatio >= 0 && fetRatio <= fetRatioAll ? ratios[fetRatio] : 4.0f);
+            k.knee = fetRatio == fetRatioAll ? 10.0f : 3.0f;
+            k.offset = 20.0f;
+        }
+        else if constexpr (Mode == modeOpto)
+        {
+            k.knee = 12.0f;
+            k.offset = 10.0f;
+        }
+        else if constexpr (Mode == modeTube)
+        {
+            k.slope = slopeOf (std::clamp (curve.ratio, 1.5f, 10.0f));
+            k.knee = 10.0f;
+            k.offset = -curve.threshold;
+        }
+        else
+        {
+            k.slope = slopeOf (curve.ratio);
+            k.knee = curve.knee;
+            k.offset = -curve.threshold;
+        }
+        k.halfOverKnee = k.knee >= 0.01f ? 0.5f / k.knee : 0.0f;
+        return k;
     }
-    else if constexpr (Mode == modeOpto)
+};
+
+template <int Mode> Lanes curveGainDb (const CurveConstants& k, Lanes levelDb) noexcept
+{
+    if constexpr (Mode == modeOpto)
     {
-        const Lanes o = levelDb + 10.0f;
+        // Ratio 2 + 3p / (p + 15) over p dB: its slope share 1 - 1 / ratio in one division.
+        const Lanes o = levelDb + k.offset;
         const Lanes p = select (0.0f < o, o, splat (0.0f));
-        return softKnee (o, 2.0f + 3.0f * p / (p + 15.0f), 12.0f);
+        return softKnee (o, (4.0f * p + 15.0f) / (5.0f * p + 30.0f), k.knee, k.halfOverKnee);
     }
-    else if constexpr (Mode == modeTube)
-        return softKnee (levelDb - curve.threshold, splat (std::clamp (curve.ratio, 1.5f, 10.0f)), 10.0f);
-    else if constexpr (Mode == modeClean)
-        return softKnee (levelDb - curve.threshold, splat (curve.ratio), curve.knee);
+    else if constexpr (Mode == modeFet || Mode == modeTube || Mode == modeClean)
+        return softKnee (levelDb + k.offset, splat (k.slope), k.knee, k.halfOverKnee);
     else
         return splat (0.0f);
 }
@@ -90,7 +125,7 @@ template <int Mode> Lanes colourOf (Lanes y, Lanes reductionDb, float fetBase, f
     {
         const Lanes k0 = 0.5f * v;
         const Lanes k = select (0.05f < k0, k0, splat (0.05f));
-        coloured = tanhFast (k * (z + 0.08f * v * z * z)) / k;
+        coloured = tanhFast (k * (z + 0.08f * v * z * z)) * (1.0f / k);
     }
     else
     {
@@ -98,7 +133,7 @@ template <int Mode> Lanes colourOf (Lanes y, Lanes reductionDb, float fetBase, f
         const Lanes k = select (0.05f < k0, k0, splat (0.05f));
         // Both tanh of the two channels in one: the curve's in lanes 0 and 1, its offset at silence in 2 and 3.
         const Lanes both = tanhFast (__builtin_shuffle (k * (z + 0.15f), 0.15f * k, LaneInts{ 0, 1, 4, 5 }));
-        coloured = (both - __builtin_shuffle (both, LaneInts{ 2, 3, 0, 1 })) / k;
+        coloured = (both - __builtin_shuffle (both, LaneInts{ 2, 3, 0, 1 })) * (1.0f / k);
     }
     return select (v <= 0.0f, y, coloured);
 }
@@ -185,7 +220,7 @@ void CompressorEngine::processSamples (float* const* channels, int m, const Chun
 {
     using namespace compressor_loop;
     constexpr bool opto = Mode == modeOpto;
-    const auto curve = part.curve;
+    const auto curve = CurveConstants::of<Mode> (part.curve);
     const float link = part.link, optoOffset = part.optoOffset;
     const bool external = part.external, filterOn = part.filterOn, scListen = cell.scListen;
     const float fetBase = 0.25f + 0.02f * std::max (0.0f, cell.input);
