@@ -270,7 +270,7 @@ void CompressorEngine::processSamples (float* const* channels, int m, const Chun
 
         const Lanes magnitude = absOf (source);
         const Lanes db =
-            select (magnitude > 0.0f, maxOf (splat (kLoopFloorDb), decibelsFast (magnitude)), splat (kLoopFloorDb)) +
+            select (magnitude > 0.0f, maxOf (splat (kLoopFloorDb), decibelsShort (magnitude)), splat (kLoopFloorDb)) +
             optoOffset;
         const Lanes paired = __builtin_shuffle (db, LaneInts{ 0, 0, 1, 1 });
         const Lanes louder = select (paired < __builtin_shuffle (db, LaneInts{ 1, 1, 0, 0 }),
@@ -298,7 +298,7 @@ void CompressorEngine::processSamples (float* const* channels, int m, const Chun
         const Lanes g = h + (__builtin_shuffle (h, LaneInts{ 2, 2, 2, 2 }) - h) * link;
         reduction = select (reduction < -g, -g, reduction);
 
-        const Lanes gain = select (g <= kLoopFloorDb, splat (0.0f), gainFromDecibelsFast (g));
+        const Lanes gain = select (g <= kLoopFloorDb, splat (0.0f), gainFromDecibelsShort (g));
         const Lanes y = colourOf<Mode> (gain * input, -g, fetBase, fetScale);
         back = y;
 

@@ -1,8 +1,12 @@
 #pragma once
 
+#include <cmath>
+
 // The fast logarithm, power and tanh of FastMath.h on four floats at once, in
 // the same arithmetic (each lane gives the bits the scalar form gives), for
-// loops that run a few related values side by side (channels, detectors).
+// loops that run a few related values side by side (channels, detectors);
+// and shorter table forms of the logarithm and power for loops whose every
+// sample waits on the one before (a feedback detector).
 namespace talvane::dsp::lanes
 {
 typedef float Lanes __attribute__ ((vector_size (16)));
@@ -91,5 +95,72 @@ inline Lanes tanhFast (Lanes x) noexcept
     const Lanes q = 4.89352518554385e-03f +
                     c2 * (2.26843463243900e-03f + c2 * (1.18534705686654e-04f + c2 * 1.19825839466702e-06f));
     return select (small < 0.0004f, x, p / q);
+}
+
+// The tables of the short forms, filled when the program loads.
+struct ShortFormTables
+{
+    static constexpr int logCells = 128, powerCells = 64;
+    float logOfCentre[logCells], inverseOfCentre[logCells]; // cell i of [1, 2): centre 1 + (i + ½) / 128
+    float power[powerCells];                                // 2^(i / 64)
+
+    ShortFormTables() noexcept
+    {
+        for (int i = 0; i < logCells; ++i)
+        {
+            const double centre = 1.0 + (i + 0.5) / logCells;
+            logOfCentre[i] = (float)std::log2 (centre);
+            inverseOfCentre[i] = (float)(1.0 / centre);
+        }
+        for (int i = 0; i < powerCells; ++i)
+            power[i] = (float)std::exp2 (i / (double)powerCells);
+    }
+};
+
+inline const ShortFormTables shortFormTables;
+
+/** log2 x for a normal, finite x > 0 within 2e-7 (plus the rounding of the result): the table's value at the
+    centre of x's 1/128 of an octave and a cubic in the rest. Zero and denormals give a value below −126. */
+inline Lanes log2Short (Lanes x) noexcept
+{
+    const auto& table = shortFormTables;
+    const LaneInts bits = (LaneInts)x;
+    const Lanes m = (Lanes)((bits & splatInt (0x007fffff)) | splatInt (0x3f800000));
+    const LaneInts cell = (bits >> 16) & splatInt (ShortFormTables::logCells - 1);
+    const Lanes inverse = { table.inverseOfCentre[cell[0]], table.inverseOfCentre[cell[1]],
+                            table.inverseOfCentre[cell[2]], table.inverseOfCentre[cell[3]] };
+    const Lanes centre = { table.logOfCentre[cell[0]], table.logOfCentre[cell[1]], table.logOfCentre[cell[2]],
+                           table.logOfCentre[cell[3]] };
+    const Lanes e = __builtin_convertvector(((bits >> 23) & splatInt (0xff)) - splatInt (127), Lanes);
+    // log2 (1 + r) for |r| < 1/255: r/ln2 − r²/(2 ln2) + r³/(3 ln2), the rest below 1e-10.
+    const Lanes r = m * inverse - 1.0f;
+    return (e + centre) + r * (1.4426950f + r * (-0.72134752f + r * 0.48089835f));
+}
+
+/** 2^y within 3e-7 relative for y in [−126, 126] (clamped there): the table's power of the 1/64 below y and
+    a cubic in the rest. */
+inline Lanes exp2Short (Lanes y) noexcept
+{
+    y = select (y < -126.0f, splat (-126.0f), select (y > 126.0f, splat (126.0f), y));
+    const Lanes t = y * 64.0f;
+    const LaneInts truncated = __builtin_convertvector(t, LaneInts);
+    const LaneInts below = truncated + ((LaneInts)(__builtin_convertvector(truncated, Lanes) > t));
+    const Lanes f = t - __builtin_convertvector(below, Lanes); // [0, 1): the rest in 64ths
+    const LaneInts cell = below & splatInt (ShortFormTables::powerCells - 1);
+    const auto& power = shortFormTables.power;
+    const Lanes start = { power[cell[0]], power[cell[1]], power[cell[2]], power[cell[3]] };
+    // 2^(f/64) = 1 + a f + a² f²/2 + a³ f³/6 with a = ln2 / 64, the rest below 6e-10.
+    const Lanes p = 1.0f + f * (1.0830425e-2f + f * (5.8649050e-5f + f * 2.1173137e-7f));
+    return (Lanes)((LaneInts)(start * p) + ((below >> 6) << 23));
+}
+
+inline Lanes decibelsShort (Lanes magnitude) noexcept
+{
+    return 6.0205999f * log2Short (magnitude);
+}
+
+inline Lanes gainFromDecibelsShort (Lanes decibels) noexcept
+{
+    return exp2Short (decibels * 0.16609640f);
 }
 } // namespace talvane::dsp::lanes
