@@ -1,5 +1,6 @@
 #include "products/fennock/dsp/PushStage.h"
 
+#include "shared/dsp/core/FastMath.h"
 #include "shared/dsp/core/OnePole.h"
 #include "shared/dsp/core/SmallMath.h"
 
@@ -66,7 +67,7 @@ void PushStage::process (float* left, float* right, int m) noexcept
         const float l = left[i];
         const float r = right != nullptr ? right[i] : l;
         meanSquare += ((l * l + r * r) * 0.5f - meanSquare) * detector;
-        const float level = 10.0f * std::log10 (meanSquare + 1.0e-20f) + driveOffset;
+        const float level = 0.5f * talvane::dsp::decibelsFast (meanSquare + 1.0e-20f) + driveOffset;
         const float over = level + 18.0f;
 
         float target = 0.0f; // 2:1 with a 6 dB knee
@@ -83,7 +84,7 @@ void PushStage::process (float* left, float* right, int m) noexcept
         const float release = lightRelease + (heavyRelease - lightRelease) * u;
 
         reductionState += (target - reductionState) * (target > reductionState ? attack : release);
-        reduction = 3.0f * std::tanh (reductionState / 3.0f);
+        reduction = 3.0f * talvane::dsp::tanhFast (reductionState / 3.0f);
 
         fast += (level - fast) * fastCoef;
         slow += (level - slow) * slowCoef;
@@ -93,7 +94,7 @@ void PushStage::process (float* left, float* right, int m) noexcept
 
         direction = talvane::dsp::stepToward (direction, directionTarget, directionStep);
 
-        const float gain = std::pow (10.0f, (reduction * direction + lift) / 20.0f);
+        const float gain = talvane::dsp::gainFromDecibelsFast (reduction * direction + lift);
         left[i] = l * gain;
         if (right != nullptr)
             right[i] = r * gain;
