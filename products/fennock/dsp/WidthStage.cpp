@@ -12,15 +12,17 @@ void WidthStage::prepare (double sampleRate) noexcept
 {
     using talvane::dsp::onePoleTimeCoefficient;
 
-    for (auto& f : sideLowPass)
+    talvane::dsp::BiquadDouble lowPass, highPass;
+    talvane::dsp::designLowPass (lowPass, sampleRate, 130.0f, 0.7071f);
+    talvane::dsp::designHighPass (highPass, sampleRate, 130.0f, 0.7071f);
+    for (auto& section : sideSplit)
     {
-        talvane::dsp::designLowPass (f, sampleRate, 130.0f, 0.7071f);
-        f.clearState();
-    }
-    for (auto& f : sideHighPass)
-    {
-        talvane::dsp::designHighPass (f, sampleRate, 130.0f, 0.7071f);
-        f.clearState();
+        section.b0 = Pair{ lowPass.b0, highPass.b0 };
+        section.b1 = Pair{ lowPass.b1, highPass.b1 };
+        section.b2 = Pair{ lowPass.b2, highPass.b2 };
+        section.a1 = Pair{ lowPass.a1, highPass.a1 };
+        section.a2 = Pair{ lowPass.a2, highPass.a2 };
+        section.s1 = section.s2 = Pair{};
     }
 
     const double splitHz[] = { 550.0, 2000.0, 8000.0 };
@@ -48,8 +50,15 @@ void WidthStage::process (float& left, float& right, float width) noexcept
 {
     const float mid = (left + right) * 0.5f;
     const float side = (left - right) * 0.5f;
-    const auto sideLow = (float)sideLowPass[1].process (sideLowPass[0].process ((double)side));
-    const auto sideHigh = (float)sideHighPass[1].process (sideHighPass[0].process ((double)side));
+    Pair v = { (double)side, (double)side };
+    for (auto& f : sideSplit)
+    {
+        const Pair y = f.b0 * v + f.s1;
+        f.s1 = f.b1 * v - f.a1 * y + f.s2;
+        f.s2 = f.b2 * v - f.a2 * y;
+        v = y;
+    }
+    const auto sideLow = (float)v[0], sideHigh = (float)v[1];
 
     talvane::dsp::lanes::Lanes band;
     float rest = sideHigh;

@@ -25,8 +25,14 @@ public:
     float activityDb() const noexcept { return widthActivityDb; }
 
 private:
-    // In double: at high rates float sections this far below the rate add audible-level rounding noise.
-    std::array<talvane::dsp::BiquadDouble, 2> sideLowPass{}, sideHighPass{};
+    // The side's 130 Hz low-pass (lane 0) and high-pass (lane 1) side by side, two sections each; in double:
+    // at high rates float sections this far below the rate add audible-level rounding noise.
+    typedef double Pair __attribute__ ((vector_size (16)));
+    struct SideSection
+    {
+        Pair b0{}, b1{}, b2{}, a1{}, a2{}, s1{}, s2{};
+    };
+    std::array<SideSection, 2> sideSplit{};
     std::array<talvane::dsp::ZeroDelayOnePole, 3> split{};
     // Per band: fast and slow mean squares, emphasis (dB), its attack and release coefficients.
     typedef float Bands __attribute__ ((vector_size (16)));
