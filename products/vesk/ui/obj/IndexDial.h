@@ -38,6 +38,7 @@ public:
 
     void setLit (bool);
     int getIndex() const noexcept { return index; }
+    bool isLit() const noexcept { return lit; }
     int faceBuilds() const noexcept { return builds; }
     void abandon() override;
 

@@ -84,6 +84,9 @@ public:
     void setLit (bool);
     void setDimmed (bool);
     void setHeat (float);
+    bool isLit() const noexcept { return lit; }
+    bool isDimmed() const noexcept { return dimmed; }
+    float getHeat() const noexcept { return heat; }
 
     // True when bound to a parameter of the tree.
     bool isBound() const noexcept { return parameter != nullptr; }
