@@ -134,7 +134,7 @@ inline Lanes log2Short (Lanes x) noexcept
     const Lanes e = __builtin_convertvector(((bits >> 23) & splatInt (0xff)) - splatInt (127), Lanes);
     // log2 (1 + r) for |r| < 1/255: r/ln2 − r²/(2 ln2) + r³/(3 ln2), the rest below 1e-10.
     const Lanes r = m * inverse - 1.0f;
-    return (e + centre) + r * (1.4426950f + r * (-0.72134752f + r * 0.48089835f));
+    return e + (centre + r * (1.4426950f + r * (-0.72134752f + r * 0.48089835f)));
 }
 
 /** 2^y within 3e-7 relative for y in [−126, 126] (clamped there): the table's power of the 1/64 below y and
