@@ -77,7 +77,9 @@ juce::Rectangle<int> GlassPage::glassBounds (const layout::Face& face) const
 
 void GlassPage::refresh()
 {
-    lens.repaint();
+    // The lens repaints from advance() when its picture moves; only the
+    // macro titles and states can change between frames.
+    refreshMacros();
 }
 
 bool GlassPage::advance (float elapsedMs)

@@ -158,7 +158,17 @@ void EffectsPage::refresh()
 
     if (dcKey != nullptr)
         dcKey->setCaption (dcKey->isOn() ? "On" : "Off");
-    repaint();
+
+    juce::int64 notesShown = selectedEffect;
+    const auto& notes = sections[selectedEffect].notes;
+    for (size_t n = 0; n < notes.size(); ++n)
+        if (!notes[n].condition || notes[n].condition())
+            notesShown |= juce::int64 (1) << (8 + n);
+    if (notesShown != paintedNotes)
+    {
+        paintedNotes = notesShown;
+        repaint();
+    }
 }
 
 bool EffectsPage::advance (float elapsedMs)

@@ -107,6 +107,7 @@ private:
     glass::GlassEq eq;
     obj::SwitchKey* dcKey = nullptr;
     int selectedEffect = 0;
+    juce::int64 paintedNotes = -1; // selected effect and its notes shown, as last asked for
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (EffectsPage)
 };

@@ -80,6 +80,7 @@ private:
     glass::GlassFilter glass;
     std::unique_ptr<juce::ParameterAttachment> modelWatches[2];
     int shown = 0;
+    int paintedModel = -1; // the model whose captions were last asked for
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (FilterPage)
 };

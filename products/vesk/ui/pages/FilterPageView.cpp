@@ -82,7 +82,11 @@ void FilterPage::refresh()
         if (auto* morph = f.knob ("Morph"))
             morph->setDimmed (model != 0 && model != 3);
     }
-    repaint();
+    if (const int model = modelOf (shown); model != paintedModel)
+    {
+        paintedModel = model;
+        repaint();
+    }
 }
 
 void FilterPage::showFilter (int index)

@@ -300,6 +300,10 @@ void SourcePage::refresh()
     if (auto* picker = oscs[(size_t)shownOsc()].picker)
         picker->refreshName();
     refreshOnState();
+    if (auto headline = sampleHeadline(); headline != paintedHeadline)
+        paintedHeadline = std::move (headline);
+    else
+        return;
     const auto area =
         layout::toLocal ({ 648, 140, 608, 40 }, glassBounds (layout::face()).getPosition(), plate::scaleOf (*this))
             .getIntersection (getLocalBounds());
@@ -337,6 +341,14 @@ void SourcePage::resized()
     for (auto& osc : oscs)
         for (auto& p : osc.placements)
             p.control->setBounds (layout::toLocal (p.bounds, origin, s));
+}
+
+juce::String SourcePage::sampleHeadline() const
+{
+    if (shownView() != 0 || currentEngine() != 2)
+        return {};
+    const auto info = processor.engine.sampleBank.getSlotInfo (shownOsc());
+    return juce::String (shownOsc()) + (info.missing ? "m" : info.frames <= 0 ? "e" : "s") + info.name;
 }
 
 void SourcePage::paint (juce::Graphics& g)

@@ -138,6 +138,7 @@ private:
     int currentEngine() const;
     void showCurrent();
     void refreshOnState();
+    juce::String sampleHeadline() const; // what paint() writes beside the engine selector
 
     VeskAudioProcessor& processor;
     obj::WordTabs oscTabs, viewTabs;
@@ -147,6 +148,7 @@ private:
     glass::GlassWave glass;
     std::unique_ptr<juce::FileChooser> chooser;
     int lastEngine = -1;
+    juce::String paintedHeadline{ "?" }; // the sample line as last asked for
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (SourcePage)
 };
