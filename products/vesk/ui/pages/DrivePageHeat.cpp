@@ -2,6 +2,7 @@
 #include "products/vesk/processor/VeskAudioProcessor.h"
 #include "products/vesk/ui/format/FormatText.h"
 #include "products/vesk/ui/format/ValueFormat.h"
+#include "products/vesk/ui/frame/VoiceSnapshot.h"
 #include "products/vesk/ui/pages/DrivePage.h"
 
 #include <algorithm>
@@ -14,37 +15,6 @@ namespace drive_page_heat
 constexpr int kPeriod = 256;
 constexpr float kRepaintMs = 120.0f;
 constexpr float kReadoutStep = 0.05f;
-
-// What the readout needs of the voice meter: whether a voice sounds, the
-// meter's level and the drive heat of the loudest sounding voice.
-struct VoiceReading
-{
-    bool sounding = false;
-    float levelDb = -120.0f, loudestHeatDb = 0.0f;
-};
-
-VoiceReading readVoiceMeter (VeskAudioProcessor& processor)
-{
-    VoiceReading r;
-    const auto& frame = processor.engine.voiceSnapshot.read();
-    float highest = -1.0f;
-    int voices = 0;
-    for (const auto& e : frame.entries)
-    {
-        if (!e.sounding)
-            continue;
-        ++voices;
-        if (e.level > highest)
-        {
-            highest = e.level;
-            r.loudestHeatDb = e.driveGain;
-        }
-    }
-    r.sounding = voices > 0;
-    const float peak = processor.engine.published.peakVoiceLevel.load (std::memory_order_relaxed);
-    r.levelDb = peak > 0.0f ? std::max (20.0f * std::log10 (peak), -120.0f) : -120.0f;
-    return r;
-}
 } // namespace drive_page_heat
 
 float DrivePage::estimateHeatGain (int type, float driveDb, float biasAmount, float mixAmount, float outputDb)
@@ -167,7 +137,9 @@ bool DrivePage::advance (float elapsedMs)
     }
 
     estimateHeat();
-    const auto voices = readVoiceMeter (processor);
+    // The readout's level is the loudest voice's, not the output's.
+    const auto voices = frame::takeVoiceSnapshot (
+        processor.engine.voiceSnapshot, processor.engine.published.peakVoiceLevel.load (std::memory_order_relaxed));
     const bool on = valueOr ("drvOn", 0.0f) > 0.5f;
 
     Readout now;
