@@ -187,6 +187,24 @@ TEST (FlatMeter, FedTheSameValueItRepaintsNothingOnceItHasSettled)
     EXPECT_TRUE (meter.getLocalBounds().contains (counter.area));
 }
 
+TEST (FlatMeter, AHeldPeakKeepsReportingMotionUntilItFalls)
+{
+    glass::FlatMeter meter ("Out");
+    meter.peakDb = -12.0f;
+    for (int frame = 0; frame < 200; ++frame)
+        meter.advance();
+
+    // A small drop: the bar settles long before the hold starts to fall, and
+    // a frame clock told "still" meanwhile would rest with the hold frozen.
+    meter.peakDb = -12.5f;
+    const float held = meter.holdDb;
+    int frames = 0;
+    for (; frames < 100 && meter.holdDb == held; ++frames)
+        EXPECT_TRUE (meter.advance()) << frames;
+    EXPECT_EQ (frames, 25);
+    EXPECT_FLOAT_EQ (meter.holdDb, meter.displayPeakDb);
+}
+
 TEST (FlatMeter, RmsBallistics)
 {
     glass::FlatMeter meter ("Out");
