@@ -21,6 +21,23 @@ float level (double db)
     return db <= -100.0 ? 0.0f : (float)std::pow (10.0, db / 20.0);
 }
 
+// sin (2 pi phase) for a phase in [0, 1), folded to a quarter turn and summed as a
+// Taylor series to x^15: within 1e-11 of std::sin, at a fraction of its cost.
+double sineOfTurn (double phase) noexcept
+{
+    double t = phase - (phase >= 0.5 ? 1.0 : 0.0); // [-0.5, 0.5)
+    t = t > 0.25 ? 0.5 - t : (t < -0.25 ? -0.5 - t : t);
+    const double x = kTwoPi * t, z = x * x;
+    double p = -1.0 / 1307674368000.0;
+    p = p * z + 1.0 / 6227020800.0;
+    p = p * z - 1.0 / 39916800.0;
+    p = p * z + 1.0 / 362880.0;
+    p = p * z - 1.0 / 5040.0;
+    p = p * z + 1.0 / 120.0;
+    p = p * z - 1.0 / 6.0;
+    return x + x * z * p;
+}
+
 } // namespace
 
 void MachineStage::prepare (double rate, uint32_t seed)
@@ -210,7 +227,7 @@ float MachineStage::processBucket (float u) noexcept
         whinePhase += whineIncrement;
         if (whinePhase >= 1.0)
             whinePhase -= std::floor (whinePhase);
-        n += (float)std::sin (kTwoPi * whinePhase) * whine * feedbackBoost;
+        n += (float)sineOfTurn (whinePhase) * whine * feedbackBoost;
     }
     const float y0 = s + n;
     env2 += (std::abs (y0) - env2) * k5;
