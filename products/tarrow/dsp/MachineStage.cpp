@@ -173,8 +173,7 @@ void MachineStage::processBlock (const float* u, float* y, int n) noexcept
             y[i] = processBucket (u[i]);
         break;
     case Character::ghost:
-        for (int i = 0; i < n; ++i)
-            y[i] = processGhost (u[i]);
+        processGhostBlock (u, y, n);
         break;
     default:
         std::copy (u, u + n, y);
@@ -264,5 +263,79 @@ float MachineStage::processGhost (float u) noexcept
         y += crackleState;
     }
     return y;
+}
+
+void MachineStage::processGhostBlock (const float* u, float* y, int n) noexcept
+{
+    // processGhost over a block, its state held in locals (y may alias the members otherwise); the noise
+    // follows in a second pass, which draws the random numbers in the same order.
+    float env = envelope, a1 = s1, a2 = s2, hold = held, p1 = l1, p2 = l2;
+    double phase = holdPhase, lp = lowpassCurrent;
+    const double increment = holdIncrement, levels = steps, lpTarget = lowpassTarget;
+    const auto smooth = (float)holdSmoothing;
+    const float attack = k10, glide = k20;
+    for (int i = 0; i < n; ++i)
+    {
+        const float x = u[i];
+        env += (std::abs (x) - env) * attack;
+        const double stepLevel = std::max (2.5f * env, 0.001f);
+        const auto c = (float)(talvane::dsp::roundHalfAway ((double)x / stepLevel * levels) / levels * stepLevel);
+
+        a1 += (c - a1) * smooth;
+        a2 += (a1 - a2) * smooth;
+        phase += increment;
+        if (phase >= 1.0)
+        {
+            phase -= std::floor (phase);
+            hold = a2;
+        }
+
+        lp += (lpTarget - lp) * glide;
+        const auto f = (float)lp;
+        p1 += (hold - p1) * f;
+        p2 += (p1 - p2) * f;
+        y[i] = p2;
+    }
+    envelope = env;
+    s1 = a1;
+    s2 = a2;
+    held = hold;
+    holdPhase = phase;
+    lowpassCurrent = lp;
+    l1 = p1;
+    l2 = p2;
+
+    const bool hissOn = noise && hissLevel > 0.0f, crackleOn = noise && crackleDensity > 0.0;
+    if (!hissOn && !crackleOn)
+    {
+        for (int i = 0; i < n; ++i)
+            y[i] = y[i] + 0.0f;
+        return;
+    }
+    auto rng = random;
+    float hs = hissState, cs = crackleState;
+    const float hl = hissLevel, boost = feedbackBoost, hissGlide = k6000, crackleGlide = k2000;
+    const double twiceDensity = 2.0 * crackleDensity;
+    for (int i = 0; i < n; ++i)
+    {
+        float h = 0.0f;
+        if (hissOn)
+        {
+            hs += (rng.bipolar() - hs) * hissGlide;
+            h = hs * hl * boost;
+        }
+        float v = y[i] + h;
+        if (crackleOn)
+        {
+            const float r = rng.bipolar();
+            const float impulse = (r > 0.0f && r < twiceDensity) ? rng.bipolar() * 0.15f : 0.0f;
+            cs += (impulse - cs) * crackleGlide;
+            v += cs;
+        }
+        y[i] = v;
+    }
+    random = rng;
+    hissState = hs;
+    crackleState = cs;
 }
 } // namespace skerrow
