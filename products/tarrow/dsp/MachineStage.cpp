@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace skerrow
 {
@@ -19,6 +20,16 @@ using talvane::dsp::kTwoPi;
 float level (double db)
 {
     return db <= -100.0 ? 0.0f : (float)std::pow (10.0, db / 20.0);
+}
+
+// roundHalfAway with selects in place of branches: the quantiser's rounding
+// goes either way at random on noise, and mispredicted branches cost more than both sums.
+double roundHalfAwayNoBranch (double x) noexcept
+{
+    const auto t = (double)(int64_t)(std::abs (x) < 4.0e15 ? x : 0.0); // toward zero
+    const double rest = x - t;
+    const double rounded = t + (double)(rest >= 0.5) - (double)(rest <= -0.5);
+    return std::abs (x) < 4.0e15 ? rounded : x;
 }
 
 // sin (2 pi phase) for a phase in [0, 1), folded to a quarter turn and summed as a
@@ -279,16 +290,14 @@ void MachineStage::processGhostBlock (const float* u, float* y, int n) noexcept
         const float x = u[i];
         env += (std::abs (x) - env) * attack;
         const double stepLevel = std::max (2.5f * env, 0.001f);
-        const auto c = (float)(talvane::dsp::roundHalfAway ((double)x / stepLevel * levels) / levels * stepLevel);
+        const auto c = (float)(roundHalfAwayNoBranch ((double)x / stepLevel * levels) / levels * stepLevel);
 
         a1 += (c - a1) * smooth;
         a2 += (a1 - a2) * smooth;
+        // The phase is never negative, so truncation is its floor; below 1 it subtracts nothing.
         phase += increment;
-        if (phase >= 1.0)
-        {
-            phase -= std::floor (phase);
-            hold = a2;
-        }
+        hold = phase >= 1.0 ? a2 : hold;
+        phase -= (double)(int64_t)phase;
 
         lp += (lpTarget - lp) * glide;
         const auto f = (float)lp;
