@@ -61,6 +61,9 @@ struct TraceFeed
             pointStorage[(size_t)scope.startIndex1] = point;
     }
 
+    // Editor: drops every waiting point (the read position jumps to the write position).
+    void discard() noexcept { points.read (points.getNumReady()); }
+
     // Editor: up to maxCount points, oldest first; how many were taken.
     int pop (TracePoint* destination, int maxCount) noexcept
     {

@@ -92,6 +92,11 @@ bool renameNoReplace (const juce::File& source, const juce::File& target)
     return true;
 }
 
+bool createHardLink (const juce::File& existing, const juce::File& newName)
+{
+    return ::link (existing.getFullPathName().toRawUTF8(), newName.getFullPathName().toRawUTF8()) == 0;
+}
+
 bool syncFolder (const juce::File& folder)
 {
     const int fd = ::open (folder.getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

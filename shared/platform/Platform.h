@@ -32,6 +32,10 @@ bool renameReplacing (const juce::File& source, const juce::File& target);
 // Renames source to target only when the target does not exist.
 bool renameNoReplace (const juce::File& source, const juce::File& target);
 
+// Gives the existing file a second name; fails when anything exists at the
+// new name, so it never replaces a file.
+bool createHardLink (const juce::File& existing, const juce::File& newName);
+
 // Flushes a folder's entries to the device, so a rename inside it survives a
 // crash. False when the folder cannot be opened or flushed.
 bool syncFolder (const juce::File& folder);

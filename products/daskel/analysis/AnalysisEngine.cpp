@@ -24,7 +24,8 @@ std::unique_ptr<juce::AudioFormatReader> openReader (const juce::File& file)
         auto stream = std::make_unique<juce::FileInputStream> (file);
         if (!stream->openedOk())
             continue;
-        if (auto* reader = format->createReaderFor (stream.get(), true))
+        // The stream stays ours when the format refuses it.
+        if (auto* reader = format->createReaderFor (stream.get(), false))
         {
             stream.release();
             return std::unique_ptr<juce::AudioFormatReader> (reader);

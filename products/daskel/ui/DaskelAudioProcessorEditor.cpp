@@ -3,6 +3,7 @@
 #include "products/daskel/ui/EditorGeometry.h"
 #include "products/daskel/ui/EditorTexts.h"
 #include "products/daskel/ui/PanelPalette.h"
+#include "products/daskel/ui/ScreenTexts.h"
 #include "shared/services/settings/SharedSettingsFile.h"
 
 namespace geometry = daskel::ui::geometry;
@@ -19,32 +20,33 @@ juce::Colour softAccent()
 
 DaskelAudioProcessorEditor::DaskelAudioProcessorEditor (DaskelAudioProcessor& p)
     : juce::AudioProcessorEditor (p), processor (p), presetMenu (daskel::ui::userPresetAdapterOf (p), this),
-      tooltips (*this), content (*this), chains (daskel::ui::factoryChainsOf (p)),
-      stageRail (p.parameters, p.traceFeed), stationScope (p.parameters, p.traceFeed), pacer (*this)
+      tooltips (*this), content (*this), screen (p.parameters, p.traceFeed, screenProviders()), dock (p.parameters),
+      chains (daskel::ui::factoryChainsOf (p)), pacer (*this)
 {
     lnf.setAccent (daskel::hw::colours::accent, softAccent());
+    screen.pageLookAndFeel.setAccent (daskel::hw::colours::accent, softAccent());
     setLookAndFeel (&lnf);
     addAndMakeVisible (content);
     content.setBounds (0, 0, geometry::designWidth, geometry::designHeight);
+    content.addAndMakeVisible (screen);
 
     for (auto& knob : deckKnobs)
     {
         knob = std::make_unique<daskel::hw::FilmStripKnob> (true);
+        juce::Component::SafePointer<daskel::hw::ScreenView> safeScreen (&screen);
+        auto* turned = knob.get();
+        knob->onValueText = [safeScreen, turned] (const juce::String& text)
+        {
+            // Only while the user works the knob: a rebinding or the host moves it silently.
+            if (safeScreen != nullptr && daskel::hw::isBeingWorked (*turned))
+                safeScreen->showValueFlash (text);
+        };
         content.addAndMakeVisible (*knob);
     }
 
+    bindScreenAndDock();
     createHeader();
     buildShortcuts();
-    content.addAndMakeVisible (stageRail);
-    content.addChildComponent (stationScope);
-    {
-        juce::Component::SafePointer<DaskelAudioProcessorEditor> safeEditor (this);
-        stageRail.onSelect = [safeEditor] (int stage)
-        {
-            if (safeEditor != nullptr)
-                safeEditor->showStage (stage);
-        };
-    }
 
     setReducedEffects (vantor4::ui::reduceVisualEffectsEnabled (tooltips.settings));
     setDesignView ((bool)processor.parameters.state.getProperty ("designView", false));
@@ -79,6 +81,7 @@ DaskelAudioProcessorEditor::~DaskelAudioProcessorEditor()
     pacer.isActive = nullptr;
     stopTimer();
     cancelValueEditing ({});
+    onBrowseReference = nullptr;
     setLookAndFeel (nullptr);
 }
 
@@ -95,8 +98,20 @@ void DaskelAudioProcessorEditor::resized()
 {
     const float s = geometry::canvasScale (getWidth(), getHeight());
     textFloor = geometry::legibleTextHeight (s);
-    stageRail.labelHeight = textFloor;
-    stageRail.repaint();
+    screen.rail.labelHeight = textFloor;
+    screen.cellTextHeight = textFloor;
+    screen.pageLookAndFeel.tabTextHeight = textFloor;
+    if (screen.noteKeyboard != nullptr)
+        screen.noteKeyboard->labelHeight = textFloor;
+    for (auto& cell : screen.softCells)
+    {
+        cell->labelHeight = textFloor;
+        cell->repaint();
+    }
+    for (auto& tab : screen.sectionTabs)
+        tab->repaint();
+    screen.rail.repaint();
+    screen.repaint();
     content.setTransform (juce::AffineTransform::scale (s));
     content.setBounds (0, 0, geometry::designWidth, geometry::designHeight);
     layoutContent();
@@ -115,8 +130,8 @@ void DaskelAudioProcessorEditor::layoutContent()
         viewSwitch->setBounds (geometry::viewSwitch);
     presetsButton.setBounds (geometry::presetsButton);
     optionsButton.setBounds (geometry::optionsButton);
-    stageRail.setBounds (geometry::stageRail());
-    stationScope.setBounds (geometry::stationScope());
+    screen.setBounds (geometry::screen);
+    dock.setBounds (geometry::dock);
     bypassButton.setBounds (geometry::bypassButton());
     matchButton.setBounds (geometry::matchButton());
 
@@ -159,22 +174,16 @@ void DaskelAudioProcessorEditor::setReducedEffects (bool reduced)
     daskel::hw::glowLevel = reduced ? 0.0f : 1.0f;
     minFrameInterval = reduced ? 0.03 : 0.0125;
     pacer.minimumInterval = minFrameInterval;
+    screen.repaint();
     content.repaint();
-}
-
-void DaskelAudioProcessorEditor::showStage (int stage)
-{
-    selectedStage = juce::jlimit (0, 7, stage);
-    stageRail.selectedStage = selectedStage;
-    stageRail.repaint();
-    if (stationScope.station() != selectedStage)
-        stationScope.setStation (selectedStage);
-    bindDeck();
 }
 
 void DaskelAudioProcessorEditor::timerCallback()
 {
     juce::Component::SafePointer<DaskelAudioProcessorEditor> safe (this);
+    dock.refresh();
+    if (safe == nullptr)
+        return;
     refreshDeckAvailability();
     if (safe != nullptr)
         updatePresetButton();

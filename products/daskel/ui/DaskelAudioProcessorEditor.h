@@ -5,11 +5,11 @@
 #include "products/daskel/ui/DeckRules.h"
 #include "products/daskel/ui/FilmStripKnob.h"
 #include "products/daskel/ui/FrameFeeds.h"
+#include "products/daskel/ui/HwDock.h"
 #include "products/daskel/ui/LatchPair.h"
 #include "products/daskel/ui/PanelButtons.h"
 #include "products/daskel/ui/ProcessorServices.h"
-#include "products/daskel/ui/StageRail.h"
-#include "products/daskel/ui/StationScope.h"
+#include "products/daskel/ui/ScreenView.h"
 #include "products/daskel/ui/ValueWell.h"
 #include "shared/services/presetmenu/UserPresetMenu.h"
 #include "shared/ui/editor/FramePacer.h"
@@ -59,10 +59,16 @@ public:
     void resized() override;
     bool keyPressed (const juce::KeyPress& key) override;
 
-    // The shortcut sheet, and the OPTIONS menu (built afresh on each click).
+    // The shortcut sheet, and the OPTIONS and PRESETS menus (built afresh on each click).
     void showShortcutSheet();
     juce::PopupMenu buildOptionsMenu();
     void showOptionsMenu();
+    juce::PopupMenu buildPresetsMenu();
+    void showPresetsMenu();
+    void handlePresetsResult (int result);
+
+    // True while the target profile is a factory chain's built-in target.
+    bool referenceIsFactoryTarget();
 
     // One display frame.
     void frameUpdate (float elapsedMs);
@@ -83,10 +89,9 @@ public:
     void controlTouched (const juce::String& parameterId, juce::Component* source);
     void cancelValueEditing (const juce::String& parameterId, juce::Component* leaveAlone = nullptr);
 
-    // The stage the DESIGN deck shows (0 .. 7); the screen's stage rail
-    // chooses it, through showStage.
-    int shownStage() const noexcept { return selectedStage; }
-    void showStage (int stage);
+    // The stage the DESIGN deck shows (0 .. 7): the screen's.
+    int shownStage() const noexcept { return screen.shownStage; }
+    void showStage (int stage) { screen.showStage (stage); }
 
     // The mode readout the canvas draws in the header.
     juce::String latencyReadout() const;
@@ -101,6 +106,8 @@ public:
     vantor4::ui::RendererPreference renderer;
     juce::ComponentBoundsConstrainer constrainer;
     Content content;
+    daskel::hw::ScreenView screen;
+    daskel::hw::HwDock dock;
 
     std::array<std::unique_ptr<daskel::hw::FilmStripKnob>, daskel::ui::numDeckSlots> deckKnobs;
     std::array<std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>, daskel::ui::numDeckSlots>
@@ -127,16 +134,15 @@ public:
     float spillLevel = 0.0f;
     juce::Rectangle<int> screenFrameBounds, deckBounds, spillBounds, headerBounds;
 
-    // The screen's stage rail and, in DESIGN, the station scope.
-    daskel::hw::StageRail stageRail;
-    daskel::hw::StationScope stationScope;
+    // The factory target test's last judgement.
+    daskel::analysis::Profile targetCache;
+    bool targetIsFactory = false, targetJudged = false;
 
     // The keys, their rows and the sheet that lists them.
     vantor4::ui::ShortcutDispatch keys{ *this };
     // What O does: the reference dock's file chooser.
     std::function<void()> onBrowseReference;
 
-    daskel::ui::TraceRing traceRing;
     daskel::ui::MeterFollower meters;
     int stillFrames = 0;
 
@@ -153,7 +159,9 @@ private:
     void markFaceplateDirty();
     bool isShowingNow() const;
 
-    int selectedStage = 1;
+    void bindScreenAndDock();
+    daskel::hw::ScreenView::Providers screenProviders();
+
     float textFloor = 9.5f;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DaskelAudioProcessorEditor)

@@ -52,7 +52,7 @@ void DaskelAudioProcessorEditor::bindDeck()
 void DaskelAudioProcessorEditor::bindSlot (int i)
 {
     auto& knob = *deckKnobs[(size_t)i];
-    const auto id = daskel::ui::slotParameterId (designView, selectedStage, i);
+    const auto id = daskel::ui::slotParameterId (designView, screen.shownStage, i);
     deckIds[(size_t)i] = id;
     knob.setComponentID (id);
 
@@ -82,7 +82,7 @@ void DaskelAudioProcessorEditor::bindSlot (int i)
                                                          base + daskel::ui::wellHint, false);
     well->formatter = [id] (float v) { return daskel::hw::shortValueText (id, v); };
     well->setColours (daskel::hw::colours::wellFill, daskel::hw::colours::readout,
-                      designView ? daskel::hw::colours::stageAccent (selectedStage) : daskel::hw::colours::accent);
+                      designView ? daskel::hw::colours::stageAccent (screen.shownStage) : daskel::hw::colours::accent);
     well->hideCaption();
     well->setUiScale (1.0f);
     vantor4::ui::setEntryFeel (well.get(), feel);
@@ -204,5 +204,9 @@ void DaskelAudioProcessorEditor::cancelValueEditing (const juce::String& id, juc
             well->cancelEditing();
         }
     }
-    // The screen's entries and the dock's edits close here too once they are on the panel.
+    screen.settleCells (id, leaveAlone);
+    if (safe == nullptr)
+        return;
+    if (id.isEmpty() || id == "matchAmount")
+        dock.settleEdits();
 }

@@ -100,7 +100,7 @@ void DaskelAudioProcessorEditor::paintFaceplate (juce::Graphics& g)
         if (!knob.isLocked())
             paintKnobScale (g, r);
 
-        auto label = daskel::ui::slotLabel (designView, selectedStage, i);
+        auto label = daskel::ui::slotLabel (designView, screen.shownStage, i);
         if (label.isEmpty())
             continue;
         if (knob.isDormant())

@@ -1,11 +1,16 @@
 #include "products/daskel/ui/DaskelAudioProcessorEditor.h"
 
+#include "products/daskel/ui/PanelPalette.h"
+#include "products/daskel/ui/StageTable.h"
+
 #include <cmath>
 
-// One display frame: the deck's states, the trace feed, the meters and the
-// light spill, the latency readout. Frames come from the frame pacer (at most
-// one per minFrameInterval); once several frames in a row moved nothing the
-// pacer rests and frames come only now and then until something moves.
+// One display frame: the deck's states, the soft cells, the trace feed, the
+// meters, the reveal, the rail and the scope, the flash and the reference
+// card, the light spill and the latency readout. Frames come from the frame
+// pacer (at most one per minFrameInterval); once several frames in a row
+// moved nothing the pacer rests and frames come only now and then until
+// something moves.
 
 namespace
 {
@@ -15,7 +20,6 @@ constexpr int stillFramesBeforeRest = 30;
 
 void DaskelAudioProcessorEditor::frameUpdate (float elapsedMs)
 {
-    juce::ignoreUnused (elapsedMs); // the screen's reveal slides by it
     if (!isVisible() || !isShowingNow())
         return;
 
@@ -24,11 +28,61 @@ void DaskelAudioProcessorEditor::frameUpdate (float elapsedMs)
     if (safe == nullptr)
         return;
 
+    std::vector<juce::Component::SafePointer<daskel::hw::SoftCellComponent>> cells;
+    for (auto& cell : screen.softCells)
+        cells.emplace_back (cell.get());
+    for (auto& cell : cells)
+    {
+        if (cell != nullptr)
+            cell->refreshState();
+        if (safe == nullptr)
+            return;
+    }
+
+    const bool older = processor.dspRevision.load() < 2;
+    if (older != screen.olderDspRevision)
+    {
+        screen.olderDspRevision = older;
+        for (auto& cell : screen.softCells)
+            if (cell->getParameter().getParameterID() == "breathSens")
+                cell->setTooltipText (daskel::hw::describeParameter ("breathSens", older));
+    }
+
+    bool markScreen = false, markReadouts = false;
+    const auto drained = screen.trace.drain (processor.traceFeed);
+    markScreen = drained.needsRepaint;
     bool moved = false;
-    const auto drained = traceRing.drain (processor.traceFeed);
-    moved = drained.needsRepaint;
-    if (meters.follow (processor.traceFeed))
+    const auto nowMs = juce::Time::getMillisecondCounter();
+    meters.follow (processor.traceFeed);
+    screen.presence = meters.presence;
+    if (screen.readoutsMoved (nowMs))
+        markReadouts = true;
+    if (screen.followReveal (elapsedMs, daskel::hw::glowLevel < 0.5f))
+        markScreen = true;
+    if (safe == nullptr)
+        return;
+
+    if (screen.rail.followActivity (daskel::hw::StageRail::activityTargets (processor.traceFeed)))
         moved = true;
+    if (screen.scope.isVisible() && screen.scope.sampleFeed())
+        moved = true;
+    if (screen.expireFlash (nowMs))
+        markScreen = true;
+    if (screen.followCard())
+        markScreen = true;
+    // A flash still shown waits for its expiry frame.
+    if (screen.flashText.isNotEmpty() || !juce::approximatelyEqual (screen.reveal, screen.revealTarget))
+        moved = true;
+    if (markScreen)
+    {
+        screen.repaint();
+        moved = true;
+    }
+    else if (markReadouts)
+    {
+        screen.repaintReadouts();
+        moved = true;
+    }
 
     if (std::abs (meters.presence - spillLevel) > 0.015f)
     {
@@ -39,11 +93,6 @@ void DaskelAudioProcessorEditor::frameUpdate (float elapsedMs)
     // Still settling toward the target counts as motion too.
     if (std::abs (meters.presence - daskel::ui::MeterFollower::presenceTarget (meters.voiced, meters.loudnessLufs)) >
         0.015f)
-        moved = true;
-
-    if (stageRail.followActivity (daskel::hw::StageRail::activityTargets (processor.traceFeed)))
-        moved = true;
-    if (stationScope.isVisible() && stationScope.sampleFeed())
         moved = true;
 
     const auto latency = (float)processor.getLatencySamples();

@@ -2,6 +2,7 @@
 
 #include "products/daskel/ui/EditorTexts.h"
 #include "products/daskel/ui/HeaderRules.h"
+#include "products/daskel/ui/PanelPalette.h"
 
 // The header's controls (mode, view, preset and options), BYPASS and MATCH
 // A/B, and the actions they share with the keyboard.
@@ -68,6 +69,7 @@ void DaskelAudioProcessorEditor::createHeader()
             std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (tree, "gmBypass", matchButton);
 
     presetsButton.setTooltip (headerText (texts::presetsTip));
+    presetsButton.onClick = [this] { showPresetsMenu(); };
     optionsButton.setTooltip (headerText (texts::optionsTip));
     optionsButton.setTitle ("Options");
     optionsButton.onClick = [this] { showOptionsMenu(); };
@@ -84,10 +86,22 @@ void DaskelAudioProcessorEditor::setDesignView (bool design)
     if (safe == nullptr)
         return;
     designView = design;
-    stageRail.designMode = design;
-    stageRail.setWantsKeyboardFocus (design);
-    stageRail.repaint();
-    stationScope.setVisible (design);
+    screen.revealTarget = design ? 1.0f : 0.0f;
+    screen.rail.designMode = design;
+    screen.rail.setWantsKeyboardFocus (design);
+    screen.rail.repaint();
+    screen.scope.setVisible (design);
+    if (daskel::hw::glowLevel < 0.5f)
+        screen.reveal = screen.revealTarget;
+    if (design)
+    {
+        screen.rebuildSoftRail();
+        if (safe == nullptr)
+            return;
+    }
+    screen.layoutScreen();
+    screen.repaint();
+    pacer.wake();
     bindDeck();
     if (safe == nullptr)
         return;
@@ -142,6 +156,7 @@ void DaskelAudioProcessorEditor::learnToggle()
         daskel::ui::cancelVoiceCaptureOn (processor);
     else
         daskel::ui::startVoiceCaptureOn (processor);
+    dock.refresh();
 }
 
 juce::String DaskelAudioProcessorEditor::latencyReadout() const

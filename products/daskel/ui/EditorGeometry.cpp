@@ -56,25 +56,3 @@ juce::Rectangle<int> deckWell (int slot)
     return { c - 50, deckCentreY() + 65, 100, 24 };
 }
 } // namespace daskel::ui::geometry
-
-namespace daskel::ui::geometry
-{
-juce::Rectangle<int> stageRail()
-{
-    const int band = std::min (screen.getHeight(), 36);
-    return { screen.getX() + 40, screen.getY() + screen.getHeight() - band + 2, std::max (0, screen.getWidth() - 80),
-             std::max (0, band - 4) };
-}
-
-juce::Rectangle<int> stationScope()
-{
-    // The DESIGN deck fully open: 122 units above the rail band.
-    const int band = std::min (screen.getHeight(), 36);
-    const int deckHeight = std::min (screen.getHeight() - band, 122);
-    const int plotWidth = std::max (0, screen.getWidth() - 88);
-    const int plotHeight = std::max (0, std::max (0, screen.getHeight() - band - deckHeight - 48) - 8);
-    const int scope = std::min (plotWidth, std::min ((int)std::lround (0.34 * plotWidth), 300));
-    return { screen.getX() + 44 + plotWidth - scope + 14, screen.getY() + 26, std::max (0, scope - 14),
-             std::max (0, plotHeight - 4) };
-}
-} // namespace daskel::ui::geometry

@@ -32,11 +32,6 @@ inline const juce::Rectangle<int> latencyReadout{ 998, 9, 130, 30 };
 // The light spill: 2 below the screen frame, 6 in from each side.
 juce::Rectangle<int> spill();
 
-// The screen's stage rail along its bottom, and the station scope at the
-// right of the trace with the DESIGN deck open.
-juce::Rectangle<int> stageRail();
-juce::Rectangle<int> stationScope();
-
 // BYPASS, and MATCH A/B below it at the deck's middle.
 juce::Rectangle<int> bypassButton();
 juce::Rectangle<int> matchButton();

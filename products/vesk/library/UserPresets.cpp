@@ -72,7 +72,8 @@ SaveResult saveUserPreset (VeskAudioProcessor& processor, const juce::String& ty
         return { false, "Could not write the user patch. Check the folder and available space." };
     }
 
-    const bool published = talvane::platform::renameNoReplace (temporary, target);
+    // A hard link never replaces a file: of two saves of one name only the first publishes.
+    const bool published = talvane::platform::createHardLink (temporary, target);
     temporary.deleteFile();
     if (!published)
         return { false, target.exists() ? juce::String (kExists)

@@ -62,6 +62,12 @@ TEST (DaskelAnalysisThreads, FileOutcomesReachTheProcessor)
     const auto text = folder / "notes.txt";
     text.replaceWithText ("not audio");
     EXPECT_EQ (AnalysisEngine::readAndMeasure (text, false, {}).status, 1);
+
+    // A file a format claims by its extension but cannot open (the failed
+    // open must not free the stream twice).
+    const auto damaged = folder / "damaged.wav";
+    damaged.replaceWithText ("not audio either");
+    EXPECT_EQ (AnalysisEngine::readAndMeasure (damaged, false, {}).status, 1);
 }
 
 // A file larger than the decoding cap is read as 16 excerpts: the first

@@ -90,6 +90,7 @@ public:
 
     // True when bound to a parameter of the tree.
     bool isBound() const noexcept { return parameter != nullptr; }
+    bool isGlowing() const noexcept { return glow; }
     const Spec& getSpec() const noexcept { return spec; }
     KnobSlider& getSlider() noexcept { return slider; }
     ValueText* getValueText() noexcept { return valueText.get(); }

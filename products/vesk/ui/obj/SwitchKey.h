@@ -36,6 +36,8 @@ public:
     void setCaption (const juce::String&);
     void setDimmed (bool);
     bool isOn() const noexcept { return on; }
+    bool isDimmed() const noexcept { return dimmed; }
+    const juce::String& getCaption() const noexcept { return caption; }
     float getLevel() const noexcept { return level; }
     float targetLevel() const noexcept;
     const juce::String& getArtName() const noexcept { return artName; }

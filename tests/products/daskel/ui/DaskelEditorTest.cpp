@@ -140,11 +140,11 @@ TEST_F (DaskelEditorFixture, AFrameTakesAtMost256TracePoints)
 {
     pushPoints (*processor, 300, true);
     editor->frameUpdate (16.7f);
-    EXPECT_EQ (editor->traceRing.size(), 256);
+    EXPECT_EQ (editor->screen.trace.size(), 256);
     editor->frameUpdate (16.7f);
-    EXPECT_EQ (editor->traceRing.size(), 300);
+    EXPECT_EQ (editor->screen.trace.size(), 300);
     editor->frameUpdate (16.7f);
-    EXPECT_EQ (editor->traceRing.size(), 300);
+    EXPECT_EQ (editor->screen.trace.size(), 300);
 }
 
 // Nothing moving rests the frame clock; a voiced point wakes it.

@@ -30,9 +30,9 @@ TEST_F (DaskelEditorFixture, DigitKeysSelectAStation)
     EXPECT_TRUE (editor->keyPressed (typed ('5')));
     EXPECT_TRUE (editor->designView);
     EXPECT_EQ (editor->shownStage(), 4);
-    EXPECT_EQ (editor->stageRail.selectedStage, 4);
-    EXPECT_EQ (editor->stationScope.station(), 4);
-    EXPECT_TRUE (editor->stationScope.isVisible());
+    EXPECT_EQ (editor->screen.rail.selectedStage, 4);
+    EXPECT_EQ (editor->screen.scope.station(), 4);
+    EXPECT_TRUE (editor->screen.scope.isVisible());
     EXPECT_EQ (knob (0).getComponentID(), "satDrive");
 
     EXPECT_TRUE (editor->keyPressed (typed ('8')));
@@ -139,7 +139,7 @@ TEST_F (DaskelEditorFixture, OptionsMenuItems)
 // The rail selects the shown stage only in DESIGN; the scope shows only there.
 TEST_F (DaskelEditorFixture, TheRailDrivesTheDesignDeck)
 {
-    auto& rail = editor->stageRail;
+    auto& rail = editor->screen.rail;
     const float tile = (float)rail.getWidth() / 8.0f;
     auto clickTile = [&] (int i)
     {
@@ -147,15 +147,15 @@ TEST_F (DaskelEditorFixture, TheRailDrivesTheDesignDeck)
         rail.mouseDown (press (rail, at, left));
         rail.mouseUp (press (rail, at, left));
     };
-    EXPECT_FALSE (editor->stationScope.isVisible());
+    EXPECT_FALSE (editor->screen.scope.isVisible());
     clickTile (3);
     EXPECT_EQ (editor->shownStage(), 1);
 
     editor->setDesignView (true);
-    EXPECT_TRUE (editor->stationScope.isVisible());
+    EXPECT_TRUE (editor->screen.scope.isVisible());
     clickTile (3);
     EXPECT_EQ (editor->shownStage(), 3);
-    EXPECT_EQ (editor->stationScope.station(), 3);
+    EXPECT_EQ (editor->screen.scope.station(), 3);
     EXPECT_EQ (knob (0).getComponentID(), "c1Amount");
 }
 
@@ -188,7 +188,7 @@ TEST_F (DaskelEditorFixture, DesignStepsThroughEveryStation)
             feed.gateGain.store (0.6f + 0.3f * std::sin ((float)frame * 0.2f));
             editor->frameUpdate (16.7f);
         }
-        EXPECT_EQ (editor->stationScope.station(), station);
+        EXPECT_EQ (editor->screen.scope.station(), station);
         const auto image = editor->createComponentSnapshot (editor->getLocalBounds());
         std::set<juce::uint32> colours;
         for (int y = 0; y < image.getHeight(); y += 7)

@@ -1,0 +1,93 @@
+#include "products/vesk/ui/frame/VeskKeyboard.h"
+
+namespace vesk::ui
+{
+VeskKeyboard::VeskKeyboard (juce::MidiKeyboardState& keys, Orientation keyboardOrientation)
+    : juce::MidiKeyboardComponent (keys, keyboardOrientation), keyboardState (keys)
+{
+    setAvailableRange (lowestNote, highestNote);
+    setScrollButtonsVisible (false);
+    setOctaveForMiddleC (4);
+    setBlackNoteLengthProportion (17.0f / 28.0f);
+    setBlackNoteWidthProportion (4.0f / 7.0f);
+    setName ("keyboard");
+    setTitle ("Keyboard");
+    setKeyPressBaseOctave (keyMapOctave);
+    // The key bed shows through between and around the keys.
+    setColour (whiteNoteColourId, juce::Colours::transparentBlack);
+    setColour (shadowColourId, juce::Colours::transparentBlack);
+}
+
+VeskKeyboard::~VeskKeyboard() = default;
+
+bool VeskKeyboard::isBlack (int note) noexcept
+{
+    switch (((note % 12) + 12) % 12)
+    {
+    case 1:
+    case 3:
+    case 6:
+    case 8:
+    case 10:
+        return true;
+    default:
+        return false;
+    }
+}
+
+int VeskKeyboard::lowestOctave() const noexcept
+{
+    return getRangeStart() / 12;
+}
+
+int VeskKeyboard::highestOctave() const noexcept
+{
+    return juce::jmax (lowestOctave(), (getRangeEnd() - 16) / 12);
+}
+
+void VeskKeyboard::shiftOctave (int step)
+{
+    const int next = juce::jlimit (lowestOctave(), highestOctave(), keyMapOctave + step);
+    if (next == keyMapOctave)
+        return;
+    // Notes started in the old octave would otherwise never be released.
+    juce::MidiKeyboardComponent::focusLost (focusChangedDirectly);
+    keyMapOctave = next;
+    setKeyPressBaseOctave (next);
+    if (onOctaveChanged)
+        onOctaveChanged();
+}
+
+juce::String VeskKeyboard::rangeText() const
+{
+    return "C" + juce::String (keyMapOctave - 1) + juce::String (juce::CharPointer_UTF8 ("\xe2\x80\x93")) + "E" +
+           juce::String (keyMapOctave);
+}
+
+void VeskKeyboard::resized()
+{
+    int whiteKeys = 0;
+    for (int note = getRangeStart(); note <= getRangeEnd(); ++note)
+        whiteKeys += isBlack (note) ? 0 : 1;
+    if (getWidth() > 0 && whiteKeys > 0)
+        setKeyWidth ((float)getWidth() / (float)whiteKeys);
+    juce::MidiKeyboardComponent::resized();
+}
+
+juce::Range<float> VeskKeyboard::getKeyPosition (int note, float width) const
+{
+    if (!isBlack (note))
+        return juce::MidiKeyboardComponent::getKeyPosition (note, width);
+    const float e = juce::MidiKeyboardComponent::getKeyPosition (note - 1, width).getEnd();
+    const float h = width * getBlackNoteWidthProportion() / 2.0f;
+    return { e - h, juce::jmax (e + h, e - h) };
+}
+
+void VeskKeyboard::paint (juce::Graphics& g)
+{
+    // The base paint draws the background and every key through drawWhiteNote
+    // and drawBlackNote (drawWhiteKey and drawBlackKey cannot be overridden).
+    if (vectorKeys)
+        juce::MidiKeyboardComponent::paint (g);
+}
+} // namespace vesk::ui
