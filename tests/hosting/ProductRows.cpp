@@ -124,7 +124,7 @@ ProductRow veskSynthesizer()
     row.isInstrument = true;
     row.inputChannels = 0;
     row.acceptsMidi = true;
-    row.genericEditor = true;
+    row.genericEditor = false;
     // A stereo output only, with or without inputs offered.
     row.layouts = { { Set::disabled(), Set::stereo(), true },
                     { Set::stereo(), Set::stereo(), true },

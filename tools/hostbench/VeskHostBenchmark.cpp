@@ -10,7 +10,11 @@
 // block size. The peers also run at 256-sample blocks, which Vesk's rows skip:
 //   HostBenchmark --benchmark_filter='veskHosted|peer/Vesk Synthesizer/.*/block:(64|512)'
 
+#include "products/vesk/processor/VeskAudioProcessor.h"
+#include "products/vesk/ui/editor/VeskAudioProcessorEditor.h"
 #include "tools/hostbench/PeerBenchmark.h"
+
+#include <cstdlib>
 
 namespace
 {
@@ -23,7 +27,8 @@ const char* const kEffectSwitches[] = { "EQ On",      "Compressor On", "Saturati
 
 // The notes, a fifth apart over the keyboard, start in the first block; half
 // a second lets every attack settle before timing.
-void timeHeldNotes (benchmark::State& state, juce::AudioPluginInstance& plugin, int blockSize, int voices)
+void timeHeldNotes (benchmark::State& state, juce::AudioPluginInstance& plugin, int blockSize, int voices,
+                    const std::function<void()>& betweenBlocks = {})
 {
     juce::AudioBuffer<float> buffer (std::max (2, plugin.getTotalNumOutputChannels()), blockSize);
     juce::MidiBuffer chord, none;
@@ -41,6 +46,8 @@ void timeHeldNotes (benchmark::State& state, juce::AudioPluginInstance& plugin, 
         plugin.processBlock (buffer, none);
         benchmark::DoNotOptimize (buffer.getReadPointer (0));
         samples += blockSize;
+        if (betweenBlocks)
+            betweenBlocks();
     }
     talvane::bench::reportRealtime (state, samples, kRate);
     // Wall time over (audio seconds × voices): the part of a core one voice takes.
@@ -109,3 +116,86 @@ BENCHMARK (veskHosted)
     ->ArgsProduct ({ { 0, 1, 2 }, { 8, 32 }, { 64, 512 }, { 0, 1, 2 } })
     ->ArgNames ({ "quality", "voices", "block", "sound" })
     ->UseRealTime();
+
+namespace
+{
+// Eight notes held with the default sound, the window closed or open on the
+// Play page: with it open the message loop runs once between blocks, so the
+// window's frames and timers share this thread with the processing (a host
+// runs them on another thread; this is the pessimistic figure). Needs a
+// display (run under xvfb-run).
+void veskHostedEditor (benchmark::State& state)
+{
+    const int quality = (int)state.range (0);
+    const int blockSize = (int)state.range (1);
+    const bool open = state.range (2) != 0;
+
+    talvane::test::PluginHost host;
+    auto plugin = talvane::bench::loadPrepared (state, host, VESKSYNTHESIZER_VST3_BINARY_DIR, kRate, blockSize);
+    if (plugin == nullptr)
+        return;
+    if (open && std::getenv ("DISPLAY") == nullptr)
+    {
+        state.SkipWithError ("needs a display");
+        return;
+    }
+    talvane::test::setParameter (*plugin, "Quality", (float)quality / 2.0f);
+    talvane::test::setParameter (*plugin, "Auto Governor", 0.0f);
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+    if (open)
+    {
+        editor.reset (plugin->createEditorIfNeeded());
+        editor->addToDesktop (0);
+        editor->setVisible (true);
+    }
+    timeHeldNotes (state, *plugin, blockSize, 8,
+                   [open]
+                   {
+                       if (open)
+                           juce::MessageManager::getInstance()->runDispatchLoopUntil (0);
+                   });
+    state.SetLabel (std::string ("default ") + kQualities[quality] + " 8 notes, editor " + (open ? "open" : "closed"));
+    editor.reset();
+    plugin->releaseResources();
+}
+
+// One frame of the window at its largest size (1920 x 1290) with eight notes
+// sounding: the tick (key glow, meter, lens, animated controls) and a paint
+// of the whole window into an image.
+void veskEditorFrame (benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    auto processor = std::make_unique<VeskAudioProcessor>();
+    processor->prepareToPlay (kRate, 512);
+    VeskAudioProcessorEditor editor (*processor);
+    editor.setSize (1920, 1290);
+
+    juce::AudioBuffer<float> audio (2, 800); // one 60 Hz frame at 48 kHz
+    juce::MidiBuffer chord, none;
+    for (int n = 0; n < 8; ++n)
+        chord.addEvent (juce::MidiMessage::noteOn (1, 48 + n * 5, (juce::uint8)100), 0);
+    audio.clear();
+    processor->processBlock (audio, chord);
+    juce::Image image (juce::Image::ARGB, editor.getWidth(), editor.getHeight(), true);
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        audio.clear();
+        processor->processBlock (audio, none);
+        state.ResumeTiming();
+
+        editor.onFrame (1000.0f / 60.0f);
+        juce::Graphics g (image);
+        editor.paintEntireComponent (g, false);
+    }
+    state.SetLabel ("tick + paint, 1920 x 1290, 8 notes");
+    processor->releaseResources();
+}
+} // namespace
+
+BENCHMARK (veskHostedEditor)
+    ->ArgsProduct ({ { 0, 1, 2 }, { 64, 512 }, { 0, 1 } })
+    ->ArgNames ({ "quality", "block", "editor" })
+    ->UseRealTime();
+BENCHMARK (veskEditorFrame)->Unit (benchmark::kMillisecond)->UseRealTime();

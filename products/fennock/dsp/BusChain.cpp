@@ -109,12 +109,20 @@ void BusChain::process (float* const* channels, int numChannels, int m) noexcept
         mixRamp = stepToward (mixRamp, mixTarget, mixStep);
         outputRamp = stepToward (outputRamp, outputTarget, rampStep);
 
+        float spaced[2];
         if (c == 2)
+        {
             width.process (channels[0][i], channels[1][i], widthRamp);
+            spaced[0] = channels[0][i];
+            spaced[1] = channels[1][i];
+            space.processPair (spaced[0], spaced[1], spaceRamp);
+        }
+        else
+            spaced[0] = space.process (0, channels[0][i], spaceRamp);
 
         for (int k = 0; k < c; ++k)
         {
-            float y = space.process (k, channels[k][i], spaceRamp);
+            float y = spaced[k];
             const float d = dry[(size_t)k][(size_t)i];
             if (mixRamp != 1.0f) // at full mix the wet signal stands as it is, not rebuilt from the dry
                 y = d + (y - d) * mixRamp;

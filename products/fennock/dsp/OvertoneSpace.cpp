@@ -30,44 +30,82 @@ OvertoneSpace::Factors OvertoneSpace::factorsForSeed (std::uint64_t seed) noexce
 void OvertoneSpace::prepare (double sampleRate, int) noexcept
 {
     using namespace talvane::dsp;
+    const auto design = [] (Section& section, const BiquadDouble& d)
+    {
+        section = {};
+        section.b0 = d.b0;
+        section.b1 = d.b1;
+        section.b2 = d.b2;
+        section.a1 = d.a1;
+        section.a2 = d.a2;
+    };
     // Butterworth sections: alpha = sin(w)/k, which is the cookbook form at q = k/2.
     const float sixthOrder[] = { 1.0352f, 1.4142f, 3.8638f };
     const float fourthOrder[] = { 1.0824f, 2.6132f };
-
-    for (auto& f : filters)
+    for (size_t i = 0; i < 3; ++i)
     {
-        for (size_t i = 0; i < 3; ++i)
-        {
-            designLowPass (f.low[i], sampleRate, 300.0f, sixthOrder[i] / 2.0f);
-            designHighPass (f.high[i], sampleRate, 1350.0f, sixthOrder[i] / 2.0f);
-            f.low[i].clearState();
-            f.high[i].clearState();
-        }
-        for (size_t i = 0; i < 2; ++i)
-        {
-            designLowPass (f.highTop[i], sampleRate, 5500.0f, fourthOrder[i] / 2.0f);
-            f.highTop[i].clearState();
-        }
-        f.dc.setCutoff (10.0, sampleRate);
-        f.dc.reset();
+        BiquadDouble d;
+        designLowPass (d, sampleRate, 300.0f, sixthOrder[i] / 2.0f);
+        design (low[i], d);
+        designHighPass (d, sampleRate, 1350.0f, sixthOrder[i] / 2.0f);
+        design (high[i], d);
+    }
+    for (size_t i = 0; i < 2; ++i)
+    {
+        BiquadDouble d;
+        designLowPass (d, sampleRate, 5500.0f, fourthOrder[i] / 2.0f);
+        design (highTop[i], d);
+    }
+    for (auto& follower : dc)
+    {
+        follower.setCutoff (10.0, sampleRate);
+        follower.reset();
     }
 }
 
 float OvertoneSpace::process (int channel, float x, float amount) noexcept
 {
-    auto& f = filters[(size_t)channel];
-    float lo = x;
-    for (auto& s : f.low)
-        lo = s.process (lo);
-    float hi = x;
-    for (auto& s : f.high)
-        hi = s.process (hi);
-    for (auto& s : f.highTop)
-        hi = s.process (hi);
+    // One channel: its lane of each section, the other lane's state kept.
+    const auto lane = (size_t)channel;
+    const auto runLane = [lane] (Section& s, double v)
+    {
+        const double y = s.b0 * v + s.s1[lane];
+        s.s1[lane] = s.b1 * v - s.a1 * y + s.s2[lane];
+        s.s2[lane] = s.b2 * v - s.a2 * y;
+        return y;
+    };
+    double lo = x;
+    for (auto& s : low)
+        lo = runLane (s, lo);
+    double hi = x;
+    for (auto& s : high)
+        hi = runLane (s, hi);
+    for (auto& s : highTop)
+        hi = runLane (s, hi);
+    return colour (channel, x, (float)lo, (float)hi, amount);
+}
 
+void OvertoneSpace::processPair (float& left, float& right, float amount) noexcept
+{
+    const Pair x = { left, right };
+    Pair lo = x;
+    for (auto& s : low)
+        lo = s.run (lo);
+    Pair hi = x;
+    for (auto& s : high)
+        hi = s.run (hi);
+    for (auto& s : highTop)
+        hi = s.run (hi);
+    left = colour (0, left, (float)lo[0], (float)hi[0], amount);
+    right = colour (1, right, (float)lo[1], (float)hi[1], amount);
+}
+
+float OvertoneSpace::colour (int channel, float x, float lo, float hi, float amount) noexcept
+{
+    auto& follower = dc[(size_t)channel];
     if (amount <= 0.000001f)
     {
-        f.dc.lowPass (0.0f); // the DC follower decays while the stage rests
+        follower.lowPass (0.0f); // the DC follower decays while the stage rests
         return x;
     }
 
@@ -75,7 +113,7 @@ float OvertoneSpace::process (int channel, float x, float amount) noexcept
     const float even = a * softClip (a);
     const float k = 0.35f * factors.f2;
     const float e = k * even * even + (1.0f - k) * even;
-    const float eHigh = e - f.dc.lowPass (e);
+    const float eHigh = e - follower.lowPass (e);
 
     const float b = 2.6f * hi;
     const float half3 = factors.f3 / 2.0f;

@@ -28,16 +28,34 @@ public:
     const Factors& currentFactors() const noexcept { return factors; }
 
     float process (int channel, float x, float amount) noexcept;
+    // Both channels of a stereo sample at once, in place: the same as process for each.
+    void processPair (float& left, float& right, float amount) noexcept;
 
 private:
-    struct Filters
+    // Both channels' states side by side (channel 0, channel 1), one design.
+    typedef double Pair __attribute__ ((vector_size (16)));
+    struct Section
     {
-        std::array<talvane::dsp::Biquad, 3> low{}, high{};
-        std::array<talvane::dsp::Biquad, 2> highTop{};
-        talvane::dsp::ZeroDelayOnePole dc;
+        double b0 = 1, b1 = 0, b2 = 0, a1 = 0, a2 = 0;
+        Pair s1{}, s2{};
+
+        // The plain transposed-direct-form-II step on both channels.
+        Pair run (Pair x) noexcept
+        {
+            const Pair y = b0 * x + s1;
+            s1 = b1 * x - a1 * y + s2;
+            s2 = b2 * x - a2 * y;
+            return y;
+        }
     };
 
+    // The overtone a channel adds to x from its band outputs.
+    float colour (int channel, float x, float low, float high, float amount) noexcept;
+
+    // In double: at high rates float sections this far below the rate add audible-level rounding noise.
+    std::array<Section, 3> low{}, high{};
+    std::array<Section, 2> highTop{};
+    std::array<talvane::dsp::ZeroDelayOnePole, 2> dc{};
     Factors factors;
-    std::array<Filters, 2> filters{};
 };
 } // namespace fennock::dsp

@@ -1,10 +1,12 @@
 #include "products/fennock/dsp/PushStage.h"
 
+#include "shared/dsp/core/FastMathLanes.h"
 #include "shared/dsp/core/OnePole.h"
 #include "shared/dsp/core/SmallMath.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace fennock::dsp
 {
@@ -60,43 +62,82 @@ void PushStage::process (float* left, float* right, int m) noexcept
         firstUse = false;
     }
 
+    // In runs of up to 64 samples: the detector's mean square, its level in dB four samples at a time, the
+    // reduction, lift and direction one sample at a time, then tanh and gain four at a time.
+    using namespace talvane::dsp::lanes;
+    constexpr int run = 64;
+    alignas (16) float level[run], state[run], offset[run], sign[run];
     float reduction = 0.0f;
-    for (int i = 0; i < m; ++i)
+    for (int start = 0; start < m; start += run)
     {
-        const float l = left[i];
-        const float r = right != nullptr ? right[i] : l;
-        meanSquare += ((l * l + r * r) * 0.5f - meanSquare) * detector;
-        const float level = 10.0f * std::log10 (meanSquare + 1.0e-20f) + driveOffset;
-        const float over = level + 18.0f;
+        const int n = std::min (run, m - start);
+        const int whole = (n + 3) & ~3;
+        float* l = left + start;
+        float* r = right != nullptr ? right + start : l;
 
-        float target = 0.0f; // 2:1 with a 6 dB knee
-        if (over >= 3.0f)
-            target = over / 2.0f;
-        else if (over > -3.0f)
-            target = (over + 3.0f) * (over + 3.0f) / 24.0f;
+        for (int i = 0; i < n; ++i)
+        {
+            meanSquare += ((l[i] * l[i] + r[i] * r[i]) * 0.5f - meanSquare) * detector;
+            level[i] = meanSquare + 1.0e-20f;
+        }
+        for (int i = n; i < whole; ++i)
+            level[i] = 1.0f;
+        for (int i = 0; i < whole; i += 4)
+        {
+            Lanes x;
+            std::memcpy (&x, level + i, sizeof (x));
+            x = 0.5f * decibelsFast (x) + driveOffset;
+            std::memcpy (level + i, &x, sizeof (x));
+        }
 
-        // Deeper reduction attacks faster; a long memory of it releases slower.
-        const float t = std::min (target / 6.0f, 1.0f);
-        const float attack = lightAttack + (heavyAttack - lightAttack) * t;
-        memory += (reductionState - memory) * memoryCoef;
-        const float u = memory > 2.0f ? 1.0f : memory / 2.0f;
-        const float release = lightRelease + (heavyRelease - lightRelease) * u;
+        for (int i = 0; i < n; ++i)
+        {
+            const float over = level[i] + 18.0f;
+            float target = 0.0f; // 2:1 with a 6 dB knee
+            if (over >= 3.0f)
+                target = over / 2.0f;
+            else if (over > -3.0f)
+                target = (over + 3.0f) * (over + 3.0f) / 24.0f;
 
-        reductionState += (target - reductionState) * (target > reductionState ? attack : release);
-        reduction = 3.0f * std::tanh (reductionState / 3.0f);
+            // Deeper reduction attacks faster; a long memory of it releases slower.
+            const float t = std::min (target / 6.0f, 1.0f);
+            const float attack = lightAttack + (heavyAttack - lightAttack) * t;
+            memory += (reductionState - memory) * memoryCoef;
+            const float u = memory > 2.0f ? 1.0f : memory / 2.0f;
+            const float release = lightRelease + (heavyRelease - lightRelease) * u;
+            reductionState += (target - reductionState) * (target > reductionState ? attack : release);
+            state[i] = reductionState / 3.0f;
 
-        fast += (level - fast) * fastCoef;
-        slow += (level - slow) * slowCoef;
-        const float d = std::clamp (fast - slow, 0.0f, 12.0f);
-        const float liftTarget = amount * 1.2f * d / 12.0f;
-        lift += (liftTarget - lift) * (liftTarget > lift ? liftAttack : liftRelease);
+            fast += (level[i] - fast) * fastCoef;
+            slow += (level[i] - slow) * slowCoef;
+            const float d = std::clamp (fast - slow, 0.0f, 12.0f);
+            const float liftTarget = amount * 1.2f * d / 12.0f;
+            lift += (liftTarget - lift) * (liftTarget > lift ? liftAttack : liftRelease);
+            offset[i] = lift;
 
-        direction = talvane::dsp::stepToward (direction, directionTarget, directionStep);
+            direction = talvane::dsp::stepToward (direction, directionTarget, directionStep);
+            sign[i] = direction;
+        }
+        for (int i = n; i < whole; ++i)
+            state[i] = offset[i] = sign[i] = 0.0f;
 
-        const float gain = std::pow (10.0f, (reduction * direction + lift) / 20.0f);
-        left[i] = l * gain;
+        for (int i = 0; i < whole; i += 4)
+        {
+            Lanes x, o, d;
+            std::memcpy (&x, state + i, sizeof (x));
+            std::memcpy (&o, offset + i, sizeof (o));
+            std::memcpy (&d, sign + i, sizeof (d));
+            const Lanes cut = 3.0f * tanhFast (x);
+            const Lanes gain = gainFromDecibelsFast (cut * d + o);
+            std::memcpy (state + i, &cut, sizeof (cut));
+            std::memcpy (offset + i, &gain, sizeof (gain));
+        }
+        reduction = state[n - 1];
+        for (int i = 0; i < n; ++i)
+            l[i] *= offset[i];
         if (right != nullptr)
-            right[i] = r * gain;
+            for (int i = 0; i < n; ++i)
+                r[i] *= offset[i];
     }
 
     pushValue = -direction * reduction;

@@ -1,6 +1,6 @@
 #include "products/fennock/dsp/WidthStage.h"
 
-#include "products/fennock/dsp/ToneModel.h"
+#include "shared/dsp/core/FastMathLanes.h"
 #include "shared/dsp/core/OnePole.h"
 
 #include <algorithm>
@@ -12,15 +12,17 @@ void WidthStage::prepare (double sampleRate) noexcept
 {
     using talvane::dsp::onePoleTimeCoefficient;
 
-    for (auto& f : sideLowPass)
+    talvane::dsp::BiquadDouble lowPass, highPass;
+    talvane::dsp::designLowPass (lowPass, sampleRate, 130.0f, 0.7071f);
+    talvane::dsp::designHighPass (highPass, sampleRate, 130.0f, 0.7071f);
+    for (auto& section : sideSplit)
     {
-        talvane::dsp::designLowPass (f, sampleRate, 130.0f, 0.7071f);
-        f.clearState();
-    }
-    for (auto& f : sideHighPass)
-    {
-        talvane::dsp::designHighPass (f, sampleRate, 130.0f, 0.7071f);
-        f.clearState();
+        section.b0 = Pair{ lowPass.b0, highPass.b0 };
+        section.b1 = Pair{ lowPass.b1, highPass.b1 };
+        section.b2 = Pair{ lowPass.b2, highPass.b2 };
+        section.a1 = Pair{ lowPass.a1, highPass.a1 };
+        section.a2 = Pair{ lowPass.a2, highPass.a2 };
+        section.s1 = section.s2 = Pair{};
     }
 
     const double splitHz[] = { 550.0, 2000.0, 8000.0 };
@@ -32,9 +34,9 @@ void WidthStage::prepare (double sampleRate) noexcept
 
     const double attackSeconds[] = { 0.06, 0.03, 0.012, 0.012 };
     const double releaseSeconds[] = { 0.15, 0.15, 0.3, 0.15 };
-    for (size_t band = 0; band < (size_t)numBands; ++band)
+    for (int band = 0; band < numBands; ++band)
     {
-        fastMs[band] = slowMs[band] = 1.0e-12f;
+        fast[band] = slow[band] = 1.0e-12f;
         emphasis[band] = 0.0f;
         attack[band] = onePoleTimeCoefficient (attackSeconds[band], sampleRate);
         release[band] = onePoleTimeCoefficient (releaseSeconds[band], sampleRate);
@@ -48,43 +50,44 @@ void WidthStage::process (float& left, float& right, float width) noexcept
 {
     const float mid = (left + right) * 0.5f;
     const float side = (left - right) * 0.5f;
-    const float sideLow = sideLowPass[1].process (sideLowPass[0].process (side));
-    const float sideHigh = sideHighPass[1].process (sideHighPass[0].process (side));
-
-    std::array<float, numBands> b;
-    float rest = sideHigh;
-    b[0] = split[0].lowPass (rest);
-    rest -= b[0];
-    b[1] = split[1].lowPass (rest);
-    rest -= b[1];
-    b[2] = split[2].lowPass (rest);
-    b[3] = rest - b[2];
-
-    float high = 0.0f;
-    float activity = 0.0f;
-    for (size_t i = 0; i < (size_t)numBands; ++i)
+    Pair v = { (double)side, (double)side };
+    for (auto& f : sideSplit)
     {
-        const float e = b[i] * b[i];
-        fastMs[i] += (e - fastMs[i]) * fastCoef;
-        slowMs[i] += (e - slowMs[i]) * slowCoef;
-        const float fastDb = 10.0f * std::log10 (fastMs[i] + 1.0e-20f);
-
-        float target = 0.0f;
-        if (fastDb > -60.0f)
-        {
-            const float d = fastDb - (10.0f * std::log10 (slowMs[i] + 1.0e-20f) + 3.0f);
-            float k = 0.0f;
-            if (d >= 3.0f)
-                k = d;
-            else if (d > -3.0f)
-                k = (d + 3.0f) * (d + 3.0f) / 12.0f;
-            target = 2.0f * softClip (0.5f * k); // at most 2 dB
-        }
-        emphasis[i] += (target - emphasis[i]) * (target > emphasis[i] ? attack[i] : release[i]);
-
-        high += std::pow (10.0f, width * emphasis[i] / 20.0f) * b[i];
-        activity = std::max (activity, width * emphasis[i]);
+        const Pair y = f.b0 * v + f.s1;
+        f.s1 = f.b1 * v - f.a1 * y + f.s2;
+        f.s2 = f.b2 * v - f.a2 * y;
+        v = y;
     }
+    const auto sideLow = (float)v[0], sideHigh = (float)v[1];
+
+    talvane::dsp::lanes::Lanes band;
+    float rest = sideHigh;
+    band[0] = split[0].lowPass (rest);
+    rest -= band[0];
+    band[1] = split[1].lowPass (rest);
+    rest -= band[1];
+    band[2] = split[2].lowPass (rest);
+    band[3] = rest - band[2];
+
+    // The four bands side by side: followers, emphasis target and gain.
+    using namespace talvane::dsp::lanes;
+    const Lanes e = band * band;
+    fast += (e - fast) * fastCoef;
+    slow += (e - slow) * slowCoef;
+    const Lanes fastDb = 0.5f * decibelsFast (fast + 1.0e-20f);
+    const Lanes d = fastDb - (0.5f * decibelsFast (slow + 1.0e-20f) + 3.0f);
+    const Lanes knee = (d + 3.0f) * (d + 3.0f) / 12.0f;
+    const Lanes k = select (d >= 3.0f, d, select (d > -3.0f, knee, splat (0.0f)));
+    // softClip (0.5 k), k >= 0: at most 2 dB.
+    const Lanes h = minOf (0.5f * k, splat (4.97f));
+    const Lanes h2 = h * h;
+    const Lanes clipped = minOf (h * (h2 + 27.0f) / (9.0f * h2 + 27.0f), splat (1.0f));
+    const Lanes target = select (fastDb > -60.0f, 2.0f * clipped, splat (0.0f));
+    emphasis += (target - emphasis) * select (target > emphasis, attack, release);
+    const Lanes lifted = width * emphasis;
+    const Lanes weighted = gainFromDecibelsFast (lifted) * band;
+    const float high = ((weighted[0] + weighted[1]) + weighted[2]) + weighted[3];
+    const float activity = std::max ({ 0.0f, lifted[0], lifted[1], lifted[2], lifted[3] });
     widthActivityDb = activity;
 
     if (width > 0.000001f)

@@ -25,9 +25,18 @@ public:
     float activityDb() const noexcept { return widthActivityDb; }
 
 private:
-    std::array<talvane::dsp::Biquad, 2> sideLowPass{}, sideHighPass{};
+    // The side's 130 Hz low-pass (lane 0) and high-pass (lane 1) side by side, two sections each; in double:
+    // at high rates float sections this far below the rate add audible-level rounding noise.
+    typedef double Pair __attribute__ ((vector_size (16)));
+    struct SideSection
+    {
+        Pair b0{}, b1{}, b2{}, a1{}, a2{}, s1{}, s2{};
+    };
+    std::array<SideSection, 2> sideSplit{};
     std::array<talvane::dsp::ZeroDelayOnePole, 3> split{};
-    std::array<float, numBands> fastMs{}, slowMs{}, emphasis{}, attack{}, release{};
+    // Per band: fast and slow mean squares, emphasis (dB), its attack and release coefficients.
+    typedef float Bands __attribute__ ((vector_size (16)));
+    Bands fast{}, slow{}, emphasis{}, attack{}, release{};
     float fastCoef = 0.0f, slowCoef = 0.0f;
     float widthActivityDb = 0.0f;
 };

@@ -1,5 +1,4 @@
 #include "products/gendle/dsp/CompressorEngine.h"
-#include "shared/dsp/core/FastMath.h"
 #include "shared/dsp/core/SmallMath.h"
 
 #include <algorithm>
@@ -21,59 +20,59 @@ float gainOfDb (float db) noexcept
     return db <= kFloorDb ? 0.0f : std::pow (10.0f, db / 20.0f);
 }
 
-// The same per sample, in the fast forms (within float rounding of the library's).
-float levelDbFast (float magnitude) noexcept
-{
-    return magnitude > 0.0f ? std::max (kFloorDb, talvane::dsp::decibelsFast (magnitude)) : kFloorDb;
-}
-
-float gainOfDbFast (float db) noexcept
-{
-    return db <= kFloorDb ? 0.0f : talvane::dsp::gainFromDecibelsFast (db);
-}
-
 using talvane::dsp::finiteOrZero;
-
-// y <- x + (y - x) c
-float towards (float y, float x, float c) noexcept
-{
-    return x + (y - x) * c;
-}
 } // namespace
 
 //==============================================================================
 void CompressorEngine::Detector::setTiming (const DetectorTiming& timing) noexcept
 {
     mode = timing.mode;
+    if (sampleRate != coefficientsRate)
+    {
+        coefficientsRate = sampleRate;
+        attackFor = releaseFor = optoSlowFor = -1.0;
+        optoFastReleaseCoeff = timeCoefficient (0.060, sampleRate);
+        activityRiseCoeff = timeCoefficient (0.08, sampleRate);
+        activityFallCoeff = timeCoefficient (0.4, sampleRate);
+        memoryRiseCoeff = timeCoefficient (0.5, sampleRate);
+        memoryFallCoeff = timeCoefficient (6.0, sampleRate);
+    }
+    const auto attackOf = [this] (double seconds)
+    {
+        if (seconds != attackFor)
+            attackCoeff = timeCoefficient (attackFor = seconds, sampleRate);
+    };
+    const auto releaseOf = [this] (double seconds)
+    {
+        if (seconds != releaseFor)
+            releaseCoeff = timeCoefficient (releaseFor = seconds, sampleRate);
+    };
+
     switch (mode)
     {
     case modeFet:
         // The release stretches from 0.4x to 1.6x as the compressor works more of the time.
-        attackCoeff = timeCoefficient (timing.attackSeconds, sampleRate);
-        releaseCoeff = timeCoefficient (timing.releaseSeconds * (0.4 + 1.2 * activity), sampleRate);
+        attackOf (timing.attackSeconds);
+        releaseOf (timing.releaseSeconds * (0.4 + 1.2 * activity));
         break;
     case modeOpto:
+    {
         // Fixed opto cell: the slow release lasts 1 s after light work, up to 5 s after 15 dB.
-        attackCoeff = timeCoefficient (0.010, sampleRate);
-        optoFastReleaseCoeff = timeCoefficient (0.060, sampleRate);
-        optoSlowReleaseCoeff =
-            timeCoefficient (1.0 + 4.0 * std::clamp (reductionMemoryDb / 15.0f, 0.0f, 1.0f), sampleRate);
-        break;
-    case modeClean:
-        attackCoeff = timeCoefficient (timing.attackSeconds, sampleRate);
-        releaseCoeff = timing.autoRelease ? timeCoefficient ((0.3 + 1.2 * activity) * 0.25, sampleRate)
-                                          : timeCoefficient (timing.releaseSeconds, sampleRate);
-        break;
-    default:
-        attackCoeff = timeCoefficient (timing.attackSeconds, sampleRate);
-        releaseCoeff = timeCoefficient (timing.releaseSeconds, sampleRate);
+        attackOf (0.010);
+        const double slow = 1.0 + 4.0 * std::clamp (reductionMemoryDb / 15.0f, 0.0f, 1.0f);
+        if (slow != optoSlowFor)
+            optoSlowReleaseCoeff = timeCoefficient (optoSlowFor = slow, sampleRate);
         break;
     }
-
-    activityRiseCoeff = timeCoefficient (0.08, sampleRate);
-    activityFallCoeff = timeCoefficient (0.4, sampleRate);
-    memoryRiseCoeff = timeCoefficient (0.5, sampleRate);
-    memoryFallCoeff = timeCoefficient (6.0, sampleRate);
+    case modeClean:
+        attackOf (timing.attackSeconds);
+        releaseOf (timing.autoRelease ? (0.3 + 1.2 * activity) * 0.25 : (double)timing.releaseSeconds);
+        break;
+    default:
+        attackOf (timing.attackSeconds);
+        releaseOf (timing.releaseSeconds);
+        break;
+    }
 }
 
 void CompressorEngine::Detector::resetState() noexcept
@@ -83,9 +82,11 @@ void CompressorEngine::Detector::resetState() noexcept
     reductionMemoryDb = 0.0f;
 }
 
-template <int Mode> void CompressorEngine::Detector::stepIn (float x, float g) noexcept
+void CompressorEngine::Detector::step (float x, float g) noexcept
 {
-    if constexpr (Mode == modeOpto)
+    // y <- x + (y - x) c
+    const auto towards = [] (float y, float target, float c) { return target + (y - target) * c; };
+    if (mode == modeOpto)
     {
         fastDb = towards (fastDb, x, x > fastDb ? attackCoeff : optoFastReleaseCoeff);
         slowDb = towards (slowDb, x, x > slowDb ? attackCoeff : optoSlowReleaseCoeff);
@@ -101,14 +102,6 @@ template <int Mode> void CompressorEngine::Detector::stepIn (float x, float g) n
     }
 }
 
-void CompressorEngine::Detector::step (float x, float g) noexcept
-{
-    if (mode == modeOpto)
-        stepIn<modeOpto> (x, g);
-    else
-        stepIn<modeClean> (x, g);
-}
-
 //==============================================================================
 CompressorEngine::CompressorEngine()
 {
@@ -116,17 +109,17 @@ CompressorEngine::CompressorEngine()
         smoother->setCurrentAndTargetValue (1.0f);
 }
 
-void CompressorEngine::prepare (double newSampleRate, int maximumBlockSize)
+void CompressorEngine::prepare (double newSampleRate, int)
 {
     sampleRate = newSampleRate > 0.0 ? newSampleRate : 44100.0;
-    const int blockSize = std::max (1, maximumBlockSize);
-    if (dryBuffer.getNumChannels() != 2 || dryBuffer.getNumSamples() != blockSize)
-        dryBuffer.setSize (2, blockSize);
+    // Parts never cross a grid point, so the dry copy needs one cell.
+    if (dryBuffer.getNumChannels() != 2 || dryBuffer.getNumSamples() != controlGrid)
+        dryBuffer.setSize (2, controlGrid);
 
     for (auto& d : detectors)
         d.sampleRate = sampleRate;
 
-    sidechainFilter.prepare ({ sampleRate, (juce::uint32)blockSize, 2 });
+    sidechainFilter.prepare ({ sampleRate, (juce::uint32)controlGrid, 2 });
     sidechainFilter.setType (juce::dsp::StateVariableTPTFilterType::highpass);
     sidechainFilter.setCutoffFrequency (20.0f);
 
@@ -147,6 +140,7 @@ void CompressorEngine::reset() noexcept
     sidechainFilter.reset();
     for (auto* smoother : { &inputGain, &outputGain, &wet, &bypassWet })
         smoother->setCurrentAndTargetValue (1.0f);
+    gridPosition = 0;
 }
 
 void CompressorEngine::process (juce::AudioBuffer<float>& main, const juce::AudioBuffer<float>* sidechain,
@@ -155,15 +149,17 @@ void CompressorEngine::process (juce::AudioBuffer<float>& main, const juce::Audi
     const int n = std::min (2, main.getNumChannels());
     const int total = main.getNumSamples();
     // Unprepared: nothing to hold the dry signal in, so the audio passes untouched.
-    const int chunkSize = dryBuffer.getNumSamples();
-    const bool ready = chunkSize > 0 && n > 0;
+    const bool ready = dryBuffer.getNumSamples() > 0 && n > 0;
 
     double inSum = 0.0, outSum = 0.0;
     float inPeak = 0.0f, outPeak = 0.0f, reduction = 0.0f;
 
-    for (int start = 0; ready && start < total; start += chunkSize)
+    for (int start = 0; ready && start < total;)
     {
-        const int m = std::min (chunkSize, total - start);
+        if (gridPosition == 0)
+            beginCell (settings);
+        const int m = std::min (controlGrid - gridPosition, total - start);
+
         float* channels[2] = {};
         for (int c = 0; c < n; ++c)
             channels[c] = main.getWritePointer (c, start);
@@ -177,7 +173,7 @@ void CompressorEngine::process (juce::AudioBuffer<float>& main, const juce::Audi
                 sc[c] = sidechain->getReadPointer (c, start);
         }
 
-        processChunk (channels, n, m, sidechain != nullptr ? sc : nullptr, scChannels, main.hasBeenCleared(), settings);
+        processPart (channels, n, m, sidechain != nullptr ? sc : nullptr, scChannels, main.hasBeenCleared());
 
         const float weight = (float)(m * n);
         inSum += (double)juce::square (gainOfDb (chunk.inputRmsDb)) * weight;
@@ -185,6 +181,9 @@ void CompressorEngine::process (juce::AudioBuffer<float>& main, const juce::Audi
         inPeak = std::max (inPeak, gainOfDb (chunk.inputPeakDb));
         outPeak = std::max (outPeak, gainOfDb (chunk.outputPeakDb));
         reduction = std::max (reduction, chunk.gainReductionDb);
+
+        gridPosition = (gridPosition + m) % controlGrid;
+        start += m;
     }
 
     const double count = std::max (1.0, (double)n * (double)total);
@@ -195,33 +194,16 @@ void CompressorEngine::process (juce::AudioBuffer<float>& main, const juce::Audi
     meters.gainReductionDb.store (reduction, std::memory_order_relaxed);
 }
 
-void CompressorEngine::processChunk (float* const* channels, int n, int m, const float* const* sidechain,
-                                     int sidechainChannels, bool silentInput, const Settings& s) noexcept
+void CompressorEngine::beginCell (const Settings& s) noexcept
 {
-    chunk = {};
-    if (n <= 0 || m <= 0)
-        return;
-
-    for (int c = 0; c < n; ++c)
-    {
-        for (int j = 0; j < m; ++j)
-            channels[c][j] = finiteOrZero (channels[c][j]);
-        if (silentInput)
-            dryBuffer.clear (c, 0, m);
-        else
-            dryBuffer.copyFrom (c, 0, channels[c], m);
-    }
-
-    const float optoOffset = s.mode == modeOpto ? 0.3f * s.peakReduction : 0.0f;
-    const bool fetAll = s.mode == modeFet && s.fetRatio == fetRatioAll;
-
+    cell = s;
     const DetectorTiming timing{ s.mode, attackSeconds (s.mode, s.attack * 0.01f, s.fetRatio),
                                  releaseSeconds (s.mode, s.release * 0.01f, s.fetRatio), s.autoRelease };
     for (auto& d : detectors)
         d.setTiming (timing);
 
-    const bool filterOn = s.scHpf > 21.0f;
-    if (filterOn)
+    plan.filterOn = s.scHpf > 21.0f;
+    if (plan.filterOn)
         sidechainFilter.setCutoffFrequency (std::clamp (s.scHpf, 21.0f, 500.0f));
 
     const float makeup = gendle::dsp::autoMakeupDb (s.mode, s.autoGain, s.threshold, s.ratio, s.legacyState);
@@ -230,122 +212,8 @@ void CompressorEngine::processChunk (float* const* channels, int n, int m, const
     wet.setTargetValue (s.mix * 0.01f);
     bypassWet.setTargetValue (s.bypass ? 0.0f : 1.0f);
 
-    ChunkPlan plan;
-    plan.sidechain = sidechain;
-    plan.sidechainChannels = sidechainChannels;
-    plan.external = s.extSc && sidechain != nullptr && sidechainChannels > 0;
-    plan.filterOn = filterOn;
-    plan.fetAll = fetAll;
-    plan.optoOffset = optoOffset;
+    plan.fetAll = s.mode == modeFet && s.fetRatio == fetRatioAll;
+    plan.optoOffset = s.mode == modeOpto ? 0.3f * s.peakReduction : 0.0f;
     plan.link = std::clamp (s.link * 0.01f, 0.0f, 1.0f);
     plan.curve = { s.mode, s.fetRatio, s.threshold, s.ratio, s.knee };
-
-    // One loop per mode and channel count.
-    const auto processSamplesIn = [&] (auto mode)
-    {
-        if (n == 2)
-            processSamples<decltype (mode)::value, 2> (channels, m, plan, s);
-        else
-            processSamples<decltype (mode)::value, 1> (channels, m, plan, s);
-    };
-
-    switch (s.mode)
-    {
-    case modeFet:
-        processSamplesIn (std::integral_constant<int, modeFet>{});
-        break;
-    case modeOpto:
-        processSamplesIn (std::integral_constant<int, modeOpto>{});
-        break;
-    case modeTube:
-        processSamplesIn (std::integral_constant<int, modeTube>{});
-        break;
-    case modeClean:
-        processSamplesIn (std::integral_constant<int, modeClean>{});
-        break;
-    default:
-        processSamplesIn (std::integral_constant<int, -1>{});
-        break;
-    }
-}
-
-template <int Mode, int n>
-void CompressorEngine::processSamples (float* const* channels, int m, const ChunkPlan& plan, const Settings& s) noexcept
-{
-    const auto tanhOf = [] (float x) { return talvane::dsp::tanhFast (x); };
-    // Local copies: the compiler keeps them (and what the curve derives from them) out of the loop.
-    const auto curve = plan.curve;
-    const float link = plan.link, optoOffset = plan.optoOffset, inputDb = s.input;
-    const bool external = plan.external, filterOn = plan.filterOn, fetAll = plan.fetAll, scListen = s.scListen;
-    float inPeak = 0.0f, outPeak = 0.0f, reduction = 0.0f;
-    double inSum = 0.0, outSum = 0.0;
-    float level[2] = {}, listen[2] = {}, input[2] = {};
-    const float* dry[2] = { dryBuffer.getReadPointer (0), dryBuffer.getReadPointer (n > 1 ? 1 : 0) };
-    // The loop's state in locals, written back after it (the output stores could otherwise alias it).
-    auto det = detectors;
-    auto previous = previousGainDb;
-    float previousLinked = previousLinkedGainDb;
-    auto back = feedback;
-
-    for (int j = 0; j < m; ++j)
-    {
-        const float gi = inputGain.getNextValue();
-        const float go = outputGain.getNextValue();
-        const float w = wet.getNextValue();
-        const float bw = bypassWet.getNextValue();
-
-        for (int c = 0; c < n; ++c)
-        {
-            const float u = dry[c][j] * gi;
-            input[c] = u;
-            // Feedback modes detect from the previous processed sample; CLEAN feeds forward.
-            float source = external ? plan.sidechain[std::min (c, plan.sidechainChannels - 1)][j]
-                                    : (Mode == modeClean ? u : back[(size_t)c]);
-            source = finiteOrZero (source);
-            if (filterOn)
-                source = sidechainFilter.processSample (c, source);
-            listen[c] = source;
-            level[c] = levelDbFast (std::abs (source)) + optoOffset;
-        }
-
-        const float linked = std::clamp (n == 2 ? std::max (level[0], level[1]) : level[0], -100.0f, 40.0f);
-        det[2].stepIn<Mode> (linked, previousLinked);
-        const float h = curve.gainDbIn<Mode> (det[2].levelDb);
-        previousLinked = h;
-
-        for (int c = 0; c < n; ++c)
-        {
-            auto& detector = det[(size_t)c];
-            detector.stepIn<Mode> (std::clamp (level[c], -100.0f, 40.0f), previous[(size_t)c]);
-            const float p = curve.gainDbIn<Mode> (detector.levelDb);
-            previous[(size_t)c] = p;
-
-            const float g = p + (h - p) * link;
-            reduction = std::max (reduction, -g);
-            const float y = gendle::dsp::colourIn<Mode> (gainOfDbFast (g) * input[c], fetAll, inputDb, -g, tanhOf);
-            back[(size_t)c] = y;
-
-            const float d = dry[c][j];
-            const float r = scListen ? listen[c] : d + (go * y - d) * w;
-            const float out = finiteOrZero (d + (r - d) * bw);
-            channels[c][j] = out;
-
-            inPeak = std::max (inPeak, std::abs (d));
-            outPeak = std::max (outPeak, std::abs (out));
-            inSum += (double)d * d;
-            outSum += (double)out * out;
-        }
-    }
-
-    detectors = det;
-    previousGainDb = previous;
-    previousLinkedGainDb = previousLinked;
-    feedback = back;
-
-    const double count = std::max (1.0, (double)n * m);
-    chunk.inputPeakDb = levelDb (inPeak);
-    chunk.inputRmsDb = levelDb ((float)std::sqrt (inSum / count));
-    chunk.outputPeakDb = levelDb (outPeak);
-    chunk.outputRmsDb = levelDb ((float)std::sqrt (outSum / count));
-    chunk.gainReductionDb = std::max (0.0f, reduction);
 }

@@ -60,7 +60,9 @@ public:
         bool autoRelease = false;
     };
 
-    // One detection path: left, right or the linked pair.
+    // One detection path: left, right or the linked pair. Its coefficients
+    // follow the timing and its own state (FET and CLEAN's auto release
+    // stretch with activity, OPTO's slow release with the reduction memory).
     struct Detector
     {
         double sampleRate = 44100.0;
@@ -77,10 +79,19 @@ public:
         void setTiming (const DetectorTiming& timing) noexcept;
         void resetState() noexcept;
         // One sample: x is the level in dB (already clamped), g the curve's
-        // output for this path at the previous sample.
+        // output for this path at the previous sample. (The engine's loop runs
+        // the same steps for all three paths at once.)
         void step (float x, float g) noexcept;
-        template <int Mode> void stepIn (float x, float g) noexcept;
+
+    private:
+        // The rate and the last times turned into coefficients (each only recomputed when it moves).
+        double coefficientsRate = -1.0, attackFor = -1.0, releaseFor = -1.0, optoSlowFor = -1.0;
     };
+
+    // Settings, timing, targets and filter corners are taken at every
+    // controlGrid-th sample counted from prepare or reset, so the output does
+    // not depend on how the host cuts its blocks.
+    static constexpr int controlGrid = 64;
 
     CompressorEngine();
 
@@ -99,7 +110,7 @@ private:
         float gainReductionDb = 0.0f;
     };
 
-    // What a chunk fixes for its samples.
+    // What a grid cell fixes for its samples.
     struct ChunkPlan
     {
         const float* const* sidechain = nullptr;
@@ -109,10 +120,11 @@ private:
         gendle::dsp::StaticCurve curve;
     };
 
-    void processChunk (float* const* channels, int numChannels, int numSamples, const float* const* sidechain,
-                       int sidechainChannels, bool silentInput, const Settings& s) noexcept;
+    void beginCell (const Settings& s) noexcept;
+    void processPart (float* const* channels, int numChannels, int numSamples, const float* const* sidechain,
+                      int sidechainChannels, bool silentInput) noexcept;
     template <int Mode, int NumChannels>
-    void processSamples (float* const* channels, int numSamples, const ChunkPlan& plan, const Settings& s) noexcept;
+    void processSamples (float* const* channels, int numSamples, const ChunkPlan& plan) noexcept;
 
     double sampleRate = 44100.0;
     juce::AudioBuffer<float> dryBuffer;
@@ -123,4 +135,7 @@ private:
     juce::dsp::StateVariableTPTFilter<float> sidechainFilter;
     juce::LinearSmoothedValue<float> inputGain, outputGain, wet, bypassWet;
     ChunkMeters chunk;
+    Settings cell;
+    ChunkPlan plan;
+    int gridPosition = 0;
 };

@@ -170,7 +170,7 @@ bool VeskAudioProcessor::copyAnalysisWindow (float* destination) const noexcept
 
 juce::AudioProcessorEditor* VeskAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return vesk::makeEditor (*this);
 }
 
 juce::AudioProcessor* vesk::createProcessor()

@@ -140,4 +140,7 @@ namespace vesk
 {
 // What the plug-in factory makes: a new processor with its default sound.
 juce::AudioProcessor* createProcessor();
+
+// The processor's window (defined with the editor, library vesk_editor).
+juce::AudioProcessorEditor* makeEditor (VeskAudioProcessor& processor);
 } // namespace vesk

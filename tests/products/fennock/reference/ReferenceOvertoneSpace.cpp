@@ -56,14 +56,15 @@ void OvertoneSpace::prepare (double sampleRate, int) noexcept
 float OvertoneSpace::process (int channel, float x, float amount) noexcept
 {
     auto& f = filters[(size_t)channel];
-    float lo = x;
+    double low = x;
     for (auto& s : f.low)
-        lo = s.process (lo);
-    float hi = x;
+        low = s.process (low);
+    double high = x;
     for (auto& s : f.high)
-        hi = s.process (hi);
+        high = s.process (high);
     for (auto& s : f.highTop)
-        hi = s.process (hi);
+        high = s.process (high);
+    const auto lo = (float)low, hi = (float)high;
 
     if (amount <= 0.000001f)
     {

@@ -32,8 +32,9 @@ public:
 private:
     struct Filters
     {
-        std::array<talvane::dsp::Biquad, 3> low{}, high{};
-        std::array<talvane::dsp::Biquad, 2> highTop{};
+        // In double: at high rates float sections this far below the rate add audible-level rounding noise.
+        std::array<talvane::dsp::BiquadDouble, 3> low{}, high{};
+        std::array<talvane::dsp::BiquadDouble, 2> highTop{};
         talvane::dsp::ZeroDelayOnePole dc;
     };
 

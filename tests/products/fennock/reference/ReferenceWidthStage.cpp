@@ -48,8 +48,8 @@ void WidthStage::process (float& left, float& right, float width) noexcept
 {
     const float mid = (left + right) * 0.5f;
     const float side = (left - right) * 0.5f;
-    const float sideLow = sideLowPass[1].process (sideLowPass[0].process (side));
-    const float sideHigh = sideHighPass[1].process (sideHighPass[0].process (side));
+    const auto sideLow = (float)sideLowPass[1].process (sideLowPass[0].process ((double)side));
+    const auto sideHigh = (float)sideHighPass[1].process (sideHighPass[0].process ((double)side));
 
     std::array<float, numBands> b;
     float rest = sideHigh;

@@ -25,7 +25,8 @@ public:
     float activityDb() const noexcept { return widthActivityDb; }
 
 private:
-    std::array<talvane::dsp::Biquad, 2> sideLowPass{}, sideHighPass{};
+    // In double: at high rates float sections this far below the rate add audible-level rounding noise.
+    std::array<talvane::dsp::BiquadDouble, 2> sideLowPass{}, sideHighPass{};
     std::array<talvane::dsp::ZeroDelayOnePole, 3> split{};
     std::array<float, numBands> fastMs{}, slowMs{}, emphasis{}, attack{}, release{};
     float fastCoef = 0.0f, slowCoef = 0.0f;

@@ -1,0 +1,333 @@
+// The compressor's sample loop: the left, right and linked detection paths
+// side by side in the lanes of one vector, through level, detector, static
+// curve, gain and colour, in the arithmetic of one path at a time.
+
+#include "products/gendle/dsp/CompressorEngine.h"
+#include "shared/dsp/core/FastMathLanes.h"
+#include "shared/dsp/core/SmallMath.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace compressor_loop
+{
+using namespace talvane::dsp::lanes;
+
+constexpr float kLoopFloorDb = -100.0f;
+
+float meterDb (float magnitude) noexcept
+{
+    return magnitude > 0.0f ? std::max (kLoopFloorDb, 20.0f * std::log10 (magnitude)) : kLoopFloorDb;
+}
+
+Lanes absOf (Lanes x) noexcept
+{
+    return (Lanes)((LaneInts)x & splatInt (0x7fffffff));
+}
+
+Lanes finiteOrZeroOf (Lanes x) noexcept
+{
+    return select ((x - x) == 0.0f, x, splat (0.0f));
+}
+
+// y <- x + (y - x) c
+Lanes towards (Lanes y, Lanes x, Lanes c) noexcept
+{
+    return x + (y - x) * c;
+}
+
+// The suite's soft knee, lane by lane, for a knee fixed across the lanes: s is the slope's share
+// (1 - 1 / ratio), halfOverKnee 0.5 / knee (the knee's quadratic times the reciprocal).
+Lanes softKnee (Lanes over, Lanes s, float knee, float halfOverKnee) noexcept
+{
+    if (knee < 0.01f)
+        return select (over > 0.0f, -over * s, splat (0.0f));
+    const Lanes t = over + knee * 0.5f;
+    const Lanes soft = -s * t * t * halfOverKnee;
+    return select (2.0f * over < -knee, splat (0.0f), select (2.0f * over > knee, -over * s, soft));
+}
+
+float slopeOf (float ratio) noexcept
+{
+    return 1.0f - 1.0f / std::max (1.0001f, ratio);
+}
+
+// What a cell fixes of a mode's curve.
+struct CurveConstants
+{
+    float slope = 0.0f, knee = 0.0f, halfOverKnee = 0.0f, offset = 0.0f;
+
+    template <int Mode> static CurveConstants of (const gendle::dsp::StaticCurve& curve) noexcept
+    {
+        CurveConstants k;
+        if constexpr (Mode == modeFet)
+        {
+            constexpr float ratios[] = { 4.0f, 8.0f, 12.0f, 20.0f, 16.0f };
+            const int fetRatio = curve.fetRatio;
+            k.slope = slopeOf (fetRatio >= 0 && fetRatio <= fetRatioAll ? ratios[fetRatio] : 4.0f);
+            k.knee = fetRatio == fetRatioAll ? 10.0f : 3.0f;
+            k.offset = 20.0f;
+        }
+        else if constexpr (Mode == modeOpto)
+        {
+            k.knee = 12.0f;
+            k.offset = 10.0f;
+        }
+        else if constexpr (Mode == modeTube)
+        {
+            k.slope = slopeOf (std::clamp (curve.ratio, 1.5f, 10.0f));
+            k.knee = 10.0f;
+            k.offset = -curve.threshold;
+        }
+        else
+        {
+            k.slope = slopeOf (curve.ratio);
+            k.knee = curve.knee;
+            k.offset = -curve.threshold;
+        }
+        k.halfOverKnee = k.knee >= 0.01f ? 0.5f / k.knee : 0.0f;
+        return k;
+    }
+};
+
+template <int Mode> Lanes curveGainDb (const CurveConstants& k, Lanes levelDb) noexcept
+{
+    if constexpr (Mode == modeOpto)
+    {
+        // Ratio 2 + 3p / (p + 15) over p dB: its slope share 1 - 1 / ratio in one division.
+        const Lanes o = levelDb + k.offset;
+        const Lanes p = select (0.0f < o, o, splat (0.0f));
+        return softKnee (o, (4.0f * p + 15.0f) / (5.0f * p + 30.0f), k.knee, k.halfOverKnee);
+    }
+    else if constexpr (Mode == modeFet || Mode == modeTube || Mode == modeClean)
+        return softKnee (levelDb + k.offset, splat (k.slope), k.knee, k.halfOverKnee);
+    else
+        return splat (0.0f);
+}
+
+// Each mode's colour of y for a reduction (positive dB); fetBase: the FET drive's part from the input gain.
+template <int Mode> Lanes colourOf (Lanes y, Lanes reductionDb, float fetBase, float fetScale) noexcept
+{
+    Lanes drive;
+    if constexpr (Mode == modeFet)
+        drive = (fetBase + 0.015f * reductionDb) * fetScale;
+    else if constexpr (Mode == modeOpto)
+        drive = 0.12f + 0.008f * reductionDb;
+    else if constexpr (Mode == modeTube)
+        drive = 0.2f + 0.012f * reductionDb;
+    else
+        return y;
+
+    const Lanes v = select (drive < 3.0f, drive, splat (3.0f));
+    const Lanes z = clampOf (y, splat (-8.0f), splat (8.0f));
+    Lanes coloured;
+    if constexpr (Mode == modeFet)
+    {
+        const Lanes k0 = 0.5f * v;
+        const Lanes k = select (0.05f < k0, k0, splat (0.05f));
+        coloured = tanhFast (k * (z + 0.08f * v * z * z)) * (1.0f / k);
+    }
+    else
+    {
+        const Lanes k0 = (Mode == modeOpto ? 0.3f : 0.45f) * v;
+        const Lanes k = select (0.05f < k0, k0, splat (0.05f));
+        // Both tanh of the two channels in one: the curve's in lanes 0 and 1, its offset at silence in 2 and 3.
+        const Lanes both = tanhFast (__builtin_shuffle (k * (z + 0.15f), 0.15f * k, LaneInts{ 0, 1, 4, 5 }));
+        coloured = (both - __builtin_shuffle (both, LaneInts{ 2, 3, 0, 1 })) * (1.0f / k);
+    }
+    return select (v <= 0.0f, y, coloured);
+}
+} // namespace compressor_loop
+
+void CompressorEngine::processPart (float* const* channels, int n, int m, const float* const* sidechain,
+                                    int sidechainChannels, bool silentInput) noexcept
+{
+    chunk = {};
+    if (n <= 0 || m <= 0)
+        return;
+
+    for (int c = 0; c < n; ++c)
+    {
+        for (int j = 0; j < m; ++j)
+            channels[c][j] = talvane::dsp::finiteOrZero (channels[c][j]);
+        if (silentInput)
+            dryBuffer.clear (c, 0, m);
+        else
+            dryBuffer.copyFrom (c, 0, channels[c], m);
+    }
+
+    ChunkPlan part = plan;
+    part.sidechain = sidechain;
+    part.sidechainChannels = sidechainChannels;
+    part.external = cell.extSc && sidechain != nullptr && sidechainChannels > 0;
+
+    // One loop per mode and channel count.
+    const auto processSamplesIn = [&] (auto mode)
+    {
+        if (n == 2)
+            processSamples<decltype (mode)::value, 2> (channels, m, part);
+        else
+            processSamples<decltype (mode)::value, 1> (channels, m, part);
+    };
+
+    switch (cell.mode)
+    {
+    case modeFet:
+        processSamplesIn (std::integral_constant<int, modeFet>{});
+        break;
+    case modeOpto:
+        processSamplesIn (std::integral_constant<int, modeOpto>{});
+        break;
+    case modeTube:
+        processSamplesIn (std::integral_constant<int, modeTube>{});
+        break;
+    case modeClean:
+        processSamplesIn (std::integral_constant<int, modeClean>{});
+        break;
+    default:
+        processSamplesIn (std::integral_constant<int, -1>{});
+        break;
+    }
+
+    // Meters from the part's input and output.
+    float inPeak = 0.0f, outPeak = 0.0f;
+    double inSum = 0.0, outSum = 0.0;
+    for (int c = 0; c < n; ++c)
+    {
+        const float* d = dryBuffer.getReadPointer (c);
+        float in2 = 0.0f, out2 = 0.0f;
+        for (int j = 0; j < m; ++j)
+        {
+            inPeak = std::max (inPeak, std::abs (d[j]));
+            outPeak = std::max (outPeak, std::abs (channels[c][j]));
+            in2 += d[j] * d[j];
+            out2 += channels[c][j] * channels[c][j];
+        }
+        inSum += in2;
+        outSum += out2;
+    }
+    const double count = std::max (1.0, (double)n * m);
+    chunk.inputPeakDb = compressor_loop::meterDb (inPeak);
+    chunk.inputRmsDb = compressor_loop::meterDb ((float)std::sqrt (inSum / count));
+    chunk.outputPeakDb = compressor_loop::meterDb (outPeak);
+    chunk.outputRmsDb = compressor_loop::meterDb ((float)std::sqrt (outSum / count));
+}
+
+// Lanes: left, right, linked, linked (a mono part runs its one channel in the left and right lanes alike and
+// keeps only the left's state).
+template <int Mode, int n>
+void CompressorEngine::processSamples (float* const* channels, int m, const ChunkPlan& part) noexcept
+{
+    using namespace compressor_loop;
+    constexpr bool opto = Mode == modeOpto;
+    const auto curve = CurveConstants::of<Mode> (part.curve);
+    const float link = part.link, optoOffset = part.optoOffset;
+    const bool external = part.external, filterOn = part.filterOn, scListen = cell.scListen;
+    const float fetBase = 0.25f + 0.02f * std::max (0.0f, cell.input);
+    const float fetScale = part.fetAll ? 2.5f : 1.0f;
+    const float* dry[2] = { dryBuffer.getReadPointer (0), dryBuffer.getReadPointer (n > 1 ? 1 : 0) };
+    const float* key[2] = {};
+    if (external)
+        for (int c = 0; c < 2; ++c)
+            key[c] = part.sidechain[std::min (n > 1 ? c : 0, part.sidechainChannels - 1)];
+
+    const auto& dl = detectors[0];
+    const auto& dr = detectors[n > 1 ? 1 : 0];
+    const auto& dk = detectors[2];
+    const auto lanesOf = [&] (float CompressorEngine::Detector::*member) {
+        return Lanes{ dl.*member, dr.*member, dk.*member, dk.*member };
+    };
+    Lanes level = lanesOf (&Detector::levelDb), fast = lanesOf (&Detector::fastDb), slow = lanesOf (&Detector::slowDb),
+          activity = lanesOf (&Detector::activity), memory = lanesOf (&Detector::reductionMemoryDb);
+    const Lanes attack = lanesOf (&Detector::attackCoeff), release = lanesOf (&Detector::releaseCoeff),
+                optoFast = lanesOf (&Detector::optoFastReleaseCoeff),
+                optoSlow = lanesOf (&Detector::optoSlowReleaseCoeff),
+                activityRise = lanesOf (&Detector::activityRiseCoeff),
+                activityFall = lanesOf (&Detector::activityFallCoeff),
+                memoryRise = lanesOf (&Detector::memoryRiseCoeff), memoryFall = lanesOf (&Detector::memoryFallCoeff);
+    Lanes previous = { previousGainDb[0], previousGainDb[n > 1 ? 1 : 0], previousLinkedGainDb, previousLinkedGainDb };
+    Lanes back = { feedback[0], feedback[n > 1 ? 1 : 0], 0.0f, 0.0f };
+    Lanes reduction = splat (0.0f);
+    const LaneInts linkedLanes = { 0, 0, -1, -1 };
+
+    for (int j = 0; j < m; ++j)
+    {
+        const float gi = inputGain.getNextValue();
+        const float go = outputGain.getNextValue();
+        const float w = wet.getNextValue();
+        const float bw = bypassWet.getNextValue();
+
+        const Lanes d = { dry[0][j], dry[1][j], 0.0f, 0.0f };
+        const Lanes input = d * gi;
+        // Feedback modes detect from the previous processed sample; CLEAN feeds forward.
+        Lanes source = external ? Lanes{ key[0][j], key[1][j], 0.0f, 0.0f } : (Mode == modeClean ? input : back);
+        source = finiteOrZeroOf (source);
+        if (filterOn)
+        {
+            source[0] = sidechainFilter.processSample (0, source[0]);
+            source[1] = n > 1 ? sidechainFilter.processSample (1, source[1]) : source[0];
+        }
+
+        const Lanes magnitude = absOf (source);
+        const Lanes db =
+            select (magnitude > 0.0f, maxOf (splat (kLoopFloorDb), decibelsShort (magnitude)), splat (kLoopFloorDb)) +
+            optoOffset;
+        const Lanes paired = __builtin_shuffle (db, LaneInts{ 0, 0, 1, 1 });
+        const Lanes louder = select (paired < __builtin_shuffle (db, LaneInts{ 1, 1, 0, 0 }),
+                                     __builtin_shuffle (db, LaneInts{ 1, 1, 0, 0 }), paired);
+        const Lanes x = clampOf (select (linkedLanes, louder, db), splat (-100.0f), splat (40.0f));
+
+        // Detectors.
+        if constexpr (opto)
+        {
+            fast = towards (fast, x, select (x > fast, attack, optoFast));
+            slow = towards (slow, x, select (x > slow, attack, optoSlow));
+            level = 0.55f * fast + 0.45f * slow;
+            const Lanes worked = select (0.0f < -previous, -previous, splat (0.0f));
+            memory = towards (memory, worked, select (worked > memory, memoryRise, memoryFall));
+        }
+        else
+        {
+            level = towards (level, x, select (x > level, attack, release));
+            const Lanes busy = select (previous < -0.5f, splat (1.0f), splat (0.0f));
+            activity = towards (activity, busy, select (busy > activity, activityRise, activityFall));
+        }
+
+        const Lanes h = curveGainDb<Mode> (curve, level);
+        previous = h;
+        const Lanes g = h + (__builtin_shuffle (h, LaneInts{ 2, 2, 2, 2 }) - h) * link;
+        reduction = select (reduction < -g, -g, reduction);
+
+        const Lanes gain = select (g <= kLoopFloorDb, splat (0.0f), gainFromDecibelsShort (g));
+        const Lanes y = colourOf<Mode> (gain * input, -g, fetBase, fetScale);
+        back = y;
+
+        const Lanes r = scListen ? source : d + (go * y - d) * w;
+        const Lanes out = finiteOrZeroOf (d + (r - d) * bw);
+        channels[0][j] = out[0];
+        if constexpr (n > 1)
+            channels[1][j] = out[1];
+    }
+
+    const auto store = [&] (Detector& detector, int lane)
+    {
+        detector.levelDb = level[lane];
+        detector.fastDb = fast[lane];
+        detector.slowDb = slow[lane];
+        detector.activity = activity[lane];
+        detector.reductionMemoryDb = memory[lane];
+    };
+    store (detectors[0], 0);
+    previousGainDb[0] = previous[0];
+    feedback[0] = back[0];
+    if (n > 1)
+    {
+        store (detectors[1], 1);
+        previousGainDb[1] = previous[1];
+        feedback[1] = back[1];
+    }
+    store (detectors[2], 2);
+    previousLinkedGainDb = previous[2];
+
+    chunk.gainReductionDb = std::max (0.0f, std::max (reduction[0], reduction[n > 1 ? 1 : 0]));
+}

@@ -1,0 +1,133 @@
+#include "products/vesk/ui/frame/VeskFrame.h"
+
+#include "products/vesk/processor/VeskAudioProcessor.h"
+#include "products/vesk/ui/Palette.h"
+#include "products/vesk/ui/art/ArtDrawing.h"
+#include "products/vesk/ui/art/ArtStore.h"
+#include "products/vesk/ui/library/LibraryView.h"
+
+#include <cmath>
+
+namespace vesk::ui::frame
+{
+namespace veskframe
+{
+bool nearlyEqualScale (float a, float b)
+{
+    return juce::approximatelyEqual (a, b);
+}
+} // namespace veskframe
+
+VeskFrame::VeskFrame (VeskAudioProcessor& processor, VeskKeyboard& keyboard, TuningTag& tuningTag)
+    : header (tuningTag), rail (processor), sill (processor), macroRow (processor), keyBed (keyboard),
+      octaveCheek (keyboard), outCheek (processor)
+{
+    setName ("Vesk");
+    setOpaque (true);
+    for (juce::Component* child :
+         std::initializer_list<juce::Component*>{ &sill, &macroRow, &keyBed, &octaveCheek, &outCheek, &rail, &header })
+        addAndMakeVisible (child);
+}
+
+VeskFrame::~VeskFrame()
+{
+    chassisCache = {};
+}
+
+void VeskFrame::resized()
+{
+    scale = (float)getWidth() / (float)layout::kDesignWidth;
+    const auto& face = layout::face();
+    const juce::Point<int> origin;
+    header.setBounds (layout::toLocal (face.header, origin, scale));
+    rail.setBounds (layout::toLocal (face.rail, origin, scale));
+    sill.setBounds (layout::toLocal (face.sill, origin, scale));
+    macroRow.setBounds (layout::toLocal (face.macroRow, origin, scale));
+    keyBed.setBounds (layout::toLocal ({ 136, 720, 1008, 140 }, origin, scale));
+    octaveCheek.setBounds (layout::toLocal (face.octaveCheek, origin, scale));
+    outCheek.setBounds (layout::toLocal (face.outCheek, origin, scale));
+    layoutPlate();
+}
+
+void VeskFrame::layoutPlate()
+{
+    const auto& face = layout::face();
+    const bool shortWindow = currentPage != nullptr && currentPage->wantsShortWindow();
+    const bool fills = currentPage != nullptr && currentPage->fillsPlate();
+    const juce::Point<int> origin;
+
+    if (windowSlot != nullptr)
+    {
+        windowSlot->setVisible (!fills && !libraryOpen);
+        windowSlot->setBounds (layout::toLocal (shortWindow ? face.windowShort : face.windowTall, origin, scale));
+    }
+    sill.setVisible (!fills && !libraryOpen);
+    macroRow.setVisible (!fills && !libraryOpen);
+    if (libraryView != nullptr)
+        libraryView->setBounds (layout::toLocal (face.plate, origin, scale));
+    if (currentPage != nullptr)
+        currentPage->setBounds (layout::toLocal (currentPage->glassBounds (face), origin, scale));
+}
+
+void VeskFrame::paint (juce::Graphics& g)
+{
+    paintChassis (g);
+}
+
+void VeskFrame::paintChassis (juce::Graphics& g)
+{
+    const float pixelScale = std::max (1.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
+    updateChassisCache (pixelScale);
+    if (chassisCache.isNull() || g.getClipBounds().isEmpty())
+        return;
+    g.setOpacity (1.0f);
+    g.drawImageTransformed (chassisCache, juce::AffineTransform::scale (1.0f / cachePixelScale));
+}
+
+void VeskFrame::updateChassisCache (float p)
+{
+    if (chassisCache.isValid() && cacheWidth == getWidth() && cacheHeight == getHeight() &&
+        veskframe::nearlyEqualScale (cachePixelScale, p))
+        return;
+
+    cacheWidth = getWidth();
+    cacheHeight = getHeight();
+    cachePixelScale = p;
+    const int w = std::max (1, (int)std::ceil ((double)cacheWidth * p));
+    const int h = std::max (1, (int)std::ceil ((double)cacheHeight * p));
+    juce::Image image (juce::Image::ARGB, w, h, true);
+    {
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (p));
+        drawChassis (g);
+    }
+    chassisCache = image;
+    ++rebuilds;
+}
+
+void VeskFrame::drawChassis (juce::Graphics& g)
+{
+    const auto w = (float)cacheWidth, h = (float)cacheHeight;
+    if (art::drawImage (g, "chassis_static", { 0.0f, 0.0f, w, h }))
+        return;
+
+    const auto& face = layout::face();
+    const float s = w / (float)layout::kDesignWidth;
+    g.fillAll (juce::Colour (palette::chassis));
+    chassis::drawRule (g, s, w, face.header.getBottom());
+    chassis::drawRule (g, s, w, face.railRuleY + 1);
+    chassis::drawRule (g, s, w, face.strip.getY());
+
+    auto* store = art::Store::getInstance();
+    if (store != nullptr && store->hasArt ("chassis_static"))
+        return;
+    const int x = juce::roundToInt ((float)face.panelRule.getX() * scale);
+    const int y = juce::roundToInt ((float)face.panelRule.getY() * scale);
+    const int width = std::max (1, juce::roundToInt ((float)face.panelRule.getRight() * scale) - x);
+    const float thick = std::max (1.0f, scale);
+    g.setColour (juce::Colour (palette::pitch));
+    g.fillRect ((float)x, (float)y, (float)width, thick);
+    g.setColour (juce::Colour (palette::ruleLight));
+    g.fillRect ((float)x, (float)y + thick, (float)width, 1.0f);
+}
+} // namespace vesk::ui::frame

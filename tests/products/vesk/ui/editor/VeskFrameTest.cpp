@@ -1,0 +1,132 @@
+#include "products/vesk/ui/frame/VeskFrame.h"
+#include "products/vesk/processor/VeskAudioProcessor.h"
+#include "products/vesk/ui/frame/TuningTag.h"
+#include "products/vesk/ui/frame/VeskKeyboard.h"
+#include "products/vesk/ui/library/LibraryView.h"
+
+#include <gtest/gtest.h>
+
+using vesk::ui::frame::VeskFrame;
+
+namespace vesk_frame_test
+{
+struct FakeWindow : vesk::ui::frame::WindowSlot
+{
+    void setPage (int, bool) override {}
+    bool advance (float) override { return false; }
+    void repaintGlass() override {}
+    void setLibraryOpen (bool) override {}
+    void settle() override {}
+};
+
+struct FakePage : vesk::ui::frame::PagePlate
+{
+    bool fills = false, shortWindow = false;
+    bool fillsPlate() const override { return fills; }
+    bool wantsShortWindow() const override { return shortWindow; }
+};
+
+struct FrameFixture : ::testing::Test
+{
+    VeskAudioProcessor processor;
+    vesk::ui::VeskKeyboard keyboard{ processor.keyboardState, juce::MidiKeyboardComponent::horizontalKeyboard };
+    vesk::ui::TuningTag tuningTag{ processor };
+    VeskFrame frame{ processor, keyboard, tuningTag };
+    FakeWindow window;
+    FakePage page;
+
+    void SetUp() override
+    {
+        frame.addAndMakeVisible (window);
+        frame.addChildComponent (page);
+        frame.windowSlot = &window;
+        frame.setSize (1280, 860);
+    }
+};
+} // namespace vesk_frame_test
+
+using namespace vesk_frame_test;
+
+// The cache is rendered at the display's physical resolution once per size
+// and pixel scale, and only blitted otherwise.
+TEST_F (FrameFixture, ChassisCacheFollowsSizeAndPixelScaleOnly)
+{
+    juce::Image canvas (juce::Image::ARGB, 1280, 860, true);
+    {
+        juce::Graphics g (canvas);
+        frame.paintEntireComponent (g, false);
+    }
+    EXPECT_EQ (frame.chassisImage().getBounds(), juce::Rectangle<int> (0, 0, 1280, 860));
+    EXPECT_EQ (frame.chassisRebuilds(), 1);
+    // The paint is the cache, blitted whole and opaque.
+    for (const auto at : { juce::Point<int> (400, 300), juce::Point<int> (5, 855), juce::Point<int> (1270, 40) })
+    {
+        EXPECT_EQ (canvas.getPixelAt (at.x, at.y).getARGB(), frame.chassisImage().getPixelAt (at.x, at.y).getARGB());
+        EXPECT_EQ (canvas.getPixelAt (at.x, at.y).getAlpha(), 255);
+    }
+
+    frame.updateChassisCache (1.0f);
+    frame.repaint();
+    EXPECT_EQ (frame.chassisRebuilds(), 1);
+
+    frame.setSize (1600, 1075);
+    frame.updateChassisCache (1.5f);
+    EXPECT_EQ (frame.chassisImage().getBounds(), juce::Rectangle<int> (0, 0, 2400, 1613));
+    EXPECT_EQ (frame.chassisRebuilds(), 2);
+    frame.updateChassisCache (1.5f);
+    EXPECT_EQ (frame.chassisRebuilds(), 2);
+
+    frame.setSize (1280, 860);
+    frame.updateChassisCache (1.5f);
+    EXPECT_EQ (frame.chassisRebuilds(), 3);
+    frame.updateChassisCache (1.0f);
+    EXPECT_EQ (frame.chassisRebuilds(), 4);
+}
+
+// The glass window is tall and shown by default, short for a page that
+// wants it, hidden for a page that fills the plate or under the library.
+TEST_F (FrameFixture, LayoutPlatePlacesAndShowsTheOccupants)
+{
+    frame.layoutPlate();
+    EXPECT_TRUE (window.isVisible()); // no page yet: tall and shown
+    EXPECT_EQ (window.getBounds(), juce::Rectangle<int> (24, 104, 608, 608));
+
+    frame.currentPage = &page;
+    page.shortWindow = true;
+    frame.layoutPlate();
+    EXPECT_EQ (window.getBounds(), juce::Rectangle<int> (24, 504, 608, 208));
+    EXPECT_EQ (page.getBounds(), juce::Rectangle<int> (640, 96, 624, 396));
+
+    EXPECT_TRUE (frame.sill.isVisible() && frame.macroRow.isVisible());
+
+    page.fills = true; // the Play page
+    frame.layoutPlate();
+    EXPECT_FALSE (window.isVisible());
+    EXPECT_FALSE (frame.sill.isVisible() || frame.macroRow.isVisible());
+    page.fills = false;
+    frame.libraryOpen = true;
+    frame.layoutPlate();
+    EXPECT_FALSE (window.isVisible());
+    EXPECT_FALSE (frame.sill.isVisible() || frame.macroRow.isVisible());
+    frame.libraryOpen = false;
+    page.shortWindow = false;
+    frame.layoutPlate();
+    EXPECT_TRUE (window.isVisible());
+    EXPECT_TRUE (frame.sill.isVisible() && frame.macroRow.isVisible());
+
+    vesk::ui::library::LibraryView library (processor);
+    frame.libraryView = &library;
+    frame.setSize (1600, 1075); // scale 1.25
+    // The fixed parts at their rows.
+    EXPECT_EQ (frame.header.getBounds(), juce::Rectangle<int> (0, 0, 1600, 60));
+    EXPECT_EQ (frame.rail.getBounds(), juce::Rectangle<int> (0, 60, 1600, 60));
+    EXPECT_EQ (frame.sill.getBounds(), juce::Rectangle<int> (800, 610, 770, 95));
+    EXPECT_EQ (frame.macroRow.getBounds(), juce::Rectangle<int> (810, 702, 760, 188));
+    EXPECT_EQ (frame.keyBed.getBounds(), juce::Rectangle<int> (170, 900, 1260, 175));
+    EXPECT_EQ (frame.octaveCheek.getBounds(), juce::Rectangle<int> (0, 900, 170, 175));
+    EXPECT_EQ (frame.outCheek.getBounds(), juce::Rectangle<int> (1430, 900, 170, 175));
+    EXPECT_EQ (window.getBounds(), juce::Rectangle<int> (30, 130, 760, 760));
+    EXPECT_EQ (page.getBounds(), juce::Rectangle<int> (800, 120, 780, 495));
+    EXPECT_EQ (library.getBounds(), juce::Rectangle<int> (0, 120, 1600, 780));
+    frame.libraryView = nullptr;
+}
