@@ -35,6 +35,42 @@ void* operator new[] (std::size_t size)
     return allocate (size, __builtin_return_address (0));
 }
 
+// The nothrow forms too: left to the runtime, they would hand out memory our
+// delete frees with a mismatched call (the sanitizers report it).
+void* operator new (std::size_t size, const std::nothrow_t&) noexcept
+{
+    try
+    {
+        return allocate (size, __builtin_return_address (0));
+    }
+    catch (const std::bad_alloc&)
+    {
+        return nullptr;
+    }
+}
+
+void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept
+{
+    try
+    {
+        return allocate (size, __builtin_return_address (0));
+    }
+    catch (const std::bad_alloc&)
+    {
+        return nullptr;
+    }
+}
+
+void operator delete (void* p, const std::nothrow_t&) noexcept
+{
+    std::free (p);
+}
+
+void operator delete[] (void* p, const std::nothrow_t&) noexcept
+{
+    std::free (p);
+}
+
 void operator delete (void* p) noexcept
 {
     std::free (p);

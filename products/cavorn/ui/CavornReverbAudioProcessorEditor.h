@@ -122,6 +122,7 @@ private:
     // Backdrop painting.
     void ensureBackgroundImages (float renderScale);
     void renderBackground (juce::Image& image, juce::Colour primary, juce::Colour tertiary, bool cavornLook);
+    void paintWindowFill (juce::Graphics& g);
     void paintPredelayStatus (juce::Graphics&);
 
     // Keys and options.
@@ -165,6 +166,10 @@ private:
     double lastFrameMs = 0.0; // 0: no frame yet
     juce::Image previousBackground, currentBackground;
     float backgroundScale = 1.0f;
+    // The window fill with the current background over it, opaque, for
+    // settled frames at whole pixel scales: one copy instead of two fills
+    // and a blend. Emptied whenever the background is drawn again.
+    juce::Image settledBackground;
 
     vantor4::ui::ParameterWatch parameterWatch{ juce::AudioProcessorEditor::processor };
     vantor4::ui::ValueWatch published;

@@ -67,6 +67,7 @@ void CavornReverbAudioProcessorEditor::renderBackground (juce::Image& image, juc
     if (W <= 0.0f || H <= 0.0f || !image.isValid())
         return;
 
+    settledBackground = {};
     image.clear (image.getBounds());
     juce::Graphics g (image);
     g.addTransform (juce::AffineTransform::scale (backgroundScale));
@@ -156,6 +157,13 @@ void CavornReverbAudioProcessorEditor::renderBackground (juce::Image& image, juc
     vantor4::glass::paintGrain (g, all, 0.008f);
 }
 
+void CavornReverbAudioProcessorEditor::paintWindowFill (juce::Graphics& g)
+{
+    g.fillAll (vantor4::glass::palette::window);
+    g.setColour (vantor4::glass::palette::ink);
+    g.fillRect (layout.middle);
+}
+
 void CavornReverbAudioProcessorEditor::paint (juce::Graphics& g)
 {
     const float r = juce::jlimit (1.0f, 3.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
@@ -165,12 +173,28 @@ void CavornReverbAudioProcessorEditor::paint (juce::Graphics& g)
     const float k = (float)l.k;
     const auto sk = [&l] (double n) { return scaled (n, l.k); };
 
-    g.fillAll (vantor4::glass::palette::window);
-    g.setColour (vantor4::glass::palette::ink);
-    g.fillRect (l.middle);
-
     const float p = reveal.progress();
-    if (backgroundValid && p > 0.001f)
+    const bool settled =
+        backgroundValid && !crossfading && p >= 1.0f && backgroundScale == std::floor (backgroundScale);
+    if (settled)
+    {
+        if (settledBackground.isNull())
+        {
+            settledBackground =
+                juce::Image (juce::Image::RGB, currentBackground.getWidth(), currentBackground.getHeight(), false);
+            juce::Graphics sg (settledBackground);
+            sg.addTransform (juce::AffineTransform::scale (backgroundScale));
+            paintWindowFill (sg);
+            vantor4::glass::drawImageAtScale (sg, currentBackground, backgroundScale);
+        }
+        vantor4::glass::drawImageAtScale (g, settledBackground, backgroundScale);
+    }
+    else
+    {
+        paintWindowFill (g);
+    }
+
+    if (!settled && backgroundValid && p > 0.001f)
     {
         if (crossfading)
         {

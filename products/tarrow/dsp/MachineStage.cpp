@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace skerrow
 {
@@ -19,6 +20,33 @@ using talvane::dsp::kTwoPi;
 float level (double db)
 {
     return db <= -100.0 ? 0.0f : (float)std::pow (10.0, db / 20.0);
+}
+
+// roundHalfAway with selects in place of branches: the quantiser's rounding
+// goes either way at random on noise, and mispredicted branches cost more than both sums.
+double roundHalfAwayNoBranch (double x) noexcept
+{
+    const auto t = (double)(int64_t)(std::abs (x) < 4.0e15 ? x : 0.0); // toward zero
+    const double rest = x - t;
+    const double rounded = t + (double)(rest >= 0.5) - (double)(rest <= -0.5);
+    return std::abs (x) < 4.0e15 ? rounded : x;
+}
+
+// sin (2 pi phase) for a phase in [0, 1), folded to a quarter turn and summed as a
+// Taylor series to x^15: within 1e-11 of std::sin, at a fraction of its cost.
+double sineOfTurn (double phase) noexcept
+{
+    double t = phase - (phase >= 0.5 ? 1.0 : 0.0); // [-0.5, 0.5)
+    t = t > 0.25 ? 0.5 - t : (t < -0.25 ? -0.5 - t : t);
+    const double x = kTwoPi * t, z = x * x;
+    double p = -1.0 / 1307674368000.0;
+    p = p * z + 1.0 / 6227020800.0;
+    p = p * z - 1.0 / 39916800.0;
+    p = p * z + 1.0 / 362880.0;
+    p = p * z - 1.0 / 5040.0;
+    p = p * z + 1.0 / 120.0;
+    p = p * z - 1.0 / 6.0;
+    return x + x * z * p;
 }
 
 } // namespace
@@ -156,8 +184,7 @@ void MachineStage::processBlock (const float* u, float* y, int n) noexcept
             y[i] = processBucket (u[i]);
         break;
     case Character::ghost:
-        for (int i = 0; i < n; ++i)
-            y[i] = processGhost (u[i]);
+        processGhostBlock (u, y, n);
         break;
     default:
         std::copy (u, u + n, y);
@@ -210,7 +237,7 @@ float MachineStage::processBucket (float u) noexcept
         whinePhase += whineIncrement;
         if (whinePhase >= 1.0)
             whinePhase -= std::floor (whinePhase);
-        n += (float)std::sin (kTwoPi * whinePhase) * whine * feedbackBoost;
+        n += (float)sineOfTurn (whinePhase) * whine * feedbackBoost;
     }
     const float y0 = s + n;
     env2 += (std::abs (y0) - env2) * k5;
@@ -247,5 +274,77 @@ float MachineStage::processGhost (float u) noexcept
         y += crackleState;
     }
     return y;
+}
+
+void MachineStage::processGhostBlock (const float* u, float* y, int n) noexcept
+{
+    // processGhost over a block, its state held in locals (y may alias the members otherwise); the noise
+    // follows in a second pass, which draws the random numbers in the same order.
+    float env = envelope, a1 = s1, a2 = s2, hold = held, p1 = l1, p2 = l2;
+    double phase = holdPhase, lp = lowpassCurrent;
+    const double increment = holdIncrement, levels = steps, lpTarget = lowpassTarget;
+    const auto smooth = (float)holdSmoothing;
+    const float attack = k10, glide = k20;
+    for (int i = 0; i < n; ++i)
+    {
+        const float x = u[i];
+        env += (std::abs (x) - env) * attack;
+        const double stepLevel = std::max (2.5f * env, 0.001f);
+        const auto c = (float)(roundHalfAwayNoBranch ((double)x / stepLevel * levels) / levels * stepLevel);
+
+        a1 += (c - a1) * smooth;
+        a2 += (a1 - a2) * smooth;
+        // The phase is never negative, so truncation is its floor; below 1 it subtracts nothing.
+        phase += increment;
+        hold = phase >= 1.0 ? a2 : hold;
+        phase -= (double)(int64_t)phase;
+
+        lp += (lpTarget - lp) * glide;
+        const auto f = (float)lp;
+        p1 += (hold - p1) * f;
+        p2 += (p1 - p2) * f;
+        y[i] = p2;
+    }
+    envelope = env;
+    s1 = a1;
+    s2 = a2;
+    held = hold;
+    holdPhase = phase;
+    lowpassCurrent = lp;
+    l1 = p1;
+    l2 = p2;
+
+    const bool hissOn = noise && hissLevel > 0.0f, crackleOn = noise && crackleDensity > 0.0;
+    if (!hissOn && !crackleOn)
+    {
+        for (int i = 0; i < n; ++i)
+            y[i] = y[i] + 0.0f;
+        return;
+    }
+    auto rng = random;
+    float hs = hissState, cs = crackleState;
+    const float hl = hissLevel, boost = feedbackBoost, hissGlide = k6000, crackleGlide = k2000;
+    const double twiceDensity = 2.0 * crackleDensity;
+    for (int i = 0; i < n; ++i)
+    {
+        float h = 0.0f;
+        if (hissOn)
+        {
+            hs += (rng.bipolar() - hs) * hissGlide;
+            h = hs * hl * boost;
+        }
+        float v = y[i] + h;
+        if (crackleOn)
+        {
+            const float r = rng.bipolar();
+            const float impulse = (r > 0.0f && r < twiceDensity) ? rng.bipolar() * 0.15f : 0.0f;
+            cs += (impulse - cs) * crackleGlide;
+            v += cs;
+        }
+        y[i] = v;
+    }
+    random = rng;
+    hissState = hs;
+    crackleState = cs;
 }
 } // namespace skerrow

@@ -37,6 +37,7 @@ private:
     float processTape (float u) noexcept;
     float processBucket (float u) noexcept;
     float processGhost (float u) noexcept;
+    void processGhostBlock (const float* u, float* y, int n) noexcept;
 
     double sampleRate = 48000.0;
     Xorshift random;

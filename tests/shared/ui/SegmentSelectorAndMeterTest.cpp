@@ -187,6 +187,25 @@ TEST (FlatMeter, FedTheSameValueItRepaintsNothingOnceItHasSettled)
     EXPECT_TRUE (meter.getLocalBounds().contains (counter.area));
 }
 
+TEST (FlatMeter, AHeldPeakKeepsReportingMotionUntilItFalls)
+{
+    glass::FlatMeter meter ("Out");
+    meter.peakDb = -12.0f;
+    for (int frame = 0; frame < 200; ++frame)
+        meter.advance();
+
+    // A small drop: the bar settles long before the hold starts to fall, and
+    // a frame clock told "still" meanwhile would rest with the hold frozen.
+    meter.peakDb = -12.5f;
+    const float held = meter.holdDb;
+    for (int frame = 0; frame < 23; ++frame)
+        EXPECT_TRUE (meter.advance()) << frame;
+    EXPECT_EQ (meter.holdDb, held);
+    meter.advance();
+    meter.advance();
+    EXPECT_FLOAT_EQ (meter.holdDb, meter.displayPeakDb); // fell to the bar
+}
+
 TEST (FlatMeter, RmsBallistics)
 {
     glass::FlatMeter meter ("Out");

@@ -42,33 +42,27 @@ OutputPage::~OutputPage() = default;
 
 obj::SwitchKey& OutputPage::add (int view, obj::SwitchKey::Spec spec)
 {
-    auto key = std::make_unique<obj::SwitchKey> (processor.parameters, std::move (spec));
-    auto& k = *key;
-    addAndMakeVisible (k);
+    auto& k = addControl<obj::SwitchKey> (*this, views[(size_t)view], processor.parameters, std::move (spec));
+    k.setVisible (true);
     animated.push_back (&k);
     k.onChange = [this] { refresh(); };
-    views[(size_t)view].push_back ({ std::move (key), k.layoutBounds });
     return k;
 }
 
 obj::KnobA& OutputPage::add (int view, obj::KnobA::Spec spec)
 {
-    auto knob = std::make_unique<obj::KnobA> (processor.parameters, std::move (spec));
-    auto& k = *knob;
-    addAndMakeVisible (k);
+    auto& k = addControl<obj::KnobA> (*this, views[(size_t)view], processor.parameters, std::move (spec));
+    k.setVisible (true);
     knobs.push_back (&k);
-    views[(size_t)view].push_back ({ std::move (knob), k.layoutBounds });
     return k;
 }
 
 obj::SlideSelector& OutputPage::add (int view, obj::SlideSelector::Spec spec)
 {
-    auto selector = std::make_unique<obj::SlideSelector> (processor.parameters, std::move (spec));
-    auto& s = *selector;
-    addAndMakeVisible (s);
+    auto& s = addControl<obj::SlideSelector> (*this, views[(size_t)view], processor.parameters, std::move (spec));
+    s.setVisible (true);
     animated.push_back (&s);
     s.onChange = [this] { refresh(); };
-    views[(size_t)view].push_back ({ std::move (selector), s.layoutBounds });
     return s;
 }
 

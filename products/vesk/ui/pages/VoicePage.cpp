@@ -49,42 +49,34 @@ obj::KnobA::Spec VoicePage::secondary (const juce::String& id, const juce::Strin
 
 obj::SwitchKey& VoicePage::add (int view, obj::SwitchKey::Spec spec)
 {
-    auto key = std::make_unique<obj::SwitchKey> (processor.parameters, std::move (spec));
-    auto& k = *key;
-    addAndMakeVisible (k);
+    auto& k = addControl<obj::SwitchKey> (*this, views[(size_t)view], processor.parameters, std::move (spec));
+    k.setVisible (true);
     animated.push_back (&k);
     k.onChange = [this] { refresh(); };
-    views[(size_t)view].push_back ({ std::move (key), k.layoutBounds });
     return k;
 }
 
 obj::KnobA& VoicePage::add (int view, obj::KnobA::Spec spec)
 {
-    auto knob = std::make_unique<obj::KnobA> (processor.parameters, std::move (spec));
-    auto& k = *knob;
-    addAndMakeVisible (k);
+    auto& k = addControl<obj::KnobA> (*this, views[(size_t)view], processor.parameters, std::move (spec));
+    k.setVisible (true);
     knobs.push_back (&k);
-    views[(size_t)view].push_back ({ std::move (knob), k.layoutBounds });
     return k;
 }
 
 obj::IndexDial& VoicePage::add (int view, obj::IndexDial::Spec spec)
 {
-    auto dial = std::make_unique<obj::IndexDial> (processor.parameters, std::move (spec));
-    auto& d = *dial;
-    addAndMakeVisible (d);
+    auto& d = addControl<obj::IndexDial> (*this, views[(size_t)view], processor.parameters, std::move (spec));
+    d.setVisible (true);
     d.onChange = [this] { refresh(); };
-    views[(size_t)view].push_back ({ std::move (dial), d.layoutBounds });
     return d;
 }
 
 obj::SlideSelector& VoicePage::add (obj::SlideSelector::Spec spec)
 {
-    auto selector = std::make_unique<obj::SlideSelector> (processor.parameters, std::move (spec));
-    auto& s = *selector;
-    addAndMakeVisible (s);
+    auto& s = addControl<obj::SlideSelector> (*this, views[1], processor.parameters, std::move (spec));
+    s.setVisible (true);
     animated.push_back (&s);
-    views[1].push_back ({ std::move (selector), s.layoutBounds });
     return s;
 }
 

@@ -54,3 +54,49 @@ TEST_F (EditorFixture, SnapshotsAtTheLimitsAndPerSpace)
         talvane::test::writePng (image, talvane::test::snapshotFolder ("CAVORN_SNAPSHOT_DIR").getChildFile (shot.name));
     }
 }
+
+TEST_F (EditorFixture, TheKeptBackdropFollowsASpaceChange)
+{
+    const auto settle = [] (CavornReverbAudioProcessorEditor& e)
+    {
+        for (int i = 0; i < 60; ++i)
+        {
+            e.onFrame();
+            juce::Thread::sleep (20);
+        }
+    };
+    // The window's own picture, without its controls.
+    const auto backdrop = [] (CavornReverbAudioProcessorEditor& e)
+    {
+        juce::Image image (juce::Image::RGB, e.getWidth(), e.getHeight(), true);
+        juce::Graphics g (image);
+        e.paint (g);
+        return image;
+    };
+
+    settle (*editor);
+    const auto hall = backdrop (*editor);
+    set ("space", 7);
+    settle (*editor);
+    const auto kept = backdrop (*editor);
+
+    CavornReverbAudioProcessor otherProcessor;
+    auto& space = *otherProcessor.apvts.getParameter ("space");
+    space.setValueNotifyingHost (space.convertTo0to1 (7.0f));
+    CavornReverbAudioProcessorEditor fresh (otherProcessor);
+    fresh.setVisible (true);
+    fresh.addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+    settle (fresh);
+    const auto expected = backdrop (fresh);
+
+    ASSERT_EQ (kept.getBounds(), expected.getBounds());
+    int differing = 0, fromHall = 0;
+    for (int y = 0; y < kept.getHeight(); y += 3)
+        for (int x = 0; x < kept.getWidth(); x += 3)
+        {
+            differing += kept.getPixelAt (x, y) != expected.getPixelAt (x, y) ? 1 : 0;
+            fromHall += hall.getPixelAt (x, y) != expected.getPixelAt (x, y) ? 1 : 0;
+        }
+    EXPECT_GT (fromHall, 1000); // the two spaces look different
+    EXPECT_EQ (differing, 0);
+}

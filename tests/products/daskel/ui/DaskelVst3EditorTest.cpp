@@ -141,16 +141,33 @@ TEST (DaskelVst3Editor, DesignWalksTheStationsWithSoundRunning)
     {
         window.requestSize (1180, 720);
         pumpMessages (300);
+        juce::Image before;
         for (int stage = 0; stage < 8; ++stage)
         {
             SCOPED_TRACE (stage);
             // The rail's tiles: canvas x 88 + 125.5 n, 119.5 wide; y 463 .. 495.
             const int x = (int)std::lround (88.0 + 125.5 * stage + 60.0);
-            ASSERT_TRUE (pressInView (window.nativeWindow(), x, 479, true));
-            pumpMessages (60);
-            ASSERT_TRUE (pressInView (window.nativeWindow(), x, 479, false));
-            sing (30);
-            shot ("station-" + juce::String (stage + 1), 300);
+            // A busy machine may take a while to take the click and show the
+            // new station: shoot again until the soft rail has changed,
+            // clicking the tile again now and then, or give up after 3 s.
+            const auto name = "station-" + juce::String (stage + 1);
+            const auto file = folder.getChildFile ("daskel-editor-walk-" + name + ".png");
+            juce::Image image;
+            for (int attempt = 0; attempt < 10; ++attempt)
+            {
+                if (attempt % 3 == 0)
+                {
+                    ASSERT_TRUE (pressInView (window.nativeWindow(), x, 479, true));
+                    pumpMessages (60);
+                    ASSERT_TRUE (pressInView (window.nativeWindow(), x, 479, false));
+                }
+                sing (30);
+                shot (name, 300);
+                image = juce::ImageFileFormat::loadFrom (file);
+                if (!before.isValid() || !image.isValid() || differsIn (before, image, { 64, 345, 1052, 110 }))
+                    break;
+            }
+            before = image;
         }
     };
     checkEditorSizes (*plugin, { 1180, 720 }, sizeCases, folder, "daskel-editor-walk-", options);
