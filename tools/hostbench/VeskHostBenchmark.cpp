@@ -12,6 +12,8 @@
 
 #include "products/vesk/processor/VeskAudioProcessor.h"
 #include "products/vesk/ui/editor/VeskAudioProcessorEditor.h"
+#include "tests/host/EditorWindow.h"
+#include "tests/host/ViewEvents.h"
 #include "tools/hostbench/PeerBenchmark.h"
 
 #include <cstdlib>
@@ -119,8 +121,8 @@ BENCHMARK (veskHosted)
 
 namespace
 {
-// Eight notes held with the default sound, the window closed or open on the
-// Play page: with it open the message loop runs once between blocks, so the
+// Eight notes held with the default sound, the window closed or open on a
+// page (1 Play, 3 Source, 6 Effects: its number key): with it open the message loop runs once between blocks, so the
 // window's frames and timers share this thread with the processing (a host
 // runs them on another thread; this is the pessimistic figure). Needs a
 // display (run under xvfb-run).
@@ -128,7 +130,8 @@ void veskHostedEditor (benchmark::State& state)
 {
     const int quality = (int)state.range (0);
     const int blockSize = (int)state.range (1);
-    const bool open = state.range (2) != 0;
+    const int page = (int)state.range (2);
+    const bool open = page != 0;
 
     talvane::test::PluginHost host;
     auto plugin = talvane::bench::loadPrepared (state, host, VESKSYNTHESIZER_VST3_BINARY_DIR, kRate, blockSize);
@@ -148,6 +151,12 @@ void veskHostedEditor (benchmark::State& state)
         editor.reset (plugin->createEditorIfNeeded());
         editor->addToDesktop (0);
         editor->setVisible (true);
+        talvane::test::pumpMessages (300);
+        // Into the header between the sound title and the tuning tag, then the page's key.
+        const auto window = (unsigned long)editor->getPeer()->getNativeHandle();
+        talvane::test::clickInWindows (window, editor->getWidth() / 2, editor->getHeight() / 40);
+        talvane::test::typeKeyInWindows (window, (unsigned long)('0' + page));
+        talvane::test::pumpMessages (300);
     }
     timeHeldNotes (state, *plugin, blockSize, 8,
                    [open]
@@ -155,7 +164,10 @@ void veskHostedEditor (benchmark::State& state)
                        if (open)
                            juce::MessageManager::getInstance()->runDispatchLoopUntil (0);
                    });
-    state.SetLabel (std::string ("default ") + kQualities[quality] + " 8 notes, editor " + (open ? "open" : "closed"));
+    static const char* const pageNames[] = {
+        "closed", "open on Play", "", "open on Source", "", "", "open on Effects"
+    };
+    state.SetLabel (std::string ("default ") + kQualities[quality] + " 8 notes, editor " + pageNames[page]);
     editor.reset();
     plugin->releaseResources();
 }
@@ -195,7 +207,7 @@ void veskEditorFrame (benchmark::State& state)
 } // namespace
 
 BENCHMARK (veskHostedEditor)
-    ->ArgsProduct ({ { 0, 1, 2 }, { 64, 512 }, { 0, 1 } })
-    ->ArgNames ({ "quality", "block", "editor" })
+    ->ArgsProduct ({ { 0, 1, 2 }, { 64, 512 }, { 0, 1, 3, 6 } })
+    ->ArgNames ({ "quality", "block", "page" })
     ->UseRealTime();
 BENCHMARK (veskEditorFrame)->Unit (benchmark::kMillisecond)->UseRealTime();

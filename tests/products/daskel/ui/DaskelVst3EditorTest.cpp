@@ -1,8 +1,8 @@
 #include "tests/host/EditorSizesCheck.h"
 #include "tests/host/EditorWindow.h"
 #include "tests/host/PluginHost.h"
+#include "tests/host/ViewEvents.h"
 #include "tests/host/WindowCapture.h"
-#include "tests/products/daskel/ui/ViewClick.h"
 #include "tests/support/XErrors.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,7 @@
 #include "tests/host/EditorSizesCheck.h"
 #include "tests/host/EditorWindow.h"
 #include "tests/host/PluginHost.h"
+#include "tests/host/ViewEvents.h"
 #include "tests/host/WindowCapture.h"
 #include "tests/support/XErrors.h"
 
@@ -8,91 +9,10 @@
 
 #include <cstdlib>
 
-// Last: Xlib's macros would clash with the declarations above.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <X11/keysym.h>
-
 using namespace talvane::test;
 
 namespace vesk_host_editor_test
 {
-// Every window below `root` (the host's window and the plug-in's view).
-void collectWindows (Display* display, Window root, std::vector<Window>& out)
-{
-    Window parent = 0, rootReturn = 0;
-    Window* children = nullptr;
-    unsigned int count = 0;
-    if (XQueryTree (display, root, &rootReturn, &parent, &children, &count) == 0)
-        return;
-    for (unsigned int i = 0; i < count; ++i)
-    {
-        out.push_back (children[i]);
-        collectWindows (display, children[i], out);
-    }
-    if (children != nullptr)
-        XFree (children);
-}
-
-// Clicks at a point of the host's window and of the plug-in's view inside
-// it (both at the window's origin), as a user does before typing.
-void clickAt (unsigned long hostWindow, int x, int y)
-{
-    Display* display = XOpenDisplay (nullptr);
-    ASSERT_NE (display, nullptr);
-    std::vector<Window> windows{ (Window)hostWindow };
-    collectWindows (display, (Window)hostWindow, windows);
-    for (const bool press : { true, false })
-    {
-        for (const auto w : windows)
-        {
-            XButtonEvent e{};
-            e.type = press ? ButtonPress : ButtonRelease;
-            e.display = display;
-            e.window = w;
-            e.root = DefaultRootWindow (display);
-            e.time = CurrentTime;
-            e.same_screen = True;
-            e.x = x;
-            e.y = y;
-            e.button = Button1;
-            e.state = press ? 0 : Button1Mask;
-            XSendEvent (display, w, True, press ? ButtonPressMask : ButtonReleaseMask, (XEvent*)&e);
-        }
-        XFlush (display);
-        pumpMessages (60);
-    }
-    XCloseDisplay (display);
-}
-
-// Types one key into the host's window and the plug-in's view inside it, as
-// the display server would deliver it to the focused view.
-void typeKey (unsigned long hostWindow, KeySym symbol)
-{
-    Display* display = XOpenDisplay (nullptr);
-    ASSERT_NE (display, nullptr);
-    std::vector<Window> windows{ (Window)hostWindow };
-    collectWindows (display, (Window)hostWindow, windows);
-    for (const bool press : { true, false })
-    {
-        for (const auto w : windows)
-        {
-            XKeyEvent e{};
-            e.type = press ? KeyPress : KeyRelease;
-            e.display = display;
-            e.window = w;
-            e.root = DefaultRootWindow (display);
-            e.time = CurrentTime;
-            e.same_screen = True;
-            e.keycode = XKeysymToKeycode (display, symbol);
-            XSendEvent (display, w, True, press ? KeyPressMask : KeyReleaseMask, (XEvent*)&e);
-        }
-        XFlush (display);
-        pumpMessages (60);
-    }
-    XCloseDisplay (display);
-}
-
 // The sizes a host asks for and those the window takes at 1280:860.
 const std::vector<EditorSizeCase> sizeCases = { { "default", 0, 0, 1280, 860 },
                                                 // 1120 / (1280 / 860) is 752.5: the host's constrainer rounds up.
@@ -129,13 +49,13 @@ TEST (VeskHostEditor, OpensResizesAndWalksThePagesByKey)
         {
             EXPECT_EQ (window.requestSize (size.getWidth(), size.getHeight()), size);
             // Into the header between the sound title and the tuning tag.
-            clickAt (window.nativeWindow(), size.getWidth() / 2, size.getHeight() / 40);
+            EXPECT_TRUE (clickInWindows (window.nativeWindow(), size.getWidth() / 2, size.getHeight() / 40));
             for (int page = 0; page < 8; ++page)
             {
-                typeKey (window.nativeWindow(), (KeySym)(XK_1 + page));
+                EXPECT_TRUE (typeKeyInWindows (window.nativeWindow(), (unsigned long)('1' + page)));
                 shot (juce::String (size.getWidth()) + "-" + juce::String (page + 1) + "-" + pageNames[page], 300);
             }
-            typeKey (window.nativeWindow(), XK_1);
+            EXPECT_TRUE (typeKeyInWindows (window.nativeWindow(), '1'));
         }
     };
     checkEditorSizes (*plugin, { 1280, 860 }, sizeCases, snapshotFolder ("VESK_SNAPSHOT_DIR"), "vesk-editor-", options);
