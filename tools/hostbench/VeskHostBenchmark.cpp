@@ -122,7 +122,8 @@ BENCHMARK (veskHosted)
 namespace
 {
 // Eight notes held with the default sound, the window closed or open on a
-// page (1 Play, 3 Source, 6 Effects: its number key): with it open the message loop runs once between blocks, so the
+// page (1 Play, 3 Source, 6 Effects: its number key) or with the library
+// open and a phrase playing (9): with it open the message loop runs once between blocks, so the
 // window's frames and timers share this thread with the processing (a host
 // runs them on another thread; this is the pessimistic figure). Needs a
 // display (run under xvfb-run).
@@ -155,7 +156,17 @@ void veskHostedEditor (benchmark::State& state)
         // Into the header between the sound title and the tuning tag, then the page's key.
         const auto window = (unsigned long)editor->getPeer()->getNativeHandle();
         talvane::test::clickInWindows (window, editor->getWidth() / 2, editor->getHeight() / 40);
-        talvane::test::typeKeyInWindows (window, (unsigned long)('0' + page));
+        if (page == 9)
+        {
+            // The library by its header key, then its "Play a phrase" word.
+            talvane::test::clickInWindows (window, 1048, 24);
+            talvane::test::pumpMessages (200);
+            talvane::test::clickInWindows (window, 1056, 632);
+        }
+        else
+        {
+            talvane::test::typeKeyInWindows (window, (unsigned long)('0' + page));
+        }
         talvane::test::pumpMessages (300);
     }
     timeHeldNotes (state, *plugin, blockSize, 8,
@@ -207,7 +218,7 @@ void veskEditorFrame (benchmark::State& state)
 } // namespace
 
 BENCHMARK (veskHostedEditor)
-    ->ArgsProduct ({ { 0, 1, 2 }, { 64, 512 }, { 0, 1, 3, 6 } })
+    ->ArgsProduct ({ { 0, 1, 2 }, { 64, 512 }, { 0, 1, 3, 6, 9 } })
     ->ArgNames ({ "quality", "block", "page" })
     ->UseRealTime();
 BENCHMARK (veskEditorFrame)->Unit (benchmark::kMillisecond)->UseRealTime();

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 
 using namespace talvane::test;
@@ -27,7 +28,8 @@ using namespace vesk_host_editor_test;
 
 // The built VST3's window: its default size, both limits and 1600 wide, then
 // the eight pages by their number keys at 1280 and 1920 wide, screenshots
-// written as vesk-editor-<size>.png and vesk-editor-<width>-<page>.png.
+// written as vesk-editor-<size>.png and vesk-editor-<width>-<page>.png; then
+// the library opened by its key with a search typed (vesk-editor-<width>-library-search.png).
 TEST (VeskHostEditor, OpensResizesAndWalksThePagesByKey)
 {
     if (std::getenv ("DISPLAY") == nullptr)
@@ -56,6 +58,22 @@ TEST (VeskHostEditor, OpensResizesAndWalksThePagesByKey)
                 shot (juce::String (size.getWidth()) + "-" + juce::String (page + 1) + "-" + pageNames[page], 300);
             }
             EXPECT_TRUE (typeKeyInWindows (window.nativeWindow(), '1'));
+
+            // The library by its header key, a search typed into its field.
+            const float scale = (float)size.getWidth() / 1280.0f;
+            const auto at = [scale] (int designX) { return (int)std::lround ((float)designX * scale); };
+            EXPECT_TRUE (clickInWindows (window.nativeWindow(), at (1047), at (24)));
+            pumpMessages (200);
+            EXPECT_TRUE (clickInWindows (window.nativeWindow(), at (448), at (120)));
+            for (const char c : { 'p', 'a', 'd' })
+                EXPECT_TRUE (typeKeyInWindows (window.nativeWindow(), (unsigned long)c));
+            shot (juce::String (size.getWidth()) + "-library-search", 300);
+            // The search is cleared again; Escape leaves the field, a second one
+            // closes the library.
+            for (int i = 0; i < 3; ++i)
+                EXPECT_TRUE (typeKeyInWindows (window.nativeWindow(), 0xff08ul));
+            for (int i = 0; i < 2; ++i)
+                EXPECT_TRUE (typeKeyInWindows (window.nativeWindow(), 0xff1bul));
         }
     };
     checkEditorSizes (*plugin, { 1280, 860 }, sizeCases, snapshotFolder ("VESK_SNAPSHOT_DIR"), "vesk-editor-", options);
