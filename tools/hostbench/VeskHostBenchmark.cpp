@@ -175,9 +175,16 @@ void veskHostedEditor (benchmark::State& state)
                        if (open)
                            juce::MessageManager::getInstance()->runDispatchLoopUntil (0);
                    });
-    static const char* const pageNames[] = {
-        "closed", "open on Play", "", "open on Source", "", "", "open on Effects"
-    };
+    static const char* const pageNames[] = { "closed",
+                                             "open on Play",
+                                             "",
+                                             "open on Source",
+                                             "",
+                                             "",
+                                             "open on Effects",
+                                             "",
+                                             "",
+                                             "with the library open and a phrase playing" };
     state.SetLabel (std::string ("default ") + kQualities[quality] + " 8 notes, editor " + pageNames[page]);
     editor.reset();
     plugin->releaseResources();
