@@ -3,6 +3,7 @@
 #include "products/vesk/engine/EngineParameters.h"
 #include "products/vesk/processor/VeskAudioProcessor.h"
 #include "products/vesk/ui/format/ValueFormat.h"
+#include "products/vesk/ui/pages/PlateParts.h"
 
 #include <cmath>
 #include <limits>
@@ -184,19 +185,7 @@ int FilterPage::modelOf (int index) const
 obj::KnobA::Spec FilterPage::secondary (const juce::String& id, const juce::String& caption, int cx, int top,
                                         const juce::String& tip)
 {
-    obj::KnobA::Spec s;
-    s.id = id;
-    s.label = caption;
-    s.tip = tip;
-    s.size = obj::KnobA::secondary;
-    s.grooveRect = { cx - 36, top, 72, 72 };
-    s.knobRect = { cx - 28, top + 8, 56, 56 };
-    s.valueRect = { cx - 48, top + 74, 96, 16 };
-    s.labelRect = { cx - 48, top + 92, 96, 14 };
-    s.dragPixels = 200.0f;
-    s.format = format::percent;
-    s.parse = [] (const juce::String& t) { return format::parseValue (t, 0.0f, 1.0f, true, filter_page::kNoOff); };
-    return s;
+    return plate::secondary (id, caption, cx, top, tip);
 }
 
 void FilterPage::addKnob (FilterControls& c, obj::KnobA::Spec spec, bool inGlassSet, bool inClassicSet)
