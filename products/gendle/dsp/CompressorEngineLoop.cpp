@@ -36,6 +36,14 @@ Lanes towards (Lanes y, Lanes x, Lanes c) noexcept
     return x + (y - x) * c;
 }
 
+// The same with c the rise coefficient where x > y, else the fall one: both moves worked out while the
+// comparison runs, so the choice is the last step.
+Lanes towardsEither (Lanes y, Lanes x, Lanes rise, Lanes fall) noexcept
+{
+    const Lanes d = y - x;
+    return select (x > y, x + d * rise, x + d * fall);
+}
+
 // The suite's soft knee, lane by lane, for a knee fixed across the lanes: s is the slope's share
 // (1 - 1 / ratio), halfOverKnee 0.5 / knee (the knee's quadratic times the reciprocal).
 Lanes softKnee (Lanes over, Lanes s, float knee, float halfOverKnee) noexcept
@@ -125,14 +133,14 @@ template <int Mode> Lanes colourOf (Lanes y, Lanes reductionDb, float fetBase, f
     {
         const Lanes k0 = 0.5f * v;
         const Lanes k = select (0.05f < k0, k0, splat (0.05f));
-        coloured = tanhFast (k * (z + 0.08f * v * z * z)) * (1.0f / k);
+        coloured = tanhShort (k * (z + 0.08f * v * z * z)) * (1.0f / k);
     }
     else
     {
         const Lanes k0 = (Mode == modeOpto ? 0.3f : 0.45f) * v;
         const Lanes k = select (0.05f < k0, k0, splat (0.05f));
         // Both tanh of the two channels in one: the curve's in lanes 0 and 1, its offset at silence in 2 and 3.
-        const Lanes both = tanhFast (__builtin_shuffle (k * (z + 0.15f), 0.15f * k, LaneInts{ 0, 1, 4, 5 }));
+        const Lanes both = tanhShort (__builtin_shuffle (k * (z + 0.15f), 0.15f * k, LaneInts{ 0, 1, 4, 5 }));
         coloured = (both - __builtin_shuffle (both, LaneInts{ 2, 3, 0, 1 })) * (1.0f / k);
     }
     return select (v <= 0.0f, y, coloured);
@@ -280,22 +288,22 @@ void CompressorEngine::processSamples (float* const* channels, int m, const Chun
         // Detectors.
         if constexpr (opto)
         {
-            fast = towards (fast, x, select (x > fast, attack, optoFast));
-            slow = towards (slow, x, select (x > slow, attack, optoSlow));
+            fast = towardsEither (fast, x, attack, optoFast);
+            slow = towardsEither (slow, x, attack, optoSlow);
             level = 0.55f * fast + 0.45f * slow;
             const Lanes worked = select (0.0f < -previous, -previous, splat (0.0f));
             memory = towards (memory, worked, select (worked > memory, memoryRise, memoryFall));
         }
         else
         {
-            level = towards (level, x, select (x > level, attack, release));
+            level = towardsEither (level, x, attack, release);
             const Lanes busy = select (previous < -0.5f, splat (1.0f), splat (0.0f));
             activity = towards (activity, busy, select (busy > activity, activityRise, activityFall));
         }
 
         const Lanes h = curveGainDb<Mode> (curve, level);
         previous = h;
-        const Lanes g = h + (__builtin_shuffle (h, LaneInts{ 2, 2, 2, 2 }) - h) * link;
+        const Lanes g = h * (1.0f - link) + __builtin_shuffle (h, LaneInts{ 2, 2, 2, 2 }) * link;
         reduction = select (reduction < -g, -g, reduction);
 
         const Lanes gain = select (g <= kLoopFloorDb, splat (0.0f), gainFromDecibelsShort (g));

@@ -1,12 +1,13 @@
 #pragma once
 
 #include <cmath>
+#include <xmmintrin.h>
 
 // The fast logarithm, power and tanh of FastMath.h on four floats at once, in
 // the same arithmetic (each lane gives the bits the scalar form gives), for
 // loops that run a few related values side by side (channels, detectors);
-// and shorter table forms of the logarithm and power for loops whose every
-// sample waits on the one before (a feedback detector).
+// and short forms of the logarithm, power and tanh, in few dependent steps,
+// for loops whose every sample waits on the one before (a feedback detector).
 namespace talvane::dsp::lanes
 {
 typedef float Lanes __attribute__ ((vector_size (16)));
@@ -28,20 +29,21 @@ inline Lanes select (LaneInts mask, Lanes a, Lanes b) noexcept
     return (Lanes)((mask & (LaneInts)a) | (~mask & (LaneInts)b));
 }
 
+// maxps/minps give exactly these selects (the second operand where the comparison fails), in one step.
 inline Lanes maxOf (Lanes a, Lanes b) noexcept
 {
-    return select (a > b, a, b);
+    return (Lanes)_mm_max_ps ((__m128)a, (__m128)b); // a > b ? a : b
 }
 
 inline Lanes minOf (Lanes a, Lanes b) noexcept
 {
-    return select (a < b, a, b);
+    return (Lanes)_mm_min_ps ((__m128)a, (__m128)b); // a < b ? a : b
 }
 
 // std::max (lo, std::min (x, hi)) as std::clamp gives it for ordered bounds.
 inline Lanes clampOf (Lanes x, Lanes lo, Lanes hi) noexcept
 {
-    return select (x < lo, lo, select (hi < x, hi, x));
+    return maxOf (lo, minOf (hi, x));
 }
 
 inline Lanes log2Fast (Lanes x) noexcept
@@ -97,61 +99,48 @@ inline Lanes tanhFast (Lanes x) noexcept
     return select (small < 0.0004f, x, p / q);
 }
 
-// The tables of the short forms, filled when the program loads.
-struct ShortFormTables
-{
-    static constexpr int logCells = 128, powerCells = 64;
-    float logOfCentre[logCells], inverseOfCentre[logCells]; // cell i of [1, 2): centre 1 + (i + ½) / 128
-    float power[powerCells];                                // 2^(i / 64)
-
-    ShortFormTables() noexcept
-    {
-        for (int i = 0; i < logCells; ++i)
-        {
-            const double centre = 1.0 + (i + 0.5) / logCells;
-            logOfCentre[i] = (float)std::log2 (centre);
-            inverseOfCentre[i] = (float)(1.0 / centre);
-        }
-        for (int i = 0; i < powerCells; ++i)
-            power[i] = (float)std::exp2 (i / (double)powerCells);
-    }
-};
-
-inline const ShortFormTables shortFormTables;
-
-/** log2 x for a normal, finite x > 0 within 2e-7 (plus the rounding of the result): the table's value at the
-    centre of x's 1/128 of an octave and a cubic in the rest. Zero and denormals give a value below −126. */
+/** log2 x for a normal, finite x > 0 within 1e-7 (plus the rounding of the result), for loops whose every
+    sample waits on the one before: no table and no division, a polynomial of degree 8 in m − 1 for the mantissa
+    m in [√½, √2), its terms paired so that few steps wait on each other. Zero and denormals give a value below
+    −126. */
 inline Lanes log2Short (Lanes x) noexcept
 {
-    const auto& table = shortFormTables;
-    const LaneInts bits = (LaneInts)x;
-    const Lanes m = (Lanes)((bits & splatInt (0x007fffff)) | splatInt (0x3f800000));
-    const LaneInts cell = (bits >> 16) & splatInt (ShortFormTables::logCells - 1);
-    const Lanes inverse = { table.inverseOfCentre[cell[0]], table.inverseOfCentre[cell[1]],
-                            table.inverseOfCentre[cell[2]], table.inverseOfCentre[cell[3]] };
-    const Lanes centre = { table.logOfCentre[cell[0]], table.logOfCentre[cell[1]], table.logOfCentre[cell[2]],
-                           table.logOfCentre[cell[3]] };
-    const Lanes e = __builtin_convertvector(((bits >> 23) & splatInt (0xff)) - splatInt (127), Lanes);
-    // log2 (1 + r) for |r| < 1/255: r/ln2 − r²/(2 ln2) + r³/(3 ln2), the rest below 1e-10.
-    const Lanes r = m * inverse - 1.0f;
-    return e + (centre + r * (1.4426950f + r * (-0.72134752f + r * 0.48089835f)));
+    const LaneInts shifted = (LaneInts)x - splatInt (0x3f3504f3); // the mantissa's cell starts at √½
+    const Lanes e = __builtin_convertvector(shifted >> 23, Lanes);
+    const Lanes r = (Lanes)((shifted & splatInt (0x007fffff)) + splatInt (0x3f3504f3)) - 1.0f;
+    const Lanes r2 = r * r, r4 = r2 * r2;
+    const Lanes low = 1.442694783f * r + r2 * (-0.7213571668f + 0.4809394479f * r);
+    const Lanes mid = (-0.3600872159f + 0.2867074609f * r) + r2 * (-0.2500690222f + 0.2368903905f * r);
+    return e + ((low + r4 * r4 * -0.1457445174f) + r4 * mid);
 }
 
-/** 2^y within 3e-7 relative for y in [−126, 126] (clamped there): the table's power of the 1/64 below y and
-    a cubic in the rest. */
+/** 2^y within 2e-7 relative for y in [−126, 126] (clamped there), exactly 1 at 0: 2^k times a polynomial of
+    degree 5 in the rest f in [−½, ½], paired like log2Short's. */
 inline Lanes exp2Short (Lanes y) noexcept
 {
-    y = select (y < -126.0f, splat (-126.0f), select (y > 126.0f, splat (126.0f), y));
-    const Lanes t = y * 64.0f;
-    const LaneInts truncated = __builtin_convertvector(t, LaneInts);
-    const LaneInts below = truncated + ((LaneInts)(__builtin_convertvector(truncated, Lanes) > t));
-    const Lanes f = t - __builtin_convertvector(below, Lanes); // [0, 1): the rest in 64ths
-    const LaneInts cell = below & splatInt (ShortFormTables::powerCells - 1);
-    const auto& power = shortFormTables.power;
-    const Lanes start = { power[cell[0]], power[cell[1]], power[cell[2]], power[cell[3]] };
-    // 2^(f/64) = 1 + a f + a² f²/2 + a³ f³/6 with a = ln2 / 64, the rest below 6e-10.
-    const Lanes p = 1.0f + f * (1.0830425e-2f + f * (5.8649050e-5f + f * 2.1173137e-7f));
-    return (Lanes)((LaneInts)(start * p) + ((below >> 6) << 23));
+    y = clampOf (y, splat (-126.0f), splat (126.0f));
+    const Lanes rounder = y + 12582912.0f; // 1.5 · 2^23: k sits in the low bits of the mantissa
+    const Lanes f = y - (rounder - 12582912.0f);
+    const Lanes f2 = f * f;
+    const Lanes p = ((1.0f + 0.6931470037f * f) + f2 * (0.2402224243f + 0.05550733581f * f)) +
+                    f2 * f2 * (0.009671512991f + 0.001326472731f * f);
+    return (Lanes)((LaneInts)p + (((LaneInts)rounder - splatInt (0x4b400000)) << 23));
+}
+
+/** tanhFast's rational in fewer dependent steps (its powers of x² paired): within the same 4e-7 of std::tanh,
+    not always the same bits. */
+inline Lanes tanhShort (Lanes x) noexcept
+{
+    const Lanes c = clampOf (x, splat (-7.9053111f), splat (7.9053111f));
+    const Lanes c2 = c * c, c4 = c2 * c2;
+    const Lanes p =
+        c * (((4.89352455891786e-03f + c2 * 6.37261928875436e-04f) +
+              c4 * (1.48572235717979e-05f + c2 * 5.12229709037114e-08f)) +
+             c4 * c4 * ((-8.60467152213735e-11f + c2 * 2.00018790482477e-13f) + c4 * -2.76076847742355e-16f));
+    const Lanes q = (4.89352518554385e-03f + c2 * 2.26843463243900e-03f) +
+                    c4 * (1.18534705686654e-04f + c2 * 1.19825839466702e-06f);
+    const Lanes small = (Lanes)((LaneInts)x & splatInt (0x7fffffff));
+    return select (small < 0.0004f, x, p / q);
 }
 
 inline Lanes decibelsShort (Lanes magnitude) noexcept

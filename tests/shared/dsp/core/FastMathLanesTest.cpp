@@ -74,6 +74,28 @@ TEST (FastMathLanes, ShortFormsAgreeWithTheLibrary)
     EXPECT_LT (worstLog, 2.0e-7);
     EXPECT_LT (worstPower, 3.0e-7);
 
+    double worstTanh = 0.0;
+    int oddMisses = 0;
+    sweepLanes (-12.0, 12.0, 100000, false,
+                [&] (Lanes x)
+                {
+                    const Lanes t = lanes::tanhShort (x), mirrored = lanes::tanhShort (-x);
+                    for (int k = 0; k < 4; ++k)
+                    {
+                        const double exact = std::tanh ((double)x[k]);
+                        worstTanh =
+                            std::max (worstTanh, std::abs (t[k] - exact) / std::max (std::abs (exact), 1.0e-30));
+                        oddMisses += t[k] != -mirrored[k];
+                    }
+                });
+    EXPECT_LT (worstTanh, 4.0e-7); // relative: the colour stage divides it by a drive as low as 0.05
+    EXPECT_EQ (oddMisses, 0);
+    const Lanes tiny = lanes::tanhShort (Lanes{ 0.0f, 1.0e-5f, -3.0e-4f, 100.0f });
+    EXPECT_EQ (tiny[0], 0.0f);
+    EXPECT_EQ (tiny[1], 1.0e-5f);
+    EXPECT_EQ (tiny[2], -3.0e-4f);
+    EXPECT_NEAR (tiny[3], 1.0f, 4.0e-7);
+
     const Lanes ends = lanes::exp2Short (Lanes{ -1000.0f, 1000.0f, 0.0f, -0.5f });
     EXPECT_EQ (ends[0], std::exp2 (-126.0f));
     EXPECT_NEAR (ends[1] / std::exp2 (126.0), 1.0, 3.0e-7);
