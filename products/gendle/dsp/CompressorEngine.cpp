@@ -137,6 +137,7 @@ void CompressorEngine::reset() noexcept
     previousGainDb = { 0.0f, 0.0f };
     previousLinkedGainDb = 0.0f;
     feedback = { 0.0f, 0.0f };
+    feedbackDb = { -1000.0f, -1000.0f };
     sidechainFilter.reset();
     for (auto* smoother : { &inputGain, &outputGain, &wet, &bypassWet })
         smoother->setCurrentAndTargetValue (1.0f);

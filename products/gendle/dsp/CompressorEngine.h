@@ -132,6 +132,7 @@ private:
     std::array<float, 2> previousGainDb{};
     float previousLinkedGainDb = 0.0f;
     std::array<float, 2> feedback{};
+    std::array<float, 2> feedbackDb{ -1000.0f, -1000.0f }; // feedback's level as the colour stage gave it
     juce::dsp::StateVariableTPTFilter<float> sidechainFilter;
     juce::LinearSmoothedValue<float> inputGain, outputGain, wet, bypassWet;
     ChunkMeters chunk;

@@ -44,15 +44,15 @@ Lanes towardsEither (Lanes y, Lanes x, Lanes rise, Lanes fall) noexcept
     return select (x > y, x + d * rise, x + d * fall);
 }
 
-// The suite's soft knee, lane by lane, for a knee fixed across the lanes: s is the slope's share
-// (1 - 1 / ratio), halfOverKnee 0.5 / knee (the knee's quadratic times the reciprocal).
-Lanes softKnee (Lanes over, Lanes s, float knee, float halfOverKnee) noexcept
+// The suite's soft knee, lane by lane, for a knee fixed across the lanes, as one expression with no choice of
+// region: with t the overshoot's way through the knee (clamped to [0, knee]), the knee's quadratic
+// s t² / (2 knee) plus the straight slope s beyond it. s is the slope's share (1 - 1 / ratio); a knee under
+// 0.01 dB is hard (knee and halfOverKnee 0).
+Lanes softKnee (Lanes levelDb, Lanes s, float offset, float knee, float halfOverKnee) noexcept
 {
-    if (knee < 0.01f)
-        return select (over > 0.0f, -over * s, splat (0.0f));
-    const Lanes t = over + knee * 0.5f;
-    const Lanes soft = -s * t * t * halfOverKnee;
-    return select (2.0f * over < -knee, splat (0.0f), select (2.0f * over > knee, -over * s, soft));
+    const Lanes t = clampOf (levelDb + (offset + 0.5f * knee), splat (0.0f), splat (knee));
+    const Lanes beyond = maxOf (levelDb + (offset - 0.5f * knee), splat (0.0f));
+    return -s * (t * t * halfOverKnee + beyond);
 }
 
 float slopeOf (float ratio) noexcept
@@ -93,7 +93,9 @@ struct CurveConstants
             k.knee = curve.knee;
             k.offset = -curve.threshold;
         }
-        k.halfOverKnee = k.knee >= 0.01f ? 0.5f / k.knee : 0.0f;
+        if (k.knee < 0.01f)
+            k.knee = 0.0f;
+        k.halfOverKnee = k.knee > 0.0f ? 0.5f / k.knee : 0.0f;
         return k;
     }
 };
@@ -105,16 +107,18 @@ template <int Mode> Lanes curveGainDb (const CurveConstants& k, Lanes levelDb) n
         // Ratio 2 + 3p / (p + 15) over p dB: its slope share 1 - 1 / ratio in one division.
         const Lanes o = levelDb + k.offset;
         const Lanes p = select (0.0f < o, o, splat (0.0f));
-        return softKnee (o, (4.0f * p + 15.0f) / (5.0f * p + 30.0f), k.knee, k.halfOverKnee);
+        return softKnee (levelDb, (4.0f * p + 15.0f) / (5.0f * p + 30.0f), k.offset, k.knee, k.halfOverKnee);
     }
     else if constexpr (Mode == modeFet || Mode == modeTube || Mode == modeClean)
-        return softKnee (levelDb + k.offset, splat (k.slope), k.knee, k.halfOverKnee);
+        return softKnee (levelDb, splat (k.slope), k.offset, k.knee, k.halfOverKnee);
     else
         return splat (0.0f);
 }
 
 // Each mode's colour of y for a reduction (positive dB); fetBase: the FET drive's part from the input gain.
-template <int Mode> Lanes colourOf (Lanes y, Lanes reductionDb, float fetBase, float fetScale) noexcept
+// levelDb gets the coloured sample's level in dB in lanes 0 and 1 (the feedback detector's next input), taken
+// from the logarithms of the tanh's numerator and denominator so that it need not wait for their quotient.
+template <int Mode> Lanes colourOf (Lanes y, Lanes reductionDb, float fetBase, float fetScale, Lanes& levelDb) noexcept
 {
     Lanes drive;
     if constexpr (Mode == modeFet)
@@ -126,23 +130,34 @@ template <int Mode> Lanes colourOf (Lanes y, Lanes reductionDb, float fetBase, f
     else
         return y;
 
-    const Lanes v = select (drive < 3.0f, drive, splat (3.0f));
+    const Lanes v = minOf (drive, splat (3.0f));
     const Lanes z = clampOf (y, splat (-8.0f), splat (8.0f));
-    Lanes coloured;
+    Lanes coloured, numerator, denominator;
     if constexpr (Mode == modeFet)
     {
-        const Lanes k0 = 0.5f * v;
-        const Lanes k = select (0.05f < k0, k0, splat (0.05f));
-        coloured = tanhShort (k * (z + 0.08f * v * z * z)) * (1.0f / k);
+        const Lanes k = maxOf (0.5f * v, splat (0.05f));
+        const Lanes a = k * (z + 0.08f * v * z * z);
+        const TanhParts parts = tanhShortParts (a);
+        coloured = tanhShortOf (a, parts) * (1.0f / k);
+        numerator = parts.numerator;
+        denominator = parts.denominator * k;
     }
     else
     {
-        const Lanes k0 = (Mode == modeOpto ? 0.3f : 0.45f) * v;
-        const Lanes k = select (0.05f < k0, k0, splat (0.05f));
+        const Lanes k = maxOf ((Mode == modeOpto ? 0.3f : 0.45f) * v, splat (0.05f));
         // Both tanh of the two channels in one: the curve's in lanes 0 and 1, its offset at silence in 2 and 3.
-        const Lanes both = tanhShort (__builtin_shuffle (k * (z + 0.15f), 0.15f * k, LaneInts{ 0, 1, 4, 5 }));
+        const Lanes a = __builtin_shuffle (k * (z + 0.15f), 0.15f * k, LaneInts{ 0, 1, 4, 5 });
+        const TanhParts parts = tanhShortParts (a);
+        const Lanes both = tanhShortOf (a, parts);
         coloured = (both - __builtin_shuffle (both, LaneInts{ 2, 3, 0, 1 })) * (1.0f / k);
+        // The difference of the two quotients over one denominator.
+        const Lanes otherNumerator = __builtin_shuffle (parts.numerator, LaneInts{ 2, 3, 0, 1 });
+        const Lanes otherDenominator = __builtin_shuffle (parts.denominator, LaneInts{ 2, 3, 0, 1 });
+        numerator = parts.numerator * otherDenominator - otherNumerator * parts.denominator;
+        denominator = parts.denominator * otherDenominator * k;
     }
+    const Lanes logs = log2Short (__builtin_shuffle (absOf (numerator), denominator, LaneInts{ 0, 1, 4, 5 }));
+    levelDb = 6.0205999f * (logs - __builtin_shuffle (logs, LaneInts{ 2, 3, 0, 1 }));
     return select (v <= 0.0f, y, coloured);
 }
 } // namespace compressor_loop
@@ -255,8 +270,9 @@ void CompressorEngine::processSamples (float* const* channels, int m, const Chun
                 memoryRise = lanesOf (&Detector::memoryRiseCoeff), memoryFall = lanesOf (&Detector::memoryFallCoeff);
     Lanes previous = { previousGainDb[0], previousGainDb[n > 1 ? 1 : 0], previousLinkedGainDb, previousLinkedGainDb };
     Lanes back = { feedback[0], feedback[n > 1 ? 1 : 0], 0.0f, 0.0f };
+    Lanes backDb = { feedbackDb[0], feedbackDb[n > 1 ? 1 : 0], 0.0f, 0.0f };
+    constexpr bool feedbackMode = Mode == modeFet || Mode == modeOpto || Mode == modeTube;
     Lanes reduction = splat (0.0f);
-    const LaneInts linkedLanes = { 0, 0, -1, -1 };
 
     for (int j = 0; j < m; ++j)
     {
@@ -267,23 +283,31 @@ void CompressorEngine::processSamples (float* const* channels, int m, const Chun
 
         const Lanes d = { dry[0][j], dry[1][j], 0.0f, 0.0f };
         const Lanes input = d * gi;
-        // Feedback modes detect from the previous processed sample; CLEAN feeds forward.
-        Lanes source = external ? Lanes{ key[0][j], key[1][j], 0.0f, 0.0f } : (Mode == modeClean ? input : back);
-        source = finiteOrZeroOf (source);
-        if (filterOn)
+        // Feedback modes detect from the previous processed sample, whose level the colour stage gave; CLEAN
+        // feeds forward.
+        Lanes db = backDb, listened = back;
+        if (external || filterOn || !feedbackMode)
         {
-            source[0] = sidechainFilter.processSample (0, source[0]);
-            source[1] = n > 1 ? sidechainFilter.processSample (1, source[1]) : source[0];
+            Lanes source = input;
+            if (external)
+                source = finiteOrZeroOf (Lanes{ key[0][j], key[1][j], 0.0f, 0.0f });
+            else if (feedbackMode)
+                source = back;
+            if (filterOn)
+            {
+                source[0] = sidechainFilter.processSample (0, source[0]);
+                source[1] = n > 1 ? sidechainFilter.processSample (1, source[1]) : source[0];
+            }
+            listened = source;
+            db = decibelsShort (absOf (source));
         }
-
-        const Lanes magnitude = absOf (source);
-        const Lanes db =
-            select (magnitude > 0.0f, maxOf (splat (kLoopFloorDb), decibelsShort (magnitude)), splat (kLoopFloorDb)) +
-            optoOffset;
-        const Lanes paired = __builtin_shuffle (db, LaneInts{ 0, 0, 1, 1 });
-        const Lanes louder = select (paired < __builtin_shuffle (db, LaneInts{ 1, 1, 0, 0 }),
-                                     __builtin_shuffle (db, LaneInts{ 1, 1, 0, 0 }), paired);
-        const Lanes x = clampOf (select (linkedLanes, louder, db), splat (-100.0f), splat (40.0f));
+        // Zero and denormals come out of the short logarithm far below the floor.
+        db = maxOf (splat (kLoopFloorDb), db);
+        if constexpr (opto)
+            db += optoOffset;
+        const Lanes louder = maxOf (__builtin_shuffle (db, LaneInts{ 1, 0, 1, 0 }), db); // the pair's louder in lane 0
+        const Lanes x =
+            clampOf (__builtin_shuffle (db, louder, LaneInts{ 0, 1, 4, 4 }), splat (-100.0f), splat (40.0f));
 
         // Detectors.
         if constexpr (opto)
@@ -307,10 +331,10 @@ void CompressorEngine::processSamples (float* const* channels, int m, const Chun
         reduction = select (reduction < -g, -g, reduction);
 
         const Lanes gain = select (g <= kLoopFloorDb, splat (0.0f), gainFromDecibelsShort (g));
-        const Lanes y = colourOf<Mode> (gain * input, -g, fetBase, fetScale);
+        const Lanes y = colourOf<Mode> (gain * input, -g, fetBase, fetScale, backDb);
         back = y;
 
-        const Lanes r = scListen ? source : d + (go * y - d) * w;
+        const Lanes r = scListen ? listened : d + (go * y - d) * w;
         const Lanes out = finiteOrZeroOf (d + (r - d) * bw);
         channels[0][j] = out[0];
         if constexpr (n > 1)
@@ -325,14 +349,18 @@ void CompressorEngine::processSamples (float* const* channels, int m, const Chun
         detector.activity = activity[lane];
         detector.reductionMemoryDb = memory[lane];
     };
+    if constexpr (!feedbackMode)
+        backDb = decibelsShort (absOf (back));
     store (detectors[0], 0);
     previousGainDb[0] = previous[0];
     feedback[0] = back[0];
+    feedbackDb[0] = backDb[0];
     if (n > 1)
     {
         store (detectors[1], 1);
         previousGainDb[1] = previous[1];
         feedback[1] = back[1];
+        feedbackDb[1] = backDb[1];
     }
     store (detectors[2], 2);
     previousLinkedGainDb = previous[2];

@@ -127,9 +127,14 @@ inline Lanes exp2Short (Lanes y) noexcept
     return (Lanes)((LaneInts)p + (((LaneInts)rounder - splatInt (0x4b400000)) << 23));
 }
 
-/** tanhFast's rational in fewer dependent steps (its powers of x² paired): within the same 4e-7 of std::tanh,
-    not always the same bits. */
-inline Lanes tanhShort (Lanes x) noexcept
+// tanhShort's numerator and denominator before the division (the denominator is positive), for a caller
+// that wants their logarithms rather than the quotient.
+struct TanhParts
+{
+    Lanes numerator, denominator;
+};
+
+inline TanhParts tanhShortParts (Lanes x) noexcept
 {
     const Lanes c = clampOf (x, splat (-7.9053111f), splat (7.9053111f));
     const Lanes c2 = c * c, c4 = c2 * c2;
@@ -139,8 +144,21 @@ inline Lanes tanhShort (Lanes x) noexcept
              c4 * c4 * ((-8.60467152213735e-11f + c2 * 2.00018790482477e-13f) + c4 * -2.76076847742355e-16f));
     const Lanes q = (4.89352518554385e-03f + c2 * 2.26843463243900e-03f) +
                     c4 * (1.18534705686654e-04f + c2 * 1.19825839466702e-06f);
+    return { p, q };
+}
+
+// x where |x| < 0.0004 (tanh x rounds to x there), else the parts' quotient.
+inline Lanes tanhShortOf (Lanes x, const TanhParts& parts) noexcept
+{
     const Lanes small = (Lanes)((LaneInts)x & splatInt (0x7fffffff));
-    return select (small < 0.0004f, x, p / q);
+    return select (small < 0.0004f, x, parts.numerator / parts.denominator);
+}
+
+/** tanhFast's rational in fewer dependent steps (its powers of x² paired): within the same 4e-7 of std::tanh,
+    not always the same bits. */
+inline Lanes tanhShort (Lanes x) noexcept
+{
+    return tanhShortOf (x, tanhShortParts (x));
 }
 
 inline Lanes decibelsShort (Lanes magnitude) noexcept
