@@ -100,7 +100,7 @@ struct CurveConstants
     }
 };
 
-template <int Mode> Lanes curveGainDb (const CurveConstants& k, Lanes levelDb) noexcept
+template <int Mode> [[gnu::always_inline]] inline Lanes curveGainDb (const CurveConstants& k, Lanes levelDb) noexcept
 {
     if constexpr (Mode == modeOpto)
     {
@@ -118,7 +118,9 @@ template <int Mode> Lanes curveGainDb (const CurveConstants& k, Lanes levelDb) n
 // Each mode's colour of y for a reduction (positive dB); fetBase: the FET drive's part from the input gain.
 // levelDb gets the coloured sample's level in dB in lanes 0 and 1 (the feedback detector's next input), taken
 // from the logarithms of the tanh's numerator and denominator so that it need not wait for their quotient.
-template <int Mode> Lanes colourOf (Lanes y, Lanes reductionDb, float fetBase, float fetScale, Lanes& levelDb) noexcept
+template <int Mode>
+[[gnu::always_inline]] inline Lanes colourOf (Lanes y, Lanes reductionDb, float fetBase, float fetScale,
+                                              Lanes& levelDb) noexcept
 {
     Lanes drive;
     if constexpr (Mode == modeFet)
@@ -136,7 +138,7 @@ template <int Mode> Lanes colourOf (Lanes y, Lanes reductionDb, float fetBase, f
     if constexpr (Mode == modeFet)
     {
         const Lanes k = maxOf (0.5f * v, splat (0.05f));
-        const Lanes a = k * (z + 0.08f * v * z * z);
+        const Lanes a = z * (k + (0.08f * v * k) * z);
         const TanhParts parts = tanhShortParts (a);
         coloured = tanhShortOf (a, parts) * (1.0f / k);
         numerator = parts.numerator;
@@ -245,6 +247,7 @@ void CompressorEngine::processSamples (float* const* channels, int m, const Chun
     constexpr bool opto = Mode == modeOpto;
     const auto curve = CurveConstants::of<Mode> (part.curve);
     const float link = part.link, optoOffset = part.optoOffset;
+    const bool fullLink = link == 1.0f;
     const bool external = part.external, filterOn = part.filterOn, scListen = cell.scListen;
     const float fetBase = 0.25f + 0.02f * std::max (0.0f, cell.input);
     const float fetScale = part.fetAll ? 2.5f : 1.0f;
@@ -327,10 +330,14 @@ void CompressorEngine::processSamples (float* const* channels, int m, const Chun
 
         const Lanes h = curveGainDb<Mode> (curve, level);
         previous = h;
-        const Lanes g = h * (1.0f - link) + __builtin_shuffle (h, LaneInts{ 2, 2, 2, 2 }) * link;
+        // Fully linked (the default) is the linked lane alone: the same value as the weighted sum, a step sooner.
+        Lanes g = __builtin_shuffle (h, LaneInts{ 2, 2, 2, 2 });
+        if (!fullLink)
+            g = h * (1.0f - link) + g * link;
         reduction = select (reduction < -g, -g, reduction);
 
-        const Lanes gain = select (g <= kLoopFloorDb, splat (0.0f), gainFromDecibelsShort (g));
+        // Past the floor the gain is muted, whatever the power made of it; above it g / 6.02 lies in (-17, 0].
+        const Lanes gain = (Lanes)((LaneInts)exp2ShortInRange (g * 0.16609640f) & (LaneInts)(g > kLoopFloorDb));
         const Lanes y = colourOf<Mode> (gain * input, -g, fetBase, fetScale, backDb);
         back = y;
 

@@ -114,17 +114,22 @@ inline Lanes log2Short (Lanes x) noexcept
     return e + ((low + r4 * r4 * -0.1457445174f) + r4 * mid);
 }
 
-/** 2^y within 2e-7 relative for y in [−126, 126] (clamped there), exactly 1 at 0: 2^k times a polynomial of
-    degree 5 in the rest f in [−½, ½], paired like log2Short's. */
-inline Lanes exp2Short (Lanes y) noexcept
+/** 2^y within 2e-7 relative for y in [−126, 126], exactly 1 at 0: 2^k times a polynomial of degree 5 in the
+    rest f in [−½, ½], paired like log2Short's. For a y known to lie in that range. */
+inline Lanes exp2ShortInRange (Lanes y) noexcept
 {
-    y = clampOf (y, splat (-126.0f), splat (126.0f));
     const Lanes rounder = y + 12582912.0f; // 1.5 · 2^23: k sits in the low bits of the mantissa
     const Lanes f = y - (rounder - 12582912.0f);
     const Lanes f2 = f * f;
     const Lanes p = ((1.0f + 0.6931470037f * f) + f2 * (0.2402224243f + 0.05550733581f * f)) +
                     f2 * f2 * (0.009671512991f + 0.001326472731f * f);
     return (Lanes)((LaneInts)p + (((LaneInts)rounder - splatInt (0x4b400000)) << 23));
+}
+
+// The same for any y, clamped to [−126, 126].
+inline Lanes exp2Short (Lanes y) noexcept
+{
+    return exp2ShortInRange (clampOf (y, splat (-126.0f), splat (126.0f)));
 }
 
 // tanhShort's numerator and denominator before the division (the denominator is positive), for a caller
