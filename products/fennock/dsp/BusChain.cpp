@@ -102,39 +102,49 @@ void BusChain::process (float* const* channels, int numChannels, int m) noexcept
     push.process (channels[0], c > 1 ? channels[1] : nullptr, m);
 
     double sumLL = 0.0, sumRR = 0.0, sumLR = 0.0;
-    for (int i = 0; i < m; ++i)
+    // WIDTH runs a piece at a time ahead of SPACE, which reads only its output.
+    constexpr int piece = 64;
+    float widths[piece];
+    for (int start = 0; start < m; start += piece)
     {
-        widthRamp = stepToward (widthRamp, widthTarget, rampStep);
-        spaceRamp = stepToward (spaceRamp, spaceTarget, rampStep);
-        mixRamp = stepToward (mixRamp, mixTarget, mixStep);
-        outputRamp = stepToward (outputRamp, outputTarget, rampStep);
-
-        float spaced[2];
+        const int end = std::min (m, start + piece);
+        for (int i = start; i < end; ++i)
+            widths[i - start] = widthRamp = stepToward (widthRamp, widthTarget, rampStep);
         if (c == 2)
-        {
-            width.process (channels[0][i], channels[1][i], widthRamp);
-            spaced[0] = channels[0][i];
-            spaced[1] = channels[1][i];
-            space.processPair (spaced[0], spaced[1], spaceRamp);
-        }
-        else
-            spaced[0] = space.process (0, channels[0][i], spaceRamp);
+            width.process (channels[0] + start, channels[1] + start, widths, end - start);
 
-        for (int k = 0; k < c; ++k)
+        for (int i = start; i < end; ++i)
         {
-            float y = spaced[k];
-            const float d = dry[(size_t)k][(size_t)i];
-            if (mixRamp != 1.0f) // at full mix the wet signal stands as it is, not rebuilt from the dry
-                y = d + (y - d) * mixRamp;
-            y *= outputRamp;
-            channels[k][i] = y;
-        }
+            spaceRamp = stepToward (spaceRamp, spaceTarget, rampStep);
+            mixRamp = stepToward (mixRamp, mixTarget, mixStep);
+            outputRamp = stepToward (outputRamp, outputTarget, rampStep);
 
-        const double l = channels[0][i];
-        const double r = c > 1 ? (double)channels[1][i] : l;
-        sumLL += l * l;
-        sumRR += r * r;
-        sumLR += l * r;
+            float spaced[2];
+            if (c == 2)
+            {
+                spaced[0] = channels[0][i];
+                spaced[1] = channels[1][i];
+                space.processPair (spaced[0], spaced[1], spaceRamp);
+            }
+            else
+                spaced[0] = space.process (0, channels[0][i], spaceRamp);
+
+            for (int k = 0; k < c; ++k)
+            {
+                float y = spaced[k];
+                const float d = dry[(size_t)k][(size_t)i];
+                if (mixRamp != 1.0f) // at full mix the wet signal stands as it is, not rebuilt from the dry
+                    y = d + (y - d) * mixRamp;
+                y *= outputRamp;
+                channels[k][i] = y;
+            }
+
+            const double l = channels[0][i];
+            const double r = c > 1 ? (double)channels[1][i] : l;
+            sumLL += l * l;
+            sumRR += r * r;
+            sumLR += l * r;
+        }
     }
 
     const double root = std::sqrt (sumLL * sumRR);

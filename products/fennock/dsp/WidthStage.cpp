@@ -46,55 +46,84 @@ void WidthStage::prepare (double sampleRate) noexcept
     widthActivityDb = 0.0f;
 }
 
-void WidthStage::process (float& left, float& right, float width) noexcept
+void WidthStage::process (float* left, float* right, const float* widths, int n) noexcept
 {
-    const float mid = (left + right) * 0.5f;
-    const float side = (left - right) * 0.5f;
-    Pair v = { (double)side, (double)side };
-    for (auto& f : sideSplit)
-    {
-        const Pair y = f.b0 * v + f.s1;
-        f.s1 = f.b1 * v - f.a1 * y + f.s2;
-        f.s2 = f.b2 * v - f.a2 * y;
-        v = y;
-    }
-    const auto sideLow = (float)v[0], sideHigh = (float)v[1];
-
-    talvane::dsp::lanes::Lanes band;
-    float rest = sideHigh;
-    band[0] = split[0].lowPass (rest);
-    rest -= band[0];
-    band[1] = split[1].lowPass (rest);
-    rest -= band[1];
-    band[2] = split[2].lowPass (rest);
-    band[3] = rest - band[2];
-
-    // The four bands side by side: followers, emphasis target and gain.
     using namespace talvane::dsp::lanes;
-    const Lanes e = band * band;
-    fast += (e - fast) * fastCoef;
-    slow += (e - slow) * slowCoef;
-    const Lanes fastDb = 0.5f * decibelsFast (fast + 1.0e-20f);
-    const Lanes d = fastDb - (0.5f * decibelsFast (slow + 1.0e-20f) + 3.0f);
-    const Lanes knee = (d + 3.0f) * (d + 3.0f) / 12.0f;
-    const Lanes k = select (d >= 3.0f, d, select (d > -3.0f, knee, splat (0.0f)));
-    // softClip (0.5 k), k >= 0: at most 2 dB.
-    const Lanes h = minOf (0.5f * k, splat (4.97f));
-    const Lanes h2 = h * h;
-    const Lanes clipped = minOf (h * (h2 + 27.0f) / (9.0f * h2 + 27.0f), splat (1.0f));
-    const Lanes target = select (fastDb > -60.0f, 2.0f * clipped, splat (0.0f));
-    emphasis += (target - emphasis) * select (target > emphasis, attack, release);
-    const Lanes lifted = width * emphasis;
-    const Lanes weighted = gainFromDecibelsFast (lifted) * band;
-    const float high = ((weighted[0] + weighted[1]) + weighted[2]) + weighted[3];
-    const float activity = std::max ({ 0.0f, lifted[0], lifted[1], lifted[2], lifted[3] });
-    widthActivityDb = activity;
-
-    if (width > 0.000001f)
+    // In pieces of `piece` samples, each in three passes: the filters and followers (whose every sample waits
+    // on the one before, but briefly), the emphasis targets (long, but free of the samples before, so many run
+    // at once), then the emphasis follower and the output.
+    constexpr int piece = 64;
+    Lanes bands[piece], fasts[piece], slows[piece], targets[piece];
+    float sideLows[piece];
+    for (int start = 0; start < n; start += piece)
     {
-        const float wideSide = sideLow + high * (1.0f + 0.3f * width);
-        left = mid + wideSide;
-        right = mid - wideSide;
+        const int count = std::min (piece, n - start);
+        float* l = left + start;
+        float* r = right + start;
+        const float* w = widths + start;
+
+        for (int i = 0; i < count; ++i)
+        {
+            const float side = (l[i] - r[i]) * 0.5f;
+            Pair v = { (double)side, (double)side };
+            for (auto& f : sideSplit)
+            {
+                const Pair y = f.b0 * v + f.s1;
+                f.s1 = f.b1 * v - f.a1 * y + f.s2;
+                f.s2 = f.b2 * v - f.a2 * y;
+                v = y;
+            }
+            sideLows[i] = (float)v[0];
+
+            Lanes band;
+            float rest = (float)v[1];
+            band[0] = split[0].lowPass (rest);
+            rest -= band[0];
+            band[1] = split[1].lowPass (rest);
+            rest -= band[1];
+            band[2] = split[2].lowPass (rest);
+            band[3] = rest - band[2];
+            bands[i] = band;
+
+            const Lanes e = band * band;
+            fast += (e - fast) * fastCoef;
+            slow += (e - slow) * slowCoef;
+            fasts[i] = fast;
+            slows[i] = slow;
+        }
+
+        for (int i = 0; i < count; ++i)
+        {
+            const Lanes fastDb = 0.5f * decibelsFast (fasts[i] + 1.0e-20f);
+            const Lanes d = fastDb - (0.5f * decibelsFast (slows[i] + 1.0e-20f) + 3.0f);
+            const Lanes knee = (d + 3.0f) * (d + 3.0f) / 12.0f;
+            const Lanes k = select (d >= 3.0f, d, select (d > -3.0f, knee, splat (0.0f)));
+            // softClip (0.5 k), k >= 0: at most 2 dB.
+            const Lanes h = minOf (0.5f * k, splat (4.97f));
+            const Lanes h2 = h * h;
+            const Lanes clipped = minOf (h * (h2 + 27.0f) / (9.0f * h2 + 27.0f), splat (1.0f));
+            targets[i] = select (fastDb > -60.0f, 2.0f * clipped, splat (0.0f));
+        }
+
+        for (int i = 0; i < count; ++i)
+        {
+            const Lanes target = targets[i];
+            emphasis += (target - emphasis) * select (target > emphasis, attack, release);
+            const float width = w[i];
+            const Lanes lifted = width * emphasis;
+            const Lanes weighted = gainFromDecibelsFast (lifted) * bands[i];
+            const float high = ((weighted[0] + weighted[1]) + weighted[2]) + weighted[3];
+            if (i == count - 1)
+                widthActivityDb = std::max ({ 0.0f, lifted[0], lifted[1], lifted[2], lifted[3] });
+
+            if (width > 0.000001f)
+            {
+                const float mid = (l[i] + r[i]) * 0.5f;
+                const float wideSide = sideLows[i] + high * (1.0f + 0.3f * width);
+                l[i] = mid + wideSide;
+                r[i] = mid - wideSide;
+            }
+        }
     }
 }
 } // namespace fennock::dsp

@@ -18,8 +18,8 @@ public:
 
     void prepare (double sampleRate) noexcept;
 
-    // One stereo sample in place; width 0..1.
-    void process (float& left, float& right, float width) noexcept;
+    // n stereo samples in place, each with its width 0..1.
+    void process (float* left, float* right, const float* widths, int n) noexcept;
 
     // The largest width-scaled band emphasis of the last sample, dB.
     float activityDb() const noexcept { return widthActivityDb; }

@@ -198,7 +198,7 @@ TEST (FennockModels, WidthFollowsItsFormulas)
             float l = sine (90.0, i, 0.3f) + burst * (sine (700.0, i, 0.2f) + sine (5300.0, i, 0.1f));
             float r = sine (90.0, i, 0.25f) - burst * (sine (2900.0, i, 0.2f) + sine (11000.0, i, 0.05f));
             float wl = l, wr = r;
-            stage.process (l, r, width);
+            stage.process (&l, &r, &width, 1);
             reference.process (wl, wr, width);
             worst = std::max ({ worst, (double)std::abs (l - wl), (double)std::abs (r - wr) });
             widened =
