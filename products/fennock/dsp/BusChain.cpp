@@ -84,26 +84,37 @@ void BusChain::process (float* const* channels, int numChannels, int m) noexcept
     }
     inputPeakValue = peak;
 
-    // Saturation and EQ.
+    // Saturation and EQ: a stereo bus a piece at a time with both channels side by side.
     const bool eqActive = eq.isActive();
-    for (int i = 0; i < m; ++i)
+    constexpr int piece = 64;
+    if (c == 2)
     {
-        driveRamp = stepToward (driveRamp, driveTarget, rampStep);
-        for (int k = 0; k < c; ++k)
+        float amounts[piece];
+        for (int start = 0; start < m; start += piece)
         {
-            float y = channels[k][i];
-            y = y + tone.process (k, y, driveRamp);
+            const int count = std::min (piece, m - start);
+            for (int i = 0; i < count; ++i)
+                amounts[i] = driveRamp = stepToward (driveRamp, driveTarget, rampStep);
+            tone.addToPair (channels[0] + start, channels[1] + start, amounts, count);
             if (eqActive)
-                y = eq.process (k, y);
-            channels[k][i] = y;
+                eq.processPair (channels[0] + start, channels[1] + start, count);
         }
     }
+    else
+        for (int i = 0; i < m; ++i)
+        {
+            driveRamp = stepToward (driveRamp, driveTarget, rampStep);
+            float y = channels[0][i];
+            y = y + tone.process (0, y, driveRamp);
+            if (eqActive)
+                y = eq.process (0, y);
+            channels[0][i] = y;
+        }
 
     push.process (channels[0], c > 1 ? channels[1] : nullptr, m);
 
     double sumLL = 0.0, sumRR = 0.0, sumLR = 0.0;
     // WIDTH runs a piece at a time ahead of SPACE, which reads only its output.
-    constexpr int piece = 64;
     float widths[piece];
     for (int start = 0; start < m; start += piece)
     {

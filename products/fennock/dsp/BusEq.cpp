@@ -1,4 +1,5 @@
 #include "products/fennock/dsp/BusEq.h"
+#include "shared/dsp/core/FastMathLanes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -46,6 +47,48 @@ void BusEq::beginSubBlock (const std::array<float, numBands>& targetDb, int m) n
 
     if (dirty)
         design();
+}
+
+void BusEq::processPair (float* left, float* right, int n) noexcept
+{
+    using namespace talvane::dsp::lanes;
+    struct Section
+    {
+        Lanes b0, b1, b2, a1, a2, s1, s2;
+    };
+    Section sections[numBands];
+    for (size_t band = 0; band < (size_t)numBands; ++band)
+    {
+        const auto& l = filters[0][band];
+        const auto& r = filters[1][band];
+        sections[band] = { splat (l.b0),
+                           splat (l.b1),
+                           splat (l.b2),
+                           splat (l.a1),
+                           splat (l.a2),
+                           Lanes{ l.s1, r.s1, 0.0f, 0.0f },
+                           Lanes{ l.s2, r.s2, 0.0f, 0.0f } };
+    }
+    for (int i = 0; i < n; ++i)
+    {
+        Lanes x = { left[i], right[i], 0.0f, 0.0f };
+        for (auto& f : sections)
+        {
+            const Lanes y = f.b0 * x + f.s1;
+            f.s1 = f.b1 * x - f.a1 * y + f.s2;
+            f.s2 = f.b2 * x - f.a2 * y;
+            x = y;
+        }
+        left[i] = x[0];
+        right[i] = x[1];
+    }
+    for (size_t band = 0; band < (size_t)numBands; ++band)
+    {
+        filters[0][band].s1 = sections[band].s1[0];
+        filters[0][band].s2 = sections[band].s2[0];
+        filters[1][band].s1 = sections[band].s1[1];
+        filters[1][band].s2 = sections[band].s2[1];
+    }
 }
 
 void BusEq::design() noexcept

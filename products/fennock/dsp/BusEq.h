@@ -33,6 +33,9 @@ public:
         return x;
     }
 
+    // Both channels side by side, n samples in place, in the arithmetic of process().
+    void processPair (float* left, float* right, int n) noexcept;
+
     float gainDb (int band) const noexcept { return state[(std::size_t)band]; }
 
     // The designed sections of channel 0, for inspection.

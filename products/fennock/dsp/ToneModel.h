@@ -53,6 +53,10 @@ public:
         return y - f.dc.lowPass (y);
     }
 
+    // Both channels side by side, n samples in place: each becomes itself plus its tone, in the arithmetic of
+    // process(); amounts holds each sample's amount.
+    void addToPair (float* left, float* right, const float* amounts, int n) noexcept;
+
     const VariationRow& currentRow() const noexcept { return row; }
     int channels() const noexcept { return channelCount; }
     double rate() const noexcept { return sampleRate; }
