@@ -116,6 +116,7 @@ TEST_F (EditorFixture, SettledSilentWindowRestsItsFrameClock)
     for (int i = 0; i < 240; ++i) // four seconds of vertical blanks
         pacer.verticalBlank (t += 1.0 / 60.0);
     ASSERT_TRUE (pacer.isResting());
+    EXPECT_FALSE (editor->getKeyboard().isWatchingKeys()) << "the keyboard's timer runs on";
 
     Census census;
     census.hook (*editor);
@@ -129,5 +130,6 @@ TEST_F (EditorFixture, SettledSilentWindowRestsItsFrameClock)
     processor->keyboardState.noteOn (1, 60, 0.8f);
     pacer.tick (t += 0.1);
     EXPECT_FALSE (pacer.isResting());
+    EXPECT_TRUE (editor->getKeyboard().isWatchingKeys());
     processor->keyboardState.noteOff (1, 60, 0.0f);
 }
