@@ -87,11 +87,6 @@ bool EssStrip::refresh()
     const float depth = processor.commandedDepthDb.load (std::memory_order_relaxed);
 
     bool changed = false;
-    if (std::abs (clock - shownClock) > 0.005)
-    {
-        shownClock = clock;
-        changed = true;
-    }
     sibbet::engine::EventRingHeader header;
     if (processor.getEngine().events().readHeader (header) &&
         (header.generation != seenGeneration || header.count != seenCount))
@@ -99,6 +94,12 @@ bool EssStrip::refresh()
         seenGeneration = header.generation;
         seenCount = header.count;
         changed = true;
+    }
+    if (std::abs (clock - shownClock) > 0.005)
+    {
+        // The clock moves only the bars: with none in view at either time the picture stays.
+        changed = changed || barsInView (shownClock) || barsInView (clock);
+        shownClock = clock;
     }
     if (std::abs (score - liveLevel) > 0.02f || std::abs (depth - liveDepth) > 0.1f)
     {
@@ -109,6 +110,16 @@ bool EssStrip::refresh()
     if (changed)
         repaint();
     return changed;
+}
+
+bool EssStrip::barsInView (double clock) const
+{
+    if (seenCount <= 0)
+        return false;
+    Event newest;
+    if (!readEvent (processor.getEngine().events(), seenGeneration, seenCount - 1, newest))
+        return true; // not known: the strip draws what it can read
+    return barFor (newest, clock, rangeDb(), getWidth(), getHeight()).has_value();
 }
 
 void EssStrip::paint (juce::Graphics& g)

@@ -57,6 +57,8 @@ public:
 
 private:
     float rangeDb() const;
+    // Whether the newest ess (and so any) has a bar in the strip at this clock.
+    bool barsInView (double clock) const;
 
     SibbetAudioProcessor& processor;
     double shownClock = 0.0;

@@ -2,8 +2,8 @@
 
 #include "products/sibbet/ui/EditorTexts.h"
 #include "products/sibbet/ui/SibbetPalette.h"
-#include "shared/ui/editor/FrameWatchdog.h"
 #include "shared/ui/Utf8.h"
+#include "shared/ui/editor/FrameWatchdog.h"
 
 using sibbet::Param;
 using namespace sibbet::ui;
@@ -172,12 +172,17 @@ bool SibbetAudioProcessorEditor::hasNews()
     const bool events = processor.getEngine().events().readHeader (header);
     const bool parameters = parameterWatch.takeChange();
     const bool shown = published.changed (
-        { processor.uiSampleRate.load (std::memory_order_relaxed),
-          processor.audioClockSeconds.load (std::memory_order_relaxed),
-          processor.essScore.load (std::memory_order_relaxed), processor.rideDb.load (std::memory_order_relaxed),
+        { processor.uiSampleRate.load (std::memory_order_relaxed), processor.essScore.load (std::memory_order_relaxed),
+          processor.rideDb.load (std::memory_order_relaxed),
           processor.commandedDepthDb.load (std::memory_order_relaxed), events ? (double)header.generation : -1.0,
           events ? (double)header.count : -1.0, (double)processor.sharedName.restoreCount.load() });
-    return parameters || shown || processor.dryScope.available() > 0 || processor.wetScope.available() > 0;
+    if (parameters || shown)
+        return true;
+    // Audio alone (silence playing too) moves the clock and fills the scopes:
+    // the analyser and the strip take it in here, and only a changed picture wakes the frames.
+    bool moved = analyzer.refresh();
+    moved = strip.refresh() || moved;
+    return moved;
 }
 
 void SibbetAudioProcessorEditor::timerCallback()

@@ -79,6 +79,7 @@ public:
     static constexpr double refreshInterval = 0.0125;
 
     // What tests reach.
+    vantor4::ui::FramePacer& getPacer() noexcept { return framePacer; }
     sibbet::ui::EssAnalyzer& getAnalyzer() noexcept { return analyzer; }
     sibbet::ui::EssStrip& getStrip() noexcept { return strip; }
     sibbet::ui::DrawerPanel& getDrawer() noexcept { return drawer; }

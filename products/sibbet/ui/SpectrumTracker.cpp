@@ -43,7 +43,14 @@ bool SpectrumTracker::afterDrain (bool arrived, double sampleRate)
         return analyzer::decay (spectrum);
     if (valid < historySize)
         return false;
-    return analyzer::applyBallistics (spectrum, measure (sampleRate));
+    if (zeroRun < historySize)
+        return analyzer::applyBallistics (spectrum, measure (sampleRate));
+    if (silenceRate != sampleRate)
+    {
+        silenceLevels = measure (sampleRate);
+        silenceRate = sampleRate;
+    }
+    return analyzer::applyBallistics (spectrum, silenceLevels);
 }
 
 void SpectrumTracker::append (const float* samples, int n)
@@ -58,6 +65,11 @@ void SpectrumTracker::append (const float* samples, int n)
         std::copy (samples, samples + n, history.end() - n);
     }
     valid = std::min (valid + n, historySize);
+
+    int zeros = 0;
+    while (zeros < n && samples[n - 1 - zeros] == 0.0f)
+        ++zeros;
+    zeroRun = std::min (historySize, zeros == n ? zeroRun + n : zeros);
 }
 
 analyzer::Spectrum SpectrumTracker::measure (double sampleRate)

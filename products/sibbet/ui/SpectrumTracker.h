@@ -38,6 +38,11 @@ private:
     juce::dsp::FFT fft{ 12 };
     std::vector<float> window, history, fftBuffer;
     int valid = 0;
+    // Zero samples at the end of the history; a history of only zeros
+    // measures the same every time (a host playing silence), once per rate.
+    int zeroRun = 0;
+    double silenceRate = 0.0;
+    analyzer::Spectrum silenceLevels{};
     analyzer::Spectrum spectrum;
 };
 } // namespace sibbet::ui

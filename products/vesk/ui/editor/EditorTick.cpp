@@ -58,7 +58,7 @@ void VeskAudioProcessorEditor::onFrame (float ms)
     out.feedMeter (processor.outputPeakDb.load (std::memory_order_relaxed), ms);
     const auto& after = out.meter();
     moved = moved || after.levelSteps != before.levelSteps || after.holdSteps != before.holdSteps ||
-            after.holdMs > 0.0f || after.meterHold > after.meterLevel;
+            !vesk::ui::frame::outMeterSettled (after);
 
     advancePlayGlow (ms);
 

@@ -179,6 +179,12 @@ VeskAudioProcessorEditor::VeskAudioProcessorEditor (VeskAudioProcessor& p)
             weak->onFrame (ms);
     };
     pacer.hasNews = [weak] { return weak != nullptr && weak->frameHasNews(); };
+    // The on-screen keyboard looks at the key state with the frames: held notes are news.
+    pacer.onRestingChanged = [weak] (bool resting)
+    {
+        if (weak != nullptr)
+            weak->keyboard.setWatchingKeys (!resting);
+    };
     pacer.start();
     startTimer (vesk_editor_shell::kRefreshMs);
 }
@@ -188,6 +194,7 @@ VeskAudioProcessorEditor::~VeskAudioProcessorEditor()
     pacer.onFrame = nullptr;
     pacer.isActive = nullptr;
     pacer.hasNews = nullptr;
+    pacer.onRestingChanged = nullptr;
     stopTimer();
     // Every control ends its gesture; no later claim succeeds.
     prepareControl (nullptr);

@@ -24,6 +24,13 @@ struct OutMeter
 // then falls one full scale per 1.5 s. True when a step count changed.
 bool stepOutMeter (OutMeter& meter, float levelDb, float ms);
 
+// True when the meter shows no step of level or hold: silence keeps it so,
+// only a level above its floor moves it again.
+inline bool outMeterSettled (const OutMeter& meter) noexcept
+{
+    return meter.levelSteps == 0 && meter.holdSteps == 0;
+}
+
 // The right cheek of the strip: the master output knob (installed by the
 // editor) and the pair of output level bars.
 class OutCheek : public juce::Component

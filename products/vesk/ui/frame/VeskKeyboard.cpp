@@ -20,6 +20,30 @@ VeskKeyboard::VeskKeyboard (juce::MidiKeyboardState& keys, Orientation keyboardO
 
 VeskKeyboard::~VeskKeyboard() = default;
 
+namespace
+{
+// The keyboard's timer is a private base of JUCE's keyboard; an explicit
+// cast reaches an inaccessible base.
+juce::Timer& keyTimerOf (juce::MidiKeyboardComponent& keyboard)
+{
+    return (juce::Timer&)keyboard;
+}
+} // namespace
+
+void VeskKeyboard::setWatchingKeys (bool watch)
+{
+    auto& timer = keyTimerOf (*this);
+    if (!watch)
+        timer.stopTimer();
+    else if (!timer.isTimerRunning())
+        timer.startTimerHz (20);
+}
+
+bool VeskKeyboard::isWatchingKeys() const
+{
+    return keyTimerOf (const_cast<VeskKeyboard&> (*this)).isTimerRunning();
+}
+
 bool VeskKeyboard::isBlack (int note) noexcept
 {
     switch (((note % 12) + 12) % 12)

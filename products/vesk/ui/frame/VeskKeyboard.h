@@ -37,6 +37,11 @@ public:
 
     juce::MidiKeyboardState& getState() noexcept { return keyboardState; }
 
+    // Pauses (false) or resumes the keyboard's 20 Hz look at the key state,
+    // for a resting editor whose news of held notes wakes it again.
+    void setWatchingKeys (bool watch);
+    bool isWatchingKeys() const;
+
     void paint (juce::Graphics&) override;
     void resized() override;
     juce::Range<float> getKeyPosition (int midiNoteNumber, float width) const override;

@@ -174,6 +174,30 @@ TEST (SibbetAnalyzerRules, SpectraFallAwayWithoutAudioAndStop)
         EXPECT_LE (v, -89.5f);
 }
 
+TEST (SibbetAnalyzerRules, SilencePlayingSettlesAndSoundAfterItShowsAtOnce)
+{
+    SpectrumTracker tracker;
+    const std::vector<float> silence (4096, 0.0f);
+    tracker.update (silence.data(), 4096, 48000.0);
+    int frames = 0;
+    for (; frames < 100 && tracker.update (silence.data(), 512, 48000.0); ++frames)
+    {
+    }
+    EXPECT_LT (frames, 100) << "silence playing never settles";
+    const auto settled = tracker.levels();
+    EXPECT_FALSE (tracker.update (silence.data(), 512, 48000.0));
+
+    // A short tone after the silence: the newest samples are not all zeros.
+    std::vector<float> tone (600);
+    for (size_t i = 0; i < tone.size(); ++i)
+        tone[i] = 0.5f * (float)std::sin (2.0 * juce::MathConstants<double>::pi * 3000.0 * (double)i / 48000.0);
+    tone.push_back (0.0f); // ending on a zero sample
+    EXPECT_TRUE (tracker.update (tone.data(), (int)tone.size(), 48000.0));
+    const auto& lifted = tracker.levels();
+    EXPECT_GT (*std::max_element (lifted.begin(), lifted.end()),
+               *std::max_element (settled.begin(), settled.end()) + 20.0f);
+}
+
 TEST (SibbetAnalyzerRules, BallisticsRiseAtOnceAndFallByThirtyPercent)
 {
     Spectrum shown, fresh;

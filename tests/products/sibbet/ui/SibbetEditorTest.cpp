@@ -57,6 +57,49 @@ TEST_F (SibbetEditorFixture, FramesArePacedAndRunOnlyWhileShowing)
     EXPECT_DOUBLE_EQ (editor->getLastRefreshTime(), 20.001) << "the next frame after showing again refreshes at once";
 }
 
+// A host playing an empty track: the clock runs and the scopes fill with
+// silence, but nothing on screen changes, so the frames rest and stay resting.
+TEST_F (SibbetEditorFixture, SilencePlayingLetsTheFramesRest)
+{
+    const std::vector<float> silence (4800, 0.0f);
+    int frames = 0;
+    double t = 100.0;
+    juce::Component::SafePointer<SibbetAudioProcessorEditor> safe (editor.get());
+    auto& pacer = editor->getPacer();
+    pacer.onFrame = [&frames, &t, safe] (float)
+    {
+        ++frames;
+        if (safe != nullptr)
+            safe->onFrame (t);
+    };
+    for (int i = 0; i < 40; ++i) // four seconds: 0.1 s of audio, then six frames
+    {
+        sibbet::test::run (*processor, { silence, silence }, 512);
+        for (int f = 0; f < 6; ++f)
+            pacer.verticalBlank (t += 1.0 / 60.0);
+    }
+    ASSERT_TRUE (pacer.isResting());
+    EXPECT_FALSE (editor->getStrip().refresh()) << "the clock alone moved the strip";
+
+    // A second of resting ticks, audio still playing (the first news the
+    // resting frames take in may wake them for a few frames), then one counted.
+    const auto restingSecond = [&]
+    {
+        for (int i = 0; i < 10; ++i)
+        {
+            sibbet::test::run (*processor, { silence, silence }, 512);
+            pacer.tick (t += 0.1);
+            for (int f = 0; f < 6 && !pacer.isResting(); ++f)
+                pacer.verticalBlank (t += 1.0 / 60.0);
+        }
+    };
+    restingSecond();
+    frames = 0;
+    restingSecond();
+    EXPECT_EQ (frames, 0);
+    EXPECT_TRUE (pacer.isResting());
+}
+
 TEST_F (SibbetEditorFixture, DetectionsFlashAndTheStripHandsARecordToTheCard)
 {
     auto& analyzer = editor->getAnalyzer();

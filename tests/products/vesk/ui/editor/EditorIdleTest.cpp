@@ -96,3 +96,40 @@ TEST_F (EditorFixture, IdleWindowRepaintsNothingOnAnyPage)
         EXPECT_TRUE (census.askers().isEmpty()) << "page " << page << ": " << census.askers().joinIntoString (", ");
     }
 }
+
+// Once the window has settled with no sound, the frame clock rests: a
+// simulated second of its resting ticks delivers no frame and repaints
+// nothing; a note played wakes it.
+TEST_F (EditorFixture, SettledSilentWindowRestsItsFrameClock)
+{
+    processor->prepareToPlay (48000.0, 512);
+    auto& pacer = editor->getPacer();
+    int frames = 0;
+    juce::Component::SafePointer<VeskAudioProcessorEditor> safe (editor.get());
+    pacer.onFrame = [&frames, safe] (float ms)
+    {
+        ++frames;
+        if (safe != nullptr)
+            safe->onFrame (ms);
+    };
+    double t = 300.0;
+    for (int i = 0; i < 240; ++i) // four seconds of vertical blanks
+        pacer.verticalBlank (t += 1.0 / 60.0);
+    ASSERT_TRUE (pacer.isResting());
+    EXPECT_FALSE (editor->getKeyboard().isWatchingKeys()) << "the keyboard's timer runs on";
+
+    Census census;
+    census.hook (*editor);
+    census.reset();
+    frames = 0;
+    for (int i = 0; i < 10; ++i)
+        pacer.tick (t += 0.1);
+    EXPECT_EQ (frames, 0);
+    EXPECT_TRUE (census.askers().isEmpty()) << census.askers().joinIntoString (", ");
+
+    processor->keyboardState.noteOn (1, 60, 0.8f);
+    pacer.tick (t += 0.1);
+    EXPECT_FALSE (pacer.isResting());
+    EXPECT_TRUE (editor->getKeyboard().isWatchingKeys());
+    processor->keyboardState.noteOff (1, 60, 0.0f);
+}
