@@ -161,8 +161,22 @@ void DelayVoice::loopBlock (int channel, int start, int end) noexcept
             ch.y[i] = ch.y[i] + (shifted - ch.y[i]) * k.pitchMix[i];
         }
 
+    auto& dc = dcBlockers[c];
+    double w = dc.w, previous = dc.previous;
+    const double r = dc.r, scale = dc.scale;
     for (int i = start; i < end; ++i)
-        ch.y[i] = dcBlockers[c].process (softLimit (ch.y[i]));
+    {
+        // DcBlocker::process with its state in locals.
+        const float v = softLimit (ch.y[i]);
+        w = r * w + ((double)v - previous);
+        previous = v;
+        const double out = w * scale;
+        if (!std::isfinite (out))
+            w = previous = 0.0;
+        ch.y[i] = std::isfinite (out) ? (float)out : 0.0f;
+    }
+    dc.w = w;
+    dc.previous = previous;
 
     line.write (y, n);
 

@@ -116,6 +116,31 @@ float Diffuser::process (float in) noexcept
 
 void Diffuser::processBlock (float* samples, int n) noexcept
 {
+    // At coefficient 0 each section passes what it held and keeps what came in: a plain delay.
+    if (!anyModulated && current == 0.0 && target == 0.0)
+    {
+        for (int k = 0; k < count; ++k)
+        {
+            auto& s = sections[(size_t)k];
+            for (int i = 0; i < n;)
+            {
+                const int w = s.writeIndex;
+                const int run = std::min (n - i, s.length - w);
+                float* const __restrict b = s.buffer.data() + w;
+                float* const __restrict x = samples + i;
+                for (int j = 0; j < run; ++j)
+                {
+                    const float held = b[j];
+                    b[j] = x[j];
+                    x[j] = held;
+                }
+                s.writeIndex = w + run < s.length ? w + run : 0;
+                i += run;
+            }
+        }
+        return;
+    }
+
     for (int done = 0; done < n;)
     {
         const int run = std::min (n - done, runLimit);

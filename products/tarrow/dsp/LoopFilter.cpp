@@ -99,7 +99,36 @@ double LoopFilter::process (double y) noexcept
 
 void LoopFilter::processBlock (float* y, int n) noexcept
 {
+    if (typeFade < 1.0 || type < 0 || type > 3)
+    {
+        for (int i = 0; i < n; ++i)
+            y[i] = (float)process (y[i]);
+        return;
+    }
+
+    // process with the state in locals and one type for the whole block.
+    double g = gCurrent, k = kCurrent, ic1 = svf.ic1, ic2 = svf.ic2;
+    auto a = gains;
+    const double gEnd = gTarget, kEnd = kTarget, glide = smoothing;
+    const int t = type;
     for (int i = 0; i < n; ++i)
-        y[i] = (float)process (y[i]);
+    {
+        g += (gEnd - g) * glide;
+        k += (kEnd - k) * glide;
+        a.update (g, k);
+        const double x = y[i];
+        const double e = x - ic2;
+        const double band = a.a1 * ic1 + a.a2 * e;
+        const double low = ic2 + a.a2 * ic1 + a.a3 * e;
+        ic1 = 2.0 * band - ic1;
+        ic2 = 2.0 * low - ic2;
+        const double high = x - k * band - low;
+        y[i] = (float)(t == 0 ? x : (t == 1 ? low : (t == 2 ? high : band)));
+    }
+    gCurrent = g;
+    kCurrent = k;
+    gains = a;
+    svf.ic1 = ic1;
+    svf.ic2 = ic2;
 }
 } // namespace skerrow

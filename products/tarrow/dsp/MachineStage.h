@@ -37,6 +37,8 @@ private:
     float processTape (float u) noexcept;
     float processBucket (float u) noexcept;
     float processGhost (float u) noexcept;
+    void processTapeBlock (const float* u, float* y, int n) noexcept;
+    void processBucketBlock (const float* u, float* y, int n) noexcept;
     void processGhostBlock (const float* u, float* y, int n) noexcept;
 
     double sampleRate = 48000.0;
