@@ -116,28 +116,11 @@ float Diffuser::process (float in) noexcept
 
 void Diffuser::processBlock (float* samples, int n) noexcept
 {
-    // At coefficient 0 each section passes what it held and keeps what came in: a plain delay.
-    if (!anyModulated && current == 0.0 && target == 0.0)
+    // At coefficient 0 every section is a plain delay (a modulated one reads at its nominal distance, as its
+    // depth is 0 too); only the phasor moves on.
+    if (current == 0.0 && target == 0.0)
     {
-        for (int k = 0; k < count; ++k)
-        {
-            auto& s = sections[(size_t)k];
-            for (int i = 0; i < n;)
-            {
-                const int w = s.writeIndex;
-                const int run = std::min (n - i, s.length - w);
-                float* const __restrict b = s.buffer.data() + w;
-                float* const __restrict x = samples + i;
-                for (int j = 0; j < run; ++j)
-                {
-                    const float held = b[j];
-                    b[j] = x[j];
-                    x[j] = held;
-                }
-                s.writeIndex = w + run < s.length ? w + run : 0;
-                i += run;
-            }
-        }
+        delayBlock (samples, n);
         return;
     }
 
@@ -211,5 +194,40 @@ void Diffuser::processRun (float* samples, int n) noexcept
 
     for (int i = 0; i < n; ++i)
         samples[i] = (float)x[i];
+}
+void Diffuser::delayBlock (float* samples, int n) noexcept
+{
+    if (anyModulated)
+        for (int i = 0; i < n; ++i)
+            stepControls();
+
+    for (int k = 0; k < count; ++k)
+    {
+        auto& s = sections[(size_t)k];
+        const int length = s.length;
+        const int distance = s.modulated ? s.nominal : length;
+        float* const buffer = s.buffer.data();
+        for (int done = 0; done < n;)
+        {
+            // No read of a run reaches a sample the run writes.
+            const int run = std::min ({ n - done, maxRun, distance });
+            const int w = s.writeIndex;
+            float held[maxRun];
+            for (int j = 0; j < run; ++j)
+            {
+                int at = w + j - distance;
+                at = at < 0 ? at + length : at;
+                held[j] = buffer[at];
+            }
+            for (int j = 0; j < run; ++j)
+            {
+                const int at = w + j;
+                buffer[at >= length ? at - length : at] = samples[done + j];
+                samples[done + j] = held[j];
+            }
+            s.writeIndex = (w + run) % length;
+            done += run;
+        }
+    }
 }
 } // namespace skerrow

@@ -38,6 +38,7 @@ public:
 private:
     static constexpr int maxRun = 64;
     void processRun (float* samples, int n) noexcept;
+    void delayBlock (float* samples, int n) noexcept;
     // Advances the coefficient and the phasor one sample; returns the modulation depth.
     double stepControls() noexcept;
 
