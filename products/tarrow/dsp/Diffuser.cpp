@@ -78,6 +78,39 @@ inline double Diffuser::stepControls() noexcept
     return 12.0 * std::min (10.0 * current, 1.0) * phasorSin;
 }
 
+void Diffuser::stepControlsRun (double* c, double* depth, int n) noexcept
+{
+    // stepControls for n samples with the state in locals.
+    double now = current, sine = phasorSin, cosine = phasorCos;
+    int countdown = renormaliseCountdown;
+    const double goal = target, glide = smoothing, rotateCos = stepCos, rotateSin = stepSin;
+    for (int i = 0; i < n; ++i)
+    {
+        now += (goal - now) * glide;
+        c[i] = now;
+        if (!anyModulated)
+        {
+            depth[i] = 0.0;
+            continue;
+        }
+        const double s = sine * rotateCos + cosine * rotateSin;
+        cosine = cosine * rotateCos - sine * rotateSin;
+        sine = s;
+        if (--countdown <= 0)
+        {
+            countdown = 4096;
+            const double magnitude = std::max (std::sqrt (sine * sine + cosine * cosine), 1.0e-12);
+            sine /= magnitude;
+            cosine /= magnitude;
+        }
+        depth[i] = 12.0 * std::min (10.0 * now, 1.0) * sine;
+    }
+    current = now;
+    phasorSin = sine;
+    phasorCos = cosine;
+    renormaliseCountdown = countdown;
+}
+
 float Diffuser::process (float in) noexcept
 {
     const double depth = stepControls();
@@ -136,12 +169,9 @@ void Diffuser::processRun (float* samples, int n) noexcept
 {
     // The same arithmetic as process, one section over the whole run at a time.
     double c[maxRun], depth[maxRun], x[maxRun];
+    stepControlsRun (c, depth, n);
     for (int i = 0; i < n; ++i)
-    {
-        depth[i] = stepControls();
-        c[i] = current;
         x[i] = samples[i];
-    }
 
     int modulatedIndex = 0;
     for (int k = 0; k < count; ++k)
@@ -165,8 +195,7 @@ void Diffuser::processRun (float* samples, int n) noexcept
                 {
                     const double distance = s.nominal + (later ? ds[j] : -ds[j]);
                     double position = (w + j) - distance;
-                    while (position < 0.0)
-                        position += length;
+                    position += position < 0.0 ? (double)length : 0.0; // distance stays below the length
                     const int i0 = std::min ((int)position, length - 1);
                     const double frac = position - i0;
                     const int i1 = i0 + 1 < length ? i0 + 1 : 0;
@@ -197,9 +226,11 @@ void Diffuser::processRun (float* samples, int n) noexcept
 }
 void Diffuser::delayBlock (float* samples, int n) noexcept
 {
-    if (anyModulated)
-        for (int i = 0; i < n; ++i)
-            stepControls();
+    for (int done = 0; done < n; done += maxRun)
+    {
+        double c[maxRun], depth[maxRun];
+        stepControlsRun (c, depth, std::min (maxRun, n - done));
+    }
 
     for (int k = 0; k < count; ++k)
     {

@@ -39,6 +39,8 @@ private:
     static constexpr int maxRun = 64;
     void processRun (float* samples, int n) noexcept;
     void delayBlock (float* samples, int n) noexcept;
+    // stepControls for each of n samples: the coefficients into c, the depths into depth.
+    void stepControlsRun (double* c, double* depth, int n) noexcept;
     // Advances the coefficient and the phasor one sample; returns the modulation depth.
     double stepControls() noexcept;
 
