@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace skerrow
 {
@@ -23,6 +24,28 @@ void DelayVoice::stepBlockControls (int n, bool moving) noexcept
     auto& k = blockControls;
     Smoothed* const controls20[] = { &feedback, &on,       &driveGain, &driveMix, &level,  &width,
                                      &panLeft,  &panRight, &depthGain, &airCoef,  &airMix, &presence };
+    if (!moving)
+    {
+        // Settled controls hold their values over the block.
+        for (int i = 0; i < n; ++i)
+        {
+            characterFade = std::min (characterFade + characterFadeStep, 1.0f);
+            k.characterFade[i] = characterFade;
+        }
+        const std::pair<float*, float> held[] = {
+            { k.feedback, feedback.current },   { k.on, on.current },
+            { k.driveGain, driveGain.current }, { k.driveMix, driveMix.current },
+            { k.freeze, freeze.current },       { k.pitchMix, pitchMix.current },
+            { k.level, level.current },         { k.width, width.current },
+            { k.panLeft, panLeft.current },     { k.panRight, panRight.current },
+            { k.depthGain, depthGain.current }, { k.airCoef, airCoef.current },
+            { k.airMix, airMix.current },       { k.presence, presence.current }
+        };
+        for (const auto& [values, value] : held)
+            std::fill (values, values + n, value);
+        return;
+    }
+
     for (int i = 0; i < n; ++i)
     {
         characterFade = std::min (characterFade + characterFadeStep, 1.0f);
