@@ -112,105 +112,148 @@ void DelayVoice::processBlock (const float* inL, const float* inR, float* outL, 
             ch.out1At[i] = p.out1;
             ch.out2At[i] = p.out2;
         }
-
-        // A stretch ends where a loop read would reach a sample of the stretch itself, or an output read
-        // would reach so far back that a later write of the stretch overwrote it.
-        const double farthest = (double)(size - 2 * blockLength - 8);
-        int start = 0;
-        for (int i = 1; i < n; ++i)
-            if (!(ch.loopAt[i] >= (double)(i - start + 2)) || !(ch.out1At[i] < farthest) || !(ch.out2At[i] < farthest))
-            {
-                loopBlock ((int)c, start, i);
-                start = i;
-            }
-        loopBlock ((int)c, start, n);
     }
+
+    // A stretch ends where a loop read of either channel would reach a sample of the stretch itself, or an
+    // output read would reach so far back that a later write of the stretch overwrote it.
+    const auto breaks = [] (const BlockChannel& ch, int size, int i, int start)
+    {
+        const double farthest = (double)(size - 2 * blockLength - 8);
+        return !(ch.loopAt[i] >= (double)(i - start + 2)) || !(ch.out1At[i] < farthest) || !(ch.out2At[i] < farthest);
+    };
+    int start = 0;
+    for (int i = 1; i < n; ++i)
+        if (breaks (left, lines[0].getSize(), i, start) || breaks (right, lines[1].getSize(), i, start))
+        {
+            loopBlock (start, i);
+            start = i;
+        }
+    loopBlock (start, n);
 
     outputBlock (outL, outR, n, pingPong);
 }
 
-void DelayVoice::loopBlock (int channel, int start, int end) noexcept
+void DelayVoice::loopBlock (int start, int end) noexcept
 {
-    const auto c = (size_t)channel;
     auto& k = blockControls;
-    auto& ch = blockChannels[c];
-    auto& line = lines[c];
     const int n = end - start;
-    const int at = line.getWriteIndex(), written = line.getFilled();
-
-    float* const u = ch.scratch + start;
-    float* const y = ch.y + start;
-    line.readLagrangeRun (at, written, ch.loopAt + start, ch.loop + start, n);
-    for (int i = start; i < end; ++i)
+    int at[2], written[2];
+    for (size_t c = 0; c < 2; ++c)
     {
-        const float x = 0.0f + 1.0f * ch.loop[i];
-        const float frozen = k.freeze[i];
-        const float fb = k.feedback[i];
-        // The loop gain per pass (two echoes) is fb^2; frozen it is exactly 1 and no input enters.
-        ch.scratch[i] = (fb * fb * (1.0f - frozen) + frozen) * x + (1.0f - frozen) * ch.in[i] * k.on[i];
-    }
-
-    machines[c].processBlock (u, y, n);
-    for (int i = start; i < end && k.characterFade[i] < 1.0f; ++i)
-    {
-        const float old = fadingMachines[c].process (ch.scratch[i]);
-        const double angle = k.characterFade[i] * voiceblock::kQuarterTurn;
-        ch.y[i] = (float)(std::cos (angle) * old + std::sin (angle) * ch.y[i]);
-    }
-    for (int i = start; i < end; ++i)
-        ch.y[i] = ch.scratch[i] + (ch.y[i] - ch.scratch[i]) * (1.0f - k.freeze[i]);
-
-    filters[c].processBlock (y, n);
-
-    for (int i = start; i < end; ++i)
-        if (k.driveMix[i] > 0.0001f)
+        auto& ch = blockChannels[c];
+        at[c] = lines[c].getWriteIndex();
+        written[c] = lines[c].getFilled();
+        lines[c].readLagrangeRun (at[c], written[c], ch.loopAt + start, ch.loop + start, n);
+        for (int i = start; i < end; ++i)
         {
-            const float g = k.driveGain[i];
-            ch.y[i] = ch.y[i] + (skerrow::tanhf (ch.y[i] * g) / g - ch.y[i]) * k.driveMix[i] * (1.0f - k.freeze[i]);
+            const float x = 0.0f + 1.0f * ch.loop[i];
+            const float frozen = k.freeze[i];
+            const float fb = k.feedback[i];
+            // The loop gain per pass (two echoes) is fb^2; frozen it is exactly 1 and no input enters.
+            ch.scratch[i] = (fb * fb * (1.0f - frozen) + frozen) * x + (1.0f - frozen) * ch.in[i] * k.on[i];
+        }
+    }
+
+    auto& l = blockChannels[0];
+    auto& r = blockChannels[1];
+    MachineStage::processPair (machines[0], machines[1], l.scratch + start, r.scratch + start, l.y + start, r.y + start,
+                               n);
+    for (size_t c = 0; c < 2; ++c)
+    {
+        auto& ch = blockChannels[c];
+        for (int i = start; i < end && k.characterFade[i] < 1.0f; ++i)
+        {
+            const float old = fadingMachines[c].process (ch.scratch[i]);
+            const double angle = k.characterFade[i] * voiceblock::kQuarterTurn;
+            ch.y[i] = (float)(std::cos (angle) * old + std::sin (angle) * ch.y[i]);
+        }
+        for (int i = start; i < end; ++i)
+            ch.y[i] = ch.scratch[i] + (ch.y[i] - ch.scratch[i]) * (1.0f - k.freeze[i]);
+    }
+
+    LoopFilter::processPair (filters[0], filters[1], l.y + start, r.y + start, n);
+
+    for (size_t c = 0; c < 2; ++c)
+    {
+        auto& ch = blockChannels[c];
+        for (int i = start; i < end; ++i)
+            if (k.driveMix[i] > 0.0001f)
+            {
+                const float g = k.driveGain[i];
+                ch.y[i] = ch.y[i] + (skerrow::tanhf (ch.y[i] * g) / g - ch.y[i]) * k.driveMix[i] * (1.0f - k.freeze[i]);
+            }
+
+        std::copy (ch.y + start, ch.y + end, ch.scratch + start);
+        loopDiffusers[c].processBlock (ch.scratch + start, n);
+        for (int i = start; i < end; ++i)
+        {
+            const float diffused = ch.scratch[i];
+            ch.y[i] = k.shortRamp[i] > 0.0f ? diffused + (ch.y[i] - diffused) * k.shortRamp[i] : diffused;
         }
 
-    std::copy (y, y + n, u);
-    loopDiffusers[c].processBlock (u, n);
-    for (int i = start; i < end; ++i)
-    {
-        const float diffused = ch.scratch[i];
-        ch.y[i] = k.shortRamp[i] > 0.0f ? diffused + (ch.y[i] - diffused) * k.shortRamp[i] : diffused;
+        for (int i = start; i < end; ++i)
+            if (k.pitchMix[i] > 0.001f)
+            {
+                const float shifted = shifters[c].process (ch.y[i]);
+                ch.y[i] = ch.y[i] + (shifted - ch.y[i]) * k.pitchMix[i];
+            }
     }
 
-    for (int i = start; i < end; ++i)
-        if (k.pitchMix[i] > 0.001f)
+    dcBlockPair (start, end);
+
+    for (size_t c = 0; c < 2; ++c)
+    {
+        auto& ch = blockChannels[c];
+        auto& line = lines[c];
+        line.write (ch.y + start, n);
+
+        // The output taps read the line as it stood at their sample.
+        line.readLagrangeRun (at[c], written[c], ch.out1At + start, ch.out1 + start, n);
+        line.readLagrangeRun (at[c], written[c], ch.out2At + start, ch.out2 + start, n);
+        for (int i = start; i < end; ++i)
         {
-            const float shifted = shifters[c].process (ch.y[i]);
-            ch.y[i] = ch.y[i] + (shifted - ch.y[i]) * k.pitchMix[i];
+            ch.out1[i] = 0.0f + 1.0f * ch.out1[i];
+            ch.out2[i] = (0.0f + 1.0f * ch.out2[i]) * k.feedback[i];
+        }
+    }
+}
+
+void DelayVoice::dcBlockPair (int start, int end) noexcept
+{
+    // The soft limit and DcBlocker::process of both channels, their states in locals.
+    struct Blocker
+    {
+        DcBlocker& dc;
+        double w = dc.w, previous = dc.previous;
+        const double r = dc.r, scale = dc.scale;
+
+        float step (float y) noexcept
+        {
+            const float v = softLimit (y);
+            w = r * w + ((double)v - previous);
+            previous = v;
+            const double out = w * scale;
+            if (!std::isfinite (out))
+                w = previous = 0.0;
+            return std::isfinite (out) ? (float)out : 0.0f;
         }
 
-    auto& dc = dcBlockers[c];
-    double w = dc.w, previous = dc.previous;
-    const double r = dc.r, scale = dc.scale;
+        void store() const noexcept
+        {
+            dc.w = w;
+            dc.previous = previous;
+        }
+    };
+    Blocker a{ dcBlockers[0] }, b{ dcBlockers[1] };
+    float* const yL = blockChannels[0].y;
+    float* const yR = blockChannels[1].y;
     for (int i = start; i < end; ++i)
     {
-        // DcBlocker::process with its state in locals.
-        const float v = softLimit (ch.y[i]);
-        w = r * w + ((double)v - previous);
-        previous = v;
-        const double out = w * scale;
-        if (!std::isfinite (out))
-            w = previous = 0.0;
-        ch.y[i] = std::isfinite (out) ? (float)out : 0.0f;
+        yL[i] = a.step (yL[i]);
+        yR[i] = b.step (yR[i]);
     }
-    dc.w = w;
-    dc.previous = previous;
-
-    line.write (y, n);
-
-    // The output taps read the line as it stood at their sample.
-    line.readLagrangeRun (at, written, ch.out1At + start, ch.out1 + start, n);
-    line.readLagrangeRun (at, written, ch.out2At + start, ch.out2 + start, n);
-    for (int i = start; i < end; ++i)
-    {
-        ch.out1[i] = 0.0f + 1.0f * ch.out1[i];
-        ch.out2[i] = (0.0f + 1.0f * ch.out2[i]) * k.feedback[i];
-    }
+    a.store();
+    b.store();
 }
 
 void DelayVoice::outputBlock (float* outL, float* outR, int n, bool pingPong) noexcept

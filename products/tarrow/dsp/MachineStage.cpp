@@ -1,6 +1,7 @@
 #include "products/tarrow/dsp/MachineStage.h"
 
 #include "products/tarrow/dsp/EngineSettings.h"
+#include "products/tarrow/dsp/SineOfTurn.h"
 #include "products/tarrow/dsp/Tanh.h"
 #include "shared/dsp/core/OnePole.h"
 #include "shared/dsp/core/SmallMath.h"
@@ -14,7 +15,6 @@ namespace skerrow
 namespace
 {
 using talvane::dsp::kPi;
-using talvane::dsp::kTwoPi;
 
 // A level in dB as a gain; -100 dB and below is silence.
 float level (double db)
@@ -30,23 +30,6 @@ double roundHalfAwayNoBranch (double x) noexcept
     const double rest = x - t;
     const double rounded = t + (double)(rest >= 0.5) - (double)(rest <= -0.5);
     return std::abs (x) < 4.0e15 ? rounded : x;
-}
-
-// sin (2 pi phase) for a phase in [0, 1), folded to a quarter turn and summed as a
-// Taylor series to x^15: within 1e-11 of std::sin, at a fraction of its cost.
-double sineOfTurn (double phase) noexcept
-{
-    double t = phase - (phase >= 0.5 ? 1.0 : 0.0); // [-0.5, 0.5)
-    t = t > 0.25 ? 0.5 - t : (t < -0.25 ? -0.5 - t : t);
-    const double x = kTwoPi * t, z = x * x;
-    double p = -1.0 / 1307674368000.0;
-    p = p * z + 1.0 / 6227020800.0;
-    p = p * z - 1.0 / 39916800.0;
-    p = p * z + 1.0 / 362880.0;
-    p = p * z - 1.0 / 5040.0;
-    p = p * z + 1.0 / 120.0;
-    p = p * z - 1.0 / 6.0;
-    return x + x * z * p;
 }
 
 } // namespace
@@ -344,124 +327,5 @@ void MachineStage::processGhostBlock (const float* u, float* y, int n) noexcept
     random = rng;
     hissState = hs;
     crackleState = cs;
-}
-void MachineStage::processTapeBlock (const float* u, float* y, int n) noexcept
-{
-    // processTape over a block, its state in locals; the noise follows in a second pass, which draws the
-    // random numbers in the same order.
-    float a = e1, b = e2, p1 = l1, p2 = l2;
-    double lp = lowpassCurrent;
-    auto bump = headBump;
-    const double lpTarget = lowpassTarget;
-    const float emphasis = k3000, glide = k20, gain = drive;
-    for (int i = 0; i < n; ++i)
-    {
-        const float x = u[i];
-        a += (x - a) * emphasis;
-        const float p = (x + 0.9f * (x - a)) * gain;
-        const float s = skerrow::tanhf (p) / gain;
-        b += (s - b) * emphasis;
-        const float t = s - (s - b) * (9.0f / 19.0f);
-
-        const double o = bump.process (t);
-        lp += (lpTarget - lp) * glide;
-        const auto c = (float)lp;
-        p1 += ((float)o - p1) * c;
-        p2 += (p1 - p2) * c;
-        y[i] = p2;
-    }
-    e1 = a;
-    e2 = b;
-    l1 = p1;
-    l2 = p2;
-    lowpassCurrent = lp;
-    headBump.s1 = bump.s1;
-    headBump.s2 = bump.s2;
-
-    const bool hissOn = noise && hissLevel > 0.0f, spliceOn = noise && spliceLevel > 0.0f;
-    if (!hissOn && !spliceOn)
-    {
-        for (int i = 0; i < n; ++i)
-            y[i] = y[i] + 0.0f;
-        return;
-    }
-    auto rng = random;
-    float hs = hissState, ss = spliceState;
-    double phase = splicePhase;
-    const double step = spliceIncrement, length = spliceLength;
-    const float hl = hissLevel, boost = feedbackBoost, hissGlide = k6000, spliceGlide = k800, sl = spliceLevel;
-    for (int i = 0; i < n; ++i)
-    {
-        float h = 0.0f;
-        if (hissOn)
-        {
-            hs += (rng.bipolar() - hs) * hissGlide;
-            h = hs * hl * boost;
-        }
-        float v = y[i] + h;
-        if (spliceOn)
-        {
-            phase += step;
-            phase = phase >= 1.0 ? phase - 1.0 : phase;
-            if (phase < length)
-            {
-                ss += (rng.bipolar() - ss) * spliceGlide;
-                v += ss * sl * boost;
-            }
-        }
-        y[i] = v;
-    }
-    random = rng;
-    hissState = hs;
-    spliceState = ss;
-    splicePhase = phase;
-}
-
-void MachineStage::processBucketBlock (const float* u, float* y, int n) noexcept
-{
-    // processBucket over a block, its state in locals.
-    float in = env1, out = env2, hs = hissState;
-    auto f1 = clockFilter1, f2 = clockFilter2;
-    const auto g1 = clockGains1, g2 = clockGains2;
-    auto rng = random;
-    double phase = whinePhase;
-    const bool hissOn = noise && hissLevel > 0.0f, whineOn = noise && whine > 0.0f;
-    const double step = whineIncrement;
-    const float follow = k5, hl = hissLevel, boost = feedbackBoost, hissGlide = k6000, whineLevel = whine;
-    for (int i = 0; i < n; ++i)
-    {
-        const float x = u[i];
-        in += (std::abs (x) - in) * follow;
-        const float gain = std::clamp (std::sqrt (0.25f / std::max (in, 0.0001f)), 0.25f, 8.0f);
-        const double v = x * gain;
-
-        const double low = f2.process (f1.process (v, g1).low, g2).low;
-        const auto t = (float)std::clamp (low, -1.0, 1.0);
-        const float s = t - t * t / 8.0f - t * t * t / 18.0f;
-
-        float noiseSample = 0.0f;
-        if (hissOn)
-        {
-            hs += (rng.bipolar() - hs) * hissGlide;
-            noiseSample = hs * hl * boost;
-        }
-        if (whineOn)
-        {
-            phase += step;
-            if (phase >= 1.0)
-                phase -= std::floor (phase);
-            noiseSample += (float)sineOfTurn (phase) * whineLevel * boost;
-        }
-        const float y0 = s + noiseSample;
-        out += (std::abs (y0) - out) * follow;
-        y[i] = y0 * std::clamp (4.0f * out, 1.0f / 32.0f, 4.0f);
-    }
-    env1 = in;
-    env2 = out;
-    hissState = hs;
-    random = rng;
-    whinePhase = phase;
-    clockFilter1 = f1;
-    clockFilter2 = f2;
 }
 } // namespace skerrow
