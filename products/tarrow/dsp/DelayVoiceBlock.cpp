@@ -184,7 +184,13 @@ void DelayVoice::loopBlock (int start, int end) noexcept
             }
 
         std::copy (ch.y + start, ch.y + end, ch.scratch + start);
-        loopDiffusers[c].processBlock (ch.scratch + start, n);
+    }
+
+    Diffuser::processPair (loopDiffusers[0], loopDiffusers[1], l.scratch + start, r.scratch + start, n);
+
+    for (size_t c = 0; c < 2; ++c)
+    {
+        auto& ch = blockChannels[c];
         for (int i = start; i < end; ++i)
         {
             const float diffused = ch.scratch[i];
@@ -282,24 +288,33 @@ void DelayVoice::outputBlock (float* outL, float* outR, int n, bool pingPong) no
         }
     }
 
+    {
+        // Both channels' air and presence filters in one loop.
+        float a1L = air1[0], a2L = air2[0], highL = airHigh[0];
+        float a1R = air1[1], a2R = air2[1], highR = airHigh[1];
+        for (int i = 0; i < n; ++i)
+        {
+            const float sL = l.side[i], sR = r.side[i];
+            a1L += (sL - a1L) * k.airCoef[i];
+            a1R += (sR - a1R) * k.airCoef[i];
+            a2L += (a1L - a2L) * k.airCoef[i];
+            a2R += (a1R - a2R) * k.airCoef[i];
+            highL += (sL - highL) * k8000;
+            highR += (sR - highR) * k8000;
+            l.y[i] = sL + (a2L - sL) * k.airMix[i] + (sL - highL) * k.presence[i];
+            r.y[i] = sR + (a2R - sR) * k.airMix[i] + (sR - highR) * k.presence[i];
+            l.scratch[i] = l.y[i];
+            r.scratch[i] = r.y[i];
+        }
+        air1 = { a1L, a1R };
+        air2 = { a2L, a2R };
+        airHigh = { highL, highR };
+    }
+
+    Diffuser::processPair (smear[0], smear[1], l.scratch, r.scratch, n);
     for (size_t c = 0; c < 2; ++c)
     {
         auto& ch = blockChannels[c];
-        float a1 = air1[c], a2 = air2[c], high = airHigh[c];
-        for (int i = 0; i < n; ++i)
-        {
-            const float s = ch.side[i];
-            a1 += (s - a1) * k.airCoef[i];
-            a2 += (a1 - a2) * k.airCoef[i];
-            high += (s - high) * k8000;
-            ch.y[i] = s + (a2 - s) * k.airMix[i] + (s - high) * k.presence[i];
-            ch.scratch[i] = ch.y[i];
-        }
-        air1[c] = a1;
-        air2[c] = a2;
-        airHigh[c] = high;
-
-        smear[c].processBlock (ch.scratch, n);
         for (int i = 0; i < n; ++i)
         {
             float smeared = ch.scratch[i];

@@ -78,20 +78,23 @@ inline double Diffuser::stepControls() noexcept
     return 12.0 * std::min (10.0 * current, 1.0) * phasorSin;
 }
 
-void Diffuser::stepControlsRun (double* c, double* depth, int n) noexcept
+// stepControls with the state in locals.
+struct Diffuser::Controls
 {
-    // stepControls for n samples with the state in locals.
-    double now = current, sine = phasorSin, cosine = phasorCos;
-    int countdown = renormaliseCountdown;
-    const double goal = target, glide = smoothing, rotateCos = stepCos, rotateSin = stepSin;
-    for (int i = 0; i < n; ++i)
+    Diffuser& owner;
+    double now = owner.current, sine = owner.phasorSin, cosine = owner.phasorCos;
+    int countdown = owner.renormaliseCountdown;
+    const double goal = owner.target, glide = owner.smoothing, rotateCos = owner.stepCos, rotateSin = owner.stepSin;
+    const bool modulated = owner.anyModulated;
+
+    void step (double& c, double& depth) noexcept
     {
         now += (goal - now) * glide;
-        c[i] = now;
-        if (!anyModulated)
+        c = now;
+        if (!modulated)
         {
-            depth[i] = 0.0;
-            continue;
+            depth = 0.0;
+            return;
         }
         const double s = sine * rotateCos + cosine * rotateSin;
         cosine = cosine * rotateCos - sine * rotateSin;
@@ -103,12 +106,24 @@ void Diffuser::stepControlsRun (double* c, double* depth, int n) noexcept
             sine /= magnitude;
             cosine /= magnitude;
         }
-        depth[i] = 12.0 * std::min (10.0 * now, 1.0) * sine;
+        depth = 12.0 * std::min (10.0 * now, 1.0) * sine;
     }
-    current = now;
-    phasorSin = sine;
-    phasorCos = cosine;
-    renormaliseCountdown = countdown;
+
+    void store() const noexcept
+    {
+        owner.current = now;
+        owner.phasorSin = sine;
+        owner.phasorCos = cosine;
+        owner.renormaliseCountdown = countdown;
+    }
+};
+
+void Diffuser::stepControlsRun (double* c, double* depth, int n) noexcept
+{
+    Controls controls{ *this };
+    for (int i = 0; i < n; ++i)
+        controls.step (c[i], depth[i]);
+    controls.store();
 }
 
 float Diffuser::process (float in) noexcept
@@ -153,7 +168,13 @@ void Diffuser::processBlock (float* samples, int n) noexcept
     // depth is 0 too); only the phasor moves on.
     if (current == 0.0 && target == 0.0)
     {
-        delayBlock (samples, n);
+        for (int done = 0; done < n; done += maxRun)
+        {
+            const int run = std::min (maxRun, n - done);
+            double c[maxRun], depth[maxRun];
+            stepControlsRun (c, depth, run);
+            delayRun (samples + done, run);
+        }
         return;
     }
 
@@ -168,8 +189,14 @@ void Diffuser::processBlock (float* samples, int n) noexcept
 void Diffuser::processRun (float* samples, int n) noexcept
 {
     // The same arithmetic as process, one section over the whole run at a time.
-    double c[maxRun], depth[maxRun], x[maxRun];
+    double c[maxRun], depth[maxRun];
     stepControlsRun (c, depth, n);
+    sectionsRun (samples, c, depth, n);
+}
+
+void Diffuser::sectionsRun (float* samples, const double* c, const double* depth, int n) noexcept
+{
+    double x[maxRun];
     for (int i = 0; i < n; ++i)
         x[i] = samples[i];
 
@@ -224,14 +251,8 @@ void Diffuser::processRun (float* samples, int n) noexcept
     for (int i = 0; i < n; ++i)
         samples[i] = (float)x[i];
 }
-void Diffuser::delayBlock (float* samples, int n) noexcept
+void Diffuser::delayRun (float* samples, int n) noexcept
 {
-    for (int done = 0; done < n; done += maxRun)
-    {
-        double c[maxRun], depth[maxRun];
-        stepControlsRun (c, depth, std::min (maxRun, n - done));
-    }
-
     for (int k = 0; k < count; ++k)
     {
         auto& s = sections[(size_t)k];
@@ -258,6 +279,41 @@ void Diffuser::delayBlock (float* samples, int n) noexcept
             }
             s.writeIndex = (w + run) % length;
             done += run;
+        }
+    }
+}
+void Diffuser::processPair (Diffuser& left, Diffuser& right, float* xL, float* xR, int n) noexcept
+{
+    // Both chains' controls step in one loop, so each waits less on its own arithmetic.
+    const bool plain = left.current == 0.0 && left.target == 0.0;
+    if (plain != (right.current == 0.0 && right.target == 0.0) || left.runLimit != right.runLimit)
+    {
+        left.processBlock (xL, n);
+        right.processBlock (xR, n);
+        return;
+    }
+    const int limit = plain ? maxRun : left.runLimit;
+    for (int done = 0; done < n; done += limit)
+    {
+        const int run = std::min (limit, n - done);
+        double cL[maxRun], depthL[maxRun], cR[maxRun], depthR[maxRun];
+        Controls a{ left }, b{ right };
+        for (int i = 0; i < run; ++i)
+        {
+            a.step (cL[i], depthL[i]);
+            b.step (cR[i], depthR[i]);
+        }
+        a.store();
+        b.store();
+        if (plain)
+        {
+            left.delayRun (xL + done, run);
+            right.delayRun (xR + done, run);
+        }
+        else
+        {
+            left.sectionsRun (xL + done, cL, depthL, run);
+            right.sectionsRun (xR + done, cR, depthR, run);
         }
     }
 }
