@@ -83,7 +83,9 @@ private:
     void processBlock (const float* inL, const float* inR, float* outL, float* outR, int numSamples, bool pingPong,
                        bool moving) noexcept;
     void stepBlockControls (int numSamples, bool moving) noexcept;
-    void loopBlock (int channel, int start, int end) noexcept;
+    // The loop stages of both channels over samples start..end.
+    void loopBlock (int start, int end) noexcept;
+    void dcBlockPair (int start, int end) noexcept;
     void outputBlock (float* outL, float* outR, int numSamples, bool pingPong) noexcept;
     void updateTime (const EngineSettings& settings, const GlobalSettings& global) noexcept;
 

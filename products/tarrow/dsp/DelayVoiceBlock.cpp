@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace skerrow
 {
@@ -23,6 +24,28 @@ void DelayVoice::stepBlockControls (int n, bool moving) noexcept
     auto& k = blockControls;
     Smoothed* const controls20[] = { &feedback, &on,       &driveGain, &driveMix, &level,  &width,
                                      &panLeft,  &panRight, &depthGain, &airCoef,  &airMix, &presence };
+    if (!moving)
+    {
+        // Settled controls hold their values over the block.
+        for (int i = 0; i < n; ++i)
+        {
+            characterFade = std::min (characterFade + characterFadeStep, 1.0f);
+            k.characterFade[i] = characterFade;
+        }
+        const std::pair<float*, float> held[] = {
+            { k.feedback, feedback.current },   { k.on, on.current },
+            { k.driveGain, driveGain.current }, { k.driveMix, driveMix.current },
+            { k.freeze, freeze.current },       { k.pitchMix, pitchMix.current },
+            { k.level, level.current },         { k.width, width.current },
+            { k.panLeft, panLeft.current },     { k.panRight, panRight.current },
+            { k.depthGain, depthGain.current }, { k.airCoef, airCoef.current },
+            { k.airMix, airMix.current },       { k.presence, presence.current }
+        };
+        for (const auto& [values, value] : held)
+            std::fill (values, values + n, value);
+        return;
+    }
+
     for (int i = 0; i < n; ++i)
     {
         characterFade = std::min (characterFade + characterFadeStep, 1.0f);
@@ -89,91 +112,154 @@ void DelayVoice::processBlock (const float* inL, const float* inR, float* outL, 
             ch.out1At[i] = p.out1;
             ch.out2At[i] = p.out2;
         }
-
-        // A stretch ends where a loop read would reach a sample of the stretch itself, or an output read
-        // would reach so far back that a later write of the stretch overwrote it.
-        const double farthest = (double)(size - 2 * blockLength - 8);
-        int start = 0;
-        for (int i = 1; i < n; ++i)
-            if (!(ch.loopAt[i] >= (double)(i - start + 2)) || !(ch.out1At[i] < farthest) || !(ch.out2At[i] < farthest))
-            {
-                loopBlock ((int)c, start, i);
-                start = i;
-            }
-        loopBlock ((int)c, start, n);
     }
+
+    // A stretch ends where a loop read of either channel would reach a sample of the stretch itself, or an
+    // output read would reach so far back that a later write of the stretch overwrote it.
+    const auto breaks = [] (const BlockChannel& ch, int size, int i, int start)
+    {
+        const double farthest = (double)(size - 2 * blockLength - 8);
+        return !(ch.loopAt[i] >= (double)(i - start + 2)) || !(ch.out1At[i] < farthest) || !(ch.out2At[i] < farthest);
+    };
+    int start = 0;
+    for (int i = 1; i < n; ++i)
+        if (breaks (left, lines[0].getSize(), i, start) || breaks (right, lines[1].getSize(), i, start))
+        {
+            loopBlock (start, i);
+            start = i;
+        }
+    loopBlock (start, n);
 
     outputBlock (outL, outR, n, pingPong);
 }
 
-void DelayVoice::loopBlock (int channel, int start, int end) noexcept
+void DelayVoice::loopBlock (int start, int end) noexcept
 {
-    const auto c = (size_t)channel;
     auto& k = blockControls;
-    auto& ch = blockChannels[c];
-    auto& line = lines[c];
     const int n = end - start;
-    const int at = line.getWriteIndex(), written = line.getFilled();
-
-    float* const u = ch.scratch + start;
-    float* const y = ch.y + start;
-    line.readLagrangeRun (at, written, ch.loopAt + start, ch.loop + start, n);
-    for (int i = start; i < end; ++i)
+    int at[2], written[2];
+    for (size_t c = 0; c < 2; ++c)
     {
-        const float x = 0.0f + 1.0f * ch.loop[i];
-        const float frozen = k.freeze[i];
-        const float fb = k.feedback[i];
-        // The loop gain per pass (two echoes) is fb^2; frozen it is exactly 1 and no input enters.
-        ch.scratch[i] = (fb * fb * (1.0f - frozen) + frozen) * x + (1.0f - frozen) * ch.in[i] * k.on[i];
-    }
-
-    machines[c].processBlock (u, y, n);
-    for (int i = start; i < end && k.characterFade[i] < 1.0f; ++i)
-    {
-        const float old = fadingMachines[c].process (ch.scratch[i]);
-        const double angle = k.characterFade[i] * voiceblock::kQuarterTurn;
-        ch.y[i] = (float)(std::cos (angle) * old + std::sin (angle) * ch.y[i]);
-    }
-    for (int i = start; i < end; ++i)
-        ch.y[i] = ch.scratch[i] + (ch.y[i] - ch.scratch[i]) * (1.0f - k.freeze[i]);
-
-    filters[c].processBlock (y, n);
-
-    for (int i = start; i < end; ++i)
-        if (k.driveMix[i] > 0.0001f)
+        auto& ch = blockChannels[c];
+        at[c] = lines[c].getWriteIndex();
+        written[c] = lines[c].getFilled();
+        lines[c].readLagrangeRun (at[c], written[c], ch.loopAt + start, ch.loop + start, n);
+        for (int i = start; i < end; ++i)
         {
-            const float g = k.driveGain[i];
-            ch.y[i] = ch.y[i] + (skerrow::tanhf (ch.y[i] * g) / g - ch.y[i]) * k.driveMix[i] * (1.0f - k.freeze[i]);
+            const float x = 0.0f + 1.0f * ch.loop[i];
+            const float frozen = k.freeze[i];
+            const float fb = k.feedback[i];
+            // The loop gain per pass (two echoes) is fb^2; frozen it is exactly 1 and no input enters.
+            ch.scratch[i] = (fb * fb * (1.0f - frozen) + frozen) * x + (1.0f - frozen) * ch.in[i] * k.on[i];
+        }
+    }
+
+    auto& l = blockChannels[0];
+    auto& r = blockChannels[1];
+    MachineStage::processPair (machines[0], machines[1], l.scratch + start, r.scratch + start, l.y + start, r.y + start,
+                               n);
+    for (size_t c = 0; c < 2; ++c)
+    {
+        auto& ch = blockChannels[c];
+        for (int i = start; i < end && k.characterFade[i] < 1.0f; ++i)
+        {
+            const float old = fadingMachines[c].process (ch.scratch[i]);
+            const double angle = k.characterFade[i] * voiceblock::kQuarterTurn;
+            ch.y[i] = (float)(std::cos (angle) * old + std::sin (angle) * ch.y[i]);
+        }
+        for (int i = start; i < end; ++i)
+            ch.y[i] = ch.scratch[i] + (ch.y[i] - ch.scratch[i]) * (1.0f - k.freeze[i]);
+    }
+
+    LoopFilter::processPair (filters[0], filters[1], l.y + start, r.y + start, n);
+
+    for (size_t c = 0; c < 2; ++c)
+    {
+        auto& ch = blockChannels[c];
+        for (int i = start; i < end; ++i)
+            if (k.driveMix[i] > 0.0001f)
+            {
+                const float g = k.driveGain[i];
+                ch.y[i] = ch.y[i] + (skerrow::tanhf (ch.y[i] * g) / g - ch.y[i]) * k.driveMix[i] * (1.0f - k.freeze[i]);
+            }
+
+        std::copy (ch.y + start, ch.y + end, ch.scratch + start);
+    }
+
+    Diffuser::processPair (loopDiffusers[0], loopDiffusers[1], l.scratch + start, r.scratch + start, n);
+
+    for (size_t c = 0; c < 2; ++c)
+    {
+        auto& ch = blockChannels[c];
+        for (int i = start; i < end; ++i)
+        {
+            const float diffused = ch.scratch[i];
+            ch.y[i] = k.shortRamp[i] > 0.0f ? diffused + (ch.y[i] - diffused) * k.shortRamp[i] : diffused;
         }
 
-    std::copy (y, y + n, u);
-    loopDiffusers[c].processBlock (u, n);
-    for (int i = start; i < end; ++i)
-    {
-        const float diffused = ch.scratch[i];
-        ch.y[i] = k.shortRamp[i] > 0.0f ? diffused + (ch.y[i] - diffused) * k.shortRamp[i] : diffused;
+        for (int i = start; i < end; ++i)
+            if (k.pitchMix[i] > 0.001f)
+            {
+                const float shifted = shifters[c].process (ch.y[i]);
+                ch.y[i] = ch.y[i] + (shifted - ch.y[i]) * k.pitchMix[i];
+            }
     }
 
-    for (int i = start; i < end; ++i)
-        if (k.pitchMix[i] > 0.001f)
+    dcBlockPair (start, end);
+
+    for (size_t c = 0; c < 2; ++c)
+    {
+        auto& ch = blockChannels[c];
+        auto& line = lines[c];
+        line.write (ch.y + start, n);
+
+        // The output taps read the line as it stood at their sample.
+        line.readLagrangeRun (at[c], written[c], ch.out1At + start, ch.out1 + start, n);
+        line.readLagrangeRun (at[c], written[c], ch.out2At + start, ch.out2 + start, n);
+        for (int i = start; i < end; ++i)
         {
-            const float shifted = shifters[c].process (ch.y[i]);
-            ch.y[i] = ch.y[i] + (shifted - ch.y[i]) * k.pitchMix[i];
+            ch.out1[i] = 0.0f + 1.0f * ch.out1[i];
+            ch.out2[i] = (0.0f + 1.0f * ch.out2[i]) * k.feedback[i];
+        }
+    }
+}
+
+void DelayVoice::dcBlockPair (int start, int end) noexcept
+{
+    // The soft limit and DcBlocker::process of both channels, their states in locals.
+    struct Blocker
+    {
+        DcBlocker& dc;
+        double w = dc.w, previous = dc.previous;
+        const double r = dc.r, scale = dc.scale;
+
+        float step (float y) noexcept
+        {
+            const float v = softLimit (y);
+            w = r * w + ((double)v - previous);
+            previous = v;
+            const double out = w * scale;
+            if (!std::isfinite (out))
+                w = previous = 0.0;
+            return std::isfinite (out) ? (float)out : 0.0f;
         }
 
-    for (int i = start; i < end; ++i)
-        ch.y[i] = dcBlockers[c].process (softLimit (ch.y[i]));
-
-    line.write (y, n);
-
-    // The output taps read the line as it stood at their sample.
-    line.readLagrangeRun (at, written, ch.out1At + start, ch.out1 + start, n);
-    line.readLagrangeRun (at, written, ch.out2At + start, ch.out2 + start, n);
+        void store() const noexcept
+        {
+            dc.w = w;
+            dc.previous = previous;
+        }
+    };
+    Blocker a{ dcBlockers[0] }, b{ dcBlockers[1] };
+    float* const yL = blockChannels[0].y;
+    float* const yR = blockChannels[1].y;
     for (int i = start; i < end; ++i)
     {
-        ch.out1[i] = 0.0f + 1.0f * ch.out1[i];
-        ch.out2[i] = (0.0f + 1.0f * ch.out2[i]) * k.feedback[i];
+        yL[i] = a.step (yL[i]);
+        yR[i] = b.step (yR[i]);
     }
+    a.store();
+    b.store();
 }
 
 void DelayVoice::outputBlock (float* outL, float* outR, int n, bool pingPong) noexcept
@@ -202,24 +288,33 @@ void DelayVoice::outputBlock (float* outL, float* outR, int n, bool pingPong) no
         }
     }
 
+    {
+        // Both channels' air and presence filters in one loop.
+        float a1L = air1[0], a2L = air2[0], highL = airHigh[0];
+        float a1R = air1[1], a2R = air2[1], highR = airHigh[1];
+        for (int i = 0; i < n; ++i)
+        {
+            const float sL = l.side[i], sR = r.side[i];
+            a1L += (sL - a1L) * k.airCoef[i];
+            a1R += (sR - a1R) * k.airCoef[i];
+            a2L += (a1L - a2L) * k.airCoef[i];
+            a2R += (a1R - a2R) * k.airCoef[i];
+            highL += (sL - highL) * k8000;
+            highR += (sR - highR) * k8000;
+            l.y[i] = sL + (a2L - sL) * k.airMix[i] + (sL - highL) * k.presence[i];
+            r.y[i] = sR + (a2R - sR) * k.airMix[i] + (sR - highR) * k.presence[i];
+            l.scratch[i] = l.y[i];
+            r.scratch[i] = r.y[i];
+        }
+        air1 = { a1L, a1R };
+        air2 = { a2L, a2R };
+        airHigh = { highL, highR };
+    }
+
+    Diffuser::processPair (smear[0], smear[1], l.scratch, r.scratch, n);
     for (size_t c = 0; c < 2; ++c)
     {
         auto& ch = blockChannels[c];
-        float a1 = air1[c], a2 = air2[c], high = airHigh[c];
-        for (int i = 0; i < n; ++i)
-        {
-            const float s = ch.side[i];
-            a1 += (s - a1) * k.airCoef[i];
-            a2 += (a1 - a2) * k.airCoef[i];
-            high += (s - high) * k8000;
-            ch.y[i] = s + (a2 - s) * k.airMix[i] + (s - high) * k.presence[i];
-            ch.scratch[i] = ch.y[i];
-        }
-        air1[c] = a1;
-        air2[c] = a2;
-        airHigh[c] = high;
-
-        smear[c].processBlock (ch.scratch, n);
         for (int i = 0; i < n; ++i)
         {
             float smeared = ch.scratch[i];

@@ -78,6 +78,54 @@ inline double Diffuser::stepControls() noexcept
     return 12.0 * std::min (10.0 * current, 1.0) * phasorSin;
 }
 
+// stepControls with the state in locals.
+struct Diffuser::Controls
+{
+    Diffuser& owner;
+    double now = owner.current, sine = owner.phasorSin, cosine = owner.phasorCos;
+    int countdown = owner.renormaliseCountdown;
+    const double goal = owner.target, glide = owner.smoothing, rotateCos = owner.stepCos, rotateSin = owner.stepSin;
+    const bool modulated = owner.anyModulated;
+
+    void step (double& c, double& depth) noexcept
+    {
+        now += (goal - now) * glide;
+        c = now;
+        if (!modulated)
+        {
+            depth = 0.0;
+            return;
+        }
+        const double s = sine * rotateCos + cosine * rotateSin;
+        cosine = cosine * rotateCos - sine * rotateSin;
+        sine = s;
+        if (--countdown <= 0)
+        {
+            countdown = 4096;
+            const double magnitude = std::max (std::sqrt (sine * sine + cosine * cosine), 1.0e-12);
+            sine /= magnitude;
+            cosine /= magnitude;
+        }
+        depth = 12.0 * std::min (10.0 * now, 1.0) * sine;
+    }
+
+    void store() const noexcept
+    {
+        owner.current = now;
+        owner.phasorSin = sine;
+        owner.phasorCos = cosine;
+        owner.renormaliseCountdown = countdown;
+    }
+};
+
+void Diffuser::stepControlsRun (double* c, double* depth, int n) noexcept
+{
+    Controls controls{ *this };
+    for (int i = 0; i < n; ++i)
+        controls.step (c[i], depth[i]);
+    controls.store();
+}
+
 float Diffuser::process (float in) noexcept
 {
     const double depth = stepControls();
@@ -116,6 +164,20 @@ float Diffuser::process (float in) noexcept
 
 void Diffuser::processBlock (float* samples, int n) noexcept
 {
+    // At coefficient 0 every section is a plain delay (a modulated one reads at its nominal distance, as its
+    // depth is 0 too); only the phasor moves on.
+    if (current == 0.0 && target == 0.0)
+    {
+        for (int done = 0; done < n; done += maxRun)
+        {
+            const int run = std::min (maxRun, n - done);
+            double c[maxRun], depth[maxRun];
+            stepControlsRun (c, depth, run);
+            delayRun (samples + done, run);
+        }
+        return;
+    }
+
     for (int done = 0; done < n;)
     {
         const int run = std::min (n - done, runLimit);
@@ -127,13 +189,16 @@ void Diffuser::processBlock (float* samples, int n) noexcept
 void Diffuser::processRun (float* samples, int n) noexcept
 {
     // The same arithmetic as process, one section over the whole run at a time.
-    double c[maxRun], depth[maxRun], x[maxRun];
+    double c[maxRun], depth[maxRun];
+    stepControlsRun (c, depth, n);
+    sectionsRun (samples, c, depth, n);
+}
+
+void Diffuser::sectionsRun (float* samples, const double* c, const double* depth, int n) noexcept
+{
+    double x[maxRun];
     for (int i = 0; i < n; ++i)
-    {
-        depth[i] = stepControls();
-        c[i] = current;
         x[i] = samples[i];
-    }
 
     int modulatedIndex = 0;
     for (int k = 0; k < count; ++k)
@@ -157,8 +222,7 @@ void Diffuser::processRun (float* samples, int n) noexcept
                 {
                     const double distance = s.nominal + (later ? ds[j] : -ds[j]);
                     double position = (w + j) - distance;
-                    while (position < 0.0)
-                        position += length;
+                    position += position < 0.0 ? (double)length : 0.0; // distance stays below the length
                     const int i0 = std::min ((int)position, length - 1);
                     const double frac = position - i0;
                     const int i1 = i0 + 1 < length ? i0 + 1 : 0;
@@ -186,5 +250,71 @@ void Diffuser::processRun (float* samples, int n) noexcept
 
     for (int i = 0; i < n; ++i)
         samples[i] = (float)x[i];
+}
+void Diffuser::delayRun (float* samples, int n) noexcept
+{
+    for (int k = 0; k < count; ++k)
+    {
+        auto& s = sections[(size_t)k];
+        const int length = s.length;
+        const int distance = s.modulated ? s.nominal : length;
+        float* const buffer = s.buffer.data();
+        for (int done = 0; done < n;)
+        {
+            // No read of a run reaches a sample the run writes.
+            const int run = std::min ({ n - done, maxRun, distance });
+            const int w = s.writeIndex;
+            float held[maxRun];
+            for (int j = 0; j < run; ++j)
+            {
+                int at = w + j - distance;
+                at = at < 0 ? at + length : at;
+                held[j] = buffer[at];
+            }
+            for (int j = 0; j < run; ++j)
+            {
+                const int at = w + j;
+                buffer[at >= length ? at - length : at] = samples[done + j];
+                samples[done + j] = held[j];
+            }
+            s.writeIndex = (w + run) % length;
+            done += run;
+        }
+    }
+}
+void Diffuser::processPair (Diffuser& left, Diffuser& right, float* xL, float* xR, int n) noexcept
+{
+    // Both chains' controls step in one loop, so each waits less on its own arithmetic.
+    const bool plain = left.current == 0.0 && left.target == 0.0;
+    if (plain != (right.current == 0.0 && right.target == 0.0) || left.runLimit != right.runLimit)
+    {
+        left.processBlock (xL, n);
+        right.processBlock (xR, n);
+        return;
+    }
+    const int limit = plain ? maxRun : left.runLimit;
+    for (int done = 0; done < n; done += limit)
+    {
+        const int run = std::min (limit, n - done);
+        double cL[maxRun], depthL[maxRun], cR[maxRun], depthR[maxRun];
+        Controls a{ left }, b{ right };
+        for (int i = 0; i < run; ++i)
+        {
+            a.step (cL[i], depthL[i]);
+            b.step (cR[i], depthR[i]);
+        }
+        a.store();
+        b.store();
+        if (plain)
+        {
+            left.delayRun (xL + done, run);
+            right.delayRun (xR + done, run);
+        }
+        else
+        {
+            left.sectionsRun (xL + done, cL, depthL, run);
+            right.sectionsRun (xR + done, cR, depthR, run);
+        }
+    }
 }
 } // namespace skerrow

@@ -32,12 +32,22 @@ public:
     // short enough that no read reaches a sample written in the same run.
     void processBlock (float* samples, int n) noexcept;
 
+    // processBlock for two channels' diffusers at once (distinct arrays).
+    static void processPair (Diffuser& left, Diffuser& right, float* xL, float* xR, int n) noexcept;
+
     // Summed nominal delay of the sections, in samples.
     double latency() const noexcept { return totalNominal; }
 
 private:
     static constexpr int maxRun = 64;
     void processRun (float* samples, int n) noexcept;
+    struct Controls;
+    // The sections over a run with its coefficients and depths already stepped.
+    void sectionsRun (float* samples, const double* c, const double* depth, int n) noexcept;
+    // The sections over a run at coefficient 0 (n at most maxRun).
+    void delayRun (float* samples, int n) noexcept;
+    // stepControls for each of n samples: the coefficients into c, the depths into depth.
+    void stepControlsRun (double* c, double* depth, int n) noexcept;
     // Advances the coefficient and the phasor one sample; returns the modulation depth.
     double stepControls() noexcept;
 

@@ -97,9 +97,76 @@ double LoopFilter::process (double y) noexcept
     }
 }
 
+// process with the state in locals, for a block with one type and no type crossfade.
+struct LoopFilter::Locals
+{
+    double g, k, ic1, ic2;
+    TptSvf::Gains a;
+    const double gEnd, kEnd, glide;
+    const int t;
+
+    explicit Locals (const LoopFilter& f) noexcept
+        : g (f.gCurrent), k (f.kCurrent), ic1 (f.svf.ic1), ic2 (f.svf.ic2), a (f.gains), gEnd (f.gTarget),
+          kEnd (f.kTarget), glide (f.smoothing), t (f.type)
+    {
+    }
+
+    static bool fits (const LoopFilter& f) noexcept { return f.typeFade >= 1.0 && f.type >= 0 && f.type <= 3; }
+
+    float step (float y) noexcept
+    {
+        g += (gEnd - g) * glide;
+        k += (kEnd - k) * glide;
+        a.update (g, k);
+        const double x = y;
+        const double e = x - ic2;
+        const double band = a.a1 * ic1 + a.a2 * e;
+        const double low = ic2 + a.a2 * ic1 + a.a3 * e;
+        ic1 = 2.0 * band - ic1;
+        ic2 = 2.0 * low - ic2;
+        const double high = x - k * band - low;
+        return (float)(t == 0 ? x : (t == 1 ? low : (t == 2 ? high : band)));
+    }
+
+    void store (LoopFilter& f) const noexcept
+    {
+        f.gCurrent = g;
+        f.kCurrent = k;
+        f.gains = a;
+        f.svf.ic1 = ic1;
+        f.svf.ic2 = ic2;
+    }
+};
+
 void LoopFilter::processBlock (float* y, int n) noexcept
 {
+    if (!Locals::fits (*this))
+    {
+        for (int i = 0; i < n; ++i)
+            y[i] = (float)process (y[i]);
+        return;
+    }
+    Locals f (*this);
     for (int i = 0; i < n; ++i)
-        y[i] = (float)process (y[i]);
+        y[i] = f.step (y[i]);
+    f.store (*this);
+}
+
+void LoopFilter::processPair (LoopFilter& left, LoopFilter& right, float* yL, float* yR, int n) noexcept
+{
+    if (!Locals::fits (left) || !Locals::fits (right))
+    {
+        left.processBlock (yL, n);
+        right.processBlock (yR, n);
+        return;
+    }
+    Locals a (left), b (right);
+    for (int i = 0; i < n; ++i)
+    {
+        yL[i] = a.step (yL[i]);
+        yR[i] = b.step (yR[i]);
+    }
+    a.store (left);
+    b.store (right);
 }
 } // namespace skerrow

@@ -25,11 +25,15 @@ public:
     // Each of n samples through process, rounded back to float.
     void processBlock (float* y, int n) noexcept;
 
+    // processBlock for two channels' filters at once (distinct arrays).
+    static void processPair (LoopFilter& left, LoopFilter& right, float* yL, float* yR, int n) noexcept;
+
     // The mix weights of a type: input, low, high, band.
     using Weights = std::array<double, 4>;
     static Weights typeWeights (int type) noexcept;
 
 private:
+    struct Locals;
     double sampleRate = 48000.0;
     double gTarget = 0.0, gCurrent = 0.0, kTarget = 2.0, kCurrent = 2.0;
     double smoothing = 1.0;

@@ -1,6 +1,7 @@
 #include "products/tarrow/dsp/MachineStage.h"
 
 #include "products/tarrow/dsp/EngineSettings.h"
+#include "products/tarrow/dsp/SineOfTurn.h"
 #include "products/tarrow/dsp/Tanh.h"
 #include "shared/dsp/core/OnePole.h"
 #include "shared/dsp/core/SmallMath.h"
@@ -14,7 +15,6 @@ namespace skerrow
 namespace
 {
 using talvane::dsp::kPi;
-using talvane::dsp::kTwoPi;
 
 // A level in dB as a gain; -100 dB and below is silence.
 float level (double db)
@@ -30,23 +30,6 @@ double roundHalfAwayNoBranch (double x) noexcept
     const double rest = x - t;
     const double rounded = t + (double)(rest >= 0.5) - (double)(rest <= -0.5);
     return std::abs (x) < 4.0e15 ? rounded : x;
-}
-
-// sin (2 pi phase) for a phase in [0, 1), folded to a quarter turn and summed as a
-// Taylor series to x^15: within 1e-11 of std::sin, at a fraction of its cost.
-double sineOfTurn (double phase) noexcept
-{
-    double t = phase - (phase >= 0.5 ? 1.0 : 0.0); // [-0.5, 0.5)
-    t = t > 0.25 ? 0.5 - t : (t < -0.25 ? -0.5 - t : t);
-    const double x = kTwoPi * t, z = x * x;
-    double p = -1.0 / 1307674368000.0;
-    p = p * z + 1.0 / 6227020800.0;
-    p = p * z - 1.0 / 39916800.0;
-    p = p * z + 1.0 / 362880.0;
-    p = p * z - 1.0 / 5040.0;
-    p = p * z + 1.0 / 120.0;
-    p = p * z - 1.0 / 6.0;
-    return x + x * z * p;
 }
 
 } // namespace
@@ -176,12 +159,10 @@ void MachineStage::processBlock (const float* u, float* y, int n) noexcept
     switch (character)
     {
     case Character::tape:
-        for (int i = 0; i < n; ++i)
-            y[i] = processTape (u[i]);
+        processTapeBlock (u, y, n);
         break;
     case Character::bucket:
-        for (int i = 0; i < n; ++i)
-            y[i] = processBucket (u[i]);
+        processBucketBlock (u, y, n);
         break;
     case Character::ghost:
         processGhostBlock (u, y, n);

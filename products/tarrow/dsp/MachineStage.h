@@ -28,6 +28,10 @@ public:
     // process for each of n samples; u and y may be the same array.
     void processBlock (const float* u, float* y, int n) noexcept;
 
+    // processBlock for two channels' machines at once; yL and yR may alias only their own inputs.
+    static void processPair (MachineStage& left, MachineStage& right, const float* uL, const float* uR, float* yL,
+                             float* yR, int n) noexcept;
+
     // The next hiss sample (0 without noise).
     float hiss() noexcept;
 
@@ -37,6 +41,11 @@ private:
     float processTape (float u) noexcept;
     float processBucket (float u) noexcept;
     float processGhost (float u) noexcept;
+    struct TapeLocals;
+    struct BucketLocals;
+    void processTapeBlock (const float* u, float* y, int n) noexcept;
+    void addTapeNoise (float* y, int n) noexcept;
+    void processBucketBlock (const float* u, float* y, int n) noexcept;
     void processGhostBlock (const float* u, float* y, int n) noexcept;
 
     double sampleRate = 48000.0;

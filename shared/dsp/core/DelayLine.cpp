@@ -207,7 +207,8 @@ float DelayLine::readCubicNearCleared (int at, float d, int written) const noexc
                   d - (float)whole);
 }
 
-void DelayLine::readLagrangeRun (int at, int written, const double* d, float* out, int n) const noexcept
+TALVANE_SIMD_CLONES void DelayLine::readLagrangeRun (int at, int written, const double* d, float* out,
+                                                     int n) const noexcept
 {
     constexpr int chunk = 64;
     int whole[chunk];
@@ -235,10 +236,10 @@ void DelayLine::readLagrangeRun (int at, int written, const double* d, float* ou
             const int behind = whole[k];
             const int c = (at + j + size - behind) & mask;
             const int before = (int)std::min ((int64_t)written + j, (int64_t)size);
-            out[j] = behind + 1 < before
-                         ? (float)(buffer[(size_t)((c + 1) & mask)] * w0[k] + buffer[(size_t)c] * w1[k] +
-                                   buffer[(size_t)((c - 1) & mask)] * w2[k] + buffer[(size_t)((c - 2) & mask)] * w3[k])
-                         : readLagrangeNearCleared (c, behind, before, w0[k], w1[k], w2[k], w3[k]);
+            // The four points side by side from c - 2 on (the guard mirrors the ring's start past its end).
+            const float* const p = buffer.data() + ((c - 2) & mask);
+            out[j] = behind + 1 < before ? (float)(p[3] * w0[k] + p[2] * w1[k] + p[1] * w2[k] + p[0] * w3[k])
+                                         : readLagrangeNearCleared (c, behind, before, w0[k], w1[k], w2[k], w3[k]);
         }
     }
 }

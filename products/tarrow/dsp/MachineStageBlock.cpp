@@ -1,0 +1,213 @@
+// The tape and bucket machines a block at a time with their state in locals,
+// and both channels of an engine side by side in one loop: each sample sees
+// the arithmetic of process, in the same order, so the sound is bit for bit
+// the per-sample one.
+
+#include "products/tarrow/dsp/MachineStage.h"
+
+#include "products/tarrow/dsp/EngineSettings.h"
+#include "products/tarrow/dsp/SineOfTurn.h"
+#include "products/tarrow/dsp/Tanh.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace skerrow
+{
+// processTape without its noise.
+struct MachineStage::TapeLocals
+{
+    float a, b, p1, p2;
+    double lp;
+    talvane::dsp::BiquadDouble bump;
+    const double lpTarget;
+    const float emphasis, glide, gain;
+
+    explicit TapeLocals (const MachineStage& m) noexcept
+        : a (m.e1), b (m.e2), p1 (m.l1), p2 (m.l2), lp (m.lowpassCurrent), bump (m.headBump),
+          lpTarget (m.lowpassTarget), emphasis (m.k3000), glide (m.k20), gain (m.drive)
+    {
+    }
+
+    float step (float x) noexcept
+    {
+        a += (x - a) * emphasis;
+        const float p = (x + 0.9f * (x - a)) * gain;
+        const float s = skerrow::tanhf (p) / gain;
+        b += (s - b) * emphasis;
+        const float t = s - (s - b) * (9.0f / 19.0f); // undoes the 1.9x pre-emphasis
+
+        const double o = bump.process (t);
+        lp += (lpTarget - lp) * glide;
+        const auto c = (float)lp;
+        p1 += ((float)o - p1) * c;
+        p2 += (p1 - p2) * c;
+        return p2;
+    }
+
+    void store (MachineStage& m) const noexcept
+    {
+        m.e1 = a;
+        m.e2 = b;
+        m.l1 = p1;
+        m.l2 = p2;
+        m.lowpassCurrent = lp;
+        m.headBump.s1 = bump.s1;
+        m.headBump.s2 = bump.s2;
+    }
+};
+
+// processBucket whole, noise included.
+struct MachineStage::BucketLocals
+{
+    float in, out, hs;
+    TptSvf f1, f2;
+    Xorshift rng;
+    double phase;
+    const TptSvf::Gains g1, g2;
+    const bool hissOn, whineOn;
+    const double increment;
+    const float follow, hl, boost, hissGlide, whineLevel;
+
+    explicit BucketLocals (const MachineStage& m) noexcept
+        : in (m.env1), out (m.env2), hs (m.hissState), f1 (m.clockFilter1), f2 (m.clockFilter2), rng (m.random),
+          phase (m.whinePhase), g1 (m.clockGains1), g2 (m.clockGains2), hissOn (m.noise && m.hissLevel > 0.0f),
+          whineOn (m.noise && m.whine > 0.0f), increment (m.whineIncrement), follow (m.k5), hl (m.hissLevel),
+          boost (m.feedbackBoost), hissGlide (m.k6000), whineLevel (m.whine)
+    {
+    }
+
+    float step (float x) noexcept
+    {
+        in += (std::abs (x) - in) * follow;
+        const float gain = std::clamp (std::sqrt (0.25f / std::max (in, 0.0001f)), 0.25f, 8.0f);
+        const double v = x * gain;
+
+        const double low = f2.process (f1.process (v, g1).low, g2).low;
+        const auto t = (float)std::clamp (low, -1.0, 1.0);
+        const float s = t - t * t / 8.0f - t * t * t / 18.0f;
+
+        float noiseSample = 0.0f;
+        if (hissOn)
+        {
+            hs += (rng.bipolar() - hs) * hissGlide;
+            noiseSample = hs * hl * boost;
+        }
+        if (whineOn)
+        {
+            phase += increment;
+            if (phase >= 1.0)
+                phase -= std::floor (phase);
+            noiseSample += (float)sineOfTurn (phase) * whineLevel * boost;
+        }
+        const float y0 = s + noiseSample;
+        out += (std::abs (y0) - out) * follow;
+        return y0 * std::clamp (4.0f * out, 1.0f / 32.0f, 4.0f);
+    }
+
+    void store (MachineStage& m) const noexcept
+    {
+        m.env1 = in;
+        m.env2 = out;
+        m.hissState = hs;
+        m.random = rng;
+        m.whinePhase = phase;
+        m.clockFilter1 = f1;
+        m.clockFilter2 = f2;
+    }
+};
+
+void MachineStage::processTapeBlock (const float* u, float* y, int n) noexcept
+{
+    TapeLocals tape (*this);
+    for (int i = 0; i < n; ++i)
+        y[i] = tape.step (u[i]);
+    tape.store (*this);
+    addTapeNoise (y, n);
+}
+
+void MachineStage::addTapeNoise (float* y, int n) noexcept
+{
+    // The hiss and splice of processTape, drawing the random numbers in the same order.
+    const bool hissOn = noise && hissLevel > 0.0f, spliceOn = noise && spliceLevel > 0.0f;
+    if (!hissOn && !spliceOn)
+    {
+        for (int i = 0; i < n; ++i)
+            y[i] = y[i] + 0.0f;
+        return;
+    }
+    auto rng = random;
+    float hs = hissState, ss = spliceState;
+    double phase = splicePhase;
+    const double step = spliceIncrement, length = spliceLength;
+    const float hl = hissLevel, boost = feedbackBoost, hissGlide = k6000, spliceGlide = k800, sl = spliceLevel;
+    for (int i = 0; i < n; ++i)
+    {
+        float h = 0.0f;
+        if (hissOn)
+        {
+            hs += (rng.bipolar() - hs) * hissGlide;
+            h = hs * hl * boost;
+        }
+        float v = y[i] + h;
+        if (spliceOn)
+        {
+            phase += step; // under 1/64, so one wrap is enough
+            phase = phase >= 1.0 ? phase - 1.0 : phase;
+            // The first 4 ms of each pass of the loop.
+            if (phase < length)
+            {
+                ss += (rng.bipolar() - ss) * spliceGlide;
+                v += ss * sl * boost;
+            }
+        }
+        y[i] = v;
+    }
+    random = rng;
+    hissState = hs;
+    spliceState = ss;
+    splicePhase = phase;
+}
+
+void MachineStage::processBucketBlock (const float* u, float* y, int n) noexcept
+{
+    BucketLocals bucket (*this);
+    for (int i = 0; i < n; ++i)
+        y[i] = bucket.step (u[i]);
+    bucket.store (*this);
+}
+
+void MachineStage::processPair (MachineStage& left, MachineStage& right, const float* uL, const float* uR, float* yL,
+                                float* yR, int n) noexcept
+{
+    // Two independent chains in one loop, so each waits less on its own arithmetic.
+    if (left.character == right.character && left.character == Character::tape)
+    {
+        TapeLocals a (left), b (right);
+        for (int i = 0; i < n; ++i)
+        {
+            yL[i] = a.step (uL[i]);
+            yR[i] = b.step (uR[i]);
+        }
+        a.store (left);
+        b.store (right);
+        left.addTapeNoise (yL, n);
+        right.addTapeNoise (yR, n);
+        return;
+    }
+    if (left.character == right.character && left.character == Character::bucket)
+    {
+        BucketLocals a (left), b (right);
+        for (int i = 0; i < n; ++i)
+        {
+            yL[i] = a.step (uL[i]);
+            yR[i] = b.step (uR[i]);
+        }
+        a.store (left);
+        b.store (right);
+        return;
+    }
+    left.processBlock (uL, yL, n);
+    right.processBlock (uR, yR, n);
+}
+} // namespace skerrow

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "shared/dsp/core/SmallMath.h"
+
+namespace skerrow
+{
+// sin (2 pi phase) for a phase in [0, 1), folded to a quarter turn and summed as a
+// Taylor series to x^15: within 1e-11 of std::sin, at a fraction of its cost.
+inline double sineOfTurn (double phase) noexcept
+{
+    double t = phase - (phase >= 0.5 ? 1.0 : 0.0); // [-0.5, 0.5)
+    t = t > 0.25 ? 0.5 - t : (t < -0.25 ? -0.5 - t : t);
+    const double x = talvane::dsp::kTwoPi * t, z = x * x;
+    double p = -1.0 / 1307674368000.0;
+    p = p * z + 1.0 / 6227020800.0;
+    p = p * z - 1.0 / 39916800.0;
+    p = p * z + 1.0 / 362880.0;
+    p = p * z - 1.0 / 5040.0;
+    p = p * z + 1.0 / 120.0;
+    p = p * z - 1.0 / 6.0;
+    return x + x * z * p;
+}
+} // namespace skerrow
