@@ -302,6 +302,8 @@ void GrDisplay::paintWell (juce::Graphics& g, juce::Point<float> centre, float r
         wg.addTransform (juce::AffineTransform::translation ((float)-area.getX(), (float)-area.getY()));
         fillWell (wg);
     }
+    juce::Graphics::ScopedSaveState saved (g);
+    g.setOpacity (1.0f); // an image takes the current colour's alpha
     g.drawImageAt (wellImage, wellArea.getX(), wellArea.getY());
 }
 
