@@ -30,10 +30,13 @@ void EchoStageDisplay::paint (juce::Graphics& g)
     }
 
     const auto bounds = getLocalBounds().toFloat();
+    bool bandDrawn = false; // the glow band is in the picture already
+    const auto band = glowBandPlacement();
+    const bool bandStill = band == previousBand;
+    previousBand = band;
     // The opaque backdrop with the stage drawn over it at full strength, at
     // one image pixel per screen pixel, is one picture: kept as one, it is
     // copied on each frame instead of blending both.
-    bool bandDrawn = false; // the glow band is in the picture already
     const bool settledStage = g.getInternalContext().getPhysicalPixelScaleFactor() == 1.0f && stageOpacity >= 1.0f &&
                               background.isValid() && !(backgroundFade < 1.0f && previousBackground.isValid()) &&
                               backdrop.isValid() && backdrop.getBounds() == getLocalBounds() &&
@@ -52,9 +55,6 @@ void EchoStageDisplay::paint (juce::Graphics& g)
         // The selected lane's glow band, wide and resampled, changes only
         // with that lane's depth: once it held still for a frame it is kept
         // drawn over the stage, and the pair copied as one.
-        const auto band = glowBandPlacement();
-        const bool bandStill = band == previousBand;
-        previousBand = band;
         if (bandStill && band.opacity > 0.0f)
         {
             if (withBand.isNull() || !(withBandPlacement == band))
@@ -89,12 +89,8 @@ void EchoStageDisplay::paint (juce::Graphics& g)
         }
     }
 
-    if (!bandDrawn)
-    {
-        const auto band = glowBandPlacement();
-        if (band.opacity > 0.0f)
-            drawSprite (g, glowBand, band.area, band.opacity);
-    }
+    if (!bandDrawn && band.opacity > 0.0f)
+        drawSprite (g, glowBand, band.area, band.opacity);
     g.setOpacity (1.0f);
 
     paintGridAndAxis (g);
