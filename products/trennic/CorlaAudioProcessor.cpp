@@ -46,7 +46,7 @@ CorlaAudioProcessor::CorlaAudioProcessor()
 
     parameters.addParameterListener (corla::paramId (corla::Param::quality), this);
     qualityIndex.store (juce::jlimit (0, 2, juce::roundToInt (values.load (corla::Param::quality))));
-    undoManager.clearUndoHistory();
+    clearEditHistory();
     startTimer (kLatencyPollMs);
 }
 

@@ -62,8 +62,6 @@ void CorlaAudioProcessor::applyFactoryPreset (juce::AudioProcessorValueTreeState
         }
 
     // The writes reach the tree now and leave no undo step behind, as a
-    // user preset and a slot switch do.
-    tree.copyState();
-    if (tree.undoManager != nullptr)
-        tree.undoManager->clearUndoHistory();
+    // user preset and a slot switch do (cleared under the tree's lock).
+    tree.replaceState (tree.copyState());
 }

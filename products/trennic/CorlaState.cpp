@@ -146,8 +146,7 @@ std::optional<talvane::ProductProcessor::RestoredState> CorlaAudioProcessor::rea
 void CorlaAudioProcessor::stateApplied()
 {
     // The values a restore or switch set reach the tree now, and no undo step holds them.
-    parameters.copyState();
-    undoManager.clearUndoHistory();
+    clearEditHistory();
 }
 
 void CorlaAudioProcessor::storeSlotState (bool toB)

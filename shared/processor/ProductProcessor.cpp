@@ -18,6 +18,12 @@ ProductProcessor::ProductProcessor (const Setup& setup)
 
 ProductProcessor::~ProductProcessor() = default;
 
+void ProductProcessor::clearEditHistory()
+{
+    // replaceState clears the undo manager under the lock the tree's flush holds.
+    parameters.replaceState (parameters.copyState());
+}
+
 const juce::String ProductProcessor::getName() const
 {
     return identity.name;

@@ -83,6 +83,13 @@ public:
     // was stored. Parameters the product keeps stay.
     void recallSlot (bool fromB);
 
+    // Brings every parameter's value into the tree and forgets every recorded
+    // edit. The tree's timer records edits on the plug-in's message thread,
+    // which in a host without an open window is not the thread the host
+    // calls from: the history is cleared under the tree's own lock, never
+    // through undoManager directly.
+    void clearEditHistory();
+
     const ProductIdentity& identity;
     const params::ParameterTable& table;
     juce::UndoManager undoManager;

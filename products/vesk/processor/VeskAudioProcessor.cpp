@@ -43,10 +43,9 @@ void VeskAudioProcessor::applyDefaultSound()
         loadPatch (*preset, {});
     else
         resetToInit();
-    undoManager.clearUndoHistory();
     storeSlot (false);
     storeSlot (true);
-    undoManager.clearUndoHistory();
+    clearEditHistory();
 }
 
 bool VeskAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

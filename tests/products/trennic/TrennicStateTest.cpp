@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 // The state blob, its older bare form, damaged blobs and the A/B slots.
 
 using corla::BandMember;
@@ -240,4 +243,48 @@ TEST (TrennicState, SlotsCarryPresetNameAndDisplayKeys)
     EXPECT_EQ (other.getPresetName(), "Warm");
     other.recallSlotState (true);
     EXPECT_EQ (other.getPresetName(), "Telephone");
+}
+
+// In a host with no window open the tree's timer flushes edits (recording
+// them for undo) on the plug-in's message thread while the host calls in from
+// its own: clearing the history waits for a recording in progress and leaves
+// nothing behind it.
+TEST (TrennicState, ClearingTheHistoryWaitsForAFlushInProgress)
+{
+    struct Gate : juce::ValueTree::Listener
+    {
+        juce::WaitableEvent inside, release;
+        std::atomic<bool> armed{ true };
+        void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&) override
+        {
+            if (armed.exchange (false))
+            {
+                inside.signal();
+                release.wait (5000);
+            }
+        }
+    };
+
+    CorlaAudioProcessor p;
+    Gate gate;
+    p.parameters.state.addListener (&gate);
+    setBand (p, 3, BandMember::gain, 2.0f);
+    std::thread flusher ([&] { p.parameters.copyState(); }); // records the change, held by the gate
+    ASSERT_TRUE (gate.inside.wait (5000));
+
+    std::atomic<bool> cleared{ false };
+    std::thread clearer (
+        [&]
+        {
+            p.clearEditHistory();
+            cleared = true;
+        });
+    juce::Thread::sleep (100);
+    EXPECT_FALSE (cleared.load()) << "the history was cleared in the middle of a recording";
+    gate.release.signal();
+    flusher.join();
+    clearer.join();
+    p.parameters.state.removeListener (&gate);
+    EXPECT_FALSE (p.undoManager.canUndo());
+    EXPECT_EQ (getBand (p, 3, BandMember::gain), 2.0f);
 }

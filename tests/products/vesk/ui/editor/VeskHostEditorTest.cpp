@@ -22,6 +22,19 @@ const std::vector<EditorSizeCase> sizeCases = { { "default", 0, 0, 1280, 860 },
                                                 { "maximum", 2400, 1600, 1920, 1290 } };
 
 const char* const pageNames[] = { "play", "voice", "source", "filter", "drive", "effects", "output", "motion" };
+
+// Pixels that differ between two images of one size (all of them when the
+// sizes differ).
+int differingPixels (const juce::Image& a, const juce::Image& b)
+{
+    if (!a.isValid() || !b.isValid() || a.getBounds() != b.getBounds())
+        return a.getWidth() * a.getHeight();
+    int count = 0;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            count += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
+    return count;
+}
 } // namespace vesk_host_editor_test
 
 using namespace vesk_host_editor_test;
@@ -29,7 +42,8 @@ using namespace vesk_host_editor_test;
 // The built VST3's window: its default size, both limits and 1600 wide, then
 // the eight pages by their number keys at 1280 and 1920 wide, screenshots
 // written as vesk-editor-<size>.png and vesk-editor-<width>-<page>.png; then
-// the library opened by its key with a search typed (vesk-editor-<width>-library-search.png).
+// the library opened by its key (vesk-editor-<width>-library.png), a search
+// typed that narrows the list (-library-search) and cleared again (-library-cleared).
 TEST (VeskHostEditor, OpensResizesAndWalksThePagesByKey)
 {
     if (std::getenv ("DISPLAY") == nullptr)
@@ -65,13 +79,30 @@ TEST (VeskHostEditor, OpensResizesAndWalksThePagesByKey)
             EXPECT_TRUE (clickInWindows (window.nativeWindow(), at (1047), at (24)));
             pumpMessages (200);
             EXPECT_TRUE (clickInWindows (window.nativeWindow(), at (448), at (120)));
+            // The sound list's rows as the screenshot of that name shows them.
+            const auto listIn = [&] (const juce::String& name)
+            {
+                const auto file = snapshotFolder ("VESK_SNAPSHOT_DIR").getChildFile ("vesk-editor-" + name + ".png");
+                const auto image = juce::ImageFileFormat::loadFrom (file);
+                return image.isValid() ? image.getClippedImage ({ at (232), at (222), at (608), at (280) })
+                                       : juce::Image();
+            };
+            const auto width = juce::String (size.getWidth());
+            shot (width + "-library", 300);
             for (const char c : { 'p', 'a', 'd' })
                 EXPECT_TRUE (typeKeyInWindows (window.nativeWindow(), (unsigned long)c));
-            shot (juce::String (size.getWidth()) + "-library-search", 300);
+            shot (width + "-library-search", 300);
             // The search is cleared again; Escape leaves the field, a second one
             // closes the library.
             for (int i = 0; i < 3; ++i)
                 EXPECT_TRUE (typeKeyInWindows (window.nativeWindow(), 0xff08ul));
+            shot (width + "-library-cleared", 300);
+            const auto all = listIn (width + "-library");
+            ASSERT_TRUE (all.isValid());
+            EXPECT_GT (differingPixels (all, listIn (width + "-library-search")), 1000)
+                << "the typed search did not narrow the list";
+            EXPECT_EQ (differingPixels (all, listIn (width + "-library-cleared")), 0)
+                << "clearing the search did not bring the whole list back";
             for (int i = 0; i < 2; ++i)
                 EXPECT_TRUE (typeKeyInWindows (window.nativeWindow(), 0xff1bul));
         }
