@@ -180,10 +180,16 @@ CrossoverValueEntry* SpectrumCrossoverDisplay::getEntry (int index) const
     return index >= 0 && index < 5 ? valueEntries[(size_t)index].get() : nullptr;
 }
 
-void SpectrumCrossoverDisplay::requestRepaint()
+void SpectrumCrossoverDisplay::requestRepaint (bool whole)
 {
     ++repaintRequests;
-    repaint();
+    // Below the plot lie only the static backdrop and the label row.
+    constexpr int strokeReach = 6;
+    const int plotBottom = (int)std::ceil (plot().height) + strokeReach;
+    if (whole || plotBottom >= getHeight())
+        repaint();
+    else
+        repaint (0, 0, getWidth(), plotBottom);
 }
 
 //==============================================================================
@@ -196,6 +202,7 @@ bool SpectrumCrossoverDisplay::tick (float elapsedMs)
     bool activity = false;
     updateGainBars (elapsedMs, activity);
 
+    const bool backdropFading = backgroundFade < 1.0f; // until its last frame is drawn whole
     if (backgroundFade < 1.0f)
         backgroundFade = std::min (1.0f, backgroundFade + std::max (elapsedMs, 0.0f) / backgroundFadeMs);
 
@@ -238,7 +245,7 @@ bool SpectrumCrossoverDisplay::tick (float elapsedMs)
 
     // The idle repaint every so many ticks keeps nothing moving.
     if (refresh.tick (activity))
-        requestRepaint();
+        requestRepaint (needsBackground || backdropFading);
     return activity || refresh.activityTicks <= refresh.activityWindow;
 }
 

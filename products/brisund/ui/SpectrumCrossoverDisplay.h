@@ -99,7 +99,9 @@ private:
     std::array<float, 5> crossovers() const;
     std::array<float, 6> thresholds() const;
     bool bandOn (int band) const { return raw (rawOn + band) > 0.5f; }
-    void requestRepaint();
+    // The whole display, or only the plot (and what its strokes reach) where
+    // everything that moves frame by frame is drawn.
+    void requestRepaint (bool whole = true);
 
     // Frame step parts.
     void updateGainBars (float elapsedMs, bool& activity);
@@ -139,6 +141,7 @@ private:
     bool needsBackground = true;
     float pixelScale = 1.0f;
     juce::Image background, previousBackground;
+    juce::Image opaqueBackground; // the backdrop without alpha, when it has none
     juce::Colour accent;
     float backgroundFade = 1.0f;
     float opacity = 1.0f;

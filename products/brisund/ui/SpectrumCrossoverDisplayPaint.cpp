@@ -50,6 +50,19 @@ juce::Path spectrumPath (const spectrum::Plot& plot, const std::array<float, Spe
 }
 } // namespace
 
+namespace
+{
+bool isOpaqueImage (const juce::Image& image)
+{
+    const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readOnly);
+    for (int y = 0; y < pixels.height; ++y)
+        for (int x = 0; x < pixels.width; ++x)
+            if (pixels.getPixelColour (x, y).getAlpha() != 0xff)
+                return false;
+    return true;
+}
+} // namespace
+
 void SpectrumCrossoverDisplay::renderBackground (float scale)
 {
     const int w = std::max (1, juce::roundToInt ((float)getWidth() * scale));
@@ -114,6 +127,12 @@ void SpectrumCrossoverDisplay::renderBackground (float scale)
     vantor4::glass::paintVignette (g, area, 0.14f);
     vantor4::glass::paintGrain (g, area, 0.008f);
     needsBackground = false;
+
+    // Opaque at one image pixel per screen pixel, the backdrop is copied
+    // rather than blended on each frame (the same pixels either way).
+    opaqueBackground = {};
+    if ((float)w == (float)getWidth() * scale && (float)h == (float)getHeight() * scale && isOpaqueImage (background))
+        opaqueBackground = background.convertedToFormat (juce::Image::RGB);
 }
 
 void SpectrumCrossoverDisplay::paint (juce::Graphics& g)
@@ -147,6 +166,12 @@ void SpectrumCrossoverDisplay::paint (juce::Graphics& g)
         {
             draw (previousBackground, opacity);
             draw (background, vantor4::glass::easeMotion (backgroundFade) * opacity);
+        }
+        else if (opacity >= 1.0f && opaqueBackground.isValid())
+        {
+            juce::Graphics::ScopedSaveState saved (g);
+            g.addTransform (juce::AffineTransform::scale (1.0f / pixelScale));
+            g.drawImageAt (opaqueBackground, 0, 0);
         }
         else
         {

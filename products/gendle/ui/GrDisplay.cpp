@@ -346,6 +346,7 @@ void GrDisplay::resized()
         meterRadius = 0.0f;
 
     previousLayer = {};
+    wellImage = {};
     layerFade = 1.0f;
     layerDirty = true;
     crossFadeRequested = false;

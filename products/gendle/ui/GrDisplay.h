@@ -80,6 +80,7 @@ private:
     void renderStaticLayer (juce::Graphics& g, float w, float h);
     void paintHistories (juce::Graphics& g, juce::Colour main, juce::Colour light, float e);
     void paintMeter (juce::Graphics& g, juce::Colour main, juce::Colour light, float e);
+    void paintWell (juce::Graphics& g, juce::Point<float> centre, float r);
     juce::Path historyPath (const std::array<float, historySize>& ring, const std::function<float (float)>& toY) const;
 
     // What the picture shows beside the histories; a frame that changes none
@@ -116,6 +117,8 @@ private:
     bool hover = false, dragging = false;
     float dragOffset = 0.0f, virtualY = 0.0f, lastY = 0.0f;
     juce::Image previousLayer, currentLayer;
+    juce::Image wellImage; // the meter's shade, redrawn when its area changes
+    juce::Rectangle<int> wellArea;
     juce::Colour panelColour{ 0xff6bd9ff };
     float layerFade = 1.0f, emphasis = 1.0f, layerScale = 1.0f;
     bool layerDirty = true, crossFadeRequested = false;

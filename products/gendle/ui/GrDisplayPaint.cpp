@@ -270,6 +270,43 @@ void GrDisplay::paintHistories (juce::Graphics& g, juce::Colour main, juce::Colo
     g.strokePath (reduction, juce::PathStrokeType (1.3f, joint, juce::PathStrokeType::butt));
 }
 
+void GrDisplay::paintWell (juce::Graphics& g, juce::Point<float> centre, float r)
+{
+    const auto fillWell = [centre, r] (juce::Graphics& target)
+    {
+        juce::ColourGradient well (juce::Colour (0xed0b0d11), centre, juce::Colours::transparentBlack,
+                                   centre.translated (1.42f * r, 0.0f), true);
+        well.addColour (0.55, juce::Colour (0x4c0b0d11));
+        target.setGradientFill (well);
+        target.fillEllipse (juce::Rectangle<float> (2.84f * r, 2.84f * r).withCentre (centre));
+    };
+    // The radial shade is the costliest fill of a frame and never changes
+    // between resizes: at one image pixel per screen pixel it is drawn once
+    // into an image and blended from there (the same premultiplied blend).
+    if (g.getInternalContext().getPhysicalPixelScaleFactor() != 1.0f)
+    {
+        fillWell (g);
+        return;
+    }
+    const auto area = juce::Rectangle<float> (2.84f * r, 2.84f * r)
+                          .withCentre (centre)
+                          .getSmallestIntegerContainer()
+                          .getIntersection (getLocalBounds());
+    if (area.isEmpty())
+        return;
+    if (wellImage.isNull() || wellArea != area)
+    {
+        wellArea = area;
+        wellImage = juce::Image (juce::Image::ARGB, area.getWidth(), area.getHeight(), true);
+        juce::Graphics wg (wellImage);
+        wg.addTransform (juce::AffineTransform::translation ((float)-area.getX(), (float)-area.getY()));
+        fillWell (wg);
+    }
+    juce::Graphics::ScopedSaveState saved (g);
+    g.setOpacity (1.0f); // an image takes the current colour's alpha
+    g.drawImageAt (wellImage, wellArea.getX(), wellArea.getY());
+}
+
 void GrDisplay::paintMeter (juce::Graphics& g, juce::Colour main, juce::Colour light, float e)
 {
     const float r = meterRadius, cx = meterX, cy = meterY;
@@ -278,11 +315,7 @@ void GrDisplay::paintMeter (juce::Graphics& g, juce::Colour main, juce::Colour l
         return;
 
     const juce::Point<float> wellCentre (cx, cy - 0.3f * r);
-    juce::ColourGradient well (juce::Colour (0xed0b0d11), wellCentre, juce::Colours::transparentBlack,
-                               wellCentre.translated (1.42f * r, 0.0f), true);
-    well.addColour (0.55, juce::Colour (0x4c0b0d11));
-    g.setGradientFill (well);
-    g.fillEllipse (juce::Rectangle<float> (2.84f * r, 2.84f * r).withCentre (wellCentre));
+    paintWell (g, wellCentre, r);
 
     const auto at = [cx, cy] (float angle, float distance)
     { return juce::Point<float> (cx + std::sin (angle) * distance, cy - std::cos (angle) * distance); };

@@ -106,6 +106,44 @@ void EchoStageDisplay::requestRepaint()
 {
     ++repaintCount;
     repaint();
+    levelAreas = {};
+}
+
+juce::Rectangle<int> EchoStageDisplay::levelArea (int index) const
+{
+    // What paintLane draws for a lane: its repeats between the lane and the
+    // lift above it, their sprites, and its name and self-oscillation labels.
+    const auto& l = lanes[(size_t)index];
+    const float bottom = plotArea.getBottom();
+    const float y = depthToY (l.shownDepth);
+    const float floorTop = 0.2f * juce::jmax (bottom + 8.0f, 60.0f);
+    const float lift = juce::jmin (juce::jmax (y - (floorTop + 6.0f), 0.0f),
+                                   (0.26f - (l.shownDepth + 1.0f) * 0.085f) * plotArea.getHeight());
+    const auto clampY = [&] (float v) { return juce::jlimit (floorTop + 4.0f, bottom - 4.0f, v); };
+    const float reach = 1.725f * headSizeForDepth (l.shownDepth) + 6.0f;
+    const float top = juce::jmin (clampY (y - lift) - reach, y - 44.0f);
+    const float low = juce::jmax (clampY (y) + reach, y + 44.0f);
+    return juce::Rectangle<float> (0.0f, top, (float)getWidth(), low - top).getSmallestIntegerContainer();
+}
+
+void EchoStageDisplay::requestLevelRepaint()
+{
+    ++repaintCount;
+    LevelAreas now;
+    for (int i = 0; i < 2; ++i)
+        now.lanes[(size_t)i] = levelArea (i);
+    const float m = 0.66f * plotArea.getHeight();
+    const float my = plotArea.getBottom() - m - 0.08f * plotArea.getHeight();
+    const float mx = timeLeft() - 2.2f;
+    // The input column at its widest spread, its glow and its rounded bar.
+    now.input = juce::Rectangle<float> (mx - 17.0f, my - 3.0f, 40.0f, m + 6.0f).getSmallestIntegerContainer();
+    for (int i = 0; i < 2; ++i)
+    {
+        repaint (now.lanes[(size_t)i]);
+        repaint (levelAreas.lanes[(size_t)i]); // where it was, should it have shifted
+    }
+    repaint (now.input);
+    levelAreas = now;
 }
 
 bool EchoStageDisplay::advanceFrame (float elapsedMs)
@@ -113,6 +151,7 @@ bool EchoStageDisplay::advanceFrame (float elapsedMs)
     auto& readout = processor.core.readout;
     using R = skerrow::DelayReadout;
     bool moved = false;
+    bool wholeMoved = false; // something beside the levels moved
     bpm = (double)R::read (readout.bpm);
     const float left = timeLeft(), right = timeRight();
     const float ppm = pixelsPerMs();
@@ -125,7 +164,7 @@ bool EchoStageDisplay::advanceFrame (float elapsedMs)
         {
             l.character = c;
             rebuildLaneSprites (l, c);
-            moved = true;
+            moved = wholeMoved = true;
         }
 
         const float fT = readRaw (l.feedbackRaw, 40.0f) * 0.01f;
@@ -166,7 +205,7 @@ bool EchoStageDisplay::advanceFrame (float elapsedMs)
 
         if (std::abs (ppm * (target - l.shownTimeMs)) > 0.3f || std::abs (fT - l.shownFeedback) > 0.0015f ||
             std::abs (dT - l.shownDepth) > 0.0015f || std::abs (oT - l.shownOn) > 0.004f)
-            moved = true;
+            moved = wholeMoved = true;
 
         const bool headDrag = drag.lane == i && drag.dragging && drag.kind == StageDragKind::timeAndDepth;
         const bool headHover = hover.lane == i && hover.part == StagePart::head;
@@ -175,7 +214,7 @@ bool EchoStageDisplay::advanceFrame (float elapsedMs)
         l.hoverGlow += (hoverTarget - l.hoverGlow) * (hoverTarget > 0.0f ? 0.45f : 0.28f);
         l.dragGlow += (dragTarget - l.dragGlow) * (headDrag ? 0.5f : 0.3f);
         if (std::abs (hoverTarget - l.hoverGlow) > 0.006f || std::abs (dragTarget - l.dragGlow) > 0.006f)
-            moved = true;
+            moved = wholeMoved = true;
 
         const float L = R::read (readout.outputPeak[i]);
         if (reducedEffects)
@@ -226,9 +265,11 @@ bool EchoStageDisplay::advanceFrame (float elapsedMs)
         moved = true;
     }
     const float newPpm = (right - left) / juce::jmax (timeRangeMs, 1.0f);
-    if (std::abs (D - shownDuckGain) > duckThreshold || std::abs (F - shownFreeze) > 0.002f ||
-        std::abs ((rangeTarget - timeRangeMs) * newPpm) > 0.5f || std::abs (bpm - previousBpm) > 0.01)
+    if (std::abs (D - shownDuckGain) > duckThreshold)
         moved = true;
+    if (std::abs (F - shownFreeze) > 0.002f || std::abs ((rangeTarget - timeRangeMs) * newPpm) > 0.5f ||
+        std::abs (bpm - previousBpm) > 0.01)
+        moved = wholeMoved = true;
     previousBpm = bpm;
 
     if (readoutDirty)
@@ -257,14 +298,21 @@ bool EchoStageDisplay::advanceFrame (float elapsedMs)
         backgroundFade = juce::jmin (1.0f, backgroundFade + juce::jmax (elapsedMs, 0.0f) / 280.0f);
 
     if (drag.dragging || hover.lane >= 0 || readoutHoldMs > 0.0f || readoutAlpha > 0.004f || backgroundFade < 1.0f)
-        moved = true;
+        moved = wholeMoved = true;
+    wholeMoved = wholeMoved || stageOpacity < 1.0f;
+    framesSinceWholeMove = wholeMoved ? 0 : juce::jmin (framesSinceWholeMove + 1, stillFramesBeforeIdle + 1);
 
     if (moved)
         stillFrames = 0;
     stillFrames = juce::jmin (stillFrames, stillFramesBeforeIdle) + 1;
     if (stillFrames <= stillFramesBeforeIdle)
     {
-        requestRepaint();
+        // While only levels move (and everything else has settled), only the
+        // lanes and the input column change.
+        if (framesSinceWholeMove > stillFramesBeforeIdle)
+            requestLevelRepaint();
+        else
+            requestRepaint();
         idleFrames = 0;
         return true;
     }

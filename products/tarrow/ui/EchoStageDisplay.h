@@ -177,6 +177,9 @@ private:
     void paintReadout (juce::Graphics& g);
     void paintGridAndAxis (juce::Graphics& g);
     void requestRepaint();
+    // Only what the levels move: the lanes and the input column.
+    void requestLevelRepaint();
+    juce::Rectangle<int> levelArea (int lane) const;
     // Ends any drag and tells the owner a lane is addressed; false when that destroyed the display.
     bool touchLane (int lane);
     void setParameter (juce::RangedAudioParameter* p, float normalised);
@@ -198,6 +201,16 @@ private:
     juce::Image backdrop, glowColumn, glowBand, previousBackground, background;
     juce::Image composite; // the backdrop with the settled stage over it
     bool compositeStale = true;
+    // Where the selected lane's glow band lies and how strongly it shows.
+    struct BandPlacement
+    {
+        juce::Rectangle<float> area;
+        float opacity = 0.0f;
+        bool operator== (const BandPlacement& o) const noexcept { return area == o.area && opacity == o.opacity; }
+    };
+    BandPlacement glowBandPlacement() const;
+    BandPlacement previousBand, withBandPlacement;
+    juce::Image withBand; // the composite with the band drawn over it
     juce::Rectangle<float> plotArea;
     float backgroundFade = 1.0f, stageOpacity = 1.0f;
     StageTarget hover;
@@ -214,6 +227,13 @@ private:
     float readoutLabelWidth = 0.0f, readoutValueWidth = 0.0f;
     juce::Point<float> readoutAnchor;
     int repaintCount = 0;
+    int framesSinceWholeMove = 0;
+    struct LevelAreas
+    {
+        std::array<juce::Rectangle<int>, 2> lanes;
+        juce::Rectangle<int> input;
+    };
+    LevelAreas levelAreas; // as the last level repaint asked for
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EchoStageDisplay)
 };

@@ -226,6 +226,7 @@ void EchoStageDisplay::rebuildGlowImages()
         g.setGradientFill (juce::ColourGradient (g0, 0.0f, (float)h, g0.withAlpha (0.0f), 0.0f, 0.0f, false));
         g.fillRoundedRectangle (0.0f, 0.0f, 33.0f, (float)h, 8.0f);
     }
+    withBand = {}; // drawn with the band being replaced
     glowBand = perPixel (8, 96,
                          [this] (int, int y, juce::Colour& c, float& alpha)
                          {

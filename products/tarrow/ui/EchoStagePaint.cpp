@@ -30,6 +30,10 @@ void EchoStageDisplay::paint (juce::Graphics& g)
     }
 
     const auto bounds = getLocalBounds().toFloat();
+    bool bandDrawn = false; // the glow band is in the picture already
+    const auto band = glowBandPlacement();
+    const bool bandStill = band == previousBand;
+    previousBand = band;
     // The opaque backdrop with the stage drawn over it at full strength, at
     // one image pixel per screen pixel, is one picture: kept as one, it is
     // copied on each frame instead of blending both.
@@ -46,8 +50,25 @@ void EchoStageDisplay::paint (juce::Graphics& g)
             cg.drawImageAt (backdrop, 0, 0);
             cg.drawImageAt (background, 0, 0);
             compositeStale = false;
+            withBand = {};
         }
-        g.drawImageAt (composite, 0, 0);
+        // The selected lane's glow band, wide and resampled, changes only
+        // with that lane's depth: once it held still for a frame it is kept
+        // drawn over the stage, and the pair copied as one.
+        if (bandStill && band.opacity > 0.0f)
+        {
+            if (withBand.isNull() || !(withBandPlacement == band))
+            {
+                withBand = composite.createCopy();
+                juce::Graphics bg (withBand);
+                drawSprite (bg, glowBand, band.area, band.opacity);
+                withBandPlacement = band;
+            }
+            g.drawImageAt (withBand, 0, 0);
+            bandDrawn = true;
+        }
+        else
+            g.drawImageAt (composite, 0, 0);
     }
     else if (backdrop.isValid())
         g.drawImage (backdrop, bounds, juce::RectanglePlacement::stretchToFit);
@@ -68,14 +89,8 @@ void EchoStageDisplay::paint (juce::Graphics& g)
         }
     }
 
-    const auto& selected = lanes[(size_t)selectedLane];
-    if (glowBand.isValid() && stageOpacity > 0.004f && selected.shownOn > 0.02f)
-    {
-        const float u = juce::jmax (36.0f, 3.4f * headSizeForDepth (selected.shownDepth));
-        const float y = depthToY (selected.shownDepth);
-        drawSprite (g, glowBand, { plotArea.getX(), y - u / 2.0f, plotArea.getWidth(), u },
-                    selected.shownOn * 0.085f * stageOpacity);
-    }
+    if (!bandDrawn && band.opacity > 0.0f)
+        drawSprite (g, glowBand, band.area, band.opacity);
     g.setOpacity (1.0f);
 
     paintGridAndAxis (g);
@@ -107,6 +122,16 @@ void EchoStageDisplay::paint (juce::Graphics& g)
         g.drawText ("FROZEN", plotArea.withHeight (22.0f), juce::Justification::centredTop, false);
     }
     paintReadout (g);
+}
+
+EchoStageDisplay::BandPlacement EchoStageDisplay::glowBandPlacement() const
+{
+    const auto& selected = lanes[(size_t)selectedLane];
+    if (!glowBand.isValid() || stageOpacity <= 0.004f || selected.shownOn <= 0.02f)
+        return {};
+    const float u = juce::jmax (36.0f, 3.4f * headSizeForDepth (selected.shownDepth));
+    const float y = depthToY (selected.shownDepth);
+    return { { plotArea.getX(), y - u / 2.0f, plotArea.getWidth(), u }, selected.shownOn * 0.085f * stageOpacity };
 }
 
 void EchoStageDisplay::paintGridAndAxis (juce::Graphics& g)

@@ -96,6 +96,9 @@ public:
     void mouseUp (const juce::MouseEvent&) override;
     void mouseDoubleClick (const juce::MouseEvent&) override;
     bool hitTest (int x, int y) override;
+    // The part of the bar its plate covers opaquely (all but the chamfered
+    // corners and the anti-aliased rim), in its own coordinates.
+    juce::Rectangle<int> opaqueArea() const;
     void paint (juce::Graphics&) override;
     void resized() override;
 

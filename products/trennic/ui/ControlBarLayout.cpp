@@ -167,6 +167,12 @@ void ControlBar::paint (juce::Graphics& g)
     }
 }
 
+juce::Rectangle<int> ControlBar::opaqueArea() const
+{
+    // The plate's chamfer is 7 units; two pixels more clear its rim.
+    return getLocalBounds().reduced ((int)std::ceil (7.0f * scale) + 2);
+}
+
 bool ControlBar::hitTest (int x, int y)
 {
     const int w = getWidth(), h = getHeight();

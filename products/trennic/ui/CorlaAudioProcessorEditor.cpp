@@ -82,6 +82,15 @@ CorlaAudioProcessorEditor::CorlaAudioProcessorEditor (CorlaAudioProcessor& p)
         frames.frameMoved (revealing);
     };
     analyser.onMotion = [this] { frames.noteMotion(); };
+    // The control bar's plate hides the analyser beneath it: a moving trace
+    // repaints around it rather than the bar and its knobs on every frame.
+    analyser.coveredArea = [this]
+    {
+        if (!controlBar.isVisible() || controlBar.getAlpha() < 1.0f || !controlBar.getTransform().isIdentity() ||
+            !analyser.getTransform().isIdentity() || controlBar.getParentComponent() != analyser.getParentComponent())
+            return juce::Rectangle<int>();
+        return controlBar.opaqueArea() + controlBar.getPosition() - analyser.getPosition();
+    };
     toolbar.onMotion = [this] { frames.noteMotion(); };
     frames.start();
 

@@ -132,8 +132,22 @@ void SpectrumAnalyzer::repaintBelow (float top)
     // Room for the widest stroke, its anti-aliasing and its joints.
     constexpr int margin = 6;
     const int y = std::max (0, (int)std::floor (top) - margin);
-    if (y < getHeight())
-        repaint (0, y, getWidth(), getHeight() - y);
+    if (y >= getHeight())
+        return;
+    const juce::Rectangle<int> area (0, y, getWidth(), getHeight() - y);
+    const auto covered = coveredArea ? coveredArea().getIntersection (area) : juce::Rectangle<int>();
+    if (covered.isEmpty())
+    {
+        repaint (area);
+        return;
+    }
+    // The parts around the hidden area: above, below, left and right of it.
+    repaint (area.withBottom (covered.getY()));
+    repaint (area.withTop (covered.getBottom()));
+    repaint (
+        juce::Rectangle<int>::leftTopRightBottom (area.getX(), covered.getY(), covered.getX(), covered.getBottom()));
+    repaint (juce::Rectangle<int>::leftTopRightBottom (covered.getRight(), covered.getY(), area.getRight(),
+                                                       covered.getBottom()));
 }
 
 float SpectrumAnalyzer::yForLevel (float db) const noexcept

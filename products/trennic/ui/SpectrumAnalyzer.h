@@ -40,6 +40,9 @@ public:
 
     // Called when a step repainted: the picture moves.
     std::function<void()> onMotion;
+    // An area (in this component's coordinates) that something opaque above
+    // hides completely: a step leaves it out of what it repaints.
+    std::function<juce::Rectangle<int>()> coveredArea;
 
     void paint (juce::Graphics&) override;
     void resized() override;

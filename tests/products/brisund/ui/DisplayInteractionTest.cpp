@@ -1,6 +1,9 @@
 #include "EditorFixture.h"
 
 #include "tests/shared/ui/UiTestSupport.h"
+#include "tests/support/RepaintCounter.h"
+
+#include <cmath>
 
 using namespace mbcui;
 
@@ -219,4 +222,39 @@ TEST_F (DisplayFixture, GainBarsFollowThePublishedGainChange)
     EXPECT_FALSE (display().needsBackgroundRebuild());
     display().tick (16.7f);
     EXPECT_TRUE (display().needsBackgroundRebuild());
+}
+
+// Moving gain bars and spectra repaint the plot (and what its strokes reach)
+// only, not the labels and band controls below it; a rebuilt backdrop
+// repaints the whole display.
+TEST_F (DisplayFixture, MovingLevelsRepaintOnlyThePlot)
+{
+    juce::Image canvas (juce::Image::ARGB, display().getWidth(), display().getHeight(), true);
+    {
+        juce::Graphics g (canvas);
+        display().paintEntireComponent (g, false);
+    }
+    ASSERT_TRUE (display().hasBackground());
+    talvane::test::RepaintCounter counter (display());
+    for (int i = 0; i < 90; ++i)
+    {
+        if (i == 60) // the opening fades have ended
+        {
+            counter.repaints = 0;
+            counter.area = {};
+        }
+        processor->engine.bandGainDb[1].publish (i % 2 == 0 ? -20.0f : -2.0f);
+        display().tick (16.7f);
+    }
+    ASSERT_GT (counter.repaints, 0);
+    EXPECT_EQ (counter.area.getY(), 0);
+    EXPECT_LE (counter.area.getBottom(), (int)std::ceil (plot().height) + 6);
+    EXPECT_LT (counter.area.getBottom(), display().getHeight());
+
+    counter.area = {};
+    set ("xover3", 1200.0f);
+    for (int i = 0; i < 12; ++i)
+        display().tick (16.7f);
+    ASSERT_TRUE (display().needsBackgroundRebuild());
+    EXPECT_EQ (counter.area, display().getLocalBounds());
 }

@@ -1,4 +1,5 @@
 #include "tests/products/tarrow/ui/EditorFixture.h"
+#include "tests/support/RepaintCounter.h"
 
 using namespace skerrowui;
 
@@ -304,4 +305,51 @@ TEST_F (TarrowEchoStage, TheKeptStagePictureFollowsTheAccent)
     EXPECT_GT (differing (first, corner()), 100);
     stage().setAccentColour (juce::Colour (0xff3a7bd5), false);
     EXPECT_EQ (differing (first, corner()), 0);
+}
+
+// While only the levels move, a frame repaints the lanes and the input
+// column, not the whole stage; anything else moving repaints all of it.
+TEST_F (TarrowEchoStage, MovingLevelsRepaintOnlyTheLanesAndTheInputColumn)
+{
+    stage().setStageOpacity (1.0f);
+    stageFrames (30);
+    talvane::test::RepaintCounter counter (stage());
+    for (int i = 0; i < 60; ++i)
+    {
+        if (i == 30) // what the first levels set moving has settled
+        {
+            counter.repaints = 0;
+            counter.area = {};
+        }
+        const float level = i % 2 == 0 ? 0.9f : 0.1f;
+        skerrow::DelayReadout::write (processor->core.readout.outputPeak[0], level);
+        skerrow::DelayReadout::write (processor->core.readout.inputPeak, level);
+        stage().advanceFrame (1000.0f / 60.0f);
+    }
+    ASSERT_GT (counter.repaints, 0);
+    const auto plot = stage().getPlotArea();
+    EXPECT_GT (counter.area.getY(), (int)plot.getY() + 20) << "the rows above the lanes stay";
+    EXPECT_LT (counter.area.getHeight(), stage().getHeight());
+
+    counter.area = {};
+    set ("a_feedback", 80.0f);
+    stage().advanceFrame (1000.0f / 60.0f);
+    EXPECT_EQ (counter.area, stage().getLocalBounds());
+}
+
+// The selected lane's glow band, once still, is drawn from the stage picture
+// kept with it: the same pixels as drawn over the stage directly.
+TEST_F (TarrowEchoStage, TheKeptGlowBandLooksAsDrawnDirectly)
+{
+    const auto picture = [this] { return stage().createComponentSnapshot (stage().getLocalBounds(), true, 1.0f); };
+    stage().setStageOpacity (0.5f);
+    picture(); // the band shown weaker: the next picture draws it anew
+    stage().setStageOpacity (1.0f);
+    const auto direct = picture();
+    const auto kept = picture();
+    int differing = 0;
+    for (int y = 0; y < direct.getHeight(); ++y)
+        for (int x = 0; x < direct.getWidth(); ++x)
+            differing += direct.getPixelAt (x, y) != kept.getPixelAt (x, y) ? 1 : 0;
+    EXPECT_EQ (differing, 0);
 }

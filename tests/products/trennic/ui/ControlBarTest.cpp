@@ -270,3 +270,30 @@ TEST (TrennicControlBar, ChoiceTileStepsWithinItsItemsAndDropsStalePicks)
     shape.handleMenuResult (3, 1);
     EXPECT_EQ ((int)t.get (1, "type"), 2);
 }
+
+// The area the analyser below leaves to the plate is covered opaquely by it.
+TEST (TrennicControlBar, PlateCoversItsOpaqueAreaCompletely)
+{
+    for (const float scale : { 1.0f, 1.5f, 2.0f })
+    {
+        SCOPED_TRACE (scale);
+        Plate t;
+        t.set (0, "active", 1.0f);
+        t.bar.setBand (0);
+        t.bar.setUiScale (scale);
+        t.bar.setSize (ControlBar::preferredWidth (scale), ControlBar::preferredHeight (scale));
+        juce::Image image (juce::Image::ARGB, t.bar.getWidth(), t.bar.getHeight(), true);
+        {
+            juce::Graphics g (image);
+            t.bar.paintEntireComponent (g, false);
+        }
+        const auto area = t.bar.opaqueArea();
+        ASSERT_FALSE (area.isEmpty());
+        int seeThrough = 0;
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                seeThrough += image.getPixelAt (x, y).getAlpha() < 255 ? 1 : 0;
+        EXPECT_EQ (seeThrough, 0);
+        EXPECT_GT (area.getWidth(), t.bar.getWidth() * 3 / 4);
+    }
+}

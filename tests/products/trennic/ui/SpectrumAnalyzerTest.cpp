@@ -113,3 +113,53 @@ TEST (TrennicSpectrumAnalyzer, AStepRepaintsOnlyTheRowsItsTracesReach)
     stepAndPaint (0.9f, 60, tick); // a loud one reaches higher
     EXPECT_LT (counter.area.getY(), quiet.getY() - 50);
 }
+
+namespace
+{
+// Every area a repaint asked for, one by one.
+struct RepaintAreas : juce::CachedComponentImage
+{
+    void paint (juce::Graphics&) override {}
+    bool invalidateAll() override { return false; }
+    bool invalidate (const juce::Rectangle<int>& r) override
+    {
+        areas.push_back (r);
+        return false;
+    }
+    void releaseResources() override {}
+    std::vector<juce::Rectangle<int>> areas;
+};
+} // namespace
+
+// What an opaque plate above hides is left out of a step's repaint; the rest
+// of the rows the traces reach is still asked for, to the bottom.
+TEST (TrennicSpectrumAnalyzer, AStepRepaintsAroundTheCoveredArea)
+{
+    corla::dsp::AnalyserFifo post, pre;
+    corla::ui::SpectrumAnalyzer analyser (post, pre, 48000.0);
+    analyser.setBounds (0, 0, 600, 300);
+    analyser.setVisible (true);
+    auto* recorder = new RepaintAreas();
+    analyser.setCachedComponentImage (recorder);
+    const juce::Rectangle<int> covered (100, 220, 250, 60);
+    analyser.coveredArea = [covered] { return covered; };
+
+    for (int tick = 0; tick < 40; ++tick)
+    {
+        pushAnalyserSine (post, 0.9f, tick);
+        analyser.step();
+    }
+    ASSERT_FALSE (recorder->areas.empty());
+    juce::RectangleList<int> asked;
+    for (const auto& r : recorder->areas)
+    {
+        EXPECT_FALSE (r.intersects (covered)) << r.toString();
+        asked.add (r);
+    }
+    const auto bounds = asked.getBounds();
+    EXPECT_EQ (bounds.getBottom(), 300);
+    EXPECT_EQ (bounds.getWidth(), 600);
+    juce::RectangleList<int> missing (bounds);
+    missing.subtract (asked);
+    EXPECT_EQ (missing.getBounds(), covered) << "only the covered area is left out";
+}
