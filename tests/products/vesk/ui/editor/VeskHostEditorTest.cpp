@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 
 using namespace talvane::test;
 
@@ -87,21 +88,40 @@ TEST (VeskHostEditor, OpensResizesAndWalksThePagesByKey)
                 return image.isValid() ? image.getClippedImage ({ at (232), at (222), at (608), at (280) })
                                        : juce::Image();
             };
+            // Shoots again (a loaded machine may be slow to draw) until the list
+            // passes the check or about five seconds have gone.
+            const auto shootUntil =
+                [&] (const juce::String& name, const std::function<bool (const juce::Image&)>& check)
+            {
+                for (int attempt = 0; attempt < 12; ++attempt)
+                {
+                    shot (name, 400);
+                    if (check (listIn (name)))
+                        return true;
+                }
+                return false;
+            };
             const auto width = juce::String (size.getWidth());
-            shot (width + "-library", 300);
+            juce::Image all;
+            ASSERT_TRUE (shootUntil (width + "-library",
+                                     [&] (const juce::Image& list)
+                                     {
+                                         const bool still = all.isValid() && differingPixels (all, list) == 0;
+                                         all = list.createCopy();
+                                         return still;
+                                     }))
+                << "the library's list never settled";
             for (const char c : { 'p', 'a', 'd' })
                 EXPECT_TRUE (typeKeyInWindows (window.nativeWindow(), (unsigned long)c));
-            shot (width + "-library-search", 300);
+            EXPECT_TRUE (shootUntil (width + "-library-search",
+                                     [&] (const juce::Image& list) { return differingPixels (all, list) > 1000; }))
+                << "the typed search did not narrow the list";
             // The search is cleared again; Escape leaves the field, a second one
             // closes the library.
             for (int i = 0; i < 3; ++i)
                 EXPECT_TRUE (typeKeyInWindows (window.nativeWindow(), 0xff08ul));
-            shot (width + "-library-cleared", 300);
-            const auto all = listIn (width + "-library");
-            ASSERT_TRUE (all.isValid());
-            EXPECT_GT (differingPixels (all, listIn (width + "-library-search")), 1000)
-                << "the typed search did not narrow the list";
-            EXPECT_EQ (differingPixels (all, listIn (width + "-library-cleared")), 0)
+            EXPECT_TRUE (shootUntil (width + "-library-cleared",
+                                     [&] (const juce::Image& list) { return differingPixels (all, list) == 0; }))
                 << "clearing the search did not bring the whole list back";
             for (int i = 0; i < 2; ++i)
                 EXPECT_TRUE (typeKeyInWindows (window.nativeWindow(), 0xff1bul));
