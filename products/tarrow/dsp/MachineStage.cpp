@@ -173,58 +173,6 @@ void MachineStage::processBlock (const float* u, float* y, int n) noexcept
     }
 }
 
-float MachineStage::processTape (float u) noexcept
-{
-    e1 += (u - e1) * k3000;
-    const float p = (u + 0.9f * (u - e1)) * drive;
-    const float s = skerrow::tanhf (p) / drive;
-    e2 += (s - e2) * k3000;
-    const float t = s - (s - e2) * (9.0f / 19.0f); // undoes the 1.9x pre-emphasis
-
-    const double o = headBump.process (t);
-    lowpassCurrent += (lowpassTarget - lowpassCurrent) * k20;
-    const auto c = (float)lowpassCurrent;
-    l1 += ((float)o - l1) * c;
-    l2 += (l1 - l2) * c;
-
-    float y = l2 + hiss();
-    if (noise && spliceLevel > 0.0f)
-    {
-        splicePhase += spliceIncrement; // under 1/64, so one wrap is enough
-        splicePhase = splicePhase >= 1.0 ? splicePhase - 1.0 : splicePhase;
-        // The first 4 ms of each pass of the loop.
-        if (splicePhase < spliceLength)
-        {
-            spliceState += (random.bipolar() - spliceState) * k800;
-            y += spliceState * spliceLevel * feedbackBoost;
-        }
-    }
-    return y;
-}
-
-float MachineStage::processBucket (float u) noexcept
-{
-    env1 += (std::abs (u) - env1) * k5;
-    const float gain = std::clamp (std::sqrt (0.25f / std::max (env1, 0.0001f)), 0.25f, 8.0f);
-    const double v = u * gain;
-
-    const double low = clockFilter2.process (clockFilter1.process (v, clockGains1).low, clockGains2).low;
-    const auto t = (float)std::clamp (low, -1.0, 1.0);
-    const float s = t - t * t / 8.0f - t * t * t / 18.0f;
-
-    float n = hiss();
-    if (noise && whine > 0.0f)
-    {
-        whinePhase += whineIncrement;
-        if (whinePhase >= 1.0)
-            whinePhase -= std::floor (whinePhase);
-        n += (float)sineOfTurn (whinePhase) * whine * feedbackBoost;
-    }
-    const float y0 = s + n;
-    env2 += (std::abs (y0) - env2) * k5;
-    return y0 * std::clamp (4.0f * env2, 1.0f / 32.0f, 4.0f);
-}
-
 float MachineStage::processGhost (float u) noexcept
 {
     envelope += (std::abs (u) - envelope) * k10;

@@ -1,7 +1,6 @@
-// The tape and bucket machines a block at a time with their state in locals,
-// and both channels of an engine side by side in one loop: each sample sees
-// the arithmetic of process, in the same order, so the sound is bit for bit
-// the per-sample one.
+// The tape and bucket machines with their state in locals: a sample at a
+// time, a block at a time, and both channels of an engine side by side in one
+// loop, each sample through the same step in the same order.
 
 #include "products/tarrow/dsp/MachineStage.h"
 
@@ -116,6 +115,23 @@ struct MachineStage::BucketLocals
         m.clockFilter2 = f2;
     }
 };
+
+float MachineStage::processTape (float u) noexcept
+{
+    TapeLocals tape (*this);
+    float y = tape.step (u);
+    tape.store (*this);
+    addTapeNoise (&y, 1);
+    return y;
+}
+
+float MachineStage::processBucket (float u) noexcept
+{
+    BucketLocals bucket (*this);
+    const float y = bucket.step (u);
+    bucket.store (*this);
+    return y;
+}
 
 void MachineStage::processTapeBlock (const float* u, float* y, int n) noexcept
 {
