@@ -197,9 +197,8 @@ void MachineStage::processPair (MachineStage& left, MachineStage& right, const f
                                 float* yR, int n) noexcept
 {
     // Two independent chains in one loop, so each waits less on its own arithmetic.
-    if (left.character == right.character && left.character == Character::tape)
+    const auto both = [&] (auto a, auto b)
     {
-        TapeLocals a (left), b (right);
         for (int i = 0; i < n; ++i)
         {
             yL[i] = a.step (uL[i]);
@@ -207,20 +206,17 @@ void MachineStage::processPair (MachineStage& left, MachineStage& right, const f
         }
         a.store (left);
         b.store (right);
+    };
+    if (left.character == right.character && left.character == Character::tape)
+    {
+        both (TapeLocals (left), TapeLocals (right));
         left.addTapeNoise (yL, n);
         right.addTapeNoise (yR, n);
         return;
     }
     if (left.character == right.character && left.character == Character::bucket)
     {
-        BucketLocals a (left), b (right);
-        for (int i = 0; i < n; ++i)
-        {
-            yL[i] = a.step (uL[i]);
-            yR[i] = b.step (uR[i]);
-        }
-        a.store (left);
-        b.store (right);
+        both (BucketLocals (left), BucketLocals (right));
         return;
     }
     left.processBlock (uL, yL, n);
