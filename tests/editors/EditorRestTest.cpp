@@ -60,6 +60,18 @@ protected:
         editor->setVisible (true);
         recorder = std::make_unique<PaintRecorder> (*editor);
         runMessagesFor (3.0); // mapped, painted, revealed and settled
+        paintedWhileOpening = recorder->paints();
+
+        // A slow build (the sanitized one) takes more wall time for the same
+        // frames: up to ten more seconds until one second paints no more
+        // than the row allows.
+        for (int second = 0; second < 10; ++second)
+        {
+            recorder->clear();
+            runMessagesFor (1.0);
+            if (recorder->paints() <= GetParam().idlePaints)
+                break;
+        }
     }
 
     void TearDown() override
@@ -76,11 +88,12 @@ protected:
     std::unique_ptr<juce::AudioProcessor> processor;
     std::unique_ptr<juce::AudioProcessorEditor> editor;
     std::unique_ptr<PaintRecorder> recorder;
+    int paintedWhileOpening = 0;
 };
 
 TEST_P (EditorRest, OnceSettledASecondOfTheIdleWindowPaintsNothing)
 {
-    ASSERT_GT (recorder->paints(), 0) << "the window never painted";
+    ASSERT_GT (paintedWhileOpening, 0) << "the window never painted";
     recorder->clear();
     runMessagesFor (1.0);
     EXPECT_LE (recorder->paints(), GetParam().idlePaints) << "painted " << recorder->paintedArea().toString();
