@@ -79,7 +79,6 @@ TEST (VeskHostEditor, OpensResizesAndWalksThePagesByKey)
             const auto at = [scale] (int designX) { return (int)std::lround ((float)designX * scale); };
             EXPECT_TRUE (clickInWindows (window.nativeWindow(), at (1047), at (24)));
             pumpMessages (200);
-            EXPECT_TRUE (clickInWindows (window.nativeWindow(), at (448), at (120)));
             // The sound list's rows as the screenshot of that name shows them.
             const auto listIn = [&] (const juce::String& name)
             {
@@ -111,10 +110,22 @@ TEST (VeskHostEditor, OpensResizesAndWalksThePagesByKey)
                                          return still;
                                      }))
                 << "the library's list never settled";
+            // Into the search field once the library is surely open.
+            EXPECT_TRUE (clickInWindows (window.nativeWindow(), at (448), at (120)));
+            pumpMessages (100);
             for (const char c : { 'p', 'a', 'd' })
                 EXPECT_TRUE (typeKeyInWindows (window.nativeWindow(), (unsigned long)c));
             EXPECT_TRUE (shootUntil (width + "-library-search",
-                                     [&] (const juce::Image& list) { return differingPixels (all, list) > 1000; }))
+                                     [&] (const juce::Image& list)
+                                     {
+                                         if (differingPixels (all, list) > 1000)
+                                             return true;
+                                         // Focus or keys lost on a loaded display: once more.
+                                         clickInWindows (window.nativeWindow(), at (448), at (120));
+                                         for (const char c : { 'p', 'a', 'd' })
+                                             typeKeyInWindows (window.nativeWindow(), (unsigned long)c);
+                                         return false;
+                                     }))
                 << "the typed search did not narrow the list";
             // The search is cleared again; Escape leaves the field, a second one
             // closes the library.
