@@ -6,6 +6,7 @@
 #include "products/tarrow/dsp/DelayVoice.h"
 
 #include "products/tarrow/dsp/Tanh.h"
+#include "products/tarrow/dsp/TanhLanes.h"
 #include "shared/dsp/core/SmallMath.h"
 
 #include <algorithm>
@@ -176,12 +177,19 @@ void DelayVoice::loopBlock (int start, int end) noexcept
     for (size_t c = 0; c < 2; ++c)
     {
         auto& ch = blockChannels[c];
-        for (int i = start; i < end; ++i)
-            if (k.driveMix[i] > 0.0001f)
+        if (std::any_of (k.driveMix + start, k.driveMix + end, [] (float m) { return m > 0.0001f; }))
+        {
+            // The drive's saturation in lanes over the stretch, then applied where the drive is in.
+            for (int i = start; i < end; ++i)
+                ch.scratch[i] = ch.y[i] * k.driveGain[i];
+            tanhBlock (ch.scratch + start, ch.scratch + start, n);
+            for (int i = start; i < end; ++i)
             {
-                const float g = k.driveGain[i];
-                ch.y[i] = ch.y[i] + (skerrow::tanhf (ch.y[i] * g) / g - ch.y[i]) * k.driveMix[i] * (1.0f - k.freeze[i]);
+                const float y = ch.y[i], g = k.driveGain[i];
+                const float driven = y + (ch.scratch[i] / g - y) * k.driveMix[i] * (1.0f - k.freeze[i]);
+                ch.y[i] = k.driveMix[i] > 0.0001f ? driven : y;
             }
+        }
 
         std::copy (ch.y + start, ch.y + end, ch.scratch + start);
     }
