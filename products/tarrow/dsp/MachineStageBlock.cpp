@@ -261,7 +261,8 @@ void MachineStage::processPair (MachineStage& left, MachineStage& right, const f
     }
     if (left.character == right.character && left.character == Character::bucket)
     {
-        both (BucketLocals (left), BucketLocals (right));
+        if (!processBucketPair (left, right, uL, uR, yL, yR, n))
+            both (BucketLocals (left), BucketLocals (right));
         return;
     }
     left.processBlock (uL, yL, n);

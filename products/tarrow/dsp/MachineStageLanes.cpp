@@ -1,0 +1,186 @@
+// Both channels' bucket machines in the lanes of one register: each lane runs
+// processBucket's operations in its order, so each gives the scalar bits.
+
+#include "products/tarrow/dsp/MachineStage.h"
+
+#include "shared/dsp/core/FastMathLanes.h"
+#include "shared/dsp/core/SmallMath.h"
+
+#include <emmintrin.h>
+
+namespace skerrow
+{
+namespace bucketlanes
+{
+using talvane::dsp::lanes::LaneInts;
+using talvane::dsp::lanes::Lanes;
+using talvane::dsp::lanes::select;
+using talvane::dsp::lanes::splat;
+typedef double Doubles __attribute__ ((vector_size (16)));
+typedef long long DoubleMask __attribute__ ((vector_size (16)));
+typedef unsigned int LaneBits __attribute__ ((vector_size (16)));
+
+inline Lanes pair (float a, float b) noexcept
+{
+    return Lanes{ a, b, 0.0f, 0.0f };
+}
+
+inline Doubles widen (Lanes x) noexcept
+{
+    return (Doubles)_mm_cvtps_pd ((__m128)x);
+}
+
+inline Lanes narrow (Doubles x) noexcept
+{
+    return (Lanes)_mm_cvtpd_ps ((__m128d)x);
+}
+
+inline Doubles pick (DoubleMask mask, Doubles a, Doubles b) noexcept
+{
+    return (Doubles)((mask & (DoubleMask)a) | (~mask & (DoubleMask)b));
+}
+
+inline Lanes absOf (Lanes x) noexcept
+{
+    return (Lanes)((LaneInts)x & talvane::dsp::lanes::splatInt (0x7fffffff));
+}
+
+// std::clamp (x, lo, hi) as it reads: lo where x < lo, else hi where hi < x, else x.
+inline Lanes clampLanes (Lanes x, float lo, float hi) noexcept
+{
+    return select (x < lo, splat (lo), select (splat (hi) < x, splat (hi), x));
+}
+
+inline Doubles clampDoubles (Doubles x, double lo, double hi) noexcept
+{
+    const Doubles low{ lo, lo }, high{ hi, hi };
+    return pick (x < low, low, pick (high < x, high, x));
+}
+
+// Xorshift::bipolar: the state read as signed, times 2^-31 (exact in double), rounded to float once.
+inline Lanes bipolar (LaneBits& state) noexcept
+{
+    LaneBits s = state;
+    s ^= s << 13;
+    s ^= s >> 17;
+    s ^= s << 5;
+    state = s;
+    const Doubles wide = (Doubles)_mm_cvtepi32_pd ((__m128i)s) * (1.0 / 2147483648.0);
+    return narrow (wide);
+}
+
+// sineOfTurn, lane by lane.
+inline Doubles sineOfTurn (Doubles phase) noexcept
+{
+    const Doubles one{ 1.0, 1.0 }, zero{ 0.0, 0.0 };
+    Doubles t = phase - pick (phase >= 0.5, one, zero);
+    t = pick (t > 0.25, 0.5 - t, pick (t < -0.25, -0.5 - t, t));
+    const Doubles x = talvane::dsp::kTwoPi * t, z = x * x;
+    Doubles p = Doubles{ -1.0 / 1307674368000.0, -1.0 / 1307674368000.0 };
+    p = p * z + 1.0 / 6227020800.0;
+    p = p * z - 1.0 / 39916800.0;
+    p = p * z + 1.0 / 362880.0;
+    p = p * z - 1.0 / 5040.0;
+    p = p * z + 1.0 / 120.0;
+    p = p * z - 1.0 / 6.0;
+    return x + x * z * p;
+}
+
+// One TptSvf section per lane.
+struct Section
+{
+    Doubles ic1, ic2;
+    const Doubles a1, a2, a3;
+
+    Doubles low (Doubles x) noexcept
+    {
+        const Doubles e = x - ic2;
+        const Doubles band = a1 * ic1 + a2 * e;
+        const Doubles lowOut = ic2 + a2 * ic1 + a3 * e;
+        ic1 = 2.0 * band - ic1;
+        ic2 = 2.0 * lowOut - ic2;
+        return lowOut;
+    }
+};
+} // namespace bucketlanes
+
+bool MachineStage::processBucketPair (MachineStage& l, MachineStage& r, const float* uL, const float* uR, float* yL,
+                                      float* yR, int n) noexcept
+{
+    using namespace bucketlanes;
+    const bool hissOn = l.noise && l.hissLevel > 0.0f, whineOn = l.noise && l.whine > 0.0f;
+    // The lanes share the noise switches; the whine's wrap takes one subtraction for steps below a turn.
+    if (hissOn != (r.noise && r.hissLevel > 0.0f) || whineOn != (r.noise && r.whine > 0.0f)
+        || (whineOn && !(l.whineIncrement < 1.0 && r.whineIncrement < 1.0 && l.whinePhase < 1.0 && r.whinePhase < 1.0)))
+        return false;
+
+    Lanes in = pair (l.env1, r.env1), out = pair (l.env2, r.env2), hs = pair (l.hissState, r.hissState);
+    LaneBits rng{ l.random.state, r.random.state, 0u, 0u };
+    Doubles phase{ l.whinePhase, r.whinePhase };
+    Section f1{ { l.clockFilter1.ic1, r.clockFilter1.ic1 },
+                { l.clockFilter1.ic2, r.clockFilter1.ic2 },
+                { l.clockGains1.a1, r.clockGains1.a1 },
+                { l.clockGains1.a2, r.clockGains1.a2 },
+                { l.clockGains1.a3, r.clockGains1.a3 } };
+    Section f2{ { l.clockFilter2.ic1, r.clockFilter2.ic1 },
+                { l.clockFilter2.ic2, r.clockFilter2.ic2 },
+                { l.clockGains2.a1, r.clockGains2.a1 },
+                { l.clockGains2.a2, r.clockGains2.a2 },
+                { l.clockGains2.a3, r.clockGains2.a3 } };
+    const Doubles increment{ l.whineIncrement, r.whineIncrement };
+    const Lanes follow = pair (l.k5, r.k5), hl = pair (l.hissLevel, r.hissLevel),
+                boost = pair (l.feedbackBoost, r.feedbackBoost), hissGlide = pair (l.k6000, r.k6000),
+                whineLevel = pair (l.whine, r.whine);
+
+    for (int i = 0; i < n; ++i)
+    {
+        const Lanes x = pair (uL[i], uR[i]);
+        in += (absOf (x) - in) * follow;
+        const Lanes floored = select (in < 0.0001f, splat (0.0001f), in);
+        const Lanes gain = clampLanes ((Lanes)_mm_sqrt_ps ((__m128)(0.25f / floored)), 0.25f, 8.0f);
+        const Doubles v = widen (x * gain);
+
+        const Doubles low = f2.low (f1.low (v));
+        const Lanes t = narrow (clampDoubles (low, -1.0, 1.0));
+        const Lanes s = t - t * t / 8.0f - t * t * t / 18.0f;
+
+        Lanes noiseSample = splat (0.0f);
+        if (hissOn)
+        {
+            hs += (bipolar (rng) - hs) * hissGlide;
+            noiseSample = hs * hl * boost;
+        }
+        if (whineOn)
+        {
+            phase += increment;
+            phase = pick (phase >= 1.0, phase - 1.0, phase);
+            noiseSample += narrow (sineOfTurn (phase)) * whineLevel * boost;
+        }
+        const Lanes y0 = s + noiseSample;
+        out += (absOf (y0) - out) * follow;
+        const Lanes y = y0 * clampLanes (4.0f * out, 1.0f / 32.0f, 4.0f);
+        yL[i] = y[0];
+        yR[i] = y[1];
+    }
+
+    l.env1 = in[0];
+    r.env1 = in[1];
+    l.env2 = out[0];
+    r.env2 = out[1];
+    l.hissState = hs[0];
+    r.hissState = hs[1];
+    l.random.state = rng[0];
+    r.random.state = rng[1];
+    l.whinePhase = phase[0];
+    r.whinePhase = phase[1];
+    l.clockFilter1.ic1 = f1.ic1[0];
+    r.clockFilter1.ic1 = f1.ic1[1];
+    l.clockFilter1.ic2 = f1.ic2[0];
+    r.clockFilter1.ic2 = f1.ic2[1];
+    l.clockFilter2.ic1 = f2.ic1[0];
+    r.clockFilter2.ic1 = f2.ic1[1];
+    l.clockFilter2.ic2 = f2.ic2[0];
+    r.clockFilter2.ic2 = f2.ic2[1];
+    return true;
+}
+} // namespace skerrow
