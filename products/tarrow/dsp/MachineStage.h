@@ -48,8 +48,8 @@ private:
     void processBucketBlock (const float* u, float* y, int n) noexcept;
     void processGhostBlock (const float* u, float* y, int n) noexcept;
     // Two bucket machines in the lanes of one register; false (nothing done) where their noise switches differ.
-    static bool processBucketPair (MachineStage& left, MachineStage& right, const float* uL, const float* uR,
-                                   float* yL, float* yR, int n) noexcept;
+    static bool processBucketPair (MachineStage& left, MachineStage& right, const float* uL, const float* uR, float* yL,
+                                   float* yR, int n) noexcept;
 
     double sampleRate = 48000.0;
     Xorshift random;

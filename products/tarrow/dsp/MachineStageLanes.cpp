@@ -110,8 +110,8 @@ bool MachineStage::processBucketPair (MachineStage& l, MachineStage& r, const fl
     using namespace bucketlanes;
     const bool hissOn = l.noise && l.hissLevel > 0.0f, whineOn = l.noise && l.whine > 0.0f;
     // The lanes share the noise switches; the whine's wrap takes one subtraction for steps below a turn.
-    if (hissOn != (r.noise && r.hissLevel > 0.0f) || whineOn != (r.noise && r.whine > 0.0f)
-        || (whineOn && !(l.whineIncrement < 1.0 && r.whineIncrement < 1.0 && l.whinePhase < 1.0 && r.whinePhase < 1.0)))
+    if (hissOn != (r.noise && r.hissLevel > 0.0f) || whineOn != (r.noise && r.whine > 0.0f) ||
+        (whineOn && !(l.whineIncrement < 1.0 && r.whineIncrement < 1.0 && l.whinePhase < 1.0 && r.whinePhase < 1.0)))
         return false;
 
     Lanes in = pair (l.env1, r.env1), out = pair (l.env2, r.env2), hs = pair (l.hissState, r.hissState);

@@ -37,7 +37,8 @@ inline Lanes expm1Small (Lanes y) noexcept
     const LaneInts reduced = hy > splatInt (0x3eb17218);
     const LaneInts minusOne = reduced & negative & (hy < splatInt (0x3F851592));
     const LaneInts general = reduced & ~minusOne;
-    const LaneInts kGeneral = __builtin_convertvector(invLn2 * y + select (negative, splat (-0.5f), splat (0.5f)), LaneInts);
+    const LaneInts kGeneral =
+        __builtin_convertvector(invLn2 * y + select (negative, splat (-0.5f), splat (0.5f)), LaneInts);
     const Lanes kf = __builtin_convertvector(kGeneral, Lanes);
     const Lanes hi = select (minusOne, y + ln2Hi, y - kf * ln2Hi);
     const Lanes lo = select (minusOne, splat (-ln2Lo), kf * ln2Lo);
