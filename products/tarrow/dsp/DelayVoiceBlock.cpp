@@ -102,17 +102,18 @@ void DelayVoice::processBlock (const float* inL, const float* inR, float* outL, 
         right.in[i] = in[1];
     }
 
-    for (size_t c = 0; c < 2; ++c)
+    // Both channels' glides in one loop, so each waits less on its own arithmetic.
+    const int sizeL = lines[0].getSize(), sizeR = lines[1].getSize();
+    for (int i = 0; i < n; ++i)
     {
-        auto& ch = blockChannels[c];
-        const int size = lines[c].getSize();
-        for (int i = 0; i < n; ++i)
-        {
-            const auto p = taps[c].planSimple (size, wow[c].next());
-            ch.loopAt[i] = p.loop;
-            ch.out1At[i] = p.out1;
-            ch.out2At[i] = p.out2;
-        }
+        const auto p = taps[0].planSimple (sizeL, wow[0].next());
+        const auto q = taps[1].planSimple (sizeR, wow[1].next());
+        left.loopAt[i] = p.loop;
+        left.out1At[i] = p.out1;
+        left.out2At[i] = p.out2;
+        right.loopAt[i] = q.loop;
+        right.out1At[i] = q.out1;
+        right.out2At[i] = q.out2;
     }
 
     // A stretch ends where a loop read of either channel would reach a sample of the stretch itself, or an
