@@ -2,9 +2,6 @@
 
 #include "shared/dsp/core/SimdClones.h"
 
-// The lane functions are inlined: no call here passes a vector by value.
-#pragma GCC diagnostic ignored "-Wpsabi"
-
 namespace skerrow
 {
 TALVANE_SIMD_CLONES void tanhBlock (const float* x, float* y, int n) noexcept

@@ -8,9 +8,6 @@ namespace skerrow
 // one selected per lane, each with the scalar form's operations in its order,
 // so each lane gives the scalar form's bits. tanhBlock gives lanes at 22 and
 // beyond, infinite or NaN to the scalar form.
-// The vectors pass only between always-inlined functions, so no call passes one by value.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wpsabi"
 namespace tanhlanes
 {
 typedef float Lanes8 __attribute__ ((vector_size (32)));
@@ -97,7 +94,6 @@ template <typename F, typename I> __attribute__ ((always_inline)) inline F tanh 
     return select (ix == 0, x, z);
 }
 } // namespace tanhlanes
-#pragma GCC diagnostic pop
 
 // y[i] = skerrow::tanhf (x[i]) for n samples, eight at a time; x and y may be the same array.
 void tanhBlock (const float* x, float* y, int n) noexcept;
