@@ -102,18 +102,12 @@ void DelayVoice::processBlock (const float* inL, const float* inR, float* outL, 
         right.in[i] = in[1];
     }
 
-    // Both channels' glides in one loop, so each waits less on its own arithmetic.
-    const int sizeL = lines[0].getSize(), sizeR = lines[1].getSize();
-    for (int i = 0; i < n; ++i)
+    for (size_t c = 0; c < 2; ++c)
     {
-        const auto p = taps[0].planSimple (sizeL, wow[0].next());
-        const auto q = taps[1].planSimple (sizeR, wow[1].next());
-        left.loopAt[i] = p.loop;
-        left.out1At[i] = p.out1;
-        left.out2At[i] = p.out2;
-        right.loopAt[i] = q.loop;
-        right.out1At[i] = q.out1;
-        right.out2At[i] = q.out2;
+        auto& ch = blockChannels[c];
+        double m[blockLength];
+        wow[c].nextRun (m, n);
+        taps[c].planSimpleRun (lines[c].getSize(), m, ch.loopAt, ch.out1At, ch.out2At, n);
     }
 
     // A stretch ends where a loop read of either channel would reach a sample of the stretch itself, or an

@@ -126,4 +126,10 @@ double WowFlutter::next() noexcept
     }
     return result;
 }
+
+void WowFlutter::nextRun (double* offsets, int n) noexcept
+{
+    for (int i = 0; i < n; ++i)
+        offsets[i] = next();
+}
 } // namespace skerrow
