@@ -129,7 +129,25 @@ double WowFlutter::next() noexcept
 
 void WowFlutter::nextRun (double* offsets, int n) noexcept
 {
-    for (int i = 0; i < n; ++i)
-        offsets[i] = next();
+    for (int i = 0; i < n;)
+    {
+        // Between control updates without scrape, each offset is the one before plus the glide's step.
+        const int run = std::min (n - i, countdown);
+        if (run <= 0 || current.scrape > 1.0e-8f)
+        {
+            offsets[i++] = next();
+            continue;
+        }
+        double o = offset;
+        const double step = increment;
+        for (int j = 0; j < run; ++j)
+        {
+            o += step;
+            offsets[i + j] = o;
+        }
+        offset = o;
+        countdown -= run;
+        i += run;
+    }
 }
 } // namespace skerrow
