@@ -6,6 +6,7 @@
 #include "shared/dsp/core/FastMathLanes.h"
 #include "shared/dsp/core/SmallMath.h"
 
+#include <algorithm>
 #include <emmintrin.h>
 
 namespace skerrow
@@ -129,38 +130,89 @@ bool MachineStage::processBucketPair (MachineStage& l, MachineStage& r, const fl
                 { l.clockGains2.a3, r.clockGains2.a3 } };
     const Doubles increment{ l.whineIncrement, r.whineIncrement };
     const Lanes follow = pair (l.k5, r.k5), hl = pair (l.hissLevel, r.hissLevel),
-                boost = pair (l.feedbackBoost, r.feedbackBoost), hissGlide = pair (l.k6000, r.k6000),
-                whineLevel = pair (l.whine, r.whine);
+                boost = pair (l.feedbackBoost, r.feedbackBoost), hissGlide = pair (l.k6000, r.k6000);
 
-    for (int i = 0; i < n; ++i)
+    // Per stretch: the input envelope, the noise and the whine's phase (none waits on the filters), then the gains
+    // and the whine's sines a few samples at a time, then the filters, shaper and output envelope.
+    constexpr int chunk = 64;
+    for (int start = 0; start < n; start += chunk)
     {
-        const Lanes x = pair (uL[i], uR[i]);
-        in += (absOf (x) - in) * follow;
-        const Lanes floored = select (in < 0.0001f, splat (0.0001f), in);
-        const Lanes gain = clampLanes ((Lanes)_mm_sqrt_ps ((__m128)(0.25f / floored)), 0.25f, 8.0f);
-        const Doubles v = widen (x * gain);
-
-        const Doubles low = f2.low (f1.low (v));
-        const Lanes t = narrow (clampDoubles (low, -1.0, 1.0));
-        const Lanes s = t - t * t / 8.0f - t * t * t / 18.0f;
-
-        Lanes noiseSample = splat (0.0f);
-        if (hissOn)
+        const int m = std::min (chunk, n - start);
+        float floorL[chunk], floorR[chunk], noiseL[chunk], noiseR[chunk];
+        double phaseL[chunk], phaseR[chunk];
+        for (int i = 0; i < m; ++i)
         {
-            hs += (bipolar (rng) - hs) * hissGlide;
-            noiseSample = hs * hl * boost;
+            const Lanes x = pair (uL[start + i], uR[start + i]);
+            in += (absOf (x) - in) * follow;
+            const Lanes floored = select (in < 0.0001f, splat (0.0001f), in);
+            floorL[i] = floored[0];
+            floorR[i] = floored[1];
+            Lanes hiss = splat (0.0f);
+            if (hissOn)
+            {
+                hs += (bipolar (rng) - hs) * hissGlide;
+                hiss = hs * hl * boost;
+            }
+            noiseL[i] = hiss[0];
+            noiseR[i] = hiss[1];
+            if (whineOn)
+            {
+                phase += increment;
+                phase = pick (phase >= 1.0, phase - 1.0, phase);
+                phaseL[i] = phase[0];
+                phaseR[i] = phase[1];
+            }
         }
+
+        float drivenL[chunk], drivenR[chunk];
+        const auto drive = [] (const float* x, const float* floors, float* v, int count)
+        {
+            for (int i = 0; i < count; i += 4)
+            {
+                Lanes f = splat (1.0f), u = splat (0.0f);
+                const int k = std::min (4, count - i);
+                for (int j = 0; j < k; ++j)
+                {
+                    f[j] = floors[i + j];
+                    u[j] = x[i + j];
+                }
+                const Lanes gain = clampLanes ((Lanes)_mm_sqrt_ps ((__m128)(0.25f / f)), 0.25f, 8.0f);
+                const Lanes driven = u * gain;
+                for (int j = 0; j < k; ++j)
+                    v[i + j] = driven[j];
+            }
+        };
+        drive (uL + start, floorL, drivenL, m);
+        drive (uR + start, floorR, drivenR, m);
         if (whineOn)
         {
-            phase += increment;
-            phase = pick (phase >= 1.0, phase - 1.0, phase);
-            noiseSample += narrow (sineOfTurn (phase)) * whineLevel * boost;
+            const auto whineInto = [] (const double* phases, float level, float lift, float* noise, int count)
+            {
+                for (int i = 0; i < count; i += 2)
+                {
+                    const int k = std::min (2, count - i);
+                    const Doubles p{ phases[i], k > 1 ? phases[i + 1] : 0.0 };
+                    const Doubles w = sineOfTurn (p);
+                    for (int j = 0; j < k; ++j)
+                        noise[i + j] += (float)w[j] * level * lift;
+                }
+            };
+            whineInto (phaseL, l.whine, l.feedbackBoost, noiseL, m);
+            whineInto (phaseR, r.whine, r.feedbackBoost, noiseR, m);
         }
-        const Lanes y0 = s + noiseSample;
-        out += (absOf (y0) - out) * follow;
-        const Lanes y = y0 * clampLanes (4.0f * out, 1.0f / 32.0f, 4.0f);
-        yL[i] = y[0];
-        yR[i] = y[1];
+
+        for (int i = 0; i < m; ++i)
+        {
+            const Doubles v = widen (pair (drivenL[i], drivenR[i]));
+            const Doubles low = f2.low (f1.low (v));
+            const Lanes t = narrow (clampDoubles (low, -1.0, 1.0));
+            const Lanes s = t - t * t / 8.0f - t * t * t / 18.0f;
+            const Lanes y0 = s + pair (noiseL[i], noiseR[i]);
+            out += (absOf (y0) - out) * follow;
+            const Lanes y = y0 * clampLanes (4.0f * out, 1.0f / 32.0f, 4.0f);
+            yL[start + i] = y[0];
+            yR[start + i] = y[1];
+        }
     }
 
     l.env1 = in[0];
