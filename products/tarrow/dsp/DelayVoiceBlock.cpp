@@ -270,7 +270,15 @@ void DelayVoice::outputBlock (float* outL, float* outR, int n, bool pingPong) no
     auto& k = blockControls;
     auto& l = blockChannels[0];
     auto& r = blockChannels[1];
-    for (int i = 0; i < n; ++i)
+    // Without ping-pong every sample takes the plain sums.
+    const bool plainSides = !(pingPong && !modernDsp) &&
+                            std::none_of (k.pingPongBlend, k.pingPongBlend + n, [] (float b) { return b > 0.0f; });
+    for (int i = 0; i < n && plainSides; ++i)
+    {
+        l.side[i] = l.out1[i] + l.out2[i];
+        r.side[i] = r.out1[i] + r.out2[i];
+    }
+    for (int i = 0; i < n && !plainSides; ++i)
     {
         const float blend = k.pingPongBlend[i];
         if (blend > 0.0f)
@@ -318,6 +326,12 @@ void DelayVoice::outputBlock (float* outL, float* outR, int n, bool pingPong) no
     for (size_t c = 0; c < 2; ++c)
     {
         auto& ch = blockChannels[c];
+        if (std::all_of (k.shortRamp, k.shortRamp + n, [] (float ramp) { return !(ramp > 0.0f); }))
+        {
+            for (int i = 0; i < n; ++i)
+                ch.side[i] = ch.scratch[i] * k.depthGain[i];
+            continue;
+        }
         for (int i = 0; i < n; ++i)
         {
             float smeared = ch.scratch[i];

@@ -239,22 +239,7 @@ void MachineStage::processPair (MachineStage& left, MachineStage& right, const f
     };
     if (left.character == right.character && left.character == Character::tape)
     {
-        // The saturation a stretch at a time in lanes, then the rest of both chains in one loop.
-        TapeLocals a (left), b (right);
-        float sL[machineblock::kChunk], sR[machineblock::kChunk];
-        for (int start = 0; start < n; start += machineblock::kChunk)
-        {
-            const int m = std::min (machineblock::kChunk, n - start);
-            a.saturate (uL + start, sL, m);
-            b.saturate (uR + start, sR, m);
-            for (int i = 0; i < m; ++i)
-            {
-                yL[start + i] = a.saturated (sL[i]);
-                yR[start + i] = b.saturated (sR[i]);
-            }
-        }
-        a.store (left);
-        b.store (right);
+        processTapePair (left, right, uL, uR, yL, yR, n);
         left.addTapeNoise (yL, n);
         right.addTapeNoise (yR, n);
         return;

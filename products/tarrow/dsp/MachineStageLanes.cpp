@@ -1,8 +1,10 @@
-// Both channels' bucket machines in the lanes of one register: each lane runs
-// processBucket's operations in its order, so each gives the scalar bits.
+// Both channels' tape or bucket machines in the lanes of one register: each
+// lane runs processTape's or processBucket's operations in their order, so
+// each gives the scalar bits.
 
 #include "products/tarrow/dsp/MachineStage.h"
 
+#include "products/tarrow/dsp/TanhLanes.h"
 #include "shared/dsp/core/FastMathLanes.h"
 #include "shared/dsp/core/SmallMath.h"
 
@@ -234,5 +236,67 @@ bool MachineStage::processBucketPair (MachineStage& l, MachineStage& r, const fl
     l.clockFilter2.ic2 = f2.ic2[0];
     r.clockFilter2.ic2 = f2.ic2[1];
     return true;
+}
+
+void MachineStage::processTapePair (MachineStage& l, MachineStage& r, const float* uL, const float* uR, float* yL,
+                                    float* yR, int n) noexcept
+{
+    using namespace bucketlanes;
+    Lanes a = pair (l.e1, r.e1), b = pair (l.e2, r.e2), p1 = pair (l.l1, r.l1), p2 = pair (l.l2, r.l2);
+    Doubles lp{ l.lowpassCurrent, r.lowpassCurrent }, s1{ l.headBump.s1, r.headBump.s1 },
+        s2{ l.headBump.s2, r.headBump.s2 };
+    const Doubles b0{ l.headBump.b0, r.headBump.b0 }, b1{ l.headBump.b1, r.headBump.b1 },
+        b2{ l.headBump.b2, r.headBump.b2 }, a1{ l.headBump.a1, r.headBump.a1 }, a2{ l.headBump.a2, r.headBump.a2 };
+    const Doubles lpTarget{ l.lowpassTarget, r.lowpassTarget }, glide{ (double)l.k20, (double)r.k20 };
+    const Lanes emphasis = pair (l.k3000, r.k3000), gain = pair (l.drive, r.drive);
+
+    // Per stretch: the pre-emphasis and drive, the saturation eight samples at a time, then the rest of the chain.
+    constexpr int chunk = 64;
+    for (int start = 0; start < n; start += chunk)
+    {
+        const int m = std::min (chunk, n - start);
+        float satL[chunk], satR[chunk];
+        for (int i = 0; i < m; ++i)
+        {
+            const Lanes x = pair (uL[start + i], uR[start + i]);
+            a += (x - a) * emphasis;
+            const Lanes p = (x + 0.9f * (x - a)) * gain;
+            satL[i] = p[0];
+            satR[i] = p[1];
+        }
+        tanhBlock (satL, satL, m);
+        tanhBlock (satR, satR, m);
+        for (int i = 0; i < m; ++i)
+        {
+            const Lanes s = pair (satL[i], satR[i]) / gain;
+            b += (s - b) * emphasis;
+            const Lanes t = s - (s - b) * (9.0f / 19.0f); // undoes the 1.9x pre-emphasis
+            const Doubles x = widen (t);
+            const Doubles o = b0 * x + s1;
+            s1 = b1 * x - a1 * o + s2;
+            s2 = b2 * x - a2 * o;
+            lp += (lpTarget - lp) * glide;
+            const Lanes c = narrow (lp);
+            p1 += (narrow (o) - p1) * c;
+            p2 += (p1 - p2) * c;
+            yL[start + i] = p2[0];
+            yR[start + i] = p2[1];
+        }
+    }
+
+    l.e1 = a[0];
+    r.e1 = a[1];
+    l.e2 = b[0];
+    r.e2 = b[1];
+    l.l1 = p1[0];
+    r.l1 = p1[1];
+    l.l2 = p2[0];
+    r.l2 = p2[1];
+    l.lowpassCurrent = lp[0];
+    r.lowpassCurrent = lp[1];
+    l.headBump.s1 = s1[0];
+    r.headBump.s1 = s1[1];
+    l.headBump.s2 = s2[0];
+    r.headBump.s2 = s2[1];
 }
 } // namespace skerrow
