@@ -250,6 +250,13 @@ void MachineStage::processPair (MachineStage& left, MachineStage& right, const f
             both (BucketLocals (left), BucketLocals (right));
         return;
     }
+    if (left.character == right.character && left.character == Character::ghost &&
+        processGhostPair (left, right, uL, uR, yL, yR, n))
+    {
+        left.addGhostNoise (yL, n);
+        right.addGhostNoise (yR, n);
+        return;
+    }
     left.processBlock (uL, yL, n);
     right.processBlock (uR, yR, n);
 }

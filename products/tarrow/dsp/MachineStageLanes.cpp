@@ -299,4 +299,77 @@ void MachineStage::processTapePair (MachineStage& l, MachineStage& r, const floa
     l.headBump.s2 = s2[0];
     r.headBump.s2 = s2[1];
 }
+
+bool MachineStage::processGhostPair (MachineStage& l, MachineStage& r, const float* uL, const float* uR, float* yL,
+                                     float* yR, int n) noexcept
+{
+    using namespace bucketlanes;
+    // A hold step below a whole turn takes the phase past 1 at most once.
+    if (!(l.holdIncrement < 1.0 && r.holdIncrement < 1.0 && l.holdPhase < 1.0 && r.holdPhase < 1.0))
+        return false;
+
+    Lanes env = pair (l.envelope, r.envelope), a1 = pair (l.s1, r.s1), a2 = pair (l.s2, r.s2),
+          hold = pair (l.held, r.held), p1 = pair (l.l1, r.l1), p2 = pair (l.l2, r.l2);
+    Doubles phase{ l.holdPhase, r.holdPhase }, lp{ l.lowpassCurrent, r.lowpassCurrent };
+    const Doubles increment{ l.holdIncrement, r.holdIncrement }, levels{ l.steps, r.steps },
+        lpTarget{ l.lowpassTarget, r.lowpassTarget }, glide{ (double)l.k20, (double)r.k20 };
+    const Lanes smooth = pair ((float)l.holdSmoothing, (float)r.holdSmoothing), attack = pair (l.k10, r.k10);
+    const Doubles one{ 1.0, 1.0 }, zero{ 0.0, 0.0 }, limit{ 2147483647.0, 2147483647.0 };
+
+    for (int i = 0; i < n; ++i)
+    {
+        const Lanes x = pair (uL[i], uR[i]);
+        env += (absOf (x) - env) * attack;
+        const Lanes scaled = 2.5f * env;
+        const Doubles stepLevel = widen (select (scaled < 0.001f, splat (0.001f), scaled));
+        const Doubles v = widen (x) / stepLevel * levels;
+        // roundHalfAwayNoBranch: the truncation through 32-bit integers, exact below 2^31.
+        Doubles rounded;
+        if (__builtin_expect (_mm_movemask_pd ((__m128d)((Doubles)((DoubleMask)v & 0x7fffffffffffffffLL) < limit)) == 3,
+                              1))
+        {
+            const Doubles t = (Doubles)_mm_cvtepi32_pd (_mm_cvttpd_epi32 ((__m128d)v));
+            const Doubles rest = v - t;
+            rounded = (t + pick (rest >= 0.5, one, zero)) - pick (rest <= -0.5, one, zero);
+        }
+        else
+        {
+            rounded = Doubles{ roundHalfAwayNoBranch (v[0]), roundHalfAwayNoBranch (v[1]) };
+        }
+        const Lanes c = narrow (rounded / levels * stepLevel);
+
+        a1 += (c - a1) * smooth;
+        a2 += (a1 - a2) * smooth;
+        phase += increment;
+        const DoubleMask turned = phase >= 1.0;
+        const LaneInts turnedLanes{ (int)turned[0], (int)turned[1], 0, 0 };
+        hold = select (turnedLanes, a2, hold);
+        phase -= pick (turned, one, zero);
+
+        lp += (lpTarget - lp) * glide;
+        const Lanes f = narrow (lp);
+        p1 += (hold - p1) * f;
+        p2 += (p1 - p2) * f;
+        yL[i] = p2[0];
+        yR[i] = p2[1];
+    }
+
+    l.envelope = env[0];
+    r.envelope = env[1];
+    l.s1 = a1[0];
+    r.s1 = a1[1];
+    l.s2 = a2[0];
+    r.s2 = a2[1];
+    l.held = hold[0];
+    r.held = hold[1];
+    l.l1 = p1[0];
+    r.l1 = p1[1];
+    l.l2 = p2[0];
+    r.l2 = p2[1];
+    l.holdPhase = phase[0];
+    r.holdPhase = phase[1];
+    l.lowpassCurrent = lp[0];
+    r.lowpassCurrent = lp[1];
+    return true;
+}
 } // namespace skerrow
