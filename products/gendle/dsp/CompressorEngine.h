@@ -125,6 +125,23 @@ private:
                       int sidechainChannels, bool silentInput) noexcept;
     template <int Mode, int NumChannels>
     void processSamples (float* const* channels, int numSamples, const ChunkPlan& plan) noexcept;
+    template <int Mode, int NumChannels>
+    void processInPasses (float* const* channels, int numSamples, const ChunkPlan& plan) noexcept;
+    template <int Mode, int NumChannels, bool FedBack> void detect (int numSamples, const ChunkPlan& plan) noexcept;
+    template <int Mode, int NumChannels, bool FedBack>
+    void colourAndMix (float* const* channels, int numSamples) noexcept;
+
+    // A part's per-sample values between the passes, lane-aligned (parts never cross a grid point).
+    struct Scratch
+    {
+        alignas (16) float inputGain[controlGrid] = {},
+                           outputGain[controlGrid] = {}, wet[controlGrid] = {}, bypassWet[controlGrid] = {};
+        alignas (16) float input[2][controlGrid] = {};  // dry times input gain
+        alignas (16) float keyDb[2][controlGrid] = {};  // detector input, where it does not wait on the output
+        alignas (16) float listen[2][controlGrid] = {}; // what sidechain listen plays
+        alignas (16) float gainDb[2][controlGrid] = {}; // each channel's gain after the link
+        alignas (16) float coloured[2][controlGrid] = {};
+    };
 
     double sampleRate = 44100.0;
     juce::AudioBuffer<float> dryBuffer;
@@ -138,5 +155,6 @@ private:
     ChunkMeters chunk;
     Settings cell;
     ChunkPlan plan;
+    Scratch scratch;
     int gridPosition = 0;
 };
