@@ -127,7 +127,8 @@ private:
     void processSamples (float* const* channels, int numSamples, const ChunkPlan& plan) noexcept;
     template <int Mode, int NumChannels>
     void processInPasses (float* const* channels, int numSamples, const ChunkPlan& plan) noexcept;
-    template <int Mode, int NumChannels, bool FedBack> void detect (int numSamples, const ChunkPlan& plan) noexcept;
+    template <int Mode, int NumChannels> void detectFedBack (int numSamples, const ChunkPlan& plan) noexcept;
+    template <int Mode, int NumChannels> void detectFedForward (int numSamples, const ChunkPlan& plan) noexcept;
     template <int Mode, int NumChannels, bool FedBack>
     void colourAndMix (float* const* channels, int numSamples) noexcept;
 

@@ -30,15 +30,6 @@ void fillSmoothed (juce::LinearSmoothedValue<float>& smoother, float* out, int m
 // scratch (never past it: the grid is a multiple of four).
 static_assert (CompressorEngine::controlGrid % 4 == 0);
 
-// The coloured output's level in dB, in lanes 0 and 1, for the gain in lanes 0 and 1 (the feedback detector's
-// next input).
-template <int Mode>
-[[gnu::always_inline]] inline Lanes feedbackLevelDb (Lanes y, Lanes reductionDb, float fetBase, float fetScale) noexcept
-{
-    Lanes level;
-    compressor_loop::colourOf<Mode> (y, reductionDb, fetBase, fetScale, level);
-    return level;
-}
 } // namespace compressor_passes
 
 template <int Mode, int n>
@@ -61,7 +52,8 @@ void CompressorEngine::processInPasses (float* const* channels, int m, const Chu
     constexpr bool feedbackMode = Mode == modeFet || Mode == modeOpto || Mode == modeTube;
     if (feedbackMode && !part.external)
     {
-        detect<Mode, n, true> (m, part);
+        if constexpr (feedbackMode)
+            detectFedBack<Mode, n> (m, part);
         colourAndMix<Mode, n, true> (channels, m);
         return;
     }
@@ -95,23 +87,20 @@ void CompressorEngine::processInPasses (float* const* channels, int m, const Chu
                                     decibelsShort (compressor_loop::absOf (loadLanes (s.listen[c] + j))));
             _mm_store_ps (s.keyDb[c] + j, (__m128)(Mode == modeOpto ? db + offset : db));
         }
-    detect<Mode, n, false> (m, part);
+    detectFedForward<Mode, n> (m, part);
     colourAndMix<Mode, n, false> (channels, m);
 }
 
 // Lanes: left, right, linked, linked (a mono part runs its one channel in the left and right lanes alike and
 // keeps only the left's state).
-template <int Mode, int n, bool fedBack> void CompressorEngine::detect (int m, const ChunkPlan& part) noexcept
+template <int Mode, int n> void CompressorEngine::detectFedForward (int m, const ChunkPlan& part) noexcept
 {
     using namespace compressor_loop;
     constexpr bool opto = Mode == modeOpto;
     auto& s = scratch;
     const auto curve = CurveConstants::of<Mode> (part.curve);
-    const float link = part.link, optoOffset = part.optoOffset;
+    const float link = part.link;
     const bool fullLink = link == 1.0f;
-    const float fetBase = 0.25f + 0.02f * std::max (0.0f, cell.input);
-    const float fetScale = part.fetAll ? 2.5f : 1.0f;
-    const float* in[2] = { s.input[0], s.input[n > 1 ? 1 : 0] };
     const float* key[2] = { s.keyDb[0], s.keyDb[n > 1 ? 1 : 0] };
 
     const auto& dl = detectors[0];
@@ -129,20 +118,11 @@ template <int Mode, int n, bool fedBack> void CompressorEngine::detect (int m, c
                 activityFall = lanesOf (&Detector::activityFallCoeff),
                 memoryRise = lanesOf (&Detector::memoryRiseCoeff), memoryFall = lanesOf (&Detector::memoryFallCoeff);
     Lanes previous = { previousGainDb[0], previousGainDb[n > 1 ? 1 : 0], previousLinkedGainDb, previousLinkedGainDb };
-    Lanes backDb = { feedbackDb[0], feedbackDb[n > 1 ? 1 : 0], 0.0f, 0.0f };
     Lanes reduction = splat (0.0f);
 
     for (int j = 0; j < m; ++j)
     {
-        Lanes db;
-        if constexpr (fedBack)
-        {
-            db = maxOf (splat (kLoopFloorDb), backDb);
-            if constexpr (opto)
-                db += optoOffset;
-        }
-        else
-            db = Lanes{ key[0][j], key[1][j], 0.0f, 0.0f };
+        const Lanes db = { key[0][j], key[1][j], 0.0f, 0.0f };
         const Lanes louder = maxOf (__builtin_shuffle (db, LaneInts{ 1, 0, 1, 0 }), db); // the pair's louder in lane 0
         const Lanes x =
             clampOf (__builtin_shuffle (db, louder, LaneInts{ 0, 1, 4, 4 }), splat (-100.0f), splat (40.0f));
@@ -172,14 +152,6 @@ template <int Mode, int n, bool fedBack> void CompressorEngine::detect (int m, c
         reduction = select (reduction < -g, -g, reduction);
         s.gainDb[0][j] = g[0];
         s.gainDb[1][j] = g[1];
-
-        if constexpr (fedBack)
-        {
-            // Past the floor the gain is muted, whatever the power made of it; above it g / 6.02 lies in (-17, 0].
-            const Lanes gain = (Lanes)((LaneInts)exp2ShortInRange (g * 0.16609640f) & (LaneInts)(g > kLoopFloorDb));
-            backDb = compressor_passes::feedbackLevelDb<Mode> (gain * Lanes{ in[0][j], in[1][j], 0.0f, 0.0f }, -g,
-                                                               fetBase, fetScale);
-        }
     }
 
     const auto store = [&] (Detector& detector, int lane)
@@ -199,9 +171,6 @@ template <int Mode, int n, bool fedBack> void CompressorEngine::detect (int m, c
     }
     store (detectors[2], 2);
     previousLinkedGainDb = previous[2];
-    if constexpr (fedBack)
-        for (int c = 0; c < n; ++c)
-            feedbackDb[c] = backDb[c];
 
     chunk.gainReductionDb = std::max (0.0f, std::max (reduction[0], reduction[n > 1 ? 1 : 0]));
 }
@@ -229,7 +198,7 @@ template <int Mode, int n, bool fedBack> void CompressorEngine::colourAndMix (fl
         const float* listened = s.listen[c];
         if (fedBack && scListen)
         {
-            s.listen[c][0] = feedback[c];
+            s.listen[c][0] = feedback[(size_t)c];
             std::copy (y, y + m - 1, s.listen[c] + 1);
         }
         float out[4];
@@ -248,9 +217,9 @@ template <int Mode, int n, bool fedBack> void CompressorEngine::colourAndMix (fl
                 std::copy (out, out + (m - j), channels[c] + j);
             }
         }
-        feedback[c] = y[m - 1];
+        feedback[(size_t)c] = y[m - 1];
         if constexpr (!fedBack)
-            feedbackDb[c] = decibelsShort (absOf (splat (y[m - 1])))[0];
+            feedbackDb[(size_t)c] = decibelsShort (absOf (splat (y[m - 1])))[0];
     }
 }
 
