@@ -128,6 +128,7 @@ private:
     template <int Mode, int NumChannels>
     void processInPasses (float* const* channels, int numSamples, const ChunkPlan& plan) noexcept;
     template <int Mode, int NumChannels> void detectFedBack (int numSamples, const ChunkPlan& plan) noexcept;
+    void detectFedBackIn (int mode, int numChannels, int numSamples, const ChunkPlan& plan) noexcept;
     template <int Mode, int NumChannels> void detectFedForward (int numSamples, const ChunkPlan& plan) noexcept;
     template <int Mode, int NumChannels, bool FedBack>
     void colourAndMix (float* const* channels, int numSamples) noexcept;

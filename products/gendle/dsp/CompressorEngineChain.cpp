@@ -9,6 +9,7 @@
 
 #include "products/gendle/dsp/CompressorEngine.h"
 #include "products/gendle/dsp/CompressorLanes.h"
+#include "shared/dsp/core/SimdClones.h"
 
 #include <algorithm>
 #include <cmath>
@@ -76,7 +77,8 @@ template <int Mode>
 
 // Lanes: left, right, linked, linked (a mono part runs its one channel in the left and right lanes alike and
 // keeps only the left's state).
-template <int Mode, int n> void CompressorEngine::detectFedBack (int m, const ChunkPlan& part) noexcept
+template <int Mode, int n>
+[[gnu::always_inline]] inline void CompressorEngine::detectFedBack (int m, const ChunkPlan& part) noexcept
 {
     using namespace compressor_chain;
     using compressor_loop::towards;
@@ -212,9 +214,21 @@ template <int Mode, int n> void CompressorEngine::detectFedBack (int m, const Ch
     chunk.gainReductionDb = std::max (0.0f, std::max (reduction[0], reduction[n > 1 ? 1 : 0]));
 }
 
-#define GENDLE_CHAIN(mode)                                                                                             \
-    template void CompressorEngine::detectFedBack<mode, 1> (int, const ChunkPlan&) noexcept;                           \
-    template void CompressorEngine::detectFedBack<mode, 2> (int, const ChunkPlan&) noexcept;
-GENDLE_CHAIN (modeFet)
-GENDLE_CHAIN (modeOpto)
-GENDLE_CHAIN (modeTube)
+// One entry for every mode and channel count, built for SSE2 and for AVX2 (the same arithmetic, in fewer
+// register copies), the one the processor runs chosen at load time.
+TALVANE_SIMD_CLONES void CompressorEngine::detectFedBackIn (int mode, int n, int m, const ChunkPlan& part) noexcept
+{
+    const bool stereo = n > 1;
+    switch (mode)
+    {
+    case modeFet:
+        stereo ? detectFedBack<modeFet, 2> (m, part) : detectFedBack<modeFet, 1> (m, part);
+        break;
+    case modeOpto:
+        stereo ? detectFedBack<modeOpto, 2> (m, part) : detectFedBack<modeOpto, 1> (m, part);
+        break;
+    default:
+        stereo ? detectFedBack<modeTube, 2> (m, part) : detectFedBack<modeTube, 1> (m, part);
+        break;
+    }
+}

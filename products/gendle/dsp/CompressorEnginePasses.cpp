@@ -52,8 +52,7 @@ void CompressorEngine::processInPasses (float* const* channels, int m, const Chu
     constexpr bool feedbackMode = Mode == modeFet || Mode == modeOpto || Mode == modeTube;
     if (feedbackMode && !part.external)
     {
-        if constexpr (feedbackMode)
-            detectFedBack<Mode, n> (m, part);
+        detectFedBackIn (Mode, n, m, part);
         colourAndMix<Mode, n, true> (channels, m);
         return;
     }
