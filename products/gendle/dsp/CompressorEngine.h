@@ -1,6 +1,7 @@
 #pragma once
 
 #include "products/gendle/dsp/CompressorLaws.h"
+#include "products/gendle/dsp/SidechainHighPass.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_dsp/juce_dsp.h>
@@ -152,7 +153,7 @@ private:
     float previousLinkedGainDb = 0.0f;
     std::array<float, 2> feedback{};
     std::array<float, 2> feedbackDb{ -1000.0f, -1000.0f }; // feedback's level as the colour stage gave it
-    juce::dsp::StateVariableTPTFilter<float> sidechainFilter;
+    gendle::dsp::SidechainHighPass sidechainFilter;
     juce::LinearSmoothedValue<float> inputGain, outputGain, wet, bypassWet;
     ChunkMeters chunk;
     Settings cell;

@@ -147,8 +147,10 @@ void CompressorEngine::processSamples (float* const* channels, int m, const Chun
                 source = back;
             if (filterOn)
             {
-                source[0] = sidechainFilter.processSample (0, source[0]);
-                source[1] = n > 1 ? sidechainFilter.processSample (1, source[1]) : source[0];
+                const auto filtered =
+                    sidechainFilter.process (Lanes{ source[0], n > 1 ? source[1] : source[0], 0.0f, 0.0f });
+                source[0] = filtered[0];
+                source[1] = filtered[n > 1 ? 1 : 0];
             }
             listened = source;
             db = decibelsShort (absOf (source));

@@ -71,8 +71,10 @@ void CompressorEngine::processInPasses (float* const* channels, int m, const Chu
         }
         if (part.filterOn)
         {
-            source[0] = sidechainFilter.processSample (0, source[0]);
-            source[1] = n > 1 ? sidechainFilter.processSample (1, source[1]) : source[0];
+            const auto filtered =
+                sidechainFilter.process (Lanes{ source[0], n > 1 ? source[1] : source[0], 0.0f, 0.0f });
+            source[0] = filtered[0];
+            source[1] = filtered[n > 1 ? 1 : 0];
         }
         s.listen[0][j] = source[0];
         s.listen[1][j] = source[1];
