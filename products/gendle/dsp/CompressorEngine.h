@@ -128,11 +128,16 @@ private:
     void processSamples (float* const* channels, int numSamples, const ChunkPlan& plan) noexcept;
     template <int Mode, int NumChannels>
     void processInPasses (float* const* channels, int numSamples, const ChunkPlan& plan) noexcept;
-    template <int Mode, int NumChannels> void detectFedBack (int numSamples, const ChunkPlan& plan) noexcept;
-    void detectFedBackIn (int mode, int numChannels, int numSamples, const ChunkPlan& plan) noexcept;
+    template <int Mode, int NumChannels>
+    void detectFedBack (int numSamples, const ChunkPlan& plan, float* const* channels) noexcept;
+    void detectFedBackIn (int mode, int numChannels, int numSamples, const ChunkPlan& plan,
+                          float* const* channels) noexcept;
     template <int Mode, int NumChannels> void detectFedForward (int numSamples, const ChunkPlan& plan) noexcept;
     template <int Mode, int NumChannels, bool FedBack>
     void colourAndMix (float* const* channels, int numSamples) noexcept;
+    template <int Mode, int NumChannels, bool FedBack>
+    void colourAndMixGroup (float* const* channels, int first, int numSamples) noexcept;
+    template <int NumChannels, bool FedBack> void endColour (int numSamples) noexcept;
 
     // A part's per-sample values between the passes, lane-aligned (parts never cross a grid point).
     struct Scratch

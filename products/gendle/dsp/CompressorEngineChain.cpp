@@ -8,6 +8,7 @@
 // The output itself is worked out afterwards, four samples at a time.
 
 #include "products/gendle/dsp/CompressorEngine.h"
+#include "products/gendle/dsp/CompressorEngineGroup.h"
 #include "products/gendle/dsp/CompressorLanes.h"
 #include "shared/dsp/core/SimdClones.h"
 
@@ -78,7 +79,8 @@ template <int Mode>
 // Lanes: left, right, linked, linked (a mono part runs its one channel in the left and right lanes alike and
 // keeps only the left's state).
 template <int Mode, int n>
-[[gnu::always_inline]] inline void CompressorEngine::detectFedBack (int m, const ChunkPlan& part) noexcept
+[[gnu::always_inline]] inline void CompressorEngine::detectFedBack (int m, const ChunkPlan& part,
+                                                                    float* const* channels) noexcept
 {
     using namespace compressor_chain;
     using compressor_loop::towards;
@@ -189,7 +191,13 @@ template <int Mode, int n>
         // Past the floor the gain is muted; above it g lies in (-17, 0].
         const Lanes gain = (Lanes)((LaneInts)exp2ShortInRange (g) & (LaneInts)(g > -100.0f / kDbPerOctave));
         heard = colouredLevelDb<Mode> (gain * Lanes{ in[0][j], in[1][j], 0.0f, 0.0f }, g, k);
+
+        // The output of the last four samples, which nothing here waits on.
+        if ((j & 3) == 3)
+            colourAndMixGroup<Mode, n, true> (channels, j - 3, m);
     }
+    if ((m & 3) != 0)
+        colourAndMixGroup<Mode, n, true> (channels, m & ~3, m);
 
     const auto store = [&] (Detector& detector, int lane)
     {
@@ -216,19 +224,20 @@ template <int Mode, int n>
 
 // One entry for every mode and channel count, built for SSE2 and for AVX2 (the same arithmetic, in fewer
 // register copies), the one the processor runs chosen at load time.
-TALVANE_SIMD_CLONES void CompressorEngine::detectFedBackIn (int mode, int n, int m, const ChunkPlan& part) noexcept
+TALVANE_SIMD_CLONES void CompressorEngine::detectFedBackIn (int mode, int n, int m, const ChunkPlan& part,
+                                                            float* const* channels) noexcept
 {
     const bool stereo = n > 1;
     switch (mode)
     {
     case modeFet:
-        stereo ? detectFedBack<modeFet, 2> (m, part) : detectFedBack<modeFet, 1> (m, part);
+        stereo ? detectFedBack<modeFet, 2> (m, part, channels) : detectFedBack<modeFet, 1> (m, part, channels);
         break;
     case modeOpto:
-        stereo ? detectFedBack<modeOpto, 2> (m, part) : detectFedBack<modeOpto, 1> (m, part);
+        stereo ? detectFedBack<modeOpto, 2> (m, part, channels) : detectFedBack<modeOpto, 1> (m, part, channels);
         break;
     default:
-        stereo ? detectFedBack<modeTube, 2> (m, part) : detectFedBack<modeTube, 1> (m, part);
+        stereo ? detectFedBack<modeTube, 2> (m, part, channels) : detectFedBack<modeTube, 1> (m, part, channels);
         break;
     }
 }

@@ -5,6 +5,7 @@
 // the colour, the gains and the mix four samples at a time.
 
 #include "products/gendle/dsp/CompressorEngine.h"
+#include "products/gendle/dsp/CompressorEngineGroup.h"
 #include "products/gendle/dsp/CompressorLanes.h"
 
 #include <algorithm>
@@ -52,8 +53,8 @@ void CompressorEngine::processInPasses (float* const* channels, int m, const Chu
     constexpr bool feedbackMode = Mode == modeFet || Mode == modeOpto || Mode == modeTube;
     if (feedbackMode && !part.external)
     {
-        detectFedBackIn (Mode, n, m, part);
-        colourAndMix<Mode, n, true> (channels, m);
+        detectFedBackIn (Mode, n, m, part, channels);
+        endColour<n, true> (m);
         return;
     }
 
@@ -176,52 +177,11 @@ template <int Mode, int n> void CompressorEngine::detectFedForward (int m, const
     chunk.gainReductionDb = std::max (0.0f, std::max (reduction[0], reduction[n > 1 ? 1 : 0]));
 }
 
-// Four samples of one channel at a time.
 template <int Mode, int n, bool fedBack> void CompressorEngine::colourAndMix (float* const* channels, int m) noexcept
 {
-    using namespace compressor_loop;
-    auto& s = scratch;
-    const float fetBase = 0.25f + 0.02f * std::max (0.0f, cell.input);
-    const float fetScale = plan.fetAll ? 2.5f : 1.0f;
-    const bool scListen = cell.scListen;
-    for (int c = 0; c < n; ++c)
-    {
-        const float* dry = dryBuffer.getReadPointer (c);
-        float* y = s.coloured[c];
-        for (int j = 0; j < m; j += 4)
-        {
-            const Lanes g = loadLanes (s.gainDb[c] + j);
-            const Lanes gain = (Lanes)((LaneInts)exp2ShortInRange (g * 0.16609640f) & (LaneInts)(g > kLoopFloorDb));
-            _mm_store_ps (y + j,
-                          (__m128)colourValueOf<Mode> (gain * loadLanes (s.input[c] + j), -g, fetBase, fetScale));
-        }
-        // Feedback modes listen to what the detector hears: the output one sample late.
-        const float* listened = s.listen[c];
-        if (fedBack && scListen)
-        {
-            s.listen[c][0] = feedback[(size_t)c];
-            std::copy (y, y + m - 1, s.listen[c] + 1);
-        }
-        float out[4];
-        for (int j = 0; j < m; j += 4)
-        {
-            const Lanes d = loadLanes (dry + j);
-            const Lanes r = scListen
-                                ? loadLanes (listened + j)
-                                : d + (loadLanes (s.outputGain + j) * loadLanes (y + j) - d) * loadLanes (s.wet + j);
-            const Lanes o = finiteOrZeroOf (d + (r - d) * loadLanes (s.bypassWet + j));
-            if (j + 4 <= m)
-                _mm_storeu_ps (channels[c] + j, (__m128)o);
-            else
-            {
-                _mm_storeu_ps (out, (__m128)o);
-                std::copy (out, out + (m - j), channels[c] + j);
-            }
-        }
-        feedback[(size_t)c] = y[m - 1];
-        if constexpr (!fedBack)
-            feedbackDb[(size_t)c] = decibelsShort (absOf (splat (y[m - 1])))[0];
-    }
+    for (int j = 0; j < m; j += 4)
+        colourAndMixGroup<Mode, n, fedBack> (channels, j, m);
+    endColour<n, fedBack> (m);
 }
 
 #define GENDLE_PASSES(mode)                                                                                            \
