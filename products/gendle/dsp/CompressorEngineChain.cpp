@@ -125,6 +125,9 @@ template <int Mode, int n>
                 activityFall = lanesOf (&Detector::activityFallCoeff),
                 memoryRise = lanesOf (&Detector::memoryRiseCoeff), memoryFall = lanesOf (&Detector::memoryFallCoeff);
     const Lanes attackScaled = attack * k.scale, releaseScaled = release * k.scale;
+    // OPTO's level is 0.55 of the fast stage and 0.45 of the slow one.
+    const Lanes fastAttackShare = 0.55f * attack, fastReleaseShare = 0.55f * optoFast;
+    const Lanes slowAttackShare = 0.45f * attack, slowReleaseShare = 0.45f * optoSlow;
     Lanes previous = { previousGainDb[0], previousGainDb[n > 1 ? 1 : 0], previousLinkedGainDb, previousLinkedGainDb };
     // The detector's input: the output's level.
     Lanes heard = { feedbackDb[0], feedbackDb[n > 1 ? 1 : 0], 0.0f, 0.0f };
@@ -146,11 +149,17 @@ template <int Mode, int n>
         Lanes h;
         if constexpr (opto)
         {
-            fast = compressor_loop::towardsEither (fast, x, attack, optoFast);
-            slow = compressor_loop::towardsEither (slow, x, attack, optoSlow);
+            // Both stages move as the detector above does; the curve's terms from x and the stages' weighted
+            // moves, so that they need not wait for the new level.
+            const Lanes dFast = fast - x, dSlow = slow - x;
+            const LaneInts fastRising = x > fast, slowRising = x > slow;
+            fast = x + dFast * select (fastRising, attack, optoFast);
+            slow = x + dSlow * select (slowRising, attack, optoSlow);
             level = 0.55f * fast + 0.45f * slow;
-            const Lanes p = maxOf (level + 10.0f, zero);
-            const Lanes over = maxOf (level + k.start, zero), beyond = maxOf (level + k.end, zero);
+            const Lanes moved = dFast * select (fastRising, fastAttackShare, fastReleaseShare) +
+                                dSlow * select (slowRising, slowAttackShare, slowReleaseShare);
+            const Lanes p = maxOf ((x + 10.0f) + moved, zero);
+            const Lanes over = maxOf ((x + k.start) + moved, zero), beyond = maxOf ((x + k.end) + moved, zero);
             h = (over - beyond) * (over + beyond) * ((optoRise * p + optoBase) / (5.0f * p + 30.0f));
             const Lanes worked = select (0.0f < -previous, -previous, zero);
             memory = towards (memory, worked, select (worked > memory, memoryRise, memoryFall));
