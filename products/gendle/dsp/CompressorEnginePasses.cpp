@@ -58,28 +58,30 @@ void CompressorEngine::processInPasses (float* const* channels, int m, const Chu
         return;
     }
 
-    // The detector hears the key or the input, through the high-pass.
+    // The detector hears the key or the input, through the high-pass (its state in locals, which the stores
+    // below cannot touch).
+    const float* source[2] = {};
+    for (int c = 0; c < 2; ++c)
+    {
+        const int channel = n > 1 ? c : 0;
+        source[c] = part.external ? part.sidechain[std::min (channel, part.sidechainChannels - 1)] : s.input[channel];
+    }
+    auto filter = sidechainFilter;
     for (int j = 0; j < m; ++j)
     {
-        float source[2];
+        float heard[2];
         for (int c = 0; c < 2; ++c)
-        {
-            const int channel = n > 1 ? c : 0;
-            source[c] =
-                part.external
-                    ? talvane::dsp::finiteOrZero (part.sidechain[std::min (channel, part.sidechainChannels - 1)][j])
-                    : s.input[channel][j];
-        }
+            heard[c] = part.external ? talvane::dsp::finiteOrZero (source[c][j]) : source[c][j];
         if (part.filterOn)
         {
-            const auto filtered =
-                sidechainFilter.process (Lanes{ source[0], n > 1 ? source[1] : source[0], 0.0f, 0.0f });
-            source[0] = filtered[0];
-            source[1] = filtered[n > 1 ? 1 : 0];
+            const auto filtered = filter.process (Lanes{ heard[0], heard[1], 0.0f, 0.0f });
+            heard[0] = filtered[0];
+            heard[1] = filtered[n > 1 ? 1 : 0];
         }
-        s.listen[0][j] = source[0];
-        s.listen[1][j] = source[1];
+        s.listen[0][j] = heard[0];
+        s.listen[1][j] = heard[1];
     }
+    sidechainFilter = filter;
     const float offset = Mode == modeOpto ? part.optoOffset : 0.0f;
     for (int c = 0; c < n; ++c)
         for (int j = 0; j < m; j += 4)
