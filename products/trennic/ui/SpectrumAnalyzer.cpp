@@ -157,31 +157,12 @@ float SpectrumAnalyzer::yForLevel (float db) const noexcept
     return h + (2.0f - h) * t;
 }
 
-void SpectrumAnalyzer::buildTracePath (juce::Path& path, const std::array<float, SpectrumModel::numPoints>& values,
-                                       bool closed) const
+void SpectrumAnalyzer::flattenTrace (vantor4::glass::PolylineStroke& trace,
+                                     const std::array<float, SpectrumModel::numPoints>& values)
 {
-    constexpr int n = SpectrumModel::numPoints;
-    const auto point = [&] (int i)
-    {
-        i = juce::jlimit (0, n - 1, i);
-        return juce::Point<float> (xs[(size_t)i], yForLevel (values[(size_t)i]));
-    };
-    path.clear();
-    path.startNewSubPath (point (0));
-    for (int i = 0; i < n - 1; ++i)
-    {
-        // Catmull-Rom through the points.
-        const auto c1 = point (i) + (point (i + 1) - point (i - 1)) / 6.0f;
-        const auto c2 = point (i + 1) - (point (i + 2) - point (i)) / 6.0f;
-        path.cubicTo (c1, c2, point (i + 1));
-    }
-    if (closed)
-    {
-        const float h = (float)getHeight();
-        path.lineTo (xs[n - 1], h);
-        path.lineTo (xs[0], h);
-        path.closeSubPath();
-    }
+    for (size_t i = 0; i < values.size(); ++i)
+        tracePoints[i] = { xs[i], yForLevel (values[i]) };
+    trace.setCatmullRom (tracePoints.data(), (int)tracePoints.size());
 }
 
 void SpectrumAnalyzer::paint (juce::Graphics& g)
@@ -190,10 +171,9 @@ void SpectrumAnalyzer::paint (juce::Graphics& g)
     paintedTop = traceTop();
     if (getWidth() <= 1 || h <= 0.0f || opacity <= 0.0f)
         return;
-    const auto stroke = [] (float w)
-    { return juce::PathStrokeType (w, juce::PathStrokeType::curved, juce::PathStrokeType::rounded); };
     const auto colour = [] (juce::uint32 argb, float alpha)
     { return juce::Colour (argb).withAlpha (juce::jlimit (0.0f, 1.0f, alpha)); };
+    using Ends = vantor4::glass::PolylineStroke::Ends;
 
     const auto& primary = showPre ? model.pre : model.post;
     const auto& other = showPre ? model.post : model.pre;
@@ -201,27 +181,27 @@ void SpectrumAnalyzer::paint (juce::Graphics& g)
 
     if (showBoth)
     {
-        buildTracePath (outlinePath, other.smoothed, false);
+        flattenTrace (otherTrace, other.smoothed);
         g.setColour (colour (0xff7fa8c8, 0.34f * opacity));
-        g.strokePath (outlinePath, stroke (1.0f));
+        otherTrace.stroke (g, 1.0f, Ends::rounded);
     }
 
-    buildTracePath (fillPath, primary.smoothed, true);
+    // The area under the trace, closed along the bottom.
+    flattenTrace (mainTrace, primary.smoothed);
     juce::ColourGradient gradient (colour (0xff1b2a44, 0.06f * a), 0.0f, h, colour (0xff86d4f2, 0.32f * a), 0.0f, 2.0f,
                                    false);
     gradient.addColour (0.4, colour (0xff357098, 0.14f * a));
     gradient.addColour (0.74, colour (0xff5989aa, 0.22f * a));
     g.setGradientFill (gradient);
-    g.fillPath (fillPath);
+    mainTrace.fillDownTo (g, h);
 
-    buildTracePath (outlinePath, primary.smoothed, false);
     g.setColour (colour (0xff5ab6e6, 0.07f * a));
-    g.strokePath (outlinePath, stroke (3.6f));
+    mainTrace.stroke (g, 3.6f, Ends::rounded);
     g.setColour (colour (showPre ? 0xff7fa8c8 : 0xffaec6da, 0.52f * a));
-    g.strokePath (outlinePath, stroke (1.3f));
+    mainTrace.stroke (g, 1.3f, Ends::rounded);
 
-    buildTracePath (peakPath, primary.peak, false);
+    flattenTrace (peakTrace, primary.peak);
     g.setColour (colour (palette::spectrumAlt.getARGB(), 0.22f * a));
-    g.strokePath (peakPath, stroke (1.0f));
+    peakTrace.stroke (g, 1.0f, Ends::rounded);
 }
 } // namespace corla::ui

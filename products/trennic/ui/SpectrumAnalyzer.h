@@ -1,6 +1,7 @@
 #pragma once
 
 #include "products/trennic/ui/SpectrumModel.h"
+#include "shared/ui/PolylineStroke.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -49,7 +50,8 @@ public:
 
 private:
     void timerCallback() override { step(); }
-    void buildTracePath (juce::Path&, const std::array<float, SpectrumModel::numPoints>&, bool closed) const;
+    // A trace through the display points, flattened for stroking and filling.
+    void flattenTrace (vantor4::glass::PolylineStroke&, const std::array<float, SpectrumModel::numPoints>&);
     // The highest point a trace reaches: a step repaints from there (or
     // from where the last paint reached) down to the bottom.
     float traceTop() const;
@@ -61,7 +63,8 @@ private:
     bool showPre = false, showBoth = false, frozen = false;
     float opacity = 1.0f;
     std::array<float, SpectrumModel::numPoints> xs{};
-    juce::Path fillPath, outlinePath, peakPath;
+    std::array<juce::Point<float>, SpectrumModel::numPoints> tracePoints{};
+    vantor4::glass::PolylineStroke mainTrace, otherTrace, peakTrace;
     float paintedTop = 0.0f; // what the last paint covered
 };
 } // namespace corla::ui
