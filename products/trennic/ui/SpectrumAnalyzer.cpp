@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace corla::ui
 {
@@ -81,7 +82,25 @@ bool SpectrumAnalyzer::step()
 {
     if (!model.tick (postFifo, preFifo, frozen))
         return false;
-    repaintBelow (std::min (paintedTop, traceTop()));
+    // Below a trace the picture is the fill, above it the backdrop: neither
+    // moves, so each strip repaints only the rows its traces reach, where
+    // they were and where they are now.
+    traceRows (nowRows);
+    const int w = getWidth(), h = getHeight();
+    for (size_t k = 0; k < nowRows.size() && k < paintedRows.size(); ++k)
+    {
+        const float top = std::min (nowRows[k].first, paintedRows[k].first);
+        const float bottom = std::max (nowRows[k].second, paintedRows[k].second);
+        if (top > bottom)
+            continue;
+        // Room for the widest stroke, its anti-aliasing and its joints.
+        constexpr int margin = 6;
+        const int y0 = std::max (0, (int)std::floor (top) - margin);
+        const int y1 = std::min (h, (int)std::ceil (bottom) + margin);
+        const int x0 = (int)k * stripWidth;
+        if (y1 > y0)
+            repaintAround ({ x0, y0, std::min (stripWidth, w - x0), y1 - y0 });
+    }
     if (onMotion)
         onMotion();
     return true;
@@ -97,44 +116,55 @@ void SpectrumAnalyzer::setResting (bool resting)
 
 void SpectrumAnalyzer::resized()
 {
-    paintedTop = 0.0f; // the next step repaints everything
+    // The next step repaints everything.
+    paintedRows.assign ((size_t)((getWidth() + stripWidth - 1) / stripWidth), { 0.0f, (float)getHeight() });
     const float w = getWidth() < 2 ? 1.0f : (float)getWidth();
     for (int i = 0; i < SpectrumModel::numPoints; ++i)
         xs[(size_t)i] = graph::xForFrequency (model.frequency (i), w);
 }
 
-float SpectrumAnalyzer::traceTop() const
+void SpectrumAnalyzer::traceRows (std::vector<std::pair<float, float>>& rows) const
 {
+    constexpr float none = std::numeric_limits<float>::max();
+    rows.assign ((size_t)((getWidth() + stripWidth - 1) / stripWidth), { none, -none });
     const float h = (float)getHeight();
-    if (getWidth() <= 1 || h <= 0.0f || opacity <= 0.0f)
-        return h;
-    // Each curve segment stays within the box of its ends and control points.
-    const auto highest = [this, h] (const std::array<float, SpectrumModel::numPoints>& values)
+    if (getWidth() <= 1 || h <= 0.0f || opacity <= 0.0f || rows.empty())
+        return;
+    // Each curve segment stays within the box of its ends and control points;
+    // a stroke reaches a few pixels further.
+    const auto add = [this, &rows] (const std::array<float, SpectrumModel::numPoints>& values)
     {
         constexpr int n = SpectrumModel::numPoints;
+        constexpr float reach = 6.0f;
         const auto y = [&] (int i) { return yForLevel (values[(size_t)juce::jlimit (0, n - 1, i)]); };
-        float top = h;
+        const auto x = [&] (int i) { return xs[(size_t)juce::jlimit (0, n - 1, i)]; };
+        const int last = (int)rows.size() - 1;
         for (int i = 0; i < n - 1; ++i)
-            top = std::min (
-                { top, y (i), y (i) + (y (i + 1) - y (i - 1)) / 6.0f, y (i + 1) - (y (i + 2) - y (i)) / 6.0f });
-        return std::min (top, y (n - 1));
+        {
+            const float c1y = y (i) + (y (i + 1) - y (i - 1)) / 6.0f, c2y = y (i + 1) - (y (i + 2) - y (i)) / 6.0f;
+            const float c1x = x (i) + (x (i + 1) - x (i - 1)) / 6.0f, c2x = x (i + 1) - (x (i + 2) - x (i)) / 6.0f;
+            const float left = std::min ({ x (i), c1x, c2x }) - reach,
+                        right = std::max ({ x (i + 1), c1x, c2x }) + reach;
+            const float top = std::min ({ y (i), y (i + 1), c1y, c2y }),
+                        bottom = std::max ({ y (i), y (i + 1), c1y, c2y });
+            const int from = juce::jlimit (0, last, (int)std::floor (left / (float)stripWidth));
+            const int to = juce::jlimit (0, last, (int)std::floor (right / (float)stripWidth));
+            if (right < 0.0f || left >= (float)getWidth())
+                continue;
+            for (int k = from; k <= to; ++k)
+                rows[(size_t)k] = { std::min (rows[(size_t)k].first, top), std::max (rows[(size_t)k].second, bottom) };
+        }
     };
     const auto& primary = showPre ? model.pre : model.post;
     const auto& other = showPre ? model.post : model.pre;
-    float top = std::min (highest (primary.smoothed), highest (primary.peak));
+    add (primary.smoothed);
+    add (primary.peak);
     if (showBoth)
-        top = std::min (top, highest (other.smoothed));
-    return top;
+        add (other.smoothed);
 }
 
-void SpectrumAnalyzer::repaintBelow (float top)
+void SpectrumAnalyzer::repaintAround (juce::Rectangle<int> area)
 {
-    // Room for the widest stroke, its anti-aliasing and its joints.
-    constexpr int margin = 6;
-    const int y = std::max (0, (int)std::floor (top) - margin);
-    if (y >= getHeight())
-        return;
-    const juce::Rectangle<int> area (0, y, getWidth(), getHeight() - y);
     const auto covered = coveredArea ? coveredArea().getIntersection (area) : juce::Rectangle<int>();
     if (covered.isEmpty())
     {
@@ -142,12 +172,13 @@ void SpectrumAnalyzer::repaintBelow (float top)
         return;
     }
     // The parts around the hidden area: above, below, left and right of it.
-    repaint (area.withBottom (covered.getY()));
-    repaint (area.withTop (covered.getBottom()));
-    repaint (
-        juce::Rectangle<int>::leftTopRightBottom (area.getX(), covered.getY(), covered.getX(), covered.getBottom()));
-    repaint (juce::Rectangle<int>::leftTopRightBottom (covered.getRight(), covered.getY(), area.getRight(),
-                                                       covered.getBottom()));
+    for (const auto& part :
+         { area.withBottom (covered.getY()), area.withTop (covered.getBottom()),
+           juce::Rectangle<int>::leftTopRightBottom (area.getX(), covered.getY(), covered.getX(), covered.getBottom()),
+           juce::Rectangle<int>::leftTopRightBottom (covered.getRight(), covered.getY(), area.getRight(),
+                                                     covered.getBottom()) })
+        if (!part.isEmpty())
+            repaint (part);
 }
 
 float SpectrumAnalyzer::yForLevel (float db) const noexcept
@@ -168,7 +199,7 @@ void SpectrumAnalyzer::flattenTrace (vantor4::glass::PolylineStroke& trace,
 void SpectrumAnalyzer::paint (juce::Graphics& g)
 {
     const float h = (float)getHeight();
-    paintedTop = traceTop();
+    traceRows (paintedRows);
     if (getWidth() <= 1 || h <= 0.0f || opacity <= 0.0f)
         return;
     const auto colour = [] (juce::uint32 argb, float alpha)

@@ -6,6 +6,8 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <utility>
+#include <vector>
 
 namespace corla::ui
 {
@@ -52,10 +54,12 @@ private:
     void timerCallback() override { step(); }
     // A trace through the display points, flattened for stroking and filling.
     void flattenTrace (vantor4::glass::PolylineStroke&, const std::array<float, SpectrumModel::numPoints>&);
-    // The highest point a trace reaches: a step repaints from there (or
-    // from where the last paint reached) down to the bottom.
-    float traceTop() const;
-    void repaintBelow (float top);
+    // Per vertical strip stripWidth wide, the rows the traces reach (empty,
+    // top above bottom, where none does): a step repaints, per strip, the
+    // rows they reach now and those the last paint drew them in.
+    static constexpr int stripWidth = 128;
+    void traceRows (std::vector<std::pair<float, float>>&) const;
+    void repaintAround (juce::Rectangle<int>); // leaving out the covered area
 
     dsp::AnalyserFifo& postFifo;
     dsp::AnalyserFifo& preFifo;
@@ -65,6 +69,6 @@ private:
     std::array<float, SpectrumModel::numPoints> xs{};
     std::array<juce::Point<float>, SpectrumModel::numPoints> tracePoints{};
     vantor4::glass::PolylineStroke mainTrace, otherTrace, peakTrace;
-    float paintedTop = 0.0f; // what the last paint covered
+    std::vector<std::pair<float, float>> paintedRows, nowRows;
 };
 } // namespace corla::ui
