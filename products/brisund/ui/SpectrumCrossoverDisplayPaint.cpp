@@ -191,6 +191,11 @@ void SpectrumCrossoverDisplay::paint (juce::Graphics& g)
     for (int band = 0; band < 6; ++band)
         paintBand (g, p, band, xovers);
     paintCrossovers (g, p, xovers);
+
+    // A paint of the whole plot shows what is current, whoever asked for it.
+    if (g.getClipBounds().contains (
+            juce::Rectangle<float> (p.x0, p.y0, p.width, p.height).getSmallestIntegerContainer()))
+        rememberShown();
 }
 
 void SpectrumCrossoverDisplay::paintSpectrum (juce::Graphics& g, const spectrum::Plot& p,
