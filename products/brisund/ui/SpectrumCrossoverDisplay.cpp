@@ -5,7 +5,6 @@
 #include "products/brisund/ui/EditorTheme.h"
 
 #include <cmath>
-#include <vector>
 
 namespace mbcui
 {
@@ -279,12 +278,14 @@ void SpectrumCrossoverDisplay::repaintMoved()
 {
     ++repaintRequests;
     const auto p = plot();
-    std::vector<juce::Rectangle<int>> areas;
-    const auto add = [&areas] (float x1, float y1, float x2, float y2)
+    // One rectangle around all that moved: a clip of several rectangles
+    // costs more per path than the pixels it spares.
+    juce::Rectangle<int> all;
+    const auto add = [&all] (float x1, float y1, float x2, float y2)
     {
         const auto r = juce::Rectangle<float>::leftTopRightBottom (x1, y1, x2, y2).getSmallestIntegerContainer();
         if (!r.isEmpty())
-            areas.push_back (r);
+            all = all.isEmpty() ? r : all.getUnion (r);
     };
 
     // Spectra: a stretch of the curve between two bins lies within the
@@ -343,26 +344,8 @@ void SpectrumCrossoverDisplay::repaintMoved()
 
     rememberShown();
 
-    // Neighbouring strips join where that adds little area: fewer, larger
-    // rectangles cost less to clip and hand to the window.
-    std::vector<juce::Rectangle<int>> joined;
-    for (const auto& r : areas)
-    {
-        if (!joined.empty())
-        {
-            auto& last = joined.back();
-            const auto both = last.getUnion (r);
-            if ((juce::int64)both.getWidth() * both.getHeight() <=
-                ((juce::int64)last.getWidth() * last.getHeight() + (juce::int64)r.getWidth() * r.getHeight()) * 5 / 4)
-            {
-                last = both;
-                continue;
-            }
-        }
-        joined.push_back (r);
-    }
-    for (const auto& r : joined)
-        repaint (r);
+    if (!all.isEmpty())
+        repaint (all);
 }
 
 void SpectrumCrossoverDisplay::updateGainBars (float, bool& activity)

@@ -112,7 +112,8 @@ private:
 
     // Painting.
     void renderBackground (float scale);
-    void paintSpectrum (juce::Graphics&, const spectrum::Plot&, const SpectrumAnalyser::Channel&, bool filled);
+    void paintSpectrum (juce::Graphics&, const spectrum::Plot&, const SpectrumAnalyser::Channel&, bool filled,
+                        int firstBin, int lastBin);
     void paintBand (juce::Graphics&, const spectrum::Plot&, int band, const std::array<float, 5>& xovers);
     void paintCrossovers (juce::Graphics&, const spectrum::Plot&, const std::array<float, 5>& xovers);
 
