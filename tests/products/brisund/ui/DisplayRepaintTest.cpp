@@ -31,7 +31,8 @@ TEST_F (EditorFixture, AMovingSpectrumRepaintsOnlyTheStripsThatMoved)
 {
     settle();
     paintOnce (display());
-    frame (130); // past the idle repaint, with nothing moving
+    frame (130);                        // past the idle repaint, with nothing moving
+    EXPECT_TRUE (display().isOpaque()); // nothing behind it paints with it
     talvane::test::RepaintCounter counter (display());
     counter.reset(); // the counter's own hook-up repaints
 
