@@ -72,3 +72,21 @@ TEST_F (EditorFixture, AMovingGainBarRepaintsOnlyItsBand)
     EXPECT_LE (counter.area.getRight(), (int)p.xOfFrequency (span.highHz) + 45);
     EXPECT_LT (counter.area.getBottom(), (int)(0.5f * p.height));
 }
+
+// The flow diagram's glow follows the gain change; it repaints its row (with
+// the knobs in it) only once the glow makes a step the eye can see.
+TEST_F (EditorFixture, TheFlowGlowRepaintsOnlyForAVisibleStep)
+{
+    settle();
+    paintOnce (display());
+    frame (130);
+    talvane::test::RepaintCounter counter (*editor);
+    counter.reset();
+
+    processor->engine.bandGainDb[0].publish (-1.0f); // lifts the glow by about 0.0075 in the first frame
+    frame();
+    EXPECT_LE (counter.area.getBottom(), display().getBottom()) << "the flow row below the display repainted";
+
+    frame (3);
+    EXPECT_GT (counter.area.getBottom(), display().getBottom()) << "the glow grew but its row never repainted";
+}
