@@ -75,12 +75,24 @@ public:
     bool isShortcutSheetShowing() const noexcept { return keys.isSheetShowing(); }
 
     // The glass panel behind the band control bar, 26 px larger on every side.
+    // Its picture (with a blurred shadow) is kept per size and pixel scale: the
+    // reveal's fades repaint it without drawing it again.
     class FloatingBar : public juce::Component
     {
     public:
         FloatingBar();
         ~FloatingBar() override;
         void paint (juce::Graphics&) override;
+
+        // How many times the picture was drawn.
+        int pictureRenders() const noexcept { return renders; }
+
+    private:
+        void drawPicture (juce::Graphics&) const;
+
+        juce::Image picture;
+        float pictureScale = 0.0f;
+        int renders = 0;
     };
 
     // The preset box, A, B and COPY on the processor shell, with the
