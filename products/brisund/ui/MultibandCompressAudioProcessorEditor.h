@@ -68,6 +68,7 @@ public:
     const mbcui::BandBarLayout& getBandBarLayout() const noexcept { return bandBarLayout; }
     mbcui::BandControls& bandControls (int band) noexcept { return bands[(size_t)band]; }
     mbcui::SpectrumCrossoverDisplay& getDisplay() noexcept { return display; }
+    const mbcui::BackdropCache& getBackdrop() const noexcept { return backdrop; }
     const vantor4::glass::Reveal& getReveal() const noexcept { return reveal; }
     const vantor4::glass::ColourFade& getAccentFade() const noexcept { return accent; }
     float getLastFrameDelta() const noexcept { return lastFrameDeltaMs; }
