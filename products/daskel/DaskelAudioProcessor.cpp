@@ -116,6 +116,7 @@ void DaskelAudioProcessor::timerCallback()
 
 void DaskelAudioProcessor::handleAsyncUpdate()
 {
+    const juce::ScopedLock sl (fitLock);
     if (refitPending.exchange (false))
         refit();
 

@@ -60,6 +60,11 @@ public:
     // One program without a name: factory chains load through the editor.
     void setCurrentProgram (int) override {}
 
+    // Saves and restores take fitLock: with no window open a host calls them
+    // on its own thread while the plug-in's message thread fits.
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+
     // The latency the current settings give at the prepared rate; the
     // current one before the rate is known.
     int computeLatency() const;
@@ -177,6 +182,9 @@ public:
     std::atomic<bool> refitPending{ false };
     std::atomic<float> matchAmountSeen{ 100.0f };
 
+    // Held by the fit's message-thread work and by saves and restores, which
+    // read and replace the profiles and the fit state below.
+    juce::CriticalSection fitLock;
     daskel::analysis::Profile targetProfile, takeProfile, heardProfile;
     daskel::match::ChainSnapshot heardChain, captureChain;
     daskel::match::FitReport fitReport;

@@ -88,6 +88,7 @@ match::FitResult DaskelAudioProcessor::runFit (const daskel::analysis::Profile& 
 
 void DaskelAudioProcessor::refit()
 {
+    const juce::ScopedLock sl (fitLock);
     if (!targetProfile.isPresent())
         return;
 
@@ -130,6 +131,7 @@ void DaskelAudioProcessor::onProfilesMeasured (const daskel::analysis::Profile& 
                                                const daskel::analysis::Profile* heard,
                                                const match::ChainSnapshot* heardSnapshot)
 {
+    const juce::ScopedLock sl (fitLock);
     // Copies first: the arguments may be this processor's own members.
     const auto target = newTarget;
     const auto take = newTake;

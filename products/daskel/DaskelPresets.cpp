@@ -36,6 +36,7 @@ void DaskelAudioProcessor::loadFactoryChain (int index)
     if (index < 0 || index >= (int)chains.size())
         return;
     const auto& factory = chains[(size_t)index];
+    const juce::ScopedLock sl (fitLock);
 
     loadDepth.fetch_add (1);
     bumpAnalysisEpoch();

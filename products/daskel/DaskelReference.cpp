@@ -50,6 +50,7 @@ bool DaskelAudioProcessor::startVoiceCapture()
 
 void DaskelAudioProcessor::handleAnalysisResult (const daskel::analysis::AnalysisEngine::Result& result)
 {
+    const juce::ScopedLock sl (fitLock);
     const auto epoch = (uint32_t)(result.tag >> 32);
     const auto request = (uint32_t)(result.tag & 0xffffffffu);
     if (epoch != (uint32_t)analysisEpoch.load() || request != (uint32_t)referenceRequest.load())
@@ -71,6 +72,7 @@ void DaskelAudioProcessor::handleAnalysisResult (const daskel::analysis::Analysi
 void DaskelAudioProcessor::handleCaptureResult (const daskel::analysis::Profile& take,
                                                 const daskel::analysis::Profile& heard)
 {
+    const juce::ScopedLock sl (fitLock);
     if (!take.isPresent())
         return;
     const auto target = targetProfile;

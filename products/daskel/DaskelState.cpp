@@ -67,6 +67,18 @@ std::optional<talvane::ProductProcessor::RestoredState> DaskelAudioProcessor::re
     return restored;
 }
 
+void DaskelAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    const juce::ScopedLock sl (fitLock);
+    ProductProcessor::getStateInformation (destData);
+}
+
+void DaskelAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    const juce::ScopedLock sl (fitLock);
+    ProductProcessor::setStateInformation (data, sizeInBytes);
+}
+
 void DaskelAudioProcessor::stateApplying()
 {
     loadDepth.fetch_add (1);

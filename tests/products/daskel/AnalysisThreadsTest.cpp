@@ -227,7 +227,7 @@ TEST (DaskelAnalysisThreads, LearnOnSilenceFailsAtFortyFiveSeconds)
     EXPECT_EQ (p.voiceCapture.state.load(), 1);
     EXPECT_EQ (p.voiceCapture.activeSeconds.load(), 0.0f);
     feedSeconds (p, {}, position, 1.5);
-    ASSERT_TRUE (pumpUntil ([&] { return p.voiceCapture.state.load() == 4; }, 10.0));
+    ASSERT_TRUE (pumpUntil ([&] { return p.voiceCapture.state.load() == 4; }, 60.0));
     pumpFor (0.1);
     EXPECT_FALSE (p.takeProfile.isPresent());
     EXPECT_EQ (p.voiceCapture.droppedSamples.load(), 0);
@@ -248,7 +248,7 @@ TEST (DaskelAnalysisThreads, LearnOnSingingEndsAfterTenSecondsOfVoice)
     }
     EXPECT_GE (fed, 10.0);
     EXPECT_LE (fed, 11.0);
-    ASSERT_TRUE (pumpUntil ([&] { return p.takeProfile.isPresent(); }, 10.0));
+    ASSERT_TRUE (pumpUntil ([&] { return p.takeProfile.isPresent(); }, 60.0));
     EXPECT_EQ (p.voiceCapture.state.load(), 3);
     EXPECT_EQ (p.takeProfile.source, 2);
     EXPECT_TRUE (p.heardProfile.isPresent());

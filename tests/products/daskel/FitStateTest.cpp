@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 using namespace daskel::test;
 using daskel::analysis::Profile;
 using talvane::test::restoreState;
@@ -227,4 +230,42 @@ TEST (DaskelFitState, AStateWithoutATakeFitsTuneOnly)
     EXPECT_EQ (getValue (p, "eq1On"), 0.0f);
     EXPECT_FLOAT_EQ (getValue (p, "c1Amount"), 0.35f);
     EXPECT_EQ (p.chainRenders, 0);
+}
+
+// With no window open a host's thread saves and restores while the plug-in's
+// own message thread delivers analyses and refits: the two never interleave.
+TEST (DaskelFitState, HostStateCallsAndMessageThreadFitsDoNotInterleave)
+{
+    DaskelAudioProcessor p;
+    prepare (p, 48000.0, 512);
+    p.onProfilesMeasured (fitTarget(), fitTake(), 0);
+    const auto held = saveState (p);
+
+    std::atomic<bool> stop{ false };
+    std::atomic<int> restores{ 0 };
+    std::thread host (
+        [&]
+        {
+            while (!stop.load())
+            {
+                restoreState (p, held);
+                juce::MemoryBlock saved;
+                p.getStateInformation (saved);
+                EXPECT_NE (stateXml (saved), nullptr);
+                restores.fetch_add (1);
+            }
+        });
+    for (int i = 0; i < 300; ++i)
+    {
+        auto target = fitTarget();
+        target.presetTarget = "Take " + juce::String (i);
+        p.onProfilesMeasured (target, fitTake ((float)(i % 5)), 0);
+        setValue (p, "matchAmount", (float)(40 + i % 100));
+        pumpFor (0.0);
+    }
+    while (restores.load() < 20)
+        std::this_thread::yield();
+    stop.store (true);
+    host.join();
+    EXPECT_TRUE (p.targetProfile.isPresent());
 }
