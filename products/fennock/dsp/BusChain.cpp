@@ -36,6 +36,7 @@ void BusChain::prepare (double sampleRate, int channels, int maxBlock)
     correlationState = 1.0f;
     correlationCoef = (float)(1.0 - std::exp (-1.0 / (0.3 * sampleRate / 512.0)));
     inputPeakValue = 0.0f;
+    metersFresh = true;
     lastSpaceSeed = 0; // a non-zero seed becomes factors again on the next block
 }
 
@@ -47,13 +48,13 @@ void BusChain::setSpaceSeed (std::uint64_t seed) noexcept
     lastSpaceSeed = seed;
 }
 
-void BusChain::process (float* const* channels, int numChannels, int m) noexcept
+void BusChain::beginCell (int m) noexcept
 {
-    const float driveTarget = std::clamp (settings.allsat, 0.0f, 2.0f) * 0.6f;
-    const float widthTarget = std::clamp (settings.width, 0.0f, 1.0f);
-    const float spaceTarget = std::clamp (settings.space, 0.0f, 1.0f);
-    const float mixTarget = std::clamp (settings.mix, 0.0f, 1.0f);
-    const float outputTarget = std::pow (10.0f, std::clamp (settings.outDb, -12.0f, 12.0f) / 20.0f);
+    driveTarget = std::clamp (settings.allsat, 0.0f, 2.0f) * 0.6f;
+    widthTarget = std::clamp (settings.width, 0.0f, 1.0f);
+    spaceTarget = std::clamp (settings.space, 0.0f, 1.0f);
+    mixTarget = std::clamp (settings.mix, 0.0f, 1.0f);
+    outputTarget = std::pow (10.0f, std::clamp (settings.outDb, -12.0f, 12.0f) / 20.0f);
     if (driveRamp < 0.0f)
     {
         driveRamp = driveTarget;
@@ -62,12 +63,14 @@ void BusChain::process (float* const* channels, int numChannels, int m) noexcept
         mixRamp = mixTarget;
         outputRamp = outputTarget;
     }
-
-    const int c = (numChannels >= 2 && channelCount == 2) ? 2 : 1;
-    m = std::min (m, (int)dry[0].size());
-
     eq.beginSubBlock (settings.eqDb, m);
     push.beginSubBlock (std::clamp (settings.push, 0.0f, 1.0f), settings.flood, m);
+}
+
+void BusChain::process (float* const* channels, int numChannels, int m) noexcept
+{
+    const int c = (numChannels >= 2 && channelCount == 2) ? 2 : 1;
+    m = std::min (m, (int)dry[0].size());
 
     // Input: out-of-range samples become 0 in the buffer too; the dry copy feeds MIX.
     float peak = 0.0f;
@@ -82,7 +85,8 @@ void BusChain::process (float* const* channels, int numChannels, int m) noexcept
             peak = std::max (peak, std::abs (x[i]));
         }
     }
-    inputPeakValue = peak;
+    inputPeakValue = metersFresh ? peak : std::max (inputPeakValue, peak);
+    metersFresh = false;
 
     // Saturation and EQ: a stereo bus a piece at a time with both channels side by side.
     const bool eqActive = eq.isActive();

@@ -36,6 +36,10 @@ public:
 
     void setSpaceSeed (std::uint64_t seed) noexcept;
     void beginBlock (const BusSettings& blockSettings) noexcept { settings = blockSettings; }
+    // Once per control cell of m samples, after beginBlock: the targets, and the EQ and PUSH smoothing steps.
+    void beginCell (int m) noexcept;
+    // At the start of a host block: the input peak then covers the block's sub-blocks.
+    void beginMeters() noexcept { metersFresh = true; }
     void process (float* const* channels, int numChannels, int numSamples) noexcept;
 
     float pushValue() const noexcept { return push.value(); }
@@ -60,6 +64,8 @@ private:
 
     float driveRamp = -1.0f, widthRamp = -1.0f, spaceRamp = -1.0f, mixRamp = -1.0f, outputRamp = -1.0f;
     float rampStep = 0.0f, mixStep = 0.0f;
+    float driveTarget = 0.0f, widthTarget = 0.0f, spaceTarget = 0.0f, mixTarget = 1.0f, outputTarget = 1.0f;
+    bool metersFresh = true;
 
     float correlationState = 1.0f, correlationCoef = 0.0f;
     float inputPeakValue = 0.0f;

@@ -36,13 +36,11 @@ void ChannelStrip::beginBlock (const ChannelSettings& newSettings) noexcept
     }
 }
 
-void ChannelStrip::process (float* const* channels, int numChannels, int m) noexcept
+void ChannelStrip::beginCell (int m) noexcept
 {
-    const int c = std::min (numChannels, tone.channels());
-
-    const float toneTarget = std::clamp (settings.busSaturation * settings.tone, 0.0f, 2.0f);
-    const float muteTarget = (settings.mute || settings.soloMuted) ? 0.0f : 1.0f;
-    const float trimTarget = std::pow (10.0f, std::clamp (settings.trimDb, -12.0f, 12.0f) / 20.0f);
+    toneTarget = std::clamp (settings.busSaturation * settings.tone, 0.0f, 2.0f);
+    muteTarget = (settings.mute || settings.soloMuted) ? 0.0f : 1.0f;
+    trimTarget = std::pow (10.0f, std::clamp (settings.trimDb, -12.0f, 12.0f) / 20.0f);
     const float compTarget = std::clamp (settings.comp, 0.0f, 1.0f);
     if (toneRamp < 0.0f)
         toneRamp = toneTarget;
@@ -53,14 +51,18 @@ void ChannelStrip::process (float* const* channels, int numChannels, int m) noex
     if (compAmount < 0.0f)
         compAmount = compTarget;
 
-    // COMP glides per sub-block, at a rate that grows with the sub-block's length.
+    // COMP glides once per control cell, at a rate that grows with the cell's length.
     compAmount += (compTarget - compAmount) * std::clamp ((float)m * 0.00003f, 0.01f, 0.2f);
     if (std::abs (compTarget - compAmount) < 0.001f)
         compAmount = compTarget;
     const float amount = std::clamp (compAmount, 0.0f, 1.0f);
     threshold = -8.0f - 24.0f * amount;
     compActive = amount > 0.000001f;
+}
 
+void ChannelStrip::process (float* const* channels, int numChannels, int m) noexcept
+{
+    const int c = std::min (numChannels, tone.channels());
     for (int i = 0; i < m; ++i)
     {
         toneRamp = stepToward (toneRamp, toneTarget, toneStep);

@@ -28,6 +28,9 @@ public:
     // variation row changed (filter states carry on).
     void beginBlock (const ChannelSettings& settings) noexcept;
 
+    // Once per control cell of m samples, after beginBlock: the targets and COMP's smoothing step.
+    void beginCell (int m) noexcept;
+
     void process (float* const* channels, int numChannels, int numSamples) noexcept;
 
     // Reduction of the last sub-block in dB, 0 when the compressor was idle.
@@ -48,5 +51,6 @@ private:
 
     float toneRamp = -1.0f, muteRamp = -1.0f, trimRamp = -1.0f;
     float toneStep = 0.0f, muteStep = 0.0f, trimStep = 0.0f;
+    float toneTarget = 0.0f, muteTarget = 1.0f, trimTarget = 1.0f;
 };
 } // namespace fennock::dsp

@@ -25,6 +25,22 @@ void SummingEngine::prepare (double sampleRate, int channels, int maxBlock)
             buffer.assign ((size_t)subBlockSize, 0.0f);
     bypassStep = (float)(1.0 / (0.012 * sampleRate));
     bypassMix = -1.0f;
+    gridPosition = 0;
+}
+
+void SummingEngine::beginCell (const BlockSettings& settings) noexcept
+{
+    cell = settings;
+    if (cell.busMode)
+    {
+        bus.beginBlock (cell.bus);
+        bus.beginCell (controlGrid);
+    }
+    else
+    {
+        channel.beginBlock (cell.channel);
+        channel.beginCell (controlGrid);
+    }
 }
 
 bool SummingEngine::process (float* const* channels, int numChannels, int n, const BlockSettings& settings,
@@ -34,19 +50,17 @@ bool SummingEngine::process (float* const* channels, int numChannels, int n, con
     if (n < 1 || ch < 1)
         return false;
 
-    if (settings.busMode)
-        bus.beginBlock (settings.bus);
-    else
-        channel.beginBlock (settings.channel);
-
-    const float bypassTarget = settings.bypass ? 1.0f : 0.0f;
-    if (bypassMix < 0.0f)
-        bypassMix = bypassTarget;
-
+    bus.beginMeters();
     std::array<float, 2> peak{};
-    for (int start = 0; start < n; start += subBlockSize)
+    for (int start = 0; start < n;)
     {
-        const int m = std::min (subBlockSize, n - start);
+        if (gridPosition == 0)
+            beginCell (settings);
+        const float bypassTarget = cell.bypass ? 1.0f : 0.0f;
+        if (bypassMix < 0.0f)
+            bypassMix = bypassTarget;
+
+        const int m = std::min ({ subBlockSize, controlGrid - gridPosition, n - start });
         float* block[2] = { channels[0] + start, ch > 1 ? channels[1] + start : nullptr };
 
         for (int k = 0; k < ch; ++k)
@@ -57,7 +71,7 @@ bool SummingEngine::process (float* const* channels, int numChannels, int n, con
                 dry[(size_t)k][(size_t)i] = block[k][i];
             }
 
-        if (settings.busMode)
+        if (cell.busMode)
             bus.process (block, ch, m);
         else
             channel.process (block, ch, m);
@@ -79,6 +93,8 @@ bool SummingEngine::process (float* const* channels, int numChannels, int n, con
                 peak[(size_t)k] = std::max (peak[(size_t)k], std::abs (y));
             }
         }
+        gridPosition = (gridPosition + m) % controlGrid;
+        start += m;
     }
 
     peaks.left = peak[0];

@@ -21,9 +21,15 @@ struct BlockSettings
 // The block frame both modes share: input cleaning, sub-blocks no longer than
 // the prepared size, the mode's path, a 12 ms bypass crossfade to the dry
 // input and the output peaks. No allocation after prepare.
+//
+// Settings are taken, and the per-sub-block smoothing steps, at every
+// controlGrid-th sample counted from prepare; sub-blocks never cross such a
+// point, so the output does not depend on how the host cuts its blocks.
 class SummingEngine
 {
 public:
+    static constexpr int controlGrid = 64;
+
     struct Peaks
     {
         float left = 0.0f, right = 0.0f;
@@ -44,8 +50,12 @@ public:
     BusChain bus;
 
 private:
+    void beginCell (const BlockSettings& settings) noexcept;
+
     std::array<std::vector<float>, 2> dry;
     int subBlockSize = 16;
+    BlockSettings cell;
+    int gridPosition = 0;
     float bypassMix = -1.0f, bypassStep = 0.0f;
 };
 } // namespace fennock::dsp

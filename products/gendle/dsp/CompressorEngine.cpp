@@ -119,9 +119,7 @@ void CompressorEngine::prepare (double newSampleRate, int)
     for (auto& d : detectors)
         d.sampleRate = sampleRate;
 
-    sidechainFilter.prepare ({ sampleRate, (juce::uint32)controlGrid, 2 });
-    sidechainFilter.setType (juce::dsp::StateVariableTPTFilterType::highpass);
-    sidechainFilter.setCutoffFrequency (20.0f);
+    sidechainFilter.setCutoff (sampleRate, 20.0f);
 
     inputGain.reset ((int)std::floor (0.020 * sampleRate));
     outputGain.reset ((int)std::floor (0.020 * sampleRate));
@@ -205,7 +203,7 @@ void CompressorEngine::beginCell (const Settings& s) noexcept
 
     plan.filterOn = s.scHpf > 21.0f;
     if (plan.filterOn)
-        sidechainFilter.setCutoffFrequency (std::clamp (s.scHpf, 21.0f, 500.0f));
+        sidechainFilter.setCutoff (sampleRate, std::clamp (s.scHpf, 21.0f, 500.0f));
 
     const float makeup = gendle::dsp::autoMakeupDb (s.mode, s.autoGain, s.threshold, s.ratio, s.legacyState);
     inputGain.setTargetValue (gainOfDb (s.input));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "products/gendle/dsp/CompressorLaws.h"
+#include "products/gendle/dsp/SidechainHighPass.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_dsp/juce_dsp.h>
@@ -125,6 +126,30 @@ private:
                       int sidechainChannels, bool silentInput) noexcept;
     template <int Mode, int NumChannels>
     void processSamples (float* const* channels, int numSamples, const ChunkPlan& plan) noexcept;
+    template <int Mode, int NumChannels>
+    void processInPasses (float* const* channels, int numSamples, const ChunkPlan& plan) noexcept;
+    template <int Mode, int NumChannels>
+    void detectFedBack (int numSamples, const ChunkPlan& plan, float* const* channels) noexcept;
+    void detectFedBackIn (int mode, int numChannels, int numSamples, const ChunkPlan& plan,
+                          float* const* channels) noexcept;
+    template <int Mode, int NumChannels> void detectFedForward (int numSamples, const ChunkPlan& plan) noexcept;
+    template <int Mode, int NumChannels, bool FedBack>
+    void colourAndMix (float* const* channels, int numSamples) noexcept;
+    template <int Mode, int NumChannels, bool FedBack>
+    void colourAndMixGroup (float* const* channels, int first, int numSamples) noexcept;
+    template <int NumChannels, bool FedBack> void endColour (int numSamples) noexcept;
+
+    // A part's per-sample values between the passes, lane-aligned (parts never cross a grid point).
+    struct Scratch
+    {
+        alignas (16) float inputGain[controlGrid] = {},
+                           outputGain[controlGrid] = {}, wet[controlGrid] = {}, bypassWet[controlGrid] = {};
+        alignas (16) float input[2][controlGrid] = {};  // dry times input gain
+        alignas (16) float keyDb[2][controlGrid] = {};  // detector input, where it does not wait on the output
+        alignas (16) float listen[2][controlGrid] = {}; // what sidechain listen plays
+        alignas (16) float gainDb[2][controlGrid] = {}; // each channel's gain after the link
+        alignas (16) float coloured[2][controlGrid] = {};
+    };
 
     double sampleRate = 44100.0;
     juce::AudioBuffer<float> dryBuffer;
@@ -133,10 +158,11 @@ private:
     float previousLinkedGainDb = 0.0f;
     std::array<float, 2> feedback{};
     std::array<float, 2> feedbackDb{ -1000.0f, -1000.0f }; // feedback's level as the colour stage gave it
-    juce::dsp::StateVariableTPTFilter<float> sidechainFilter;
+    gendle::dsp::SidechainHighPass sidechainFilter;
     juce::LinearSmoothedValue<float> inputGain, outputGain, wet, bypassWet;
     ChunkMeters chunk;
     Settings cell;
     ChunkPlan plan;
+    Scratch scratch;
     int gridPosition = 0;
 };

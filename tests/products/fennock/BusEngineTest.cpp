@@ -95,9 +95,9 @@ TEST (FennockBusEngine, AStageTurnedOffGlidesBackToBitExactness)
     };
     for (const auto& c : cases)
     {
-        // Short sub-blocks: the push amount glides per sub-block, fastest at 16 samples.
+        // Short host blocks; the push amount glides once per control cell.
         auto engine = prepared (kRate, 2, 16);
-        const auto input = stereoMusic (48000);
+        const auto input = stereoMusic (72000);
         const auto output = fennock::test::run (engine, input, 16,
                                                 [&] (int start)
                                                 {
@@ -107,8 +107,8 @@ TEST (FennockBusEngine, AStageTurnedOffGlidesBackToBitExactness)
                                                     return s;
                                                 });
         EXPECT_GT (maxDifference (output.left, input.left), 1.0e-4f) << c.what;
-        // Every glide has arrived half a second after the switch.
-        for (size_t i = 36000; i < input.left.size(); ++i)
+        // Every glide has arrived a second after the switch.
+        for (size_t i = 57600; i < input.left.size(); ++i)
             ASSERT_EQ (output.left[i], input.left[i]) << c.what << " at " << i;
     }
 }

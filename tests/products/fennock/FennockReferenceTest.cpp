@@ -3,9 +3,11 @@
 // variation, comp, trim, mute) and the bus (saturation, EQ, push and flood,
 // width, space with a seed, mix, output), mono and stereo, with settings
 // moving and the bypass crossfade, on noise, sines and impulses at 44.1, 48
-// and 96 kHz, must stay within -90 dB of the reference's peak. Both engines
-// get the same uneven blocks and the same settings at the same samples;
-// steady settings give the same output whatever the blocks.
+// and 96 kHz, must stay within -90 dB of the reference's peak. The engine
+// takes settings at every controlGrid-th sample, the reference at each block:
+// both get blocks of the grid's size and the same settings at the same
+// samples (FennockBlockSizeTest shows that other block sizes give the same
+// bits); steady settings give the same output whatever the blocks.
 
 #include "products/fennock/dsp/SummingEngine.h"
 #include "tests/products/fennock/reference/ReferenceSummingEngine.h"
@@ -75,7 +77,7 @@ const Scenario kScenarios[] = {
       } },
 };
 
-const int kPieces[] = { 1, 17, 64, 256, 3, 512, 100, 48, 200 };
+const int kPieces[] = { fennock::dsp::SummingEngine::controlGrid };
 
 const BlockSettings& settingsFor (const fennock::dsp::SummingEngine&, const BlockSettings& s)
 {
@@ -139,7 +141,10 @@ TEST_P (FennockReference, StaysWithin90DbOfThePlainEngine)
     for (const double rate : { 44100.0, 48000.0, 96000.0 })
         for (const auto signal : talvane::test::kReferenceSignals)
         {
-            const int total = (int)(0.45 * rate);
+            // Whole grid cells: the reference glides by the length of each block, the engine by the cell's,
+            // which a last shorter block would tell apart.
+            constexpr int grid = fennock::dsp::SummingEngine::controlGrid;
+            const int total = (int)(0.45 * rate) / grid * grid;
             const auto input = talvane::test::referenceSignal (signal, rate, total);
             auto reference = std::make_unique<fennockref::SummingEngine>();
             auto engine = std::make_unique<fennock::dsp::SummingEngine>();

@@ -1,0 +1,252 @@
+// The feedback detector's loop: each sample's detector input is the level of
+// the output the sample before gave, so every step waits on the last. The
+// loop carries only that chain, in as few dependent steps as the arithmetic
+// allows: the attack or release coefficient picked by a blend, the knee's
+// curve taken from the detector's own terms (no wait for the new level), the
+// gain in powers of two, and the coloured output's level from the logarithms
+// of its tanh's numerator and denominator with the decibel scale folded in.
+// The output itself is worked out afterwards, four samples at a time.
+
+#include "products/gendle/dsp/CompressorEngine.h"
+#include "products/gendle/dsp/CompressorEngineGroup.h"
+#include "products/gendle/dsp/CompressorLanes.h"
+#include "shared/dsp/core/SimdClones.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace compressor_chain
+{
+using namespace talvane::dsp::lanes;
+
+constexpr float kDbPerOctave = 6.0205999f; // 20 log10 2
+
+// 20 log10 x for a normal, finite x > 0: log2Short with the decibel scale in its coefficients.
+inline Lanes decibelsShortScaled (Lanes x) noexcept
+{
+    constexpr float s = kDbPerOctave;
+    const LaneInts shifted = (LaneInts)x - splatInt (0x3f3504f3);
+    const Lanes e = __builtin_convertvector(shifted >> 23, Lanes) * s;
+    const Lanes r = (Lanes)((shifted & splatInt (0x007fffff)) + splatInt (0x3f3504f3)) - 1.0f;
+    const Lanes r2 = r * r, r4 = r2 * r2;
+    const Lanes low = (s * 1.442694783f) * r + r2 * ((s * -0.7213571668f) + (s * 0.4809394479f) * r);
+    const Lanes mid =
+        ((s * -0.3600872159f) + (s * 0.2867074609f) * r) + r2 * ((s * -0.2500690222f) + (s * 0.2368903905f) * r);
+    return e + ((low + r4 * r4 * (s * -0.1457445174f)) + r4 * mid);
+}
+
+// What a cell fixes of the chain: the colour's drive as a line in the gain (in powers of two), the knee's corners.
+struct ChainConstants
+{
+    float driveBase = 0.0f, driveSlope = 0.0f;
+    float start = 0.0f, end = 0.0f; // the knee's start and end less the level
+    float scale = 0.0f;             // soft knee: slope / (2 knee) per octave; hard: slope per octave
+    bool hard = false;
+};
+
+// The coloured output's level in dB in lanes 0 and 1, for y in lanes 0 and 1 and its gain
+// (in powers of two) g.
+template <int Mode>
+[[gnu::always_inline]] inline Lanes colouredLevelDb (Lanes y, Lanes g, const ChainConstants& k) noexcept
+{
+    const Lanes v = minOf (k.driveBase + k.driveSlope * g, splat (3.0f));
+    const Lanes z = clampOf (y, splat (-8.0f), splat (8.0f));
+    Lanes numerator, denominator;
+    if constexpr (Mode == modeFet)
+    {
+        const Lanes s = maxOf (0.5f * v, splat (0.05f));
+        const TanhParts parts = tanhShortParts (z * (s + (0.08f * v * s) * z));
+        numerator = parts.numerator;
+        denominator = parts.denominator * s;
+    }
+    else
+    {
+        const Lanes s = maxOf ((Mode == modeOpto ? 0.3f : 0.45f) * v, splat (0.05f));
+        // Both tanh of the two channels in one: the curve's in lanes 0 and 1, its offset at silence in 2 and 3;
+        // the difference of the two quotients over one denominator.
+        const TanhParts parts = tanhShortParts (__builtin_shuffle (s * (z + 0.15f), 0.15f * s, LaneInts{ 0, 1, 4, 5 }));
+        const Lanes otherNumerator = __builtin_shuffle (parts.numerator, LaneInts{ 2, 3, 0, 1 });
+        const Lanes otherDenominator = __builtin_shuffle (parts.denominator, LaneInts{ 2, 3, 0, 1 });
+        numerator = parts.numerator * otherDenominator - otherNumerator * parts.denominator;
+        denominator = parts.denominator * otherDenominator * s;
+    }
+    const Lanes logs = decibelsShortScaled (
+        __builtin_shuffle (compressor_loop::absOf (numerator), denominator, LaneInts{ 0, 1, 4, 5 }));
+    return logs - __builtin_shuffle (logs, LaneInts{ 2, 3, 0, 1 });
+}
+} // namespace compressor_chain
+
+// Lanes: left, right, linked, linked (a mono part runs its one channel in the left and right lanes alike and
+// keeps only the left's state).
+template <int Mode, int n>
+[[gnu::always_inline]] inline void CompressorEngine::detectFedBack (int m, const ChunkPlan& part,
+                                                                    float* const* channels) noexcept
+{
+    using namespace compressor_chain;
+    using compressor_loop::towards;
+    constexpr bool opto = Mode == modeOpto;
+    auto& s = scratch;
+    const auto curve = compressor_loop::CurveConstants::of<Mode> (part.curve);
+    const float link = part.link;
+    const bool fullLink = link == 1.0f;
+
+    ChainConstants k;
+    {
+        const float fetBase = 0.25f + 0.02f * std::max (0.0f, cell.input);
+        const float fetScale = part.fetAll ? 2.5f : 1.0f;
+        // The drive from the reduction in dB, -g 20 log10 2.
+        const float base = Mode == modeFet ? fetBase * fetScale : (opto ? 0.12f : 0.2f);
+        const float perDb = Mode == modeFet ? 0.015f * fetScale : (opto ? 0.008f : 0.012f);
+        k.driveBase = base;
+        k.driveSlope = -perDb * kDbPerOctave;
+        k.start = curve.offset + 0.5f * curve.knee;
+        k.end = curve.offset - 0.5f * curve.knee;
+        k.hard = curve.knee <= 0.0f;
+        k.scale = (k.hard ? curve.slope : curve.slope * curve.halfOverKnee) / kDbPerOctave;
+    }
+    // OPTO's peak reduction shifts what the detector hears; its curve's slope share (4p + 15) / (5p + 30) over
+    // p dB, per octave and knee.
+    const float optoOffset = part.optoOffset;
+    const float optoRise = -4.0f / (24.0f * kDbPerOctave), optoBase = -15.0f / (24.0f * kDbPerOctave);
+
+    const float* in[2] = { s.input[0], s.input[n > 1 ? 1 : 0] };
+    const auto& dl = detectors[0];
+    const auto& dr = detectors[n > 1 ? 1 : 0];
+    const auto& dk = detectors[2];
+    const auto lanesOf = [&] (float CompressorEngine::Detector::*member) {
+        return Lanes{ dl.*member, dr.*member, dk.*member, dk.*member };
+    };
+    Lanes level = lanesOf (&Detector::levelDb), fast = lanesOf (&Detector::fastDb), slow = lanesOf (&Detector::slowDb),
+          activity = lanesOf (&Detector::activity), memory = lanesOf (&Detector::reductionMemoryDb);
+    const Lanes attack = lanesOf (&Detector::attackCoeff), release = lanesOf (&Detector::releaseCoeff),
+                optoFast = lanesOf (&Detector::optoFastReleaseCoeff),
+                optoSlow = lanesOf (&Detector::optoSlowReleaseCoeff),
+                activityRise = lanesOf (&Detector::activityRiseCoeff),
+                activityFall = lanesOf (&Detector::activityFallCoeff),
+                memoryRise = lanesOf (&Detector::memoryRiseCoeff), memoryFall = lanesOf (&Detector::memoryFallCoeff);
+    const Lanes attackScaled = attack * k.scale, releaseScaled = release * k.scale;
+    // OPTO's level is 0.55 of the fast stage and 0.45 of the slow one.
+    const Lanes fastAttackShare = 0.55f * attack, fastReleaseShare = 0.55f * optoFast;
+    const Lanes slowAttackShare = 0.45f * attack, slowReleaseShare = 0.45f * optoSlow;
+    Lanes previous = { previousGainDb[0], previousGainDb[n > 1 ? 1 : 0], previousLinkedGainDb, previousLinkedGainDb };
+    // The detector's input: the output's level.
+    Lanes heard = { feedbackDb[0], feedbackDb[n > 1 ? 1 : 0], 0.0f, 0.0f };
+    Lanes reduction = splat (0.0f);
+    const Lanes zero = splat (0.0f);
+
+    for (int j = 0; j < m; ++j)
+    {
+        // Zero and denormals come out of the short logarithm far below the floor. Lanes: left, right, the
+        // pair's louder twice.
+        Lanes db = maxOf (heard, splat (compressor_loop::kLoopFloorDb));
+        if constexpr (opto)
+            db += optoOffset;
+        Lanes x =
+            maxOf (__builtin_shuffle (db, LaneInts{ 0, 1, 0, 1 }), __builtin_shuffle (db, LaneInts{ 0, 1, 1, 0 }));
+        if constexpr (opto)
+            x = minOf (x, splat (40.0f)); // FET and TUBE's coloured output stays below 32 dB
+
+        Lanes h;
+        if constexpr (opto)
+        {
+            // Both stages move as the detector above does; the curve's terms from x and the stages' weighted
+            // moves, so that they need not wait for the new level.
+            const Lanes dFast = fast - x, dSlow = slow - x;
+            const LaneInts fastRising = x > fast, slowRising = x > slow;
+            fast = x + dFast * select (fastRising, attack, optoFast);
+            slow = x + dSlow * select (slowRising, attack, optoSlow);
+            level = 0.55f * fast + 0.45f * slow;
+            const Lanes moved = dFast * select (fastRising, fastAttackShare, fastReleaseShare) +
+                                dSlow * select (slowRising, slowAttackShare, slowReleaseShare);
+            const Lanes p = maxOf ((x + 10.0f) + moved, zero);
+            const Lanes over = maxOf ((x + k.start) + moved, zero), beyond = maxOf ((x + k.end) + moved, zero);
+            h = (over - beyond) * (over + beyond) * ((optoRise * p + optoBase) / (5.0f * p + 30.0f));
+            const Lanes worked = select (0.0f < -previous, -previous, zero);
+            memory = towards (memory, worked, select (worked > memory, memoryRise, memoryFall));
+        }
+        else
+        {
+            // level <- x + (level - x) c, c the attack where x is above the level, else the release; the knee's
+            // terms from x and (level - x) c alike, so that they need not wait for the new level.
+            const Lanes d = level - x;
+            const LaneInts rising = x > level;
+            const Lanes moved = d * select (rising, attack, release);
+            level = x + moved;
+            if (k.hard)
+                h = maxOf ((x + k.start) + moved, zero) * -k.scale;
+            else
+            {
+                const Lanes movedScaled = d * select (rising, attackScaled, releaseScaled);
+                const Lanes xScaled = x * k.scale;
+                const Lanes over = maxOf ((x + k.start) + moved, zero), beyond = maxOf ((x + k.end) + moved, zero);
+                const Lanes overScaled = maxOf ((xScaled + k.start * k.scale) + movedScaled, zero);
+                const Lanes beyondScaled = maxOf ((xScaled + k.end * k.scale) + movedScaled, zero);
+                h = (beyondScaled - overScaled) * (over + beyond);
+            }
+            const Lanes busy = select (previous < -0.5f, splat (1.0f), zero);
+            activity = towards (activity, busy, select (busy > activity, activityRise, activityFall));
+        }
+        previous = h * kDbPerOctave;
+
+        // Fully linked (the default) is the linked lane alone: the same value as the weighted sum, a step sooner.
+        Lanes g = __builtin_shuffle (h, LaneInts{ 2, 2, 2, 2 });
+        if (!fullLink)
+            g = h * (1.0f - link) + g * link;
+        const Lanes gDb = g * kDbPerOctave;
+        reduction = maxOf (reduction, -gDb);
+        s.gainDb[0][j] = gDb[0];
+        s.gainDb[1][j] = gDb[1];
+
+        // Past the floor the gain is muted; above it g lies in (-17, 0].
+        const Lanes gain = (Lanes)((LaneInts)exp2ShortInRange (g) & (LaneInts)(g > -100.0f / kDbPerOctave));
+        heard = colouredLevelDb<Mode> (gain * Lanes{ in[0][j], in[1][j], 0.0f, 0.0f }, g, k);
+
+        // The output of the last four samples, which nothing here waits on.
+        if ((j & 3) == 3)
+            colourAndMixGroup<Mode, n, true> (channels, j - 3, m);
+    }
+    if ((m & 3) != 0)
+        colourAndMixGroup<Mode, n, true> (channels, m & ~3, m);
+
+    const auto store = [&] (Detector& detector, int lane)
+    {
+        detector.levelDb = level[lane];
+        detector.fastDb = fast[lane];
+        detector.slowDb = slow[lane];
+        detector.activity = activity[lane];
+        detector.reductionMemoryDb = memory[lane];
+    };
+    store (detectors[0], 0);
+    previousGainDb[0] = previous[0];
+    if (n > 1)
+    {
+        store (detectors[1], 1);
+        previousGainDb[1] = previous[1];
+    }
+    store (detectors[2], 2);
+    previousLinkedGainDb = previous[2];
+    for (int c = 0; c < n; ++c)
+        feedbackDb[(size_t)c] = heard[c];
+
+    chunk.gainReductionDb = std::max (0.0f, std::max (reduction[0], reduction[n > 1 ? 1 : 0]));
+}
+
+// One entry for every mode and channel count, built for SSE2 and for AVX2 (the same arithmetic, in fewer
+// register copies), the one the processor runs chosen at load time.
+TALVANE_SIMD_CLONES void CompressorEngine::detectFedBackIn (int mode, int n, int m, const ChunkPlan& part,
+                                                            float* const* channels) noexcept
+{
+    const bool stereo = n > 1;
+    switch (mode)
+    {
+    case modeFet:
+        stereo ? detectFedBack<modeFet, 2> (m, part, channels) : detectFedBack<modeFet, 1> (m, part, channels);
+        break;
+    case modeOpto:
+        stereo ? detectFedBack<modeOpto, 2> (m, part, channels) : detectFedBack<modeOpto, 1> (m, part, channels);
+        break;
+    default:
+        stereo ? detectFedBack<modeTube, 2> (m, part, channels) : detectFedBack<modeTube, 1> (m, part, channels);
+        break;
+    }
+}
