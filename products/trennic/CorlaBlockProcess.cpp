@@ -42,21 +42,21 @@ void CorlaAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedS
     bypassRamp.setCurrentAndTargetValue (1.0f);
 
     const int size = std::max (maximumBlockSize, kMinimumPreparedSize);
-    const auto makeOversampler = [size] (int channels, int stages)
-    {
-        auto o = std::make_unique<Oversampler> ((size_t)channels, (size_t)stages,
-                                                Oversampler::filterHalfBandPolyphaseIIR, true, false);
-        o->initProcessing ((size_t)size);
-        o->reset();
-        return o;
-    };
-    mainOversampler2 = makeOversampler (processingChannels, 1);
-    mainOversampler4 = makeOversampler (processingChannels, 2);
-    sideOversampler2 = makeOversampler (2, 1);
-    sideOversampler4 = makeOversampler (2, 2);
+    mainOversampler2.prepare (1, controlGrid);
+    mainOversampler4.prepare (2, controlGrid);
+    sideOversampler2.prepare (1, controlGrid);
+    sideOversampler4.prepare (2, controlGrid);
+    upMain.setSize (2, 4 * controlGrid);
+    upSide.setSize (2, 4 * controlGrid);
     mainOversampler = sideOversampler = nullptr;
-    latency2.store ((int)std::lround (mainOversampler2->getLatencyInSamples()));
-    latency4.store ((int)std::lround (mainOversampler4->getLatencyInSamples()));
+    // The design's latencies as JUCE's oversampler of the same design states them.
+    const auto latencyOf = [] (size_t stages)
+    {
+        using Juce = juce::dsp::Oversampling<float>;
+        return (int)std::lround (Juce (2, stages, Juce::filterHalfBandPolyphaseIIR, true, false).getLatencyInSamples());
+    };
+    latency2.store (latencyOf (1));
+    latency4.store (latencyOf (2));
 
     sidechainScratch.setSize (2, size);
     sidechainScratch.clear();
@@ -80,6 +80,7 @@ void CorlaAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedS
 
     engine.reset();
     wasBypassed = false;
+    gridPosition = 0;
 }
 
 void CorlaAudioProcessor::reportLatencyChange()
@@ -102,8 +103,8 @@ void CorlaAudioProcessor::setOversamplingFactor (int factor)
         return;
 
     currentFactor = factor;
-    mainOversampler = factor == 4 ? mainOversampler4.get() : factor == 2 ? mainOversampler2.get() : nullptr;
-    sideOversampler = factor == 4 ? sideOversampler4.get() : factor == 2 ? sideOversampler2.get() : nullptr;
+    mainOversampler = factor == 4 ? &mainOversampler4 : factor == 2 ? &mainOversampler2 : nullptr;
+    sideOversampler = factor == 4 ? &sideOversampler4 : factor == 2 ? &sideOversampler2 : nullptr;
     if (mainOversampler != nullptr)
         mainOversampler->reset();
     if (sideOversampler != nullptr)
@@ -146,7 +147,7 @@ void CorlaAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::
     }
 }
 
-void CorlaAudioProcessor::processSubBlock (juce::AudioBuffer<float>& main, const juce::AudioBuffer<float>* sidechain)
+void CorlaAudioProcessor::processSubBlock (juce::AudioBuffer<float>& main, juce::AudioBuffer<float>* sidechain)
 {
     const int n = main.getNumSamples();
     const int c = main.getNumChannels();
@@ -165,35 +166,39 @@ void CorlaAudioProcessor::processSubBlock (juce::AudioBuffer<float>& main, const
     if (preparedRate <= 0.0)
         return; // not prepared: the input passes
 
+    analyserPreFifo.push (main.getArrayOfReadPointers(), c, n);
+
+    for (int start = 0; start < n;)
+    {
+        if (gridPosition == 0)
+            beginCell();
+        const int m = std::min (controlGrid - gridPosition, n - start);
+        juce::AudioBuffer<float> mainPart (main.getArrayOfWritePointers(), c, start, m);
+        juce::AudioBuffer<float> sidePart;
+        if (sidechain != nullptr)
+            sidePart.setDataToReferTo (sidechain->getArrayOfWritePointers(), sidechain->getNumChannels(), start, m);
+        processCellPart (mainPart, sidechain != nullptr ? &sidePart : nullptr);
+        gridPosition = (gridPosition + m) % controlGrid;
+        start += m;
+    }
+
+    analyserPostFifo.push (main.getArrayOfReadPointers(), c, n);
+    publishMeters (main, n);
+}
+
+void CorlaAudioProcessor::beginCell()
+{
     if (factorForQuality (qualityIndex.load()) != currentFactor)
         setOversamplingFactor (factorForQuality (qualityIndex.load()));
 
     const bool bypassed = values.load (Param::bypass) > 0.5f;
-    analyserPreFifo.push (main.getArrayOfReadPointers(), c, n);
-    writeDryHistory (main, n);
-    readDry (main, n);
-
-    if (bypassed)
+    bypassRamp.setTargetValue (bypassed ? 0.0f : 1.0f);
+    cellBypassed = bypassed && bypassRamp.getCurrentValue() <= 0.0001f;
+    if (cellBypassed)
     {
-        bypassRamp.setTargetValue (0.0f);
-        if (bypassRamp.getCurrentValue() <= 0.0001f)
-        {
-            outputRamp.skip (n);
-            autoGainRamp.skip (n);
-            bypassRamp.skip (n);
-            soloFade = 0.0f;
-            if (latencySamples >= 1)
-                for (int ch = 0; ch < c; ++ch)
-                    main.copyFrom (ch, 0, dryBuffer, std::min (ch, 1), 0, n);
-            wasBypassed = true;
-            analyserPostFifo.push (main.getArrayOfReadPointers(), c, n);
-            publishMeters (main, n);
-            return;
-        }
-    }
-    else
-    {
-        bypassRamp.setTargetValue (1.0f);
+        soloFade = 0.0f;
+        wasBypassed = true;
+        return;
     }
 
     if (wasBypassed)
@@ -205,11 +210,10 @@ void CorlaAudioProcessor::processSubBlock (juce::AudioBuffer<float>& main, const
         if (mainOversampler != nullptr)
             mainOversampler->reset();
         sidechainActive = false;
+        wasBypassed = false;
     }
 
     readBandSettings();
-    const bool needsSidechain = fillSidechain (sidechain, n);
-
     auto& g = engine.globals;
     g.propQ = values.load (Param::propQ) > 0.5f;
     g.autoGain = values.load (Param::autoGain) > 0.5f;
@@ -217,13 +221,40 @@ void CorlaAudioProcessor::processSubBlock (juce::AudioBuffer<float>& main, const
     g.monoFreq = values.loadFinite (Param::monoFreq);
     g.legacyDynamicsTiming = legacyDynamicsTiming.load (std::memory_order_relaxed);
 
-    runEngine (main, sidechain, needsSidechain);
+    const bool needed = sidechainNeeded();
+    if (needed && !sidechainActive && sideOversampler != nullptr)
+        sideOversampler->reset();
+    sidechainActive = needed;
+
+    // The engine's automatic gain as the last cell left it.
+    outputRamp.setTargetValue (decibelsToGain (values.loadFinite (Param::output)));
+    autoGainRamp.setTargetValue (decibelsToGain (engine.getAutoGainDb()));
+    beginSoloCell();
+}
+
+void CorlaAudioProcessor::processCellPart (juce::AudioBuffer<float>& main, const juce::AudioBuffer<float>* sidechain)
+{
+    const int n = main.getNumSamples();
+    writeDryHistory (main, n);
+    readDry (main, n);
+
+    if (cellBypassed)
+    {
+        // Sample by sample, so a ramp lands on the same bits however the cell is cut.
+        for (auto* ramp : { &outputRamp, &autoGainRamp, &bypassRamp })
+            for (int i = 0; i < n && ramp->isSmoothing(); ++i)
+                ramp->getNextValue();
+        if (latencySamples >= 1)
+            for (int ch = 0; ch < main.getNumChannels(); ++ch)
+                main.copyFrom (ch, 0, dryBuffer, std::min (ch, 1), 0, n);
+        return;
+    }
+
+    if (sidechainActive)
+        fillSidechain (sidechain, n);
+    runEngine (main, sidechain, sidechainActive);
     applySolo (main, n);
     applyGains (main, n);
-    wasBypassed = false;
-
-    analyserPostFifo.push (main.getArrayOfReadPointers(), c, n);
-    publishMeters (main, n);
 }
 
 void CorlaAudioProcessor::writeDryHistory (const juce::AudioBuffer<float>& input, int n)
@@ -286,34 +317,56 @@ void CorlaAudioProcessor::readBandSettings() noexcept
     }
 }
 
-bool CorlaAudioProcessor::fillSidechain (const juce::AudioBuffer<float>* sidechain, int n) noexcept
+bool CorlaAudioProcessor::sidechainNeeded() noexcept
 {
-    bool needed = false;
     for (const auto& s : engine.settings)
-        needed = needed || (s.dynSourceExternal && s.dyn && s.active && s.on && corla::isGainShape (s.shape));
-
-    if (needed)
-    {
-        if (!sidechainActive && sideOversampler != nullptr)
-            sideOversampler->reset();
-
-        const int available = sidechain != nullptr ? sidechain->getNumChannels() : 0;
-        for (int j = 0; j < 2; ++j)
-        {
-            auto* destination = sidechainScratch.getWritePointer (j);
-            if (available == 0)
-            {
-                std::fill (destination, destination + n, 0.0f);
-                continue;
-            }
-            const auto* source = sidechain->getReadPointer (std::min (j, available - 1));
-            for (int i = 0; i < n; ++i)
-                destination[i] = std::isfinite (source[i]) ? source[i] : 0.0f;
-        }
-    }
-    sidechainActive = needed;
-    return needed;
+        if (s.dynSourceExternal && s.dyn && s.active && s.on && corla::isGainShape (s.shape))
+            return true;
+    return false;
 }
+
+void CorlaAudioProcessor::fillSidechain (const juce::AudioBuffer<float>* sidechain, int n) noexcept
+{
+    const int available = sidechain != nullptr ? sidechain->getNumChannels() : 0;
+    for (int j = 0; j < 2; ++j)
+    {
+        auto* destination = sidechainScratch.getWritePointer (j);
+        if (available == 0)
+        {
+            std::fill (destination, destination + n, 0.0f);
+            continue;
+        }
+        const auto* source = sidechain->getReadPointer (std::min (j, available - 1));
+        for (int i = 0; i < n; ++i)
+            destination[i] = std::isfinite (source[i]) ? source[i] : 0.0f;
+    }
+}
+
+namespace
+{
+// Interleaved stereo frames to one row per channel, and back (the right lane from the left for one channel).
+void splitFrames (const float* frames, juce::AudioBuffer<float>& rows, int n) noexcept
+{
+    float* l = rows.getWritePointer (0);
+    float* r = rows.getWritePointer (1);
+    for (int i = 0; i < n; ++i)
+    {
+        l[i] = frames[2 * i];
+        r[i] = frames[2 * i + 1];
+    }
+}
+
+void joinFrames (const juce::AudioBuffer<float>& rows, int channels, float* frames, int n) noexcept
+{
+    const float* l = rows.getReadPointer (0);
+    const float* r = rows.getReadPointer (channels > 1 ? 1 : 0);
+    for (int i = 0; i < n; ++i)
+    {
+        frames[2 * i] = l[i];
+        frames[2 * i + 1] = r[i];
+    }
+}
+} // namespace
 
 void CorlaAudioProcessor::runEngine (juce::AudioBuffer<float>& main, const juce::AudioBuffer<float>* sidechain,
                                      bool needsSidechain)
@@ -330,32 +383,33 @@ void CorlaAudioProcessor::runEngine (juce::AudioBuffer<float>& main, const juce:
         return;
     }
 
-    juce::dsp::AudioBlock<float> block (main.getArrayOfWritePointers(), (size_t)c, (size_t)n);
-    auto up = mainOversampler->processSamplesUp (block);
-    float* upPointers[2] = { up.getChannelPointer (0), up.getChannelPointer ((size_t)std::min (c - 1, 1)) };
-    const int upSamples = (int)up.getNumSamples();
+    // A cell part at most, so the rows hold it at 4x.
+    const int upSamples = n * mainOversampler->getFactor();
+    float* frames = mainOversampler->up (main.getReadPointer (0), c > 1 ? main.getReadPointer (1) : nullptr, n);
+    splitFrames (frames, upMain, upSamples);
+    float* upPointers[2] = { upMain.getWritePointer (0), upMain.getWritePointer (c > 1 ? 1 : 0) };
 
     if (needsSidechain && sideOversampler != nullptr)
     {
-        juce::dsp::AudioBlock<float> sideBlock (sidePointers, 2, (size_t)n);
-        auto sideUp = sideOversampler->processSamplesUp (sideBlock);
-        float* sideUpPointers[2] = { sideUp.getChannelPointer (0), sideUp.getChannelPointer (1) };
-        engine.process (upPointers, c, upSamples, sideUpPointers, sideChannels, (int)sideUp.getNumSamples());
+        splitFrames (sideOversampler->up (sidePointers[0], sidePointers[1], n), upSide, upSamples);
+        float* sideUpPointers[2] = { upSide.getWritePointer (0), upSide.getWritePointer (1) };
+        engine.process (upPointers, c, upSamples, sideUpPointers, sideChannels, upSamples);
     }
     else
     {
         engine.process (upPointers, c, upSamples, nullptr, 0, 0);
     }
-    mainOversampler->processSamplesDown (block);
+    joinFrames (upMain, c, frames, upSamples);
+    mainOversampler->down (main.getWritePointer (0), c > 1 ? main.getWritePointer (1) : nullptr, n);
 }
 
-void CorlaAudioProcessor::applySolo (juce::AudioBuffer<float>& main, int n) noexcept
+void CorlaAudioProcessor::beginSoloCell() noexcept
 {
-    juce::ignoreUnused (n);
     const int band = soloBand.load (std::memory_order_relaxed);
     const bool listening = band >= 0 && band < corla::numBands && engine.settings[(size_t)band].active;
     soloFade = juce::jlimit (0.0f, 1.0f, soloFade + (listening ? 0.03f : -0.03f));
-    if (!listening && soloFade <= 0.0f)
+    soloRunning = listening || soloFade > 0.0f;
+    if (!soloRunning)
         return;
 
     const double rate = std::max (preparedRate, 8000.0);
@@ -375,9 +429,7 @@ void CorlaAudioProcessor::applySolo (juce::AudioBuffer<float>& main, int n) noex
     else
         talvane::dsp::designBandPass (design, rate, soloFrequency, std::max ((double)soloQ, 1.0));
 
-    for (int ch = 0; ch < std::min (main.getNumChannels(), 2); ++ch)
-    {
-        auto& sections = soloSections[(size_t)ch];
+    for (auto& sections : soloSections)
         for (auto& section : sections)
         {
             section.b0 = design.b0;
@@ -386,27 +438,35 @@ void CorlaAudioProcessor::applySolo (juce::AudioBuffer<float>& main, int n) noex
             section.a1 = design.a1;
             section.a2 = design.a2;
         }
+}
 
+void CorlaAudioProcessor::applySolo (juce::AudioBuffer<float>& main, int n) noexcept
+{
+    if (!soloRunning)
+        return;
+
+    const bool cellEnds = gridPosition + n >= controlGrid;
+    for (int ch = 0; ch < std::min (main.getNumChannels(), 2); ++ch)
+    {
+        auto& sections = soloSections[(size_t)ch];
         auto* x = main.getWritePointer (ch);
         const double fade = soloFade;
-        for (int i = 0; i < main.getNumSamples(); ++i)
+        for (int i = 0; i < n; ++i)
         {
             const double y = sections[1].process (sections[0].process ((double)x[i]));
             x[i] = (float)(x[i] + (y - x[i]) * fade);
         }
-        for (auto& section : sections)
-        {
-            section.s1 = corla::dsp::flushed (section.s1);
-            section.s2 = corla::dsp::flushed (section.s2);
-        }
+        if (cellEnds)
+            for (auto& section : sections)
+            {
+                section.s1 = corla::dsp::flushed (section.s1);
+                section.s2 = corla::dsp::flushed (section.s2);
+            }
     }
 }
 
 void CorlaAudioProcessor::applyGains (juce::AudioBuffer<float>& main, int n) noexcept
 {
-    outputRamp.setTargetValue (decibelsToGain (values.loadFinite (Param::output)));
-    autoGainRamp.setTargetValue (decibelsToGain (engine.getAutoGainDb()));
-
     const int c = main.getNumChannels();
     for (int i = 0; i < n; ++i)
     {
