@@ -105,8 +105,7 @@ private:
     void setOversamplingFactor (int factor);
     void writeDryHistory (const juce::AudioBuffer<float>& input, int n);
     void readDry (const juce::AudioBuffer<float>& input, int n);
-    void readBandSettings() noexcept;
-    bool sidechainNeeded() noexcept;
+    void readSettings() noexcept;
     void fillSidechain (const juce::AudioBuffer<float>* sidechain, int n) noexcept;
     void runEngine (juce::AudioBuffer<float>& main, const juce::AudioBuffer<float>* sidechain, bool needsSidechain);
     void beginSoloCell() noexcept;
@@ -128,6 +127,17 @@ private:
     int dryWritePosition = 0;
     int subBlockLimit = 0; // the preparation size; 0 before preparation
     bool sidechainActive = false;
+
+    // The settings read once per host block, taken at the next grid point.
+    struct PendingSettings
+    {
+        std::array<corla::dsp::BandSettings, corla::numBands> bands;
+        corla::dsp::BandEngine::Globals globals;
+        float outputDb = 0.0f, outputGain = 1.0f;
+        bool sidechainNeeded = false;
+        bool fresh = true; // not yet handed to the engine
+    } pending;
+    float autoGainDbTaken = 0.0f, autoGainTarget = 1.0f;
 
     int gridPosition = 0;      // samples since the last grid point
     bool cellBypassed = false; // this cell passes the dry input

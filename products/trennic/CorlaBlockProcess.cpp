@@ -81,6 +81,8 @@ void CorlaAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedS
     engine.reset();
     wasBypassed = false;
     gridPosition = 0;
+    autoGainDbTaken = 0.0f;
+    autoGainTarget = 1.0f;
 }
 
 void CorlaAudioProcessor::reportLatencyChange()
@@ -112,6 +114,7 @@ void CorlaAudioProcessor::setOversamplingFactor (int factor)
     sidechainActive = false;
 
     latencySamples = latencyForFactor (factor);
+    pending.fresh = true; // the engine's settings start over
     const double rate = preparedRate > 0.0 ? preparedRate : 44100.0;
     engineSampleRate.store (factor * rate);
     engine.prepare (factor * rate, processingChannels);
@@ -130,6 +133,7 @@ void CorlaAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::
     if (hasSidechain)
         side = getBusBuffer (buffer, true, 1);
 
+    readSettings();
     if (subBlockLimit <= 0 || subBlockLimit >= n)
     {
         processSubBlock (main, hasSidechain ? &side : nullptr);
@@ -213,22 +217,25 @@ void CorlaAudioProcessor::beginCell()
         wasBypassed = false;
     }
 
-    readBandSettings();
-    auto& g = engine.globals;
-    g.propQ = values.load (Param::propQ) > 0.5f;
-    g.autoGain = values.load (Param::autoGain) > 0.5f;
-    g.monoOn = values.load (Param::monoOn) > 0.5f;
-    g.monoFreq = values.loadFinite (Param::monoFreq);
-    g.legacyDynamicsTiming = legacyDynamicsTiming.load (std::memory_order_relaxed);
+    if (pending.fresh)
+    {
+        engine.settings = pending.bands;
+        engine.globals = pending.globals;
+        pending.fresh = false;
+    }
 
-    const bool needed = sidechainNeeded();
-    if (needed && !sidechainActive && sideOversampler != nullptr)
+    if (pending.sidechainNeeded && !sidechainActive && sideOversampler != nullptr)
         sideOversampler->reset();
-    sidechainActive = needed;
+    sidechainActive = pending.sidechainNeeded;
 
     // The engine's automatic gain as the last cell left it.
-    outputRamp.setTargetValue (decibelsToGain (values.loadFinite (Param::output)));
-    autoGainRamp.setTargetValue (decibelsToGain (engine.getAutoGainDb()));
+    outputRamp.setTargetValue (pending.outputGain);
+    if (const float db = engine.getAutoGainDb(); db != autoGainDbTaken)
+    {
+        autoGainDbTaken = db;
+        autoGainTarget = decibelsToGain (db);
+    }
+    autoGainRamp.setTargetValue (autoGainTarget);
     beginSoloCell();
 }
 
@@ -291,14 +298,26 @@ void CorlaAudioProcessor::readDry (const juce::AudioBuffer<float>& input, int n)
     }
 }
 
-void CorlaAudioProcessor::readBandSettings() noexcept
+void CorlaAudioProcessor::readSettings() noexcept
 {
+    auto& g = pending.globals;
+    g.propQ = values.load (Param::propQ) > 0.5f;
+    g.autoGain = values.load (Param::autoGain) > 0.5f;
+    g.monoOn = values.load (Param::monoOn) > 0.5f;
+    g.monoFreq = values.loadFinite (Param::monoFreq);
+    g.legacyDynamicsTiming = legacyDynamicsTiming.load (std::memory_order_relaxed);
+    if (const float db = values.loadFinite (Param::output); db != pending.outputDb)
+    {
+        pending.outputDb = db;
+        pending.outputGain = decibelsToGain (db);
+    }
+
     const auto value = [this] (int band, BandMember m) { return values.loadFinite (corla::bandParam (band, m)); };
     const auto on = [&value] (int band, BandMember m) { return value (band, m) > 0.5f; };
 
     for (int b = 0; b < corla::numBands; ++b)
     {
-        auto& s = engine.settings[(size_t)b];
+        auto& s = pending.bands[(size_t)b];
         s.active = on (b, BandMember::active);
         s.on = on (b, BandMember::on);
         s.gainDb = value (b, BandMember::gain);
@@ -315,14 +334,12 @@ void CorlaAudioProcessor::readBandSettings() noexcept
         s.dynRelease = value (b, BandMember::dynRelease);
         s.dynSourceExternal = on (b, BandMember::dynSource);
     }
-}
 
-bool CorlaAudioProcessor::sidechainNeeded() noexcept
-{
-    for (const auto& s : engine.settings)
+    pending.sidechainNeeded = false;
+    for (const auto& s : pending.bands)
         if (s.dynSourceExternal && s.dyn && s.active && s.on && corla::isGainShape (s.shape))
-            return true;
-    return false;
+            pending.sidechainNeeded = true;
+    pending.fresh = true;
 }
 
 void CorlaAudioProcessor::fillSidechain (const juce::AudioBuffer<float>* sidechain, int n) noexcept
