@@ -101,6 +101,7 @@ private:
 
     void processSubBlock (juce::AudioBuffer<float>& main, juce::AudioBuffer<float>* sidechain);
     void beginCell();
+    bool nextGridPointChangesNothing() const noexcept;
     void processCellPart (juce::AudioBuffer<float>& main, const juce::AudioBuffer<float>* sidechain);
     void setOversamplingFactor (int factor);
     void writeDryHistory (const juce::AudioBuffer<float>& input, int n);

@@ -176,7 +176,8 @@ void CorlaAudioProcessor::processSubBlock (juce::AudioBuffer<float>& main, juce:
     {
         if (gridPosition == 0)
             beginCell();
-        const int m = std::min (controlGrid - gridPosition, n - start);
+        // Grid points that would change nothing are run through.
+        const int m = nextGridPointChangesNothing() ? n - start : std::min (controlGrid - gridPosition, n - start);
         juce::AudioBuffer<float> mainPart (main.getArrayOfWritePointers(), c, start, m);
         juce::AudioBuffer<float> sidePart;
         if (sidechain != nullptr)
@@ -237,6 +238,19 @@ void CorlaAudioProcessor::beginCell()
     }
     autoGainRamp.setTargetValue (autoGainTarget);
     beginSoloCell();
+}
+
+bool CorlaAudioProcessor::nextGridPointChangesNothing() const noexcept
+{
+    const bool bypassed = values.load (Param::bypass) > 0.5f;
+    if (pending.fresh || factorForQuality (qualityIndex.load()) != currentFactor || bypassRamp.isSmoothing() ||
+        bypassed != (bypassRamp.getTargetValue() == 0.0f))
+        return false;
+    if (cellBypassed)
+        return true;
+    // No solo filter to step, and an automatic gain that stays at 0 dB.
+    return soloBand.load (std::memory_order_relaxed) < 0 && soloFade <= 0.0f && !engine.globals.autoGain &&
+           engine.getAutoGainDb() == 0.0f;
 }
 
 void CorlaAudioProcessor::processCellPart (juce::AudioBuffer<float>& main, const juce::AudioBuffer<float>* sidechain)
@@ -400,24 +414,29 @@ void CorlaAudioProcessor::runEngine (juce::AudioBuffer<float>& main, const juce:
         return;
     }
 
-    // A cell part at most, so the rows hold it at 4x.
-    const int upSamples = n * mainOversampler->getFactor();
-    float* frames = mainOversampler->up (main.getReadPointer (0), c > 1 ? main.getReadPointer (1) : nullptr, n);
-    splitFrames (frames, upMain, upSamples);
-    float* upPointers[2] = { upMain.getWritePointer (0), upMain.getWritePointer (c > 1 ? 1 : 0) };
+    // In pieces of a cell at most, so the rows hold them at 4x.
+    for (int start = 0; start < n; start += controlGrid)
+    {
+        const int m = std::min (controlGrid, n - start);
+        const int upSamples = m * mainOversampler->getFactor();
+        float* frames =
+            mainOversampler->up (main.getReadPointer (0, start), c > 1 ? main.getReadPointer (1, start) : nullptr, m);
+        splitFrames (frames, upMain, upSamples);
+        float* upPointers[2] = { upMain.getWritePointer (0), upMain.getWritePointer (c > 1 ? 1 : 0) };
 
-    if (needsSidechain && sideOversampler != nullptr)
-    {
-        splitFrames (sideOversampler->up (sidePointers[0], sidePointers[1], n), upSide, upSamples);
-        float* sideUpPointers[2] = { upSide.getWritePointer (0), upSide.getWritePointer (1) };
-        engine.process (upPointers, c, upSamples, sideUpPointers, sideChannels, upSamples);
+        if (needsSidechain && sideOversampler != nullptr)
+        {
+            splitFrames (sideOversampler->up (sidePointers[0] + start, sidePointers[1] + start, m), upSide, upSamples);
+            float* sideUpPointers[2] = { upSide.getWritePointer (0), upSide.getWritePointer (1) };
+            engine.process (upPointers, c, upSamples, sideUpPointers, sideChannels, upSamples);
+        }
+        else
+        {
+            engine.process (upPointers, c, upSamples, nullptr, 0, 0);
+        }
+        joinFrames (upMain, c, frames, upSamples);
+        mainOversampler->down (main.getWritePointer (0, start), c > 1 ? main.getWritePointer (1, start) : nullptr, m);
     }
-    else
-    {
-        engine.process (upPointers, c, upSamples, nullptr, 0, 0);
-    }
-    joinFrames (upMain, c, frames, upSamples);
-    mainOversampler->down (main.getWritePointer (0), c > 1 ? main.getWritePointer (1) : nullptr, n);
 }
 
 void CorlaAudioProcessor::beginSoloCell() noexcept

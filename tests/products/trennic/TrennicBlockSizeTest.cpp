@@ -1,8 +1,9 @@
 // The processor takes its settings on a fixed grid, so the host's block size
 // changes nothing: bands (glides, a slope change, a band fading in, a side
 // band), the mono maker, the solo filter, output and automatic gain at every
-// quality, a quality switch and the bypass, steady and then changed at one
-// sample, in blocks of 1 to 4096 samples, give the same bits.
+// quality, a quality switch, the bypass and stretches without solo or
+// automatic gain, steady and then changed at one sample, in blocks of 1 to
+// 4096 samples, give the same bits.
 
 #include "TrennicTestHelpers.h"
 #include "tests/support/HostBlocks.h"
@@ -42,7 +43,8 @@ void trennicBlockSizeBefore (CorlaAudioProcessor& p)
     setParam (p, Param::output, -2.0f);
 }
 
-void trennicBlockSizeAfter (CorlaAudioProcessor& p)
+// The bands' and gains' change alone.
+void trennicBlockSizeBandsAfter (CorlaAudioProcessor& p)
 {
     setBand (p, 1, BandMember::freq, 400.0f);
     setBand (p, 2, BandMember::gain, -12.0f);
@@ -53,6 +55,11 @@ void trennicBlockSizeAfter (CorlaAudioProcessor& p)
     setParam (p, Param::monoFreq, 300.0f);
     setParam (p, Param::output, 5.0f);
     setParam (p, Param::propQ, 1.0f);
+}
+
+void trennicBlockSizeAfter (CorlaAudioProcessor& p)
+{
+    trennicBlockSizeBandsAfter (p);
     p.soloBand.store (2);
 }
 
@@ -81,6 +88,15 @@ TEST (TrennicBlockSize, SameOutputWhateverTheHostBlockSize)
               setParam (p, Param::quality, 2.0f);
           } },
         { "bypass", quality (1.0f), [] (CorlaAudioProcessor& p) { setParam (p, Param::bypass, 1.0f); } },
+        // Steady cells are run through in one part.
+        { "no solo or automatic gain",
+          [] (CorlaAudioProcessor& p)
+          {
+              trennicBlockSizeBefore (p);
+              setParam (p, Param::autoGain, 0.0f);
+              setParam (p, Param::quality, 1.0f);
+          },
+          trennicBlockSizeBandsAfter },
     };
 
     for (const auto& c : cases)
