@@ -158,6 +158,12 @@ void DelayCore::processChunk (float* left, float* right, int offset, int n, floa
     for (const auto* s : gains)
         moving = moving || s->current + (s->target - s->current) * smoothing != s->current;
 
+    if (!moving)
+    {
+        mixSettled (left, right, offset, n, inputPeak);
+        return;
+    }
+
     for (int i = 0; i < n; ++i)
     {
         if (moving)
@@ -188,6 +194,56 @@ void DelayCore::processChunk (float* left, float* right, int offset, int n, floa
         {
             left[offset + i] = yL + (xL[i] - yL) * bypass.current;
             right[offset + i] = yR + (xR[i] - yR) * bypass.current;
+        }
+    }
+}
+
+void DelayCore::mixSettled (float* left, float* right, int offset, int n, float& inputPeak) noexcept
+{
+    // processChunk's mix with its gains at rest: the bypass settles on the first sample or not at all, the
+    // duck follows the input a sample at a time, and the rest is the same sums over whole runs.
+    if (std::abs (bypass.target - bypass.current) < kBypassSettled)
+        bypass.current = bypass.target;
+    const auto* xL = input.getReadPointer (0);
+    const auto* xR = input.getReadPointer (1);
+    const auto* wL = engineA.getReadPointer (0);
+    const auto* wR = engineA.getReadPointer (1);
+    const float wetGain = wet.current, dryGain = dry.current, spread = width.current, trim = outGain.current;
+    const float through = bypass.current;
+    constexpr int run = 64;
+    for (int start = 0; start < n; start += run)
+    {
+        const int m = std::min (run, n - start);
+        float duckGains[run];
+        float peak = inputPeak;
+        for (int j = 0; j < m; ++j)
+        {
+            const int i = start + j;
+            const float p = std::max (std::abs (xL[i]), std::abs (xR[i]));
+            peak = std::max (peak, p);
+            duckGains[j] = duck.process (p);
+        }
+        inputPeak = peak;
+
+        float* const outL = left + offset + start;
+        float* const outR = right + offset + start;
+        if (through >= 1.0f)
+        {
+            std::copy (xL + start, xL + start + m, outL);
+            std::copy (xR + start, xR + start + m, outR);
+            continue;
+        }
+        for (int j = 0; j < m; ++j)
+        {
+            const int i = start + j;
+            float yL = wetGain * wL[i] * duckGains[j] + dryGain * xL[i];
+            float yR = wetGain * wR[i] * duckGains[j] + dryGain * xR[i];
+            const float mid = (yL + yR) * 0.5f;
+            const float side = (yL - yR) * 0.5f * spread;
+            yL = (mid + side) * trim;
+            yR = (mid - side) * trim;
+            outL[j] = yL + (xL[i] - yL) * through;
+            outR[j] = yR + (xR[i] - yR) * through;
         }
     }
 }

@@ -38,6 +38,8 @@ private:
     };
 
     void processChunk (float* left, float* right, int offset, int n, float& inputPeak) noexcept;
+    // processChunk's mix once no output gain moves.
+    void mixSettled (float* left, float* right, int offset, int n, float& inputPeak) noexcept;
     void renderWet (int n) noexcept;
 
     std::array<DelayVoice, 2> engines;

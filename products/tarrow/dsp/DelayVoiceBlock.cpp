@@ -6,6 +6,7 @@
 #include "products/tarrow/dsp/DelayVoice.h"
 
 #include "products/tarrow/dsp/Tanh.h"
+#include "products/tarrow/dsp/TanhLanes.h"
 #include "shared/dsp/core/SmallMath.h"
 
 #include <algorithm>
@@ -104,14 +105,9 @@ void DelayVoice::processBlock (const float* inL, const float* inR, float* outL, 
     for (size_t c = 0; c < 2; ++c)
     {
         auto& ch = blockChannels[c];
-        const int size = lines[c].getSize();
-        for (int i = 0; i < n; ++i)
-        {
-            const auto p = taps[c].planSimple (size, wow[c].next());
-            ch.loopAt[i] = p.loop;
-            ch.out1At[i] = p.out1;
-            ch.out2At[i] = p.out2;
-        }
+        double m[blockLength];
+        wow[c].nextRun (m, n);
+        taps[c].planSimpleRun (lines[c].getSize(), m, ch.loopAt, ch.out1At, ch.out2At, n);
     }
 
     // A stretch ends where a loop read of either channel would reach a sample of the stretch itself, or an
@@ -176,12 +172,19 @@ void DelayVoice::loopBlock (int start, int end) noexcept
     for (size_t c = 0; c < 2; ++c)
     {
         auto& ch = blockChannels[c];
-        for (int i = start; i < end; ++i)
-            if (k.driveMix[i] > 0.0001f)
+        if (std::any_of (k.driveMix + start, k.driveMix + end, [] (float m) { return m > 0.0001f; }))
+        {
+            // The drive's saturation in lanes over the stretch, then applied where the drive is in.
+            for (int i = start; i < end; ++i)
+                ch.scratch[i] = ch.y[i] * k.driveGain[i];
+            tanhBlock (ch.scratch + start, ch.scratch + start, n);
+            for (int i = start; i < end; ++i)
             {
-                const float g = k.driveGain[i];
-                ch.y[i] = ch.y[i] + (skerrow::tanhf (ch.y[i] * g) / g - ch.y[i]) * k.driveMix[i] * (1.0f - k.freeze[i]);
+                const float y = ch.y[i], g = k.driveGain[i];
+                const float driven = y + (ch.scratch[i] / g - y) * k.driveMix[i] * (1.0f - k.freeze[i]);
+                ch.y[i] = k.driveMix[i] > 0.0001f ? driven : y;
             }
+        }
 
         std::copy (ch.y + start, ch.y + end, ch.scratch + start);
     }
@@ -267,7 +270,15 @@ void DelayVoice::outputBlock (float* outL, float* outR, int n, bool pingPong) no
     auto& k = blockControls;
     auto& l = blockChannels[0];
     auto& r = blockChannels[1];
-    for (int i = 0; i < n; ++i)
+    // Without ping-pong every sample takes the plain sums.
+    const bool plainSides = !(pingPong && !modernDsp) &&
+                            std::none_of (k.pingPongBlend, k.pingPongBlend + n, [] (float b) { return b > 0.0f; });
+    for (int i = 0; i < n && plainSides; ++i)
+    {
+        l.side[i] = l.out1[i] + l.out2[i];
+        r.side[i] = r.out1[i] + r.out2[i];
+    }
+    for (int i = 0; i < n && !plainSides; ++i)
     {
         const float blend = k.pingPongBlend[i];
         if (blend > 0.0f)
@@ -315,6 +326,12 @@ void DelayVoice::outputBlock (float* outL, float* outR, int n, bool pingPong) no
     for (size_t c = 0; c < 2; ++c)
     {
         auto& ch = blockChannels[c];
+        if (std::all_of (k.shortRamp, k.shortRamp + n, [] (float ramp) { return !(ramp > 0.0f); }))
+        {
+            for (int i = 0; i < n; ++i)
+                ch.side[i] = ch.scratch[i] * k.depthGain[i];
+            continue;
+        }
         for (int i = 0; i < n; ++i)
         {
             float smeared = ch.scratch[i];

@@ -265,18 +265,16 @@ void Diffuser::delayRun (float* samples, int n) noexcept
             const int run = std::min ({ n - done, maxRun, distance });
             const int w = s.writeIndex;
             float held[maxRun];
-            for (int j = 0; j < run; ++j)
-            {
-                int at = w + j - distance;
-                at = at < 0 ? at + length : at;
-                held[j] = buffer[at];
-            }
-            for (int j = 0; j < run; ++j)
-            {
-                const int at = w + j;
-                buffer[at >= length ? at - length : at] = samples[done + j];
-                samples[done + j] = held[j];
-            }
+            // Each side of the ring's end as one copy.
+            int from = w - distance;
+            from = from < 0 ? from + length : from;
+            const int firstRead = std::min (run, length - from);
+            std::copy (buffer + from, buffer + from + firstRead, held);
+            std::copy (buffer, buffer + (run - firstRead), held + firstRead);
+            const int firstWrite = std::min (run, length - w);
+            std::copy (samples + done, samples + done + firstWrite, buffer + w);
+            std::copy (samples + done + firstWrite, samples + done + run, buffer);
+            std::copy (held, held + run, samples + done);
             s.writeIndex = (w + run) % length;
             done += run;
         }

@@ -296,4 +296,46 @@ EchoTaps::Positions EchoTaps::planSimple (int lineSize, double m) noexcept
     reversePhase = reversePhase >= 1.0 ? reversePhase - 1.0 : reversePhase;
     return p;
 }
+
+void EchoTaps::planSimpleRun (int lineSize, const double* m, double* loop, double* out1, double* out2, int n) noexcept
+{
+    const double delayCoef = targetDelay > currentDelay ? glideUpCoef : glideDownCoef;
+    const bool settled = nudgeCurrent + (nudgeTarget - nudgeCurrent) * nudgeCoef == nudgeCurrent &&
+                         swingCurrent + (swingTarget - swingCurrent) * swingCoef == swingCurrent &&
+                         currentDelay + (targetDelay - currentDelay) * delayCoef == currentDelay;
+    if (!settled)
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            const auto p = planSimple (lineSize, m[i]);
+            loop[i] = p.loop;
+            out1[i] = p.out1;
+            out2[i] = p.out2;
+        }
+        return;
+    }
+
+    // Glides at rest: planSimple's sums with their fixed parts taken once.
+    if (n > 0)
+        planSimple (lineSize, m[0]); // also settles the reverse step for this length
+    const double lineEnd = std::min (maxDelay, (double)(lineSize - 6));
+    const double fixedOffset = -newLoopLatency - newOutputLatency + nudgeCurrent;
+    const double loopBase = currentDelay - newLoopLatency, swung = currentDelay * swingCurrent, d = currentDelay;
+    const double limit = maxDelay;
+    for (int i = 0; i < n; ++i)
+    {
+        const double outOffset = fixedOffset + m[i];
+        loop[i] = std::clamp (loopBase + m[i], 3.0, lineEnd);
+        out1[i] = std::clamp (swung + outOffset, 3.0, limit);
+        out2[i] = std::clamp (d + outOffset, 3.0, limit);
+    }
+    double phase = reversePhase;
+    const double step = reverseIncrement;
+    for (int i = 1; i < n; ++i)
+    {
+        phase += step;
+        phase = phase >= 1.0 ? phase - 1.0 : phase;
+    }
+    reversePhase = phase;
+}
 } // namespace skerrow

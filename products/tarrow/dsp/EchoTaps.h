@@ -60,6 +60,9 @@ public:
     // returns the positions instead of reading them from a line of lineSize.
     Positions planSimple (int lineSize, double m) noexcept;
 
+    // planSimple for each of n samples, the offsets from m, the positions into loop, out1 and out2.
+    void planSimpleRun (int lineSize, const double* m, double* loop, double* out1, double* out2, int n) noexcept;
+
     // Adds gain-weighted reads of the loop tap and both output taps.
     void readTaps (const talvane::dsp::DelayLine& line, double loopLatency, double outputLatency, double m, float gain,
                    float& loop, float& out1, float& out2) const noexcept;

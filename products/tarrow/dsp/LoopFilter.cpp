@@ -161,11 +161,48 @@ void LoopFilter::processPair (LoopFilter& left, LoopFilter& right, float* yL, fl
         return;
     }
     Locals a (left), b (right);
+    const auto settled = [] (const Locals& f)
+    { return f.g + (f.gEnd - f.g) * f.glide == f.g && f.k + (f.kEnd - f.k) * f.glide == f.k; };
+    if (!settled (a) || !settled (b))
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            yL[i] = a.step (yL[i]);
+            yR[i] = b.step (yR[i]);
+        }
+        a.store (left);
+        b.store (right);
+        return;
+    }
+
+    // Cutoff and resonance at rest: both channels' sections in the lanes of one register, each lane with the
+    // scalar step's operations.
+    a.a.update (a.g, a.k);
+    b.a.update (b.g, b.k);
+    typedef double Doubles __attribute__ ((vector_size (16)));
+    typedef long long Mask __attribute__ ((vector_size (16)));
+    const Doubles a1{ a.a.a1, b.a.a1 }, a2{ a.a.a2, b.a.a2 }, a3{ a.a.a3, b.a.a3 }, k{ a.k, b.k };
+    const Mask pickX{ a.t == 0 ? -1 : 0, b.t == 0 ? -1 : 0 }, pickLow{ a.t == 1 ? -1 : 0, b.t == 1 ? -1 : 0 },
+        pickHigh{ a.t == 2 ? -1 : 0, b.t == 2 ? -1 : 0 };
+    const auto choose = [] (Mask m, Doubles p, Doubles q) { return (Doubles)((m & (Mask)p) | (~m & (Mask)q)); };
+    Doubles ic1{ a.ic1, b.ic1 }, ic2{ a.ic2, b.ic2 };
     for (int i = 0; i < n; ++i)
     {
-        yL[i] = a.step (yL[i]);
-        yR[i] = b.step (yR[i]);
+        const Doubles x{ yL[i], yR[i] };
+        const Doubles e = x - ic2;
+        const Doubles band = a1 * ic1 + a2 * e;
+        const Doubles low = ic2 + a2 * ic1 + a3 * e;
+        ic1 = 2.0 * band - ic1;
+        ic2 = 2.0 * low - ic2;
+        const Doubles high = x - k * band - low;
+        const Doubles out = choose (pickX, x, choose (pickLow, low, choose (pickHigh, high, band)));
+        yL[i] = (float)out[0];
+        yR[i] = (float)out[1];
     }
+    a.ic1 = ic1[0];
+    b.ic1 = ic1[1];
+    a.ic2 = ic2[0];
+    b.ic2 = ic2[1];
     a.store (left);
     b.store (right);
 }

@@ -22,17 +22,17 @@ float level (double db)
     return db <= -100.0 ? 0.0f : (float)std::pow (10.0, db / 20.0);
 }
 
+} // namespace
+
 // roundHalfAway with selects in place of branches: the quantiser's rounding
 // goes either way at random on noise, and mispredicted branches cost more than both sums.
-double roundHalfAwayNoBranch (double x) noexcept
+double MachineStage::roundHalfAwayNoBranch (double x) noexcept
 {
     const auto t = (double)(int64_t)(std::abs (x) < 4.0e15 ? x : 0.0); // toward zero
     const double rest = x - t;
     const double rounded = t + (double)(rest >= 0.5) - (double)(rest <= -0.5);
     return std::abs (x) < 4.0e15 ? rounded : x;
 }
-
-} // namespace
 
 void MachineStage::prepare (double rate, uint32_t seed)
 {
@@ -242,7 +242,11 @@ void MachineStage::processGhostBlock (const float* u, float* y, int n) noexcept
     lowpassCurrent = lp;
     l1 = p1;
     l2 = p2;
+    addGhostNoise (y, n);
+}
 
+void MachineStage::addGhostNoise (float* y, int n) noexcept
+{
     const bool hissOn = noise && hissLevel > 0.0f, crackleOn = noise && crackleDensity > 0.0;
     if (!hissOn && !crackleOn)
     {

@@ -47,6 +47,18 @@ private:
     void addTapeNoise (float* y, int n) noexcept;
     void processBucketBlock (const float* u, float* y, int n) noexcept;
     void processGhostBlock (const float* u, float* y, int n) noexcept;
+    void addGhostNoise (float* y, int n) noexcept;
+    static double roundHalfAwayNoBranch (double x) noexcept;
+    // Two ghost machines, without their noise, in the lanes of one register; false (nothing done) where a hold
+    // step reaches a whole turn.
+    static bool processGhostPair (MachineStage& left, MachineStage& right, const float* uL, const float* uR, float* yL,
+                                  float* yR, int n) noexcept;
+    // Two tape machines, without their noise, in the lanes of one register.
+    static void processTapePair (MachineStage& left, MachineStage& right, const float* uL, const float* uR, float* yL,
+                                 float* yR, int n) noexcept;
+    // Two bucket machines in the lanes of one register; false (nothing done) where their noise switches differ.
+    static bool processBucketPair (MachineStage& left, MachineStage& right, const float* uL, const float* uR, float* yL,
+                                   float* yR, int n) noexcept;
 
     double sampleRate = 48000.0;
     Xorshift random;

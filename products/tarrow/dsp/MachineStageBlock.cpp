@@ -7,12 +7,19 @@
 #include "products/tarrow/dsp/EngineSettings.h"
 #include "products/tarrow/dsp/SineOfTurn.h"
 #include "products/tarrow/dsp/Tanh.h"
+#include "products/tarrow/dsp/TanhLanes.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace skerrow
 {
+namespace machineblock
+{
+// The longest stretch a saturation pass works on at once.
+constexpr int kChunk = 64;
+} // namespace machineblock
+
 // processTape without its noise.
 struct MachineStage::TapeLocals
 {
@@ -28,11 +35,28 @@ struct MachineStage::TapeLocals
     {
     }
 
-    float step (float x) noexcept
+    float step (float x) noexcept { return saturated (skerrow::tanhf (emphasised (x)) / gain); }
+
+    // The pre-emphasised, driven input: the saturation's argument.
+    float emphasised (float x) noexcept
     {
         a += (x - a) * emphasis;
-        const float p = (x + 0.9f * (x - a)) * gain;
-        const float s = skerrow::tanhf (p) / gain;
+        return (x + 0.9f * (x - a)) * gain;
+    }
+
+    // Up to kChunk samples' saturation arguments into p, then their saturated values divided by the drive.
+    void saturate (const float* x, float* p, int n) noexcept
+    {
+        for (int i = 0; i < n; ++i)
+            p[i] = emphasised (x[i]);
+        tanhBlock (p, p, n);
+        for (int i = 0; i < n; ++i)
+            p[i] = p[i] / gain;
+    }
+
+    // The rest of the machine after the saturation.
+    float saturated (float s) noexcept
+    {
         b += (s - b) * emphasis;
         const float t = s - (s - b) * (9.0f / 19.0f); // undoes the 1.9x pre-emphasis
 
@@ -136,8 +160,14 @@ float MachineStage::processBucket (float u) noexcept
 void MachineStage::processTapeBlock (const float* u, float* y, int n) noexcept
 {
     TapeLocals tape (*this);
-    for (int i = 0; i < n; ++i)
-        y[i] = tape.step (u[i]);
+    float s[machineblock::kChunk];
+    for (int start = 0; start < n; start += machineblock::kChunk)
+    {
+        const int m = std::min (machineblock::kChunk, n - start);
+        tape.saturate (u + start, s, m);
+        for (int i = 0; i < m; ++i)
+            y[start + i] = tape.saturated (s[i]);
+    }
     tape.store (*this);
     addTapeNoise (y, n);
 }
@@ -209,14 +239,22 @@ void MachineStage::processPair (MachineStage& left, MachineStage& right, const f
     };
     if (left.character == right.character && left.character == Character::tape)
     {
-        both (TapeLocals (left), TapeLocals (right));
+        processTapePair (left, right, uL, uR, yL, yR, n);
         left.addTapeNoise (yL, n);
         right.addTapeNoise (yR, n);
         return;
     }
     if (left.character == right.character && left.character == Character::bucket)
     {
-        both (BucketLocals (left), BucketLocals (right));
+        if (!processBucketPair (left, right, uL, uR, yL, yR, n))
+            both (BucketLocals (left), BucketLocals (right));
+        return;
+    }
+    if (left.character == right.character && left.character == Character::ghost &&
+        processGhostPair (left, right, uL, uR, yL, yR, n))
+    {
+        left.addGhostNoise (yL, n);
+        right.addGhostNoise (yR, n);
         return;
     }
     left.processBlock (uL, yL, n);

@@ -126,4 +126,28 @@ double WowFlutter::next() noexcept
     }
     return result;
 }
+
+void WowFlutter::nextRun (double* offsets, int n) noexcept
+{
+    for (int i = 0; i < n;)
+    {
+        // Between control updates without scrape, each offset is the one before plus the glide's step.
+        const int run = std::min (n - i, countdown);
+        if (run <= 0 || current.scrape > 1.0e-8f)
+        {
+            offsets[i++] = next();
+            continue;
+        }
+        double o = offset;
+        const double step = increment;
+        for (int j = 0; j < run; ++j)
+        {
+            o += step;
+            offsets[i + j] = o;
+        }
+        offset = o;
+        countdown -= run;
+        i += run;
+    }
+}
 } // namespace skerrow

@@ -28,6 +28,9 @@ public:
     // The offset for the next sample.
     double next() noexcept;
 
+    // next for each of n samples.
+    void nextRun (double* offsets, int n) noexcept;
+
 private:
     double sampleRate = 48000.0;
     Xorshift random;

@@ -230,7 +230,44 @@ TALVANE_SIMD_CLONES void DelayLine::readLagrangeRun (int at, int written, const 
             w2[k] = -(a + 1.0) * a * (a - 2.0) * 0.5;
             w3[k] = a * (a + 1.0) * (a - 1.0) / 6.0;
         }
-        for (int k = 0; k < m; ++k)
+        int k = 0;
+#if TALVANE_DELAY_SSE2
+        // Four reads at a time: their windows loaded whole and turned into columns, then the scalar form's
+        // products and sums in its order, lane by lane.
+        typedef double Doubles4 __attribute__ ((vector_size (32)));
+        typedef float Floats4 __attribute__ ((vector_size (16)));
+        for (; k + 4 <= m; k += 4)
+        {
+            const int j = k0 + k;
+            const float* p[4];
+            bool whole4 = true;
+            for (int q = 0; q < 4; ++q)
+            {
+                const int c = (at + j + q + size - whole[k + q]) & mask;
+                const int before = (int)std::min ((int64_t)written + j + q, (int64_t)size);
+                whole4 = whole4 && whole[k + q] + 1 < before;
+                p[q] = buffer.data() + ((c - 2) & mask);
+            }
+            if (!whole4)
+                break;
+            __m128 r0 = _mm_loadu_ps (p[0]), r1 = _mm_loadu_ps (p[1]), r2 = _mm_loadu_ps (p[2]),
+                   r3 = _mm_loadu_ps (p[3]);
+            _MM_TRANSPOSE4_PS (r0, r1, r2, r3); // r0 holds each read's p[0], r3 its p[3]
+            Doubles4 a0, a1, a2, a3;
+            std::memcpy (&a0, w0 + k, sizeof (a0));
+            std::memcpy (&a1, w1 + k, sizeof (a1));
+            std::memcpy (&a2, w2 + k, sizeof (a2));
+            std::memcpy (&a3, w3 + k, sizeof (a3));
+            const Doubles4 p0 = __builtin_convertvector((Floats4)r0, Doubles4);
+            const Doubles4 p1 = __builtin_convertvector((Floats4)r1, Doubles4);
+            const Doubles4 p2 = __builtin_convertvector((Floats4)r2, Doubles4);
+            const Doubles4 p3 = __builtin_convertvector((Floats4)r3, Doubles4);
+            const Doubles4 sum = p3 * a0 + p2 * a1 + p1 * a2 + p0 * a3;
+            const Floats4 result = __builtin_convertvector(sum, Floats4);
+            std::memcpy (out + j, &result, sizeof (result));
+        }
+#endif
+        for (; k < m; ++k)
         {
             const int j = k0 + k;
             const int behind = whole[k];

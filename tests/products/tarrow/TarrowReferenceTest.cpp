@@ -176,6 +176,17 @@ const Scenario kScenarios[] = {
           g.outTrim = t < 0.5 ? -6.0f : 3.0f;
           g.bypass = t > 0.7 && t < 0.9;
       } },
+    { "duck with the output gains at rest, then bypass",
+      [] (double t, EngineSettings&, EngineSettings&, GlobalSettings& g)
+      {
+          g.mix = 0.6f;
+          g.duckAmount = 0.8f;
+          g.duckAttack = 1.0f;
+          g.duckRelease = 80.0f;
+          g.outTrim = -3.0f;
+          g.globalWidth = 1.4f;
+          g.bypass = t > 1.1;
+      } },
     { "first revision ping-pong, mono input",
       [] (double, EngineSettings& a, EngineSettings& b, GlobalSettings& g)
       {

@@ -3,12 +3,14 @@
 // quantiser needs.
 
 #include "products/tarrow/dsp/Tanh.h"
+#include "products/tarrow/dsp/TanhLanes.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 TEST (TarrowTanh, ReturnsTheLibraryBitsForEveryKindOfInput)
 {
@@ -29,4 +31,44 @@ TEST (TarrowTanh, ReturnsTheLibraryBitsForEveryKindOfInput)
             ADD_FAILURE() << "tanh (" << x << "): library " << expected << ", inlined " << actual;
     }
     EXPECT_EQ (differing, 0);
+}
+
+TEST (TarrowTanh, BlockFormReturnsTheInlinedBitsInEveryLane)
+{
+    // Every 613th bit pattern, both signs, and the branch edges of the reduction with their neighbours; the
+    // patterns land in shifting lanes, and the block runs in place.
+    std::vector<float> x;
+    for (uint64_t pattern = 0; pattern <= 0xffffffffull; pattern += 613)
+    {
+        const auto bits = (uint32_t)pattern;
+        float v;
+        std::memcpy (&v, &bits, sizeof (v));
+        x.push_back (v);
+    }
+    for (const uint32_t edge : { 0x24000000u, 0x33000000u, 0x3e317218u, 0x3eb17218u, 0x3f051592u, 0x3f800000u,
+                                 0x41b00000u, 0x7f800000u, 0x7fc00000u })
+        for (uint32_t d = 0; d < 64; ++d)
+            for (const uint32_t bits : { edge - d, edge + d, (edge - d) | 0x80000000u, (edge + d) | 0x80000000u })
+            {
+                float v;
+                std::memcpy (&v, &bits, sizeof (v));
+                x.push_back (v);
+            }
+
+    for (const int offset : { 0, 1, 3 })
+    {
+        std::vector<float> y (x.begin() + offset, x.end());
+        skerrow::tanhBlock (y.data(), y.data(), (int)y.size());
+        int differing = 0;
+        for (size_t i = 0; i < y.size(); ++i)
+        {
+            const float expected = skerrow::tanhf (x[i + (size_t)offset]);
+            uint32_t e, a;
+            std::memcpy (&e, &expected, sizeof (e));
+            std::memcpy (&a, &y[i], sizeof (a));
+            if (e != a && !(std::isnan (expected) && std::isnan (y[i])) && ++differing <= 5)
+                ADD_FAILURE() << "tanh (" << x[i + (size_t)offset] << "): scalar " << expected << ", block " << y[i];
+        }
+        EXPECT_EQ (differing, 0) << "offset " << offset;
+    }
 }

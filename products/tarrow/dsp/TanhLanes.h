@@ -1,0 +1,100 @@
+#pragma once
+
+#include "products/tarrow/dsp/Tanh.h"
+
+namespace skerrow
+{
+// skerrow::tanhf on a vector of floats, every branch computed and the right
+// one selected per lane, each with the scalar form's operations in its order,
+// so each lane gives the scalar form's bits. tanhBlock gives lanes at 22 and
+// beyond, infinite or NaN to the scalar form.
+namespace tanhlanes
+{
+typedef float Lanes8 __attribute__ ((vector_size (32)));
+typedef int LaneInts8 __attribute__ ((vector_size (32)));
+
+// F: a vector of floats, I: the ints of its width.
+template <typename F, typename I> __attribute__ ((always_inline)) inline F select (I mask, F a, F b) noexcept
+{
+    return (F)((mask & (I)a) | (~mask & (I)b));
+}
+
+template <typename F> inline F splat (float x) noexcept
+{
+    return F{} + x;
+}
+
+template <typename I> inline I splatInt (int x) noexcept
+{
+    return I{} + x;
+}
+
+// expm1Small for arguments the tanh gives it: y = 2|x| in [2, 44) or y = -2|x| in (-2, 0).
+template <typename F, typename I> __attribute__ ((always_inline)) inline F expm1Small (F y) noexcept
+{
+    constexpr float ln2Hi = 6.9313812256e-01f, ln2Lo = 9.0580006145e-06f, invLn2 = 1.4426950216e+00f;
+    constexpr float q1 = -3.3333335072e-02f, q2 = 1.5873016091e-03f, q3 = -7.9365076090e-05f, q4 = 4.0082177293e-06f,
+                    q5 = -2.0109921195e-07f;
+
+    const I bits = (I)y;
+    const I hy = bits & 0x7fffffff;
+    const I negative = bits < 0;
+
+    // Range reduction: none at or below ln2 / 2, k = -1 below 1.5 ln2 (negative arguments only), else general.
+    const I reduced = hy > 0x3eb17218;
+    const I minusOne = reduced & negative & (hy < 0x3F851592);
+    const I general = reduced & ~minusOne;
+    const I kGeneral = __builtin_convertvector(invLn2 * y + select (negative, splat<F> (-0.5f), splat<F> (0.5f)), I);
+    const F kf = __builtin_convertvector(kGeneral, F);
+    const F hi = select (minusOne, y + ln2Hi, y - kf * ln2Hi);
+    const F lo = select (minusOne, splat<F> (-ln2Lo), kf * ln2Lo);
+    const F reducedX = hi - lo;
+    const F x = select (reduced, reducedX, y);
+    const F c = select (reduced, (hi - reducedX) - lo, splat<F> (0.0f));
+    const I k = (minusOne & -1) | (general & kGeneral);
+
+    const F hfx = 0.5f * x;
+    const F hxs = x * hfx;
+    const F r1 = 1.0f + hxs * (q1 + hxs * (q2 + hxs * (q3 + hxs * (q4 + hxs * q5))));
+    const F t = 3.0f - r1 * hfx;
+    const F e = hxs * ((r1 - t) / (6.0f - x * t));
+    const F noShift = x - (x * e - hxs);
+
+    const F e2 = (x * (e - c) - c) - hxs;
+    const F halfway = 0.5f * (x - e2) - 0.5f;
+    const I scale = k << 23;
+    // k <= -2 or k > 56
+    const F far = (F)((I)(1.0f - (e2 - x)) + scale) - 1.0f;
+    // 2 <= k < 23: 1 - 2^-k is exact in single precision
+    const F powMinusK = (F)((0x7f - k) << 23);
+    const F middle = (F)((I)((1.0f - powMinusK) - (e2 - x)) + scale);
+    // 23 <= k <= 56
+    const F high = (F)((I)((x - (e2 + powMinusK)) + 1.0f) + scale);
+
+    const I isFar = (k <= -2) | (k > 56);
+    const I isMiddle = (k >= 2) & (k < 23);
+    F result = select (isFar, far, select (isMiddle, middle, high));
+    result = select (k == -1, halfway, result);
+    result = select (k == 0, noShift, result);
+    return select (hy < 0x33000000, y, result); // |y| < 2^-25
+}
+
+// skerrow::tanhf per lane for |x| below 22.
+template <typename F, typename I> __attribute__ ((always_inline)) inline F tanh (F x) noexcept
+{
+    const I bits = (I)x;
+    const I ix = bits & 0x7fffffff;
+    const F magnitude = (F)ix;
+    const I atLeastOne = ix >= 0x3f800000;
+    const F t = expm1Small<F, I> (select (atLeastOne, magnitude + magnitude, magnitude * -2.0f));
+    const F q = select (atLeastOne, splat<F> (2.0f), -t) / (t + 2.0f);
+    F z = select (atLeastOne, 1.0f - q, q);
+    z = (F)((I)z ^ (bits & (int)0x80000000));
+    z = select (ix < 0x24000000, x * (1.0f + x), z); // |x| < 2^-55
+    return select (ix == 0, x, z);
+}
+} // namespace tanhlanes
+
+// y[i] = skerrow::tanhf (x[i]) for n samples, eight at a time; x and y may be the same array.
+void tanhBlock (const float* x, float* y, int n) noexcept;
+} // namespace skerrow

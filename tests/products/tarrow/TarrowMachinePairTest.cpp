@@ -1,0 +1,75 @@
+// Two channels' machines run side by side (in lanes where they can) give each
+// channel's per-sample machine bits exactly, noise and whine included.
+
+#include "products/tarrow/dsp/EngineSettings.h"
+#include "products/tarrow/dsp/MachineStage.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <vector>
+
+namespace machinepair
+{
+struct Channels
+{
+    skerrow::MachineStage left, right;
+
+    Channels (int character, float age, double rate)
+    {
+        left.prepare (rate, 2175735105u | 1u);
+        right.prepare (rate, 4123u);
+        // Unequal echo periods: each lane has coefficients of its own.
+        left.configure (character, age, 0.3, true, 0.5f);
+        right.configure (character, age, 0.35, true, 1.1f);
+    }
+};
+
+// Noise swelling past full scale (the clamps and the saturation's far branch), then silence (the zero branch).
+float inputAt (std::mt19937& random, int i)
+{
+    std::uniform_real_distribution<float> uniform (-1.0f, 1.0f);
+    const float level = i < 3000 ? 0.002f * (float)(i % 1500) : 0.0f;
+    return uniform (random) * level;
+}
+} // namespace machinepair
+
+TEST (TarrowMachinePair, GivesEachChannelsPerSampleBits)
+{
+    using skerrow::Character;
+    for (const double rate : { 44100.0, 96000.0 })
+        for (const int character : { Character::studio, Character::tape, Character::bucket, Character::ghost })
+            for (const float age : { 0.3f, 1.0f })
+            {
+                machinepair::Channels pair (character, age, rate), single (character, age, rate);
+                std::mt19937 random (3);
+                const int total = 4000;
+                std::vector<float> uL ((size_t)total), uR ((size_t)total), yL ((size_t)total), yR ((size_t)total);
+                for (int i = 0; i < total; ++i)
+                {
+                    uL[(size_t)i] = machinepair::inputAt (random, i);
+                    uR[(size_t)i] = machinepair::inputAt (random, i) * 1.5f;
+                }
+                const int sizes[] = { 1, 7, 64, 100, 3 };
+                for (int start = 0, piece = 0; start < total; ++piece)
+                {
+                    const int n = std::min (sizes[piece % 5], total - start);
+                    skerrow::MachineStage::processPair (pair.left, pair.right, uL.data() + start, uR.data() + start,
+                                                        yL.data() + start, yR.data() + start, n);
+                    start += n;
+                }
+                int differing = 0;
+                for (int i = 0; i < total; ++i)
+                {
+                    const float eL = single.left.process (uL[(size_t)i]), eR = single.right.process (uR[(size_t)i]);
+                    if (std::memcmp (&eL, &yL[(size_t)i], sizeof (float)) != 0 ||
+                        std::memcmp (&eR, &yR[(size_t)i], sizeof (float)) != 0)
+                        if (++differing <= 3)
+                            ADD_FAILURE() << "character " << character << ", age " << age << " at " << rate
+                                          << " Hz, sample " << i << ": " << eL << " " << eR << " per sample, "
+                                          << yL[(size_t)i] << " " << yR[(size_t)i] << " paired";
+                }
+                EXPECT_EQ (differing, 0);
+            }
+}
