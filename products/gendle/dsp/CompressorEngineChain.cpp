@@ -7,6 +7,7 @@
 // of its tanh's numerator and denominator with the decibel scale folded in.
 // The output itself is worked out afterwards, four samples at a time.
 
+#include "products/gendle/dsp/CompressorDetectorLanes.h"
 #include "products/gendle/dsp/CompressorEngine.h"
 #include "products/gendle/dsp/CompressorEngineGroup.h"
 #include "products/gendle/dsp/CompressorLanes.h"
@@ -110,20 +111,9 @@ template <int Mode, int n>
     const float optoRise = -4.0f / (24.0f * kDbPerOctave), optoBase = -15.0f / (24.0f * kDbPerOctave);
 
     const float* in[2] = { s.input[0], s.input[n > 1 ? 1 : 0] };
-    const auto& dl = detectors[0];
-    const auto& dr = detectors[n > 1 ? 1 : 0];
-    const auto& dk = detectors[2];
-    const auto lanesOf = [&] (float CompressorEngine::Detector::*member) {
-        return Lanes{ dl.*member, dr.*member, dk.*member, dk.*member };
-    };
-    Lanes level = lanesOf (&Detector::levelDb), fast = lanesOf (&Detector::fastDb), slow = lanesOf (&Detector::slowDb),
-          activity = lanesOf (&Detector::activity), memory = lanesOf (&Detector::reductionMemoryDb);
-    const Lanes attack = lanesOf (&Detector::attackCoeff), release = lanesOf (&Detector::releaseCoeff),
-                optoFast = lanesOf (&Detector::optoFastReleaseCoeff),
-                optoSlow = lanesOf (&Detector::optoSlowReleaseCoeff),
-                activityRise = lanesOf (&Detector::activityRiseCoeff),
-                activityFall = lanesOf (&Detector::activityFallCoeff),
-                memoryRise = lanesOf (&Detector::memoryRiseCoeff), memoryFall = lanesOf (&Detector::memoryFallCoeff);
+    compressor_loop::DetectorLanes det (detectors[0], detectors[n > 1 ? 1 : 0], detectors[2]);
+    auto& [level, fast, slow, activity, memory, attack, release, optoFast, optoSlow, activityRise, activityFall,
+           memoryRise, memoryFall] = det;
     const Lanes attackScaled = attack * k.scale, releaseScaled = release * k.scale;
     // OPTO's level is 0.55 of the fast stage and 0.45 of the slow one.
     const Lanes fastAttackShare = 0.55f * attack, fastReleaseShare = 0.55f * optoFast;
@@ -208,22 +198,14 @@ template <int Mode, int n>
     if ((m & 3) != 0)
         colourAndMixGroup<Mode, n, true> (channels, m & ~3, m);
 
-    const auto store = [&] (Detector& detector, int lane)
-    {
-        detector.levelDb = level[lane];
-        detector.fastDb = fast[lane];
-        detector.slowDb = slow[lane];
-        detector.activity = activity[lane];
-        detector.reductionMemoryDb = memory[lane];
-    };
-    store (detectors[0], 0);
+    det.storeTo (detectors[0], 0);
     previousGainDb[0] = previous[0];
     if (n > 1)
     {
-        store (detectors[1], 1);
+        det.storeTo (detectors[1], 1);
         previousGainDb[1] = previous[1];
     }
-    store (detectors[2], 2);
+    det.storeTo (detectors[2], 2);
     previousLinkedGainDb = previous[2];
     for (int c = 0; c < n; ++c)
         feedbackDb[(size_t)c] = heard[c];

@@ -2,6 +2,7 @@
 // side by side in the lanes of one vector, through level, detector, static
 // curve, gain and colour, in the arithmetic of one path at a time.
 
+#include "products/gendle/dsp/CompressorDetectorLanes.h"
 #include "products/gendle/dsp/CompressorEngine.h"
 #include "products/gendle/dsp/CompressorLanes.h"
 #include "shared/dsp/core/SmallMath.h"
@@ -106,20 +107,7 @@ void CompressorEngine::processSamples (float* const* channels, int m, const Chun
         for (int c = 0; c < 2; ++c)
             key[c] = part.sidechain[std::min (n > 1 ? c : 0, part.sidechainChannels - 1)];
 
-    const auto& dl = detectors[0];
-    const auto& dr = detectors[n > 1 ? 1 : 0];
-    const auto& dk = detectors[2];
-    const auto lanesOf = [&] (float CompressorEngine::Detector::*member) {
-        return Lanes{ dl.*member, dr.*member, dk.*member, dk.*member };
-    };
-    Lanes level = lanesOf (&Detector::levelDb), fast = lanesOf (&Detector::fastDb), slow = lanesOf (&Detector::slowDb),
-          activity = lanesOf (&Detector::activity), memory = lanesOf (&Detector::reductionMemoryDb);
-    const Lanes attack = lanesOf (&Detector::attackCoeff), release = lanesOf (&Detector::releaseCoeff),
-                optoFast = lanesOf (&Detector::optoFastReleaseCoeff),
-                optoSlow = lanesOf (&Detector::optoSlowReleaseCoeff),
-                activityRise = lanesOf (&Detector::activityRiseCoeff),
-                activityFall = lanesOf (&Detector::activityFallCoeff),
-                memoryRise = lanesOf (&Detector::memoryRiseCoeff), memoryFall = lanesOf (&Detector::memoryFallCoeff);
+    DetectorLanes det (detectors[0], detectors[n > 1 ? 1 : 0], detectors[2]);
     Lanes previous = { previousGainDb[0], previousGainDb[n > 1 ? 1 : 0], previousLinkedGainDb, previousLinkedGainDb };
     Lanes back = { feedback[0], feedback[n > 1 ? 1 : 0], 0.0f, 0.0f };
     Lanes backDb = { feedbackDb[0], feedbackDb[n > 1 ? 1 : 0], 0.0f, 0.0f };
@@ -163,23 +151,8 @@ void CompressorEngine::processSamples (float* const* channels, int m, const Chun
         const Lanes x =
             clampOf (__builtin_shuffle (db, louder, LaneInts{ 0, 1, 4, 4 }), splat (-100.0f), splat (40.0f));
 
-        // Detectors.
-        if constexpr (opto)
-        {
-            fast = towardsEither (fast, x, attack, optoFast);
-            slow = towardsEither (slow, x, attack, optoSlow);
-            level = 0.55f * fast + 0.45f * slow;
-            const Lanes worked = select (0.0f < -previous, -previous, splat (0.0f));
-            memory = towards (memory, worked, select (worked > memory, memoryRise, memoryFall));
-        }
-        else
-        {
-            level = towardsEither (level, x, attack, release);
-            const Lanes busy = select (previous < -0.5f, splat (1.0f), splat (0.0f));
-            activity = towards (activity, busy, select (busy > activity, activityRise, activityFall));
-        }
-
-        const Lanes h = curveGainDb<Mode> (curve, level);
+        det.step<opto> (x, previous);
+        const Lanes h = curveGainDb<Mode> (curve, det.level);
         previous = h;
         // Fully linked (the default) is the linked lane alone: the same value as the weighted sum, a step sooner.
         Lanes g = __builtin_shuffle (h, LaneInts{ 2, 2, 2, 2 });
@@ -199,28 +172,20 @@ void CompressorEngine::processSamples (float* const* channels, int m, const Chun
             channels[1][j] = out[1];
     }
 
-    const auto store = [&] (Detector& detector, int lane)
-    {
-        detector.levelDb = level[lane];
-        detector.fastDb = fast[lane];
-        detector.slowDb = slow[lane];
-        detector.activity = activity[lane];
-        detector.reductionMemoryDb = memory[lane];
-    };
     if constexpr (!feedbackMode)
         backDb = decibelsShort (absOf (back));
-    store (detectors[0], 0);
+    det.storeTo (detectors[0], 0);
     previousGainDb[0] = previous[0];
     feedback[0] = back[0];
     feedbackDb[0] = backDb[0];
     if (n > 1)
     {
-        store (detectors[1], 1);
+        det.storeTo (detectors[1], 1);
         previousGainDb[1] = previous[1];
         feedback[1] = back[1];
         feedbackDb[1] = backDb[1];
     }
-    store (detectors[2], 2);
+    det.storeTo (detectors[2], 2);
     previousLinkedGainDb = previous[2];
 
     chunk.gainReductionDb = std::max (0.0f, std::max (reduction[0], reduction[n > 1 ? 1 : 0]));

@@ -4,6 +4,7 @@
 // the curve, the gain and (feedback modes) the coloured output's level; then
 // the colour, the gains and the mix four samples at a time.
 
+#include "products/gendle/dsp/CompressorDetectorLanes.h"
 #include "products/gendle/dsp/CompressorEngine.h"
 #include "products/gendle/dsp/CompressorEngineGroup.h"
 #include "products/gendle/dsp/CompressorLanes.h"
@@ -107,20 +108,7 @@ template <int Mode, int n> void CompressorEngine::detectFedForward (int m, const
     const bool fullLink = link == 1.0f;
     const float* key[2] = { s.keyDb[0], s.keyDb[n > 1 ? 1 : 0] };
 
-    const auto& dl = detectors[0];
-    const auto& dr = detectors[n > 1 ? 1 : 0];
-    const auto& dk = detectors[2];
-    const auto lanesOf = [&] (float CompressorEngine::Detector::*member) {
-        return Lanes{ dl.*member, dr.*member, dk.*member, dk.*member };
-    };
-    Lanes level = lanesOf (&Detector::levelDb), fast = lanesOf (&Detector::fastDb), slow = lanesOf (&Detector::slowDb),
-          activity = lanesOf (&Detector::activity), memory = lanesOf (&Detector::reductionMemoryDb);
-    const Lanes attack = lanesOf (&Detector::attackCoeff), release = lanesOf (&Detector::releaseCoeff),
-                optoFast = lanesOf (&Detector::optoFastReleaseCoeff),
-                optoSlow = lanesOf (&Detector::optoSlowReleaseCoeff),
-                activityRise = lanesOf (&Detector::activityRiseCoeff),
-                activityFall = lanesOf (&Detector::activityFallCoeff),
-                memoryRise = lanesOf (&Detector::memoryRiseCoeff), memoryFall = lanesOf (&Detector::memoryFallCoeff);
+    DetectorLanes det (detectors[0], detectors[n > 1 ? 1 : 0], detectors[2]);
     Lanes previous = { previousGainDb[0], previousGainDb[n > 1 ? 1 : 0], previousLinkedGainDb, previousLinkedGainDb };
     Lanes reduction = splat (0.0f);
 
@@ -131,23 +119,8 @@ template <int Mode, int n> void CompressorEngine::detectFedForward (int m, const
         const Lanes x =
             clampOf (__builtin_shuffle (db, louder, LaneInts{ 0, 1, 4, 4 }), splat (-100.0f), splat (40.0f));
 
-        // Detectors.
-        if constexpr (opto)
-        {
-            fast = towardsEither (fast, x, attack, optoFast);
-            slow = towardsEither (slow, x, attack, optoSlow);
-            level = 0.55f * fast + 0.45f * slow;
-            const Lanes worked = select (0.0f < -previous, -previous, splat (0.0f));
-            memory = towards (memory, worked, select (worked > memory, memoryRise, memoryFall));
-        }
-        else
-        {
-            level = towardsEither (level, x, attack, release);
-            const Lanes busy = select (previous < -0.5f, splat (1.0f), splat (0.0f));
-            activity = towards (activity, busy, select (busy > activity, activityRise, activityFall));
-        }
-
-        const Lanes h = curveGainDb<Mode> (curve, level);
+        det.step<opto> (x, previous);
+        const Lanes h = curveGainDb<Mode> (curve, det.level);
         previous = h;
         // Fully linked (the default) is the linked lane alone: the same value as the weighted sum, a step sooner.
         Lanes g = __builtin_shuffle (h, LaneInts{ 2, 2, 2, 2 });
@@ -158,22 +131,14 @@ template <int Mode, int n> void CompressorEngine::detectFedForward (int m, const
         s.gainDb[1][j] = g[1];
     }
 
-    const auto store = [&] (Detector& detector, int lane)
-    {
-        detector.levelDb = level[lane];
-        detector.fastDb = fast[lane];
-        detector.slowDb = slow[lane];
-        detector.activity = activity[lane];
-        detector.reductionMemoryDb = memory[lane];
-    };
-    store (detectors[0], 0);
+    det.storeTo (detectors[0], 0);
     previousGainDb[0] = previous[0];
     if (n > 1)
     {
-        store (detectors[1], 1);
+        det.storeTo (detectors[1], 1);
         previousGainDb[1] = previous[1];
     }
-    store (detectors[2], 2);
+    det.storeTo (detectors[2], 2);
     previousLinkedGainDb = previous[2];
 
     chunk.gainReductionDb = std::max (0.0f, std::max (reduction[0], reduction[n > 1 ? 1 : 0]));
