@@ -150,26 +150,22 @@ void EchoTaps::addFadeTap (double delay, double swing) noexcept
     fadeTaps[(size_t)fadeTapCount++] = { delay, swing, 0.0, 1.0 / fadeLength };
 }
 
-void EchoTaps::readTaps (const talvane::dsp::DelayLine& line, double loopLatency, double outputLatency, double m,
-                         float gain, float& loop, float& out1, float& out2) const noexcept
+void EchoTaps::planTaps (double lineEnd, double loopLatency, double outputLatency, double m, float gain,
+                         SamplePlan& p) const noexcept
 {
-    const double lineEnd = std::min (maxDelay, (double)(line.getSize() - 6));
-    const bool outputs = reverseCurrent < 0.999;
     const double outOffset = -loopLatency - outputLatency + nudgeCurrent + m;
-
-    auto readAt = [&] (double delay, double swing, float g)
+    auto add = [&] (double delay, double swing, float g)
     {
-        loop += g * line.readLagrange (std::clamp (delay - loopLatency + m, 3.0, lineEnd));
-        if (outputs)
-        {
-            out1 += g * line.readLagrange (std::clamp (delay * swing + outOffset, 3.0, maxDelay));
-            out2 += g * line.readLagrange (std::clamp (delay + outOffset, 3.0, maxDelay));
-        }
+        const int r = p.reads++;
+        p.loopAt[r] = std::clamp (delay - loopLatency + m, 3.0, lineEnd);
+        p.out1At[r] = std::clamp (delay * swing + outOffset, 3.0, maxDelay);
+        p.out2At[r] = std::clamp (delay + outOffset, 3.0, maxDelay);
+        p.gain[r] = g;
     };
 
     if (timeMode == 0)
     {
-        readAt (currentDelay, swingCurrent, gain);
+        add (currentDelay, swingCurrent, gain);
         return;
     }
 
@@ -179,12 +175,12 @@ void EchoTaps::readTaps (const talvane::dsp::DelayLine& line, double loopLatency
         if (tap.fadePosition > 0.0 || tap.fadeStep > 0.0)
         {
             const double tapGain = tap.fadePosition >= 1.0 ? 1.0 : std::sin (tap.fadePosition * kHalfPi);
-            readAt (tap.delay, tap.swing, (float)(gain * tapGain));
+            add (tap.delay, tap.swing, (float)(gain * tapGain));
         }
     }
 }
 
-void EchoTaps::process (const talvane::dsp::DelayLine& line, double m, float& loop, float& out1, float& out2) noexcept
+void EchoTaps::plan (int lineSize, double m, SamplePlan& p) noexcept
 {
     nudgeCurrent += (nudgeTarget - nudgeCurrent) * nudgeCoef;
     swingCurrent += (swingTarget - swingCurrent) * swingCoef;
@@ -225,15 +221,17 @@ void EchoTaps::process (const talvane::dsp::DelayLine& line, double m, float& lo
         }
     }
 
-    loop = out1 = out2 = 0.0f;
+    p.reads = 0;
+    p.outputs = reverseCurrent < 0.999;
+    const double lineEnd = std::min (maxDelay, (double)(lineSize - 6));
     if (latencyFade < 1.0)
     {
-        readTaps (line, newLoopLatency, newOutputLatency, m, (float)std::sin (latencyFade * kHalfPi), loop, out1, out2);
-        readTaps (line, oldLoopLatency, oldOutputLatency, m, (float)std::cos (latencyFade * kHalfPi), loop, out1, out2);
+        planTaps (lineEnd, newLoopLatency, newOutputLatency, m, (float)std::sin (latencyFade * kHalfPi), p);
+        planTaps (lineEnd, oldLoopLatency, oldOutputLatency, m, (float)std::cos (latencyFade * kHalfPi), p);
     }
     else
     {
-        readTaps (line, newLoopLatency, newOutputLatency, m, 1.0f, loop, out1, out2);
+        planTaps (lineEnd, newLoopLatency, newOutputLatency, m, 1.0f, p);
     }
 
     if (timeMode != 0)
@@ -251,19 +249,18 @@ void EchoTaps::process (const talvane::dsp::DelayLine& line, double m, float& lo
     }
 
     const double half = currentDelay / 2.0;
-    if (reverseCurrent > 0.001)
+    p.reversing = reverseCurrent > 0.001;
+    if (p.reversing)
     {
-        double reversed = 0.0;
-        for (const double offset : { 0.0, 0.5 })
+        for (int g = 0; g < 2; ++g)
         {
-            const double f = std::fmod (reversePhase + offset, 1.0);
-            const double position = std::clamp (2.0 * f * half + 3.0 + nudgeCurrent + m, 3.0, maxDelay);
-            reversed += std::sin (f * kPi) * line.readLagrange (position);
+            const double f = std::fmod (reversePhase + 0.5 * g, 1.0);
+            p.reverseAt[g] = std::clamp (2.0 * f * half + 3.0 + nudgeCurrent + m, 3.0, maxDelay);
+            p.reverseGain[g] = std::sin (f * kPi);
         }
         const auto r = (float)reverseCurrent;
-        const float fadeOut = std::cos (r * (float)kHalfPi);
-        out1 = out1 * fadeOut + (float)reversed * std::sin (r * (float)kHalfPi);
-        out2 = out2 * fadeOut;
+        p.fadeOut = std::cos (r * (float)kHalfPi);
+        p.fadeIn = std::sin (r * (float)kHalfPi);
     }
 
     if (half != reverseHalf)
@@ -274,6 +271,33 @@ void EchoTaps::process (const talvane::dsp::DelayLine& line, double m, float& lo
     reversePhase += reverseIncrement; // at most 1/16, so one wrap is enough
     reversePhase = reversePhase >= 1.0 ? reversePhase - 1.0 : reversePhase;
 }
+
+void EchoTaps::process (const talvane::dsp::DelayLine& line, double m, float& loop, float& out1, float& out2) noexcept
+{
+    SamplePlan p;
+    plan (line.getSize(), m, p);
+
+    loop = out1 = out2 = 0.0f;
+    for (int r = 0; r < p.reads; ++r)
+    {
+        loop += p.gain[r] * line.readLagrange (p.loopAt[r]);
+        if (p.outputs)
+        {
+            out1 += p.gain[r] * line.readLagrange (p.out1At[r]);
+            out2 += p.gain[r] * line.readLagrange (p.out2At[r]);
+        }
+    }
+
+    if (p.reversing)
+    {
+        double reversed = 0.0;
+        for (int g = 0; g < 2; ++g)
+            reversed += p.reverseGain[g] * line.readLagrange (p.reverseAt[g]);
+        out1 = out1 * p.fadeOut + (float)reversed * p.fadeIn;
+        out2 = out2 * p.fadeOut;
+    }
+}
+
 EchoTaps::Positions EchoTaps::planSimple (int lineSize, double m) noexcept
 {
     nudgeCurrent += (nudgeTarget - nudgeCurrent) * nudgeCoef;

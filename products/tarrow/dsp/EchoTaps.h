@@ -63,9 +63,46 @@ public:
     // planSimple for each of n samples, the offsets from m, the positions into loop, out1 and out2.
     void planSimpleRun (int lineSize, const double* m, double* loop, double* out1, double* out2, int n) noexcept;
 
-    // Adds gain-weighted reads of the loop tap and both output taps.
-    void readTaps (const talvane::dsp::DelayLine& line, double loopLatency, double outputLatency, double m, float gain,
-                   float& loop, float& out1, float& out2) const noexcept;
+    // One sample's reads as process makes them, in its order: up to maxReads
+    // weighted taps per output (the new latency's set, then the old one's),
+    // and while reverse is in, the two grain reads and the crossfade gains.
+    static constexpr int maxReads = 2 * maxFadeTaps;
+    struct SamplePlan
+    {
+        int reads = 0;
+        bool outputs = true, reversing = false;
+        double loopAt[maxReads], out1At[maxReads], out2At[maxReads];
+        float gain[maxReads];
+        double reverseAt[2], reverseGain[2];
+        float fadeOut = 1.0f, fadeIn = 0.0f;
+    };
+
+    // Advances the glides and fades by one sample and plans its reads from a line of lineSize.
+    void plan (int lineSize, double m, SamplePlan& p) noexcept;
+
+    // The plans of up to runLength samples, slot by slot, so whole runs of one slot read at once.
+    static constexpr int runLength = 64;
+    struct Run
+    {
+        int slots = 0, reverseRuns = 0;
+        int reads[runLength];
+        bool outputs[runLength], reversing[runLength];
+        double loopAt[maxReads][runLength], out1At[maxReads][runLength], out2At[maxReads][runLength];
+        float gain[maxReads][runLength];
+        double reverseAt[2][runLength], reverseGain[2][runLength];
+        float fadeOut[runLength], fadeIn[runLength];
+
+        // What process reads at samples start..end of the run (the line written from `at` on at `start`):
+        // the loop tap before the stretch is written, the outputs after it.
+        void readLoop (const talvane::dsp::DelayLine& line, int at, int written, int start, int end,
+                       float* loop) const noexcept;
+        void readOutputs (const talvane::dsp::DelayLine& line, int at, int written, int start, int end, float* out1,
+                          float* out2) const noexcept;
+    };
+
+    // plan for each of n samples into run; nearestLoop gets each sample's nearest loop read and farthestOut its
+    // farthest output or grain read.
+    void planRun (int lineSize, const double* m, Run& run, double* nearestLoop, double* farthestOut, int n) noexcept;
 
     // Fade mode: fades the other taps out and a new one in over 80 ms.
     void addFadeTap (double delay, double swing) noexcept;
@@ -83,6 +120,9 @@ private:
     };
 
     double clampedLength (double d) const noexcept;
+    // Adds the reads of one latency's taps, weighted by gain, to p.
+    void planTaps (double lineEnd, double loopLatency, double outputLatency, double m, float gain,
+                   SamplePlan& p) const noexcept;
     void updateLatencies (double loopLatency, double outputLatency) noexcept;
 
     double sampleRate = 48000.0;
