@@ -87,6 +87,7 @@ void EchoTaps::update (const Targets& t) noexcept
         nudgeTarget = nudgeCurrent = t.nudge;
         reverseCurrent = 0.0;
         reversePhase = 0.0;
+        reverseTurnsLeft = 0;
         timeMode = t.timeMode;
         firstUpdate = false;
     }
@@ -146,8 +147,37 @@ void EchoTaps::addFadeTap (double delay, double swing) noexcept
     }
 
     for (int i = 0; i < fadeTapCount; ++i)
+    {
         fadeTaps[(size_t)i].fadeStep = -1.0 / fadeLength;
+        fadeTaps[(size_t)i].turnsLeft = 0;
+    }
     fadeTaps[(size_t)fadeTapCount++] = { delay, swing, 0.0, 1.0 / fadeLength };
+}
+
+void EchoTaps::stepFade (FadeTap& tap) noexcept
+{
+    const double next = tap.fadePosition + tap.fadeStep;
+    tap.fadePosition = std::clamp (next, 0.0, 1.0);
+    if (!(tap.fadePosition > 0.0 && tap.fadePosition < 1.0))
+    {
+        tap.sine = 0.0; // the gain is 0 or 1 here, no sine needed
+        tap.turnsLeft = 0;
+    }
+    else if (tap.turnsLeft > 0 && tap.fadePosition == next)
+    {
+        const double sine = tap.sine * tap.turnCos + tap.cosine * tap.turnSin;
+        tap.cosine = tap.cosine * tap.turnCos - tap.sine * tap.turnSin;
+        tap.sine = sine;
+        --tap.turnsLeft;
+    }
+    else
+    {
+        tap.sine = std::sin (tap.fadePosition * kHalfPi);
+        tap.cosine = std::cos (tap.fadePosition * kHalfPi);
+        tap.turnSin = std::sin (tap.fadeStep * kHalfPi);
+        tap.turnCos = std::cos (tap.fadeStep * kHalfPi);
+        tap.turnsLeft = turnsPerSeed - 1;
+    }
 }
 
 void EchoTaps::planTaps (double lineEnd, double loopLatency, double outputLatency, double m, float gain,
@@ -174,7 +204,7 @@ void EchoTaps::planTaps (double lineEnd, double loopLatency, double outputLatenc
         const auto& tap = fadeTaps[(size_t)i];
         if (tap.fadePosition > 0.0 || tap.fadeStep > 0.0)
         {
-            const double tapGain = tap.fadePosition >= 1.0 ? 1.0 : std::sin (tap.fadePosition * kHalfPi);
+            const double tapGain = tap.fadePosition >= 1.0 ? 1.0 : tap.sine;
             add (tap.delay, tap.swing, (float)(gain * tapGain));
         }
     }
@@ -215,10 +245,7 @@ void EchoTaps::plan (int lineSize, double m, SamplePlan& p) noexcept
             pendingFadeDelay = -1.0;
         }
         for (int i = 0; i < fadeTapCount; ++i)
-        {
-            auto& tap = fadeTaps[(size_t)i];
-            tap.fadePosition = std::clamp (tap.fadePosition + tap.fadeStep, 0.0, 1.0);
-        }
+            stepFade (fadeTaps[(size_t)i]);
     }
 
     p.reads = 0;
@@ -252,15 +279,29 @@ void EchoTaps::plan (int lineSize, double m, SamplePlan& p) noexcept
     p.reversing = reverseCurrent > 0.001;
     if (p.reversing)
     {
+        if (reverseTurnsLeft == 0)
+        {
+            reverseSine = std::sin (reversePhase * kPi);
+            reverseCosine = std::cos (reversePhase * kPi);
+            reverseTurnsLeft = turnsPerSeed;
+        }
         for (int g = 0; g < 2; ++g)
         {
             const double f = std::fmod (reversePhase + 0.5 * g, 1.0);
             p.reverseAt[g] = std::clamp (2.0 * f * half + 3.0 + nudgeCurrent + m, 3.0, maxDelay);
-            p.reverseGain[g] = std::sin (f * kPi);
         }
+        // sin (f * pi) of the two grains, half a turn apart.
+        p.reverseGain[0] = std::abs (reverseSine);
+        p.reverseGain[1] = std::abs (reverseCosine);
         const auto r = (float)reverseCurrent;
-        p.fadeOut = std::cos (r * (float)kHalfPi);
-        p.fadeIn = std::sin (r * (float)kHalfPi);
+        if (r != reverseMixSeen)
+        {
+            reverseMixSeen = r;
+            reverseFadeOut = std::cos (r * (float)kHalfPi);
+            reverseFadeIn = std::sin (r * (float)kHalfPi);
+        }
+        p.fadeOut = reverseFadeOut;
+        p.fadeIn = reverseFadeIn;
     }
 
     if (half != reverseHalf)
@@ -270,6 +311,25 @@ void EchoTaps::plan (int lineSize, double m, SamplePlan& p) noexcept
     }
     reversePhase += reverseIncrement; // at most 1/16, so one wrap is enough
     reversePhase = reversePhase >= 1.0 ? reversePhase - 1.0 : reversePhase;
+
+    // The grains' sine and cosine follow the phase (a wrap only turns both signs).
+    if (p.reversing && reverseTurnsLeft > 1)
+    {
+        if (reverseIncrement != reverseTurnIncrement)
+        {
+            reverseTurnIncrement = reverseIncrement;
+            reverseTurnSin = std::sin (reverseIncrement * kPi);
+            reverseTurnCos = std::cos (reverseIncrement * kPi);
+        }
+        const double sine = reverseSine * reverseTurnCos + reverseCosine * reverseTurnSin;
+        reverseCosine = reverseCosine * reverseTurnCos - reverseSine * reverseTurnSin;
+        reverseSine = sine;
+        --reverseTurnsLeft;
+    }
+    else
+    {
+        reverseTurnsLeft = 0;
+    }
 }
 
 void EchoTaps::process (const talvane::dsp::DelayLine& line, double m, float& loop, float& out1, float& out2) noexcept

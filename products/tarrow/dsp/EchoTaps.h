@@ -117,7 +117,15 @@ private:
     struct FadeTap
     {
         double delay = 0.0, swing = 0.5, fadePosition = 0.0, fadeStep = 0.0;
+        // The gain's sine and cosine while fading, turned by the step's each sample and taken afresh from
+        // std::sin and std::cos every turnsPerSeed samples, at the ends and when the step changes.
+        double sine = 0.0, cosine = 1.0, turnSin = 0.0, turnCos = 1.0;
+        int turnsLeft = 0;
     };
+
+    static constexpr int turnsPerSeed = 64;
+    // Steps a fading tap's position and the sine of its gain.
+    static void stepFade (FadeTap& tap) noexcept;
 
     double clampedLength (double d) const noexcept;
     // Adds the reads of one latency's taps, weighted by gain, to p.
@@ -144,6 +152,11 @@ private:
 
     double reverseTarget = 0.0, reverseCurrent = 0.0, reverseStep = 1.0, reversePhase = 0.0;
     double reverseHalf = -1.0, reverseIncrement = 0.0; // the phase step for a loop half as long as this
+    // The grains' gains: sine and cosine of the phase's half turn, turned like a fading tap's.
+    double reverseSine = 0.0, reverseCosine = 1.0, reverseTurnSin = 0.0, reverseTurnCos = 1.0;
+    double reverseTurnIncrement = -1.0;
+    int reverseTurnsLeft = 0;
+    float reverseMixSeen = -1.0f, reverseFadeOut = 1.0f, reverseFadeIn = 0.0f;
     bool firstUpdate = true;
 };
 } // namespace skerrow
