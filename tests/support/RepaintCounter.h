@@ -20,6 +20,14 @@ public:
 
     int repaints = 0;
     juce::Rectangle<int> area; // union of the areas asked for
+    juce::int64 pixels = 0;    // sum of the areas asked for
+
+    void reset()
+    {
+        repaints = 0;
+        area = {};
+        pixels = 0;
+    }
 
 private:
     struct Counting : juce::CachedComponentImage
@@ -31,6 +39,7 @@ private:
         {
             ++owner.repaints;
             owner.area = owner.area.isEmpty() ? r : owner.area.getUnion (r);
+            owner.pixels += (juce::int64)r.getWidth() * r.getHeight();
             return false; // nothing to pass on
         }
         void releaseResources() override {}

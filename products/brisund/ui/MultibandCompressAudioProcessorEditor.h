@@ -163,6 +163,7 @@ private:
         int renders = 0;
     } stripCache;
     float glowLevel = 0.0f;
+    float shownGlowLevel = 0.0f; // the level the flow diagram was last repainted for
     float lastFrameDeltaMs = 0.0f;
     mbcui::EditorLayout layout;
     mbcui::BandBarLayout bandBarLayout;

@@ -65,9 +65,13 @@ void MultibandCompressAudioProcessorEditor::tickFrame (float deltaMs)
     const float before = glowLevel;
     glowLevel += (activity - glowLevel) * 0.18f;
     if (std::abs (glowLevel - before) > 0.003f)
-    {
-        repaintClipped (layout.flow.expanded (8));
         moving = true;
+    // The diagram's strongest tint moves by half the level: repaint once
+    // that makes a step of the 8-bit alpha (the knobs in its row repaint too).
+    if (std::abs (glowLevel - shownGlowLevel) >= 2.0f / 255.0f)
+    {
+        shownGlowLevel = glowLevel;
+        repaintClipped (layout.flow.expanded (8));
     }
 
     moving = display.tick (deltaMs) || moving;

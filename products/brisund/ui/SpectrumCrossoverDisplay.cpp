@@ -183,6 +183,7 @@ CrossoverValueEntry* SpectrumCrossoverDisplay::getEntry (int index) const
 void SpectrumCrossoverDisplay::requestRepaint (bool whole)
 {
     ++repaintRequests;
+    rememberShown();
     // Below the plot lie only the static backdrop and the label row.
     constexpr int strokeReach = 6;
     const int plotBottom = (int)std::ceil (plot().height) + strokeReach;
@@ -227,11 +228,12 @@ bool SpectrumCrossoverDisplay::tick (float elapsedMs)
         }
     }
 
+    bool valuesChanged = false;
     for (int i = 0; i < numRawValues; ++i)
     {
         const float v = raw (i);
         if (std::abs (v - lastValues[(size_t)i]) > 1e-6f)
-            activity = true;
+            valuesChanged = true;
         lastValues[(size_t)i] = v;
     }
 
@@ -239,14 +241,111 @@ bool SpectrumCrossoverDisplay::tick (float elapsedMs)
         activity = true;
     spectrumMotion *= 0.9f;
 
-    if (backgroundFade < 1.0f || dirty || needsBackground || hover.kind != spectrum::Hit::nothing ||
+    if (valuesChanged || backgroundFade < 1.0f || dirty || needsBackground || hover.kind != spectrum::Hit::nothing ||
         drag.kind != spectrum::Hit::nothing)
         activity = true;
 
-    // The idle repaint every so many ticks keeps nothing moving.
+    // The idle repaint every so many ticks keeps nothing moving. While only
+    // the spectra and gain bars move, only what they changed is repainted
+    // (hover and drag repaint the plot from their own events).
+    // Drawn over its own opaque backdrop, nothing behind the display need paint.
+    const bool solid = opacity >= 1.0f && opaqueBackground.isValid() && !needsBackground;
+    if (solid != isOpaque())
+        setOpaque (solid);
+
     if (refresh.tick (activity))
-        requestRepaint (needsBackground || backdropFading);
+    {
+        const bool movedOnly = refresh.activityTicks <= refresh.activityWindow && !valuesChanged && !needsBackground &&
+                               !backdropFading && opacity == shownOpacity;
+        if (movedOnly)
+            repaintMoved();
+        else
+            requestRepaint (needsBackground || backdropFading || opacity != shownOpacity);
+    }
     return activity || refresh.activityTicks <= refresh.activityWindow;
+}
+
+void SpectrumCrossoverDisplay::rememberShown()
+{
+    shownPre = pre.levels;
+    shownPost = post.levels;
+    shownGain = grDisplay;
+    shownGainTenths = grLabelTenths;
+    shownOpacity = opacity;
+}
+
+void SpectrumCrossoverDisplay::repaintMoved()
+{
+    ++repaintRequests;
+    const auto p = plot();
+    // One rectangle around all that moved: a clip of several rectangles
+    // costs more per path than the pixels it spares.
+    juce::Rectangle<int> all;
+    const auto add = [&all] (float x1, float y1, float x2, float y2)
+    {
+        const auto r = juce::Rectangle<float>::leftTopRightBottom (x1, y1, x2, y2).getSmallestIntegerContainer();
+        if (!r.isEmpty())
+            all = all.isEmpty() ? r : all.getUnion (r);
+    };
+
+    // Spectra: a stretch of the curve between two bins lies within the
+    // levels of the bins either side, so each strip of bins whose levels
+    // moved repaints from the highest to the lowest of its old and new
+    // curves, widened by the broadest stroke.
+    constexpr int binsPerStrip = 8;
+    constexpr float strokeReach = 4.0f;
+    constexpr int n = SpectrumAnalyser::numBins;
+    const float step = p.width / (float)(n - 1);
+    for (int a = 0; a < n - 1; a += binsPerStrip)
+    {
+        const int b = std::min (n - 1, a + binsPerStrip);
+        bool moved = false;
+        float top = p.height, bottom = 0.0f;
+        for (int i = std::max (0, a - 1); i <= std::min (n - 1, b + 1); ++i)
+        {
+            for (const auto* levels : { &pre.levels, &post.levels, &shownPre, &shownPost })
+            {
+                const float y = p.yOfLevel ((*levels)[(size_t)i]);
+                top = std::min (top, y);
+                bottom = std::max (bottom, y);
+            }
+            moved = moved || std::abs (p.yOfLevel (pre.levels[(size_t)i]) - p.yOfLevel (shownPre[(size_t)i])) > 0.02f ||
+                    std::abs (p.yOfLevel (post.levels[(size_t)i]) - p.yOfLevel (shownPost[(size_t)i])) > 0.02f;
+        }
+        if (moved)
+            add (p.x0 + (float)a * step - strokeReach, top - strokeReach, p.x0 + (float)b * step + strokeReach,
+                 bottom + strokeReach);
+    }
+
+    // Gain bars: the band's span from the anchored edge past the farther of
+    // the old and new free ends, and its label plate.
+    const auto xovers = crossovers();
+    for (int band = 0; band < 6; ++band)
+    {
+        const float now = grDisplay[(size_t)band], was = shownGain[(size_t)band];
+        const float heightNow = spectrum::gainBarHeight (now, p.height);
+        const float heightWas = spectrum::gainBarHeight (was, p.height);
+        const bool labelled = std::abs (now) > 0.55f || std::abs (was) > 0.55f;
+        if (std::abs (heightNow - heightWas) < 0.02f && (now > 0.0f) == (was > 0.0f) &&
+            (!labelled || grLabelTenths[(size_t)band] == shownGainTenths[(size_t)band]) &&
+            (std::abs (now) > 0.55f) == (std::abs (was) > 0.55f))
+            continue;
+
+        const auto span = spectrum::bandSpan (xovers, band);
+        const float x1 = p.xOfFrequency (span.lowHz), x2 = p.xOfFrequency (span.highHz), xc = 0.5f * (x1 + x2);
+        const float reach = std::max (heightNow, heightWas) + strokeReach;
+        if (now > 0.0f || was > 0.0f)
+            add (x1 - strokeReach, p.y0, x2 + strokeReach, p.y0 + reach);
+        if (now < 0.0f || was < 0.0f)
+            add (x1 - strokeReach, p.height - reach, x2 + strokeReach, p.height);
+        if (labelled)
+            add (xc - 43.0f, 42.0f, xc + 43.0f, 58.0f);
+    }
+
+    rememberShown();
+
+    if (!all.isEmpty())
+        repaint (all);
 }
 
 void SpectrumCrossoverDisplay::updateGainBars (float, bool& activity)

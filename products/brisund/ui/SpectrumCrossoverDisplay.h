@@ -102,6 +102,9 @@ private:
     // The whole display, or only the plot (and what its strokes reach) where
     // everything that moves frame by frame is drawn.
     void requestRepaint (bool whole = true);
+    // Only what the spectra and gain bars changed since the last repaint asked for.
+    void repaintMoved();
+    void rememberShown();
 
     // Frame step parts.
     void updateGainBars (float elapsedMs, bool& activity);
@@ -109,7 +112,8 @@ private:
 
     // Painting.
     void renderBackground (float scale);
-    void paintSpectrum (juce::Graphics&, const spectrum::Plot&, const SpectrumAnalyser::Channel&, bool filled);
+    void paintSpectrum (juce::Graphics&, const spectrum::Plot&, const SpectrumAnalyser::Channel&, bool filled,
+                        int firstBin, int lastBin);
     void paintBand (juce::Graphics&, const spectrum::Plot&, int band, const std::array<float, 5>& xovers);
     void paintCrossovers (juce::Graphics&, const spectrum::Plot&, const std::array<float, 5>& xovers);
 
@@ -162,6 +166,12 @@ private:
     float spectrumMotion = 1.0f;
     std::array<float, numRawValues> lastValues{};
     int repaintRequests = 0;
+
+    // What the last repaint asked for shows, for repainting only what moved.
+    std::array<float, SpectrumAnalyser::numBins> shownPre{}, shownPost{};
+    std::array<float, 6> shownGain{};
+    std::array<int, 6> shownGainTenths{};
+    float shownOpacity = -1.0f;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SpectrumCrossoverDisplay)
 };

@@ -30,8 +30,11 @@ void drawText (juce::Graphics& g, const juce::String& text, juce::Rectangle<floa
     g.drawText (text, box, justification, false);
 }
 
-// The spectrum as a smooth path: quadratic segments through the midpoints of neighbouring bins.
-juce::Path spectrumPath (const spectrum::Plot& plot, const std::array<float, SpectrumAnalyser::numBins>& levels)
+// The spectrum as a smooth path: quadratic segments through the midpoints of
+// neighbouring bins, from bin `first` to bin `last` (the whole curve for 0 ..
+// numBins - 1; between two inner bins the same curve as the whole path).
+juce::Path spectrumPath (const spectrum::Plot& plot, const std::array<float, SpectrumAnalyser::numBins>& levels,
+                         int first, int last)
 {
     juce::Path path;
     const int n = SpectrumAnalyser::numBins;
@@ -39,14 +42,28 @@ juce::Path spectrumPath (const spectrum::Plot& plot, const std::array<float, Spe
         return juce::Point<float> (plot.x0 + (float)i * plot.width / (float)(n - 1), plot.yOfLevel (levels[(size_t)i]));
     };
 
-    path.startNewSubPath (point (0));
-    for (int i = 1; i < n - 1; ++i)
+    if (first == 0)
+        path.startNewSubPath (point (0));
+    else
+        path.startNewSubPath ((point (first - 1) + point (first)) * 0.5f);
+    for (int i = std::max (first, 1); i < std::min (last + 1, n - 1); ++i)
     {
         const auto p = point (i), q = point (i + 1);
         path.quadraticTo (p, (p + q) * 0.5f);
     }
-    path.lineTo (point (n - 1));
+    if (last == n - 1)
+        path.lineTo (point (n - 1));
     return path;
+}
+
+// Columns of the plot painted one at a time, each with only the stretch of
+// the spectra that can reach it: a clip of many small rectangles then costs
+// little per path.
+constexpr int spectrumStrips = 24;
+// Whether anything drawn within `area` can show through the clip.
+bool reaches (juce::Graphics& g, juce::Rectangle<float> area)
+{
+    return g.clipRegionIntersects (area.getSmallestIntegerContainer());
 }
 } // namespace
 
@@ -184,19 +201,42 @@ void SpectrumCrossoverDisplay::paint (juce::Graphics& g)
     if (p.width <= 0.0f || p.height <= 0.0f)
         return;
 
-    paintSpectrum (g, p, pre, false);
-    paintSpectrum (g, p, post, true);
+    const int n = SpectrumAnalyser::numBins;
+    const float step = p.width / (float)(n - 1);
+    for (int k = 0; k < spectrumStrips; ++k)
+    {
+        const int left = (int)std::floor (p.x0 + p.width * (float)k / (float)spectrumStrips);
+        const int right = k == spectrumStrips - 1
+                              ? getWidth()
+                              : (int)std::floor (p.x0 + p.width * (float)(k + 1) / (float)spectrumStrips);
+        const juce::Rectangle<int> strip (k == 0 ? 0 : left, 0, right - (k == 0 ? 0 : left), getHeight());
+        if (strip.isEmpty() || !g.clipRegionIntersects (strip))
+            continue;
+        // Bins whose curve or stroke reaches the strip, a few to spare.
+        const int first = std::max (0, (int)std::floor (((float)strip.getX() - p.x0) / step) - 2);
+        const int last = std::min (n - 1, (int)std::ceil (((float)strip.getRight() - p.x0) / step) + 2);
+        juce::Graphics::ScopedSaveState saved (g);
+        g.reduceClipRegion (strip);
+        paintSpectrum (g, p, pre, false, first, last);
+        paintSpectrum (g, p, post, true, first, last);
+    }
 
     const auto xovers = crossovers();
     for (int band = 0; band < 6; ++band)
         paintBand (g, p, band, xovers);
     paintCrossovers (g, p, xovers);
+
+    // A paint of the whole plot shows what is current, whoever asked for it.
+    if (g.getClipBounds().contains (
+            juce::Rectangle<float> (p.x0, p.y0, p.width, p.height).getSmallestIntegerContainer()))
+        rememberShown();
 }
 
 void SpectrumCrossoverDisplay::paintSpectrum (juce::Graphics& g, const spectrum::Plot& p,
-                                              const SpectrumAnalyser::Channel& channel, bool filled)
+                                              const SpectrumAnalyser::Channel& channel, bool filled, int first,
+                                              int last)
 {
-    auto path = spectrumPath (p, channel.levels);
+    auto path = spectrumPath (p, channel.levels, first, last);
     if (!filled)
     {
         g.setColour (colour (theme::mutedText).withAlpha (0.32f));
@@ -204,9 +244,10 @@ void SpectrumCrossoverDisplay::paintSpectrum (juce::Graphics& g, const spectrum:
         return;
     }
 
+    const auto ends = path.getBounds();
     juce::Path fill (path);
-    fill.lineTo (p.x0 + p.width, p.height);
-    fill.lineTo (p.x0, p.height);
+    fill.lineTo (ends.getRight(), p.height);
+    fill.lineTo (ends.getX(), p.height);
     fill.closeSubPath();
     g.setGradientFill (juce::ColourGradient (fillTop.withAlpha (0.6f * opacity), 0.0f, 0.3f * p.height,
                                              fillBottom.withAlpha (0.2f * opacity), 0.0f, p.height, false));
@@ -226,6 +267,11 @@ void SpectrumCrossoverDisplay::paintBand (juce::Graphics& g, const spectrum::Plo
     const auto span = spectrum::bandSpan (xovers, band);
     const float x1 = p.xOfFrequency (span.lowHz), x2 = p.xOfFrequency (span.highHz), xc = 0.5f * (x1 + x2);
     const bool on = bandOn (band);
+
+    // Everything of the band lies in its span and the labels centred on it.
+    const float left = std::min (x1, xc - 42.0f) - 4.0f, right = std::max (x2, xc + 42.0f) + 4.0f;
+    if (!reaches (g, { left, 0.0f, right - left, p.height + 4.0f }))
+        return;
 
     if (hover.index == band && hover.kind == Hit::band && band != selectedBand)
     {
@@ -265,13 +311,16 @@ void SpectrumCrossoverDisplay::paintBand (juce::Graphics& g, const spectrum::Plo
         (hover.kind == Hit::threshold && hover.index == band) || (drag.kind == Hit::threshold && drag.index == band);
     const float threshold = raw (rawThreshold + band);
     const float y = p.yOfLevel (threshold);
-    g.setColour (c.withAlpha (hot ? 0.95f : (on ? 0.55f : 0.25f)));
-    g.drawLine (x1 + 6.0f, y, x2 - 6.0f, y, hot ? 2.2f : 1.4f);
-    if (hot)
+    if (reaches (g, { x1, y - 26.0f, x2 - x1, 30.0f }))
     {
-        g.setColour (colour (theme::brightText));
-        drawText (g, juce::String (threshold, 1) + " dB", { xc - 32.0f, y - 18.0f - 7.0f, 64.0f, 14.0f },
-                  vantor4::glass::makeFont (10.0f, true), juce::Justification::centred);
+        g.setColour (c.withAlpha (hot ? 0.95f : (on ? 0.55f : 0.25f)));
+        g.drawLine (x1 + 6.0f, y, x2 - 6.0f, y, hot ? 2.2f : 1.4f);
+        if (hot)
+        {
+            g.setColour (colour (theme::brightText));
+            drawText (g, juce::String (threshold, 1) + " dB", { xc - 32.0f, y - 18.0f - 7.0f, 64.0f, 14.0f },
+                      vantor4::glass::makeFont (10.0f, true), juce::Justification::centred);
+        }
     }
 
     g.setColour (band == selectedBand ? c.brighter (0.3f) : colour (theme::mutedText));
@@ -318,6 +367,8 @@ void SpectrumCrossoverDisplay::paintCrossovers (juce::Graphics& g, const spectru
         const bool hot =
             (hover.kind == Hit::crossover && hover.index == i) || (drag.kind == Hit::crossover && drag.index == i);
         const float x = p.xOfFrequency (xovers[(size_t)i]);
+        if (!reaches (g, { x - 36.0f, 0.0f, 72.0f, p.height + 2.0f }))
+            continue;
 
         if (hot)
             g.setColour (colour (theme::hotAccent).withAlpha (0.9f));

@@ -7,6 +7,7 @@
 #include "shared/ui/GestureCoalescer.h"
 #include "shared/ui/ParameterValueEntry.h"
 #include "shared/ui/PointerGesture.h"
+#include "shared/ui/PolylineStroke.h"
 
 #include "shared/ui/editor/ValueWatch.h"
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -134,6 +135,10 @@ public:
     // True when the silhouette moved visibly since it last counted as moved.
     bool silhouetteMoved();
     static void computeBins (double sampleRate, int* binLow, int* binHigh) noexcept;
+    // The light stretched over `size` pixels as drawImage stretches it at
+    // medium quality (bilinear between pixel centres, edges held): only the
+    // given rows are brought up to date.
+    const juce::Image& stretchLight (juce::Point<int> size, juce::Range<int> rows);
 
     // Colour rules of the light palette.
     static juce::Colour mixColours (juce::Colour a, juce::Colour b, float t);
@@ -267,6 +272,15 @@ private:
     void paintLight (juce::Graphics&, float intensity);
     void paintSilhouette (juce::Graphics&, float intensity);
     void drawAxisLabel (juce::Graphics&, const juce::String&, juce::Rectangle<float>, float textAlpha);
+
+    // The stretched light and its scratch: two source rows stretched across,
+    // and each column's source pixel and weight.
+    juce::Image stretchedLight;
+    std::vector<juce::uint16> stretchedRows[2];
+    int stretchedRowOf[2] = { -1, -1 };
+    std::vector<int> columnSource;
+    std::vector<juce::uint16> columnWeight;
+    vantor4::glass::PolylineStroke silhouette;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LightField)
 };

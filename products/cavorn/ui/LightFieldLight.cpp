@@ -295,6 +295,85 @@ bool LightField::silhouetteMoved()
 }
 
 //==============================================================================
+namespace
+{
+// A source position in 1/256 pixel for an output pixel's centre, and its
+// first pixel and weight with the image's edges held.
+void lightSample (int out, int outSize, int sourceSize, int& first, int& weight) noexcept
+{
+    const int at = (int)std::floor ((((float)out + 0.5f) * (float)sourceSize / (float)outSize - 0.5f) * 256.0f);
+    first = at >> 8;
+    weight = at & 255;
+    if (first < 0)
+        first = weight = 0;
+    else if (first >= sourceSize - 1)
+    {
+        first = sourceSize - 1;
+        weight = 0;
+    }
+}
+} // namespace
+
+const juce::Image& LightField::stretchLight (juce::Point<int> size, juce::Range<int> rows)
+{
+    const int W = size.x, H = size.y;
+    if (stretchedLight.getWidth() != W || stretchedLight.getHeight() != H)
+        stretchedLight = juce::Image (juce::Image::ARGB, W, H, true, juce::SoftwareImageType());
+    if ((int)columnSource.size() != W)
+    {
+        columnSource.resize ((size_t)W);
+        columnWeight.resize ((size_t)W);
+        for (int i = 0; i < W; ++i)
+        {
+            int first = 0, weight = 0;
+            lightSample (i, W, numColumns, first, weight);
+            columnSource[(size_t)i] = first;
+            columnWeight[(size_t)i] = (juce::uint16)weight;
+        }
+        for (auto& row : stretchedRows)
+            row.assign ((size_t)W * 4, 0);
+    }
+    stretchedRowOf[0] = stretchedRowOf[1] = -1; // the light may have changed since
+
+    const juce::Image::BitmapData source (lightImage, juce::Image::BitmapData::readOnly);
+    juce::Image::BitmapData dest (stretchedLight, juce::Image::BitmapData::writeOnly);
+    // One source row across, each channel times 256 (at most 65280).
+    const auto stretchedRow = [&] (int sourceRow, int avoid) -> const juce::uint16*
+    {
+        for (int k = 0; k < 2; ++k)
+            if (stretchedRowOf[k] == sourceRow)
+                return stretchedRows[k].data();
+        const int k = stretchedRowOf[0] == avoid ? 1 : 0;
+        const juce::uint8* line = source.getLinePointer (sourceRow);
+        juce::uint16* out = stretchedRows[k].data();
+        for (int i = 0; i < W; ++i)
+        {
+            const juce::uint8* a = line + columnSource[(size_t)i] * source.pixelStride;
+            const juce::uint8* b = a + (columnSource[(size_t)i] < numColumns - 1 ? source.pixelStride : 0);
+            const unsigned wb = columnWeight[(size_t)i], wa = 256 - wb;
+            for (int c = 0; c < 4; ++c)
+                out[4 * i + c] = (juce::uint16) (a[c] * wa + b[c] * wb);
+        }
+        stretchedRowOf[k] = sourceRow;
+        return out;
+    };
+
+    for (int y = juce::jmax (0, rows.getStart()); y < juce::jmin (H, rows.getEnd()); ++y)
+    {
+        int first = 0, weight = 0;
+        lightSample (y, H, lightRows, first, weight);
+        const int next = juce::jmin (first + 1, lightRows - 1);
+        const juce::uint16* upper = stretchedRow (first, next);
+        const juce::uint16* lower = stretchedRow (next, first);
+        const unsigned wb = (unsigned)weight, wa = 256 - wb;
+        juce::uint8* out = dest.getLinePointer (y);
+        // The same sum and rounding as the renderer's four-pixel average.
+        for (int k = 0; k < 4 * W; ++k)
+            out[k] = (juce::uint8) ((upper[k] * wa + lower[k] * wb + 32768u) >> 16);
+    }
+    return stretchedLight;
+}
+
 void LightField::paintLight (juce::Graphics& g, float c)
 {
     // Transparent rows add nothing: only what lies below the first lit row
@@ -311,7 +390,23 @@ void LightField::paintLight (juce::Graphics& g, float c)
     g.setImageResamplingQuality (juce::Graphics::mediumResamplingQuality);
 
     g.setOpacity (juce::jmin (0.85f * c, 1.0f));
-    g.drawImage (lightImage, plotArea, juce::RectanglePlacement::stretchToFit);
+    // On whole pixels the light is stretched here, one row at a time, and
+    // copied; elsewhere the renderer stretches it.
+    const float r = juce::jmax (g.getInternalContext().getPhysicalPixelScaleFactor(), 0.01f);
+    const auto physical = plotArea * r;
+    const auto whole = physical.getSmallestIntegerContainer();
+    if (!whole.isEmpty() && whole.toFloat().getPosition().getDistanceFrom (physical.getPosition()) < 1.0e-3f &&
+        std::abs ((float)whole.getWidth() - physical.getWidth()) < 1.0e-3f &&
+        std::abs ((float)whole.getHeight() - physical.getHeight()) < 1.0e-3f)
+    {
+        const auto clip = g.getClipBounds();
+        stretchLight ({ whole.getWidth(), whole.getHeight() },
+                      { (int)std::floor (((float)clip.getY() - y) * r) - 1,
+                        (int)std::ceil (((float)clip.getBottom() - y) * r) + 1 });
+        g.drawImageTransformed (stretchedLight, juce::AffineTransform::scale (1.0f / r).translated (x, y));
+    }
+    else
+        g.drawImage (lightImage, plotArea, juce::RectanglePlacement::stretchToFit);
 
     if (sideReserve > 0)
     {
@@ -331,35 +426,24 @@ void LightField::paintSilhouette (juce::Graphics& g, float c)
     const float b = plotArea.getY() + h - 1.0f;
     const float A = 0.27f * h;
 
-    juce::Path fill, line;
-    fill.startNewSubPath (x, b);
-
+    std::array<juce::Point<float>, numColumns> line;
     for (int i = 0; i < numColumns; ++i)
-    {
-        const juce::Point<float> p (x + (float)i * w / 111.0f, b - std::pow (smoothedLevels[(size_t)i], 1.35f) * A);
-        fill.lineTo (p);
-        if (i == 0)
-            line.startNewSubPath (p);
-        else
-            line.lineTo (p);
-    }
-
-    fill.lineTo (x + w, b);
-    fill.closeSubPath();
+        line[(size_t)i] = { x + (float)i * w / 111.0f, b - std::pow (smoothedLevels[(size_t)i], 1.35f) * A };
+    silhouette.setPolyline (line.data(), numColumns);
 
     const auto primary = palette.primary, secondary = palette.secondary;
     juce::ColourGradient gradient (atAlpha (primary, 0.42f * c), x, b,
                                    atAlpha (cavornLook ? palette.tertiary : primary, 0.42f * c), x + w, b, false);
     gradient.addColour (0.5, atAlpha (primary, 0.4f * c));
     g.setGradientFill (gradient);
-    g.fillPath (fill);
+    silhouette.fillDownTo (g, b);
 
-    const juce::PathStrokeType::JointStyle joint = juce::PathStrokeType::curved;
+    using Ends = vantor4::glass::PolylineStroke::Ends;
     g.setColour (atAlpha (secondary, juce::jmin (0.2f * c, 1.0f)));
-    g.strokePath (line, juce::PathStrokeType (5.0f, joint, juce::PathStrokeType::butt));
+    silhouette.stroke (g, 5.0f, Ends::butt);
     g.setColour (atAlpha (secondary, juce::jmin (0.85f * c, 1.0f)));
-    g.strokePath (line, juce::PathStrokeType (1.4f, joint, juce::PathStrokeType::butt));
+    silhouette.stroke (g, 1.4f, Ends::butt);
     g.setColour (atAlpha (secondary.interpolatedWith (primary, 0.65f), juce::jmin (0.95f * c, 1.0f)));
-    g.strokePath (line, juce::PathStrokeType (1.0f, joint, juce::PathStrokeType::butt));
+    silhouette.stroke (g, 1.0f, Ends::butt);
 }
 } // namespace cavorn::ui

@@ -182,16 +182,117 @@ bool HwScreenComponent::refresh()
         {
             for (auto& v : display)
                 v *= 0.94f;
-            dirty = true;
+            spectrumMoved = true;
         }
     }
-    if (dirty || signal || flashing)
+    overlay = takeOverlay();
+    if (!(dirty || signal || flashing || spectrumMoved))
+        return false;
+
+    if (dirty)
     {
-        dirty = false;
         repaint();
-        return true;
     }
-    return false;
+    else
+    {
+        // Only where the spectrum, the hills and the clip bar moved, and the
+        // header while a message shows.
+        juce::Rectangle<float> area;
+        const auto add = [&area] (juce::Rectangle<float> r)
+        {
+            if (!r.isEmpty())
+                area = area.isEmpty() ? r : area.getUnion (r);
+        };
+        if (spectrumMoved)
+            add (spectrumMovedBounds());
+        if (!(overlay == shownOverlay))
+        {
+            add (overlayBounds (overlay));
+            add (overlayBounds (shownOverlay));
+            // The clip bar at the right edge, apart: it is far from the hills.
+            const auto bar = [] (const Overlay& o)
+            { return o.clip > 0.001f && o.sub > 0.02f ? o.sub * o.clip : -1.0f; };
+            if (bar (overlay) != bar (shownOverlay))
+                repaint (juce::Rectangle<float> (plotArea().getRight() - 7.0f, plotArea().getY() + 4.0f, 7.0f, 48.0f)
+                             .getSmallestIntegerContainer());
+        }
+        if (flashing)
+            add (plotArea().withHeight (20.0f * uiScale));
+        if (!area.isEmpty())
+            repaint (area.getSmallestIntegerContainer().expanded (2));
+    }
+    dirty = false;
+    spectrumMoved = false;
+    shownOverlay = overlay;
+    shownDisplay = display;
+    return true;
+}
+
+HwScreenComponent::Overlay HwScreenComponent::takeOverlay() const
+{
+    Overlay o;
+    const float subLevel = processor.subLevel.load (std::memory_order_relaxed);
+    const float subDb = subLevel > 0.0f ? std::max (20.0f * std::log10 (subLevel), -60.0f) : -60.0f;
+    // In steps of 1/1024: a third of a pixel of the tallest hill at the largest size.
+    o.sub = std::round (juce::jlimit (0.0f, 1.0f, (subDb + 54.0f) / 57.0f) * 1024.0f) / 1024.0f;
+    o.clip = value (clip);
+    for (size_t k = 0; k < 3; ++k)
+    {
+        o.slotHz[k] = processor.slotFrequencyHz[k].load (std::memory_order_relaxed);
+        o.slotState[k] = processor.slotState[k].load (std::memory_order_relaxed);
+    }
+    return o;
+}
+
+juce::Rectangle<float> HwScreenComponent::overlayBounds (const Overlay& o) const
+{
+    const auto plot = plotArea();
+    const float yb = plot.getBottom() - 16.0f;
+    juce::Rectangle<float> area;
+    for (size_t k = 0; k < 3; ++k)
+    {
+        const float u = o.slotHz[k];
+        if (o.slotState[k] != 2 || u <= 0.0f)
+            continue;
+        const float a = (plot.getHeight() - 34.0f) * o.sub * (k == 0 ? 1.0f : 0.7f);
+        const float x0 = xOf (2.0f * u), xu = xOf (u);
+        const float left = std::min ({ xOf (0.72f * u), x0 - 16.0f, xu - 46.0f }) - 3.0f;
+        const float right = std::max ({ xOf (1.42f * u), x0 + 16.0f, xu + 50.0f }) + 3.0f;
+        const float top = std::min (yb - a - 16.0f, yb - 38.0f) - 3.0f;
+        const auto hill = juce::Rectangle<float>::leftTopRightBottom (left, top, right, yb + 2.0f);
+        area = area.isEmpty() ? hill : area.getUnion (hill);
+    }
+    return area;
+}
+
+juce::Rectangle<float> HwScreenComponent::spectrumMovedBounds() const
+{
+    const auto plot = plotArea();
+    const float px = plot.getX(), pw = plot.getWidth(), ph = plot.getHeight();
+    const float yb = plot.getY() + ph - 16.0f;
+    int first = -1, last = -1;
+    float top = yb, bottom = plot.getY();
+    for (int j = 0; j < columns; ++j)
+    {
+        const auto k = (size_t)j;
+        if (std::abs (display[k] - shownDisplay[k]) * (ph - 30.0f) < 0.02f)
+            continue;
+        first = first < 0 ? j : first;
+        last = j;
+    }
+    if (first < 0)
+        return {};
+    first = std::max (0, first - 1);
+    last = std::min (columns - 1, last + 1);
+    for (int j = first; j <= last; ++j)
+        for (const float v : { display[(size_t)j], shownDisplay[(size_t)j] })
+        {
+            top = std::min (top, yb - (ph - 30.0f) * v);
+            bottom = std::max (bottom, yb - (ph - 30.0f) * v);
+        }
+    const auto xAt = [&] (int j) { return px + (float)j / (float)(columns - 1) * pw; };
+    return juce::Rectangle<float>::leftTopRightBottom (xAt (first) - 2.0f, top - 2.0f, xAt (last) + 2.0f,
+                                                       std::min (bottom + 2.0f, yb + 1.0f));
 }
 
 void HwScreenComponent::analyse()
@@ -211,7 +312,7 @@ void HwScreenComponent::analyse()
         const float old = display[(size_t)j];
         display[(size_t)j] = old + (v - old) * (v > old ? 0.5f : 0.12f);
         if (std::abs (display[(size_t)j] - old) > 0.002f)
-            dirty = true;
+            spectrumMoved = true;
     }
 }
 
@@ -279,14 +380,12 @@ void HwScreenComponent::paint (juce::Graphics& g)
     g.drawText ("DETECT", juce::Rectangle<float> (std::min (px + pw - 120.0f, xd + 6.0f), py + 6.0f, 114.0f, 14.0f),
                 juce::Justification::topLeft, false);
 
-    const float subLevel = processor.subLevel.load (std::memory_order_relaxed);
-    const float subDb = subLevel > 0.0f ? std::max (20.0f * std::log10 (subLevel), -60.0f) : -60.0f;
-    const float F = juce::jlimit (0.0f, 1.0f, (subDb + 54.0f) / 57.0f);
+    const float F = overlay.sub;
 
     for (size_t k = 0; k < 3; ++k)
     {
-        const float U = processor.slotFrequencyHz[k].load (std::memory_order_relaxed);
-        if (processor.slotState[k].load (std::memory_order_relaxed) != 2 || U <= 0.0f)
+        const float U = overlay.slotHz[k];
+        if (overlay.slotState[k] != 2 || U <= 0.0f)
             continue;
         const juce::Colour tick (0xb2d8dee6);
         const float x0 = xOf (2.0f * U);
@@ -310,7 +409,7 @@ void HwScreenComponent::paint (juce::Graphics& g)
                         juce::Justification::centred, false);
     }
 
-    const float c = value (clip);
+    const float c = overlay.clip;
     if (c > 0.001f && F > 0.02f)
     {
         g.setColour (juce::Colour (0xcf3a20).withAlpha (0.5f + 0.4f * c));

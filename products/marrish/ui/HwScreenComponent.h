@@ -119,6 +119,27 @@ private:
     double sampleRateSeen = 48000.0;
     float detectHz = 350.0f;
     bool dirty = true;
+
+    // What moves with the sound, taken once per frame: the picture paints
+    // these, so a frame can repaint only where they changed.
+    struct Overlay
+    {
+        float sub = 0.0f; // the sub level's share of the hills' height, 0..1
+        float clip = 0.0f;
+        std::array<float, 3> slotHz{};
+        std::array<int, 3> slotState{};
+        bool operator== (const Overlay& o) const
+        {
+            return sub == o.sub && clip == o.clip && slotHz == o.slotHz && slotState == o.slotState;
+        }
+    };
+    Overlay overlay, shownOverlay;
+    std::array<float, columns> shownDisplay{};
+    bool spectrumMoved = false;
+    Overlay takeOverlay() const;
+    juce::Rectangle<float> overlayBounds (const Overlay&) const;
+    juce::Rectangle<float> spectrumMovedBounds() const;
+
     juce::String flashText;
     juce::uint32 flashUntil = 0;
 

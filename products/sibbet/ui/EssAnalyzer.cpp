@@ -81,17 +81,19 @@ double EssAnalyzer::bandHi() const
 bool EssAnalyzer::refresh()
 {
     const double sampleRate = processor.uiSampleRate.load (std::memory_order_relaxed);
-    bool changed = input.update (processor.dryScope, sampleRate);
-    changed = output.update (processor.wetScope, sampleRate) || changed;
+    bool spectra = input.update (processor.dryScope, sampleRate);
+    spectra = output.update (processor.wetScope, sampleRate) || spectra;
 
+    bool ride = false;
     const float target = processor.rideDb.load (std::memory_order_relaxed);
     if (std::abs (target - rideLevel) > 0.15f)
     {
         rideLevel += 0.35f * (target - rideLevel);
-        changed = true;
+        ride = true;
     }
 
     const double now = clock();
+    bool detected = false;
     sibbet::engine::EventRingHeader header;
     if (processor.getEngine().events().readHeader (header) &&
         (header.generation != seenGeneration || header.count != seenCount))
@@ -99,16 +101,80 @@ bool EssAnalyzer::refresh()
         seenGeneration = header.generation;
         seenCount = header.count;
         lastDetectionTime = header.count != 0 ? now : -10.0;
-        repaint();
-        return true;
+        detected = true;
     }
 
-    if (now - lastDetectionTime < 0.6 || changed)
+    const bool flash = detected || now - lastDetectionTime < 0.6;
+    if (!flash && !spectra && !ride)
+        return false;
+
+    // Only the stretch the spectra, the ride line and the flash moved over.
+    if (const auto area = movedArea (spectra, ride, flash); !area.isEmpty())
+        repaint (area);
+    rememberShown();
+    return true;
+}
+
+void EssAnalyzer::rememberShown()
+{
+    shownInput = input.levels();
+    shownOutput = output.levels();
+    shownRide = rideLevel;
+    shownValid = true;
+}
+
+juce::Rectangle<int> EssAnalyzer::movedArea (bool spectra, bool ride, bool flash) const
+{
+    if (!shownValid)
+        return getLocalBounds();
+
+    const auto p = plot();
+    constexpr float reach = 4.0f; // the broadest stroke's half width and its edge
+    juce::Rectangle<float> area;
+    const auto add = [&area] (juce::Rectangle<float> r) { area = area.isEmpty() ? r : area.getUnion (r); };
+
+    if (spectra)
     {
-        repaint();
-        return true;
+        const auto& in = input.levels();
+        const auto& out = output.levels();
+        int first = -1, last = -1;
+        float top = p.height, bottom = 0.0f;
+        for (int i = 0; i < analyzer::numPoints; ++i)
+        {
+            const auto k = (size_t)i;
+            if (std::abs (p.yOf (in[k]) - p.yOf (shownInput[k])) < 0.02f &&
+                std::abs (p.yOf (out[k]) - p.yOf (shownOutput[k])) < 0.02f)
+                continue;
+            first = first < 0 ? i : first;
+            last = i;
+        }
+        if (first >= 0)
+        {
+            const int from = std::max (0, first - 1), to = std::min (analyzer::numPoints - 1, last + 1);
+            for (int i = from; i <= to; ++i)
+                for (const auto* levels : { &in, &out, &shownInput, &shownOutput })
+                {
+                    const float y = p.yOf ((*levels)[(size_t)i]);
+                    top = std::min (top, y);
+                    bottom = std::max (bottom, y);
+                }
+            const float left = from == 0 ? 0.0f : p.xOf (analyzer::pointFrequency (from));
+            const float right = to == analyzer::numPoints - 1 ? p.width : p.xOf (analyzer::pointFrequency (to));
+            add (juce::Rectangle<float>::leftTopRightBottom (left - reach, top - reach, right + reach,
+                                                             std::min (bottom + reach, p.height)));
+        }
     }
-    return false;
+
+    const float xLo = p.xOf (bandLo()), xHi = p.xOf (bandHi());
+    if (ride)
+        for (const float level : { rideLevel, shownRide })
+            if (const auto y = analyzer::rideLineY (p, level))
+                add (juce::Rectangle<float>::leftTopRightBottom (xLo - 2.0f, *y - 15.0f,
+                                                                 std::max (xHi, xLo + 66.0f) + 2.0f, *y + 4.0f));
+    if (flash)
+        add (juce::Rectangle<float>::leftTopRightBottom (xLo - 1.0f, p.height - 4.0f, xHi + 1.0f, p.height));
+
+    return area.getSmallestIntegerContainer().getIntersection (getLocalBounds());
 }
 
 //==============================================================================

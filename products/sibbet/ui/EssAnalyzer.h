@@ -96,6 +96,12 @@ private:
 
     SpectrumTracker input, output;
     float rideLevel = -120.0f;
+    // What the last repaint shows, for repainting only what moved.
+    analyzer::Spectrum shownInput{}, shownOutput{};
+    float shownRide = -120.0f;
+    bool shownValid = false;
+    void rememberShown();
+    juce::Rectangle<int> movedArea (bool spectra, bool ride, bool flash) const;
     std::int64_t seenGeneration = 0, seenCount = 0;
     double lastDetectionTime = -10.0;
 

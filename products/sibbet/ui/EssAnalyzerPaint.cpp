@@ -90,6 +90,11 @@ void EssAnalyzer::paint (juce::Graphics& g)
     paintSpectra (g, p);
     paintBand (g, p, xLo, xHi);
     paintLabels (g, p);
+
+    // A paint of the whole plot shows what is current, whoever asked for it.
+    if (g.getClipBounds().contains (
+            juce::Rectangle<float> (0.0f, 0.0f, p.width, p.height).getSmallestIntegerContainer()))
+        rememberShown();
 }
 
 void EssAnalyzer::paintBackground (juce::Graphics& g)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "products/tarrow/ui/SpriteKeep.h"
 #include "shared/ui/GestureCoalescer.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -199,7 +200,8 @@ private:
     float renderScale = 1.0f;
     juce::Colour previousAccent{ 0xff6fd8ff }, accent{ 0xff6fd8ff };
     juce::Image backdrop, glowColumn, glowBand, previousBackground, background;
-    juce::Image composite; // the backdrop with the settled stage over it
+    SpriteKeep keptSprites; // the lanes' sprites in places that hold still
+    juce::Image composite;  // the backdrop with the settled stage over it
     bool compositeStale = true;
     // Where the selected lane's glow band lies and how strongly it shows.
     struct BandPlacement

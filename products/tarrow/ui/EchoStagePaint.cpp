@@ -19,6 +19,7 @@ void drawSprite (juce::Graphics& g, const juce::Image& image, juce::Rectangle<fl
 
 void EchoStageDisplay::paint (juce::Graphics& g)
 {
+    keptSprites.nextPaint();
     const float s = juce::jlimit (1.0f, 2.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
     if (std::abs (s - renderScale) > 0.001f)
     {
@@ -200,7 +201,7 @@ void EchoStageDisplay::paintLane (juce::Graphics& g, int index, bool second, flo
 
     const float hx = juce::jlimit (left, right, left + l.shownTimeMs * ppm);
     if (hx > left + 6.0f)
-        drawSprite (g, l.sprites[streak], { left, y - 1.3f, hx - left, 2.6f }, e);
+        keptSprites.draw (g, l.sprites[streak], { left, y - 1.3f, hx - left, 2.6f }, e);
 
     const float floorTop = 0.2f * juce::jmax (bottom + 8.0f, 60.0f);
     const float lift = juce::jmin (juce::jmax (y - (floorTop + 6.0f), 0.0f),
@@ -238,31 +239,31 @@ void EchoStageDisplay::paintLane (juce::Graphics& g, int index, bool second, flo
             }
             const float p = 1.0f - 0.15f * o;
             const float sh = juce::jmax (0.64f * M * p, 5.0f);
-            drawSprite (g, l.sprites[shadow], { x - 1.35f * M * p, y - sh / 2.0f, 2.7f * M * p, sh },
-                        juce::jmin (0.52f * n, 1.0f));
+            keptSprites.draw (g, l.sprites[shadow], { x - 1.35f * M * p, y - sh / 2.0f, 2.7f * M * p, sh },
+                              juce::jmin (0.52f * n, 1.0f));
             if (j == 0)
-                drawSprite (g, l.sprites[contact], { x - 2.2f * M, y - 1.6f, 4.4f * M, 3.2f },
-                            juce::jmin ((0.2f * o + 0.5f) * n, 1.0f));
+                keptSprites.draw (g, l.sprites[contact], { x - 2.2f * M, y - 1.6f, 4.4f * M, 3.2f },
+                                  juce::jmin ((0.2f * o + 0.5f) * n, 1.0f));
             const float len = (1.6f * juce::jmin (l.shownFeedback, 1.2f) + 2.4f * A + 3.0f) * M;
             const juce::Rectangle<float> streakArea (l.reverse ? x : x - len, yj - 0.34f * M, len, 0.68f * M);
             if (l.reverse)
             {
                 juce::Graphics::ScopedSaveState state (g);
                 g.addTransform (juce::AffineTransform::scale (-1.0f, 1.0f, x, yj));
-                drawSprite (g, l.sprites[streak], streakArea.withX (x - len), 0.4f * n);
+                drawSprite (g, l.sprites[streak], streakArea.withX (x - len), 0.4f * n); // mirrored: not kept
             }
             else
             {
-                drawSprite (g, l.sprites[streak], streakArea, 0.4f * n);
+                keptSprites.draw (g, l.sprites[streak], streakArea, 0.4f * n);
             }
             const float fw = (1.5f * o + 4.4f) * M, fh = 1.18f * M;
-            drawSprite (g, l.sprites[flare], { x - fw / 2.0f, yj - fh / 2.0f, fw, fh },
-                        juce::jmin ((juce::jmin (0.85f * l.pulse + 0.45f, 1.0f) * 0.22f + 0.16f * o) * n, 1.0f));
+            keptSprites.draw (g, l.sprites[flare], { x - fw / 2.0f, yj - fh / 2.0f, fw, fh },
+                              juce::jmin ((juce::jmin (0.85f * l.pulse + 0.45f, 1.0f) * 0.22f + 0.16f * o) * n, 1.0f));
             const auto square = juce::Rectangle<float> (3.45f * M, 3.45f * M).withCentre ({ x, yj });
             const float b = juce::jlimit (0.0f, 1.0f, (0.7f * n + 0.3f) * k * l.shownOn * stageOpacity);
-            drawSprite (g, l.sprites[bead], square, b);
-            drawSprite (g, l.sprites[glow], square, juce::jmin ((0.3f * o + 1.0f) * n, 1.0f));
-            drawSprite (g, l.sprites[rim], square, b);
+            keptSprites.draw (g, l.sprites[bead], square, b);
+            keptSprites.draw (g, l.sprites[glow], square, juce::jmin ((0.3f * o + 1.0f) * n, 1.0f));
+            keptSprites.draw (g, l.sprites[rim], square, b);
             if (shownFreeze > 0.3f)
             {
                 g.setOpacity (1.0f);
@@ -275,9 +276,9 @@ void EchoStageDisplay::paintLane (juce::Graphics& g, int index, bool second, flo
     g.setOpacity (1.0f);
 
     if (l.visible && l.hoverGlow > 0.01f)
-        drawSprite (g, l.sprites[ring],
-                    juce::Rectangle<float> (3.45f * l.headSize, 3.45f * l.headSize).withCentre (l.headPoint),
-                    juce::jmin ((0.2f * l.dragGlow + 0.8f) * l.hoverGlow * juce::jmax (G, 0.4f), 1.0f));
+        keptSprites.draw (g, l.sprites[ring],
+                          juce::Rectangle<float> (3.45f * l.headSize, 3.45f * l.headSize).withCentre (l.headPoint),
+                          juce::jmin ((0.2f * l.dragGlow + 0.8f) * l.hoverGlow * juce::jmax (G, 0.4f), 1.0f));
     g.setOpacity (1.0f);
 
     const bool dragged = drag.lane == index && drag.dragging;

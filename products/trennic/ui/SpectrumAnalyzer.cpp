@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace corla::ui
 {
@@ -81,7 +82,25 @@ bool SpectrumAnalyzer::step()
 {
     if (!model.tick (postFifo, preFifo, frozen))
         return false;
-    repaintBelow (std::min (paintedTop, traceTop()));
+    // Below a trace the picture is the fill, above it the backdrop: neither
+    // moves, so each strip repaints only the rows its traces reach, where
+    // they were and where they are now.
+    traceRows (nowRows);
+    const int w = getWidth(), h = getHeight();
+    for (size_t k = 0; k < nowRows.size() && k < paintedRows.size(); ++k)
+    {
+        const float top = std::min (nowRows[k].first, paintedRows[k].first);
+        const float bottom = std::max (nowRows[k].second, paintedRows[k].second);
+        if (top > bottom)
+            continue;
+        // Room for the widest stroke, its anti-aliasing and its joints.
+        constexpr int margin = 6;
+        const int y0 = std::max (0, (int)std::floor (top) - margin);
+        const int y1 = std::min (h, (int)std::ceil (bottom) + margin);
+        const int x0 = (int)k * stripWidth;
+        if (y1 > y0)
+            repaintAround ({ x0, y0, std::min (stripWidth, w - x0), y1 - y0 });
+    }
     if (onMotion)
         onMotion();
     return true;
@@ -97,44 +116,55 @@ void SpectrumAnalyzer::setResting (bool resting)
 
 void SpectrumAnalyzer::resized()
 {
-    paintedTop = 0.0f; // the next step repaints everything
+    // The next step repaints everything.
+    paintedRows.assign ((size_t)((getWidth() + stripWidth - 1) / stripWidth), { 0.0f, (float)getHeight() });
     const float w = getWidth() < 2 ? 1.0f : (float)getWidth();
     for (int i = 0; i < SpectrumModel::numPoints; ++i)
         xs[(size_t)i] = graph::xForFrequency (model.frequency (i), w);
 }
 
-float SpectrumAnalyzer::traceTop() const
+void SpectrumAnalyzer::traceRows (std::vector<std::pair<float, float>>& rows) const
 {
+    constexpr float none = std::numeric_limits<float>::max();
+    rows.assign ((size_t)((getWidth() + stripWidth - 1) / stripWidth), { none, -none });
     const float h = (float)getHeight();
-    if (getWidth() <= 1 || h <= 0.0f || opacity <= 0.0f)
-        return h;
-    // Each curve segment stays within the box of its ends and control points.
-    const auto highest = [this, h] (const std::array<float, SpectrumModel::numPoints>& values)
+    if (getWidth() <= 1 || h <= 0.0f || opacity <= 0.0f || rows.empty())
+        return;
+    // Each curve segment stays within the box of its ends and control points;
+    // a stroke reaches a few pixels further.
+    const auto add = [this, &rows] (const std::array<float, SpectrumModel::numPoints>& values)
     {
         constexpr int n = SpectrumModel::numPoints;
+        constexpr float reach = 6.0f;
         const auto y = [&] (int i) { return yForLevel (values[(size_t)juce::jlimit (0, n - 1, i)]); };
-        float top = h;
+        const auto x = [&] (int i) { return xs[(size_t)juce::jlimit (0, n - 1, i)]; };
+        const int last = (int)rows.size() - 1;
         for (int i = 0; i < n - 1; ++i)
-            top = std::min (
-                { top, y (i), y (i) + (y (i + 1) - y (i - 1)) / 6.0f, y (i + 1) - (y (i + 2) - y (i)) / 6.0f });
-        return std::min (top, y (n - 1));
+        {
+            const float c1y = y (i) + (y (i + 1) - y (i - 1)) / 6.0f, c2y = y (i + 1) - (y (i + 2) - y (i)) / 6.0f;
+            const float c1x = x (i) + (x (i + 1) - x (i - 1)) / 6.0f, c2x = x (i + 1) - (x (i + 2) - x (i)) / 6.0f;
+            const float left = std::min ({ x (i), c1x, c2x }) - reach,
+                        right = std::max ({ x (i + 1), c1x, c2x }) + reach;
+            const float top = std::min ({ y (i), y (i + 1), c1y, c2y }),
+                        bottom = std::max ({ y (i), y (i + 1), c1y, c2y });
+            const int from = juce::jlimit (0, last, (int)std::floor (left / (float)stripWidth));
+            const int to = juce::jlimit (0, last, (int)std::floor (right / (float)stripWidth));
+            if (right < 0.0f || left >= (float)getWidth())
+                continue;
+            for (int k = from; k <= to; ++k)
+                rows[(size_t)k] = { std::min (rows[(size_t)k].first, top), std::max (rows[(size_t)k].second, bottom) };
+        }
     };
     const auto& primary = showPre ? model.pre : model.post;
     const auto& other = showPre ? model.post : model.pre;
-    float top = std::min (highest (primary.smoothed), highest (primary.peak));
+    add (primary.smoothed);
+    add (primary.peak);
     if (showBoth)
-        top = std::min (top, highest (other.smoothed));
-    return top;
+        add (other.smoothed);
 }
 
-void SpectrumAnalyzer::repaintBelow (float top)
+void SpectrumAnalyzer::repaintAround (juce::Rectangle<int> area)
 {
-    // Room for the widest stroke, its anti-aliasing and its joints.
-    constexpr int margin = 6;
-    const int y = std::max (0, (int)std::floor (top) - margin);
-    if (y >= getHeight())
-        return;
-    const juce::Rectangle<int> area (0, y, getWidth(), getHeight() - y);
     const auto covered = coveredArea ? coveredArea().getIntersection (area) : juce::Rectangle<int>();
     if (covered.isEmpty())
     {
@@ -142,12 +172,13 @@ void SpectrumAnalyzer::repaintBelow (float top)
         return;
     }
     // The parts around the hidden area: above, below, left and right of it.
-    repaint (area.withBottom (covered.getY()));
-    repaint (area.withTop (covered.getBottom()));
-    repaint (
-        juce::Rectangle<int>::leftTopRightBottom (area.getX(), covered.getY(), covered.getX(), covered.getBottom()));
-    repaint (juce::Rectangle<int>::leftTopRightBottom (covered.getRight(), covered.getY(), area.getRight(),
-                                                       covered.getBottom()));
+    for (const auto& part :
+         { area.withBottom (covered.getY()), area.withTop (covered.getBottom()),
+           juce::Rectangle<int>::leftTopRightBottom (area.getX(), covered.getY(), covered.getX(), covered.getBottom()),
+           juce::Rectangle<int>::leftTopRightBottom (covered.getRight(), covered.getY(), area.getRight(),
+                                                     covered.getBottom()) })
+        if (!part.isEmpty())
+            repaint (part);
 }
 
 float SpectrumAnalyzer::yForLevel (float db) const noexcept
@@ -157,43 +188,23 @@ float SpectrumAnalyzer::yForLevel (float db) const noexcept
     return h + (2.0f - h) * t;
 }
 
-void SpectrumAnalyzer::buildTracePath (juce::Path& path, const std::array<float, SpectrumModel::numPoints>& values,
-                                       bool closed) const
+void SpectrumAnalyzer::flattenTrace (vantor4::glass::PolylineStroke& trace,
+                                     const std::array<float, SpectrumModel::numPoints>& values)
 {
-    constexpr int n = SpectrumModel::numPoints;
-    const auto point = [&] (int i)
-    {
-        i = juce::jlimit (0, n - 1, i);
-        return juce::Point<float> (xs[(size_t)i], yForLevel (values[(size_t)i]));
-    };
-    path.clear();
-    path.startNewSubPath (point (0));
-    for (int i = 0; i < n - 1; ++i)
-    {
-        // Catmull-Rom through the points.
-        const auto c1 = point (i) + (point (i + 1) - point (i - 1)) / 6.0f;
-        const auto c2 = point (i + 1) - (point (i + 2) - point (i)) / 6.0f;
-        path.cubicTo (c1, c2, point (i + 1));
-    }
-    if (closed)
-    {
-        const float h = (float)getHeight();
-        path.lineTo (xs[n - 1], h);
-        path.lineTo (xs[0], h);
-        path.closeSubPath();
-    }
+    for (size_t i = 0; i < values.size(); ++i)
+        tracePoints[i] = { xs[i], yForLevel (values[i]) };
+    trace.setCatmullRom (tracePoints.data(), (int)tracePoints.size());
 }
 
 void SpectrumAnalyzer::paint (juce::Graphics& g)
 {
     const float h = (float)getHeight();
-    paintedTop = traceTop();
+    traceRows (paintedRows);
     if (getWidth() <= 1 || h <= 0.0f || opacity <= 0.0f)
         return;
-    const auto stroke = [] (float w)
-    { return juce::PathStrokeType (w, juce::PathStrokeType::curved, juce::PathStrokeType::rounded); };
     const auto colour = [] (juce::uint32 argb, float alpha)
     { return juce::Colour (argb).withAlpha (juce::jlimit (0.0f, 1.0f, alpha)); };
+    using Ends = vantor4::glass::PolylineStroke::Ends;
 
     const auto& primary = showPre ? model.pre : model.post;
     const auto& other = showPre ? model.post : model.pre;
@@ -201,27 +212,27 @@ void SpectrumAnalyzer::paint (juce::Graphics& g)
 
     if (showBoth)
     {
-        buildTracePath (outlinePath, other.smoothed, false);
+        flattenTrace (otherTrace, other.smoothed);
         g.setColour (colour (0xff7fa8c8, 0.34f * opacity));
-        g.strokePath (outlinePath, stroke (1.0f));
+        otherTrace.stroke (g, 1.0f, Ends::rounded);
     }
 
-    buildTracePath (fillPath, primary.smoothed, true);
+    // The area under the trace, closed along the bottom.
+    flattenTrace (mainTrace, primary.smoothed);
     juce::ColourGradient gradient (colour (0xff1b2a44, 0.06f * a), 0.0f, h, colour (0xff86d4f2, 0.32f * a), 0.0f, 2.0f,
                                    false);
     gradient.addColour (0.4, colour (0xff357098, 0.14f * a));
     gradient.addColour (0.74, colour (0xff5989aa, 0.22f * a));
     g.setGradientFill (gradient);
-    g.fillPath (fillPath);
+    mainTrace.fillDownTo (g, h);
 
-    buildTracePath (outlinePath, primary.smoothed, false);
     g.setColour (colour (0xff5ab6e6, 0.07f * a));
-    g.strokePath (outlinePath, stroke (3.6f));
+    mainTrace.stroke (g, 3.6f, Ends::rounded);
     g.setColour (colour (showPre ? 0xff7fa8c8 : 0xffaec6da, 0.52f * a));
-    g.strokePath (outlinePath, stroke (1.3f));
+    mainTrace.stroke (g, 1.3f, Ends::rounded);
 
-    buildTracePath (peakPath, primary.peak, false);
+    flattenTrace (peakTrace, primary.peak);
     g.setColour (colour (palette::spectrumAlt.getARGB(), 0.22f * a));
-    g.strokePath (peakPath, stroke (1.0f));
+    peakTrace.stroke (g, 1.0f, Ends::rounded);
 }
 } // namespace corla::ui

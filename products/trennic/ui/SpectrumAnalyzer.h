@@ -1,10 +1,13 @@
 #pragma once
 
 #include "products/trennic/ui/SpectrumModel.h"
+#include "shared/ui/PolylineStroke.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <utility>
+#include <vector>
 
 namespace corla::ui
 {
@@ -49,11 +52,14 @@ public:
 
 private:
     void timerCallback() override { step(); }
-    void buildTracePath (juce::Path&, const std::array<float, SpectrumModel::numPoints>&, bool closed) const;
-    // The highest point a trace reaches: a step repaints from there (or
-    // from where the last paint reached) down to the bottom.
-    float traceTop() const;
-    void repaintBelow (float top);
+    // A trace through the display points, flattened for stroking and filling.
+    void flattenTrace (vantor4::glass::PolylineStroke&, const std::array<float, SpectrumModel::numPoints>&);
+    // Per vertical strip stripWidth wide, the rows the traces reach (empty,
+    // top above bottom, where none does): a step repaints, per strip, the
+    // rows they reach now and those the last paint drew them in.
+    static constexpr int stripWidth = 128;
+    void traceRows (std::vector<std::pair<float, float>>&) const;
+    void repaintAround (juce::Rectangle<int>); // leaving out the covered area
 
     dsp::AnalyserFifo& postFifo;
     dsp::AnalyserFifo& preFifo;
@@ -61,7 +67,8 @@ private:
     bool showPre = false, showBoth = false, frozen = false;
     float opacity = 1.0f;
     std::array<float, SpectrumModel::numPoints> xs{};
-    juce::Path fillPath, outlinePath, peakPath;
-    float paintedTop = 0.0f; // what the last paint covered
+    std::array<juce::Point<float>, SpectrumModel::numPoints> tracePoints{};
+    vantor4::glass::PolylineStroke mainTrace, otherTrace, peakTrace;
+    std::vector<std::pair<float, float>> paintedRows, nowRows;
 };
 } // namespace corla::ui

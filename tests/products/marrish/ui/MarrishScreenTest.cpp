@@ -1,6 +1,7 @@
 #include "products/marrish/MarrishAudioProcessor.h"
 #include "products/marrish/ui/HwScreenComponent.h"
 #include "tests/support/MouseEvents.h"
+#include "tests/support/RepaintCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -184,4 +185,27 @@ TEST_F (ScreenFixture, HeaderLinesAndTheFlash)
     juce::Image image (juce::Image::RGB, 980, 200, true);
     juce::Graphics g (image);
     screen->paintEntireComponent (g, true);
+}
+
+// While a sub sounds the screen runs every frame, but repaints only what the
+// sound moved: nothing for a steady picture, the hills for a louder sub.
+TEST_F (ScreenFixture, ASoundingSubRepaintsOnlyWhatMoved)
+{
+    processor.subLevel = 0.25f;
+    processor.slotFrequencyHz[0] = 50.0f;
+    processor.slotState[0] = 2;
+    for (int i = 0; i < 5; ++i)
+        screen->refresh();
+
+    talvane::test::RepaintCounter counter (*screen);
+    counter.reset();                 // the counter's own hook-up repaints
+    EXPECT_TRUE (screen->refresh()); // the sub keeps the frames running
+    EXPECT_EQ (counter.repaints, 0);
+
+    processor.subLevel = 0.5f;
+    EXPECT_TRUE (screen->refresh());
+    ASSERT_GT (counter.repaints, 0);
+    const auto plot = screen->plotArea();
+    EXPECT_LT (counter.area.getRight(), (int)screen->xOf (2.0f * 50.0f) + 60);
+    EXPECT_LT (counter.area.getWidth(), (int)plot.getWidth() / 2);
 }

@@ -353,3 +353,66 @@ TEST_F (TarrowEchoStage, TheKeptGlowBandLooksAsDrawnDirectly)
             differing += direct.getPixelAt (x, y) != kept.getPixelAt (x, y) ? 1 : 0;
     EXPECT_EQ (differing, 0);
 }
+
+namespace
+{
+int echoStageWorstChannel (const juce::Image& a, const juce::Image& b)
+{
+    int worst = 0;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+        {
+            const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
+            worst = std::max ({ worst, std::abs (p.getRed() - q.getRed()), std::abs (p.getGreen() - q.getGreen()),
+                                std::abs (p.getBlue() - q.getBlue()), std::abs (p.getAlpha() - q.getAlpha()) });
+        }
+    return worst;
+}
+} // namespace
+
+// A sprite drawn a second time into the same place comes from the kept
+// picture: the pixels of resampling it directly, at fractional places and
+// part opacity; a new sprite in that place is resampled, not taken for it.
+TEST (TarrowSpriteKeep, KeptPlacesLookAsDrawnDirectly)
+{
+    const auto sprite = [] (juce::Colour colour)
+    {
+        juce::Image image (juce::Image::ARGB, 24, 24, true, juce::SoftwareImageType());
+        juce::Graphics g (image);
+        g.setGradientFill (juce::ColourGradient (colour, 12.0f, 12.0f, colour.withAlpha (0.0f), 0.0f, 12.0f, true));
+        g.fillEllipse (0.0f, 0.0f, 24.0f, 24.0f);
+        return image;
+    };
+    const auto glow = sprite (juce::Colour (0xff60d0ff)), other = sprite (juce::Colour (0xffff8040));
+    const juce::Rectangle<float> places[] = { { 10.3f, 7.6f, 57.1f, 57.1f }, { 80.0f, 20.25f, 140.5f, 9.4f } };
+
+    SpriteKeep keep;
+    const auto frame = [&] (const juce::Image& image, bool kept)
+    {
+        juce::Image target (juce::Image::RGB, 240, 90, true, juce::SoftwareImageType());
+        juce::Graphics g (target);
+        g.fillAll (juce::Colour (0xff14161c));
+        keep.nextPaint();
+        for (const auto& area : places)
+        {
+            if (kept)
+                keep.draw (g, image, area, 0.7f);
+            else
+            {
+                g.setOpacity (0.7f);
+                g.drawImage (image, area, juce::RectanglePlacement::stretchToFit);
+            }
+        }
+        return target;
+    };
+
+    const auto direct = frame (glow, false);
+    EXPECT_EQ (echoStageWorstChannel (frame (glow, true), direct), 0); // first time: drawn directly
+    EXPECT_EQ (keep.keptCount(), 0);
+    EXPECT_LE (echoStageWorstChannel (frame (glow, true), direct), 2);
+    EXPECT_EQ (keep.keptCount(), 2);
+    EXPECT_LE (echoStageWorstChannel (frame (glow, true), direct), 2);
+    EXPECT_EQ (keep.keptCount(), 2);
+
+    EXPECT_EQ (echoStageWorstChannel (frame (other, true), frame (other, false)), 0);
+}

@@ -79,8 +79,8 @@ void pushAnalyserSine (corla::dsp::AnalyserFifo& fifo, float amplitude, int tick
 }
 } // namespace
 
-// A moving spectrum repaints from the highest row its traces reach, now or
-// at the last paint, down to the bottom: rows above stay as they were.
+// A moving spectrum repaints the rows its traces reach, now or at the last
+// paint: rows above them stay as they were.
 TEST (TrennicSpectrumAnalyzer, AStepRepaintsOnlyTheRowsItsTracesReach)
 {
     corla::dsp::AnalyserFifo post, pre;
@@ -162,4 +162,53 @@ TEST (TrennicSpectrumAnalyzer, AStepRepaintsAroundTheCoveredArea)
     juce::RectangleList<int> missing (bounds);
     missing.subtract (asked);
     EXPECT_EQ (missing.getBounds(), covered) << "only the covered area is left out";
+}
+
+// Below a trace lies the unchanging fill and above it the backdrop: a step
+// repaints, strip by strip, only the rows near the traces. With a sine the
+// strips far from its peak ask only for the rows near the floor.
+TEST (TrennicSpectrumAnalyzer, AStepRepaintsInEachStripOnlyTheRowsNearItsTraces)
+{
+    corla::dsp::AnalyserFifo post, pre;
+    corla::ui::SpectrumAnalyzer analyser (post, pre, 48000.0);
+    analyser.setBounds (0, 0, 1280, 300);
+    analyser.setVisible (true);
+    auto* recorder = new RepaintAreas();
+    analyser.setCachedComponentImage (recorder);
+    juce::Image canvas (juce::Image::ARGB, 1280, 300, true);
+    const auto stepAndPaint = [&] (int tick)
+    {
+        pushAnalyserSine (post, 0.9f, tick);
+        analyser.step();
+        juce::Graphics g (canvas);
+        analyser.paint (g);
+    };
+    int tick = 0;
+    for (; tick < 80; ++tick)
+        stepAndPaint (tick);
+    recorder->areas.clear();
+    for (; tick < 90; ++tick)
+        stepAndPaint (tick);
+    ASSERT_FALSE (recorder->areas.empty());
+
+    const auto askedIn = [&] (float x)
+    {
+        juce::RectangleList<int> asked;
+        for (const auto& r : recorder->areas)
+            if ((float)r.getX() <= x && x < (float)r.getRight())
+                asked.add (r);
+        return asked.getBounds();
+    };
+    // The 1 kHz peak, and 20 Hz far below it where only the floor moves.
+    int peak = 0;
+    for (int i = 1; i < corla::ui::SpectrumModel::numPoints; ++i)
+        if (analyser.getModel().post.smoothed[(size_t)i] > analyser.getModel().post.smoothed[(size_t)peak])
+            peak = i;
+    const auto atPeak = askedIn (analyser.xForPoint (peak));
+    const auto farBelow = askedIn (analyser.xForPoint (14));
+    EXPECT_LT (atPeak.getY(), 100);
+    EXPECT_EQ (atPeak.getBottom(), 300);
+    EXPECT_GT (farBelow.getY(), 250) << "a strip far from the peak repaints only near the floor";
+    EXPECT_EQ (farBelow.getBottom(), 300);
+    EXPECT_LE (farBelow.getWidth(), 128);
 }

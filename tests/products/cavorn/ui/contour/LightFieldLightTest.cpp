@@ -370,3 +370,56 @@ TEST (LightFieldLight, FrameStepReadsTheEngineAndPacesRepaints)
     EXPECT_EQ (v.idleFrames, 1);
     EXPECT_EQ (v.slowFrameCount, 0);
 }
+
+// The light stretched row by row over the plot is the picture the renderer
+// draws stretching it at medium quality, at sizes that divide the light
+// evenly and not, and only the rows asked for are touched.
+TEST (LightFieldLight, TheStretchedLightIsTheRenderersStretch)
+{
+    Field f;
+    auto& v = *f.view;
+    {
+        juce::Random random (3);
+        juce::Image::BitmapData data (v.lightImage, juce::Image::BitmapData::readWrite);
+        for (int y = 0; y < LightField::lightRows; ++y)
+            for (int x = 0; x < LightField::numColumns; ++x)
+            {
+                const auto a = (juce::uint8)random.nextInt (256);
+                reinterpret_cast<juce::PixelARGB*> (data.getPixelPointer (x, y))
+                    ->setARGB (a, (juce::uint8)random.nextInt (a + 1), (juce::uint8)random.nextInt (a + 1),
+                               (juce::uint8)random.nextInt (a + 1));
+            }
+    }
+    for (const auto size : { juce::Point<int> (1650, 1008), juce::Point<int> (333, 97), juce::Point<int> (112, 168) })
+    {
+        juce::Image expected (juce::Image::ARGB, size.x, size.y, true, juce::SoftwareImageType());
+        {
+            juce::Graphics g (expected);
+            g.setImageResamplingQuality (juce::Graphics::mediumResamplingQuality);
+            g.drawImage (v.lightImage, expected.getBounds().toFloat(), juce::RectanglePlacement::stretchToFit);
+        }
+        const auto& stretched = v.stretchLight (size, { 0, size.y });
+        ASSERT_EQ (stretched.getBounds(), expected.getBounds());
+        int worst = 0;
+        for (int y = 0; y < size.y; ++y)
+            for (int x = 0; x < size.x; ++x)
+            {
+                const auto a = pixel (stretched, x, y), b = pixel (expected, x, y);
+                for (const auto& [p, q] :
+                     { std::pair (a.getAlpha(), b.getAlpha()), std::pair (a.getRed(), b.getRed()),
+                       std::pair (a.getGreen(), b.getGreen()), std::pair (a.getBlue(), b.getBlue()) })
+                    worst = std::max (worst, std::abs ((int)p - (int)q));
+            }
+        EXPECT_LE (worst, 2) << size.x << " x " << size.y;
+    }
+
+    // Rows outside the range keep what they held; the rows inside show the light as it is now.
+    const auto size = juce::Point<int> (200, 300);
+    v.stretchLight (size, { 0, 300 });
+    const auto before = v.stretchLight (size, { 0, 300 }).createCopy();
+    v.lightImage.clear (v.lightImage.getBounds());
+    const auto& after = v.stretchLight (size, { 299, 300 });
+    EXPECT_EQ (pixel (after, 50, 298).getNativeARGB(), pixel (before, 50, 298).getNativeARGB());
+    EXPECT_NE (pixel (after, 50, 298).getNativeARGB(), 0u);
+    EXPECT_EQ (pixel (after, 50, 299).getNativeARGB(), 0u);
+}
