@@ -27,13 +27,12 @@ void EchoTaps::planRun (int lineSize, const double* m, Run& run, double* nearest
         run.reversing[i] = p.reversing;
         run.slots = std::max (run.slots, p.reads);
         double nearest = tapsrun::kIdleRead, farthest = 0.0;
-        for (int s = 0; s < maxReads; ++s)
+        for (int s = 0; s < p.reads; ++s)
         {
-            const bool used = s < p.reads;
-            run.loopAt[s][i] = used ? p.loopAt[s] : tapsrun::kIdleRead;
-            run.out1At[s][i] = used && p.outputs ? p.out1At[s] : tapsrun::kIdleRead;
-            run.out2At[s][i] = used && p.outputs ? p.out2At[s] : tapsrun::kIdleRead;
-            run.gain[s][i] = used ? p.gain[s] : 0.0f;
+            run.loopAt[s][i] = p.loopAt[s];
+            run.out1At[s][i] = p.outputs ? p.out1At[s] : tapsrun::kIdleRead;
+            run.out2At[s][i] = p.outputs ? p.out2At[s] : tapsrun::kIdleRead;
+            run.gain[s][i] = p.gain[s];
             nearest = std::min (nearest, run.loopAt[s][i]);
             farthest = std::max ({ farthest, run.out1At[s][i], run.out2At[s][i] });
         }
@@ -49,6 +48,14 @@ void EchoTaps::planRun (int lineSize, const double* m, Run& run, double* nearest
         nearestLoop[i] = nearest;
         farthestOut[i] = farthest;
     }
+
+    // The slots a sample leaves unused, up to the run's widest sample.
+    for (int i = 0; i < n; ++i)
+        for (int s = run.reads[i]; s < run.slots; ++s)
+        {
+            run.loopAt[s][i] = run.out1At[s][i] = run.out2At[s][i] = tapsrun::kIdleRead;
+            run.gain[s][i] = 0.0f;
+        }
 }
 
 void EchoTaps::Run::readLoop (const talvane::dsp::DelayLine& line, int at, int written, int start, int end,
