@@ -35,6 +35,7 @@ void BackdropCache::render (juce::Image& image, juce::Colour tint)
         image = juce::Image (format, width, height, true);
     }
 
+    ++renders;
     const juce::Rectangle<float> area (0.0f, 0.0f, (float)width, (float)height);
     juce::Graphics g (image);
     if (hasBaseColour)

@@ -22,6 +22,7 @@ struct BackdropCache
     juce::Image previousImage, currentImage;
     int width = 0, height = 0;
     float crossfadeMs = 0.0f, crossfadeElapsedMs = 0.0f;
+    int renders = 0; // images drawn so far
 
     bool isCrossfading() const noexcept { return crossfadeMs > 0.0f && crossfadeMs > crossfadeElapsedMs; }
 

@@ -139,8 +139,10 @@ BandBarLayout computeBandBarLayout (juce::Rectangle<int> bandBar, double c)
 
 void setUpWindow (juce::AudioProcessorEditor& editor)
 {
+    // The size first: limits set on an empty window would lay it out (and draw
+    // its backdrop) once at the smallest size on the way.
     editor.setResizable (true, true);
-    editor.setResizeLimits (EditorSize::minWidth, EditorSize::minHeight, EditorSize::maxWidth, EditorSize::maxHeight);
     editor.setSize (EditorSize::defaultWidth, EditorSize::defaultHeight);
+    editor.setResizeLimits (EditorSize::minWidth, EditorSize::minHeight, EditorSize::maxWidth, EditorSize::maxHeight);
 }
 } // namespace mbcui

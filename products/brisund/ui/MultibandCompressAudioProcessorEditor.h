@@ -68,6 +68,7 @@ public:
     const mbcui::BandBarLayout& getBandBarLayout() const noexcept { return bandBarLayout; }
     mbcui::BandControls& bandControls (int band) noexcept { return bands[(size_t)band]; }
     mbcui::SpectrumCrossoverDisplay& getDisplay() noexcept { return display; }
+    const mbcui::BackdropCache& getBackdrop() const noexcept { return backdrop; }
     const vantor4::glass::Reveal& getReveal() const noexcept { return reveal; }
     const vantor4::glass::ColourFade& getAccentFade() const noexcept { return accent; }
     float getLastFrameDelta() const noexcept { return lastFrameDeltaMs; }
@@ -75,12 +76,24 @@ public:
     bool isShortcutSheetShowing() const noexcept { return keys.isSheetShowing(); }
 
     // The glass panel behind the band control bar, 26 px larger on every side.
+    // Its picture (with a blurred shadow) is kept per size and pixel scale: the
+    // reveal's fades repaint it without drawing it again.
     class FloatingBar : public juce::Component
     {
     public:
         FloatingBar();
         ~FloatingBar() override;
         void paint (juce::Graphics&) override;
+
+        // How many times the picture was drawn.
+        int pictureRenders() const noexcept { return renders; }
+
+    private:
+        void drawPicture (juce::Graphics&) const;
+
+        juce::Image picture;
+        float pictureScale = 0.0f;
+        int renders = 0;
     };
 
     // The preset box, A, B and COPY on the processor shell, with the

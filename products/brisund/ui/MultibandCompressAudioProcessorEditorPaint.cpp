@@ -321,6 +321,24 @@ MultibandCompressAudioProcessorEditor::FloatingBar::~FloatingBar() = default;
 
 void MultibandCompressAudioProcessorEditor::FloatingBar::paint (juce::Graphics& g)
 {
+    const float scale = std::max (1.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
+    const int w = std::max (1, (int)std::ceil ((float)getWidth() * scale));
+    const int h = std::max (1, (int)std::ceil ((float)getHeight() * scale));
+    if (picture.isNull() || picture.getWidth() != w || picture.getHeight() != h ||
+        !vantor4::ui::nearlyEqual (pictureScale, scale))
+    {
+        picture = juce::Image (juce::Image::ARGB, w, h, true);
+        pictureScale = scale;
+        juce::Graphics pg (picture);
+        pg.addTransform (juce::AffineTransform::scale (scale));
+        drawPicture (pg);
+        ++renders;
+    }
+    g.drawImageTransformed (picture, juce::AffineTransform::scale (1.0f / scale));
+}
+
+void MultibandCompressAudioProcessorEditor::FloatingBar::drawPicture (juce::Graphics& g) const
+{
     const juce::Rectangle<float> panel (26.0f, 26.0f, std::max (0.0f, (float)getWidth() - 52.0f),
                                         std::max (0.0f, (float)getHeight() - 52.0f));
     juce::Path shape;

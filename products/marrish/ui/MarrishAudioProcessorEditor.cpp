@@ -192,9 +192,11 @@ MarrishAudioProcessorEditor::MarrishAudioProcessorEditor (MarrishAudioProcessor&
 
     setTitle (texts::editorTitle);
     setDescription (texts::editorDescription);
+    // The size before the limits: limits on an empty window lay it out once at
+    // the smallest size on the way.
     setResizable (true, true);
-    setResizeLimits (EditorLayout::minWidth, EditorLayout::minHeight, EditorLayout::maxWidth, EditorLayout::maxHeight);
     setSize (EditorLayout::designWidth, EditorLayout::designHeight);
+    setResizeLimits (EditorLayout::minWidth, EditorLayout::minHeight, EditorLayout::maxWidth, EditorLayout::maxHeight);
     getConstrainer()->setFixedAspectRatio (EditorLayout::aspect);
     if (resizableCorner != nullptr)
         resizableCorner->setLookAndFeel (&cornerLookAndFeel);

@@ -1,5 +1,7 @@
 #include "shared/ui/hw/FilmStripCache.h"
 
+#include "shared/ui/hw/PngDecode.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -37,7 +39,17 @@ juce::Image namedImage (ResourceLookup lookup, const char* name)
 {
     int size = 0;
     const char* data = lookup != nullptr ? lookup (name, size) : nullptr;
-    return data != nullptr ? juce::ImageCache::getFromMemory (data, size) : juce::Image();
+    if (data == nullptr)
+        return {};
+    // Keyed by the data's address, as the framework's own memory lookup is.
+    const auto hash = (juce::int64) (juce::pointer_sized_int)data;
+    auto image = juce::ImageCache::getFromHashCode (hash);
+    if (image.isNull())
+    {
+        image = decodeImageData (data, (size_t)size);
+        juce::ImageCache::addImageToCache (image, hash);
+    }
+    return image;
 }
 
 FilmStripCache::FilmStripCache (int count, const char* format, ResourceLookup resourceLookup)
@@ -71,7 +83,7 @@ juce::Image FilmStripCache::frame (int frameNumber)
 
     victim->frame = frameNumber;
     victim->lastUse = stamp;
-    victim->image = size > 4 ? juce::ImageFileFormat::loadFrom (data, (size_t)size) : juce::Image();
+    victim->image = size > 4 ? decodeImageData (data, (size_t)size) : juce::Image();
     ++decodes;
     return victim->image;
 }

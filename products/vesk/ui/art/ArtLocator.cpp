@@ -1,6 +1,7 @@
 #include "products/vesk/ui/art/ArtLocator.h"
 
 #include "shared/platform/Platform.h"
+#include "shared/ui/hw/PngDecode.h"
 
 #include <dlfcn.h>
 #include <link.h>
@@ -67,7 +68,7 @@ juce::Image decodeImage (const juce::MemoryBlock& data)
 {
     if (data.getSize() <= 4)
         return {};
-    return juce::ImageFileFormat::loadFrom (data.getData(), data.getSize());
+    return talvane::hw::decodeImageData (data.getData(), data.getSize());
 }
 
 juce::Image loadImage (const juce::String& name)

@@ -7,6 +7,8 @@ using namespace mbcui;
 
 TEST_F (EditorFixture, WindowSizeLimitsAndAccessibleText)
 {
+    // A new window is laid out at its default size only: one backdrop drawn.
+    EXPECT_EQ (editor->getBackdrop().renders, 1);
     EXPECT_EQ (editor->getWidth(), 1120);
     EXPECT_EQ (editor->getHeight(), 800);
     EXPECT_TRUE (editor->isResizable());
@@ -221,4 +223,28 @@ TEST_F (EditorFixture, TheAccentFadesToTheShownBandsColour)
     frame (17);
     EXPECT_FALSE (editor->getAccentFade().isRunning());
     EXPECT_EQ (editor->getAccentFade().current(), theme::bandColour (4));
+}
+
+TEST_F (EditorFixture, TheRevealFadesTheFloatingBarWithoutDrawingItAgain)
+{
+    using Bar = MultibandCompressAudioProcessorEditor::FloatingBar;
+    auto* bar = talvane::test::findComponent<Bar> (*editor);
+    ASSERT_NE (bar, nullptr);
+    const auto paintWindow = [this] { (void)editor->createComponentSnapshot (editor->getLocalBounds()); };
+
+    paintWindow();
+    const float first = bar->getAlpha();
+    for (int i = 0; i < 40; ++i)
+    {
+        frame();
+        paintWindow();
+    }
+    ASSERT_LT (first, 1.0f); // the bar faded in over these frames
+    ASSERT_EQ (bar->getAlpha(), 1.0f);
+    EXPECT_EQ (bar->pictureRenders(), 1);
+
+    editor->setSize (editor->getWidth() + 80, editor->getHeight() + 40);
+    paintWindow();
+    paintWindow();
+    EXPECT_EQ (bar->pictureRenders(), 2);
 }
