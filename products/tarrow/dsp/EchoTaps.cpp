@@ -287,7 +287,9 @@ void EchoTaps::plan (int lineSize, double m, SamplePlan& p) noexcept
         }
         for (int g = 0; g < 2; ++g)
         {
-            const double f = std::fmod (reversePhase + 0.5 * g, 1.0);
+            // The phase is in [0, 1): fmod's exact result without the call.
+            const double shifted = reversePhase + 0.5 * g;
+            const double f = shifted >= 1.0 ? shifted - 1.0 : shifted;
             p.reverseAt[g] = std::clamp (2.0 * f * half + 3.0 + nudgeCurrent + m, 3.0, maxDelay);
         }
         // sin (f * pi) of the two grains, half a turn apart.
