@@ -3,6 +3,7 @@
 #include "products/trennic/TrennicParameters.h"
 #include "products/trennic/dsp/AnalyserFifo.h"
 #include "products/trennic/dsp/BandEngine.h"
+#include "shared/dsp/core/HalfBandOversampler.h"
 #include "shared/dsp/core/MeterValue.h"
 #include "shared/processor/ProductProcessor.h"
 
@@ -19,6 +20,11 @@
 // analyser's two FIFOs. The host sees one program, "Default"; the factory
 // presets are the editor's.
 //
+// Settings (quality, bypass, bands, globals, gains, the band listened to) are
+// read, and the solo fade and smoothing step, at every controlGrid-th sample
+// counted from preparation; sub-blocks never cross such a point, so the
+// output does not depend on how the host cuts its blocks.
+//
 // Threads: the block process (including the quality switch) on the audio
 // thread; preparation, state, slots, presets and the latency report on the
 // message thread. A quality change reaches the host through a timer on the
@@ -28,6 +34,8 @@ class CorlaAudioProcessor : public talvane::ProductProcessor,
                             private juce::Timer
 {
 public:
+    static constexpr int controlGrid = 64;
+
     CorlaAudioProcessor();
     ~CorlaAudioProcessor() override;
 
@@ -91,21 +99,27 @@ private:
     void parameterChanged (const juce::String& parameterID, float newValue) override;
     void timerCallback() override;
 
-    void processSubBlock (juce::AudioBuffer<float>& main, const juce::AudioBuffer<float>* sidechain);
+    void processSubBlock (juce::AudioBuffer<float>& main, juce::AudioBuffer<float>* sidechain);
+    void beginCell();
+    bool nextGridPointChangesNothing() const noexcept;
+    void processCellPart (juce::AudioBuffer<float>& main, const juce::AudioBuffer<float>* sidechain);
     void setOversamplingFactor (int factor);
     void writeDryHistory (const juce::AudioBuffer<float>& input, int n);
     void readDry (const juce::AudioBuffer<float>& input, int n);
-    void readBandSettings() noexcept;
-    bool fillSidechain (const juce::AudioBuffer<float>* sidechain, int n) noexcept;
+    void readSettings() noexcept;
+    void fillSidechain (const juce::AudioBuffer<float>* sidechain, int n) noexcept;
     void runEngine (juce::AudioBuffer<float>& main, const juce::AudioBuffer<float>* sidechain, bool needsSidechain);
+    void beginSoloCell() noexcept;
     void applySolo (juce::AudioBuffer<float>& main, int n) noexcept;
     void applyGains (juce::AudioBuffer<float>& main, int n) noexcept;
     void publishMeters (const juce::AudioBuffer<float>& main, int n) noexcept;
 
-    using Oversampler = juce::dsp::Oversampling<float>;
-    std::unique_ptr<Oversampler> mainOversampler2, mainOversampler4, sideOversampler2, sideOversampler4;
+    // Cells at most; no state word is snapped at a call's end, so the cut of a cell changes nothing.
+    using Oversampler = talvane::dsp::StereoHalfBandOversampler;
+    Oversampler mainOversampler2, mainOversampler4, sideOversampler2, sideOversampler4;
     Oversampler* mainOversampler = nullptr;
     Oversampler* sideOversampler = nullptr;
+    juce::AudioBuffer<float> upMain, upSide; // the oversampled cell part, one channel per row
     std::atomic<int> latency2{ 0 }, latency4{ 0 };
     int currentFactor = 1;
     int latencySamples = 0;
@@ -114,6 +128,21 @@ private:
     int dryWritePosition = 0;
     int subBlockLimit = 0; // the preparation size; 0 before preparation
     bool sidechainActive = false;
+
+    // The settings read once per host block, taken at the next grid point.
+    struct PendingSettings
+    {
+        std::array<corla::dsp::BandSettings, corla::numBands> bands;
+        corla::dsp::BandEngine::Globals globals;
+        float outputDb = 0.0f, outputGain = 1.0f;
+        bool sidechainNeeded = false;
+        bool fresh = true; // not yet handed to the engine
+    } pending;
+    float autoGainDbTaken = 0.0f, autoGainTarget = 1.0f;
+
+    int gridPosition = 0;      // samples since the last grid point
+    bool cellBypassed = false; // this cell passes the dry input
+    bool soloRunning = false;  // this cell runs the solo filter
 
     juce::LinearSmoothedValue<float> outputRamp, bypassRamp, autoGainRamp;
     bool wasBypassed = false;

@@ -2,9 +2,10 @@
 
 #include <cmath>
 
-// The audio path around the band engine: quality and latency, the dry ring
-// behind the bypass, the sidechain, the solo filter, gains, meters and the
-// analyser taps.
+// The audio path around the band engine: quality and latency, the control
+// grid, the dry ring behind the bypass, the sidechain, the oversampled engine
+// run and the analyser taps (the stages after the engine are in
+// CorlaOutputStage.cpp).
 
 using corla::BandMember;
 using corla::Param;
@@ -23,9 +24,6 @@ float decibelsToGain (float db) noexcept
 {
     return std::pow (10.0f, db / 20.0f);
 }
-
-// The shelf and cut shapes listen through a second-order low or high pass.
-constexpr double kSoloPassQ = 0.707;
 } // namespace
 
 void CorlaAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
@@ -42,21 +40,21 @@ void CorlaAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedS
     bypassRamp.setCurrentAndTargetValue (1.0f);
 
     const int size = std::max (maximumBlockSize, kMinimumPreparedSize);
-    const auto makeOversampler = [size] (int channels, int stages)
-    {
-        auto o = std::make_unique<Oversampler> ((size_t)channels, (size_t)stages,
-                                                Oversampler::filterHalfBandPolyphaseIIR, true, false);
-        o->initProcessing ((size_t)size);
-        o->reset();
-        return o;
-    };
-    mainOversampler2 = makeOversampler (processingChannels, 1);
-    mainOversampler4 = makeOversampler (processingChannels, 2);
-    sideOversampler2 = makeOversampler (2, 1);
-    sideOversampler4 = makeOversampler (2, 2);
+    mainOversampler2.prepare (1, controlGrid);
+    mainOversampler4.prepare (2, controlGrid);
+    sideOversampler2.prepare (1, controlGrid);
+    sideOversampler4.prepare (2, controlGrid);
+    upMain.setSize (2, 4 * controlGrid);
+    upSide.setSize (2, 4 * controlGrid);
     mainOversampler = sideOversampler = nullptr;
-    latency2.store ((int)std::lround (mainOversampler2->getLatencyInSamples()));
-    latency4.store ((int)std::lround (mainOversampler4->getLatencyInSamples()));
+    // The design's latencies as JUCE's oversampler of the same design states them.
+    const auto latencyOf = [] (size_t stages)
+    {
+        using Juce = juce::dsp::Oversampling<float>;
+        return (int)std::lround (Juce (2, stages, Juce::filterHalfBandPolyphaseIIR, true, false).getLatencyInSamples());
+    };
+    latency2.store (latencyOf (1));
+    latency4.store (latencyOf (2));
 
     sidechainScratch.setSize (2, size);
     sidechainScratch.clear();
@@ -80,6 +78,9 @@ void CorlaAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedS
 
     engine.reset();
     wasBypassed = false;
+    gridPosition = 0;
+    autoGainDbTaken = 0.0f;
+    autoGainTarget = 1.0f;
 }
 
 void CorlaAudioProcessor::reportLatencyChange()
@@ -102,8 +103,8 @@ void CorlaAudioProcessor::setOversamplingFactor (int factor)
         return;
 
     currentFactor = factor;
-    mainOversampler = factor == 4 ? mainOversampler4.get() : factor == 2 ? mainOversampler2.get() : nullptr;
-    sideOversampler = factor == 4 ? sideOversampler4.get() : factor == 2 ? sideOversampler2.get() : nullptr;
+    mainOversampler = factor == 4 ? &mainOversampler4 : factor == 2 ? &mainOversampler2 : nullptr;
+    sideOversampler = factor == 4 ? &sideOversampler4 : factor == 2 ? &sideOversampler2 : nullptr;
     if (mainOversampler != nullptr)
         mainOversampler->reset();
     if (sideOversampler != nullptr)
@@ -111,6 +112,7 @@ void CorlaAudioProcessor::setOversamplingFactor (int factor)
     sidechainActive = false;
 
     latencySamples = latencyForFactor (factor);
+    pending.fresh = true; // the engine's settings start over
     const double rate = preparedRate > 0.0 ? preparedRate : 44100.0;
     engineSampleRate.store (factor * rate);
     engine.prepare (factor * rate, processingChannels);
@@ -129,6 +131,7 @@ void CorlaAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::
     if (hasSidechain)
         side = getBusBuffer (buffer, true, 1);
 
+    readSettings();
     if (subBlockLimit <= 0 || subBlockLimit >= n)
     {
         processSubBlock (main, hasSidechain ? &side : nullptr);
@@ -146,7 +149,7 @@ void CorlaAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::
     }
 }
 
-void CorlaAudioProcessor::processSubBlock (juce::AudioBuffer<float>& main, const juce::AudioBuffer<float>* sidechain)
+void CorlaAudioProcessor::processSubBlock (juce::AudioBuffer<float>& main, juce::AudioBuffer<float>* sidechain)
 {
     const int n = main.getNumSamples();
     const int c = main.getNumChannels();
@@ -165,35 +168,40 @@ void CorlaAudioProcessor::processSubBlock (juce::AudioBuffer<float>& main, const
     if (preparedRate <= 0.0)
         return; // not prepared: the input passes
 
+    analyserPreFifo.push (main.getArrayOfReadPointers(), c, n);
+
+    for (int start = 0; start < n;)
+    {
+        if (gridPosition == 0)
+            beginCell();
+        // Grid points that would change nothing are run through.
+        const int m = nextGridPointChangesNothing() ? n - start : std::min (controlGrid - gridPosition, n - start);
+        juce::AudioBuffer<float> mainPart (main.getArrayOfWritePointers(), c, start, m);
+        juce::AudioBuffer<float> sidePart;
+        if (sidechain != nullptr)
+            sidePart.setDataToReferTo (sidechain->getArrayOfWritePointers(), sidechain->getNumChannels(), start, m);
+        processCellPart (mainPart, sidechain != nullptr ? &sidePart : nullptr);
+        gridPosition = (gridPosition + m) % controlGrid;
+        start += m;
+    }
+
+    analyserPostFifo.push (main.getArrayOfReadPointers(), c, n);
+    publishMeters (main, n);
+}
+
+void CorlaAudioProcessor::beginCell()
+{
     if (factorForQuality (qualityIndex.load()) != currentFactor)
         setOversamplingFactor (factorForQuality (qualityIndex.load()));
 
     const bool bypassed = values.load (Param::bypass) > 0.5f;
-    analyserPreFifo.push (main.getArrayOfReadPointers(), c, n);
-    writeDryHistory (main, n);
-    readDry (main, n);
-
-    if (bypassed)
+    bypassRamp.setTargetValue (bypassed ? 0.0f : 1.0f);
+    cellBypassed = bypassed && bypassRamp.getCurrentValue() <= 0.0001f;
+    if (cellBypassed)
     {
-        bypassRamp.setTargetValue (0.0f);
-        if (bypassRamp.getCurrentValue() <= 0.0001f)
-        {
-            outputRamp.skip (n);
-            autoGainRamp.skip (n);
-            bypassRamp.skip (n);
-            soloFade = 0.0f;
-            if (latencySamples >= 1)
-                for (int ch = 0; ch < c; ++ch)
-                    main.copyFrom (ch, 0, dryBuffer, std::min (ch, 1), 0, n);
-            wasBypassed = true;
-            analyserPostFifo.push (main.getArrayOfReadPointers(), c, n);
-            publishMeters (main, n);
-            return;
-        }
-    }
-    else
-    {
-        bypassRamp.setTargetValue (1.0f);
+        soloFade = 0.0f;
+        wasBypassed = true;
+        return;
     }
 
     if (wasBypassed)
@@ -205,25 +213,67 @@ void CorlaAudioProcessor::processSubBlock (juce::AudioBuffer<float>& main, const
         if (mainOversampler != nullptr)
             mainOversampler->reset();
         sidechainActive = false;
+        wasBypassed = false;
     }
 
-    readBandSettings();
-    const bool needsSidechain = fillSidechain (sidechain, n);
+    if (pending.fresh)
+    {
+        engine.settings = pending.bands;
+        engine.globals = pending.globals;
+        pending.fresh = false;
+    }
 
-    auto& g = engine.globals;
-    g.propQ = values.load (Param::propQ) > 0.5f;
-    g.autoGain = values.load (Param::autoGain) > 0.5f;
-    g.monoOn = values.load (Param::monoOn) > 0.5f;
-    g.monoFreq = values.loadFinite (Param::monoFreq);
-    g.legacyDynamicsTiming = legacyDynamicsTiming.load (std::memory_order_relaxed);
+    if (pending.sidechainNeeded && !sidechainActive && sideOversampler != nullptr)
+        sideOversampler->reset();
+    sidechainActive = pending.sidechainNeeded;
 
-    runEngine (main, sidechain, needsSidechain);
+    // The engine's automatic gain as the last cell left it.
+    outputRamp.setTargetValue (pending.outputGain);
+    if (const float db = engine.getAutoGainDb(); db != autoGainDbTaken)
+    {
+        autoGainDbTaken = db;
+        autoGainTarget = decibelsToGain (db);
+    }
+    autoGainRamp.setTargetValue (autoGainTarget);
+    beginSoloCell();
+}
+
+bool CorlaAudioProcessor::nextGridPointChangesNothing() const noexcept
+{
+    const bool bypassed = values.load (Param::bypass) > 0.5f;
+    if (pending.fresh || factorForQuality (qualityIndex.load()) != currentFactor || bypassRamp.isSmoothing() ||
+        bypassed != (bypassRamp.getTargetValue() == 0.0f))
+        return false;
+    if (cellBypassed)
+        return true;
+    // No solo filter to step, and an automatic gain that stays at 0 dB.
+    return soloBand.load (std::memory_order_relaxed) < 0 && soloFade <= 0.0f && !engine.globals.autoGain &&
+           engine.getAutoGainDb() == 0.0f;
+}
+
+void CorlaAudioProcessor::processCellPart (juce::AudioBuffer<float>& main, const juce::AudioBuffer<float>* sidechain)
+{
+    const int n = main.getNumSamples();
+    writeDryHistory (main, n);
+    readDry (main, n);
+
+    if (cellBypassed)
+    {
+        // Sample by sample, so a ramp lands on the same bits however the cell is cut.
+        for (auto* ramp : { &outputRamp, &autoGainRamp, &bypassRamp })
+            for (int i = 0; i < n && ramp->isSmoothing(); ++i)
+                ramp->getNextValue();
+        if (latencySamples >= 1)
+            for (int ch = 0; ch < main.getNumChannels(); ++ch)
+                main.copyFrom (ch, 0, dryBuffer, std::min (ch, 1), 0, n);
+        return;
+    }
+
+    if (sidechainActive)
+        fillSidechain (sidechain, n);
+    runEngine (main, sidechain, sidechainActive);
     applySolo (main, n);
     applyGains (main, n);
-    wasBypassed = false;
-
-    analyserPostFifo.push (main.getArrayOfReadPointers(), c, n);
-    publishMeters (main, n);
 }
 
 void CorlaAudioProcessor::writeDryHistory (const juce::AudioBuffer<float>& input, int n)
@@ -260,14 +310,26 @@ void CorlaAudioProcessor::readDry (const juce::AudioBuffer<float>& input, int n)
     }
 }
 
-void CorlaAudioProcessor::readBandSettings() noexcept
+void CorlaAudioProcessor::readSettings() noexcept
 {
+    auto& g = pending.globals;
+    g.propQ = values.load (Param::propQ) > 0.5f;
+    g.autoGain = values.load (Param::autoGain) > 0.5f;
+    g.monoOn = values.load (Param::monoOn) > 0.5f;
+    g.monoFreq = values.loadFinite (Param::monoFreq);
+    g.legacyDynamicsTiming = legacyDynamicsTiming.load (std::memory_order_relaxed);
+    if (const float db = values.loadFinite (Param::output); db != pending.outputDb)
+    {
+        pending.outputDb = db;
+        pending.outputGain = decibelsToGain (db);
+    }
+
     const auto value = [this] (int band, BandMember m) { return values.loadFinite (corla::bandParam (band, m)); };
     const auto on = [&value] (int band, BandMember m) { return value (band, m) > 0.5f; };
 
     for (int b = 0; b < corla::numBands; ++b)
     {
-        auto& s = engine.settings[(size_t)b];
+        auto& s = pending.bands[(size_t)b];
         s.active = on (b, BandMember::active);
         s.on = on (b, BandMember::on);
         s.gainDb = value (b, BandMember::gain);
@@ -284,36 +346,56 @@ void CorlaAudioProcessor::readBandSettings() noexcept
         s.dynRelease = value (b, BandMember::dynRelease);
         s.dynSourceExternal = on (b, BandMember::dynSource);
     }
+
+    pending.sidechainNeeded = false;
+    for (const auto& s : pending.bands)
+        if (s.dynSourceExternal && s.dyn && s.active && s.on && corla::isGainShape (s.shape))
+            pending.sidechainNeeded = true;
+    pending.fresh = true;
 }
 
-bool CorlaAudioProcessor::fillSidechain (const juce::AudioBuffer<float>* sidechain, int n) noexcept
+void CorlaAudioProcessor::fillSidechain (const juce::AudioBuffer<float>* sidechain, int n) noexcept
 {
-    bool needed = false;
-    for (const auto& s : engine.settings)
-        needed = needed || (s.dynSourceExternal && s.dyn && s.active && s.on && corla::isGainShape (s.shape));
-
-    if (needed)
+    const int available = sidechain != nullptr ? sidechain->getNumChannels() : 0;
+    for (int j = 0; j < 2; ++j)
     {
-        if (!sidechainActive && sideOversampler != nullptr)
-            sideOversampler->reset();
-
-        const int available = sidechain != nullptr ? sidechain->getNumChannels() : 0;
-        for (int j = 0; j < 2; ++j)
+        auto* destination = sidechainScratch.getWritePointer (j);
+        if (available == 0)
         {
-            auto* destination = sidechainScratch.getWritePointer (j);
-            if (available == 0)
-            {
-                std::fill (destination, destination + n, 0.0f);
-                continue;
-            }
-            const auto* source = sidechain->getReadPointer (std::min (j, available - 1));
-            for (int i = 0; i < n; ++i)
-                destination[i] = std::isfinite (source[i]) ? source[i] : 0.0f;
+            std::fill (destination, destination + n, 0.0f);
+            continue;
         }
+        const auto* source = sidechain->getReadPointer (std::min (j, available - 1));
+        for (int i = 0; i < n; ++i)
+            destination[i] = std::isfinite (source[i]) ? source[i] : 0.0f;
     }
-    sidechainActive = needed;
-    return needed;
 }
+
+namespace
+{
+// Interleaved stereo frames to one row per channel, and back (the right lane from the left for one channel).
+void splitFrames (const float* frames, juce::AudioBuffer<float>& rows, int n) noexcept
+{
+    float* l = rows.getWritePointer (0);
+    float* r = rows.getWritePointer (1);
+    for (int i = 0; i < n; ++i)
+    {
+        l[i] = frames[2 * i];
+        r[i] = frames[2 * i + 1];
+    }
+}
+
+void joinFrames (const juce::AudioBuffer<float>& rows, int channels, float* frames, int n) noexcept
+{
+    const float* l = rows.getReadPointer (0);
+    const float* r = rows.getReadPointer (channels > 1 ? 1 : 0);
+    for (int i = 0; i < n; ++i)
+    {
+        frames[2 * i] = l[i];
+        frames[2 * i + 1] = r[i];
+    }
+}
+} // namespace
 
 void CorlaAudioProcessor::runEngine (juce::AudioBuffer<float>& main, const juce::AudioBuffer<float>* sidechain,
                                      bool needsSidechain)
@@ -330,112 +412,27 @@ void CorlaAudioProcessor::runEngine (juce::AudioBuffer<float>& main, const juce:
         return;
     }
 
-    juce::dsp::AudioBlock<float> block (main.getArrayOfWritePointers(), (size_t)c, (size_t)n);
-    auto up = mainOversampler->processSamplesUp (block);
-    float* upPointers[2] = { up.getChannelPointer (0), up.getChannelPointer ((size_t)std::min (c - 1, 1)) };
-    const int upSamples = (int)up.getNumSamples();
-
-    if (needsSidechain && sideOversampler != nullptr)
+    // In pieces of a cell at most, so the rows hold them at 4x.
+    for (int start = 0; start < n; start += controlGrid)
     {
-        juce::dsp::AudioBlock<float> sideBlock (sidePointers, 2, (size_t)n);
-        auto sideUp = sideOversampler->processSamplesUp (sideBlock);
-        float* sideUpPointers[2] = { sideUp.getChannelPointer (0), sideUp.getChannelPointer (1) };
-        engine.process (upPointers, c, upSamples, sideUpPointers, sideChannels, (int)sideUp.getNumSamples());
-    }
-    else
-    {
-        engine.process (upPointers, c, upSamples, nullptr, 0, 0);
-    }
-    mainOversampler->processSamplesDown (block);
-}
+        const int m = std::min (controlGrid, n - start);
+        const int upSamples = m * mainOversampler->getFactor();
+        float* frames =
+            mainOversampler->up (main.getReadPointer (0, start), c > 1 ? main.getReadPointer (1, start) : nullptr, m);
+        splitFrames (frames, upMain, upSamples);
+        float* upPointers[2] = { upMain.getWritePointer (0), upMain.getWritePointer (c > 1 ? 1 : 0) };
 
-void CorlaAudioProcessor::applySolo (juce::AudioBuffer<float>& main, int n) noexcept
-{
-    juce::ignoreUnused (n);
-    const int band = soloBand.load (std::memory_order_relaxed);
-    const bool listening = band >= 0 && band < corla::numBands && engine.settings[(size_t)band].active;
-    soloFade = juce::jlimit (0.0f, 1.0f, soloFade + (listening ? 0.03f : -0.03f));
-    if (!listening && soloFade <= 0.0f)
-        return;
-
-    const double rate = std::max (preparedRate, 8000.0);
-    if (listening)
-    {
-        const auto& s = engine.settings[(size_t)band];
-        soloFrequency += (juce::jlimit (20.0f, (float)(0.45 * rate), s.frequency) - soloFrequency) * 0.15f;
-        soloQ += (juce::jlimit (0.5f, 12.0f, s.q) - soloQ) * 0.15f;
-        soloShape = s.shape;
-    }
-
-    corla::dsp::Biquad design;
-    if (soloShape == corla::lowShelf || soloShape == corla::lowPass)
-        talvane::dsp::designLowPass (design, rate, soloFrequency, kSoloPassQ);
-    else if (soloShape == corla::highShelf || soloShape == corla::highPass)
-        talvane::dsp::designHighPass (design, rate, soloFrequency, kSoloPassQ);
-    else
-        talvane::dsp::designBandPass (design, rate, soloFrequency, std::max ((double)soloQ, 1.0));
-
-    for (int ch = 0; ch < std::min (main.getNumChannels(), 2); ++ch)
-    {
-        auto& sections = soloSections[(size_t)ch];
-        for (auto& section : sections)
+        if (needsSidechain && sideOversampler != nullptr)
         {
-            section.b0 = design.b0;
-            section.b1 = design.b1;
-            section.b2 = design.b2;
-            section.a1 = design.a1;
-            section.a2 = design.a2;
+            splitFrames (sideOversampler->up (sidePointers[0] + start, sidePointers[1] + start, m), upSide, upSamples);
+            float* sideUpPointers[2] = { upSide.getWritePointer (0), upSide.getWritePointer (1) };
+            engine.process (upPointers, c, upSamples, sideUpPointers, sideChannels, upSamples);
         }
-
-        auto* x = main.getWritePointer (ch);
-        const double fade = soloFade;
-        for (int i = 0; i < main.getNumSamples(); ++i)
+        else
         {
-            const double y = sections[1].process (sections[0].process ((double)x[i]));
-            x[i] = (float)(x[i] + (y - x[i]) * fade);
+            engine.process (upPointers, c, upSamples, nullptr, 0, 0);
         }
-        for (auto& section : sections)
-        {
-            section.s1 = corla::dsp::flushed (section.s1);
-            section.s2 = corla::dsp::flushed (section.s2);
-        }
+        joinFrames (upMain, c, frames, upSamples);
+        mainOversampler->down (main.getWritePointer (0, start), c > 1 ? main.getWritePointer (1, start) : nullptr, m);
     }
-}
-
-void CorlaAudioProcessor::applyGains (juce::AudioBuffer<float>& main, int n) noexcept
-{
-    outputRamp.setTargetValue (decibelsToGain (values.loadFinite (Param::output)));
-    autoGainRamp.setTargetValue (decibelsToGain (engine.getAutoGainDb()));
-
-    const int c = main.getNumChannels();
-    for (int i = 0; i < n; ++i)
-    {
-        const float a = autoGainRamp.getNextValue();
-        const float o = outputRamp.getNextValue();
-        const float w = bypassRamp.getNextValue();
-        for (int ch = 0; ch < c; ++ch)
-        {
-            const float d = dryBuffer.getSample (std::min (ch, 1), i);
-            const float x = main.getSample (ch, i);
-            main.setSample (ch, i, d + (x * o * a - d) * w);
-        }
-    }
-}
-
-void CorlaAudioProcessor::publishMeters (const juce::AudioBuffer<float>& main, int n) noexcept
-{
-    float peak = 0.0f, rms = 0.0f;
-    for (int ch = 0; ch < main.getNumChannels(); ++ch)
-    {
-        const auto* x = main.getReadPointer (ch);
-        double sum = 0.0;
-        for (int i = 0; i < n; ++i)
-        {
-            peak = std::max (peak, std::abs (x[i]));
-            sum += (double)x[i] * (double)x[i];
-        }
-        rms = std::max (rms, (float)std::sqrt (sum / std::max (n, 1)));
-    }
-    outputPeakDb.publishGain (peak);
-    outputRmsDb.publishGain (rms);
 }

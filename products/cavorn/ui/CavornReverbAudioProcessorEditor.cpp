@@ -129,8 +129,10 @@ CavornReverbAudioProcessorEditor::CavornReverbAudioProcessorEditor (CavornReverb
     setDescription (texts::accessibleDescription);
 
     setResizable (true, true);
-    setResizeLimits (EditorSize::minWidth, EditorSize::minHeight, EditorSize::maxWidth, EditorSize::maxHeight);
+    // The size before the limits: limits on an empty window lay it out once at
+    // the smallest size on the way.
     setSize (EditorSize::defaultWidth, EditorSize::defaultHeight);
+    setResizeLimits (EditorSize::minWidth, EditorSize::minHeight, EditorSize::maxWidth, EditorSize::maxHeight);
     if (auto* constrainer = getConstrainer())
         constrainer->setFixedAspectRatio (EditorSize::aspect);
 

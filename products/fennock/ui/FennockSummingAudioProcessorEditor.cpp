@@ -144,8 +144,10 @@ void FennockSummingAudioProcessorEditor::rebuildPage()
 
     const auto& size = sizeFor (mode);
     setResizable (true, false);
-    setResizeLimits (size.minWidth, size.minHeight, size.maxWidth, size.maxHeight);
+    // The size before the limits: limits on an empty window lay it out once at
+    // the smallest size on the way.
     setSize (size.width, size.height);
+    setResizeLimits (size.minWidth, size.minHeight, size.maxWidth, size.maxHeight);
     resized();
     if (safe != nullptr)
         repaint();

@@ -191,8 +191,10 @@ CompressorAudioProcessorEditor::CompressorAudioProcessorEditor (CompressorAudioP
     setDescription ("Character compressor: FET, Opto, Tube and Clean styles in one unit.");
     setWantsKeyboardFocus (true);
     setResizable (true, true);
-    setResizeLimits (minWidth, minHeight, maxWidth, maxHeight);
+    // The size before the limits: limits on an empty window lay it out once at
+    // the smallest size on the way.
     setSize (defaultWidth, defaultHeight);
+    setResizeLimits (minWidth, minHeight, maxWidth, maxHeight);
 
     reveal.count = 3;
     reveal.state = vantor4::glass::Reveal::hidden;

@@ -99,8 +99,10 @@ SibbetAudioProcessorEditor::SibbetAudioProcessorEditor (SibbetAudioProcessor& p)
     setDescription ("Surgical, level-tracked de-esser");
 
     setResizable (true, true);
-    setResizeLimits (EditorSize::minWidth, EditorSize::minHeight, EditorSize::maxWidth, EditorSize::maxHeight);
+    // The size before the limits: limits on an empty window lay it out once at
+    // the smallest size on the way.
     setSize (EditorSize::defaultWidth, EditorSize::defaultHeight);
+    setResizeLimits (EditorSize::minWidth, EditorSize::minHeight, EditorSize::maxWidth, EditorSize::maxHeight);
     startTimer (333);
 
     framePacer.minimumInterval = refreshInterval;

@@ -116,11 +116,13 @@ SkerrowDelayAudioProcessorEditor::SkerrowDelayAudioProcessorEditor (SkerrowDelay
     setTitle ("Talvane Tarrow Delay");
     setDescription ("Dual-engine character delay with depth staging");
 
+    // The size before the limits: limits on an empty window lay it out once at
+    // the smallest size on the way.
     setResizable (true, true);
+    setSize (EditorLayout::defaultWidth, EditorLayout::defaultHeight);
     setResizeLimits (EditorLayout::minWidth, EditorLayout::minHeight, EditorLayout::maxWidth, EditorLayout::maxHeight);
     if (auto* sizeRule = getConstrainer())
         sizeRule->setFixedAspectRatio ((double)EditorLayout::defaultWidth / (double)EditorLayout::defaultHeight);
-    setSize (EditorLayout::defaultWidth, EditorLayout::defaultHeight);
 
     reveal.staggerMs = 40.0f;
     reveal.durationMs = 280.0f;

@@ -66,14 +66,17 @@ void BandDetector::setRegion (int shape, float frequency, float q) noexcept
         talvane::dsp::designBandPass (section, rate, f, std::clamp ((double)q, 0.5, 8.0));
 }
 
-float BandDetector::measure (const float* input, int count) noexcept
+void BandDetector::run (const float* input, int count) noexcept
 {
     for (int i = 0; i < count; ++i)
     {
         const double y = std::abs (section.process ((double)input[i]));
         envelope += (y - envelope) * (y > envelope ? attackCoefficient : releaseCoefficient);
     }
+}
 
+float BandDetector::levelDb() noexcept
+{
     section.s1 = flushed (section.s1);
     section.s2 = flushed (section.s2);
     if (envelope * envelope <= kFlushSquare)

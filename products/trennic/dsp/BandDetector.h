@@ -22,9 +22,11 @@ public:
     // Redesigns the section when the shape, frequency or Q changed.
     void setRegion (int shape, float frequency, float q) noexcept;
 
-    // Runs a chunk through the section and the follower; the envelope's level
-    // in dB afterwards (−120 for silence).
-    float measure (const float* input, int count) noexcept;
+    // Runs samples through the section and the follower.
+    void run (const float* input, int count) noexcept;
+
+    // The envelope's level in dB (−120 for silence), after flushing tiny state words.
+    float levelDb() noexcept;
 
 private:
     Biquad section;

@@ -48,6 +48,9 @@ void BandEngine::prepare (double newRate, int numChannels) noexcept
 
     mono = {};
     detectorScratch.fill (0.0f);
+    chunkPosition = 0;
+    chunkLeftRight = chunkMidSide = chunkBandsMidSide = false;
+    chunkDynamic.fill (false);
 
     for (int b = 0; b < numBands; ++b)
     {
@@ -66,6 +69,7 @@ void BandEngine::reset() noexcept
     }
     for (auto& s : mono.sections)
         s.clearState();
+    chunkPosition = 0;
 }
 
 void BandEngine::loadBandState (int band) noexcept
@@ -123,108 +127,127 @@ void BandEngine::process (float* const* main, int numChannels, int numSamples, c
         return;
     const int c = std::min (numChannels, 2);
 
-    for (int offset = 0; offset < numSamples; offset += chunkSize)
+    for (int offset = 0; offset < numSamples;)
     {
-        const int count = std::min (chunkSize, numSamples - offset);
-
-        const float propQTarget = globals.propQ ? 1.0f : 0.0f;
-        propQAmount = snap ? propQTarget : glide (propQAmount, propQTarget, c20, 0.001f);
-
-        updateMonoMakerFade (count);
-
-        bool leftRightNeeded = false, midSideNeeded = false;
-        for (int b = 0; b < numBands; ++b)
+        const int count = std::min (chunkSize - chunkPosition, numSamples - offset);
+        if (chunkPosition == 0)
         {
-            const auto& st = settings[(size_t)b];
-            auto& s = states[(size_t)b];
-            const bool target = st.active && (st.on || isGainShape (st.shape));
+            beginChunk (main, c, offset, count, sidechain, sidechainChannels, sidechainSamples);
+        }
+        else
+        {
+            // The rest of a chunk: the detectors hear it, the gains stay.
+            for (int b = 0; b < numBands; ++b)
+                if (chunkDynamic[(size_t)b])
+                {
+                    fillDetectorInput (b, main, c, offset, count, sidechain, sidechainChannels, sidechainSamples);
+                    detectors[(size_t)b].run (detectorScratch.data(), count);
+                }
+        }
 
-            if (snap)
+        if (chunkLeftRight)
+            runLeftRight (main, c, offset, count);
+        if (chunkMidSide)
+            runMidSide (main, offset, count, chunkBandsMidSide);
+
+        chunkPosition = (chunkPosition + count) % chunkSize;
+        offset += count;
+    }
+}
+
+void BandEngine::beginChunk (float* const* main, int c, int offset, int count, const float* const* sidechain,
+                             int sidechainChannels, int sidechainSamples) noexcept
+{
+    const float propQTarget = globals.propQ ? 1.0f : 0.0f;
+    propQAmount = snap ? propQTarget : glide (propQAmount, propQTarget, c20, 0.001f);
+
+    updateMonoMakerFade (chunkSize);
+
+    bool leftRightNeeded = false, midSideNeeded = false;
+    for (int b = 0; b < numBands; ++b)
+    {
+        const auto& st = settings[(size_t)b];
+        auto& s = states[(size_t)b];
+        const bool target = st.active && (st.on || isGainShape (st.shape));
+
+        if (snap)
+        {
+            loadBandState (b);
+            s.fade = s.mixStart = s.mixEnd = target ? 1.0f : 0.0f;
+            for (auto& f : filters[(size_t)b])
+                f.reset();
+            detectors[(size_t)b].reset();
+        }
+        else if (s.fade <= 0.0f)
+        {
+            loadBandState (b);
+            if (target)
             {
-                loadBandState (b);
-                s.fade = s.mixStart = s.mixEnd = target ? 1.0f : 0.0f;
-                for (auto& f : filters[(size_t)b])
-                    f.reset();
-                detectors[(size_t)b].reset();
-            }
-            else if (s.fade <= 0.0f)
-            {
-                loadBandState (b);
-                if (target)
-                {
-                    clearBandHistory (b);
-                    s.fade = std::min ((float)count * f15, 1.0f);
-                    s.mixStart = 0.0f;
-                    s.mixEnd = smoothstep (s.fade);
-                }
-                else
-                {
-                    s.mixStart = s.mixEnd = 0.0f;
-                }
+                clearBandHistory (b);
+                s.fade = std::min ((float)chunkSize * f15, 1.0f);
+                s.mixStart = 0.0f;
+                s.mixEnd = smoothstep (s.fade);
             }
             else
             {
-                updateBandState (b, count);
-            }
-
-            if (st.dyn && s.active && s.on && isGainShape (s.shape))
-                runDynamics (b, main, c, offset, count, sidechain, sidechainChannels, sidechainSamples);
-            else
-                decayDynamicGain (b);
-
-            updateCoefficients (b);
-
-            if (s.active && (s.mixStart > 0.0f || s.mixEnd > 0.0f))
-            {
-                if (c == 2 && (s.placement == mid || s.placement == side))
-                    midSideNeeded = true;
-                else
-                    leftRightNeeded = true;
+                s.mixStart = s.mixEnd = 0.0f;
             }
         }
-        snap = false;
+        else
+        {
+            updateBandState (b, chunkSize);
+        }
 
-        autoGainSmoothed = glide (autoGainSmoothed, estimateAutoGainDb(), c20, 0.001f);
-        autoGainPublished.store (autoGainSmoothed, std::memory_order_relaxed);
+        chunkDynamic[(size_t)b] = st.dyn && s.active && s.on && isGainShape (s.shape);
+        if (chunkDynamic[(size_t)b])
+            runDynamics (b, main, c, offset, count, sidechain, sidechainChannels, sidechainSamples);
+        else
+            decayDynamicGain (b);
 
-        if (leftRightNeeded)
-            runLeftRight (main, c, offset, count);
-        if (c == 2 && (midSideNeeded || mono.mixStart > 0.0f || mono.mixEnd > 0.0f))
-            runMidSide (main, offset, count, midSideNeeded);
+        updateCoefficients (b);
+
+        if (s.active && (s.mixStart > 0.0f || s.mixEnd > 0.0f))
+        {
+            if (c == 2 && (s.placement == mid || s.placement == side))
+                midSideNeeded = true;
+            else
+                leftRightNeeded = true;
+        }
     }
+    snap = false;
+
+    autoGainSmoothed = glide (autoGainSmoothed, estimateAutoGainDb(), c20, 0.001f);
+    autoGainPublished.store (autoGainSmoothed, std::memory_order_relaxed);
+
+    chunkLeftRight = leftRightNeeded;
+    chunkBandsMidSide = midSideNeeded;
+    chunkMidSide = c == 2 && (midSideNeeded || mono.mixStart > 0.0f || mono.mixEnd > 0.0f);
+}
+
+void BandEngine::fillDetectorInput (int band, float* const* main, int numChannels, int offset, int count,
+                                    const float* const* sidechain, int sidechainChannels, int sidechainSamples) noexcept
+{
+    const int placement = states[(size_t)band].placement;
+    if (!settings[(size_t)band].dynSourceExternal)
+        deriveDetectorInput (detectorScratch.data(), main, numChannels, offset, count, placement);
+    else if (sidechain != nullptr && sidechainChannels > 0 && sidechainSamples >= offset + count)
+        deriveDetectorInput (detectorScratch.data(), sidechain, sidechainChannels, offset, count, placement);
+    else
+        std::fill (detectorScratch.begin(), detectorScratch.begin() + count, 0.0f);
 }
 
 void BandEngine::runDynamics (int band, float* const* main, int numChannels, int offset, int count,
                               const float* const* sidechain, int sidechainChannels, int sidechainSamples) noexcept
 {
     const auto& st = settings[(size_t)band];
-    const int placement = states[(size_t)band].placement;
-
-    if (!st.dynSourceExternal)
-        deriveDetectorInput (detectorScratch.data(), main, numChannels, offset, count, placement);
-    else if (sidechain != nullptr && sidechainChannels > 0 && sidechainSamples >= offset + count)
-        deriveDetectorInput (detectorScratch.data(), sidechain, sidechainChannels, offset, count, placement);
-    else
-        std::fill (detectorScratch.begin(), detectorScratch.begin() + count, 0.0f);
-
-    runDetector (band, detectorScratch.data(), count);
-}
-
-void BandEngine::runDetector (int band, const float* input, int count) noexcept
-{
-    if (input == nullptr || count < 1)
-    {
-        decayDynamicGain (band);
-        return;
-    }
-
-    const auto& st = settings[(size_t)band];
     auto& s = states[(size_t)band];
     auto& detector = detectors[(size_t)band];
+    fillDetectorInput (band, main, numChannels, offset, count, sidechain, sidechainChannels, sidechainSamples);
     detector.setTimes (st.dynAttack, st.dynRelease);
     detector.setRegion (s.shape, s.frequency, s.q);
+    detector.run (detectorScratch.data(), count);
 
-    const float target = dynamicTargetDb (detector.measure (input, count), st.dynThresh, st.dynRange);
+    const float target = dynamicTargetDb (detector.levelDb(), st.dynThresh, st.dynRange);
     const float smoothing = globals.legacyDynamicsTiming ? c20 : kDynamicSmoothing;
     s.dynamicGainDb = glide (s.dynamicGainDb, target, smoothing, 0.001f);
     publishedDynamicGain[(size_t)band].store (s.dynamicGainDb, std::memory_order_relaxed);
@@ -285,10 +308,10 @@ void BandEngine::runLeftRight (float* const* main, int numChannels, int offset, 
         auto& slots = filters[(size_t)b];
         if (numChannels == 2)
             BandFilter::processPair (slots[0], slots[1], main[0] + offset, main[1] + offset, count, s.mixStart,
-                                     s.mixEnd);
+                                     s.mixEnd, chunkPosition, chunkSize);
         else
             for (int j = 0; j < numChannels; ++j)
-                slots[(size_t)j].process (main[j] + offset, count, s.mixStart, s.mixEnd);
+                slots[(size_t)j].process (main[j] + offset, count, s.mixStart, s.mixEnd, chunkPosition, chunkSize);
     }
 }
 } // namespace corla::dsp

@@ -14,6 +14,10 @@ namespace corla::dsp
 // per chunk it glides every band's frequency, gain and Q (20 ms), fades bands
 // in and out (15 ms), runs the dynamics, redesigns the filters, filters the
 // left/right-placed bands, then the mid and side bands and the mono maker.
+// Chunks are counted from prepare or reset, not from each call: a call may
+// end inside a chunk and the next one carries on with the chunk's settings,
+// so the steps do not depend on how the caller cuts its blocks. A dynamic
+// band's gain for a chunk comes from the chunk's samples the call holds.
 //
 // Threads: the audio thread only, except the published dynamic gains, which
 // the editor reads.
@@ -40,7 +44,8 @@ public:
     // at once without glides or fades.
     void prepare (double rate, int numChannels) noexcept;
 
-    // Clears every filter, detector and mono-maker history; settings, states and designs stay.
+    // Clears every filter, detector and mono-maker history and starts a new
+    // chunk; settings, states and designs stay.
     void reset() noexcept;
 
     // Processes the main block in place. The sidechain, when given, runs at
@@ -70,12 +75,15 @@ public:
     float getGlideCoefficient() const noexcept { return c20; }
 
 private:
+    void beginChunk (float* const* main, int numChannels, int offset, int count, const float* const* sidechain,
+                     int sidechainChannels, int sidechainSamples) noexcept;
     void loadBandState (int band) noexcept;
     void updateBandState (int band, int count) noexcept;
     void clearBandHistory (int band) noexcept;
     void runDynamics (int band, float* const* main, int numChannels, int offset, int count,
                       const float* const* sidechain, int sidechainChannels, int sidechainSamples) noexcept;
-    void runDetector (int band, const float* input, int count) noexcept;
+    void fillDetectorInput (int band, float* const* main, int numChannels, int offset, int count,
+                            const float* const* sidechain, int sidechainChannels, int sidechainSamples) noexcept;
     void decayDynamicGain (int band) noexcept;
     void updateCoefficients (int band) noexcept;
     void updateMonoMakerFade (int count) noexcept;
@@ -94,6 +102,11 @@ private:
     float f15 = 0.0f; // 15 ms fade per sample
     bool snap = true;
     float propQAmount = 0.0f;
+
+    // Where the next sample falls in its chunk, and what the chunk runs.
+    int chunkPosition = 0;
+    bool chunkLeftRight = false, chunkMidSide = false, chunkBandsMidSide = false;
+    std::array<bool, numBands> chunkDynamic{};
 
     std::array<BandState, numBands> states;
     std::array<std::array<BandFilter, 2>, numBands> filters;

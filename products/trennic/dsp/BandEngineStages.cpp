@@ -93,9 +93,9 @@ void BandEngine::runMidSide (float* const* main, int offset, int count, bool ban
             if (!st.active)
                 continue;
             if (st.placement == mid)
-                filters[(size_t)b][0].process (m, count, st.mixStart, st.mixEnd);
+                filters[(size_t)b][0].process (m, count, st.mixStart, st.mixEnd, chunkPosition, chunkSize);
             else if (st.placement == side)
-                filters[(size_t)b][1].process (s, count, st.mixStart, st.mixEnd);
+                filters[(size_t)b][1].process (s, count, st.mixStart, st.mixEnd, chunkPosition, chunkSize);
         }
 
     if (mono.mixStart > 0.0f || mono.mixEnd > 0.0f)
@@ -140,11 +140,14 @@ void BandEngine::runMonoMaker (float* side, int count) noexcept
         }
         else
         {
-            const float g = mono.mixStart + (mono.mixEnd - mono.mixStart) * (float)(i + 1) / (float)count;
+            const float g =
+                mono.mixStart + (mono.mixEnd - mono.mixStart) * (float)(chunkPosition + i + 1) / (float)chunkSize;
             side[i] = (float)(x + (double)g * (filtered - x));
         }
     }
 
+    if (chunkPosition + count < chunkSize)
+        return;
     for (auto& section : mono.sections)
     {
         section.s1 = flushed (section.s1);

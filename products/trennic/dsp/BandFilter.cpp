@@ -169,20 +169,31 @@ void runSectionPair (Biquad& p, Biquad& q, double* x, double* y, int count) noex
 }
 } // namespace
 
+bool BandFilter::crossfadesInChunk (int position) noexcept
+{
+    if (position == 0)
+        chunkCrossfading = crossfade < 1.0f;
+    return chunkCrossfading;
+}
+
 bool BandFilter::isSteady() const noexcept
 {
-    return !disabled && !interpolating && crossfade >= 1.0f;
+    return !disabled && !interpolating && !chunkCrossfading;
 }
 
 void BandFilter::processPair (BandFilter& first, BandFilter& second, float* x, float* y, int count, float mixStart,
-                              float mixEnd) noexcept
+                              float mixEnd, int position, int length) noexcept
 {
+    if (length <= 0)
+        length = count;
     auto& p = first.banks[(size_t)first.active];
     auto& q = second.banks[(size_t)second.active];
+    first.crossfadesInChunk (position);
+    second.crossfadesInChunk (position);
     if (!first.isSteady() || !second.isSteady() || p.count != q.count || count < 1)
     {
-        first.process (x, count, mixStart, mixEnd);
-        second.process (y, count, mixStart, mixEnd);
+        first.process (x, count, mixStart, mixEnd, position, length);
+        second.process (y, count, mixStart, mixEnd, position, length);
         return;
     }
 
@@ -211,15 +222,18 @@ void BandFilter::processPair (BandFilter& first, BandFilter& second, float* x, f
             }
             else
             {
-                const float g = mixStart + (mixEnd - mixStart) * (float)(start + i + 1) / (float)count;
+                const float g = mixStart + (mixEnd - mixStart) * (float)(position + start + i + 1) / (float)length;
                 const double dx = pieceX[i], dy = pieceY[i];
                 pieceX[i] = (float)(dx + (double)g * (wetX[i] - dx));
                 pieceY[i] = (float)(dy + (double)g * (wetY[i] - dy));
             }
         }
     }
-    first.flushStates (p);
-    second.flushStates (q);
+    if (position + count >= length)
+    {
+        first.flushStates (p);
+        second.flushStates (q);
+    }
 }
 
 void BandFilter::run (SectionBank& bank, double* x, int count) noexcept
@@ -239,20 +253,22 @@ void BandFilter::flushStates (SectionBank& bank) noexcept
     }
 }
 
-void BandFilter::process (float* samples, int count, float mixStart, float mixEnd) noexcept
+void BandFilter::process (float* samples, int count, float mixStart, float mixEnd, int position, int length) noexcept
 {
     if (disabled || count < 1)
         return;
+    if (length <= 0)
+        length = count;
 
     if (interpolating)
     {
-        processInterpolated (samples, count, mixStart, mixEnd);
+        processInterpolated (samples, count, mixStart, mixEnd, position, length);
         return;
     }
 
     auto& current = banks[(size_t)active];
     auto& old = banks[(size_t)(1 - active)];
-    const bool crossfading = crossfade < 1.0f;
+    const bool crossfading = crossfadesInChunk (position);
     const bool fullMix = mixStart >= 1.0f && mixEnd >= 1.0f;
 
     double wet[kRun], fading[kRun];
@@ -285,18 +301,21 @@ void BandFilter::process (float* samples, int count, float mixStart, float mixEn
             for (int i = 0; i < n; ++i)
             {
                 const double x = piece[i];
-                const float g = mixStart + (mixEnd - mixStart) * (float)(start + i + 1) / (float)count;
+                const float g = mixStart + (mixEnd - mixStart) * (float)(position + start + i + 1) / (float)length;
                 piece[i] = (float)(x + (double)g * (wet[i] - x));
             }
         }
     }
 
+    if (position + count < length)
+        return;
     flushStates (current);
     if (crossfading)
         flushStates (old);
 }
 
-void BandFilter::processInterpolated (float* samples, int count, float mixStart, float mixEnd) noexcept
+void BandFilter::processInterpolated (float* samples, int count, float mixStart, float mixEnd, int position,
+                                      int length) noexcept
 {
     auto& bank = banks[(size_t)active];
     std::array<Coefficients, kMaxSections> target{};
@@ -324,7 +343,7 @@ void BandFilter::processInterpolated (float* samples, int count, float mixStart,
             double s1 = section.s1, s2 = section.s2;
             for (int i = 0; i < n; ++i)
             {
-                const double t = (double)(start + i + 1) / (double)count;
+                const double t = (double)(position + start + i + 1) / (double)length;
                 const double b0 = from.b0 + (to.b0 - from.b0) * t;
                 const double b1 = from.b1 + (to.b1 - from.b1) * t;
                 const double b2 = from.b2 + (to.b2 - from.b2) * t;
@@ -346,12 +365,15 @@ void BandFilter::processInterpolated (float* samples, int count, float mixStart,
             if (ramp)
             {
                 const double x = piece[i];
-                const float g = mixStart + (mixEnd - mixStart) * (float)(start + i + 1) / (float)count;
+                const float g = mixStart + (mixEnd - mixStart) * (float)(position + start + i + 1) / (float)length;
                 v = x + (double)g * (v - x);
             }
             piece[i] = (float)v;
         }
     }
+
+    if (position + count < length)
+        return;
 
     // The last sample's coefficients are the target, up to rounding: set them exactly.
     for (int k = 0; k < bank.count; ++k)

@@ -51,14 +51,18 @@ public:
     // dynamics, so an in-place change glides across the next chunk.
     void update (int shape, double frequency, float gainDb, float q, int slope, bool mayInterpolate) noexcept;
 
-    // Filters a run of samples in place, mixed with the dry input
-    // by a ramp from mixStart to mixEnd. A disabled slot does nothing.
-    void process (float* samples, int count, float mixStart, float mixEnd) noexcept;
+    // Filters a run of samples in place, mixed with the dry input by a ramp
+    // from mixStart to mixEnd. A disabled slot does nothing. The run is the
+    // samples from `position` of a chunk of `length` (the whole chunk when
+    // length is 0): the mix ramp and a dynamic redesign's glide span the
+    // chunk, whether a crossfade runs is settled at its start, and the states
+    // are flushed at its end, so a chunk cut into runs gives the same bits.
+    void process (float* samples, int count, float mixStart, float mixEnd, int position = 0, int length = 0) noexcept;
 
     // Two channels' slots of one band over their own samples, side by side; the same output as two calls of
     // process.
     static void processPair (BandFilter& first, BandFilter& second, float* x, float* y, int count, float mixStart,
-                             float mixEnd) noexcept;
+                             float mixEnd, int position = 0, int length = 0) noexcept;
 
     bool isCrossfading() const noexcept { return crossfade < 1.0f; }
     bool isInterpolating() const noexcept { return interpolating; }
@@ -70,10 +74,13 @@ private:
         double b0, b1, b2, a1, a2;
     };
 
-    // Enabled, with neither a crossfade nor an interpolation running.
+    // Enabled, with neither a crossfade nor an interpolation running in this chunk.
     bool isSteady() const noexcept;
+    // Whether this chunk crossfades, settled by its first run.
+    bool crossfadesInChunk (int position) noexcept;
     void design (SectionBank& bank, int shape, double frequency, float gainDb, float q, int slope) const noexcept;
-    void processInterpolated (float* samples, int count, float mixStart, float mixEnd) noexcept;
+    void processInterpolated (float* samples, int count, float mixStart, float mixEnd, int position,
+                              int length) noexcept;
     void flushStates (SectionBank& bank) noexcept;
     static void run (SectionBank& bank, double* x, int count) noexcept;
 
@@ -83,6 +90,7 @@ private:
     int active = 0;
     float crossfade = 1.0f; // 1: no crossfade running
     float crossfadeStep = 1.0f;
+    bool chunkCrossfading = false;
     double rate = 44100.0;
     bool disabled = false;
     bool designed = false;

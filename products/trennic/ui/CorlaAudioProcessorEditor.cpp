@@ -99,8 +99,10 @@ CorlaAudioProcessorEditor::CorlaAudioProcessorEditor (CorlaAudioProcessor& p)
     applyReveal();
 
     setResizable (true, true);
-    setResizeLimits (layout::minWidth, layout::minHeight, layout::maxWidth, layout::maxHeight);
+    // The size before the limits: limits on an empty window lay it out once at
+    // the smallest size on the way.
     setSize (size.x, size.y);
+    setResizeLimits (layout::minWidth, layout::minHeight, layout::maxWidth, layout::maxHeight);
 }
 
 CorlaAudioProcessorEditor::~CorlaAudioProcessorEditor()

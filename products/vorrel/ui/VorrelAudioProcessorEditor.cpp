@@ -145,13 +145,15 @@ VorrelAudioProcessorEditor::VorrelAudioProcessorEditor (VorrelAudioProcessor& p)
     setTitle (texts::editorTitle);
     setDescription (texts::editorDescription);
 
+    // The size before the limits: limits on an empty window lay it out once at
+    // the smallest size on the way.
     setResizable (true, true);
-    setResizeLimits (EditorLayout::minWidth, EditorLayout::minHeight, EditorLayout::maxWidth, EditorLayout::maxHeight);
-    getConstrainer()->setFixedAspectRatio ((double)EditorLayout::designWidth / (double)EditorLayout::designHeight);
     if (EditorLayout::isStoredSizeUsable (storedW, storedH))
         setSize (storedW, storedH);
     else
         setSize (EditorLayout::designWidth, EditorLayout::designHeight);
+    setResizeLimits (EditorLayout::minWidth, EditorLayout::minHeight, EditorLayout::maxWidth, EditorLayout::maxHeight);
+    getConstrainer()->setFixedAspectRatio ((double)EditorLayout::designWidth / (double)EditorLayout::designHeight);
 
     pacer.minimumInterval = 0.0;
     pacer.isActive = [safe] { return safe != nullptr && safe->isShowing(); };

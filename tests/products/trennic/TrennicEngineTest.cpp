@@ -165,7 +165,7 @@ TEST (TrennicEngine, AutomaticGainEstimates)
     }
 }
 
-TEST (TrennicEngine, AShortLastChunkStillGlidesAFullStepAndFadesByItsLength)
+TEST (TrennicEngine, ACallEndingInsideAChunkLeavesTheRestOfItToTheNextCall)
 {
     BandEngine engine;
     engine.prepare (kRate, 1);
@@ -174,7 +174,7 @@ TEST (TrennicEngine, AShortLastChunkStillGlidesAFullStepAndFadesByItsLength)
     runEngine (engine, x);
     ASSERT_EQ (engine.getState (0).frequency, 1000.0f);
 
-    // 40 samples: a chunk of 32 and one of 8, two glide steps.
+    // 40 samples: a chunk of 32 and the first 8 of the next, two glide steps.
     engine.settings[0].frequency = 2000.0f;
     engine.settings[1] = band (corla::bell, 500.0f, 3.0f);
     x[0].assign (40, 0.0f);
@@ -184,8 +184,18 @@ TEST (TrennicEngine, AShortLastChunkStillGlidesAFullStepAndFadesByItsLength)
     for (int step = 0; step < 2; ++step)
         expected += (2000.0f - expected) * c20;
     EXPECT_FLOAT_EQ (engine.getState (0).frequency, expected);
-    // Band 1 faded in over 32 + 8 samples of a 15 ms fade.
-    EXPECT_NEAR (engine.getState (1).fade, 40.0f / (0.015f * (float)kRate), 1e-5f);
+    // Band 1 faded in by two whole chunks of a 15 ms fade.
+    const float fade = 64.0f / (0.015f * (float)kRate);
+    EXPECT_NEAR (engine.getState (1).fade, fade, 1e-5f);
+
+    // The next 24 samples finish that chunk: no step; one more starts the next.
+    x[0].assign (24, 0.0f);
+    runEngine (engine, x);
+    EXPECT_FLOAT_EQ (engine.getState (0).frequency, expected);
+    EXPECT_NEAR (engine.getState (1).fade, fade, 1e-5f);
+    x[0].assign (1, 0.0f);
+    runEngine (engine, x);
+    EXPECT_FLOAT_EQ (engine.getState (0).frequency, expected + (2000.0f - expected) * c20);
 }
 
 TEST (TrennicEngine, LegacyTimingGlidesTheDynamicGainOverTwentyMilliseconds)

@@ -37,11 +37,11 @@ std::unique_ptr<CorlaAudioProcessor> prepared (const std::function<void (CorlaAu
 }
 
 // One block of the test noise from sample `start`, through a processor.
-juce::AudioBuffer<float> block (CorlaAudioProcessor& p, int start, int channels = 2)
+juce::AudioBuffer<float> block (CorlaAudioProcessor& p, int start, int channels = 2, int length = kBlock)
 {
-    juce::AudioBuffer<float> b (channels, kBlock);
+    juce::AudioBuffer<float> b (channels, length);
     for (int c = 0; c < channels; ++c)
-        for (int i = 0; i < kBlock; ++i)
+        for (int i = 0; i < length; ++i)
             b.setSample (c, i, noiseAt (c, start + i));
     juce::MidiBuffer midi;
     p.processBlock (b, midi);
@@ -49,10 +49,10 @@ juce::AudioBuffer<float> block (CorlaAudioProcessor& p, int start, int channels 
 }
 } // namespace
 
-// Listening to a band: the solo filter glides 15 % per block toward the band's
-// frequency and Q, takes its shape (low shelf and low pass: Q 0.707 low pass;
-// high shelf and high pass: high pass; else a band pass at Q >= 1), runs twice
-// in series and fades in and out by 0.03 per block.
+// Listening to a band: the solo filter glides 15 % per grid cell toward the
+// band's frequency and Q, takes its shape (low shelf and low pass: Q 0.707 low
+// pass; high shelf and high pass: high pass; else a band pass at Q >= 1), runs
+// twice in series and fades in and out by 0.03 per cell.
 TEST (TrennicSolo, ShapeGlideAndFade)
 {
     struct Case
@@ -83,33 +83,37 @@ TEST (TrennicSolo, ShapeGlideAndFade)
         float frequency = 1000.0f, q = 2.0f, fade = 0.0f;
         std::array<std::array<ref::Biquad, 2>, 2> sections{};
         double worst = 0.0;
-        for (int b = 0; b < 100; ++b, start += kBlock)
+        for (int b = 0; b < 25; ++b, start += kBlock)
         {
-            const bool listen = b < 60;
+            const bool listen = b < 15;
             listening->soloBand.store (listen ? 3 : -1);
             const auto got = block (*listening, start);
             const auto dry = block (*plain, start);
 
-            fade = std::clamp (fade + (listen ? 0.03f : -0.03f), 0.0f, 1.0f);
-            if (listen)
+            constexpr int cell = CorlaAudioProcessor::controlGrid;
+            for (int from = 0; from < kBlock; from += cell)
             {
-                frequency += (std::clamp (c.frequency, 20.0f, 0.45f * (float)kRate) - frequency) * 0.15f;
-                q += (std::clamp (c.q, 0.5f, 12.0f) - q) * 0.15f;
-            }
-            const auto design = c.shape == corla::lowShelf || c.shape == corla::lowPass
-                                    ? ref::lowPass707 (frequency, kRate)
-                                : c.shape == corla::highShelf || c.shape == corla::highPass
-                                    ? ref::highPass707 (frequency, kRate)
-                                    : ref::bandPass (frequency, std::max (q, 1.0f), kRate);
-            for (int ch = 0; ch < 2; ++ch)
-            {
-                for (auto& s : sections[(size_t)ch])
-                    s.set (design);
-                for (int i = 0; i < kBlock; ++i)
+                fade = std::clamp (fade + (listen ? 0.03f : -0.03f), 0.0f, 1.0f);
+                if (listen)
                 {
-                    const float x = dry.getSample (ch, i);
-                    const float y = sections[(size_t)ch][1].process (sections[(size_t)ch][0].process (x));
-                    worst = std::max (worst, (double)std::abs (got.getSample (ch, i) - (x + (y - x) * fade)));
+                    frequency += (std::clamp (c.frequency, 20.0f, 0.45f * (float)kRate) - frequency) * 0.15f;
+                    q += (std::clamp (c.q, 0.5f, 12.0f) - q) * 0.15f;
+                }
+                const auto design = c.shape == corla::lowShelf || c.shape == corla::lowPass
+                                        ? ref::lowPass707 (frequency, kRate)
+                                    : c.shape == corla::highShelf || c.shape == corla::highPass
+                                        ? ref::highPass707 (frequency, kRate)
+                                        : ref::bandPass (frequency, std::max (q, 1.0f), kRate);
+                for (int ch = 0; ch < 2; ++ch)
+                {
+                    for (auto& s : sections[(size_t)ch])
+                        s.set (design);
+                    for (int i = from; i < from + cell; ++i)
+                    {
+                        const float x = dry.getSample (ch, i);
+                        const float y = sections[(size_t)ch][1].process (sections[(size_t)ch][0].process (x));
+                        worst = std::max (worst, (double)std::abs (got.getSample (ch, i) - (x + (y - x) * fade)));
+                    }
                 }
             }
         }
@@ -119,7 +123,8 @@ TEST (TrennicSolo, ShapeGlideAndFade)
 }
 
 // The output gain follows a change by a 20 ms linear ramp; the automatic gain
-// by 50 ms linear ramps toward each block's estimate.
+// by 50 ms linear ramps toward the engine's estimate as it stands at each grid
+// point (the test's blocks are the grid's cells).
 TEST (TrennicOutputStage, OutputAndAutomaticGainRamps)
 {
     {
@@ -154,14 +159,15 @@ TEST (TrennicOutputStage, OutputAndAutomaticGainRamps)
         ramp.reset (kRate, 0.05);
         ramp.setCurrentAndTargetValue (1.0f);
         double worst = 0.0;
-        for (int b = 0, start = 0; b < 1500; ++b, start += kBlock)
+        constexpr int cell = CorlaAudioProcessor::controlGrid;
+        for (int b = 0, start = 0; b < 6000; ++b, start += cell)
         {
-            const auto a = block (*automatic, start), m = block (*manual, start);
             ramp.setTargetValue (std::pow (10.0f, automatic->engine.getAutoGainDb() / 20.0f));
-            for (int i = 0; i < kBlock; ++i)
+            const auto a = block (*automatic, start, 2, cell), m = block (*manual, start, 2, cell);
+            for (int i = 0; i < cell; ++i)
             {
                 const float g = ramp.getNextValue();
-                if (b >= 8) // past the output's fade-in
+                if (b >= 32) // past the output's fade-in
                     worst = std::max (worst, (double)std::abs (a.getSample (1, i) - m.getSample (1, i) * g));
             }
         }
