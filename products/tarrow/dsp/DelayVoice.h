@@ -56,7 +56,7 @@ private:
         void snap() noexcept { current = target; }
     };
 
-    static constexpr int blockLength = 64;
+    static constexpr int blockLength = EchoTaps::runLength;
 
     // Per-sample controls of one block, as process steps them.
     struct BlockControls
@@ -76,10 +76,7 @@ private:
         double loopAt[blockLength], out1At[blockLength], out2At[blockLength];
     };
 
-    float loopPath (int channel, float x, float in) noexcept;
-    void processSamples (const float* inL, const float* inR, float* outL, float* outR, int numSamples, bool pingPong,
-                         bool moving) noexcept;
-    // The same sound as processSamples, a stage at a time over up to blockLength samples.
+    // One sample after another's sound, a stage at a time over up to blockLength samples.
     void processBlock (const float* inL, const float* inR, float* outL, float* outR, int numSamples, bool pingPong,
                        bool moving) noexcept;
     void stepBlockControls (int numSamples, bool moving) noexcept;
@@ -121,6 +118,9 @@ private:
     float coef20 = 1.0f, coef30 = 1.0f, linear30 = 1.0f;
     BlockControls blockControls;
     std::array<BlockChannel, 2> blockChannels;
+    // The planned taps of channels whose reads are more than one plain tap this block.
+    std::array<EchoTaps::Run, 2> tapRuns;
+    std::array<bool, 2> plannedTaps{};
     float outputPeak = 0.0f;
 };
 } // namespace skerrow

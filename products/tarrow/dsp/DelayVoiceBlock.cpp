@@ -102,12 +102,22 @@ void DelayVoice::processBlock (const float* inL, const float* inR, float* outL, 
         right.in[i] = in[1];
     }
 
+    // Fade taps, a latency crossfade or reverse grains on either channel: both plan every read.
+    const bool planned = !taps[0].isSimple() || !taps[1].isSimple();
     for (size_t c = 0; c < 2; ++c)
     {
         auto& ch = blockChannels[c];
         double m[blockLength];
         wow[c].nextRun (m, n);
-        taps[c].planSimpleRun (lines[c].getSize(), m, ch.loopAt, ch.out1At, ch.out2At, n);
+        plannedTaps[c] = planned;
+        if (!plannedTaps[c])
+        {
+            taps[c].planSimpleRun (lines[c].getSize(), m, ch.loopAt, ch.out1At, ch.out2At, n);
+            continue;
+        }
+        // The nearest loop read and the farthest other read of each sample bound the stretches.
+        taps[c].planRun (lines[c].getSize(), m, tapRuns[c], ch.loopAt, ch.out1At, n);
+        std::copy (ch.out1At, ch.out1At + n, ch.out2At);
     }
 
     // A stretch ends where a loop read of either channel would reach a sample of the stretch itself, or an
@@ -139,7 +149,10 @@ void DelayVoice::loopBlock (int start, int end) noexcept
         auto& ch = blockChannels[c];
         at[c] = lines[c].getWriteIndex();
         written[c] = lines[c].getFilled();
-        lines[c].readLagrangeRun (at[c], written[c], ch.loopAt + start, ch.loop + start, n);
+        if (plannedTaps[c])
+            tapRuns[c].readLoop (lines[c], at[c], written[c], start, end, ch.loop);
+        else
+            lines[c].readLagrangeRun (at[c], written[c], ch.loopAt + start, ch.loop + start, n);
         for (int i = start; i < end; ++i)
         {
             const float x = 0.0f + 1.0f * ch.loop[i];
@@ -217,6 +230,13 @@ void DelayVoice::loopBlock (int start, int end) noexcept
         line.write (ch.y + start, n);
 
         // The output taps read the line as it stood at their sample.
+        if (plannedTaps[c])
+        {
+            tapRuns[c].readOutputs (line, at[c], written[c], start, end, ch.out1, ch.out2);
+            for (int i = start; i < end; ++i)
+                ch.out2[i] *= k.feedback[i];
+            continue;
+        }
         line.readLagrangeRun (at[c], written[c], ch.out1At + start, ch.out1 + start, n);
         line.readLagrangeRun (at[c], written[c], ch.out2At + start, ch.out2 + start, n);
         for (int i = start; i < end; ++i)

@@ -87,6 +87,7 @@ void EchoTaps::update (const Targets& t) noexcept
         nudgeTarget = nudgeCurrent = t.nudge;
         reverseCurrent = 0.0;
         reversePhase = 0.0;
+        reverseTurnsLeft = 0;
         timeMode = t.timeMode;
         firstUpdate = false;
     }
@@ -146,30 +147,55 @@ void EchoTaps::addFadeTap (double delay, double swing) noexcept
     }
 
     for (int i = 0; i < fadeTapCount; ++i)
+    {
         fadeTaps[(size_t)i].fadeStep = -1.0 / fadeLength;
+        fadeTaps[(size_t)i].turnsLeft = 0;
+    }
     fadeTaps[(size_t)fadeTapCount++] = { delay, swing, 0.0, 1.0 / fadeLength };
 }
 
-void EchoTaps::readTaps (const talvane::dsp::DelayLine& line, double loopLatency, double outputLatency, double m,
-                         float gain, float& loop, float& out1, float& out2) const noexcept
+void EchoTaps::stepFade (FadeTap& tap) noexcept
 {
-    const double lineEnd = std::min (maxDelay, (double)(line.getSize() - 6));
-    const bool outputs = reverseCurrent < 0.999;
-    const double outOffset = -loopLatency - outputLatency + nudgeCurrent + m;
-
-    auto readAt = [&] (double delay, double swing, float g)
+    const double next = tap.fadePosition + tap.fadeStep;
+    tap.fadePosition = std::clamp (next, 0.0, 1.0);
+    if (!(tap.fadePosition > 0.0 && tap.fadePosition < 1.0))
     {
-        loop += g * line.readLagrange (std::clamp (delay - loopLatency + m, 3.0, lineEnd));
-        if (outputs)
-        {
-            out1 += g * line.readLagrange (std::clamp (delay * swing + outOffset, 3.0, maxDelay));
-            out2 += g * line.readLagrange (std::clamp (delay + outOffset, 3.0, maxDelay));
-        }
+        tap.sine = 0.0; // the gain is 0 or 1 here, no sine needed
+        tap.turnsLeft = 0;
+    }
+    else if (tap.turnsLeft > 0 && tap.fadePosition == next)
+    {
+        const double sine = tap.sine * tap.turnCos + tap.cosine * tap.turnSin;
+        tap.cosine = tap.cosine * tap.turnCos - tap.sine * tap.turnSin;
+        tap.sine = sine;
+        --tap.turnsLeft;
+    }
+    else
+    {
+        tap.sine = std::sin (tap.fadePosition * kHalfPi);
+        tap.cosine = std::cos (tap.fadePosition * kHalfPi);
+        tap.turnSin = std::sin (tap.fadeStep * kHalfPi);
+        tap.turnCos = std::cos (tap.fadeStep * kHalfPi);
+        tap.turnsLeft = turnsPerSeed - 1;
+    }
+}
+
+void EchoTaps::planTaps (double lineEnd, double loopLatency, double outputLatency, double m, float gain,
+                         SamplePlan& p) const noexcept
+{
+    const double outOffset = -loopLatency - outputLatency + nudgeCurrent + m;
+    auto add = [&] (double delay, double swing, float g)
+    {
+        const int r = p.reads++;
+        p.loopAt[r] = std::clamp (delay - loopLatency + m, 3.0, lineEnd);
+        p.out1At[r] = std::clamp (delay * swing + outOffset, 3.0, maxDelay);
+        p.out2At[r] = std::clamp (delay + outOffset, 3.0, maxDelay);
+        p.gain[r] = g;
     };
 
     if (timeMode == 0)
     {
-        readAt (currentDelay, swingCurrent, gain);
+        add (currentDelay, swingCurrent, gain);
         return;
     }
 
@@ -178,13 +204,13 @@ void EchoTaps::readTaps (const talvane::dsp::DelayLine& line, double loopLatency
         const auto& tap = fadeTaps[(size_t)i];
         if (tap.fadePosition > 0.0 || tap.fadeStep > 0.0)
         {
-            const double tapGain = tap.fadePosition >= 1.0 ? 1.0 : std::sin (tap.fadePosition * kHalfPi);
-            readAt (tap.delay, tap.swing, (float)(gain * tapGain));
+            const double tapGain = tap.fadePosition >= 1.0 ? 1.0 : tap.sine;
+            add (tap.delay, tap.swing, (float)(gain * tapGain));
         }
     }
 }
 
-void EchoTaps::process (const talvane::dsp::DelayLine& line, double m, float& loop, float& out1, float& out2) noexcept
+void EchoTaps::plan (int lineSize, double m, SamplePlan& p) noexcept
 {
     nudgeCurrent += (nudgeTarget - nudgeCurrent) * nudgeCoef;
     swingCurrent += (swingTarget - swingCurrent) * swingCoef;
@@ -219,21 +245,20 @@ void EchoTaps::process (const talvane::dsp::DelayLine& line, double m, float& lo
             pendingFadeDelay = -1.0;
         }
         for (int i = 0; i < fadeTapCount; ++i)
-        {
-            auto& tap = fadeTaps[(size_t)i];
-            tap.fadePosition = std::clamp (tap.fadePosition + tap.fadeStep, 0.0, 1.0);
-        }
+            stepFade (fadeTaps[(size_t)i]);
     }
 
-    loop = out1 = out2 = 0.0f;
+    p.reads = 0;
+    p.outputs = reverseCurrent < 0.999;
+    const double lineEnd = std::min (maxDelay, (double)(lineSize - 6));
     if (latencyFade < 1.0)
     {
-        readTaps (line, newLoopLatency, newOutputLatency, m, (float)std::sin (latencyFade * kHalfPi), loop, out1, out2);
-        readTaps (line, oldLoopLatency, oldOutputLatency, m, (float)std::cos (latencyFade * kHalfPi), loop, out1, out2);
+        planTaps (lineEnd, newLoopLatency, newOutputLatency, m, (float)std::sin (latencyFade * kHalfPi), p);
+        planTaps (lineEnd, oldLoopLatency, oldOutputLatency, m, (float)std::cos (latencyFade * kHalfPi), p);
     }
     else
     {
-        readTaps (line, newLoopLatency, newOutputLatency, m, 1.0f, loop, out1, out2);
+        planTaps (lineEnd, newLoopLatency, newOutputLatency, m, 1.0f, p);
     }
 
     if (timeMode != 0)
@@ -251,19 +276,34 @@ void EchoTaps::process (const talvane::dsp::DelayLine& line, double m, float& lo
     }
 
     const double half = currentDelay / 2.0;
-    if (reverseCurrent > 0.001)
+    p.reversing = reverseCurrent > 0.001;
+    if (p.reversing)
     {
-        double reversed = 0.0;
-        for (const double offset : { 0.0, 0.5 })
+        if (reverseTurnsLeft == 0)
         {
-            const double f = std::fmod (reversePhase + offset, 1.0);
-            const double position = std::clamp (2.0 * f * half + 3.0 + nudgeCurrent + m, 3.0, maxDelay);
-            reversed += std::sin (f * kPi) * line.readLagrange (position);
+            reverseSine = std::sin (reversePhase * kPi);
+            reverseCosine = std::cos (reversePhase * kPi);
+            reverseTurnsLeft = turnsPerSeed;
         }
+        for (int g = 0; g < 2; ++g)
+        {
+            // The phase is in [0, 1): fmod's exact result without the call.
+            const double shifted = reversePhase + 0.5 * g;
+            const double f = shifted >= 1.0 ? shifted - 1.0 : shifted;
+            p.reverseAt[g] = std::clamp (2.0 * f * half + 3.0 + nudgeCurrent + m, 3.0, maxDelay);
+        }
+        // sin (f * pi) of the two grains, half a turn apart.
+        p.reverseGain[0] = std::abs (reverseSine);
+        p.reverseGain[1] = std::abs (reverseCosine);
         const auto r = (float)reverseCurrent;
-        const float fadeOut = std::cos (r * (float)kHalfPi);
-        out1 = out1 * fadeOut + (float)reversed * std::sin (r * (float)kHalfPi);
-        out2 = out2 * fadeOut;
+        if (r != reverseMixSeen)
+        {
+            reverseMixSeen = r;
+            reverseFadeOut = std::cos (r * (float)kHalfPi);
+            reverseFadeIn = std::sin (r * (float)kHalfPi);
+        }
+        p.fadeOut = reverseFadeOut;
+        p.fadeIn = reverseFadeIn;
     }
 
     if (half != reverseHalf)
@@ -273,7 +313,53 @@ void EchoTaps::process (const talvane::dsp::DelayLine& line, double m, float& lo
     }
     reversePhase += reverseIncrement; // at most 1/16, so one wrap is enough
     reversePhase = reversePhase >= 1.0 ? reversePhase - 1.0 : reversePhase;
+
+    // The grains' sine and cosine follow the phase (a wrap only turns both signs).
+    if (p.reversing && reverseTurnsLeft > 1)
+    {
+        if (reverseIncrement != reverseTurnIncrement)
+        {
+            reverseTurnIncrement = reverseIncrement;
+            reverseTurnSin = std::sin (reverseIncrement * kPi);
+            reverseTurnCos = std::cos (reverseIncrement * kPi);
+        }
+        const double sine = reverseSine * reverseTurnCos + reverseCosine * reverseTurnSin;
+        reverseCosine = reverseCosine * reverseTurnCos - reverseSine * reverseTurnSin;
+        reverseSine = sine;
+        --reverseTurnsLeft;
+    }
+    else
+    {
+        reverseTurnsLeft = 0;
+    }
 }
+
+void EchoTaps::process (const talvane::dsp::DelayLine& line, double m, float& loop, float& out1, float& out2) noexcept
+{
+    SamplePlan p;
+    plan (line.getSize(), m, p);
+
+    loop = out1 = out2 = 0.0f;
+    for (int r = 0; r < p.reads; ++r)
+    {
+        loop += p.gain[r] * line.readLagrange (p.loopAt[r]);
+        if (p.outputs)
+        {
+            out1 += p.gain[r] * line.readLagrange (p.out1At[r]);
+            out2 += p.gain[r] * line.readLagrange (p.out2At[r]);
+        }
+    }
+
+    if (p.reversing)
+    {
+        double reversed = 0.0;
+        for (int g = 0; g < 2; ++g)
+            reversed += p.reverseGain[g] * line.readLagrange (p.reverseAt[g]);
+        out1 = out1 * p.fadeOut + (float)reversed * p.fadeIn;
+        out2 = out2 * p.fadeOut;
+    }
+}
+
 EchoTaps::Positions EchoTaps::planSimple (int lineSize, double m) noexcept
 {
     nudgeCurrent += (nudgeTarget - nudgeCurrent) * nudgeCoef;

@@ -63,9 +63,46 @@ public:
     // planSimple for each of n samples, the offsets from m, the positions into loop, out1 and out2.
     void planSimpleRun (int lineSize, const double* m, double* loop, double* out1, double* out2, int n) noexcept;
 
-    // Adds gain-weighted reads of the loop tap and both output taps.
-    void readTaps (const talvane::dsp::DelayLine& line, double loopLatency, double outputLatency, double m, float gain,
-                   float& loop, float& out1, float& out2) const noexcept;
+    // One sample's reads as process makes them, in its order: up to maxReads
+    // weighted taps per output (the new latency's set, then the old one's),
+    // and while reverse is in, the two grain reads and the crossfade gains.
+    static constexpr int maxReads = 2 * maxFadeTaps;
+    struct SamplePlan
+    {
+        int reads = 0;
+        bool outputs = true, reversing = false;
+        double loopAt[maxReads], out1At[maxReads], out2At[maxReads];
+        float gain[maxReads];
+        double reverseAt[2], reverseGain[2];
+        float fadeOut = 1.0f, fadeIn = 0.0f;
+    };
+
+    // Advances the glides and fades by one sample and plans its reads from a line of lineSize.
+    void plan (int lineSize, double m, SamplePlan& p) noexcept;
+
+    // The plans of up to runLength samples, slot by slot, so whole runs of one slot read at once.
+    static constexpr int runLength = 64;
+    struct Run
+    {
+        int slots = 0, reverseRuns = 0;
+        int reads[runLength];
+        bool outputs[runLength], reversing[runLength];
+        double loopAt[maxReads][runLength], out1At[maxReads][runLength], out2At[maxReads][runLength];
+        float gain[maxReads][runLength];
+        double reverseAt[2][runLength], reverseGain[2][runLength];
+        float fadeOut[runLength], fadeIn[runLength];
+
+        // What process reads at samples start..end of the run (the line written from `at` on at `start`):
+        // the loop tap before the stretch is written, the outputs after it.
+        void readLoop (const talvane::dsp::DelayLine& line, int at, int written, int start, int end,
+                       float* loop) const noexcept;
+        void readOutputs (const talvane::dsp::DelayLine& line, int at, int written, int start, int end, float* out1,
+                          float* out2) const noexcept;
+    };
+
+    // plan for each of n samples into run; nearestLoop gets each sample's nearest loop read and farthestOut its
+    // farthest output or grain read.
+    void planRun (int lineSize, const double* m, Run& run, double* nearestLoop, double* farthestOut, int n) noexcept;
 
     // Fade mode: fades the other taps out and a new one in over 80 ms.
     void addFadeTap (double delay, double swing) noexcept;
@@ -80,9 +117,20 @@ private:
     struct FadeTap
     {
         double delay = 0.0, swing = 0.5, fadePosition = 0.0, fadeStep = 0.0;
+        // The gain's sine and cosine while fading, turned by the step's each sample and taken afresh from
+        // std::sin and std::cos every turnsPerSeed samples, at the ends and when the step changes.
+        double sine = 0.0, cosine = 1.0, turnSin = 0.0, turnCos = 1.0;
+        int turnsLeft = 0;
     };
 
+    static constexpr int turnsPerSeed = 64;
+    // Steps a fading tap's position and the sine of its gain.
+    static void stepFade (FadeTap& tap) noexcept;
+
     double clampedLength (double d) const noexcept;
+    // Adds the reads of one latency's taps, weighted by gain, to p.
+    void planTaps (double lineEnd, double loopLatency, double outputLatency, double m, float gain,
+                   SamplePlan& p) const noexcept;
     void updateLatencies (double loopLatency, double outputLatency) noexcept;
 
     double sampleRate = 48000.0;
@@ -104,6 +152,11 @@ private:
 
     double reverseTarget = 0.0, reverseCurrent = 0.0, reverseStep = 1.0, reversePhase = 0.0;
     double reverseHalf = -1.0, reverseIncrement = 0.0; // the phase step for a loop half as long as this
+    // The grains' gains: sine and cosine of the phase's half turn, turned like a fading tap's.
+    double reverseSine = 0.0, reverseCosine = 1.0, reverseTurnSin = 0.0, reverseTurnCos = 1.0;
+    double reverseTurnIncrement = -1.0;
+    int reverseTurnsLeft = 0;
+    float reverseMixSeen = -1.0f, reverseFadeOut = 1.0f, reverseFadeIn = 0.0f;
     bool firstUpdate = true;
 };
 } // namespace skerrow

@@ -127,6 +127,18 @@ const Scenario kScenarios[] = {
           a.timeMode = 1;
           a.timeMs = t < 0.9 ? 200.0f : 120.0f;
       } },
+    { "fade, reverse, pitch and diffusion together", // a host sweeping both times, reverse leaving on one engine
+      [] (double t, EngineSettings& a, EngineSettings& b, GlobalSettings&)
+      {
+          characters (a, b, 1, 1);
+          a.timeMode = b.timeMode = 1;
+          a.timeMs = (float)(180.0 + 120.0 * t);
+          b.timeMs = (float)(260.0 - 90.0 * t);
+          a.pitch = b.pitch = 7.0f;
+          a.reverse = true;
+          b.reverse = t < 0.9;
+          a.diffuse = b.diffuse = 0.6f;
+      } },
     { "pitch modes",
       [] (double t, EngineSettings& a, EngineSettings& b, GlobalSettings&)
       {
