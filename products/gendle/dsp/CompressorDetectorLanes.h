@@ -61,5 +61,24 @@ struct DetectorLanes
             activity = towards (activity, busy, select (busy > activity, activityRise, activityFall));
         }
     }
+
+    // The gain in dB of a sample whose channels are heard at db (lanes 0 and 1; the linked lanes hear the pair's
+    // louder): left and right in lanes 0 and 1, weighted toward the linked gain. `previous` takes each lane's gain.
+    template <int Mode>
+    [[gnu::always_inline]] Lanes gainDb (Lanes db, const CurveConstants& curve, Lanes& previous, float link,
+                                         bool fullLink) noexcept
+    {
+        const Lanes louder = maxOf (__builtin_shuffle (db, LaneInts{ 1, 0, 1, 0 }), db); // the pair's louder in lane 0
+        const Lanes x =
+            clampOf (__builtin_shuffle (db, louder, LaneInts{ 0, 1, 4, 4 }), splat (-100.0f), splat (40.0f));
+        step<Mode == modeOpto> (x, previous);
+        const Lanes h = curveGainDb<Mode> (curve, level);
+        previous = h;
+        // Fully linked (the default) is the linked lane alone: the same value as the weighted sum, a step sooner.
+        Lanes g = __builtin_shuffle (h, LaneInts{ 2, 2, 2, 2 });
+        if (!fullLink)
+            g = h * (1.0f - link) + g * link;
+        return g;
+    }
 };
 } // namespace compressor_loop

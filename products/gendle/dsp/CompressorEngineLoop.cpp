@@ -147,17 +147,7 @@ void CompressorEngine::processSamples (float* const* channels, int m, const Chun
         db = maxOf (splat (kLoopFloorDb), db);
         if constexpr (opto)
             db += optoOffset;
-        const Lanes louder = maxOf (__builtin_shuffle (db, LaneInts{ 1, 0, 1, 0 }), db); // the pair's louder in lane 0
-        const Lanes x =
-            clampOf (__builtin_shuffle (db, louder, LaneInts{ 0, 1, 4, 4 }), splat (-100.0f), splat (40.0f));
-
-        det.step<opto> (x, previous);
-        const Lanes h = curveGainDb<Mode> (curve, det.level);
-        previous = h;
-        // Fully linked (the default) is the linked lane alone: the same value as the weighted sum, a step sooner.
-        Lanes g = __builtin_shuffle (h, LaneInts{ 2, 2, 2, 2 });
-        if (!fullLink)
-            g = h * (1.0f - link) + g * link;
+        const Lanes g = det.gainDb<Mode> (db, curve, previous, link, fullLink);
         reduction = select (reduction < -g, -g, reduction);
 
         // Past the floor the gain is muted, whatever the power made of it; above it g / 6.02 lies in (-17, 0].

@@ -101,7 +101,6 @@ void CompressorEngine::processInPasses (float* const* channels, int m, const Chu
 template <int Mode, int n> void CompressorEngine::detectFedForward (int m, const ChunkPlan& part) noexcept
 {
     using namespace compressor_loop;
-    constexpr bool opto = Mode == modeOpto;
     auto& s = scratch;
     const auto curve = CurveConstants::of<Mode> (part.curve);
     const float link = part.link;
@@ -115,17 +114,7 @@ template <int Mode, int n> void CompressorEngine::detectFedForward (int m, const
     for (int j = 0; j < m; ++j)
     {
         const Lanes db = { key[0][j], key[1][j], 0.0f, 0.0f };
-        const Lanes louder = maxOf (__builtin_shuffle (db, LaneInts{ 1, 0, 1, 0 }), db); // the pair's louder in lane 0
-        const Lanes x =
-            clampOf (__builtin_shuffle (db, louder, LaneInts{ 0, 1, 4, 4 }), splat (-100.0f), splat (40.0f));
-
-        det.step<opto> (x, previous);
-        const Lanes h = curveGainDb<Mode> (curve, det.level);
-        previous = h;
-        // Fully linked (the default) is the linked lane alone: the same value as the weighted sum, a step sooner.
-        Lanes g = __builtin_shuffle (h, LaneInts{ 2, 2, 2, 2 });
-        if (!fullLink)
-            g = h * (1.0f - link) + g * link;
+        const Lanes g = det.gainDb<Mode> (db, curve, previous, link, fullLink);
         reduction = select (reduction < -g, -g, reduction);
         s.gainDb[0][j] = g[0];
         s.gainDb[1][j] = g[1];

@@ -116,6 +116,20 @@ template <int Mode> [[gnu::always_inline]] inline Lanes curveGainDb (const Curve
         return splat (0.0f);
 }
 
+// Whether a mode colours its output, and its drive for a reduction (positive dB).
+template <int Mode> constexpr bool colours = Mode == modeFet || Mode == modeOpto || Mode == modeTube;
+
+template <int Mode>
+[[gnu::always_inline]] inline Lanes driveOf (Lanes reductionDb, float fetBase, float fetScale) noexcept
+{
+    if constexpr (Mode == modeFet)
+        return (fetBase + 0.015f * reductionDb) * fetScale;
+    else if constexpr (Mode == modeOpto)
+        return 0.12f + 0.008f * reductionDb;
+    else
+        return 0.2f + 0.012f * reductionDb;
+}
+
 // Each mode's colour of y for a reduction (positive dB); fetBase: the FET drive's part from the input gain.
 // levelDb gets the coloured sample's level in dB in lanes 0 and 1 (the feedback detector's next input), taken
 // from the logarithms of the tanh's numerator and denominator so that it need not wait for their quotient.
@@ -123,17 +137,9 @@ template <int Mode>
 [[gnu::always_inline]] inline Lanes colourOf (Lanes y, Lanes reductionDb, float fetBase, float fetScale,
                                               Lanes& levelDb) noexcept
 {
-    Lanes drive;
-    if constexpr (Mode == modeFet)
-        drive = (fetBase + 0.015f * reductionDb) * fetScale;
-    else if constexpr (Mode == modeOpto)
-        drive = 0.12f + 0.008f * reductionDb;
-    else if constexpr (Mode == modeTube)
-        drive = 0.2f + 0.012f * reductionDb;
-    else
+    if constexpr (!colours<Mode>)
         return y;
-
-    const Lanes v = minOf (drive, splat (3.0f));
+    const Lanes v = minOf (driveOf<Mode> (reductionDb, fetBase, fetScale), splat (3.0f));
     const Lanes z = clampOf (y, splat (-8.0f), splat (8.0f));
     Lanes coloured, numerator, denominator;
     if constexpr (Mode == modeFet)
@@ -175,17 +181,9 @@ inline Lanes loadLanes (const float* p) noexcept
 template <int Mode>
 [[gnu::always_inline]] inline Lanes colourValueOf (Lanes y, Lanes reductionDb, float fetBase, float fetScale) noexcept
 {
-    Lanes drive;
-    if constexpr (Mode == modeFet)
-        drive = (fetBase + 0.015f * reductionDb) * fetScale;
-    else if constexpr (Mode == modeOpto)
-        drive = 0.12f + 0.008f * reductionDb;
-    else if constexpr (Mode == modeTube)
-        drive = 0.2f + 0.012f * reductionDb;
-    else
+    if constexpr (!colours<Mode>)
         return y;
-
-    const Lanes v = minOf (drive, splat (3.0f));
+    const Lanes v = minOf (driveOf<Mode> (reductionDb, fetBase, fetScale), splat (3.0f));
     const Lanes z = clampOf (y, splat (-8.0f), splat (8.0f));
     Lanes coloured;
     if constexpr (Mode == modeFet)
