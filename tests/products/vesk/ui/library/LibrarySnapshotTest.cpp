@@ -61,9 +61,10 @@ TEST_F (LibraryFixture, PaintedAtTwoWidthsWithATypedSearch)
         // Something is drawn in the list, the shelves and the sound panel.
         const float s = (float)width / 1280.0f;
         const auto at = [s] (juce::Rectangle<int> r) { return vesk::ui::layout::toLocal (r, juce::Point<int>(), s); };
-        EXPECT_GT (inkIn (image, at ({ 264, 318, 200, 28 })), 0.01f) << width; // first list row, plate at y 96
-        EXPECT_GT (inkIn (image, at ({ 32, 200, 180, 26 })), 0.01f) << width;  // "Featured"
-        EXPECT_GT (inkIn (image, at ({ 856, 202, 400, 32 })), 0.01f) << width; // the sound's name
+        // Rectangles in the face's coordinates (the library fills the face from its top).
+        EXPECT_GT (inkIn (image, at ({ 264, 222, 200, 28 })), 0.01f) << width; // first list row
+        EXPECT_GT (inkIn (image, at ({ 32, 104, 180, 26 })), 0.01f) << width;  // "Featured"
+        EXPECT_GT (inkIn (image, at ({ 856, 106, 400, 32 })), 0.01f) << width; // the sound's name
     }
 }
 
