@@ -4,17 +4,46 @@
 #include "products/tarrow/dsp/EchoTaps.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace skerrow
 {
-namespace tapsrun
+namespace
 {
-// Where a slot a sample leaves unused reads: inside every stretch's limits, its value weighted away.
-constexpr double kIdleRead = 2.0 * EchoTaps::runLength;
-} // namespace tapsrun
+// Two samples at a time; the comparisons and selections are std::clamp's, std::min's and std::max's.
+typedef double Doubles2 __attribute__ ((vector_size (16)));
 
-void EchoTaps::planRun (int lineSize, const double* m, Run& run, double* nearestLoop, double* farthestOut,
-                        int n) noexcept
+Doubles2 load2 (const double* p) noexcept
+{
+    Doubles2 v;
+    std::memcpy (&v, p, sizeof (v));
+    return v;
+}
+
+void store2 (double* p, Doubles2 v) noexcept
+{
+    std::memcpy (p, &v, sizeof (v));
+}
+
+Doubles2 clamp2 (Doubles2 v, Doubles2 lo, Doubles2 hi) noexcept
+{
+    const Doubles2 above = v < lo ? lo : v;
+    return hi < above ? hi : above;
+}
+
+Doubles2 max2 (Doubles2 a, Doubles2 b) noexcept
+{
+    return a < b ? b : a;
+}
+
+Doubles2 min2 (Doubles2 a, Doubles2 b) noexcept
+{
+    return b < a ? b : a;
+}
+} // namespace
+
+void EchoTaps::planRunEach (int lineSize, const double* m, Run& run, double* nearestLoop, double* farthestOut,
+                            int n) noexcept
 {
     run.slots = 0;
     run.reverseRuns = 0;
@@ -26,19 +55,19 @@ void EchoTaps::planRun (int lineSize, const double* m, Run& run, double* nearest
         run.outputs[i] = p.outputs;
         run.reversing[i] = p.reversing;
         run.slots = std::max (run.slots, p.reads);
-        double nearest = tapsrun::kIdleRead, farthest = 0.0;
+        double nearest = idleRead, farthest = 0.0;
         for (int s = 0; s < p.reads; ++s)
         {
             run.loopAt[s][i] = p.loopAt[s];
-            run.out1At[s][i] = p.outputs ? p.out1At[s] : tapsrun::kIdleRead;
-            run.out2At[s][i] = p.outputs ? p.out2At[s] : tapsrun::kIdleRead;
+            run.out1At[s][i] = p.outputs ? p.out1At[s] : idleRead;
+            run.out2At[s][i] = p.outputs ? p.out2At[s] : idleRead;
             run.gain[s][i] = p.gain[s];
             nearest = std::min (nearest, run.loopAt[s][i]);
             farthest = std::max ({ farthest, run.out1At[s][i], run.out2At[s][i] });
         }
         for (int g = 0; g < 2; ++g)
         {
-            run.reverseAt[g][i] = p.reversing ? p.reverseAt[g] : tapsrun::kIdleRead;
+            run.reverseAt[g][i] = p.reversing ? p.reverseAt[g] : idleRead;
             run.reverseGain[g][i] = p.reversing ? p.reverseGain[g] : 0.0;
             farthest = std::max (farthest, run.reverseAt[g][i]);
         }
@@ -53,8 +82,104 @@ void EchoTaps::planRun (int lineSize, const double* m, Run& run, double* nearest
     for (int i = 0; i < n; ++i)
         for (int s = run.reads[i]; s < run.slots; ++s)
         {
-            run.loopAt[s][i] = run.out1At[s][i] = run.out2At[s][i] = tapsrun::kIdleRead;
+            run.loopAt[s][i] = run.out1At[s][i] = run.out2At[s][i] = idleRead;
             run.gain[s][i] = 0.0f;
+        }
+}
+
+void EchoTaps::placeReads (int lineSize, const double* m, RunRows& rows, Run& run, double* nearestLoop,
+                           double* farthestOut, int n) const noexcept
+{
+    run.slots = *std::max_element (run.reads, run.reads + n);
+    const int fewest = *std::min_element (run.reads, run.reads + n);
+    for (int i = 0; i < n && fewest < run.slots; ++i)
+        for (int s = run.reads[i]; s < run.slots; ++s)
+        {
+            rows.delays[s][i] = rows.swings[s][i] = 0.0;
+            run.gain[s][i] = 0.0f;
+        }
+
+    // An odd run's last pair reads a sample past its end, planned as silent and left unread.
+    const int pairs = (n + 1) / 2;
+    double at[runLength], used[runLength];
+    for (int i = 0; i < n; ++i)
+    {
+        at[i] = m[i];
+        used[i] = (double)run.reads[i];
+    }
+    if ((n & 1) != 0)
+    {
+        at[n] = used[n] = rows.nudge[n] = rows.half[n] = rows.reversing[n] = 0.0;
+        rows.grain[0][n] = rows.grain[1][n] = 0.0;
+        for (int s = 0; s < run.slots; ++s)
+            rows.delays[s][n] = rows.swings[s][n] = 0.0;
+    }
+
+    // planTaps's sums over whole slots; then the slots a sample leaves unused idle.
+    const Doubles2 idle = { idleRead, idleRead }, three = { 3.0, 3.0 }, limit = { maxDelay, maxDelay };
+    const double end = std::min (maxDelay, (double)(lineSize - 6));
+    const Doubles2 lineEnd = { end, end };
+    const Doubles2 loopLatency = { newLoopLatency, newLoopLatency };
+    const double offset = -newLoopLatency - newOutputLatency;
+    const Doubles2 fixedOffset = { offset, offset };
+    const bool allOutputs = std::all_of (run.outputs, run.outputs + n, [] (bool b) { return b; });
+    const bool noOutputs = std::none_of (run.outputs, run.outputs + n, [] (bool b) { return b; });
+    double outOffset[runLength];
+    for (int k = 0; k < pairs; ++k)
+        store2 (outOffset + 2 * k, fixedOffset + load2 (rows.nudge + 2 * k) + load2 (at + 2 * k));
+    for (int k = 0; k < pairs; ++k)
+    {
+        store2 (nearestLoop + 2 * k, idle);
+        store2 (farthestOut + 2 * k, Doubles2{ 0.0, 0.0 });
+    }
+    for (int s = 0; s < run.slots; ++s)
+    {
+        double* const loopAt = run.loopAt[s];
+        double* const out1At = run.out1At[s];
+        double* const out2At = run.out2At[s];
+        const double* const delay = rows.delays[s];
+        const double* const swing = rows.swings[s];
+        for (int k = 0; k < 2 * pairs; k += 2)
+            store2 (loopAt + k, clamp2 (load2 (delay + k) - loopLatency + load2 (at + k), three, lineEnd));
+        for (int k = 0; k < 2 * pairs && !noOutputs; k += 2)
+        {
+            const Doubles2 d = load2 (delay + k), o = load2 (outOffset + k);
+            store2 (out1At + k, clamp2 (d * load2 (swing + k) + o, three, limit));
+            store2 (out2At + k, clamp2 (d + o, three, limit));
+        }
+        if (noOutputs)
+        {
+            std::fill (out1At, out1At + 2 * pairs, idleRead);
+            std::fill (out2At, out2At + 2 * pairs, idleRead);
+        }
+        for (int i = 0; i < n && !allOutputs && !noOutputs; ++i)
+            if (!run.outputs[i])
+                out1At[i] = out2At[i] = idleRead;
+        for (int i = 0; i < n && s >= fewest; ++i)
+            if (s >= run.reads[i])
+                loopAt[i] = out1At[i] = out2At[i] = idleRead;
+
+        // Each sample's nearest loop read and farthest other read, over the slots it uses.
+        const Doubles2 slot = { (double)s, (double)s };
+        for (int k = 0; k < 2 * pairs; k += 2)
+        {
+            store2 (nearestLoop + k, min2 (load2 (nearestLoop + k), load2 (loopAt + k)));
+            const Doubles2 far = load2 (farthestOut + k);
+            const Doubles2 farther = max2 (max2 (far, load2 (out1At + k)), load2 (out2At + k));
+            store2 (farthestOut + k, slot < load2 (used + k) ? farther : far);
+        }
+    }
+
+    const Doubles2 two = { 2.0, 2.0 }, half = { 0.5, 0.5 };
+    for (int g = 0; g < 2; ++g)
+        for (int k = 0; k < 2 * pairs; k += 2)
+        {
+            const Doubles2 phase = load2 (rows.grain[g] + k), h = load2 (rows.half + k);
+            const Doubles2 grain =
+                clamp2 (two * phase * h + three + load2 (rows.nudge + k) + load2 (at + k), three, limit);
+            const Doubles2 reverseAt = load2 (rows.reversing + k) > half ? grain : idle;
+            store2 (run.reverseAt[g] + k, reverseAt);
+            store2 (farthestOut + k, max2 (load2 (farthestOut + k), reverseAt));
         }
 }
 
@@ -104,5 +229,69 @@ void EchoTaps::Run::readOutputs (const talvane::dsp::DelayLine& line, int at, in
             out1[i] = out1[i] * fadeOut[i] + (float)reversed * fadeIn[i];
             out2[i] = out2[i] * fadeOut[i];
         }
+}
+EchoTaps::Positions EchoTaps::planSimple (int lineSize, double m) noexcept
+{
+    nudgeCurrent += (nudgeTarget - nudgeCurrent) * nudgeCoef;
+    swingCurrent += (swingTarget - swingCurrent) * swingCoef;
+    currentDelay += (targetDelay - currentDelay) * (targetDelay > currentDelay ? glideUpCoef : glideDownCoef);
+
+    const double lineEnd = std::min (maxDelay, (double)(lineSize - 6));
+    const double outOffset = -newLoopLatency - newOutputLatency + nudgeCurrent + m;
+    const Positions p{ std::clamp (currentDelay - newLoopLatency + m, 3.0, lineEnd),
+                       std::clamp (currentDelay * swingCurrent + outOffset, 3.0, maxDelay),
+                       std::clamp (currentDelay + outOffset, 3.0, maxDelay) };
+
+    const double half = currentDelay / 2.0;
+    if (half != reverseHalf)
+    {
+        reverseHalf = half;
+        reverseIncrement = 1.0 / std::max (half, 16.0);
+    }
+    reversePhase += reverseIncrement;
+    reversePhase = reversePhase >= 1.0 ? reversePhase - 1.0 : reversePhase;
+    return p;
+}
+
+void EchoTaps::planSimpleRun (int lineSize, const double* m, double* loop, double* out1, double* out2, int n) noexcept
+{
+    const double delayCoef = targetDelay > currentDelay ? glideUpCoef : glideDownCoef;
+    const bool settled = nudgeCurrent + (nudgeTarget - nudgeCurrent) * nudgeCoef == nudgeCurrent &&
+                         swingCurrent + (swingTarget - swingCurrent) * swingCoef == swingCurrent &&
+                         currentDelay + (targetDelay - currentDelay) * delayCoef == currentDelay;
+    if (!settled)
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            const auto p = planSimple (lineSize, m[i]);
+            loop[i] = p.loop;
+            out1[i] = p.out1;
+            out2[i] = p.out2;
+        }
+        return;
+    }
+
+    // Glides at rest: planSimple's sums with their fixed parts taken once.
+    if (n > 0)
+        planSimple (lineSize, m[0]); // also settles the reverse step for this length
+    const double lineEnd = std::min (maxDelay, (double)(lineSize - 6));
+    const double fixedOffset = -newLoopLatency - newOutputLatency + nudgeCurrent;
+    const double loopBase = currentDelay - newLoopLatency, swung = currentDelay * swingCurrent, d = currentDelay;
+    const double limit = maxDelay;
+    for (int i = 0; i < n; ++i)
+    {
+        const double outOffset = fixedOffset + m[i];
+        loop[i] = std::clamp (loopBase + m[i], 3.0, lineEnd);
+        out1[i] = std::clamp (swung + outOffset, 3.0, limit);
+        out2[i] = std::clamp (d + outOffset, 3.0, limit);
+    }
+    double phase = reversePhase;
+    const double step = reverseIncrement;
+    for (int i = 1; i < n; ++i)
+    {
+        phase += step;
+        phase = phase >= 1.0 ? phase - 1.0 : phase;
+    }
+    reversePhase = phase;
 }
 } // namespace skerrow
