@@ -359,16 +359,15 @@ void EchoTaps::process (const talvane::dsp::DelayLine& line, double m, float& lo
 
 void EchoTaps::stepFadeTaps (Run& run, double* delays, double* swings, double* newestDelay, int n) noexcept
 {
-    // A silent tap keeps still and reads nothing: the taps are only dropped before one is added.
+    // A silent tap keeps still and reads nothing, so the taps are dropped once a stretch.
     bool silentTaps = false;
-    std::fill (run.reads, run.reads + n, 0);
     for (int i = 0; i < n;)
     {
+        if (silentTaps)
+            dropSilentTaps();
+        silentTaps = false;
         if (pendingFadeDelay >= 0.0 && fadeTaps[(size_t)(fadeTapCount - 1)].fadePosition >= 0.5)
         {
-            if (silentTaps)
-                dropSilentTaps();
-            silentTaps = false;
             addFadeTap (pendingFadeDelay, pendingFadeSwing);
             pendingFadeDelay = -1.0;
         }
@@ -389,8 +388,43 @@ void EchoTaps::stepFadeTaps (Run& run, double* delays, double* swings, double* n
                 break;
         }
         fadeTaps[(size_t)last] = newest;
+        std::fill (newestDelay + i, newestDelay + end, newest.delay);
+
+        // While every tap reads throughout the stretch (a fading one stays clear of 0 by a margin far wider
+        // than the rounding of its steps), each keeps its own slot.
+        const int span = end - i;
+        bool steady = std::all_of (newestReads + i, newestReads + end, [] (bool b) { return b; });
+        for (int t = 0; t < last && steady; ++t)
+        {
+            const auto& tap = fadeTaps[(size_t)t];
+            steady = tap.fadeStep >= 0.0 ? tap.fadePosition > 0.0 || tap.fadeStep > 0.0
+                                         : tap.fadePosition + (span + 1) * tap.fadeStep > 1.0e-9;
+        }
+        if (steady)
+        {
+            for (int t = 0; t <= last; ++t)
+            {
+                std::fill (delays + t * runLength + i, delays + t * runLength + end, fadeTaps[(size_t)t].delay);
+                std::fill (swings + t * runLength + i, swings + t * runLength + end, fadeTaps[(size_t)t].swing);
+            }
+            for (int t = 0; t < last; ++t)
+            {
+                FadeTap tap = fadeTaps[(size_t)t];
+                for (int k = i; k < end; ++k)
+                {
+                    stepFade (tap);
+                    run.gain[t][k] = (float)(tap.fadePosition >= 1.0 ? 1.0 : tap.sine);
+                }
+                fadeTaps[(size_t)t] = tap;
+            }
+            std::copy (newestGain + i, newestGain + end, run.gain[last] + i);
+            std::fill (run.reads + i, run.reads + end, last + 1);
+            i = end;
+            continue;
+        }
 
         // Each tap takes the next free slot of the samples it reads at, in the taps' order.
+        std::fill (run.reads + i, run.reads + end, 0);
         const auto place = [&] (int k, double delay, double swing, float gain)
         {
             const int slot = run.reads[k]++;
@@ -412,11 +446,8 @@ void EchoTaps::stepFadeTaps (Run& run, double* delays, double* swings, double* n
             fadeTaps[(size_t)t] = tap;
         }
         for (int k = i; k < end; ++k)
-        {
             if (newestReads[k])
                 place (k, newest.delay, newest.swing, newestGain[k]);
-            newestDelay[k] = newest.delay;
-        }
         i = end;
     }
     if (silentTaps)
