@@ -86,8 +86,8 @@ void EchoTaps::update (const Targets& t) noexcept
         swingTarget = swingCurrent = t.swing;
         nudgeTarget = nudgeCurrent = t.nudge;
         reverseCurrent = 0.0;
-        reversePhase = 0.0;
-        reverseTurnsLeft = 0;
+        grains.phase = 0.0;
+        grains.turnsLeft = 0;
         timeMode = t.timeMode;
         firstUpdate = false;
     }
@@ -207,59 +207,59 @@ void EchoTaps::planTaps (double lineEnd, double loopLatency, double outputLatenc
     }
 }
 
-inline void EchoTaps::reverseGrains (double* phase, double* gain) noexcept
+inline void EchoTaps::ReverseGrains::at (double mix, double* phases, double* gains) noexcept
 {
-    if (reverseTurnsLeft == 0)
+    if (turnsLeft == 0)
     {
-        reverseSine = std::sin (reversePhase * kPi);
-        reverseCosine = std::cos (reversePhase * kPi);
-        reverseTurnsLeft = turnsPerSeed;
+        sine = std::sin (phase * kPi);
+        cosine = std::cos (phase * kPi);
+        turnsLeft = turnsPerSeed;
     }
     for (int g = 0; g < 2; ++g)
     {
         // The phase is in [0, 1): fmod's exact result without the call.
-        const double shifted = reversePhase + 0.5 * g;
-        phase[g] = shifted >= 1.0 ? shifted - 1.0 : shifted;
+        const double shifted = phase + 0.5 * g;
+        phases[g] = shifted >= 1.0 ? shifted - 1.0 : shifted;
     }
     // sin (f * pi) of the two grains, half a turn apart.
-    gain[0] = std::abs (reverseSine);
-    gain[1] = std::abs (reverseCosine);
-    const auto r = (float)reverseCurrent;
-    if (r != reverseMixSeen)
+    gains[0] = std::abs (sine);
+    gains[1] = std::abs (cosine);
+    const auto r = (float)mix;
+    if (r != mixSeen)
     {
-        reverseMixSeen = r;
-        reverseFadeOut = std::cos (r * (float)kHalfPi);
-        reverseFadeIn = std::sin (r * (float)kHalfPi);
+        mixSeen = r;
+        fadeOut = std::cos (r * (float)kHalfPi);
+        fadeIn = std::sin (r * (float)kHalfPi);
     }
 }
 
-inline void EchoTaps::stepReverse (double half, bool reversing) noexcept
+inline void EchoTaps::ReverseGrains::step (double loopHalf, bool reversing) noexcept
 {
-    if (half != reverseHalf)
+    if (loopHalf != half)
     {
-        reverseHalf = half;
-        reverseIncrement = 1.0 / std::max (half, 16.0);
+        half = loopHalf;
+        increment = 1.0 / std::max (loopHalf, 16.0);
     }
-    reversePhase += reverseIncrement; // at most 1/16, so one wrap is enough
-    reversePhase = reversePhase >= 1.0 ? reversePhase - 1.0 : reversePhase;
+    phase += increment; // at most 1/16, so one wrap is enough
+    phase = phase >= 1.0 ? phase - 1.0 : phase;
 
     // The grains' sine and cosine follow the phase (a wrap only turns both signs).
-    if (reversing && reverseTurnsLeft > 1)
+    if (reversing && turnsLeft > 1)
     {
-        if (reverseIncrement != reverseTurnIncrement)
+        if (increment != turnIncrement)
         {
-            reverseTurnIncrement = reverseIncrement;
-            reverseTurnSin = std::sin (reverseIncrement * kPi);
-            reverseTurnCos = std::cos (reverseIncrement * kPi);
+            turnIncrement = increment;
+            turnSin = std::sin (increment * kPi);
+            turnCos = std::cos (increment * kPi);
         }
-        const double sine = reverseSine * reverseTurnCos + reverseCosine * reverseTurnSin;
-        reverseCosine = reverseCosine * reverseTurnCos - reverseSine * reverseTurnSin;
-        reverseSine = sine;
-        --reverseTurnsLeft;
+        const double s = sine * turnCos + cosine * turnSin;
+        cosine = cosine * turnCos - sine * turnSin;
+        sine = s;
+        --turnsLeft;
     }
     else
     {
-        reverseTurnsLeft = 0;
+        turnsLeft = 0;
     }
 }
 
@@ -322,13 +322,13 @@ void EchoTaps::plan (int lineSize, double m, SamplePlan& p) noexcept
     if (p.reversing)
     {
         double f[2];
-        reverseGrains (f, p.reverseGain);
+        grains.at (reverseCurrent, f, p.reverseGain);
         for (int g = 0; g < 2; ++g)
             p.reverseAt[g] = std::clamp (2.0 * f[g] * half + 3.0 + nudgeCurrent + m, 3.0, maxDelay);
-        p.fadeOut = reverseFadeOut;
-        p.fadeIn = reverseFadeIn;
+        p.fadeOut = grains.fadeOut;
+        p.fadeIn = grains.fadeIn;
     }
-    stepReverse (half, p.reversing);
+    grains.step (half, p.reversing);
 }
 
 void EchoTaps::process (const talvane::dsp::DelayLine& line, double m, float& loop, float& out1, float& out2) noexcept
@@ -469,51 +469,62 @@ void EchoTaps::planRun (int lineSize, const double* m, Run& run, double* nearest
     if (timeMode != 0)
         stepFadeTaps (run, rows.delays[0], rows.swings[0], rows.newestDelay, n);
 
+    // The glides, the reverse mix and the grains in locals, each sample's results in rows and run.
     const bool nudgeMoves = nudgeCurrent + (nudgeTarget - nudgeCurrent) * nudgeCoef != nudgeCurrent;
     const bool swingMoves = swingCurrent + (swingTarget - swingCurrent) * swingCoef != swingCurrent;
-    run.reverseRuns = 0;
+    const bool mixMoves = reverseCurrent != reverseTarget, repitch = timeMode == 0;
+    double nudge = nudgeCurrent, swing = swingCurrent, mix = reverseCurrent, delay = currentDelay;
+    ReverseGrains reverse = grains;
+    int reverseRuns = 0;
     for (int i = 0; i < n; ++i)
     {
         if (nudgeMoves)
-            nudgeCurrent += (nudgeTarget - nudgeCurrent) * nudgeCoef;
+            nudge += (nudgeTarget - nudge) * nudgeCoef;
         if (swingMoves)
-            swingCurrent += (swingTarget - swingCurrent) * swingCoef;
-        reverseCurrent += std::clamp (reverseTarget - reverseCurrent, -reverseStep, reverseStep);
-        if (timeMode == 0)
+            swing += (swingTarget - swing) * swingCoef;
+        if (mixMoves)
+            mix += std::clamp (reverseTarget - mix, -reverseStep, reverseStep);
+        if (repitch)
         {
-            currentDelay += (targetDelay - currentDelay) * (targetDelay > currentDelay ? glideUpCoef : glideDownCoef);
-            rows.delays[0][i] = currentDelay;
-            rows.swings[0][i] = swingCurrent;
+            delay += (targetDelay - delay) * (targetDelay > delay ? glideUpCoef : glideDownCoef);
+            rows.delays[0][i] = delay;
+            rows.swings[0][i] = swing;
             run.gain[0][i] = 1.0f;
             run.reads[i] = 1;
         }
         else
         {
-            currentDelay = rows.newestDelay[i];
+            delay = rows.newestDelay[i];
         }
-        run.outputs[i] = reverseCurrent < 0.999;
+        run.outputs[i] = mix < 0.999;
 
-        const double h = currentDelay / 2.0;
-        const bool reversing = reverseCurrent > 0.001;
+        const double h = delay / 2.0;
+        const bool reversing = mix > 0.001;
         run.reversing[i] = reversing;
         rows.reversing[i] = reversing ? 1.0 : 0.0;
-        run.reverseRuns += reversing ? 1 : 0;
-        rows.nudge[i] = nudgeCurrent;
+        reverseRuns += reversing ? 1 : 0;
+        rows.nudge[i] = nudge;
         rows.half[i] = h;
         double f[2] = { 0.0, 0.0 }, g[2] = { 0.0, 0.0 };
         if (reversing)
         {
-            reverseGrains (f, g);
-            run.fadeOut[i] = reverseFadeOut;
-            run.fadeIn[i] = reverseFadeIn;
+            reverse.at (mix, f, g);
+            run.fadeOut[i] = reverse.fadeOut;
+            run.fadeIn[i] = reverse.fadeIn;
         }
         for (int k = 0; k < 2; ++k)
         {
             rows.grain[k][i] = f[k];
             run.reverseGain[k][i] = g[k];
         }
-        stepReverse (h, reversing);
+        reverse.step (h, reversing);
     }
+    nudgeCurrent = nudge;
+    swingCurrent = swing;
+    reverseCurrent = mix;
+    currentDelay = delay;
+    grains = reverse;
+    run.reverseRuns = reverseRuns;
     placeReads (lineSize, m, rows, run, nearestLoop, farthestOut, n);
 }
 } // namespace skerrow

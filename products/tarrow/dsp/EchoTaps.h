@@ -177,11 +177,22 @@ private:
     // Drops the taps faded out, all but the newest.
     void dropSilentTaps() noexcept;
 
-    // The reverse grains' phases and gains at this sample, their sine and cosine seeded when due, and the
-    // mix's fades in reverseFadeOut and reverseFadeIn.
-    void reverseGrains (double* phase, double* gain) noexcept;
-    // Moves the grains' phase on by one sample of a loop half as long as `half`.
-    void stepReverse (double half, bool reversing) noexcept;
+    // The two reverse grains: their phase, the sine and cosine of its half turn (turned like a fading tap's),
+    // and the crossfade into them.
+    struct ReverseGrains
+    {
+        double phase = 0.0;
+        double half = -1.0, increment = 0.0; // the phase step for a loop half as long as this
+        double sine = 0.0, cosine = 1.0, turnSin = 0.0, turnCos = 1.0, turnIncrement = -1.0;
+        int turnsLeft = 0;
+        float mixSeen = -1.0f, fadeOut = 1.0f, fadeIn = 0.0f;
+
+        // The grains' phases and gains at this sample, the sine and cosine seeded when due, and the fades
+        // for a reverse mix of `mix`.
+        void at (double mix, double* phases, double* gains) noexcept;
+        // Moves the phase on by one sample of a loop half as long as `loopHalf`.
+        void step (double loopHalf, bool reversing) noexcept;
+    };
     // planRun while a latency crossfade runs: plan sample by sample.
     void planRunEach (int lineSize, const double* m, Run& run, double* nearestLoop, double* farthestOut,
                       int n) noexcept;
@@ -209,13 +220,8 @@ private:
     int fadeTapCount = 1;
     double pendingFadeDelay = -1.0, pendingFadeSwing = 0.5;
 
-    double reverseTarget = 0.0, reverseCurrent = 0.0, reverseStep = 1.0, reversePhase = 0.0;
-    double reverseHalf = -1.0, reverseIncrement = 0.0; // the phase step for a loop half as long as this
-    // The grains' gains: sine and cosine of the phase's half turn, turned like a fading tap's.
-    double reverseSine = 0.0, reverseCosine = 1.0, reverseTurnSin = 0.0, reverseTurnCos = 1.0;
-    double reverseTurnIncrement = -1.0;
-    int reverseTurnsLeft = 0;
-    float reverseMixSeen = -1.0f, reverseFadeOut = 1.0f, reverseFadeIn = 0.0f;
+    double reverseTarget = 0.0, reverseCurrent = 0.0, reverseStep = 1.0;
+    ReverseGrains grains;
     bool firstUpdate = true;
 };
 } // namespace skerrow

@@ -3,6 +3,8 @@
 
 #include "products/tarrow/dsp/EchoTaps.h"
 
+#include "shared/dsp/core/SimdClones.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -10,33 +12,38 @@ namespace skerrow
 {
 namespace
 {
-// Two samples at a time; the comparisons and selections are std::clamp's, std::min's and std::max's.
-typedef double Doubles2 __attribute__ ((vector_size (16)));
+// Four samples at a time; the comparisons and selections are std::clamp's, std::min's and std::max's.
+typedef double Doubles4 __attribute__ ((vector_size (32)));
 
-Doubles2 load2 (const double* p) noexcept
+Doubles4 splat (double x) noexcept
 {
-    Doubles2 v;
+    return Doubles4{ x, x, x, x };
+}
+
+Doubles4 load4 (const double* p) noexcept
+{
+    Doubles4 v;
     std::memcpy (&v, p, sizeof (v));
     return v;
 }
 
-void store2 (double* p, Doubles2 v) noexcept
+void store4 (double* p, Doubles4 v) noexcept
 {
     std::memcpy (p, &v, sizeof (v));
 }
 
-Doubles2 clamp2 (Doubles2 v, Doubles2 lo, Doubles2 hi) noexcept
+Doubles4 clamp4 (Doubles4 v, Doubles4 lo, Doubles4 hi) noexcept
 {
-    const Doubles2 above = v < lo ? lo : v;
+    const Doubles4 above = v < lo ? lo : v;
     return hi < above ? hi : above;
 }
 
-Doubles2 max2 (Doubles2 a, Doubles2 b) noexcept
+Doubles4 max4 (Doubles4 a, Doubles4 b) noexcept
 {
     return a < b ? b : a;
 }
 
-Doubles2 min2 (Doubles2 a, Doubles2 b) noexcept
+Doubles4 min4 (Doubles4 a, Doubles4 b) noexcept
 {
     return b < a ? b : a;
 }
@@ -87,8 +94,8 @@ void EchoTaps::planRunEach (int lineSize, const double* m, Run& run, double* nea
         }
 }
 
-void EchoTaps::placeReads (int lineSize, const double* m, RunRows& rows, Run& run, double* nearestLoop,
-                           double* farthestOut, int n) const noexcept
+TALVANE_SIMD_CLONES void EchoTaps::placeReads (int lineSize, const double* m, RunRows& rows, Run& run,
+                                               double* nearestLoop, double* farthestOut, int n) const noexcept
 {
     run.slots = *std::max_element (run.reads, run.reads + n);
     const int fewest = *std::min_element (run.reads, run.reads + n);
@@ -99,38 +106,35 @@ void EchoTaps::placeReads (int lineSize, const double* m, RunRows& rows, Run& ru
             run.gain[s][i] = 0.0f;
         }
 
-    // An odd run's last pair reads a sample past its end, planned as silent and left unread.
-    const int pairs = (n + 1) / 2;
+    // A run's last quad may reach past its end: those samples are planned as silent and left unread.
+    const int lanes = (n + 3) / 4 * 4;
     double at[runLength], used[runLength];
     for (int i = 0; i < n; ++i)
     {
         at[i] = m[i];
         used[i] = (double)run.reads[i];
     }
-    if ((n & 1) != 0)
+    for (int i = n; i < lanes; ++i)
     {
-        at[n] = used[n] = rows.nudge[n] = rows.half[n] = rows.reversing[n] = 0.0;
-        rows.grain[0][n] = rows.grain[1][n] = 0.0;
+        at[i] = used[i] = rows.nudge[i] = rows.half[i] = rows.reversing[i] = 0.0;
+        rows.grain[0][i] = rows.grain[1][i] = 0.0;
         for (int s = 0; s < run.slots; ++s)
-            rows.delays[s][n] = rows.swings[s][n] = 0.0;
+            rows.delays[s][i] = rows.swings[s][i] = 0.0;
     }
 
-    // planTaps's sums over whole slots; then the slots a sample leaves unused idle.
-    const Doubles2 idle = { idleRead, idleRead }, three = { 3.0, 3.0 }, limit = { maxDelay, maxDelay };
-    const double end = std::min (maxDelay, (double)(lineSize - 6));
-    const Doubles2 lineEnd = { end, end };
-    const Doubles2 loopLatency = { newLoopLatency, newLoopLatency };
-    const double offset = -newLoopLatency - newOutputLatency;
-    const Doubles2 fixedOffset = { offset, offset };
+    // planTaps's sums over whole slots; then the slots a sample leaves unused idle. Without outputs in the
+    // run no output row is read, and they are left as they were.
+    const Doubles4 idle = splat (idleRead), three = splat (3.0), limit = splat (maxDelay);
+    const Doubles4 lineEnd = splat (std::min (maxDelay, (double)(lineSize - 6)));
+    const Doubles4 loopLatency = splat (newLoopLatency), fixedOffset = splat (-newLoopLatency - newOutputLatency);
     const bool allOutputs = std::all_of (run.outputs, run.outputs + n, [] (bool b) { return b; });
     const bool noOutputs = std::none_of (run.outputs, run.outputs + n, [] (bool b) { return b; });
     double outOffset[runLength];
-    for (int k = 0; k < pairs; ++k)
-        store2 (outOffset + 2 * k, fixedOffset + load2 (rows.nudge + 2 * k) + load2 (at + 2 * k));
-    for (int k = 0; k < pairs; ++k)
+    for (int k = 0; k < lanes; k += 4)
     {
-        store2 (nearestLoop + 2 * k, idle);
-        store2 (farthestOut + 2 * k, Doubles2{ 0.0, 0.0 });
+        store4 (outOffset + k, fixedOffset + load4 (rows.nudge + k) + load4 (at + k));
+        store4 (nearestLoop + k, idle);
+        store4 (farthestOut + k, splat (0.0));
     }
     for (int s = 0; s < run.slots; ++s)
     {
@@ -139,18 +143,13 @@ void EchoTaps::placeReads (int lineSize, const double* m, RunRows& rows, Run& ru
         double* const out2At = run.out2At[s];
         const double* const delay = rows.delays[s];
         const double* const swing = rows.swings[s];
-        for (int k = 0; k < 2 * pairs; k += 2)
-            store2 (loopAt + k, clamp2 (load2 (delay + k) - loopLatency + load2 (at + k), three, lineEnd));
-        for (int k = 0; k < 2 * pairs && !noOutputs; k += 2)
+        for (int k = 0; k < lanes; k += 4)
+            store4 (loopAt + k, clamp4 (load4 (delay + k) - loopLatency + load4 (at + k), three, lineEnd));
+        for (int k = 0; k < lanes && !noOutputs; k += 4)
         {
-            const Doubles2 d = load2 (delay + k), o = load2 (outOffset + k);
-            store2 (out1At + k, clamp2 (d * load2 (swing + k) + o, three, limit));
-            store2 (out2At + k, clamp2 (d + o, three, limit));
-        }
-        if (noOutputs)
-        {
-            std::fill (out1At, out1At + 2 * pairs, idleRead);
-            std::fill (out2At, out2At + 2 * pairs, idleRead);
+            const Doubles4 d = load4 (delay + k), o = load4 (outOffset + k);
+            store4 (out1At + k, clamp4 (d * load4 (swing + k) + o, three, limit));
+            store4 (out2At + k, clamp4 (d + o, three, limit));
         }
         for (int i = 0; i < n && !allOutputs && !noOutputs; ++i)
             if (!run.outputs[i])
@@ -160,26 +159,27 @@ void EchoTaps::placeReads (int lineSize, const double* m, RunRows& rows, Run& ru
                 loopAt[i] = out1At[i] = out2At[i] = idleRead;
 
         // Each sample's nearest loop read and farthest other read, over the slots it uses.
-        const Doubles2 slot = { (double)s, (double)s };
-        for (int k = 0; k < 2 * pairs; k += 2)
+        const Doubles4 slot = splat ((double)s);
+        for (int k = 0; k < lanes; k += 4)
         {
-            store2 (nearestLoop + k, min2 (load2 (nearestLoop + k), load2 (loopAt + k)));
-            const Doubles2 far = load2 (farthestOut + k);
-            const Doubles2 farther = max2 (max2 (far, load2 (out1At + k)), load2 (out2At + k));
-            store2 (farthestOut + k, slot < load2 (used + k) ? farther : far);
+            store4 (nearestLoop + k, min4 (load4 (nearestLoop + k), load4 (loopAt + k)));
+            const Doubles4 far = load4 (farthestOut + k);
+            const Doubles4 farther =
+                noOutputs ? max4 (far, idle) : max4 (max4 (far, load4 (out1At + k)), load4 (out2At + k));
+            store4 (farthestOut + k, slot < load4 (used + k) ? farther : far);
         }
     }
 
-    const Doubles2 two = { 2.0, 2.0 }, half = { 0.5, 0.5 };
+    const Doubles4 two = splat (2.0), half = splat (0.5);
     for (int g = 0; g < 2; ++g)
-        for (int k = 0; k < 2 * pairs; k += 2)
+        for (int k = 0; k < lanes; k += 4)
         {
-            const Doubles2 phase = load2 (rows.grain[g] + k), h = load2 (rows.half + k);
-            const Doubles2 grain =
-                clamp2 (two * phase * h + three + load2 (rows.nudge + k) + load2 (at + k), three, limit);
-            const Doubles2 reverseAt = load2 (rows.reversing + k) > half ? grain : idle;
-            store2 (run.reverseAt[g] + k, reverseAt);
-            store2 (farthestOut + k, max2 (load2 (farthestOut + k), reverseAt));
+            const Doubles4 phase = load4 (rows.grain[g] + k), h = load4 (rows.half + k);
+            const Doubles4 grain =
+                clamp4 (two * phase * h + three + load4 (rows.nudge + k) + load4 (at + k), three, limit);
+            const Doubles4 reverseAt = load4 (rows.reversing + k) > half ? grain : idle;
+            store4 (run.reverseAt[g] + k, reverseAt);
+            store4 (farthestOut + k, max4 (load4 (farthestOut + k), reverseAt));
         }
 }
 
@@ -243,13 +243,13 @@ EchoTaps::Positions EchoTaps::planSimple (int lineSize, double m) noexcept
                        std::clamp (currentDelay + outOffset, 3.0, maxDelay) };
 
     const double half = currentDelay / 2.0;
-    if (half != reverseHalf)
+    if (half != grains.half)
     {
-        reverseHalf = half;
-        reverseIncrement = 1.0 / std::max (half, 16.0);
+        grains.half = half;
+        grains.increment = 1.0 / std::max (half, 16.0);
     }
-    reversePhase += reverseIncrement;
-    reversePhase = reversePhase >= 1.0 ? reversePhase - 1.0 : reversePhase;
+    grains.phase += grains.increment;
+    grains.phase = grains.phase >= 1.0 ? grains.phase - 1.0 : grains.phase;
     return p;
 }
 
@@ -285,13 +285,13 @@ void EchoTaps::planSimpleRun (int lineSize, const double* m, double* loop, doubl
         out1[i] = std::clamp (swung + outOffset, 3.0, limit);
         out2[i] = std::clamp (d + outOffset, 3.0, limit);
     }
-    double phase = reversePhase;
-    const double step = reverseIncrement;
+    double phase = grains.phase;
+    const double step = grains.increment;
     for (int i = 1; i < n; ++i)
     {
         phase += step;
         phase = phase >= 1.0 ? phase - 1.0 : phase;
     }
-    reversePhase = phase;
+    grains.phase = phase;
 }
 } // namespace skerrow
