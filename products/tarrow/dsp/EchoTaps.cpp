@@ -377,6 +377,7 @@ void EchoTaps::stepFadeTaps (Run& run, double* delays, double* swings, double* n
         FadeTap newest = fadeTaps[(size_t)last];
         bool newestReads[runLength];
         float newestGain[runLength];
+        const bool pending = pendingFadeDelay >= 0.0;
         int end = i;
         while (end < n)
         {
@@ -384,7 +385,7 @@ void EchoTaps::stepFadeTaps (Run& run, double* delays, double* swings, double* n
             newestReads[end] = newest.fadePosition > 0.0 || newest.fadeStep > 0.0;
             newestGain[end] = (float)(newest.fadePosition >= 1.0 ? 1.0 : newest.sine);
             ++end;
-            if (pendingFadeDelay >= 0.0 && newest.fadePosition >= 0.5)
+            if (pending && newest.fadePosition >= 0.5)
                 break;
         }
         fadeTaps[(size_t)last] = newest;
@@ -476,7 +477,39 @@ void EchoTaps::planRun (int lineSize, const double* m, Run& run, double* nearest
     double nudge = nudgeCurrent, swing = swingCurrent, mix = reverseCurrent, delay = currentDelay;
     ReverseGrains reverse = grains;
     int reverseRuns = 0;
-    for (int i = 0; i < n; ++i)
+    if (!nudgeMoves && !swingMoves && !mixMoves && !repitch)
+    {
+        // All settled but the taps: only the grains move.
+        const bool outputs = mix<0.999, reversing = mix> 0.001;
+        std::fill (run.outputs, run.outputs + n, outputs);
+        std::fill (run.reversing, run.reversing + n, reversing);
+        std::fill (rows.reversing, rows.reversing + n, reversing ? 1.0 : 0.0);
+        std::fill (rows.nudge, rows.nudge + n, nudge);
+        for (int i = 0; i < n; ++i)
+            rows.half[i] = rows.newestDelay[i] / 2.0;
+        for (int i = 0; i < n && reversing; ++i)
+        {
+            double f[2], g[2];
+            reverse.at (mix, f, g);
+            for (int k = 0; k < 2; ++k)
+            {
+                rows.grain[k][i] = f[k];
+                run.reverseGain[k][i] = g[k];
+            }
+            reverse.step (rows.half[i], true);
+        }
+        std::fill (run.fadeOut, run.fadeOut + n, reverse.fadeOut);
+        std::fill (run.fadeIn, run.fadeIn + n, reverse.fadeIn);
+        for (int i = 0; i < n && !reversing; ++i)
+        {
+            rows.grain[0][i] = rows.grain[1][i] = 0.0;
+            run.reverseGain[0][i] = run.reverseGain[1][i] = 0.0;
+            reverse.step (rows.half[i], false);
+        }
+        reverseRuns = reversing ? n : 0;
+        delay = n > 0 ? rows.newestDelay[n - 1] : delay;
+    }
+    for (int i = 0; i < n && (nudgeMoves || swingMoves || mixMoves || repitch); ++i)
     {
         if (nudgeMoves)
             nudge += (nudgeTarget - nudge) * nudgeCoef;

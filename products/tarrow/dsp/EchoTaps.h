@@ -132,18 +132,21 @@ private:
     static void stepFade (FadeTap& tap) noexcept
     {
         const double next = tap.fadePosition + tap.fadeStep;
+        if (next > 0.0 && next < 1.0 && tap.turnsLeft > 0)
+        {
+            // Inside the fade, no clamp: turn the sine on.
+            tap.fadePosition = next;
+            const double sine = tap.sine * tap.turnCos + tap.cosine * tap.turnSin;
+            tap.cosine = tap.cosine * tap.turnCos - tap.sine * tap.turnSin;
+            tap.sine = sine;
+            --tap.turnsLeft;
+            return;
+        }
         tap.fadePosition = std::clamp (next, 0.0, 1.0);
         if (!(tap.fadePosition > 0.0 && tap.fadePosition < 1.0))
         {
             tap.sine = 0.0; // the gain is 0 or 1 here, no sine needed
             tap.turnsLeft = 0;
-        }
-        else if (tap.turnsLeft > 0 && tap.fadePosition == next)
-        {
-            const double sine = tap.sine * tap.turnCos + tap.cosine * tap.turnSin;
-            tap.cosine = tap.cosine * tap.turnCos - tap.sine * tap.turnSin;
-            tap.sine = sine;
-            --tap.turnsLeft;
         }
         else
         {

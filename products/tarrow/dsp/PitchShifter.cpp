@@ -172,6 +172,8 @@ void PitchShifter::processRun (float* y, const float* mix, int n) noexcept
     int at = writeIndex, countdown = recomputeCountdown;
     double r = ratio, last = lastIncrement;
     double s1 = sin1, c1 = cos1, s2 = sin2, c2 = cos2, turnSin = stepSin, turnCos = stepCos;
+    // Quartz holds its ratio, so the phase step is taken once; Slide takes it again each sample.
+    double inc = (1.0 - r) / set.window;
     for (int i = 0; i < n; ++i)
     {
         if (!(mix[i] > 0.001f))
@@ -179,8 +181,10 @@ void PitchShifter::processRun (float* y, const float* mix, int n) noexcept
         const float x = y[i];
         ring[at] = x;
         if (!set.quartz)
+        {
             r += (ratioTarget - r) * glide;
-        const double inc = (1.0 - r) / set.window;
+            inc = (1.0 - r) / set.window;
+        }
         const bool replaced = advance (set, inc);
         if (replaced || inc != last || --countdown <= 0)
         {
