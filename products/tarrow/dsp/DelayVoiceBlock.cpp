@@ -213,12 +213,7 @@ void DelayVoice::loopBlock (int start, int end) noexcept
             ch.y[i] = k.shortRamp[i] > 0.0f ? diffused + (ch.y[i] - diffused) * k.shortRamp[i] : diffused;
         }
 
-        for (int i = start; i < end; ++i)
-            if (k.pitchMix[i] > 0.001f)
-            {
-                const float shifted = shifters[c].process (ch.y[i]);
-                ch.y[i] = ch.y[i] + (shifted - ch.y[i]) * k.pitchMix[i];
-            }
+        shifters[c].processRun (ch.y + start, k.pitchMix + start, n);
     }
 
     dcBlockPair (start, end);

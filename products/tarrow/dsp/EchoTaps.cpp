@@ -86,8 +86,8 @@ void EchoTaps::update (const Targets& t) noexcept
         swingTarget = swingCurrent = t.swing;
         nudgeTarget = nudgeCurrent = t.nudge;
         reverseCurrent = 0.0;
-        reversePhase = 0.0;
-        reverseTurnsLeft = 0;
+        grains.phase = 0.0;
+        grains.turnsLeft = 0;
         timeMode = t.timeMode;
         firstUpdate = false;
     }
@@ -154,30 +154,27 @@ void EchoTaps::addFadeTap (double delay, double swing) noexcept
     fadeTaps[(size_t)fadeTapCount++] = { delay, swing, 0.0, 1.0 / fadeLength };
 }
 
-void EchoTaps::stepFade (FadeTap& tap) noexcept
+EchoTaps::SineCosine EchoTaps::quarterTurn (double x) noexcept
 {
-    const double next = tap.fadePosition + tap.fadeStep;
-    tap.fadePosition = std::clamp (next, 0.0, 1.0);
-    if (!(tap.fadePosition > 0.0 && tap.fadePosition < 1.0))
+    return { std::sin (x * kHalfPi), std::cos (x * kHalfPi) };
+}
+
+void EchoTaps::dropSilentTaps() noexcept
+{
+    int kept = 0;
+    for (int i = 0; i < fadeTapCount; ++i)
     {
-        tap.sine = 0.0; // the gain is 0 or 1 here, no sine needed
-        tap.turnsLeft = 0;
+        const auto& tap = fadeTaps[(size_t)i];
+        const bool newest = i == fadeTapCount - 1;
+        if (newest || tap.fadePosition > 0.0 || tap.fadeStep > 0.0)
+        {
+            if (kept != i)
+                fadeTaps[(size_t)kept] = tap;
+            ++kept;
+        }
     }
-    else if (tap.turnsLeft > 0 && tap.fadePosition == next)
-    {
-        const double sine = tap.sine * tap.turnCos + tap.cosine * tap.turnSin;
-        tap.cosine = tap.cosine * tap.turnCos - tap.sine * tap.turnSin;
-        tap.sine = sine;
-        --tap.turnsLeft;
-    }
-    else
-    {
-        tap.sine = std::sin (tap.fadePosition * kHalfPi);
-        tap.cosine = std::cos (tap.fadePosition * kHalfPi);
-        tap.turnSin = std::sin (tap.fadeStep * kHalfPi);
-        tap.turnCos = std::cos (tap.fadeStep * kHalfPi);
-        tap.turnsLeft = turnsPerSeed - 1;
-    }
+    fadeTapCount = std::max (kept, 1);
+    currentDelay = fadeTaps[(size_t)(fadeTapCount - 1)].delay;
 }
 
 void EchoTaps::planTaps (double lineEnd, double loopLatency, double outputLatency, double m, float gain,
@@ -207,6 +204,62 @@ void EchoTaps::planTaps (double lineEnd, double loopLatency, double outputLatenc
             const double tapGain = tap.fadePosition >= 1.0 ? 1.0 : tap.sine;
             add (tap.delay, tap.swing, (float)(gain * tapGain));
         }
+    }
+}
+
+inline void EchoTaps::ReverseGrains::at (double mix, double* phases, double* gains) noexcept
+{
+    if (turnsLeft == 0)
+    {
+        sine = std::sin (phase * kPi);
+        cosine = std::cos (phase * kPi);
+        turnsLeft = turnsPerSeed;
+    }
+    for (int g = 0; g < 2; ++g)
+    {
+        // The phase is in [0, 1): fmod's exact result without the call.
+        const double shifted = phase + 0.5 * g;
+        phases[g] = shifted >= 1.0 ? shifted - 1.0 : shifted;
+    }
+    // sin (f * pi) of the two grains, half a turn apart.
+    gains[0] = std::abs (sine);
+    gains[1] = std::abs (cosine);
+    const auto r = (float)mix;
+    if (r != mixSeen)
+    {
+        mixSeen = r;
+        fadeOut = std::cos (r * (float)kHalfPi);
+        fadeIn = std::sin (r * (float)kHalfPi);
+    }
+}
+
+inline void EchoTaps::ReverseGrains::step (double loopHalf, bool reversing) noexcept
+{
+    if (loopHalf != half)
+    {
+        half = loopHalf;
+        increment = 1.0 / std::max (loopHalf, 16.0);
+    }
+    phase += increment; // at most 1/16, so one wrap is enough
+    phase = phase >= 1.0 ? phase - 1.0 : phase;
+
+    // The grains' sine and cosine follow the phase (a wrap only turns both signs).
+    if (reversing && turnsLeft > 1)
+    {
+        if (increment != turnIncrement)
+        {
+            turnIncrement = increment;
+            turnSin = std::sin (increment * kPi);
+            turnCos = std::cos (increment * kPi);
+        }
+        const double s = sine * turnCos + cosine * turnSin;
+        cosine = cosine * turnCos - sine * turnSin;
+        sine = s;
+        --turnsLeft;
+    }
+    else
+    {
+        turnsLeft = 0;
     }
 }
 
@@ -262,76 +315,20 @@ void EchoTaps::plan (int lineSize, double m, SamplePlan& p) noexcept
     }
 
     if (timeMode != 0)
-    {
-        int kept = 0;
-        for (int i = 0; i < fadeTapCount; ++i)
-        {
-            const auto& tap = fadeTaps[(size_t)i];
-            const bool newest = i == fadeTapCount - 1;
-            if (newest || tap.fadePosition > 0.0 || tap.fadeStep > 0.0)
-                fadeTaps[(size_t)kept++] = tap;
-        }
-        fadeTapCount = std::max (kept, 1);
-        currentDelay = fadeTaps[(size_t)(fadeTapCount - 1)].delay;
-    }
+        dropSilentTaps();
 
     const double half = currentDelay / 2.0;
     p.reversing = reverseCurrent > 0.001;
     if (p.reversing)
     {
-        if (reverseTurnsLeft == 0)
-        {
-            reverseSine = std::sin (reversePhase * kPi);
-            reverseCosine = std::cos (reversePhase * kPi);
-            reverseTurnsLeft = turnsPerSeed;
-        }
+        double f[2];
+        grains.at (reverseCurrent, f, p.reverseGain);
         for (int g = 0; g < 2; ++g)
-        {
-            // The phase is in [0, 1): fmod's exact result without the call.
-            const double shifted = reversePhase + 0.5 * g;
-            const double f = shifted >= 1.0 ? shifted - 1.0 : shifted;
-            p.reverseAt[g] = std::clamp (2.0 * f * half + 3.0 + nudgeCurrent + m, 3.0, maxDelay);
-        }
-        // sin (f * pi) of the two grains, half a turn apart.
-        p.reverseGain[0] = std::abs (reverseSine);
-        p.reverseGain[1] = std::abs (reverseCosine);
-        const auto r = (float)reverseCurrent;
-        if (r != reverseMixSeen)
-        {
-            reverseMixSeen = r;
-            reverseFadeOut = std::cos (r * (float)kHalfPi);
-            reverseFadeIn = std::sin (r * (float)kHalfPi);
-        }
-        p.fadeOut = reverseFadeOut;
-        p.fadeIn = reverseFadeIn;
+            p.reverseAt[g] = std::clamp (2.0 * f[g] * half + 3.0 + nudgeCurrent + m, 3.0, maxDelay);
+        p.fadeOut = grains.fadeOut;
+        p.fadeIn = grains.fadeIn;
     }
-
-    if (half != reverseHalf)
-    {
-        reverseHalf = half;
-        reverseIncrement = 1.0 / std::max (half, 16.0);
-    }
-    reversePhase += reverseIncrement; // at most 1/16, so one wrap is enough
-    reversePhase = reversePhase >= 1.0 ? reversePhase - 1.0 : reversePhase;
-
-    // The grains' sine and cosine follow the phase (a wrap only turns both signs).
-    if (p.reversing && reverseTurnsLeft > 1)
-    {
-        if (reverseIncrement != reverseTurnIncrement)
-        {
-            reverseTurnIncrement = reverseIncrement;
-            reverseTurnSin = std::sin (reverseIncrement * kPi);
-            reverseTurnCos = std::cos (reverseIncrement * kPi);
-        }
-        const double sine = reverseSine * reverseTurnCos + reverseCosine * reverseTurnSin;
-        reverseCosine = reverseCosine * reverseTurnCos - reverseSine * reverseTurnSin;
-        reverseSine = sine;
-        --reverseTurnsLeft;
-    }
-    else
-    {
-        reverseTurnsLeft = 0;
-    }
+    grains.step (half, p.reversing);
 }
 
 void EchoTaps::process (const talvane::dsp::DelayLine& line, double m, float& loop, float& out1, float& out2) noexcept
@@ -360,68 +357,207 @@ void EchoTaps::process (const talvane::dsp::DelayLine& line, double m, float& lo
     }
 }
 
-EchoTaps::Positions EchoTaps::planSimple (int lineSize, double m) noexcept
+void EchoTaps::stepFadeTaps (Run& run, double* delays, double* swings, double* newestDelay, int n) noexcept
 {
-    nudgeCurrent += (nudgeTarget - nudgeCurrent) * nudgeCoef;
-    swingCurrent += (swingTarget - swingCurrent) * swingCoef;
-    currentDelay += (targetDelay - currentDelay) * (targetDelay > currentDelay ? glideUpCoef : glideDownCoef);
-
-    const double lineEnd = std::min (maxDelay, (double)(lineSize - 6));
-    const double outOffset = -newLoopLatency - newOutputLatency + nudgeCurrent + m;
-    const Positions p{ std::clamp (currentDelay - newLoopLatency + m, 3.0, lineEnd),
-                       std::clamp (currentDelay * swingCurrent + outOffset, 3.0, maxDelay),
-                       std::clamp (currentDelay + outOffset, 3.0, maxDelay) };
-
-    const double half = currentDelay / 2.0;
-    if (half != reverseHalf)
+    // A silent tap keeps still and reads nothing, so the taps are dropped once a stretch.
+    bool silentTaps = false;
+    for (int i = 0; i < n;)
     {
-        reverseHalf = half;
-        reverseIncrement = 1.0 / std::max (half, 16.0);
+        if (silentTaps)
+            dropSilentTaps();
+        silentTaps = false;
+        if (pendingFadeDelay >= 0.0 && fadeTaps[(size_t)(fadeTapCount - 1)].fadePosition >= 0.5)
+        {
+            addFadeTap (pendingFadeDelay, pendingFadeSwing);
+            pendingFadeDelay = -1.0;
+        }
+
+        // The newest tap first: the stretch up to where it reaches half way with a tap pending.
+        const int last = fadeTapCount - 1;
+        FadeTap newest = fadeTaps[(size_t)last];
+        bool newestReads[runLength];
+        float newestGain[runLength];
+        const bool pending = pendingFadeDelay >= 0.0;
+        int end = i;
+        while (end < n)
+        {
+            stepFade (newest);
+            newestReads[end] = newest.fadePosition > 0.0 || newest.fadeStep > 0.0;
+            newestGain[end] = (float)(newest.fadePosition >= 1.0 ? 1.0 : newest.sine);
+            ++end;
+            if (pending && newest.fadePosition >= 0.5)
+                break;
+        }
+        fadeTaps[(size_t)last] = newest;
+        std::fill (newestDelay + i, newestDelay + end, newest.delay);
+
+        // While every tap reads throughout the stretch (a fading one stays clear of 0 by a margin far wider
+        // than the rounding of its steps), each keeps its own slot.
+        const int span = end - i;
+        bool steady = std::all_of (newestReads + i, newestReads + end, [] (bool b) { return b; });
+        for (int t = 0; t < last && steady; ++t)
+        {
+            const auto& tap = fadeTaps[(size_t)t];
+            steady = tap.fadeStep >= 0.0 ? tap.fadePosition > 0.0 || tap.fadeStep > 0.0
+                                         : tap.fadePosition + (span + 1) * tap.fadeStep > 1.0e-9;
+        }
+        if (steady)
+        {
+            for (int t = 0; t <= last; ++t)
+            {
+                std::fill (delays + t * runLength + i, delays + t * runLength + end, fadeTaps[(size_t)t].delay);
+                std::fill (swings + t * runLength + i, swings + t * runLength + end, fadeTaps[(size_t)t].swing);
+            }
+            for (int t = 0; t < last; ++t)
+            {
+                FadeTap tap = fadeTaps[(size_t)t];
+                for (int k = i; k < end; ++k)
+                {
+                    stepFade (tap);
+                    run.gain[t][k] = (float)(tap.fadePosition >= 1.0 ? 1.0 : tap.sine);
+                }
+                fadeTaps[(size_t)t] = tap;
+            }
+            std::copy (newestGain + i, newestGain + end, run.gain[last] + i);
+            std::fill (run.reads + i, run.reads + end, last + 1);
+            i = end;
+            continue;
+        }
+
+        // Each tap takes the next free slot of the samples it reads at, in the taps' order.
+        std::fill (run.reads + i, run.reads + end, 0);
+        const auto place = [&] (int k, double delay, double swing, float gain)
+        {
+            const int slot = run.reads[k]++;
+            delays[slot * runLength + k] = delay;
+            swings[slot * runLength + k] = swing;
+            run.gain[slot][k] = gain;
+        };
+        for (int t = 0; t < last; ++t)
+        {
+            FadeTap tap = fadeTaps[(size_t)t];
+            for (int k = i; k < end; ++k)
+            {
+                stepFade (tap);
+                const bool reads = tap.fadePosition > 0.0 || tap.fadeStep > 0.0;
+                if (reads)
+                    place (k, tap.delay, tap.swing, (float)(tap.fadePosition >= 1.0 ? 1.0 : tap.sine));
+                silentTaps = silentTaps || !reads;
+            }
+            fadeTaps[(size_t)t] = tap;
+        }
+        for (int k = i; k < end; ++k)
+            if (newestReads[k])
+                place (k, newest.delay, newest.swing, newestGain[k]);
+        i = end;
     }
-    reversePhase += reverseIncrement;
-    reversePhase = reversePhase >= 1.0 ? reversePhase - 1.0 : reversePhase;
-    return p;
+    if (silentTaps)
+        dropSilentTaps();
 }
 
-void EchoTaps::planSimpleRun (int lineSize, const double* m, double* loop, double* out1, double* out2, int n) noexcept
+void EchoTaps::planRun (int lineSize, const double* m, Run& run, double* nearestLoop, double* farthestOut,
+                        int n) noexcept
 {
-    const double delayCoef = targetDelay > currentDelay ? glideUpCoef : glideDownCoef;
-    const bool settled = nudgeCurrent + (nudgeTarget - nudgeCurrent) * nudgeCoef == nudgeCurrent &&
-                         swingCurrent + (swingTarget - swingCurrent) * swingCoef == swingCurrent &&
-                         currentDelay + (targetDelay - currentDelay) * delayCoef == currentDelay;
-    if (!settled)
+    if (latencyFade < 1.0)
     {
-        for (int i = 0; i < n; ++i)
-        {
-            const auto p = planSimple (lineSize, m[i]);
-            loop[i] = p.loop;
-            out1[i] = p.out1;
-            out2[i] = p.out2;
-        }
+        planRunEach (lineSize, m, run, nearestLoop, farthestOut, n);
         return;
     }
 
-    // Glides at rest: planSimple's sums with their fixed parts taken once.
-    if (n > 0)
-        planSimple (lineSize, m[0]); // also settles the reverse step for this length
-    const double lineEnd = std::min (maxDelay, (double)(lineSize - 6));
-    const double fixedOffset = -newLoopLatency - newOutputLatency + nudgeCurrent;
-    const double loopBase = currentDelay - newLoopLatency, swung = currentDelay * swingCurrent, d = currentDelay;
-    const double limit = maxDelay;
-    for (int i = 0; i < n; ++i)
+    // plan's steps, each state over the run in turn, with each slot's delay and swing kept; then the
+    // positions slot by slot.
+    RunRows rows;
+    if (timeMode != 0)
+        stepFadeTaps (run, rows.delays[0], rows.swings[0], rows.newestDelay, n);
+
+    // The glides, the reverse mix and the grains in locals, each sample's results in rows and run.
+    const bool nudgeMoves = nudgeCurrent + (nudgeTarget - nudgeCurrent) * nudgeCoef != nudgeCurrent;
+    const bool swingMoves = swingCurrent + (swingTarget - swingCurrent) * swingCoef != swingCurrent;
+    const bool mixMoves = reverseCurrent != reverseTarget, repitch = timeMode == 0;
+    double nudge = nudgeCurrent, swing = swingCurrent, mix = reverseCurrent, delay = currentDelay;
+    ReverseGrains reverse = grains;
+    int reverseRuns = 0;
+    if (!nudgeMoves && !swingMoves && !mixMoves && !repitch)
     {
-        const double outOffset = fixedOffset + m[i];
-        loop[i] = std::clamp (loopBase + m[i], 3.0, lineEnd);
-        out1[i] = std::clamp (swung + outOffset, 3.0, limit);
-        out2[i] = std::clamp (d + outOffset, 3.0, limit);
+        // All settled but the taps: only the grains move.
+        const bool outputs = mix<0.999, reversing = mix> 0.001;
+        std::fill (run.outputs, run.outputs + n, outputs);
+        std::fill (run.reversing, run.reversing + n, reversing);
+        std::fill (rows.reversing, rows.reversing + n, reversing ? 1.0 : 0.0);
+        std::fill (rows.nudge, rows.nudge + n, nudge);
+        for (int i = 0; i < n; ++i)
+            rows.half[i] = rows.newestDelay[i] / 2.0;
+        for (int i = 0; i < n && reversing; ++i)
+        {
+            double f[2], g[2];
+            reverse.at (mix, f, g);
+            for (int k = 0; k < 2; ++k)
+            {
+                rows.grain[k][i] = f[k];
+                run.reverseGain[k][i] = g[k];
+            }
+            reverse.step (rows.half[i], true);
+        }
+        std::fill (run.fadeOut, run.fadeOut + n, reverse.fadeOut);
+        std::fill (run.fadeIn, run.fadeIn + n, reverse.fadeIn);
+        for (int i = 0; i < n && !reversing; ++i)
+        {
+            rows.grain[0][i] = rows.grain[1][i] = 0.0;
+            run.reverseGain[0][i] = run.reverseGain[1][i] = 0.0;
+            reverse.step (rows.half[i], false);
+        }
+        reverseRuns = reversing ? n : 0;
+        delay = n > 0 ? rows.newestDelay[n - 1] : delay;
     }
-    double phase = reversePhase;
-    const double step = reverseIncrement;
-    for (int i = 1; i < n; ++i)
+    for (int i = 0; i < n && (nudgeMoves || swingMoves || mixMoves || repitch); ++i)
     {
-        phase += step;
-        phase = phase >= 1.0 ? phase - 1.0 : phase;
+        if (nudgeMoves)
+            nudge += (nudgeTarget - nudge) * nudgeCoef;
+        if (swingMoves)
+            swing += (swingTarget - swing) * swingCoef;
+        if (mixMoves)
+            mix += std::clamp (reverseTarget - mix, -reverseStep, reverseStep);
+        if (repitch)
+        {
+            delay += (targetDelay - delay) * (targetDelay > delay ? glideUpCoef : glideDownCoef);
+            rows.delays[0][i] = delay;
+            rows.swings[0][i] = swing;
+            run.gain[0][i] = 1.0f;
+            run.reads[i] = 1;
+        }
+        else
+        {
+            delay = rows.newestDelay[i];
+        }
+        run.outputs[i] = mix < 0.999;
+
+        const double h = delay / 2.0;
+        const bool reversing = mix > 0.001;
+        run.reversing[i] = reversing;
+        rows.reversing[i] = reversing ? 1.0 : 0.0;
+        reverseRuns += reversing ? 1 : 0;
+        rows.nudge[i] = nudge;
+        rows.half[i] = h;
+        double f[2] = { 0.0, 0.0 }, g[2] = { 0.0, 0.0 };
+        if (reversing)
+        {
+            reverse.at (mix, f, g);
+            run.fadeOut[i] = reverse.fadeOut;
+            run.fadeIn[i] = reverse.fadeIn;
+        }
+        for (int k = 0; k < 2; ++k)
+        {
+            rows.grain[k][i] = f[k];
+            run.reverseGain[k][i] = g[k];
+        }
+        reverse.step (h, reversing);
     }
-    reversePhase = phase;
+    nudgeCurrent = nudge;
+    swingCurrent = swing;
+    reverseCurrent = mix;
+    currentDelay = delay;
+    grains = reverse;
+    run.reverseRuns = reverseRuns;
+    placeReads (lineSize, m, rows, run, nearestLoop, farthestOut, n);
 }
 } // namespace skerrow

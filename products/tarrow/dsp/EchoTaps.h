@@ -2,6 +2,7 @@
 
 #include "shared/dsp/core/DelayLine.h"
 
+#include <algorithm>
 #include <array>
 
 namespace skerrow
@@ -100,6 +101,9 @@ public:
                           float* out2) const noexcept;
     };
 
+    // Where a slot a sample leaves unused reads: inside every stretch's limits, its value weighted away.
+    static constexpr double idleRead = 2.0 * runLength;
+
     // plan for each of n samples into run; nearestLoop gets each sample's nearest loop read and farthestOut its
     // farthest output or grain read.
     void planRun (int lineSize, const double* m, Run& run, double* nearestLoop, double* farthestOut, int n) noexcept;
@@ -125,7 +129,76 @@ private:
 
     static constexpr int turnsPerSeed = 64;
     // Steps a fading tap's position and the sine of its gain.
-    static void stepFade (FadeTap& tap) noexcept;
+    static void stepFade (FadeTap& tap) noexcept
+    {
+        const double next = tap.fadePosition + tap.fadeStep;
+        if (next > 0.0 && next < 1.0 && tap.turnsLeft > 0)
+        {
+            // Inside the fade, no clamp: turn the sine on.
+            tap.fadePosition = next;
+            const double sine = tap.sine * tap.turnCos + tap.cosine * tap.turnSin;
+            tap.cosine = tap.cosine * tap.turnCos - tap.sine * tap.turnSin;
+            tap.sine = sine;
+            --tap.turnsLeft;
+            return;
+        }
+        tap.fadePosition = std::clamp (next, 0.0, 1.0);
+        if (!(tap.fadePosition > 0.0 && tap.fadePosition < 1.0))
+        {
+            tap.sine = 0.0; // the gain is 0 or 1 here, no sine needed
+            tap.turnsLeft = 0;
+        }
+        else
+        {
+            const auto at = quarterTurn (tap.fadePosition), turn = quarterTurn (tap.fadeStep);
+            tap.sine = at.sine;
+            tap.cosine = at.cosine;
+            tap.turnSin = turn.sine;
+            tap.turnCos = turn.cosine;
+            tap.turnsLeft = turnsPerSeed - 1;
+        }
+    }
+    struct SineCosine
+    {
+        double sine, cosine;
+    };
+    // The sine and cosine of x quarter turns.
+    static SineCosine quarterTurn (double x) noexcept;
+    // planRun's fade taps: steps them over n samples, adding a pending tap when due, into the reads, gains,
+    // delays and swings (rows of runLength) of run, and the newest tap's delay at each sample.
+    void stepFadeTaps (Run& run, double* delays, double* swings, double* newestDelay, int n) noexcept;
+    // What planRun keeps of each sample to place its reads: each slot's delay and swing, the nudge, the
+    // reverse grains' phases and half the loop.
+    struct RunRows
+    {
+        double delays[maxFadeTaps][runLength], swings[maxFadeTaps][runLength], newestDelay[runLength];
+        double nudge[runLength], half[runLength], grain[2][runLength], reversing[runLength];
+    };
+    // planTaps's positions and the grains' for the samples planned into rows and run.
+    void placeReads (int lineSize, const double* m, RunRows& rows, Run& run, double* nearestLoop, double* farthestOut,
+                     int n) const noexcept;
+    // Drops the taps faded out, all but the newest.
+    void dropSilentTaps() noexcept;
+
+    // The two reverse grains: their phase, the sine and cosine of its half turn (turned like a fading tap's),
+    // and the crossfade into them.
+    struct ReverseGrains
+    {
+        double phase = 0.0;
+        double half = -1.0, increment = 0.0; // the phase step for a loop half as long as this
+        double sine = 0.0, cosine = 1.0, turnSin = 0.0, turnCos = 1.0, turnIncrement = -1.0;
+        int turnsLeft = 0;
+        float mixSeen = -1.0f, fadeOut = 1.0f, fadeIn = 0.0f;
+
+        // The grains' phases and gains at this sample, the sine and cosine seeded when due, and the fades
+        // for a reverse mix of `mix`.
+        void at (double mix, double* phases, double* gains) noexcept;
+        // Moves the phase on by one sample of a loop half as long as `loopHalf`.
+        void step (double loopHalf, bool reversing) noexcept;
+    };
+    // planRun while a latency crossfade runs: plan sample by sample.
+    void planRunEach (int lineSize, const double* m, Run& run, double* nearestLoop, double* farthestOut,
+                      int n) noexcept;
 
     double clampedLength (double d) const noexcept;
     // Adds the reads of one latency's taps, weighted by gain, to p.
@@ -150,13 +223,8 @@ private:
     int fadeTapCount = 1;
     double pendingFadeDelay = -1.0, pendingFadeSwing = 0.5;
 
-    double reverseTarget = 0.0, reverseCurrent = 0.0, reverseStep = 1.0, reversePhase = 0.0;
-    double reverseHalf = -1.0, reverseIncrement = 0.0; // the phase step for a loop half as long as this
-    // The grains' gains: sine and cosine of the phase's half turn, turned like a fading tap's.
-    double reverseSine = 0.0, reverseCosine = 1.0, reverseTurnSin = 0.0, reverseTurnCos = 1.0;
-    double reverseTurnIncrement = -1.0;
-    int reverseTurnsLeft = 0;
-    float reverseMixSeen = -1.0f, reverseFadeOut = 1.0f, reverseFadeIn = 0.0f;
+    double reverseTarget = 0.0, reverseCurrent = 0.0, reverseStep = 1.0;
+    ReverseGrains grains;
     bool firstUpdate = true;
 };
 } // namespace skerrow

@@ -3,18 +3,54 @@
 
 #include "products/tarrow/dsp/EchoTaps.h"
 
+#include "shared/dsp/core/SimdClones.h"
+
 #include <algorithm>
+#include <cstring>
 
 namespace skerrow
 {
-namespace tapsrun
+namespace
 {
-// Where a slot a sample leaves unused reads: inside every stretch's limits, its value weighted away.
-constexpr double kIdleRead = 2.0 * EchoTaps::runLength;
-} // namespace tapsrun
+// Four samples at a time; the comparisons and selections are std::clamp's, std::min's and std::max's.
+typedef double Doubles4 __attribute__ ((vector_size (32)));
 
-void EchoTaps::planRun (int lineSize, const double* m, Run& run, double* nearestLoop, double* farthestOut,
-                        int n) noexcept
+Doubles4 splat (double x) noexcept
+{
+    return Doubles4{ x, x, x, x };
+}
+
+Doubles4 load4 (const double* p) noexcept
+{
+    Doubles4 v;
+    std::memcpy (&v, p, sizeof (v));
+    return v;
+}
+
+void store4 (double* p, Doubles4 v) noexcept
+{
+    std::memcpy (p, &v, sizeof (v));
+}
+
+Doubles4 clamp4 (Doubles4 v, Doubles4 lo, Doubles4 hi) noexcept
+{
+    const Doubles4 above = v < lo ? lo : v;
+    return hi < above ? hi : above;
+}
+
+Doubles4 max4 (Doubles4 a, Doubles4 b) noexcept
+{
+    return a < b ? b : a;
+}
+
+Doubles4 min4 (Doubles4 a, Doubles4 b) noexcept
+{
+    return b < a ? b : a;
+}
+} // namespace
+
+void EchoTaps::planRunEach (int lineSize, const double* m, Run& run, double* nearestLoop, double* farthestOut,
+                            int n) noexcept
 {
     run.slots = 0;
     run.reverseRuns = 0;
@@ -26,19 +62,19 @@ void EchoTaps::planRun (int lineSize, const double* m, Run& run, double* nearest
         run.outputs[i] = p.outputs;
         run.reversing[i] = p.reversing;
         run.slots = std::max (run.slots, p.reads);
-        double nearest = tapsrun::kIdleRead, farthest = 0.0;
+        double nearest = idleRead, farthest = 0.0;
         for (int s = 0; s < p.reads; ++s)
         {
             run.loopAt[s][i] = p.loopAt[s];
-            run.out1At[s][i] = p.outputs ? p.out1At[s] : tapsrun::kIdleRead;
-            run.out2At[s][i] = p.outputs ? p.out2At[s] : tapsrun::kIdleRead;
+            run.out1At[s][i] = p.outputs ? p.out1At[s] : idleRead;
+            run.out2At[s][i] = p.outputs ? p.out2At[s] : idleRead;
             run.gain[s][i] = p.gain[s];
             nearest = std::min (nearest, run.loopAt[s][i]);
             farthest = std::max ({ farthest, run.out1At[s][i], run.out2At[s][i] });
         }
         for (int g = 0; g < 2; ++g)
         {
-            run.reverseAt[g][i] = p.reversing ? p.reverseAt[g] : tapsrun::kIdleRead;
+            run.reverseAt[g][i] = p.reversing ? p.reverseAt[g] : idleRead;
             run.reverseGain[g][i] = p.reversing ? p.reverseGain[g] : 0.0;
             farthest = std::max (farthest, run.reverseAt[g][i]);
         }
@@ -53,8 +89,97 @@ void EchoTaps::planRun (int lineSize, const double* m, Run& run, double* nearest
     for (int i = 0; i < n; ++i)
         for (int s = run.reads[i]; s < run.slots; ++s)
         {
-            run.loopAt[s][i] = run.out1At[s][i] = run.out2At[s][i] = tapsrun::kIdleRead;
+            run.loopAt[s][i] = run.out1At[s][i] = run.out2At[s][i] = idleRead;
             run.gain[s][i] = 0.0f;
+        }
+}
+
+TALVANE_SIMD_CLONES void EchoTaps::placeReads (int lineSize, const double* m, RunRows& rows, Run& run,
+                                               double* nearestLoop, double* farthestOut, int n) const noexcept
+{
+    run.slots = *std::max_element (run.reads, run.reads + n);
+    const int fewest = *std::min_element (run.reads, run.reads + n);
+    for (int i = 0; i < n && fewest < run.slots; ++i)
+        for (int s = run.reads[i]; s < run.slots; ++s)
+        {
+            rows.delays[s][i] = rows.swings[s][i] = 0.0;
+            run.gain[s][i] = 0.0f;
+        }
+
+    // A run's last quad may reach past its end: those samples are planned as silent and left unread.
+    const int lanes = (n + 3) / 4 * 4;
+    double at[runLength], used[runLength];
+    for (int i = 0; i < n; ++i)
+    {
+        at[i] = m[i];
+        used[i] = (double)run.reads[i];
+    }
+    for (int i = n; i < lanes; ++i)
+    {
+        at[i] = used[i] = rows.nudge[i] = rows.half[i] = rows.reversing[i] = 0.0;
+        rows.grain[0][i] = rows.grain[1][i] = 0.0;
+        for (int s = 0; s < run.slots; ++s)
+            rows.delays[s][i] = rows.swings[s][i] = 0.0;
+    }
+
+    // planTaps's sums over whole slots; then the slots a sample leaves unused idle. Without outputs in the
+    // run no output row is read, and they are left as they were.
+    const Doubles4 idle = splat (idleRead), three = splat (3.0), limit = splat (maxDelay);
+    const Doubles4 lineEnd = splat (std::min (maxDelay, (double)(lineSize - 6)));
+    const Doubles4 loopLatency = splat (newLoopLatency), fixedOffset = splat (-newLoopLatency - newOutputLatency);
+    const bool allOutputs = std::all_of (run.outputs, run.outputs + n, [] (bool b) { return b; });
+    const bool noOutputs = std::none_of (run.outputs, run.outputs + n, [] (bool b) { return b; });
+    double outOffset[runLength];
+    for (int k = 0; k < lanes; k += 4)
+    {
+        store4 (outOffset + k, fixedOffset + load4 (rows.nudge + k) + load4 (at + k));
+        store4 (nearestLoop + k, idle);
+        store4 (farthestOut + k, splat (0.0));
+    }
+    for (int s = 0; s < run.slots; ++s)
+    {
+        double* const loopAt = run.loopAt[s];
+        double* const out1At = run.out1At[s];
+        double* const out2At = run.out2At[s];
+        const double* const delay = rows.delays[s];
+        const double* const swing = rows.swings[s];
+        for (int k = 0; k < lanes; k += 4)
+            store4 (loopAt + k, clamp4 (load4 (delay + k) - loopLatency + load4 (at + k), three, lineEnd));
+        for (int k = 0; k < lanes && !noOutputs; k += 4)
+        {
+            const Doubles4 d = load4 (delay + k), o = load4 (outOffset + k);
+            store4 (out1At + k, clamp4 (d * load4 (swing + k) + o, three, limit));
+            store4 (out2At + k, clamp4 (d + o, three, limit));
+        }
+        for (int i = 0; i < n && !allOutputs && !noOutputs; ++i)
+            if (!run.outputs[i])
+                out1At[i] = out2At[i] = idleRead;
+        for (int i = 0; i < n && s >= fewest; ++i)
+            if (s >= run.reads[i])
+                loopAt[i] = out1At[i] = out2At[i] = idleRead;
+
+        // Each sample's nearest loop read and farthest other read, over the slots it uses.
+        const Doubles4 slot = splat ((double)s);
+        for (int k = 0; k < lanes; k += 4)
+        {
+            store4 (nearestLoop + k, min4 (load4 (nearestLoop + k), load4 (loopAt + k)));
+            const Doubles4 far = load4 (farthestOut + k);
+            const Doubles4 farther =
+                noOutputs ? max4 (far, idle) : max4 (max4 (far, load4 (out1At + k)), load4 (out2At + k));
+            store4 (farthestOut + k, slot < load4 (used + k) ? farther : far);
+        }
+    }
+
+    const Doubles4 two = splat (2.0), half = splat (0.5);
+    for (int g = 0; g < 2; ++g)
+        for (int k = 0; k < lanes; k += 4)
+        {
+            const Doubles4 phase = load4 (rows.grain[g] + k), h = load4 (rows.half + k);
+            const Doubles4 grain =
+                clamp4 (two * phase * h + three + load4 (rows.nudge + k) + load4 (at + k), three, limit);
+            const Doubles4 reverseAt = load4 (rows.reversing + k) > half ? grain : idle;
+            store4 (run.reverseAt[g] + k, reverseAt);
+            store4 (farthestOut + k, max4 (load4 (farthestOut + k), reverseAt));
         }
 }
 
@@ -104,5 +229,69 @@ void EchoTaps::Run::readOutputs (const talvane::dsp::DelayLine& line, int at, in
             out1[i] = out1[i] * fadeOut[i] + (float)reversed * fadeIn[i];
             out2[i] = out2[i] * fadeOut[i];
         }
+}
+EchoTaps::Positions EchoTaps::planSimple (int lineSize, double m) noexcept
+{
+    nudgeCurrent += (nudgeTarget - nudgeCurrent) * nudgeCoef;
+    swingCurrent += (swingTarget - swingCurrent) * swingCoef;
+    currentDelay += (targetDelay - currentDelay) * (targetDelay > currentDelay ? glideUpCoef : glideDownCoef);
+
+    const double lineEnd = std::min (maxDelay, (double)(lineSize - 6));
+    const double outOffset = -newLoopLatency - newOutputLatency + nudgeCurrent + m;
+    const Positions p{ std::clamp (currentDelay - newLoopLatency + m, 3.0, lineEnd),
+                       std::clamp (currentDelay * swingCurrent + outOffset, 3.0, maxDelay),
+                       std::clamp (currentDelay + outOffset, 3.0, maxDelay) };
+
+    const double half = currentDelay / 2.0;
+    if (half != grains.half)
+    {
+        grains.half = half;
+        grains.increment = 1.0 / std::max (half, 16.0);
+    }
+    grains.phase += grains.increment;
+    grains.phase = grains.phase >= 1.0 ? grains.phase - 1.0 : grains.phase;
+    return p;
+}
+
+void EchoTaps::planSimpleRun (int lineSize, const double* m, double* loop, double* out1, double* out2, int n) noexcept
+{
+    const double delayCoef = targetDelay > currentDelay ? glideUpCoef : glideDownCoef;
+    const bool settled = nudgeCurrent + (nudgeTarget - nudgeCurrent) * nudgeCoef == nudgeCurrent &&
+                         swingCurrent + (swingTarget - swingCurrent) * swingCoef == swingCurrent &&
+                         currentDelay + (targetDelay - currentDelay) * delayCoef == currentDelay;
+    if (!settled)
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            const auto p = planSimple (lineSize, m[i]);
+            loop[i] = p.loop;
+            out1[i] = p.out1;
+            out2[i] = p.out2;
+        }
+        return;
+    }
+
+    // Glides at rest: planSimple's sums with their fixed parts taken once.
+    if (n > 0)
+        planSimple (lineSize, m[0]); // also settles the reverse step for this length
+    const double lineEnd = std::min (maxDelay, (double)(lineSize - 6));
+    const double fixedOffset = -newLoopLatency - newOutputLatency + nudgeCurrent;
+    const double loopBase = currentDelay - newLoopLatency, swung = currentDelay * swingCurrent, d = currentDelay;
+    const double limit = maxDelay;
+    for (int i = 0; i < n; ++i)
+    {
+        const double outOffset = fixedOffset + m[i];
+        loop[i] = std::clamp (loopBase + m[i], 3.0, lineEnd);
+        out1[i] = std::clamp (swung + outOffset, 3.0, limit);
+        out2[i] = std::clamp (d + outOffset, 3.0, limit);
+    }
+    double phase = grains.phase;
+    const double step = grains.increment;
+    for (int i = 1; i < n; ++i)
+    {
+        phase += step;
+        phase = phase >= 1.0 ? phase - 1.0 : phase;
+    }
+    grains.phase = phase;
 }
 } // namespace skerrow

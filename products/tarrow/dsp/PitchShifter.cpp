@@ -76,15 +76,20 @@ void PitchShifter::setRatio (double newRatio) noexcept
 
 double PitchShifter::read (double delay) const noexcept
 {
+    return readAt (buffer.data(), mask, writeIndex, delay);
+}
+
+inline double PitchShifter::readAt (const float* ring, int mask, int at, double delay) noexcept
+{
     delay = std::max (1.0, delay);
     const auto whole = (int)delay;
     const double frac = delay - whole;
-    const float newer = buffer[(size_t)((writeIndex - whole) & mask)];
-    const float older = buffer[(size_t)((writeIndex - whole - 1) & mask)];
+    const float newer = ring[(at - whole) & mask];
+    const float older = ring[(at - whole - 1) & mask];
     return newer + (older - newer) * frac;
 }
 
-bool PitchShifter::advance (GrainSet& set, double inc) noexcept
+inline bool PitchShifter::advance (GrainSet& set, double inc) noexcept
 {
     bool replaced = false;
     auto place = [&] (double& phase, double other)
@@ -149,5 +154,73 @@ float PitchShifter::process (float y) noexcept
 
     writeIndex = (writeIndex + 1) & mask;
     return (float)p;
+}
+
+void PitchShifter::processRun (float* y, const float* mix, int n) noexcept
+{
+    if (modeFade < 1.0)
+    {
+        for (int i = 0; i < n; ++i)
+            if (mix[i] > 0.001f)
+                y[i] = y[i] + (process (y[i]) - y[i]) * mix[i];
+        return;
+    }
+
+    // process with its state in locals while no mode crossfade runs.
+    float* const ring = buffer.data();
+    GrainSet set = current;
+    int at = writeIndex, countdown = recomputeCountdown;
+    double r = ratio, last = lastIncrement;
+    double s1 = sin1, c1 = cos1, s2 = sin2, c2 = cos2, turnSin = stepSin, turnCos = stepCos;
+    // Quartz holds its ratio, so the phase step is taken once; Slide takes it again each sample.
+    double inc = (1.0 - r) / set.window;
+    for (int i = 0; i < n; ++i)
+    {
+        if (!(mix[i] > 0.001f))
+            continue;
+        const float x = y[i];
+        ring[at] = x;
+        if (!set.quartz)
+        {
+            r += (ratioTarget - r) * glide;
+            inc = (1.0 - r) / set.window;
+        }
+        const bool replaced = advance (set, inc);
+        if (replaced || inc != last || --countdown <= 0)
+        {
+            s1 = std::sin (kPi * set.phase1);
+            c1 = std::cos (kPi * set.phase1);
+            s2 = std::sin (kPi * set.phase2);
+            c2 = std::cos (kPi * set.phase2);
+            turnSin = std::sin (kPi * inc);
+            turnCos = std::cos (kPi * inc);
+            last = inc;
+            countdown = 4096;
+        }
+        else
+        {
+            const double t1 = s1 * turnCos + c1 * turnSin;
+            c1 = c1 * turnCos - s1 * turnSin;
+            s1 = t1;
+            const double t2 = s2 * turnCos + c2 * turnSin;
+            c2 = c2 * turnCos - s2 * turnSin;
+            s2 = t2;
+        }
+        const double p = s1 * readAt (ring, mask, at, set.phase1 * set.window + set.base) +
+                         s2 * readAt (ring, mask, at, set.phase2 * set.window + set.base);
+        at = (at + 1) & mask;
+        y[i] = x + ((float)p - x) * mix[i];
+    }
+    current = set;
+    writeIndex = at;
+    recomputeCountdown = countdown;
+    ratio = r;
+    lastIncrement = last;
+    sin1 = s1;
+    cos1 = c1;
+    sin2 = s2;
+    cos2 = c2;
+    stepSin = turnSin;
+    stepCos = turnCos;
 }
 } // namespace skerrow

@@ -23,6 +23,9 @@ public:
     // Writes y and returns the shifted signal.
     float process (float y) noexcept;
 
+    // Where mix[i] > 0.001: y[i] moves toward process (y[i]) by mix[i].
+    void processRun (float* y, const float* mix, int n) noexcept;
+
     bool isQuartz() const noexcept { return current.quartz; }
 
 private:
@@ -35,6 +38,7 @@ private:
 
     void setWindow (GrainSet& set) const noexcept;
     double read (double delay) const noexcept;
+    static double readAt (const float* ring, int mask, int at, double delay) noexcept;
     // Moves both phases by inc and re-places a phase that left [0, 1); true when one did.
     bool advance (GrainSet& set, double inc) noexcept;
 

@@ -1,0 +1,215 @@
+// The block forms of the echo taps and the pitch shifter against their own
+// per-sample forms: the same state driven the same way must plan the same
+// reads and shift the same samples, bit for bit, for runs of every length.
+
+#include "products/tarrow/dsp/EchoTaps.h"
+#include "products/tarrow/dsp/PitchShifter.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <random>
+#include <vector>
+
+// A namespace of its own: the unity build shares the anonymous one between test files.
+namespace tarrowblockforms
+{
+using skerrow::EchoTaps;
+
+constexpr double kRate = 48000.0;
+constexpr int kLineSize = 1 << 17;
+constexpr int kRunLengths[] = { 64, 1, 17, 64, 63, 2, 40, 64, 5, 64, 33 };
+
+// The targets of the block starting at sample `at`.
+using Moves = std::function<void (int at, EchoTaps::Targets& t)>;
+
+struct TapsCase
+{
+    const char* name;
+    Moves moves;
+};
+
+const TapsCase kTapsCases[] = {
+    { "fade taps added faster than they fade", // pending taps, taps dropped, four at once
+      [] (int at, EchoTaps::Targets& t)
+      {
+          t.timeMode = 1;
+          t.loopLength = 3000.0 + 400.0 * (at / 700);
+      } },
+    { "fade taps under reverse turning on and off",
+      [] (int at, EchoTaps::Targets& t)
+      {
+          t.timeMode = 1;
+          t.loopLength = 9000.0 - 2.0 * at / 64.0;
+          t.reverse = (at / 6000) % 2 == 0;
+          t.swing = 0.6;
+      } },
+    { "repitch glides, swing and nudge moving, reverse",
+      [] (int at, EchoTaps::Targets& t)
+      {
+          t.loopLength = at < 9000 ? 12000.0 : 2500.0;
+          t.glideUpCoef = t.glideDownCoef = 0.001;
+          t.swing = at < 5000 ? 0.5 : 0.7;
+          t.nudge = at < 7000 ? 0.0 : -90.0;
+          t.reverse = at > 3000;
+      } },
+    { "a latency crossfade under fade taps",
+      [] (int at, EchoTaps::Targets& t)
+      {
+          t.timeMode = 1;
+          t.loopLength = 5000.0 + 300.0 * (at / 2000);
+          t.loopLatency = at < 6000 ? 0.0 : 1444.0;
+          t.outputLatency = at < 10000 ? 0.0 : 37.0;
+          t.reverse = at > 12000;
+      } },
+};
+
+void expectSamePlan (const EchoTaps::SamplePlan& p, const EchoTaps::Run& run, int i, double nearest, double farthest,
+                     int at)
+{
+    SCOPED_TRACE (testing::Message() << "sample " << at);
+    ASSERT_EQ (run.reads[i], p.reads);
+    ASSERT_EQ (run.outputs[i], p.outputs);
+    ASSERT_EQ (run.reversing[i], p.reversing);
+    double nearestRead = EchoTaps::idleRead, farthestRead = 0.0;
+    for (int s = 0; s < p.reads; ++s)
+    {
+        EXPECT_EQ (run.gain[s][i], p.gain[s]);
+        EXPECT_EQ (run.loopAt[s][i], p.loopAt[s]);
+        nearestRead = std::min (nearestRead, p.loopAt[s]);
+        if (p.outputs)
+        {
+            EXPECT_EQ (run.out1At[s][i], p.out1At[s]);
+            EXPECT_EQ (run.out2At[s][i], p.out2At[s]);
+        }
+        farthestRead = std::max ({ farthestRead, p.outputs ? p.out1At[s] : EchoTaps::idleRead,
+                                   p.outputs ? p.out2At[s] : EchoTaps::idleRead });
+    }
+    for (int s = p.reads; s < run.slots; ++s)
+        EXPECT_EQ (run.gain[s][i], 0.0f);
+    for (int g = 0; g < 2; ++g)
+    {
+        const double reverseAt = p.reversing ? p.reverseAt[g] : EchoTaps::idleRead;
+        farthestRead = std::max (farthestRead, reverseAt);
+        EXPECT_EQ (run.reverseAt[g][i], reverseAt);
+        if (p.reversing)
+        {
+            EXPECT_EQ (run.reverseGain[g][i], p.reverseGain[g]);
+        }
+    }
+    if (p.reversing)
+    {
+        EXPECT_EQ (run.fadeOut[i], p.fadeOut);
+        EXPECT_EQ (run.fadeIn[i], p.fadeIn);
+    }
+    EXPECT_EQ (nearest, nearestRead);
+    EXPECT_EQ (farthest, farthestRead);
+}
+
+class TarrowTapsRun : public ::testing::TestWithParam<int>
+{
+};
+
+TEST_P (TarrowTapsRun, PlansWhatPlanPlansSampleBySample)
+{
+    const auto& c = kTapsCases[GetParam()];
+    auto runs = std::make_unique<EchoTaps>(), samples = std::make_unique<EchoTaps>();
+    runs->prepare (kRate, kLineSize);
+    samples->prepare (kRate, kLineSize);
+    auto run = std::make_unique<EchoTaps::Run>();
+    EchoTaps::SamplePlan p;
+    double m[EchoTaps::runLength], nearest[EchoTaps::runLength], farthest[EchoTaps::runLength];
+
+    int at = 0, widest = 0;
+    size_t piece = 0;
+    while (at < 16000)
+    {
+        const int n = kRunLengths[piece++ % std::size (kRunLengths)];
+        EchoTaps::Targets t;
+        t.loopLatency = 4.0;
+        c.moves (at, t);
+        runs->update (t);
+        samples->update (t);
+        for (int i = 0; i < n; ++i)
+            m[i] = 6.0 * std::sin (0.001 * (at + i));
+
+        runs->planRun (kLineSize, m, *run, nearest, farthest, n);
+        widest = std::max (widest, run->slots);
+        for (int i = 0; i < n; ++i)
+        {
+            samples->plan (kLineSize, m[i], p);
+            expectSamePlan (p, *run, i, nearest[i], farthest[i], at + i);
+            if (HasFatalFailure() || HasNonfatalFailure())
+                return;
+        }
+        EXPECT_EQ (runs->activeFadeTaps(), samples->activeFadeTaps());
+        at += n;
+    }
+    EXPECT_GE (widest, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P (EveryCase, TarrowTapsRun, ::testing::Range (0, (int)std::size (kTapsCases)),
+                          [] (const ::testing::TestParamInfo<int>& param)
+                          {
+                              std::string name = kTapsCases[param.param].name;
+                              for (auto& ch : name)
+                                  if (!std::isalnum ((unsigned char)ch))
+                                      ch = '_';
+                              return name;
+                          });
+
+// Quartz and Slide, a mode crossfade inside a run, and the mix leaving and re-entering inside runs.
+TEST (TarrowPitchRun, ShiftsWhatProcessShiftsSampleBySample)
+{
+    skerrow::PitchShifter runs, samples;
+    for (auto* s : { &runs, &samples })
+    {
+        s->prepare (kRate, 77u);
+        s->setRatio (std::pow (2.0, 7.0 / 12.0));
+    }
+
+    std::mt19937 random (3);
+    std::uniform_real_distribution<float> uniform (-0.5f, 0.5f);
+    int at = 0;
+    size_t piece = 0;
+    while (at < 40000)
+    {
+        const int n = kRunLengths[piece++ % std::size (kRunLengths)];
+        const bool quartz = (at / 9000) % 2 == 0;
+        const double ratio = std::pow (2.0, (at < 20000 ? 7.0 : -5.0) / 12.0);
+        for (auto* s : { &runs, &samples })
+        {
+            s->setMode (quartz);
+            s->setRatio (ratio);
+        }
+
+        std::vector<float> x ((size_t)n), mix ((size_t)n);
+        for (int i = 0; i < n; ++i)
+        {
+            x[(size_t)i] = uniform (random);
+            // In, fading out, just under the threshold, out, and fading back in.
+            const int k = (at + i) % 5000;
+            mix[(size_t)i] = k < 3000   ? 1.0f
+                             : k < 3300 ? 1.0f - (float)(k - 3000) / 300.0f
+                             : k < 3400 ? 0.0005f
+                             : k < 3600 ? 0.0f
+                             : k < 4000 ? (float)(k - 3600) / 400.0f
+                                        : 1.0f;
+        }
+        std::vector<float> expected = x;
+        for (int i = 0; i < n; ++i)
+            if (mix[(size_t)i] > 0.001f)
+            {
+                const float shifted = samples.process (x[(size_t)i]);
+                expected[(size_t)i] = x[(size_t)i] + (shifted - x[(size_t)i]) * mix[(size_t)i];
+            }
+        runs.processRun (x.data(), mix.data(), n);
+        for (int i = 0; i < n; ++i)
+            ASSERT_EQ (x[(size_t)i], expected[(size_t)i]) << "sample " << at + i;
+        at += n;
+    }
+}
+} // namespace tarrowblockforms
