@@ -22,18 +22,19 @@ using namespace talvane::dsp::lanes;
 
 constexpr float kDbPerOctave = 6.0205999f; // 20 log10 2
 
-// 20 log10 x for a normal, finite x > 0: log2Short with the decibel scale in its coefficients.
+// 20 log10 x for a normal, finite x > 0, within 1.3e-5 dB: a polynomial of degree 6 in m - 1 for the mantissa m in
+// [√½, √2) (log2Short's cell), with the decibel scale in its coefficients and the exponent taken into its first
+// term while the rest runs. Only the feedback detector hears it; zero and denormals give a value below -700.
 inline Lanes decibelsShortScaled (Lanes x) noexcept
 {
     constexpr float s = kDbPerOctave;
     const LaneInts shifted = (LaneInts)x - splatInt (0x3f3504f3);
     const Lanes e = __builtin_convertvector(shifted >> 23, Lanes) * s;
     const Lanes r = (Lanes)((shifted & splatInt (0x007fffff)) + splatInt (0x3f3504f3)) - 1.0f;
-    const Lanes r2 = r * r, r4 = r2 * r2;
-    const Lanes low = (s * 1.442694783f) * r + r2 * ((s * -0.7213571668f) + (s * 0.4809394479f) * r);
-    const Lanes mid =
-        ((s * -0.3600872159f) + (s * 0.2867074609f) * r) + r2 * ((s * -0.2500690222f) + (s * 0.2368903905f) * r);
-    return e + ((low + r4 * r4 * (s * -0.1457445174f)) + r4 * mid);
+    const Lanes r2 = r * r;
+    const Lanes low = ((s * 1.442713499f) * r + e) + r2 * ((s * -0.7211318612f) + (s * 0.4793480635f) * r);
+    const Lanes high = ((s * -0.3674902618f) + (s * 0.3221543133f) * r) + r2 * (s * -0.2065898925f);
+    return low + (r2 * r2) * high;
 }
 
 // exp2ShortInRange's polynomial: 2^f for f in [-1/2, 1/2].
@@ -89,11 +90,14 @@ template <int Mode>
     const Lanes v = minOf (k.driveBase + k.driveSlope * g, splat (3.0f));
     if constexpr (Mode == modeFet)
     {
-        const Lanes z = clampOf (y, splat (-8.0f), splat (8.0f));
         const Lanes s = maxOf (0.5f * v, splat (0.05f));
-        const TanhParts parts = tanhShortParts (z * (s + (0.08f * v * s) * z));
-        const Lanes logs = decibelsShortScaled (__builtin_shuffle (compressor_loop::absOf (parts.numerator),
-                                                                   parts.denominator * s, LaneInts{ 0, 1, 4, 5 }));
+        const Lanes bend = 0.08f * v * s;
+        const Lanes a = ofClamped (y, [&] (Lanes z) { return z * (s + bend * z); });
+        const Lanes c2 = minOf (a * a, splat (kTanhEdge * kTanhEdge));
+        const Lanes c = clampOf (a, splat (-kTanhEdge), splat (kTanhEdge));
+        const TanhSquareParts parts = tanhShortSquareParts (c2);
+        const Lanes logs = decibelsShortScaled (
+            __builtin_shuffle (compressor_loop::absOf (c * parts.odd), parts.denominator * s, LaneInts{ 0, 1, 4, 5 }));
         return logs - __builtin_shuffle (logs, LaneInts{ 2, 3, 0, 1 });
     }
     else
