@@ -74,25 +74,29 @@ struct TanhSquareParts
 
 constexpr float kTanhEdge = 7.9053111f;
 
-// of (y) for y clamped to [-8, 8]: worked out for y unclamped and for either bound, the choice last (the same bits
-// as clamping first, one step sooner).
-template <typename Of> [[gnu::always_inline]] inline Lanes ofClamped (Lanes y, Of of) noexcept
+// of (y) for y clamped to [-8, 8], given `inside`, of (y) for y unclamped: the bounds' worked out aside, the choice
+// last.
+template <typename Of> [[gnu::always_inline]] inline Lanes ofClamped (Lanes y, Lanes inside, Of of) noexcept
 {
-    const Lanes inside = of (y);
     return select (y > 8.0f, of (splat (8.0f)), select (y < -8.0f, of (splat (-8.0f)), inside));
 }
 
-// The coloured output's level in dB in lanes 0 and 1, for y in lanes 0 and 1 and its gain
-// (in powers of two) g.
+// The coloured output's level in dB in lanes 0 and 1, for y = power in (lanes 0 and 1) and its gain (in powers of
+// two) g: power is the gain's polynomial, in the input times the gain's power of two. The colour's argument, a
+// polynomial in y, is taken as one in power, its terms in `in` and the drive formed while the power's polynomial
+// runs.
 template <int Mode>
-[[gnu::always_inline]] inline Lanes colouredLevelDb (Lanes y, Lanes g, const ChainConstants& k) noexcept
+[[gnu::always_inline]] inline Lanes colouredLevelDb (Lanes power, Lanes in, Lanes g, const ChainConstants& k) noexcept
 {
     const Lanes v = minOf (k.driveBase + k.driveSlope * g, splat (3.0f));
+    const Lanes y = power * in;
     if constexpr (Mode == modeFet)
     {
+        // y (s + bend y).
         const Lanes s = maxOf (0.5f * v, splat (0.05f));
         const Lanes bend = 0.08f * v * s;
-        const Lanes a = ofClamped (y, [&] (Lanes z) { return z * (s + bend * z); });
+        const Lanes a = ofClamped (y, power * (in * s) + (power * power) * (bend * (in * in)),
+                                   [&] (Lanes z) { return z * (s + bend * z); });
         const Lanes c2 = minOf (a * a, splat (kTanhEdge * kTanhEdge));
         const Lanes c = clampOf (a, splat (-kTanhEdge), splat (kTanhEdge));
         const TanhSquareParts parts = tanhShortSquareParts (c2);
@@ -105,7 +109,8 @@ template <int Mode>
         const Lanes s = maxOf ((Mode == modeOpto ? 0.3f : 0.45f) * v, splat (0.05f));
         // Both tanh of the two channels in one: the curve's in lanes 0 and 1, its offset at silence in 2 and 3;
         // the difference of the two quotients over one denominator.
-        const Lanes a = ofClamped (y, [&] (Lanes z) { return s * (z + 0.15f); });
+        // s (y + 0.15).
+        const Lanes a = ofClamped (y, power * (in * s) + 0.15f * s, [&] (Lanes z) { return s * (z + 0.15f); });
         const Lanes both = __builtin_shuffle (a, 0.15f * s, LaneInts{ 0, 1, 4, 5 });
         const Lanes c2 = minOf (both * both, splat (kTanhEdge * kTanhEdge));
         const Lanes c = clampOf (both, splat (-kTanhEdge), splat (kTanhEdge));
@@ -242,7 +247,7 @@ template <int Mode, int n>
         const Lanes octaves = (Lanes)((((LaneInts)rounder - splatInt (0x4b400000)) + 127) << 23);
         const Lanes scaledIn = (Lanes)((LaneInts)(Lanes{ in[0][j], in[1][j], 0.0f, 0.0f } * octaves) &
                                        (LaneInts)(g > -100.0f / kDbPerOctave));
-        heard = colouredLevelDb<Mode> (exp2Fraction (f) * scaledIn, g, k);
+        heard = colouredLevelDb<Mode> (exp2Fraction (f), scaledIn, g, k);
 
         // The output of the last four samples, which nothing here waits on.
         if ((j & 3) == 3)
