@@ -81,12 +81,19 @@ template <typename Of> [[gnu::always_inline]] inline Lanes ofClamped (Lanes y, L
     return select (y > 8.0f, of (splat (8.0f)), select (y < -8.0f, of (splat (-8.0f)), inside));
 }
 
+// FET's tanh of the colour's argument as its numerator over its denominator, and its drive.
+struct TanhOutput
+{
+    Lanes numerator, denominator, drive;
+};
+
 // The coloured output's level in dB in lanes 0 and 1, for y = power in (lanes 0 and 1) and its gain (in powers of
 // two) g: power is the gain's polynomial, in the input times the gain's power of two. The colour's argument, a
 // polynomial in y, is taken as one in power, its terms in `in` and the drive formed while the power's polynomial
 // runs.
 template <int Mode>
-[[gnu::always_inline]] inline Lanes colouredLevelDb (Lanes power, Lanes in, Lanes g, const ChainConstants& k) noexcept
+[[gnu::always_inline]] inline Lanes colouredLevelDb (Lanes power, Lanes in, Lanes g, const ChainConstants& k,
+                                                     TanhOutput& output) noexcept
 {
     const Lanes v = minOf (k.driveBase + k.driveSlope * g, splat (3.0f));
     const Lanes y = power * in;
@@ -100,8 +107,9 @@ template <int Mode>
         const Lanes c2 = minOf (a * a, splat (kTanhEdge * kTanhEdge));
         const Lanes c = clampOf (a, splat (-kTanhEdge), splat (kTanhEdge));
         const TanhSquareParts parts = tanhShortSquareParts (c2);
-        const Lanes logs = decibelsShortScaled (
-            __builtin_shuffle (compressor_loop::absOf (c * parts.odd), parts.denominator * s, LaneInts{ 0, 1, 4, 5 }));
+        output = { c * parts.odd, parts.denominator, s };
+        const Lanes logs = decibelsShortScaled (__builtin_shuffle (compressor_loop::absOf (output.numerator),
+                                                                   parts.denominator * s, LaneInts{ 0, 1, 4, 5 }));
         return logs - __builtin_shuffle (logs, LaneInts{ 2, 3, 0, 1 });
     }
     else
@@ -247,7 +255,15 @@ template <int Mode, int n>
         const Lanes octaves = (Lanes)((((LaneInts)rounder - splatInt (0x4b400000)) + 127) << 23);
         const Lanes scaledIn = (Lanes)((LaneInts)(Lanes{ in[0][j], in[1][j], 0.0f, 0.0f } * octaves) &
                                        (LaneInts)(g > -100.0f / kDbPerOctave));
-        heard = colouredLevelDb<Mode> (exp2Fraction (f), scaledIn, g, k);
+        TanhOutput output;
+        heard = colouredLevelDb<Mode> (exp2Fraction (f), scaledIn, g, k, output);
+        if constexpr (Mode == modeFet && n == 2)
+            for (int c = 0; c < 2; ++c)
+            {
+                s.tanhNumerator[c][j] = output.numerator[c];
+                s.tanhDenominator[c][j] = output.denominator[c];
+                s.tanhDrive[c][j] = output.drive[c];
+            }
 
         // The output of the last four samples, which nothing here waits on.
         if ((j & 3) == 3)
