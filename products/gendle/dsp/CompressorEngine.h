@@ -149,7 +149,7 @@ private:
         alignas (16) float listen[2][controlGrid] = {}; // what sidechain listen plays
         alignas (16) float gainDb[2][controlGrid] = {}; // each channel's gain after the link
         alignas (16) float coloured[2][controlGrid] = {};
-        // FET's feedback loop: each stereo sample's tanh numerator and denominator and its drive, for its output.
+        // The feedback loop's colour for each stereo sample, for its output: a numerator, a denominator, the drive.
         alignas (16) float tanhNumerator[2][controlGrid] = {},
                            tanhDenominator[2][controlGrid] = {}, tanhDrive[2][controlGrid] = {};
     };

@@ -81,7 +81,8 @@ template <typename Of> [[gnu::always_inline]] inline Lanes ofClamped (Lanes y, L
     return select (y > 8.0f, of (splat (8.0f)), select (y < -8.0f, of (splat (-8.0f)), inside));
 }
 
-// FET's tanh of the colour's argument as its numerator over its denominator, and its drive.
+// The colour's tanh (TUBE and OPTO: the difference of the two, over the drive) as a numerator over a denominator,
+// and the drive.
 struct TanhOutput
 {
     Lanes numerator, denominator, drive;
@@ -124,10 +125,13 @@ template <int Mode>
         const Lanes c = clampOf (both, splat (-kTanhEdge), splat (kTanhEdge));
         const TanhSquareParts parts = tanhShortSquareParts (c2);
         const Lanes otherDenominator = __builtin_shuffle (parts.denominator, LaneInts{ 2, 3, 0, 1 });
-        const Lanes otherNumerator = __builtin_shuffle (c * parts.odd, LaneInts{ 2, 3, 0, 1 });
+        const Lanes ownNumerator = c * parts.odd;
+        const Lanes otherNumerator = __builtin_shuffle (ownNumerator, LaneInts{ 2, 3, 0, 1 });
         // c times the other denominator before odd arrives.
         const Lanes numerator = (c * otherDenominator) * parts.odd - otherNumerator * parts.denominator;
         const Lanes denominator = parts.denominator * otherDenominator * s;
+        // For the output, the difference in a form that is exactly 0 where both tanh are the same (silence).
+        output = { ownNumerator * otherDenominator - otherNumerator * parts.denominator, denominator, s };
         const Lanes logs = decibelsShortScaled (
             __builtin_shuffle (compressor_loop::absOf (numerator), denominator, LaneInts{ 0, 1, 4, 5 }));
         return logs - __builtin_shuffle (logs, LaneInts{ 2, 3, 0, 1 });
@@ -257,7 +261,7 @@ template <int Mode, int n>
                                        (LaneInts)(g > -100.0f / kDbPerOctave));
         TanhOutput output;
         heard = colouredLevelDb<Mode> (exp2Fraction (f), scaledIn, g, k, output);
-        if constexpr (Mode == modeFet && n == 2)
+        if constexpr (n == 2)
             for (int c = 0; c < 2; ++c)
             {
                 s.tanhNumerator[c][j] = output.numerator[c];
