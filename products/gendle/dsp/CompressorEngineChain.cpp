@@ -22,18 +22,27 @@ using namespace talvane::dsp::lanes;
 
 constexpr float kDbPerOctave = 6.0205999f; // 20 log10 2
 
-// 20 log10 x for a normal, finite x > 0: log2Short with the decibel scale in its coefficients.
+// 20 log10 x for a normal, finite x > 0, within 1.3e-5 dB: a polynomial of degree 6 in m - 1 for the mantissa m in
+// [√½, √2) (log2Short's cell), with the decibel scale in its coefficients and the exponent taken into its first
+// term while the rest runs. Only the feedback detector hears it; zero and denormals give a value below -700.
 inline Lanes decibelsShortScaled (Lanes x) noexcept
 {
     constexpr float s = kDbPerOctave;
     const LaneInts shifted = (LaneInts)x - splatInt (0x3f3504f3);
     const Lanes e = __builtin_convertvector(shifted >> 23, Lanes) * s;
     const Lanes r = (Lanes)((shifted & splatInt (0x007fffff)) + splatInt (0x3f3504f3)) - 1.0f;
-    const Lanes r2 = r * r, r4 = r2 * r2;
-    const Lanes low = (s * 1.442694783f) * r + r2 * ((s * -0.7213571668f) + (s * 0.4809394479f) * r);
-    const Lanes mid =
-        ((s * -0.3600872159f) + (s * 0.2867074609f) * r) + r2 * ((s * -0.2500690222f) + (s * 0.2368903905f) * r);
-    return e + ((low + r4 * r4 * (s * -0.1457445174f)) + r4 * mid);
+    const Lanes r2 = r * r;
+    const Lanes low = ((s * 1.442713499f) * r + e) + r2 * ((s * -0.7211318612f) + (s * 0.4793480635f) * r);
+    const Lanes high = ((s * -0.3674902618f) + (s * 0.3221543133f) * r) + r2 * (s * -0.2065898925f);
+    return low + (r2 * r2) * high;
+}
+
+// exp2ShortInRange's polynomial: 2^f for f in [-1/2, 1/2].
+[[gnu::always_inline]] inline Lanes exp2Fraction (Lanes f) noexcept
+{
+    const Lanes f2 = f * f;
+    return ((1.0f + 0.6931470037f * f) + f2 * (0.2402224243f + 0.05550733581f * f)) +
+           f2 * f2 * (0.009671512991f + 0.001326472731f * f);
 }
 
 // What a cell fixes of the chain: the colour's drive as a line in the gain (in powers of two), the knee's corners.
@@ -45,35 +54,88 @@ struct ChainConstants
     bool hard = false;
 };
 
-// The coloured output's level in dB in lanes 0 and 1, for y in lanes 0 and 1 and its gain
-// (in powers of two) g.
+// tanhShortParts from c² alone (c the argument clamped, c² taken as min (x², edge²), the same bits): its numerator
+// over c and its denominator, so that the squares need not wait for the clamp.
+struct TanhSquareParts
+{
+    Lanes odd, denominator;
+};
+
+[[gnu::always_inline]] inline TanhSquareParts tanhShortSquareParts (Lanes c2) noexcept
+{
+    const Lanes c4 = c2 * c2;
+    const Lanes odd = ((4.89352455891786e-03f + c2 * 6.37261928875436e-04f) +
+                       c4 * (1.48572235717979e-05f + c2 * 5.12229709037114e-08f)) +
+                      c4 * c4 * ((-8.60467152213735e-11f + c2 * 2.00018790482477e-13f) + c4 * -2.76076847742355e-16f);
+    const Lanes q = (4.89352518554385e-03f + c2 * 2.26843463243900e-03f) +
+                    c4 * (1.18534705686654e-04f + c2 * 1.19825839466702e-06f);
+    return { odd, q };
+}
+
+constexpr float kTanhEdge = 7.9053111f;
+
+// of (y) for y clamped to [-8, 8], given `inside`, of (y) for y unclamped: the bounds' worked out aside, the choice
+// last.
+template <typename Of> [[gnu::always_inline]] inline Lanes ofClamped (Lanes y, Lanes inside, Of of) noexcept
+{
+    return select (y > 8.0f, of (splat (8.0f)), select (y < -8.0f, of (splat (-8.0f)), inside));
+}
+
+// The colour's tanh (TUBE and OPTO: the difference of the two, over the drive) as a numerator over a denominator,
+// and the drive.
+struct TanhOutput
+{
+    Lanes numerator, denominator, drive;
+};
+
+// The coloured output's level in dB in lanes 0 and 1, for y = power in (lanes 0 and 1) and its gain (in powers of
+// two) g: power is the gain's polynomial, in the input times the gain's power of two. The colour's argument, a
+// polynomial in y, is taken as one in power, its terms in `in` and the drive formed while the power's polynomial
+// runs.
 template <int Mode>
-[[gnu::always_inline]] inline Lanes colouredLevelDb (Lanes y, Lanes g, const ChainConstants& k) noexcept
+[[gnu::always_inline]] inline Lanes colouredLevelDb (Lanes power, Lanes in, Lanes g, const ChainConstants& k,
+                                                     TanhOutput& output) noexcept
 {
     const Lanes v = minOf (k.driveBase + k.driveSlope * g, splat (3.0f));
-    const Lanes z = clampOf (y, splat (-8.0f), splat (8.0f));
-    Lanes numerator, denominator;
+    const Lanes y = power * in;
     if constexpr (Mode == modeFet)
     {
+        // y (s + bend y).
         const Lanes s = maxOf (0.5f * v, splat (0.05f));
-        const TanhParts parts = tanhShortParts (z * (s + (0.08f * v * s) * z));
-        numerator = parts.numerator;
-        denominator = parts.denominator * s;
+        const Lanes bend = 0.08f * v * s;
+        const Lanes a = ofClamped (y, power * (in * s) + (power * power) * (bend * (in * in)),
+                                   [&] (Lanes z) { return z * (s + bend * z); });
+        const Lanes c2 = minOf (a * a, splat (kTanhEdge * kTanhEdge));
+        const Lanes c = clampOf (a, splat (-kTanhEdge), splat (kTanhEdge));
+        const TanhSquareParts parts = tanhShortSquareParts (c2);
+        output = { c * parts.odd, parts.denominator, s };
+        const Lanes logs = decibelsShortScaled (__builtin_shuffle (compressor_loop::absOf (output.numerator),
+                                                                   parts.denominator * s, LaneInts{ 0, 1, 4, 5 }));
+        return logs - __builtin_shuffle (logs, LaneInts{ 2, 3, 0, 1 });
     }
     else
     {
         const Lanes s = maxOf ((Mode == modeOpto ? 0.3f : 0.45f) * v, splat (0.05f));
         // Both tanh of the two channels in one: the curve's in lanes 0 and 1, its offset at silence in 2 and 3;
         // the difference of the two quotients over one denominator.
-        const TanhParts parts = tanhShortParts (__builtin_shuffle (s * (z + 0.15f), 0.15f * s, LaneInts{ 0, 1, 4, 5 }));
-        const Lanes otherNumerator = __builtin_shuffle (parts.numerator, LaneInts{ 2, 3, 0, 1 });
+        // s (y + 0.15).
+        const Lanes a = ofClamped (y, power * (in * s) + 0.15f * s, [&] (Lanes z) { return s * (z + 0.15f); });
+        const Lanes both = __builtin_shuffle (a, 0.15f * s, LaneInts{ 0, 1, 4, 5 });
+        const Lanes c2 = minOf (both * both, splat (kTanhEdge * kTanhEdge));
+        const Lanes c = clampOf (both, splat (-kTanhEdge), splat (kTanhEdge));
+        const TanhSquareParts parts = tanhShortSquareParts (c2);
         const Lanes otherDenominator = __builtin_shuffle (parts.denominator, LaneInts{ 2, 3, 0, 1 });
-        numerator = parts.numerator * otherDenominator - otherNumerator * parts.denominator;
-        denominator = parts.denominator * otherDenominator * s;
+        const Lanes ownNumerator = c * parts.odd;
+        const Lanes otherNumerator = __builtin_shuffle (ownNumerator, LaneInts{ 2, 3, 0, 1 });
+        // c times the other denominator before odd arrives.
+        const Lanes numerator = (c * otherDenominator) * parts.odd - otherNumerator * parts.denominator;
+        const Lanes denominator = parts.denominator * otherDenominator * s;
+        // For the output, the difference in a form that is exactly 0 where both tanh are the same (silence).
+        output = { ownNumerator * otherDenominator - otherNumerator * parts.denominator, denominator, s };
+        const Lanes logs = decibelsShortScaled (
+            __builtin_shuffle (compressor_loop::absOf (numerator), denominator, LaneInts{ 0, 1, 4, 5 }));
+        return logs - __builtin_shuffle (logs, LaneInts{ 2, 3, 0, 1 });
     }
-    const Lanes logs = decibelsShortScaled (
-        __builtin_shuffle (compressor_loop::absOf (numerator), denominator, LaneInts{ 0, 1, 4, 5 }));
-    return logs - __builtin_shuffle (logs, LaneInts{ 2, 3, 0, 1 });
 }
 } // namespace compressor_chain
 
@@ -114,7 +176,8 @@ template <int Mode, int n>
     compressor_loop::DetectorLanes det (detectors[0], detectors[n > 1 ? 1 : 0], detectors[2]);
     auto& [level, fast, slow, activity, memory, attack, release, optoFast, optoSlow, activityRise, activityFall,
            memoryRise, memoryFall] = det;
-    const Lanes attackScaled = attack * k.scale, releaseScaled = release * k.scale;
+    const Lanes attackRest = 1.0f - attack, releaseRest = 1.0f - release;
+    const Lanes attackRestScaled = attackRest * k.scale, releaseRestScaled = releaseRest * k.scale;
     // OPTO's level is 0.55 of the fast stage and 0.45 of the slow one.
     const Lanes fastAttackShare = 0.55f * attack, fastReleaseShare = 0.55f * optoFast;
     const Lanes slowAttackShare = 0.45f * attack, slowReleaseShare = 0.45f * optoSlow;
@@ -156,23 +219,25 @@ template <int Mode, int n>
         }
         else
         {
-            // level <- x + (level - x) c, c the attack where x is above the level, else the release; the knee's
-            // terms from x and (level - x) c alike, so that they need not wait for the new level.
-            const Lanes d = level - x;
+            // level <- x + (level - x) c, c the attack where x is above the level, else the release. The knee's
+            // terms from x alone, x (1 - c) + (level c + corner) for either c, picked last, so that they need not
+            // wait for the new level: h = scale (beyond² - over²).
             const LaneInts rising = x > level;
-            const Lanes moved = d * select (rising, attack, release);
-            level = x + moved;
+            const Lanes xa = x * attackRest, xr = x * releaseRest;
+            const Lanes xaScaled = x * attackRestScaled, xrScaled = x * releaseRestScaled;
+            const Lanes la = level * attack, lr = level * release;
+            const Lanes over = select (rising, xa + (la + k.start), xr + (lr + k.start));
+            const Lanes beyond = select (rising, xa + (la + k.end), xr + (lr + k.end));
+            const Lanes overScaled =
+                select (rising, xaScaled + (la + k.start) * k.scale, xrScaled + (lr + k.start) * k.scale);
+            const Lanes beyondScaled =
+                select (rising, xaScaled + (la + k.end) * k.scale, xrScaled + (lr + k.end) * k.scale);
+            const Lanes d = level - x;
+            level = x + d * select (rising, attack, release);
             if (k.hard)
-                h = maxOf ((x + k.start) + moved, zero) * -k.scale;
+                h = maxOf (over, zero) * -k.scale;
             else
-            {
-                const Lanes movedScaled = d * select (rising, attackScaled, releaseScaled);
-                const Lanes xScaled = x * k.scale;
-                const Lanes over = maxOf ((x + k.start) + moved, zero), beyond = maxOf ((x + k.end) + moved, zero);
-                const Lanes overScaled = maxOf ((xScaled + k.start * k.scale) + movedScaled, zero);
-                const Lanes beyondScaled = maxOf ((xScaled + k.end * k.scale) + movedScaled, zero);
-                h = (beyondScaled - overScaled) * (over + beyond);
-            }
+                h = select (beyond > zero, beyond * beyondScaled, zero) - select (over > zero, over * overScaled, zero);
             const Lanes busy = select (previous < -0.5f, splat (1.0f), zero);
             activity = towards (activity, busy, select (busy > activity, activityRise, activityFall));
         }
@@ -187,9 +252,22 @@ template <int Mode, int n>
         s.gainDb[0][j] = gDb[0];
         s.gainDb[1][j] = gDb[1];
 
-        // Past the floor the gain is muted; above it g lies in (-17, 0].
-        const Lanes gain = (Lanes)((LaneInts)exp2ShortInRange (g) & (LaneInts)(g > -100.0f / kDbPerOctave));
-        heard = colouredLevelDb<Mode> (gain * Lanes{ in[0][j], in[1][j], 0.0f, 0.0f }, g, k);
+        // Past the floor the gain is muted; above it g lies in (-17, 0]. The input takes the gain's power of two
+        // (and the mute) while the polynomial runs.
+        const Lanes rounder = g + 12582912.0f;
+        const Lanes f = g - (rounder - 12582912.0f);
+        const Lanes octaves = (Lanes)((((LaneInts)rounder - splatInt (0x4b400000)) + 127) << 23);
+        const Lanes scaledIn = (Lanes)((LaneInts)(Lanes{ in[0][j], in[1][j], 0.0f, 0.0f } * octaves) &
+                                       (LaneInts)(g > -100.0f / kDbPerOctave));
+        TanhOutput output;
+        heard = colouredLevelDb<Mode> (exp2Fraction (f), scaledIn, g, k, output);
+        if constexpr (n == 2)
+            for (int c = 0; c < 2; ++c)
+            {
+                s.tanhNumerator[c][j] = output.numerator[c];
+                s.tanhDenominator[c][j] = output.denominator[c];
+                s.tanhDrive[c][j] = output.drive[c];
+            }
 
         // The output of the last four samples, which nothing here waits on.
         if ((j & 3) == 3)

@@ -6,6 +6,7 @@
 
 #include "products/gendle/dsp/CompressorEngine.h"
 #include "products/gendle/dsp/CompressorLanes.h"
+#include "products/gendle/dsp/CompressorWideLanes.h"
 
 #include <algorithm>
 
@@ -18,6 +19,39 @@ template <int Mode, int n, bool fedBack>
     auto& s = scratch;
     const float fetBase = 0.25f + 0.02f * std::max (0.0f, cell.input);
     const float fetScale = plan.fetAll ? 2.5f : 1.0f;
+    if constexpr (fedBack && n == 2)
+        if (!cell.scListen)
+        {
+            // Both channels in one eight-lane vector, the same arithmetic lane by lane.
+            using namespace compressor_wide;
+            // The loop's own tanh and drive (the drive lies above 0.12 there, so the colour always applies).
+            const Wide quotient = loadWide (s.tanhNumerator[0] + j, s.tanhNumerator[1] + j) /
+                                  loadWide (s.tanhDenominator[0] + j, s.tanhDenominator[1] + j);
+            Wide coloured;
+            if constexpr (Mode == modeFet)
+                coloured = quotient * (1.0f / loadWide (s.tanhDrive[0] + j, s.tanhDrive[1] + j));
+            else
+                coloured = quotient; // the drive is in the denominator
+            _mm_store_ps (s.coloured[0] + j, (__m128)lowOf (coloured));
+            _mm_store_ps (s.coloured[1] + j, (__m128)highOf (coloured));
+            const Wide d = loadWide (dryBuffer.getReadPointer (0) + j, dryBuffer.getReadPointer (1) + j);
+            const Wide r =
+                d + (loadWide (s.outputGain + j, s.outputGain + j) * coloured - d) * loadWide (s.wet + j, s.wet + j);
+            const Wide o = compressor_wide::finiteOrZeroOf (d + (r - d) * loadWide (s.bypassWet + j, s.bypassWet + j));
+            for (int c = 0; c < 2; ++c)
+            {
+                const Lanes half = c == 0 ? lowOf (o) : highOf (o);
+                if (j + 4 <= m)
+                    _mm_storeu_ps (channels[c] + j, (__m128)half);
+                else
+                {
+                    float out[4];
+                    _mm_storeu_ps (out, (__m128)half);
+                    std::copy (out, out + (m - j), channels[c] + j);
+                }
+            }
+            return;
+        }
     for (int c = 0; c < n; ++c)
     {
         const float* dry = dryBuffer.getReadPointer (c);
