@@ -19,6 +19,15 @@ const juce::Colour gridLine{ 0xff1a2027 };
 const juce::Colour zeroLine{ 0xff232b34 };
 const juce::Colour inputColour{ 0xff5a6570 };
 
+// Text only where the clip reaches: laying out glyphs that are clipped away
+// costs as much as drawing them.
+void drawClippedText (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> box,
+                      juce::Justification justification)
+{
+    if (g.clipRegionIntersects (box.expanded (4.0f).getSmallestIntegerContainer()))
+        g.drawText (text, box, justification, false);
+}
+
 juce::Point<float> pointAt (const Plot& plot, int i, float db)
 {
     return { plot.xOf (analyzer::pointFrequency (i)), plot.yOf (db) };
@@ -169,8 +178,8 @@ void EssAnalyzer::paintBand (juce::Graphics& g, const Plot& p, float xLo, float 
         g.setColour (colours::dimAccent);
         g.drawLine (xLo, *yR, xHi, *yR, 1.2f);
         g.setFont (makeKernedFont (9.5f, 0.12f, true));
-        g.drawText ("RIDE", juce::Rectangle<float> (xLo + 6.0f, *yR - 14.0f, 60.0f, 12.0f), juce::Justification::left,
-                    false);
+        drawClippedText (g, "RIDE", juce::Rectangle<float> (xLo + 6.0f, *yR - 14.0f, 60.0f, 12.0f),
+                         juce::Justification::left);
     }
 
     if (const auto alpha = analyzer::flashAlpha (clock() - lastDetectionTime); alpha > 0)
@@ -192,8 +201,8 @@ void EssAnalyzer::paintBand (juce::Graphics& g, const Plot& p, float xLo, float 
         {
             g.setColour (colours::brightText);
             g.setFont (makeFont (10.5f, true));
-            g.drawText (analyzer::edgeLabel (edges[edge]), juce::Rectangle<float> (x - 30.0f, 22.0f, 60.0f, 14.0f),
-                        juce::Justification::centred, false);
+            drawClippedText (g, analyzer::edgeLabel (edges[edge]),
+                             juce::Rectangle<float> (x - 30.0f, 22.0f, 60.0f, 14.0f), juce::Justification::centred);
         }
     }
 }
@@ -206,14 +215,14 @@ void EssAnalyzer::paintLabels (juce::Graphics& g, const Plot& p)
                                                      { 500.0, "500" }, { 1000.0, "1k" },   { 2000.0, "2k" },
                                                      { 5000.0, "5k" }, { 10000.0, "10k" }, { 20000.0, "20k" } };
     for (const auto& [f, text] : marks)
-        g.drawText (text,
-                    juce::Rectangle<float> (std::min ((float)getWidth() - 34.0f, p.xOf (f) - 16.0f), p.height + 3.0f,
-                                            32.0f, 12.0f),
-                    juce::Justification::centred, false);
+        drawClippedText (g, text,
+                         juce::Rectangle<float> (std::min ((float)getWidth() - 34.0f, p.xOf (f) - 16.0f),
+                                                 p.height + 3.0f, 32.0f, 12.0f),
+                         juce::Justification::centred);
 
     for (int level : { -24, -48, -72 })
-        g.drawText (juce::String (level),
-                    juce::Rectangle<float> (p.width + 4.0f, p.yOf ((float)level) - 6.0f, 28.0f, 12.0f),
-                    juce::Justification::left, false);
+        drawClippedText (g, juce::String (level),
+                         juce::Rectangle<float> (p.width + 4.0f, p.yOf ((float)level) - 6.0f, 28.0f, 12.0f),
+                         juce::Justification::left);
 }
 } // namespace sibbet::ui
