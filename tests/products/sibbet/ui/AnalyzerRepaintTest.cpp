@@ -3,6 +3,9 @@
 #include "tests/support/RepaintCounter.h"
 
 #include <cmath>
+#include <optional>
+
+namespace analyzer = sibbet::ui::analyzer;
 
 namespace
 {
@@ -35,4 +38,49 @@ TEST_F (SibbetEditorFixture, AnalyserRepaintsOnlyTheStretchTheSpectraMoved)
     EXPECT_TRUE (counter.area.getHorizontalRange().contains ((int)p.xOf (1000.0)));
     EXPECT_LT (counter.area.getWidth(), analyser.getWidth() / 2);
     EXPECT_LT (counter.area.getBottom(), analyser.getHeight()) << "the labels below the plot stay";
+}
+
+// A repaint of a sliver across a label draws the label's part there as a
+// whole paint does, to rounding (the text is skipped only where the clip misses it).
+TEST_F (SibbetEditorFixture, AnalyserPaintsTheSameThroughAnyClip)
+{
+    auto& analyser = editor->getAnalyzer();
+    analyser.clock = [] { return 50.0; };
+    const auto p = analyser.plot();
+    const float xLo = p.xOf (analyzer::defaultLo);
+    analyser.mouseMove (mouse (analyser, { (xLo + p.xOf (analyzer::defaultHi)) / 2.0f, p.height / 2.0f }));
+    ASSERT_EQ (analyser.getHoverTarget(), analyzer::band) << "the edges' labels show";
+
+    const auto render = [&analyser] (std::optional<juce::Rectangle<int>> clip)
+    {
+        juce::Image image (juce::Image::ARGB, analyser.getWidth(), analyser.getHeight(), true);
+        juce::Graphics g (image);
+        if (clip)
+            g.reduceClipRegion (*clip);
+        analyser.paintEntireComponent (g, false);
+        return image;
+    };
+    const auto whole = render (std::nullopt);
+    // A clipped blend may round a channel by a step or two.
+    const auto apart = [] (juce::Colour a, juce::Colour b)
+    {
+        return std::abs (a.getRed() - b.getRed()) > 3 || std::abs (a.getGreen() - b.getGreen()) > 3 ||
+               std::abs (a.getBlue() - b.getBlue()) > 3;
+    };
+
+    std::vector<juce::Rectangle<int>> slivers;
+    for (double f : { 50.0, 100.0, 1000.0, 20000.0 })
+        slivers.push_back ({ (int)p.xOf (f) - 3, (int)p.height, 4, analyser.getHeight() - (int)p.height });
+    for (float level : { -24.0f, -48.0f })
+        slivers.push_back ({ (int)p.width + 5, (int)p.yOf (level) - 6, 3, 12 });
+    slivers.push_back ({ (int)xLo - 1, 22, 3, 14 });
+    for (const auto& sliver : slivers)
+    {
+        const auto part = render (sliver);
+        int differing = 0;
+        for (int y = sliver.getY(); y < sliver.getBottom(); ++y)
+            for (int x = sliver.getX(); x < sliver.getRight(); ++x)
+                differing += apart (part.getPixelAt (x, y), whole.getPixelAt (x, y)) ? 1 : 0;
+        EXPECT_EQ (differing, 0) << sliver.toString();
+    }
 }
