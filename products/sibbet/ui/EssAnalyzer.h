@@ -105,6 +105,9 @@ private:
     std::int64_t seenGeneration = 0, seenCount = 0;
     double lastDetectionTime = -10.0;
 
+    std::array<float, analyzer::numPoints> pointXs{}; // where the points lie across a plot pointXsWidth wide
+    float pointXsWidth = -1.0f;
+
     juce::Image background;
     int backgroundWidth = 0, backgroundHeight = 0;
     float backgroundScale = 0.0f;

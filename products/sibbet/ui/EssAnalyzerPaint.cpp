@@ -28,17 +28,19 @@ void drawClippedText (juce::Graphics& g, const juce::String& text, juce::Rectang
         g.drawText (text, box, justification, false);
 }
 
-juce::Point<float> pointAt (const Plot& plot, int i, float db)
+using PointXs = std::array<float, analyzer::numPoints>;
+
+juce::Point<float> pointAt (const Plot& plot, const PointXs& xs, int i, float db)
 {
-    return { plot.xOf (analyzer::pointFrequency (i)), plot.yOf (db) };
+    return { xs[(size_t)i], plot.yOf (db) };
 }
 
 // The curve through the 240 points, and its area down to the plot's floor.
-void buildSpectrumPath (const Plot& plot, const Spectrum& values, juce::Path& line, juce::Path* fill)
+void buildSpectrumPath (const Plot& plot, const PointXs& xs, const Spectrum& values, juce::Path& line, juce::Path* fill)
 {
-    line.startNewSubPath (pointAt (plot, 0, values[0]));
+    line.startNewSubPath (pointAt (plot, xs, 0, values[0]));
     for (int i = 1; i < analyzer::numPoints; ++i)
-        line.lineTo (pointAt (plot, i, values[(size_t)i]));
+        line.lineTo (pointAt (plot, xs, i, values[(size_t)i]));
     if (fill != nullptr)
     {
         *fill = line;
@@ -50,7 +52,7 @@ void buildSpectrumPath (const Plot& plot, const Spectrum& values, juce::Path& li
 
 // Runs of points where the input stands above the output: outlined along the
 // input, back along the output.
-juce::Path removedEnergy (const Plot& plot, const Spectrum& in, const Spectrum& out)
+juce::Path removedEnergy (const Plot& plot, const PointXs& xs, const Spectrum& in, const Spectrum& out)
 {
     const auto above = [&] (int i) { return in[(size_t)i] > out[(size_t)i] + 0.75f; };
     juce::Path path;
@@ -59,7 +61,7 @@ juce::Path removedEnergy (const Plot& plot, const Spectrum& in, const Spectrum& 
     {
         for (int k = end - 1; k >= 0; --k)
         {
-            path.lineTo (pointAt (plot, k, out[(size_t)k]));
+            path.lineTo (pointAt (plot, xs, k, out[(size_t)k]));
             if (!above (k))
                 break;
         }
@@ -73,9 +75,9 @@ juce::Path removedEnergy (const Plot& plot, const Spectrum& in, const Spectrum& 
         if (inRun)
         {
             if (open)
-                path.lineTo (pointAt (plot, i, in[(size_t)i]));
+                path.lineTo (pointAt (plot, xs, i, in[(size_t)i]));
             else
-                path.startNewSubPath (pointAt (plot, i, in[(size_t)i]));
+                path.startNewSubPath (pointAt (plot, xs, i, in[(size_t)i]));
             open = true;
         }
         else if (open)
@@ -140,25 +142,32 @@ void EssAnalyzer::paintBackground (juce::Graphics& g)
 
 void EssAnalyzer::paintSpectra (juce::Graphics& g, const Plot& p)
 {
+    if (pointXsWidth != p.width)
+    {
+        for (int i = 0; i < analyzer::numPoints; ++i)
+            pointXs[(size_t)i] = p.xOf (analyzer::pointFrequency (i));
+        pointXsWidth = p.width;
+    }
+    const auto& xs = pointXs;
     const auto& in = input.levels();
     const auto& out = output.levels();
     const juce::PathStrokeType thin (1.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt);
 
     juce::Path inLine, inFill;
-    buildSpectrumPath (p, in, inLine, &inFill);
+    buildSpectrumPath (p, xs, in, inLine, &inFill);
     g.setColour (inputColour.withAlpha ((juce::uint8)0x33));
     g.fillPath (inFill);
     g.setColour (inputColour.withAlpha ((juce::uint8)0x8c));
     g.strokePath (inLine, thin);
 
-    const auto removed = removedEnergy (p, in, out);
+    const auto removed = removedEnergy (p, xs, in, out);
     g.setColour (colours::accent.withAlpha ((juce::uint8)0x61));
     g.fillPath (removed);
     g.setColour (colours::accent.withAlpha ((juce::uint8)0x99));
     g.strokePath (removed, juce::PathStrokeType (0.8f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
 
     juce::Path outLine;
-    buildSpectrumPath (p, out, outLine, nullptr);
+    buildSpectrumPath (p, xs, out, outLine, nullptr);
     g.setColour (colours::paleAccent.withAlpha ((juce::uint8)0x29));
     g.strokePath (outLine, juce::PathStrokeType (4.5f, juce::PathStrokeType::curved, juce::PathStrokeType::butt));
     g.setColour (colours::paleAccent);

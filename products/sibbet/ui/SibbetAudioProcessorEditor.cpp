@@ -106,7 +106,9 @@ SibbetAudioProcessorEditor::SibbetAudioProcessorEditor (SibbetAudioProcessor& p)
     startTimer (333);
 
     framePacer.minimumInterval = refreshInterval;
-    framePacer.isActive = [safe] { return safe != nullptr && safe->isEditorShowing(); };
+    // Asked on every watchdog tick: a recent "not minimised" is taken as it is.
+    framePacer.isActive = [safe]
+    { return safe != nullptr && safe->showsForFrame (vantor4::ui::FrameWatchdog::clockSeconds()); };
     framePacer.hasNews = [safe] { return safe != nullptr && safe->hasNews(); };
     // The shown-preset watch pauses with the frames (the restore count is news).
     framePacer.onRestingChanged = [safe] (bool resting)
