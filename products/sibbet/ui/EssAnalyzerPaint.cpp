@@ -94,10 +94,8 @@ juce::Path removedEnergy (const Plot& plot, const PointXs& xs, const Spectrum& i
 void EssAnalyzer::paint (juce::Graphics& g)
 {
     const auto p = plot();
-    paintBackground (g);
     const float xLo = p.xOf (bandLo()), xHi = p.xOf (bandHi());
-    g.setColour (colours::bandPane);
-    g.fillRect (juce::Rectangle<float> (xLo, 0.0f, xHi - xLo, p.height));
+    paintBackground (g, p, xLo, xHi);
     paintSpectra (g, p);
     paintBand (g, p, xLo, xHi);
     paintLabels (g, p);
@@ -108,26 +106,26 @@ void EssAnalyzer::paint (juce::Graphics& g)
         rememberShown();
 }
 
-void EssAnalyzer::paintBackground (juce::Graphics& g)
+void EssAnalyzer::paintBackground (juce::Graphics& g, const Plot& p, float xLo, float xHi)
 {
     const int w = getWidth(), h = getHeight();
     const float scale = std::max (1.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
-    if (background.isNull() || w != backgroundWidth || h != backgroundHeight ||
+    if (backdrop.isNull() || w != backgroundWidth || h != backgroundHeight ||
         std::abs (scale - backgroundScale) > 0.001f)
     {
-        background = juce::Image (juce::Image::RGB, std::max (1, (int)std::ceil ((float)w * scale)),
-                                  std::max (1, (int)std::ceil ((float)h * scale)), true);
+        backdrop = juce::Image (juce::Image::RGB, std::max (1, (int)std::ceil ((float)w * scale)),
+                                std::max (1, (int)std::ceil ((float)h * scale)), true);
         backgroundWidth = w;
         backgroundHeight = h;
         backgroundScale = scale;
+        background = {};
 
-        juce::Graphics bg (background);
+        juce::Graphics bg (backdrop);
         bg.addTransform (juce::AffineTransform::scale (scale));
         bg.setGradientFill (juce::ColourGradient (colours::displayTop, (float)w / 2.0f, 0.0f, colours::windowBottom,
                                                   (float)w / 2.0f, (float)h, false));
         bg.fillRect (0, 0, w, h);
 
-        const auto p = plot();
         bg.setColour (gridLine);
         for (double f : { 50.0, 100.0, 200.0, 500.0, 1000.0, 2000.0, 5000.0, 10000.0, 20000.0 })
             bg.fillRect (juce::Rectangle<float> (p.xOf (f), 0.0f, 1.0f, p.height));
@@ -136,6 +134,17 @@ void EssAnalyzer::paintBackground (juce::Graphics& g)
             bg.setColour (level == 0 ? zeroLine : gridLine);
             bg.fillRect (juce::Rectangle<float> (0.0f, p.yOf ((float)level), p.width, 1.0f));
         }
+    }
+    // The band's pane over the backdrop, again only when the band moves.
+    if (background.isNull() || xLo != backgroundLo || xHi != backgroundHi)
+    {
+        background = backdrop.createCopy();
+        backgroundLo = xLo;
+        backgroundHi = xHi;
+        juce::Graphics bg (background);
+        bg.addTransform (juce::AffineTransform::scale (scale));
+        bg.setColour (colours::bandPane);
+        bg.fillRect (juce::Rectangle<float> (xLo, 0.0f, xHi - xLo, p.height));
     }
     vantor4::glass::drawImageAtScale (g, background, scale);
 }

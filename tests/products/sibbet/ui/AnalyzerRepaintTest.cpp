@@ -84,3 +84,32 @@ TEST_F (SibbetEditorFixture, AnalyserPaintsTheSameThroughAnyClip)
         EXPECT_EQ (differing, 0) << sliver.toString();
     }
 }
+
+// The band's pane is kept with the backdrop: a moved band shows its pane at
+// the new place only.
+TEST_F (SibbetEditorFixture, AnalyserPaneFollowsTheBand)
+{
+    auto& analyser = editor->getAnalyzer();
+    const auto p = analyser.plot();
+    const auto render = [&analyser]
+    {
+        juce::Image image (juce::Image::RGB, analyser.getWidth(), analyser.getHeight(), true);
+        juce::Graphics g (image);
+        analyser.paintEntireComponent (g, false);
+        return image;
+    };
+    // Columns clear of the grid lines, high above the spectra's floor.
+    const int y = (int)(p.height * 0.3f);
+    const auto at = [&p, y] (const juce::Image& image, double hz) { return image.getPixelAt ((int)p.xOf (hz), y); };
+
+    const auto before = render();
+    const auto pane = at (before, 7000.0), clear = at (before, 70.0);
+    ASSERT_NE (pane, clear);
+    EXPECT_EQ (at (before, 2500.0), clear);
+
+    set ("bandHi", 3000.0f);
+    set ("bandLo", 2000.0f);
+    const auto after = render();
+    EXPECT_EQ (at (after, 7000.0), clear) << "the pane stayed where the band was";
+    EXPECT_EQ (at (after, 2500.0), pane);
+}
