@@ -113,3 +113,30 @@ TEST_F (SibbetEditorFixture, AnalyserPaneFollowsTheBand)
     EXPECT_EQ (at (after, 7000.0), clear) << "the pane stayed where the band was";
     EXPECT_EQ (at (after, 2500.0), pane);
 }
+
+// The points' places are kept per plot width: after a resize the spectra
+// reach across the wider plot.
+TEST_F (SibbetEditorFixture, AnalyserSpectraSpanThePlotAfterAResize)
+{
+    auto& analyser = editor->getAnalyzer();
+    const auto render = [&analyser]
+    {
+        juce::Image image (juce::Image::RGB, analyser.getWidth(), analyser.getHeight(), true);
+        juce::Graphics g (image);
+        analyser.paintEntireComponent (g, false);
+        return image;
+    };
+    (void)render();
+    editor->setSize (1760, 1088);
+    const auto p = analyser.plot();
+    const juce::Point<int> corner ((int)p.width - 3, (int)p.height - 3);
+    const auto floorOnly = render().getPixelAt (corner.x, corner.y);
+
+    juce::Random random (3);
+    std::vector<float> noise (9600);
+    for (auto& s : noise)
+        s = 0.5f * (random.nextFloat() - 0.5f);
+    sibbet::test::run (*processor, { noise, noise }, 512);
+    ASSERT_TRUE (analyser.refresh());
+    EXPECT_NE (render().getPixelAt (corner.x, corner.y), floorOnly) << "the input's shading stops short of the edge";
+}
