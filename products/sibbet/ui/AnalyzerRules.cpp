@@ -11,7 +11,16 @@ namespace sibbet::ui::analyzer
 {
 double pointFrequency (int i)
 {
-    return minFrequency * std::pow (maxFrequency / minFrequency, (double)i / (double)(numPoints - 1));
+    const auto at = [] (int k)
+    { return minFrequency * std::pow (maxFrequency / minFrequency, (double)k / (double)(numPoints - 1)); };
+    static const auto table = [at]
+    {
+        std::array<double, numPoints> t{};
+        for (int k = 0; k < numPoints; ++k)
+            t[(size_t)k] = at (k);
+        return t;
+    }();
+    return i >= 0 && i < numPoints ? table[(size_t)i] : at (i);
 }
 
 Plot Plot::forSize (int w, int h)

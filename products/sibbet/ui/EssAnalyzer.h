@@ -78,7 +78,7 @@ private:
     int targetUnder (juce::Point<float> position) const;
 
     // Painting.
-    void paintBackground (juce::Graphics&);
+    void paintBackground (juce::Graphics&, const analyzer::Plot&, float xLo, float xHi);
     void paintSpectra (juce::Graphics&, const analyzer::Plot&);
     void paintBand (juce::Graphics&, const analyzer::Plot&, float xLo, float xHi);
     void paintLabels (juce::Graphics&, const analyzer::Plot&);
@@ -105,9 +105,12 @@ private:
     std::int64_t seenGeneration = 0, seenCount = 0;
     double lastDetectionTime = -10.0;
 
-    juce::Image background;
+    std::array<float, analyzer::numPoints> pointXs{}; // where the points lie across a plot pointXsWidth wide
+    float pointXsWidth = -1.0f;
+
+    juce::Image backdrop, background; // gradient and grid; the same with the band's pane
     int backgroundWidth = 0, backgroundHeight = 0;
-    float backgroundScale = 0.0f;
+    float backgroundScale = 0.0f, backgroundLo = 0.0f, backgroundHi = 0.0f;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EssAnalyzer)
 };

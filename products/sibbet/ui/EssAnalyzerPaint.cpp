@@ -19,17 +19,28 @@ const juce::Colour gridLine{ 0xff1a2027 };
 const juce::Colour zeroLine{ 0xff232b34 };
 const juce::Colour inputColour{ 0xff5a6570 };
 
-juce::Point<float> pointAt (const Plot& plot, int i, float db)
+// Text only where the clip reaches: laying out glyphs that are clipped away
+// costs as much as drawing them.
+void drawClippedText (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> box,
+                      juce::Justification justification)
 {
-    return { plot.xOf (analyzer::pointFrequency (i)), plot.yOf (db) };
+    if (g.clipRegionIntersects (box.expanded (4.0f).getSmallestIntegerContainer()))
+        g.drawText (text, box, justification, false);
+}
+
+using PointXs = std::array<float, analyzer::numPoints>;
+
+juce::Point<float> pointAt (const Plot& plot, const PointXs& xs, int i, float db)
+{
+    return { xs[(size_t)i], plot.yOf (db) };
 }
 
 // The curve through the 240 points, and its area down to the plot's floor.
-void buildSpectrumPath (const Plot& plot, const Spectrum& values, juce::Path& line, juce::Path* fill)
+void buildSpectrumPath (const Plot& plot, const PointXs& xs, const Spectrum& values, juce::Path& line, juce::Path* fill)
 {
-    line.startNewSubPath (pointAt (plot, 0, values[0]));
+    line.startNewSubPath (pointAt (plot, xs, 0, values[0]));
     for (int i = 1; i < analyzer::numPoints; ++i)
-        line.lineTo (pointAt (plot, i, values[(size_t)i]));
+        line.lineTo (pointAt (plot, xs, i, values[(size_t)i]));
     if (fill != nullptr)
     {
         *fill = line;
@@ -41,7 +52,7 @@ void buildSpectrumPath (const Plot& plot, const Spectrum& values, juce::Path& li
 
 // Runs of points where the input stands above the output: outlined along the
 // input, back along the output.
-juce::Path removedEnergy (const Plot& plot, const Spectrum& in, const Spectrum& out)
+juce::Path removedEnergy (const Plot& plot, const PointXs& xs, const Spectrum& in, const Spectrum& out)
 {
     const auto above = [&] (int i) { return in[(size_t)i] > out[(size_t)i] + 0.75f; };
     juce::Path path;
@@ -50,7 +61,7 @@ juce::Path removedEnergy (const Plot& plot, const Spectrum& in, const Spectrum& 
     {
         for (int k = end - 1; k >= 0; --k)
         {
-            path.lineTo (pointAt (plot, k, out[(size_t)k]));
+            path.lineTo (pointAt (plot, xs, k, out[(size_t)k]));
             if (!above (k))
                 break;
         }
@@ -64,9 +75,9 @@ juce::Path removedEnergy (const Plot& plot, const Spectrum& in, const Spectrum& 
         if (inRun)
         {
             if (open)
-                path.lineTo (pointAt (plot, i, in[(size_t)i]));
+                path.lineTo (pointAt (plot, xs, i, in[(size_t)i]));
             else
-                path.startNewSubPath (pointAt (plot, i, in[(size_t)i]));
+                path.startNewSubPath (pointAt (plot, xs, i, in[(size_t)i]));
             open = true;
         }
         else if (open)
@@ -83,10 +94,8 @@ juce::Path removedEnergy (const Plot& plot, const Spectrum& in, const Spectrum& 
 void EssAnalyzer::paint (juce::Graphics& g)
 {
     const auto p = plot();
-    paintBackground (g);
     const float xLo = p.xOf (bandLo()), xHi = p.xOf (bandHi());
-    g.setColour (colours::bandPane);
-    g.fillRect (juce::Rectangle<float> (xLo, 0.0f, xHi - xLo, p.height));
+    paintBackground (g, p, xLo, xHi);
     paintSpectra (g, p);
     paintBand (g, p, xLo, xHi);
     paintLabels (g, p);
@@ -97,26 +106,26 @@ void EssAnalyzer::paint (juce::Graphics& g)
         rememberShown();
 }
 
-void EssAnalyzer::paintBackground (juce::Graphics& g)
+void EssAnalyzer::paintBackground (juce::Graphics& g, const Plot& p, float xLo, float xHi)
 {
     const int w = getWidth(), h = getHeight();
     const float scale = std::max (1.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
-    if (background.isNull() || w != backgroundWidth || h != backgroundHeight ||
+    if (backdrop.isNull() || w != backgroundWidth || h != backgroundHeight ||
         std::abs (scale - backgroundScale) > 0.001f)
     {
-        background = juce::Image (juce::Image::RGB, std::max (1, (int)std::ceil ((float)w * scale)),
-                                  std::max (1, (int)std::ceil ((float)h * scale)), true);
+        backdrop = juce::Image (juce::Image::RGB, std::max (1, (int)std::ceil ((float)w * scale)),
+                                std::max (1, (int)std::ceil ((float)h * scale)), true);
         backgroundWidth = w;
         backgroundHeight = h;
         backgroundScale = scale;
+        background = {};
 
-        juce::Graphics bg (background);
+        juce::Graphics bg (backdrop);
         bg.addTransform (juce::AffineTransform::scale (scale));
         bg.setGradientFill (juce::ColourGradient (colours::displayTop, (float)w / 2.0f, 0.0f, colours::windowBottom,
                                                   (float)w / 2.0f, (float)h, false));
         bg.fillRect (0, 0, w, h);
 
-        const auto p = plot();
         bg.setColour (gridLine);
         for (double f : { 50.0, 100.0, 200.0, 500.0, 1000.0, 2000.0, 5000.0, 10000.0, 20000.0 })
             bg.fillRect (juce::Rectangle<float> (p.xOf (f), 0.0f, 1.0f, p.height));
@@ -126,30 +135,48 @@ void EssAnalyzer::paintBackground (juce::Graphics& g)
             bg.fillRect (juce::Rectangle<float> (0.0f, p.yOf ((float)level), p.width, 1.0f));
         }
     }
+    // The band's pane over the backdrop, again only when the band moves.
+    if (background.isNull() || xLo != backgroundLo || xHi != backgroundHi)
+    {
+        background = backdrop.createCopy();
+        backgroundLo = xLo;
+        backgroundHi = xHi;
+        juce::Graphics bg (background);
+        bg.addTransform (juce::AffineTransform::scale (scale));
+        bg.setColour (colours::bandPane);
+        bg.fillRect (juce::Rectangle<float> (xLo, 0.0f, xHi - xLo, p.height));
+    }
     vantor4::glass::drawImageAtScale (g, background, scale);
 }
 
 void EssAnalyzer::paintSpectra (juce::Graphics& g, const Plot& p)
 {
+    if (pointXsWidth != p.width)
+    {
+        for (int i = 0; i < analyzer::numPoints; ++i)
+            pointXs[(size_t)i] = p.xOf (analyzer::pointFrequency (i));
+        pointXsWidth = p.width;
+    }
+    const auto& xs = pointXs;
     const auto& in = input.levels();
     const auto& out = output.levels();
     const juce::PathStrokeType thin (1.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt);
 
     juce::Path inLine, inFill;
-    buildSpectrumPath (p, in, inLine, &inFill);
+    buildSpectrumPath (p, xs, in, inLine, &inFill);
     g.setColour (inputColour.withAlpha ((juce::uint8)0x33));
     g.fillPath (inFill);
     g.setColour (inputColour.withAlpha ((juce::uint8)0x8c));
     g.strokePath (inLine, thin);
 
-    const auto removed = removedEnergy (p, in, out);
+    const auto removed = removedEnergy (p, xs, in, out);
     g.setColour (colours::accent.withAlpha ((juce::uint8)0x61));
     g.fillPath (removed);
     g.setColour (colours::accent.withAlpha ((juce::uint8)0x99));
     g.strokePath (removed, juce::PathStrokeType (0.8f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
 
     juce::Path outLine;
-    buildSpectrumPath (p, out, outLine, nullptr);
+    buildSpectrumPath (p, xs, out, outLine, nullptr);
     g.setColour (colours::paleAccent.withAlpha ((juce::uint8)0x29));
     g.strokePath (outLine, juce::PathStrokeType (4.5f, juce::PathStrokeType::curved, juce::PathStrokeType::butt));
     g.setColour (colours::paleAccent);
@@ -169,8 +196,8 @@ void EssAnalyzer::paintBand (juce::Graphics& g, const Plot& p, float xLo, float 
         g.setColour (colours::dimAccent);
         g.drawLine (xLo, *yR, xHi, *yR, 1.2f);
         g.setFont (makeKernedFont (9.5f, 0.12f, true));
-        g.drawText ("RIDE", juce::Rectangle<float> (xLo + 6.0f, *yR - 14.0f, 60.0f, 12.0f), juce::Justification::left,
-                    false);
+        drawClippedText (g, "RIDE", juce::Rectangle<float> (xLo + 6.0f, *yR - 14.0f, 60.0f, 12.0f),
+                         juce::Justification::left);
     }
 
     if (const auto alpha = analyzer::flashAlpha (clock() - lastDetectionTime); alpha > 0)
@@ -192,8 +219,8 @@ void EssAnalyzer::paintBand (juce::Graphics& g, const Plot& p, float xLo, float 
         {
             g.setColour (colours::brightText);
             g.setFont (makeFont (10.5f, true));
-            g.drawText (analyzer::edgeLabel (edges[edge]), juce::Rectangle<float> (x - 30.0f, 22.0f, 60.0f, 14.0f),
-                        juce::Justification::centred, false);
+            drawClippedText (g, analyzer::edgeLabel (edges[edge]),
+                             juce::Rectangle<float> (x - 30.0f, 22.0f, 60.0f, 14.0f), juce::Justification::centred);
         }
     }
 }
@@ -206,14 +233,14 @@ void EssAnalyzer::paintLabels (juce::Graphics& g, const Plot& p)
                                                      { 500.0, "500" }, { 1000.0, "1k" },   { 2000.0, "2k" },
                                                      { 5000.0, "5k" }, { 10000.0, "10k" }, { 20000.0, "20k" } };
     for (const auto& [f, text] : marks)
-        g.drawText (text,
-                    juce::Rectangle<float> (std::min ((float)getWidth() - 34.0f, p.xOf (f) - 16.0f), p.height + 3.0f,
-                                            32.0f, 12.0f),
-                    juce::Justification::centred, false);
+        drawClippedText (g, text,
+                         juce::Rectangle<float> (std::min ((float)getWidth() - 34.0f, p.xOf (f) - 16.0f),
+                                                 p.height + 3.0f, 32.0f, 12.0f),
+                         juce::Justification::centred);
 
     for (int level : { -24, -48, -72 })
-        g.drawText (juce::String (level),
-                    juce::Rectangle<float> (p.width + 4.0f, p.yOf ((float)level) - 6.0f, 28.0f, 12.0f),
-                    juce::Justification::left, false);
+        drawClippedText (g, juce::String (level),
+                         juce::Rectangle<float> (p.width + 4.0f, p.yOf ((float)level) - 6.0f, 28.0f, 12.0f),
+                         juce::Justification::left);
 }
 } // namespace sibbet::ui

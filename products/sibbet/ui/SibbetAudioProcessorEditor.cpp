@@ -106,7 +106,9 @@ SibbetAudioProcessorEditor::SibbetAudioProcessorEditor (SibbetAudioProcessor& p)
     startTimer (333);
 
     framePacer.minimumInterval = refreshInterval;
-    framePacer.isActive = [safe] { return safe != nullptr && safe->isEditorShowing(); };
+    // Asked on every watchdog tick: a recent "not minimised" is taken as it is.
+    framePacer.isActive = [safe]
+    { return safe != nullptr && safe->showsForFrame (vantor4::ui::FrameWatchdog::clockSeconds()); };
     framePacer.hasNews = [safe] { return safe != nullptr && safe->hasNews(); };
     // The shown-preset watch pauses with the frames (the restore count is news).
     framePacer.onRestingChanged = [safe] (bool resting)
@@ -149,9 +151,35 @@ bool SibbetAudioProcessorEditor::isEditorShowing() const
     return vantor4::ui::isShowingOnScreen (*this);
 }
 
+bool SibbetAudioProcessorEditor::showsForFrame (double now)
+{
+    // isEditorShowing, but a window found not minimised (a round trip to the
+    // display to ask) is taken as such for minimisedCheckInterval.
+    const juce::Component* top = this;
+    for (auto* c = top; c != nullptr; c = c->getParentComponent())
+    {
+        if (!c->isVisible())
+            return false;
+        top = c;
+    }
+    auto* peer = top->getPeer();
+    if (peer == nullptr)
+        return false;
+    if (peer == shownPeer && now >= shownAskedAt && now - shownAskedAt < minimisedCheckInterval)
+        return true;
+    if (peer->isMinimised())
+    {
+        shownPeer = nullptr;
+        return false;
+    }
+    shownPeer = peer;
+    shownAskedAt = now;
+    return true;
+}
+
 void SibbetAudioProcessorEditor::onFrame (double timestamp)
 {
-    if (!isEditorShowing())
+    if (!showsForFrame (timestamp))
         return;
     if (lastRefreshTime >= 0.0 && timestamp - lastRefreshTime < refreshInterval)
         return;

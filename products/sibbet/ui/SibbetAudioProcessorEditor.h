@@ -73,6 +73,7 @@ public:
 
     // Visible, and its parent showing (or, on the desktop, not minimised).
     bool isEditorShowing() const;
+    static constexpr double minimisedCheckInterval = 0.25;
 
     const sibbet::ui::EditorLayout& getLayout() const noexcept { return layout; }
     double getLastRefreshTime() const noexcept { return lastRefreshTime; }
@@ -101,6 +102,7 @@ private:
     void installCommands();
     void installPresets();
     void closeKnobEditors (bool mainKnobs, bool drawerKnobs, bool& alive);
+    bool showsForFrame (double now);
 
     SibbetAudioProcessor& processor;
     vantor4::glass::GlassLookAndFeel lookAndFeel;
@@ -119,6 +121,8 @@ private:
     sibbet::ui::DrawerPanel drawer;
     InspectCard inspectCard;
     double lastRefreshTime = -1.0;
+    const juce::ComponentPeer* shownPeer = nullptr; // found not minimised at shownAskedAt
+    double shownAskedAt = 0.0;
     vantor4::ui::ShortcutDispatch keys{ *this }; // the shortcut rows and their sheet
     sibbet::ui::EditorLayout layout;
 

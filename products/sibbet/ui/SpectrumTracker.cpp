@@ -6,7 +6,7 @@
 namespace sibbet::ui
 {
 SpectrumTracker::SpectrumTracker()
-    : window ((size_t)historySize), history ((size_t)historySize, 0.0f), fftBuffer ((size_t)historySize * 2, 0.0f)
+    : window ((size_t)historySize), history ((size_t)historySize, 0.0f), fftBuffer ((size_t)historySize + 2, 0.0f)
 {
     for (int i = 0; i < historySize; ++i)
         window[(size_t)i] =
@@ -76,8 +76,7 @@ analyzer::Spectrum SpectrumTracker::measure (double sampleRate)
 {
     for (int i = 0; i < historySize; ++i)
         fftBuffer[(size_t)i] = history[(size_t)i] * window[(size_t)i];
-    std::fill (fftBuffer.begin() + historySize, fftBuffer.end(), 0.0f);
-    fft.performRealOnlyForwardTransform (fftBuffer.data());
+    fft.forward (fftBuffer.data());
 
     const double sr = sampleRate > 1000.0 ? sampleRate : 48000.0;
     const auto binOf = [sr] (double f)

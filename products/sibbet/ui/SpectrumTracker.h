@@ -1,9 +1,8 @@
 #pragma once
 
+#include "products/sibbet/dsp/RealFft.h"
 #include "products/sibbet/ui/AnalyzerRules.h"
 #include "shared/dsp/core/SpscFifo.h"
-
-#include <juce_dsp/juce_dsp.h>
 
 #include <vector>
 
@@ -35,7 +34,7 @@ private:
     bool afterDrain (bool arrived, double sampleRate);
     analyzer::Spectrum measure (double sampleRate);
 
-    juce::dsp::FFT fft{ 12 };
+    sibbet::engine::RealFft fft{ 12 }; // the engine's vectorised transform, JUCE's layout
     std::vector<float> window, history, fftBuffer;
     int valid = 0;
     // Zero samples at the end of the history; a history of only zeros

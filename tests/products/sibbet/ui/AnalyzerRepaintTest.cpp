@@ -3,6 +3,9 @@
 #include "tests/support/RepaintCounter.h"
 
 #include <cmath>
+#include <optional>
+
+namespace analyzer = sibbet::ui::analyzer;
 
 namespace
 {
@@ -35,4 +38,105 @@ TEST_F (SibbetEditorFixture, AnalyserRepaintsOnlyTheStretchTheSpectraMoved)
     EXPECT_TRUE (counter.area.getHorizontalRange().contains ((int)p.xOf (1000.0)));
     EXPECT_LT (counter.area.getWidth(), analyser.getWidth() / 2);
     EXPECT_LT (counter.area.getBottom(), analyser.getHeight()) << "the labels below the plot stay";
+}
+
+// A repaint of a sliver across a label draws the label's part there as a
+// whole paint does, to rounding (the text is skipped only where the clip misses it).
+TEST_F (SibbetEditorFixture, AnalyserPaintsTheSameThroughAnyClip)
+{
+    auto& analyser = editor->getAnalyzer();
+    analyser.clock = [] { return 50.0; };
+    const auto p = analyser.plot();
+    const float xLo = p.xOf (analyzer::defaultLo);
+    analyser.mouseMove (mouse (analyser, { (xLo + p.xOf (analyzer::defaultHi)) / 2.0f, p.height / 2.0f }));
+    ASSERT_EQ (analyser.getHoverTarget(), analyzer::band) << "the edges' labels show";
+
+    const auto render = [&analyser] (std::optional<juce::Rectangle<int>> clip)
+    {
+        juce::Image image (juce::Image::ARGB, analyser.getWidth(), analyser.getHeight(), true);
+        juce::Graphics g (image);
+        if (clip)
+            g.reduceClipRegion (*clip);
+        analyser.paintEntireComponent (g, false);
+        return image;
+    };
+    const auto whole = render (std::nullopt);
+    // A clipped blend may round a channel by a step or two.
+    const auto apart = [] (juce::Colour a, juce::Colour b)
+    {
+        return std::abs (a.getRed() - b.getRed()) > 3 || std::abs (a.getGreen() - b.getGreen()) > 3 ||
+               std::abs (a.getBlue() - b.getBlue()) > 3;
+    };
+
+    std::vector<juce::Rectangle<int>> slivers;
+    for (double f : { 50.0, 100.0, 1000.0, 20000.0 })
+        slivers.push_back ({ (int)p.xOf (f) - 3, (int)p.height, 4, analyser.getHeight() - (int)p.height });
+    for (float level : { -24.0f, -48.0f })
+        slivers.push_back ({ (int)p.width + 5, (int)p.yOf (level) - 6, 3, 12 });
+    slivers.push_back ({ (int)xLo - 1, 22, 3, 14 });
+    for (const auto& sliver : slivers)
+    {
+        const auto part = render (sliver);
+        int differing = 0;
+        for (int y = sliver.getY(); y < sliver.getBottom(); ++y)
+            for (int x = sliver.getX(); x < sliver.getRight(); ++x)
+                differing += apart (part.getPixelAt (x, y), whole.getPixelAt (x, y)) ? 1 : 0;
+        EXPECT_EQ (differing, 0) << sliver.toString();
+    }
+}
+
+// The band's pane is kept with the backdrop: a moved band shows its pane at
+// the new place only.
+TEST_F (SibbetEditorFixture, AnalyserPaneFollowsTheBand)
+{
+    auto& analyser = editor->getAnalyzer();
+    const auto p = analyser.plot();
+    const auto render = [&analyser]
+    {
+        juce::Image image (juce::Image::RGB, analyser.getWidth(), analyser.getHeight(), true);
+        juce::Graphics g (image);
+        analyser.paintEntireComponent (g, false);
+        return image;
+    };
+    // Columns clear of the grid lines, high above the spectra's floor.
+    const int y = (int)(p.height * 0.3f);
+    const auto at = [&p, y] (const juce::Image& image, double hz) { return image.getPixelAt ((int)p.xOf (hz), y); };
+
+    const auto before = render();
+    const auto pane = at (before, 7000.0), clear = at (before, 70.0);
+    ASSERT_NE (pane, clear);
+    EXPECT_EQ (at (before, 2500.0), clear);
+
+    set ("bandHi", 3000.0f);
+    set ("bandLo", 2000.0f);
+    const auto after = render();
+    EXPECT_EQ (at (after, 7000.0), clear) << "the pane stayed where the band was";
+    EXPECT_EQ (at (after, 2500.0), pane);
+}
+
+// The points' places are kept per plot width: after a resize the spectra
+// reach across the wider plot.
+TEST_F (SibbetEditorFixture, AnalyserSpectraSpanThePlotAfterAResize)
+{
+    auto& analyser = editor->getAnalyzer();
+    const auto render = [&analyser]
+    {
+        juce::Image image (juce::Image::RGB, analyser.getWidth(), analyser.getHeight(), true);
+        juce::Graphics g (image);
+        analyser.paintEntireComponent (g, false);
+        return image;
+    };
+    (void)render();
+    editor->setSize (1760, 1088);
+    const auto p = analyser.plot();
+    const juce::Point<int> corner ((int)p.width - 3, (int)p.height - 3);
+    const auto floorOnly = render().getPixelAt (corner.x, corner.y);
+
+    juce::Random random (3);
+    std::vector<float> noise (9600);
+    for (auto& s : noise)
+        s = 0.5f * (random.nextFloat() - 0.5f);
+    sibbet::test::run (*processor, { noise, noise }, 512);
+    ASSERT_TRUE (analyser.refresh());
+    EXPECT_NE (render().getPixelAt (corner.x, corner.y), floorOnly) << "the input's shading stops short of the edge";
 }

@@ -174,6 +174,32 @@ TEST (SibbetAnalyzerRules, SpectraFallAwayWithoutAudioAndStop)
         EXPECT_LE (v, -89.5f);
 }
 
+// A tone shows at its own place on the plot and, where the points lie closer
+// than the bins, at its level.
+TEST (SibbetAnalyzerRules, ToneShowsAtItsFrequencyAndLevel)
+{
+    struct Case
+    {
+        double hz; // whole bins of 4096 points at 48 kHz
+        float gain;
+        bool level;
+    };
+    for (const auto& c : { Case{ 93.75, 0.5f, true }, Case{ 152.34375, 0.1f, true }, Case{ 1007.8125, 0.25f, false },
+                           Case{ 5003.90625, 0.1f, false }, Case{ 12000.0, 0.5f, false } })
+    {
+        SpectrumTracker tracker;
+        std::vector<float> tone (4096);
+        for (size_t i = 0; i < tone.size(); ++i)
+            tone[i] = c.gain * (float)std::sin (2.0 * juce::MathConstants<double>::pi * c.hz * (double)i / 48000.0);
+        ASSERT_TRUE (tracker.update (tone.data(), (int)tone.size(), 48000.0));
+        const auto& levels = tracker.levels();
+        const auto peak = (int)(std::max_element (levels.begin(), levels.end()) - levels.begin());
+        EXPECT_NEAR (std::log2 (pointFrequency (peak) / c.hz), 0.0, 0.05) << c.hz;
+        if (c.level) // a Hann window halves a whole-bin tone's amplitude
+            EXPECT_NEAR (levels[(size_t)peak], 20.0f * std::log10 (c.gain / 2.0f), 1.0f) << c.hz;
+    }
+}
+
 TEST (SibbetAnalyzerRules, SilencePlayingSettlesAndSoundAfterItShowsAtOnce)
 {
     SpectrumTracker tracker;

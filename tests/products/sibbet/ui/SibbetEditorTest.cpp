@@ -57,6 +57,35 @@ TEST_F (SibbetEditorFixture, FramesArePacedAndRunOnlyWhileShowing)
     EXPECT_DOUBLE_EQ (editor->getLastRefreshTime(), 20.001) << "the next frame after showing again refreshes at once";
 }
 
+// Whether the window is minimised is a round trip to the display, so a frame
+// takes a recent "not minimised" as it is; a minimised window still stops
+// the frames, and the first frame after restoring it refreshes.
+TEST_F (SibbetEditorFixture, FramesStopWhileTheWindowIsMinimised)
+{
+    auto* peer = editor->getPeer();
+    ASSERT_NE (peer, nullptr);
+    editor->getPacer().onFrame = nullptr; // only the frames below, while messages run
+    const auto waitFor = [peer] (bool minimised)
+    {
+        for (int i = 0; i < 200 && peer->isMinimised() != minimised; ++i)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+        return peer->isMinimised() == minimised;
+    };
+    editor->onFrame (10.0);
+    peer->setMinimised (true);
+    ASSERT_TRUE (waitFor (true)) << "the window manager did not minimise the window";
+
+    const double later = 10.0 + SibbetAudioProcessorEditor::minimisedCheckInterval;
+    editor->onFrame (later);
+    editor->onFrame (later + 0.1);
+    EXPECT_DOUBLE_EQ (editor->getLastRefreshTime(), 10.0) << "frames ran in a minimised window";
+
+    peer->setMinimised (false);
+    ASSERT_TRUE (waitFor (false));
+    editor->onFrame (later + 0.101);
+    EXPECT_DOUBLE_EQ (editor->getLastRefreshTime(), later + 0.101);
+}
+
 // A host playing an empty track: the clock runs and the scopes fill with
 // silence, but nothing on screen changes, so the frames rest and stay resting.
 TEST_F (SibbetEditorFixture, SilencePlayingLetsTheFramesRest)
