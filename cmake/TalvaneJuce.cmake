@@ -87,6 +87,56 @@ function(talvane_compile_juce_copy target original copy)
     set_source_files_properties("${copy}" TARGET_DIRECTORY ${target} PROPERTIES COMPILE_OPTIONS "${options}")
 endfunction()
 
+# A module compiled from a copy with several edited files: each edit reads the
+# file as the edits before it left it, writes it back, and the module's copy,
+# made once all edits are in, names every edited file.
+set(TALVANE_JUCE_FIX_DIR "${CMAKE_BINARY_DIR}/juce-fixes")
+set_property(GLOBAL PROPERTY TALVANE_JUCE_EDITED_MODULES "")
+
+# Reads `file` (relative to `module`) as edited so far, or as installed.
+function(talvane_juce_read module file text_var)
+    get_property(edited GLOBAL PROPERTY TALVANE_JUCE_EDITED_${module})
+    if("${file}" IN_LIST edited)
+        file(READ "${TALVANE_JUCE_FIX_DIR}/${module}/${file}" text)
+    else()
+        file(READ "${JUCE_MODULES_DIR}/${module}/${file}" text)
+    endif()
+    set(${text_var} "${text}" PARENT_SCOPE)
+endfunction()
+
+# Writes the edited text of `file` for the module's copy.
+function(talvane_juce_write module file text)
+    file(CONFIGURE OUTPUT "${TALVANE_JUCE_FIX_DIR}/${module}/${file}" CONTENT "${text}" @ONLY)
+    get_property(edited GLOBAL PROPERTY TALVANE_JUCE_EDITED_${module})
+    if(NOT "${file}" IN_LIST edited)
+        set_property(GLOBAL APPEND PROPERTY TALVANE_JUCE_EDITED_${module} "${file}")
+    endif()
+    get_property(modules GLOBAL PROPERTY TALVANE_JUCE_EDITED_MODULES)
+    if(NOT "${module}" IN_LIST modules)
+        set_property(GLOBAL APPEND PROPERTY TALVANE_JUCE_EDITED_MODULES "${module}")
+    endif()
+endfunction()
+
+# Compiles every module with edited files from its copy.
+function(talvane_juce_compile_edited_modules)
+    get_property(modules GLOBAL PROPERTY TALVANE_JUCE_EDITED_MODULES)
+    foreach(module IN LISTS modules)
+        get_property(edited GLOBAL PROPERTY TALVANE_JUCE_EDITED_${module})
+        set(original "${JUCE_MODULES_DIR}/${module}/${module}.cpp")
+        set(copy "${TALVANE_JUCE_FIX_DIR}/${module}/${module}.cpp")
+        # The copy names the files edited beside it: a compiler cache that saw
+        # the module compiled with fewer of them must not take that result.
+        list(JOIN edited ", " names)
+        file(READ "${original}" module_text)
+        file(CONFIGURE OUTPUT "${copy}" CONTENT "// Compiled with edited copies of ${names}.\n${module_text}" @ONLY)
+        talvane_compile_juce_copy(talvane_juce "${original}" "${copy}" "${JUCE_MODULES_DIR}/${module}")
+        # An edited file that appears in a build made before it existed still
+        # rebuilds the copy (its recorded dependencies name the installed one).
+        list(TRANSFORM edited PREPEND "${TALVANE_JUCE_FIX_DIR}/${module}/")
+        set_source_files_properties("${copy}" TARGET_DIRECTORY talvane_juce PROPERTIES OBJECT_DEPENDS "${edited}")
+    endforeach()
+endfunction()
+
 # JUCE 7.0.5's VST3 wrapper copies each input bus's channel mapping (which
 # holds a std::vector) on every process call, so every plug-in allocated on
 # the audio thread. The wrapper finds the header through the include path: a
@@ -110,3 +160,6 @@ include("${CMAKE_CURRENT_LIST_DIR}/TalvaneJucePeerClock.cmake")
 include("${CMAKE_CURRENT_LIST_DIR}/TalvaneJucePluginThread.cmake")
 include("${CMAKE_CURRENT_LIST_DIR}/TalvaneJuceGifReader.cmake")
 include("${CMAKE_CURRENT_LIST_DIR}/TalvaneJuceFlacReader.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/TalvaneJuceFontScan.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/TalvaneJuceDarkMode.cmake")
+talvane_juce_compile_edited_modules()

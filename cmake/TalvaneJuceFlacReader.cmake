@@ -6,11 +6,9 @@
 # from the installed JUCE at configure time; every other file of the module is
 # the installed one.
 
-set(formats_dir "${JUCE_MODULES_DIR}/juce_audio_formats")
-set(formats_fix_dir "${CMAKE_BINARY_DIR}/juce-fixes/juce_audio_formats")
 set(flac_reader "codecs/juce_FlacAudioFormat.cpp")
 
-file(READ "${formats_dir}/${flac_reader}" flac_text)
+talvane_juce_read(juce_audio_formats "${flac_reader}" flac_text)
 
 set(flac_reader_ok TRUE)
 talvane_juce_replace(flac_text flac_reader_ok
@@ -20,17 +18,5 @@ talvane_juce_replace(flac_text flac_reader_ok
 if(NOT flac_reader_ok)
     message(STATUS "JUCE's FLAC reader differs from 7.0.5's; compiled as installed")
 else()
-    file(CONFIGURE OUTPUT "${formats_fix_dir}/${flac_reader}" CONTENT "${flac_text}" @ONLY)
-    # The copy names the file edited beside it: a compiler cache that saw the
-    # module compiled as installed must not take that result for this.
-    file(READ "${formats_dir}/juce_audio_formats.cpp" formats_module_text)
-    file(CONFIGURE OUTPUT "${formats_fix_dir}/juce_audio_formats.cpp"
-        CONTENT "// Compiled with an edited copy of ${flac_reader}.\n${formats_module_text}" @ONLY)
-
-    talvane_compile_juce_copy(talvane_juce "${formats_dir}/juce_audio_formats.cpp"
-        "${formats_fix_dir}/juce_audio_formats.cpp" "${formats_dir}")
-    # An edited file that appears in a build made before it existed still
-    # rebuilds the copy (its recorded dependencies name the installed one).
-    set_source_files_properties("${formats_fix_dir}/juce_audio_formats.cpp" TARGET_DIRECTORY talvane_juce PROPERTIES
-        OBJECT_DEPENDS "${formats_fix_dir}/${flac_reader}")
+    talvane_juce_write(juce_audio_formats "${flac_reader}" "${flac_text}")
 endif()

@@ -8,11 +8,9 @@
 # data at a block it cannot read. The copy is made from the installed JUCE at
 # configure time; every other file of the module is the installed one.
 
-set(graphics_dir "${JUCE_MODULES_DIR}/juce_graphics")
-set(graphics_fix_dir "${CMAKE_BINARY_DIR}/juce-fixes/juce_graphics")
 set(gif_reader "image_formats/juce_GIFLoader.cpp")
 
-file(READ "${graphics_dir}/${gif_reader}" gif_text)
+talvane_juce_read(juce_graphics "${gif_reader}" gif_text)
 
 set(gif_reader_ok TRUE)
 talvane_juce_replace(gif_text gif_reader_ok [==[
@@ -33,17 +31,5 @@ talvane_juce_replace(gif_text gif_reader_ok [==[
 if(NOT gif_reader_ok)
     message(STATUS "JUCE's GIF reader differs from 7.0.5's; compiled as installed")
 else()
-    file(CONFIGURE OUTPUT "${graphics_fix_dir}/${gif_reader}" CONTENT "${gif_text}" @ONLY)
-    # The copy names the file edited beside it: a compiler cache that saw the
-    # module compiled as installed must not take that result for this.
-    file(READ "${graphics_dir}/juce_graphics.cpp" graphics_module_text)
-    file(CONFIGURE OUTPUT "${graphics_fix_dir}/juce_graphics.cpp"
-        CONTENT "// Compiled with an edited copy of ${gif_reader}.\n${graphics_module_text}" @ONLY)
-
-    talvane_compile_juce_copy(talvane_juce "${graphics_dir}/juce_graphics.cpp" "${graphics_fix_dir}/juce_graphics.cpp"
-        "${graphics_dir}")
-    # An edited file that appears in a build made before it existed still
-    # rebuilds the copy (its recorded dependencies name the installed one).
-    set_source_files_properties("${graphics_fix_dir}/juce_graphics.cpp" TARGET_DIRECTORY talvane_juce PROPERTIES
-        OBJECT_DEPENDS "${graphics_fix_dir}/${gif_reader}")
+    talvane_juce_write(juce_graphics "${gif_reader}" "${gif_text}")
 endif()

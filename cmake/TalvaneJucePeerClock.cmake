@@ -22,18 +22,15 @@
 # The copy is made from the installed JUCE at configure time; every other file
 # of the module is the installed one.
 
-set(gui_dir "${JUCE_MODULES_DIR}/juce_gui_basics")
-set(fix_dir "${CMAKE_BINARY_DIR}/juce-fixes/juce_gui_basics")
-
 set(windowing "native/juce_linux_Windowing.cpp")
 set(attachment "windows/juce_VBlankAttachement.cpp")
 set(text_editor "widgets/juce_TextEditor.cpp")
 set(caret "keyboard/juce_CaretComponent.cpp")
 
-file(READ "${gui_dir}/${windowing}" windowing_text)
-file(READ "${gui_dir}/${attachment}" attachment_text)
-file(READ "${gui_dir}/${text_editor}" text_editor_text)
-file(READ "${gui_dir}/${caret}" caret_text)
+talvane_juce_read(juce_gui_basics "${windowing}" windowing_text)
+talvane_juce_read(juce_gui_basics "${attachment}" attachment_text)
+talvane_juce_read(juce_gui_basics "${text_editor}" text_editor_text)
+talvane_juce_read(juce_gui_basics "${caret}" caret_text)
 
 set(peer_clock_ok TRUE)
 
@@ -180,21 +177,8 @@ void CaretComponent::timerCallback()
 if(NOT peer_clock_ok)
     message(STATUS "JUCE's Linux window clock, text field or caret differs from 7.0.5's; compiled as installed")
 else()
-    file(CONFIGURE OUTPUT "${fix_dir}/${windowing}" CONTENT "${windowing_text}" @ONLY)
-    file(CONFIGURE OUTPUT "${fix_dir}/${attachment}" CONTENT "${attachment_text}" @ONLY)
-    file(CONFIGURE OUTPUT "${fix_dir}/${text_editor}" CONTENT "${text_editor_text}" @ONLY)
-    file(CONFIGURE OUTPUT "${fix_dir}/${caret}" CONTENT "${caret_text}" @ONLY)
-    # The copy names the files edited beside it: a compiler cache that saw the
-    # module compiled with fewer of them must not take that result for this.
-    file(READ "${gui_dir}/juce_gui_basics.cpp" module_text)
-    file(CONFIGURE OUTPUT "${fix_dir}/juce_gui_basics.cpp"
-        CONTENT "// Compiled with edited copies of ${windowing}, ${attachment}, ${text_editor} and ${caret}.\n${module_text}"
-        @ONLY)
-
-    talvane_compile_juce_copy(talvane_juce "${gui_dir}/juce_gui_basics.cpp" "${fix_dir}/juce_gui_basics.cpp"
-        "${gui_dir}")
-    # An edited file that appears in a build made before it existed still
-    # rebuilds the copy (its recorded dependencies name the installed one).
-    set_source_files_properties("${fix_dir}/juce_gui_basics.cpp" TARGET_DIRECTORY talvane_juce PROPERTIES
-        OBJECT_DEPENDS "${fix_dir}/${windowing};${fix_dir}/${attachment};${fix_dir}/${text_editor};${fix_dir}/${caret}")
+    talvane_juce_write(juce_gui_basics "${windowing}" "${windowing_text}")
+    talvane_juce_write(juce_gui_basics "${attachment}" "${attachment_text}")
+    talvane_juce_write(juce_gui_basics "${text_editor}" "${text_editor_text}")
+    talvane_juce_write(juce_gui_basics "${caret}" "${caret_text}")
 endif()

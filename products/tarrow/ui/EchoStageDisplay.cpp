@@ -329,6 +329,12 @@ void EchoStageDisplay::setAccentColour (juce::Colour colour, bool animate)
 {
     if (colour == accent && background.isValid())
         return;
+    // A fade starts from the background as it stands.
+    if (backgroundStale && animate && background.isValid() && getWidth() > 0 && getHeight() > 0)
+    {
+        renderStageBackground (background, accent);
+        backgroundStale = false;
+    }
     previousAccent = accent;
     accent = colour;
     if (getWidth() > 0 && getHeight() > 0)
@@ -338,11 +344,13 @@ void EchoStageDisplay::setAccentColour (juce::Colour colour, bool animate)
             previousBackground = background;
             background = {};
             renderStageBackground (background, accent);
+            backgroundStale = false;
             backgroundFade = 0.0f;
         }
         else
         {
-            renderStageBackground (background, accent);
+            backgroundStale = true;
+            compositeStale = true;
             backgroundFade = 1.0f;
         }
     }
@@ -394,9 +402,9 @@ void EchoStageDisplay::resized()
         l.visible = false;
     previousBackground = {};
     backgroundFade = 1.0f;
-    if (getWidth() > 0 && getHeight() > 0)
-        renderStageBackground (background, accent);
-    else
+    backgroundStale = getWidth() > 0 && getHeight() > 0;
+    compositeStale = true;
+    if (!backgroundStale)
         background = {};
 }
 

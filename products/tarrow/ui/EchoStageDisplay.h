@@ -203,6 +203,9 @@ private:
     SpriteKeep keptSprites; // the lanes' sprites in places that hold still
     juce::Image composite;  // the backdrop with the settled stage over it
     bool compositeStale = true;
+    // The stage background waits for the next paint: a window being laid out
+    // and tinted sets its size, inset and accent one after another.
+    bool backgroundStale = false;
     // Where the selected lane's glow band lies and how strongly it shows.
     struct BandPlacement
     {

@@ -28,6 +28,12 @@ void EchoStageDisplay::paint (juce::Graphics& g)
         renderStageBackground (background, accent);
         if (previousBackground.isValid())
             renderStageBackground (previousBackground, previousAccent);
+        backgroundStale = false;
+    }
+    if (backgroundStale)
+    {
+        renderStageBackground (background, accent);
+        backgroundStale = false;
     }
 
     const auto bounds = getLocalBounds().toFloat();

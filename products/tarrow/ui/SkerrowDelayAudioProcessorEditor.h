@@ -93,6 +93,15 @@ public:
         FloatingBar();
         ~FloatingBar() override;
         void paint (juce::Graphics&) override;
+
+    private:
+        void paintFace (juce::Graphics&) const;
+
+        // The bar's own picture (its blurred shadow costs a few milliseconds),
+        // drawn once per size and scale: each control repainted on the bar
+        // had it drawn again.
+        juce::Image face;
+        float faceScale = 0.0f;
     };
 
     // The preset box, A, B and COPY on the processor shell; with no user

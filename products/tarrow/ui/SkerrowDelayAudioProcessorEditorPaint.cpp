@@ -91,6 +91,27 @@ SkerrowDelayAudioProcessorEditor::FloatingBar::~FloatingBar() = default;
 
 void SkerrowDelayAudioProcessorEditor::FloatingBar::paint (juce::Graphics& g)
 {
+    const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const int w = juce::roundToInt ((float)getWidth() * scale), h = juce::roundToInt ((float)getHeight() * scale);
+    if (w <= 0 || h <= 0)
+        return;
+    if (face.getWidth() != w || face.getHeight() != h || faceScale != scale)
+    {
+        face = juce::Image (juce::Image::ARGB, w, h, true);
+        faceScale = scale;
+        juce::Graphics fg (face);
+        if (scale != 1.0f)
+            fg.addTransform (juce::AffineTransform::scale (scale));
+        paintFace (fg);
+    }
+    if (scale == 1.0f)
+        g.drawImageAt (face, 0, 0);
+    else
+        g.drawImageTransformed (face, juce::AffineTransform::scale (1.0f / scale));
+}
+
+void SkerrowDelayAudioProcessorEditor::FloatingBar::paintFace (juce::Graphics& g) const
+{
     const float c = (float)juce::jmax (getWidth() - 1, 0), d = (float)juce::jmax (getHeight() - 1, 0);
     juce::Path path;
     path.addRoundedRectangle (0.5f, 0.5f, c, d, 16.0f);

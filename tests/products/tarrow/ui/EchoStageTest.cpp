@@ -307,6 +307,31 @@ TEST_F (TarrowEchoStage, TheKeptStagePictureFollowsTheAccent)
     EXPECT_EQ (differing (first, corner()), 0);
 }
 
+// The stage background is drawn at the next paint after a new inset, as
+// laid out then: the picture is the one a fresh drawing of it gives.
+TEST_F (TarrowEchoStage, ANewInsetPaintsTheStageAsLaidOut)
+{
+    const auto picture = [this] { return stage().createComponentSnapshot (stage().getLocalBounds(), true, 1.0f); };
+    const auto differing = [] (const juce::Image& a, const juce::Image& b)
+    {
+        int n = 0;
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+                n += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
+        return n;
+    };
+    const auto accent = juce::Colour (0xff3a7bd5);
+    stage().setStageOpacity (1.0f);
+    stage().setAccentColour (accent, false);
+    picture();
+    stage().setBottomInset (37);
+    picture(); // the lanes' sprites are kept from the second paint in a place
+    const auto laidOut = picture();
+    stage().setAccentColour (juce::Colour (0xffe0603a), false); // drawn afresh at the next paint
+    stage().setAccentColour (accent, false);
+    EXPECT_EQ (differing (laidOut, picture()), 0);
+}
+
 // While only the levels move, a frame repaints the lanes and the input
 // column, not the whole stage; anything else moving repaints all of it.
 TEST_F (TarrowEchoStage, MovingLevelsRepaintOnlyTheLanesAndTheInputColumn)

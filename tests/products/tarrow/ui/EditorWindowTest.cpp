@@ -273,3 +273,33 @@ TEST_F (TarrowEditorWindow, PaintsItsWindow)
     EXPECT_EQ (image.getPixelAt (2, l.strip.getY()), juce::Colour (0xff272c35));
     EXPECT_EQ (image.getPixelAt (2, l.strip.getY() + 4), panel);
 }
+
+// The bar keeps its picture between paints: resized, or drawn at another
+// scale, it shows what a new bar of that size shows.
+TEST (TarrowFloatingBar, ResizedItDrawsAsANewBarOfThatSize)
+{
+    using Bar = SkerrowDelayAudioProcessorEditor::FloatingBar;
+    const auto picture = [] (Bar& bar, float scale)
+    { return bar.createComponentSnapshot (bar.getLocalBounds(), true, scale); };
+    const auto samePixels = [] (const juce::Image& a, const juce::Image& b)
+    {
+        if (a.getBounds() != b.getBounds())
+            return false;
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+                if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                    return false;
+        return true;
+    };
+
+    Bar resized;
+    resized.setSize (600, 90);
+    picture (resized, 1.0f);
+    for (const float scale : { 1.0f, 2.0f })
+    {
+        resized.setSize (720, 110);
+        Bar fresh;
+        fresh.setSize (720, 110);
+        EXPECT_TRUE (samePixels (picture (resized, scale), picture (fresh, scale))) << scale;
+    }
+}
