@@ -361,6 +361,8 @@ void DelayVoice::outputBlock (float* outL, float* outR, int n, bool pingPong) no
         }
     }
 
+    // The mix over the block, then the peak follower alone: only it waits on the sample before.
+    float* const peaks = l.scratch;
     for (int i = 0; i < n; ++i)
     {
         const float mid = (l.side[i] + r.side[i]) * 0.5f;
@@ -370,9 +372,11 @@ void DelayVoice::outputBlock (float* outL, float* outR, int n, bool pingPong) no
         const float right = (mid - wide) * k.panRight[i] * gain;
         outL[i] = left;
         outR[i] = right;
-
-        const float peak = std::max (std::abs (left), std::abs (right));
-        outputPeak += (peak - outputPeak) * (peak > outputPeak ? 0.4f : 0.008f);
+        peaks[i] = std::max (std::abs (left), std::abs (right));
     }
+    float follower = outputPeak;
+    for (int i = 0; i < n; ++i)
+        follower += (peaks[i] - follower) * (peaks[i] > follower ? 0.4f : 0.008f);
+    outputPeak = follower;
 }
 } // namespace skerrow

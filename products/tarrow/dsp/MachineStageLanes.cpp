@@ -169,7 +169,17 @@ bool MachineStage::processBucketPair (MachineStage& l, MachineStage& r, const fl
         float drivenL[chunk], drivenR[chunk];
         const auto drive = [] (const float* x, const float* floors, float* v, int count)
         {
-            for (int i = 0; i < count; i += 4)
+            int i = 0;
+            for (; i + 4 <= count; i += 4)
+            {
+                Lanes f, u;
+                __builtin_memcpy (&f, floors + i, sizeof (f));
+                __builtin_memcpy (&u, x + i, sizeof (u));
+                const Lanes gain = clampLanes ((Lanes)_mm_sqrt_ps ((__m128)(0.25f / f)), 0.25f, 8.0f);
+                const Lanes driven = u * gain;
+                __builtin_memcpy (v + i, &driven, sizeof (driven));
+            }
+            for (; i < count; i += 4)
             {
                 Lanes f = splat (1.0f), u = splat (0.0f);
                 const int k = std::min (4, count - i);
