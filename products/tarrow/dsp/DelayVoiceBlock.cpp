@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <emmintrin.h>
 #include <utility>
 
 namespace skerrow
@@ -361,7 +362,8 @@ void DelayVoice::outputBlock (float* outL, float* outR, int n, bool pingPong) no
         }
     }
 
-    // The mix over the block, then the peak follower alone: only it waits on the sample before.
+    // The mix over the block in the channels' own arrays (so it vectorises), then the peak follower alone: only
+    // it waits on the sample before.
     float* const peaks = l.scratch;
     for (int i = 0; i < n; ++i)
     {
@@ -370,13 +372,22 @@ void DelayVoice::outputBlock (float* outL, float* outR, int n, bool pingPong) no
         const float gain = k.level[i] * k.on[i];
         const float left = (mid + wide) * k.panLeft[i] * gain;
         const float right = (mid - wide) * k.panRight[i] * gain;
-        outL[i] = left;
-        outR[i] = right;
+        l.y[i] = left;
+        r.y[i] = right;
         peaks[i] = std::max (std::abs (left), std::abs (right));
     }
-    float follower = outputPeak;
+    std::copy (l.y, l.y + n, outL);
+    std::copy (r.y, r.y + n, outR);
+    // peak > follower ? 0.4 : 0.008 as a mask, not a branch: noise would mispredict it.
+    const __m128 rise = _mm_set_ss (0.4f), fall = _mm_set_ss (0.008f);
+    __m128 follower = _mm_set_ss (outputPeak);
     for (int i = 0; i < n; ++i)
-        follower += (peaks[i] - follower) * (peaks[i] > follower ? 0.4f : 0.008f);
-    outputPeak = follower;
+    {
+        const __m128 peak = _mm_load_ss (peaks + i);
+        const __m128 up = _mm_cmpgt_ss (peak, follower);
+        const __m128 coefficient = _mm_or_ps (_mm_and_ps (up, rise), _mm_andnot_ps (up, fall));
+        follower = _mm_add_ss (follower, _mm_mul_ss (_mm_sub_ss (peak, follower), coefficient));
+    }
+    outputPeak = _mm_cvtss_f32 (follower);
 }
 } // namespace skerrow
