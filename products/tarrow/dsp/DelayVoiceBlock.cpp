@@ -79,29 +79,47 @@ void DelayVoice::stepBlockControls (int n, bool moving) noexcept
 void DelayVoice::processBlock (const float* inL, const float* inR, float* outL, float* outR, int n, bool pingPong,
                                bool moving) noexcept
 {
+    beginBlock (inL, inR, n, pingPong, moving);
+    int start = 0;
+    for (int s = 0; s < stretchCount; ++s)
+    {
+        loopBlock (start, stretchEnds[s]);
+        start = stretchEnds[s];
+    }
+    outputBlock (outL, outR, n, pingPong);
+}
+
+void DelayVoice::beginBlock (const float* inL, const float* inR, int n, bool pingPong, bool moving) noexcept
+{
     stepBlockControls (n, moving);
 
     auto& k = blockControls;
     auto& left = blockChannels[0];
     auto& right = blockChannels[1];
     const float blendTarget = (pingPong && modernDsp) ? 1.0f : 0.0f;
+    // The ramps in locals: the inputs could alias the members, which would keep them in memory.
+    float ramp = shortRamp.current, blend = pingPongBlend;
+    const float rampTarget = shortRamp.target, rampStep = linear30, blendStep = pingPongStep;
+    const bool mono = monoInput;
     for (int i = 0; i < n; ++i)
     {
-        shortRamp.current = talvane::dsp::stepToward (shortRamp.current, shortRamp.target, linear30);
-        pingPongBlend = talvane::dsp::stepToward (pingPongBlend, blendTarget, pingPongStep);
-        k.shortRamp[i] = shortRamp.current;
-        k.pingPongBlend[i] = pingPongBlend;
+        ramp = talvane::dsp::stepToward (ramp, rampTarget, rampStep);
+        blend = talvane::dsp::stepToward (blend, blendTarget, blendStep);
+        k.shortRamp[i] = ramp;
+        k.pingPongBlend[i] = blend;
 
         float in[2] = { talvane::dsp::finiteOrZero (inL[i]), talvane::dsp::finiteOrZero (inR[i]) };
-        if (pingPongBlend > 0.0f)
+        if (blend > 0.0f)
         {
-            const float mono = monoInput ? in[0] : (in[0] + in[1]) * 0.5f;
+            const float centre = mono ? in[0] : (in[0] + in[1]) * 0.5f;
             for (auto& x : in)
-                x += (mono - x) * pingPongBlend;
+                x += (centre - x) * blend;
         }
         left.in[i] = in[0];
         right.in[i] = in[1];
     }
+    shortRamp.current = ramp;
+    pingPongBlend = blend;
 
     // Fade taps, a latency crossfade or reverse grains on either channel: both plan every read.
     const bool planned = !taps[0].isSimple() || !taps[1].isSimple();
@@ -129,31 +147,39 @@ void DelayVoice::processBlock (const float* inL, const float* inR, float* outL, 
         return !(ch.loopAt[i] >= (double)(i - start + 2)) || !(ch.out1At[i] < farthest) || !(ch.out2At[i] < farthest);
     };
     int start = 0;
+    stretchCount = 0;
     for (int i = 1; i < n; ++i)
         if (breaks (left, lines[0].getSize(), i, start) || breaks (right, lines[1].getSize(), i, start))
         {
-            loopBlock (start, i);
+            stretchEnds[stretchCount++] = i;
             start = i;
         }
-    loopBlock (start, n);
-
-    outputBlock (outL, outR, n, pingPong);
+    stretchEnds[stretchCount++] = n;
 }
 
 void DelayVoice::loopBlock (int start, int end) noexcept
 {
+    loopIntoFilter (start, end);
+    LoopFilter::processPair (filters[0], filters[1], blockChannels[0].y + start, blockChannels[1].y + start,
+                             end - start);
+    loopFromFilter (start, end);
+    DelayVoice* const self[] = { this };
+    dcBlockEngines<1> (self, start, end);
+    loopToLine (start, end);
+}
+
+void DelayVoice::loopIntoFilter (int start, int end) noexcept
+{
     auto& k = blockControls;
     const int n = end - start;
-    int at[2], written[2];
     for (size_t c = 0; c < 2; ++c)
     {
         auto& ch = blockChannels[c];
-        at[c] = lines[c].getWriteIndex();
-        written[c] = lines[c].getFilled();
+        const int at = lines[c].getWriteIndex(), written = lines[c].getFilled();
         if (plannedTaps[c])
-            tapRuns[c].readLoop (lines[c], at[c], written[c], start, end, ch.loop);
+            tapRuns[c].readLoop (lines[c], at, written, start, end, ch.loop);
         else
-            lines[c].readLagrangeRun (at[c], written[c], ch.loopAt + start, ch.loop + start, n);
+            lines[c].readLagrangeRun (at, written, ch.loopAt + start, ch.loop + start, n);
         for (int i = start; i < end; ++i)
         {
             const float x = 0.0f + 1.0f * ch.loop[i];
@@ -180,9 +206,14 @@ void DelayVoice::loopBlock (int start, int end) noexcept
         for (int i = start; i < end; ++i)
             ch.y[i] = ch.scratch[i] + (ch.y[i] - ch.scratch[i]) * (1.0f - k.freeze[i]);
     }
+}
 
-    LoopFilter::processPair (filters[0], filters[1], l.y + start, r.y + start, n);
-
+void DelayVoice::loopFromFilter (int start, int end) noexcept
+{
+    auto& k = blockControls;
+    const int n = end - start;
+    auto& l = blockChannels[0];
+    auto& r = blockChannels[1];
     for (size_t c = 0; c < 2; ++c)
     {
         auto& ch = blockChannels[c];
@@ -221,13 +252,19 @@ void DelayVoice::loopBlock (int start, int end) noexcept
                 ch.y[i] = ch.y[i] + (shifted - ch.y[i]) * k.pitchMix[i];
             }
     }
+}
 
-    dcBlockPair (start, end);
-
+void DelayVoice::loopToLine (int start, int end) noexcept
+{
+    auto& k = blockControls;
+    const int n = end - start;
+    int at[2], written[2];
     for (size_t c = 0; c < 2; ++c)
     {
         auto& ch = blockChannels[c];
         auto& line = lines[c];
+        at[c] = line.getWriteIndex();
+        written[c] = line.getFilled();
         line.write (ch.y + start, n);
 
         // The output taps read the line as it stood at their sample.
@@ -248,16 +285,16 @@ void DelayVoice::loopBlock (int start, int end) noexcept
     }
 }
 
-void DelayVoice::dcBlockPair (int start, int end) noexcept
+template <int count> void DelayVoice::dcBlockEngines (DelayVoice* const* e, int start, int end) noexcept
 {
-    // The soft limit and DcBlocker::process of both channels, their states in locals.
+    // The soft limit and DcBlocker::process of each channel, their states in locals, every engine's in one loop.
     struct Blocker
     {
         DcBlocker& dc;
         double w = dc.w, previous = dc.previous;
         const double r = dc.r, scale = dc.scale;
 
-        float step (float y) noexcept
+        __attribute__ ((always_inline)) float step (float y) noexcept
         {
             const float v = softLimit (y);
             w = r * w + ((double)v - previous);
@@ -274,19 +311,50 @@ void DelayVoice::dcBlockPair (int start, int end) noexcept
             dc.previous = previous;
         }
     };
-    Blocker a{ dcBlockers[0] }, b{ dcBlockers[1] };
-    float* const yL = blockChannels[0].y;
-    float* const yR = blockChannels[1].y;
-    for (int i = start; i < end; ++i)
+    if constexpr (count == 1)
     {
-        yL[i] = a.step (yL[i]);
-        yR[i] = b.step (yR[i]);
+        Blocker a{ e[0]->dcBlockers[0] }, b{ e[0]->dcBlockers[1] };
+        float* const yL = e[0]->blockChannels[0].y;
+        float* const yR = e[0]->blockChannels[1].y;
+        for (int i = start; i < end; ++i)
+        {
+            yL[i] = a.step (yL[i]);
+            yR[i] = b.step (yR[i]);
+        }
+        a.store();
+        b.store();
     }
-    a.store();
-    b.store();
+    else
+    {
+        Blocker a{ e[0]->dcBlockers[0] }, b{ e[0]->dcBlockers[1] }, c{ e[1]->dcBlockers[0] }, d{ e[1]->dcBlockers[1] };
+        float* const yL = e[0]->blockChannels[0].y;
+        float* const yR = e[0]->blockChannels[1].y;
+        float* const zL = e[1]->blockChannels[0].y;
+        float* const zR = e[1]->blockChannels[1].y;
+        for (int i = start; i < end; ++i)
+        {
+            yL[i] = a.step (yL[i]);
+            yR[i] = b.step (yR[i]);
+            zL[i] = c.step (zL[i]);
+            zR[i] = d.step (zR[i]);
+        }
+        a.store();
+        b.store();
+        c.store();
+        d.store();
+    }
 }
 
 void DelayVoice::outputBlock (float* outL, float* outR, int n, bool pingPong) noexcept
+{
+    DelayVoice* const self[] = { this };
+    outputSides (n, pingPong);
+    airEngines<1> (self, n);
+    outputMix (outL, outR, n);
+    followOutputPeaks<1> (self, n);
+}
+
+void DelayVoice::outputSides (int n, bool pingPong) noexcept
 {
     auto& k = blockControls;
     auto& l = blockChannels[0];
@@ -319,30 +387,51 @@ void DelayVoice::outputBlock (float* outL, float* outR, int n, bool pingPong) no
             r.side[i] = r.out1[i] + r.out2[i];
         }
     }
+}
 
-    {
-        // Both channels' air and presence filters in one loop.
-        float a1L = air1[0], a2L = air2[0], highL = airHigh[0];
-        float a1R = air1[1], a2R = air2[1], highR = airHigh[1];
-        for (int i = 0; i < n; ++i)
+template <int count> void DelayVoice::airEngines (DelayVoice* const* e, int n) noexcept
+{
+    // Each channel's air and presence filters, every engine's in one loop.
+    float a1[(size_t)count][2], a2[(size_t)count][2], high[(size_t)count][2];
+    for (int v = 0; v < count; ++v)
+        for (int c = 0; c < 2; ++c)
         {
+            a1[v][c] = e[v]->air1[(size_t)c];
+            a2[v][c] = e[v]->air2[(size_t)c];
+            high[v][c] = e[v]->airHigh[(size_t)c];
+        }
+    for (int i = 0; i < n; ++i)
+        for (int v = 0; v < count; ++v)
+        {
+            const auto& k = e[v]->blockControls;
+            auto& l = e[v]->blockChannels[0];
+            auto& r = e[v]->blockChannels[1];
+            const float k8000 = e[v]->k8000;
             const float sL = l.side[i], sR = r.side[i];
-            a1L += (sL - a1L) * k.airCoef[i];
-            a1R += (sR - a1R) * k.airCoef[i];
-            a2L += (a1L - a2L) * k.airCoef[i];
-            a2R += (a1R - a2R) * k.airCoef[i];
-            highL += (sL - highL) * k8000;
-            highR += (sR - highR) * k8000;
-            l.y[i] = sL + (a2L - sL) * k.airMix[i] + (sL - highL) * k.presence[i];
-            r.y[i] = sR + (a2R - sR) * k.airMix[i] + (sR - highR) * k.presence[i];
+            a1[v][0] += (sL - a1[v][0]) * k.airCoef[i];
+            a1[v][1] += (sR - a1[v][1]) * k.airCoef[i];
+            a2[v][0] += (a1[v][0] - a2[v][0]) * k.airCoef[i];
+            a2[v][1] += (a1[v][1] - a2[v][1]) * k.airCoef[i];
+            high[v][0] += (sL - high[v][0]) * k8000;
+            high[v][1] += (sR - high[v][1]) * k8000;
+            l.y[i] = sL + (a2[v][0] - sL) * k.airMix[i] + (sL - high[v][0]) * k.presence[i];
+            r.y[i] = sR + (a2[v][1] - sR) * k.airMix[i] + (sR - high[v][1]) * k.presence[i];
             l.scratch[i] = l.y[i];
             r.scratch[i] = r.y[i];
         }
-        air1 = { a1L, a1R };
-        air2 = { a2L, a2R };
-        airHigh = { highL, highR };
+    for (int v = 0; v < count; ++v)
+    {
+        e[v]->air1 = { a1[v][0], a1[v][1] };
+        e[v]->air2 = { a2[v][0], a2[v][1] };
+        e[v]->airHigh = { high[v][0], high[v][1] };
     }
+}
 
+void DelayVoice::outputMix (float* outL, float* outR, int n) noexcept
+{
+    auto& k = blockControls;
+    auto& l = blockChannels[0];
+    auto& r = blockChannels[1];
     Diffuser::processPair (smear[0], smear[1], l.scratch, r.scratch, n);
     for (size_t c = 0; c < 2; ++c)
     {
@@ -378,16 +467,67 @@ void DelayVoice::outputBlock (float* outL, float* outR, int n, bool pingPong) no
     }
     std::copy (l.y, l.y + n, outL);
     std::copy (r.y, r.y + n, outR);
+}
+
+template <int count> void DelayVoice::followOutputPeaks (DelayVoice* const* e, int n) noexcept
+{
     // peak > follower ? 0.4 : 0.008 as a mask, not a branch: noise would mispredict it.
     const __m128 rise = _mm_set_ss (0.4f), fall = _mm_set_ss (0.008f);
-    __m128 follower = _mm_set_ss (outputPeak);
+    __m128 follower[(size_t)count];
+    for (int v = 0; v < count; ++v)
+        follower[v] = _mm_set_ss (e[v]->outputPeak);
     for (int i = 0; i < n; ++i)
+        for (int v = 0; v < count; ++v)
+        {
+            const __m128 peak = _mm_load_ss (e[v]->blockChannels[0].scratch + i);
+            const __m128 up = _mm_cmpgt_ss (peak, follower[v]);
+            const __m128 coefficient = _mm_or_ps (_mm_and_ps (up, rise), _mm_andnot_ps (up, fall));
+            follower[v] = _mm_add_ss (follower[v], _mm_mul_ss (_mm_sub_ss (peak, follower[v]), coefficient));
+        }
+    for (int v = 0; v < count; ++v)
+        e[v]->outputPeak = _mm_cvtss_f32 (follower[v]);
+}
+
+void DelayVoice::processPair (DelayVoice& a, DelayVoice& b, const float* inL, const float* inR, float* aL, float* aR,
+                              float* bL, float* bR, int numSamples, bool pingPong) noexcept
+{
+    // Two engines on one input, stage by stage side by side where a stage's chains wait on their own samples:
+    // one engine's arithmetic fills the other's waits. Each engine sees its own operations in their order.
+    const bool movingA = a.beginProcess (pingPong), movingB = b.beginProcess (pingPong);
+    DelayVoice* const both[] = { &a, &b };
+    for (int start = 0; start < numSamples; start += blockLength)
     {
-        const __m128 peak = _mm_load_ss (peaks + i);
-        const __m128 up = _mm_cmpgt_ss (peak, follower);
-        const __m128 coefficient = _mm_or_ps (_mm_and_ps (up, rise), _mm_andnot_ps (up, fall));
-        follower = _mm_add_ss (follower, _mm_mul_ss (_mm_sub_ss (peak, follower), coefficient));
+        const int n = std::min (blockLength, numSamples - start);
+        a.beginBlock (inL + start, inR + start, n, pingPong, movingA);
+        b.beginBlock (inL + start, inR + start, n, pingPong, movingB);
+        if (a.stretchCount == 1 && b.stretchCount == 1)
+        {
+            a.loopIntoFilter (0, n);
+            b.loopIntoFilter (0, n);
+            LoopFilter::processTwoPairs (a.filters[0], a.filters[1], b.filters[0], b.filters[1], a.blockChannels[0].y,
+                                         a.blockChannels[1].y, b.blockChannels[0].y, b.blockChannels[1].y, n);
+            a.loopFromFilter (0, n);
+            b.loopFromFilter (0, n);
+            dcBlockEngines<2> (both, 0, n);
+            a.loopToLine (0, n);
+            b.loopToLine (0, n);
+        }
+        else
+            for (auto* e : both)
+            {
+                int from = 0;
+                for (int s = 0; s < e->stretchCount; ++s)
+                {
+                    e->loopBlock (from, e->stretchEnds[s]);
+                    from = e->stretchEnds[s];
+                }
+            }
+        a.outputSides (n, pingPong);
+        b.outputSides (n, pingPong);
+        airEngines<2> (both, n);
+        a.outputMix (aL + start, aR + start, n);
+        b.outputMix (bL + start, bR + start, n);
+        followOutputPeaks<2> (both, n);
     }
-    outputPeak = _mm_cvtss_f32 (follower);
 }
 } // namespace skerrow

@@ -223,7 +223,7 @@ Run render (Core& core, double rate, const Scenario& scenario, const std::vector
             const std::vector<float>& inR)
 {
     core.prepare (rate, 512);
-    Run out{ inL, inR };
+    Run out{ inL, inR, {} };
     const int total = (int)inL.size();
     int piece = 0;
     for (int start = 0; start < total;)
