@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <emmintrin.h>
 #include <utility>
 
 namespace skerrow
@@ -28,12 +27,17 @@ void DelayVoice::stepBlockControls (int n, bool moving) noexcept
                                      &panLeft,  &panRight, &depthGain, &airCoef,  &airMix, &presence };
     if (!moving)
     {
-        // Settled controls hold their values over the block.
-        for (int i = 0; i < n; ++i)
-        {
-            characterFade = std::min (characterFade + characterFadeStep, 1.0f);
-            k.characterFade[i] = characterFade;
-        }
+        // Settled controls hold their values over the block, as does a finished character fade.
+        float fade = characterFade;
+        if (fade == 1.0f)
+            std::fill (k.characterFade, k.characterFade + n, fade);
+        else
+            for (int i = 0; i < n; ++i)
+            {
+                fade = std::min (fade + characterFadeStep, 1.0f);
+                k.characterFade[i] = fade;
+            }
+        characterFade = fade;
         const std::pair<float*, float> held[] = {
             { k.feedback, feedback.current },   { k.on, on.current },
             { k.driveGain, driveGain.current }, { k.driveMix, driveMix.current },
@@ -101,7 +105,23 @@ void DelayVoice::beginBlock (const float* inL, const float* inR, int n, bool pin
     float ramp = shortRamp.current, blend = pingPongBlend;
     const float rampTarget = shortRamp.target, rampStep = linear30, blendStep = pingPongStep;
     const bool mono = monoInput;
-    for (int i = 0; i < n; ++i)
+    // Ramps at their ends stay there (a step adds +0), so the block holds them.
+    const bool resting = ramp == rampTarget && blend == blendTarget && !std::signbit (ramp) && !std::signbit (blend);
+    for (int i = 0; i < n && resting; ++i)
+    {
+        k.shortRamp[i] = ramp;
+        k.pingPongBlend[i] = blend;
+        float in[2] = { talvane::dsp::finiteOrZero (inL[i]), talvane::dsp::finiteOrZero (inR[i]) };
+        if (blend > 0.0f)
+        {
+            const float centre = mono ? in[0] : (in[0] + in[1]) * 0.5f;
+            for (auto& x : in)
+                x += (centre - x) * blend;
+        }
+        left.in[i] = in[0];
+        right.in[i] = in[1];
+    }
+    for (int i = 0; i < n && !resting; ++i)
     {
         ramp = talvane::dsp::stepToward (ramp, rampTarget, rampStep);
         blend = talvane::dsp::stepToward (blend, blendTarget, blendStep);
@@ -146,6 +166,16 @@ void DelayVoice::beginBlock (const float* inL, const float* inR, int n, bool pin
         const double farthest = (double)(size - 2 * blockLength - 8);
         return !(ch.loopAt[i] >= (double)(i - start + 2)) || !(ch.out1At[i] < farthest) || !(ch.out2At[i] < farthest);
     };
+    // Most blocks are one stretch: checked for the whole block first, without an early exit.
+    bool split = false;
+    for (int i = 1; i < n; ++i)
+        split |= breaks (left, lines[0].getSize(), i, 0) | breaks (right, lines[1].getSize(), i, 0);
+    if (!split)
+    {
+        stretchEnds[0] = n;
+        stretchCount = 1;
+        return;
+    }
     int start = 0;
     stretchCount = 0;
     for (int i = 1; i < n; ++i)
@@ -285,66 +315,6 @@ void DelayVoice::loopToLine (int start, int end) noexcept
     }
 }
 
-template <int count> void DelayVoice::dcBlockEngines (DelayVoice* const* e, int start, int end) noexcept
-{
-    // The soft limit and DcBlocker::process of each channel, their states in locals, every engine's in one loop.
-    struct Blocker
-    {
-        DcBlocker& dc;
-        double w = dc.w, previous = dc.previous;
-        const double r = dc.r, scale = dc.scale;
-
-        __attribute__ ((always_inline)) float step (float y) noexcept
-        {
-            const float v = softLimit (y);
-            w = r * w + ((double)v - previous);
-            previous = v;
-            const double out = w * scale;
-            if (!std::isfinite (out))
-                w = previous = 0.0;
-            return std::isfinite (out) ? (float)out : 0.0f;
-        }
-
-        void store() const noexcept
-        {
-            dc.w = w;
-            dc.previous = previous;
-        }
-    };
-    if constexpr (count == 1)
-    {
-        Blocker a{ e[0]->dcBlockers[0] }, b{ e[0]->dcBlockers[1] };
-        float* const yL = e[0]->blockChannels[0].y;
-        float* const yR = e[0]->blockChannels[1].y;
-        for (int i = start; i < end; ++i)
-        {
-            yL[i] = a.step (yL[i]);
-            yR[i] = b.step (yR[i]);
-        }
-        a.store();
-        b.store();
-    }
-    else
-    {
-        Blocker a{ e[0]->dcBlockers[0] }, b{ e[0]->dcBlockers[1] }, c{ e[1]->dcBlockers[0] }, d{ e[1]->dcBlockers[1] };
-        float* const yL = e[0]->blockChannels[0].y;
-        float* const yR = e[0]->blockChannels[1].y;
-        float* const zL = e[1]->blockChannels[0].y;
-        float* const zR = e[1]->blockChannels[1].y;
-        for (int i = start; i < end; ++i)
-        {
-            yL[i] = a.step (yL[i]);
-            yR[i] = b.step (yR[i]);
-            zL[i] = c.step (zL[i]);
-            zR[i] = d.step (zR[i]);
-        }
-        a.store();
-        b.store();
-        c.store();
-        d.store();
-    }
-}
-
 void DelayVoice::outputBlock (float* outL, float* outR, int n, bool pingPong) noexcept
 {
     DelayVoice* const self[] = { this };
@@ -386,44 +356,6 @@ void DelayVoice::outputSides (int n, bool pingPong) noexcept
             l.side[i] = l.out1[i] + l.out2[i];
             r.side[i] = r.out1[i] + r.out2[i];
         }
-    }
-}
-
-template <int count> void DelayVoice::airEngines (DelayVoice* const* e, int n) noexcept
-{
-    // Each channel's air and presence filters, every engine's in one loop.
-    float a1[(size_t)count][2], a2[(size_t)count][2], high[(size_t)count][2];
-    for (int v = 0; v < count; ++v)
-        for (int c = 0; c < 2; ++c)
-        {
-            a1[v][c] = e[v]->air1[(size_t)c];
-            a2[v][c] = e[v]->air2[(size_t)c];
-            high[v][c] = e[v]->airHigh[(size_t)c];
-        }
-    for (int i = 0; i < n; ++i)
-        for (int v = 0; v < count; ++v)
-        {
-            const auto& k = e[v]->blockControls;
-            auto& l = e[v]->blockChannels[0];
-            auto& r = e[v]->blockChannels[1];
-            const float k8000 = e[v]->k8000;
-            const float sL = l.side[i], sR = r.side[i];
-            a1[v][0] += (sL - a1[v][0]) * k.airCoef[i];
-            a1[v][1] += (sR - a1[v][1]) * k.airCoef[i];
-            a2[v][0] += (a1[v][0] - a2[v][0]) * k.airCoef[i];
-            a2[v][1] += (a1[v][1] - a2[v][1]) * k.airCoef[i];
-            high[v][0] += (sL - high[v][0]) * k8000;
-            high[v][1] += (sR - high[v][1]) * k8000;
-            l.y[i] = sL + (a2[v][0] - sL) * k.airMix[i] + (sL - high[v][0]) * k.presence[i];
-            r.y[i] = sR + (a2[v][1] - sR) * k.airMix[i] + (sR - high[v][1]) * k.presence[i];
-            l.scratch[i] = l.y[i];
-            r.scratch[i] = r.y[i];
-        }
-    for (int v = 0; v < count; ++v)
-    {
-        e[v]->air1 = { a1[v][0], a1[v][1] };
-        e[v]->air2 = { a2[v][0], a2[v][1] };
-        e[v]->airHigh = { high[v][0], high[v][1] };
     }
 }
 
@@ -469,65 +401,4 @@ void DelayVoice::outputMix (float* outL, float* outR, int n) noexcept
     std::copy (r.y, r.y + n, outR);
 }
 
-template <int count> void DelayVoice::followOutputPeaks (DelayVoice* const* e, int n) noexcept
-{
-    // peak > follower ? 0.4 : 0.008 as a mask, not a branch: noise would mispredict it.
-    const __m128 rise = _mm_set_ss (0.4f), fall = _mm_set_ss (0.008f);
-    __m128 follower[(size_t)count];
-    for (int v = 0; v < count; ++v)
-        follower[v] = _mm_set_ss (e[v]->outputPeak);
-    for (int i = 0; i < n; ++i)
-        for (int v = 0; v < count; ++v)
-        {
-            const __m128 peak = _mm_load_ss (e[v]->blockChannels[0].scratch + i);
-            const __m128 up = _mm_cmpgt_ss (peak, follower[v]);
-            const __m128 coefficient = _mm_or_ps (_mm_and_ps (up, rise), _mm_andnot_ps (up, fall));
-            follower[v] = _mm_add_ss (follower[v], _mm_mul_ss (_mm_sub_ss (peak, follower[v]), coefficient));
-        }
-    for (int v = 0; v < count; ++v)
-        e[v]->outputPeak = _mm_cvtss_f32 (follower[v]);
-}
-
-void DelayVoice::processPair (DelayVoice& a, DelayVoice& b, const float* inL, const float* inR, float* aL, float* aR,
-                              float* bL, float* bR, int numSamples, bool pingPong) noexcept
-{
-    // Two engines on one input, stage by stage side by side where a stage's chains wait on their own samples:
-    // one engine's arithmetic fills the other's waits. Each engine sees its own operations in their order.
-    const bool movingA = a.beginProcess (pingPong), movingB = b.beginProcess (pingPong);
-    DelayVoice* const both[] = { &a, &b };
-    for (int start = 0; start < numSamples; start += blockLength)
-    {
-        const int n = std::min (blockLength, numSamples - start);
-        a.beginBlock (inL + start, inR + start, n, pingPong, movingA);
-        b.beginBlock (inL + start, inR + start, n, pingPong, movingB);
-        if (a.stretchCount == 1 && b.stretchCount == 1)
-        {
-            a.loopIntoFilter (0, n);
-            b.loopIntoFilter (0, n);
-            LoopFilter::processTwoPairs (a.filters[0], a.filters[1], b.filters[0], b.filters[1], a.blockChannels[0].y,
-                                         a.blockChannels[1].y, b.blockChannels[0].y, b.blockChannels[1].y, n);
-            a.loopFromFilter (0, n);
-            b.loopFromFilter (0, n);
-            dcBlockEngines<2> (both, 0, n);
-            a.loopToLine (0, n);
-            b.loopToLine (0, n);
-        }
-        else
-            for (auto* e : both)
-            {
-                int from = 0;
-                for (int s = 0; s < e->stretchCount; ++s)
-                {
-                    e->loopBlock (from, e->stretchEnds[s]);
-                    from = e->stretchEnds[s];
-                }
-            }
-        a.outputSides (n, pingPong);
-        b.outputSides (n, pingPong);
-        airEngines<2> (both, n);
-        a.outputMix (aL + start, aR + start, n);
-        b.outputMix (bL + start, bR + start, n);
-        followOutputPeaks<2> (both, n);
-    }
-}
 } // namespace skerrow
