@@ -44,7 +44,9 @@ private:
     struct TapeLocals;
     struct BucketLocals;
     void processTapeBlock (const float* u, float* y, int n) noexcept;
+    struct TapeNoise;
     void addTapeNoise (float* y, int n) noexcept;
+    static void addTapeNoisePair (MachineStage& left, MachineStage& right, float* yL, float* yR, int n) noexcept;
     void processBucketBlock (const float* u, float* y, int n) noexcept;
     void processGhostBlock (const float* u, float* y, int n) noexcept;
     void addGhostNoise (float* y, int n) noexcept;
