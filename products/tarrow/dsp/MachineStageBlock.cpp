@@ -286,8 +286,7 @@ void MachineStage::processPair (MachineStage& left, MachineStage& right, const f
     if (left.character == right.character && left.character == Character::ghost &&
         processGhostPair (left, right, uL, uR, yL, yR, n))
     {
-        left.addGhostNoise (yL, n);
-        right.addGhostNoise (yR, n);
+        addGhostNoisePair (left, right, yL, yR, n);
         return;
     }
     left.processBlock (uL, yL, n);
