@@ -296,23 +296,4 @@ void MachineStage::addGhostNoise (float* y, int n) noexcept
         y[i] = floor.add (y[i]);
     floor.store();
 }
-
-void MachineStage::addGhostNoisePair (MachineStage& left, MachineStage& right, float* yL, float* yR, int n) noexcept
-{
-    // Both channels' noise chains in one loop.
-    GhostNoise a{ left }, b{ right };
-    if (a.hissOn != b.hissOn || a.crackleOn != b.crackleOn || (!a.hissOn && !a.crackleOn))
-    {
-        left.addGhostNoise (yL, n);
-        right.addGhostNoise (yR, n);
-        return;
-    }
-    for (int i = 0; i < n; ++i)
-    {
-        yL[i] = a.add (yL[i]);
-        yR[i] = b.add (yR[i]);
-    }
-    a.store();
-    b.store();
-}
 } // namespace skerrow

@@ -310,6 +310,58 @@ void MachineStage::processTapePair (MachineStage& l, MachineStage& r, const floa
     r.headBump.s2 = s2[1];
 }
 
+void MachineStage::addGhostNoisePair (MachineStage& l, MachineStage& r, float* yL, float* yR, int n) noexcept
+{
+    // addGhostNoise of both channels in the lanes of one register, each lane drawing its random numbers in its
+    // own order; the rare crackle impulse takes its extra draw lane by lane.
+    using namespace bucketlanes;
+    const bool hissOn = l.noise && l.hissLevel > 0.0f, crackleOn = l.noise && l.crackleDensity > 0.0;
+    if (hissOn != (r.noise && r.hissLevel > 0.0f) || crackleOn != (r.noise && r.crackleDensity > 0.0) ||
+        (!hissOn && !crackleOn))
+    {
+        l.addGhostNoise (yL, n);
+        r.addGhostNoise (yR, n);
+        return;
+    }
+    LaneBits rng{ l.random.state, r.random.state, 0u, 0u };
+    Lanes hs = pair (l.hissState, r.hissState), cs = pair (l.crackleState, r.crackleState);
+    const Lanes hl = pair (l.hissLevel, r.hissLevel), boost = pair (l.feedbackBoost, r.feedbackBoost),
+                hissGlide = pair (l.k6000, r.k6000), crackleGlide = pair (l.k2000, r.k2000);
+    const double densityL = 2.0 * l.crackleDensity, densityR = 2.0 * r.crackleDensity;
+    for (int i = 0; i < n; ++i)
+    {
+        Lanes h = splat (0.0f);
+        if (hissOn)
+        {
+            hs += (bipolar (rng) - hs) * hissGlide;
+            h = hs * hl * boost;
+        }
+        Lanes v = pair (yL[i], yR[i]) + h;
+        if (crackleOn)
+        {
+            const Lanes x = bipolar (rng);
+            const bool hitL = x[0] > 0.0f && x[0]<densityL, hitR = x[1]> 0.0f && x[1] < densityR;
+            Lanes impulse = splat (0.0f);
+            if (__builtin_expect (hitL || hitR, 0))
+            {
+                Xorshift drawL{ rng[0] }, drawR{ rng[1] };
+                impulse = pair (hitL ? drawL.bipolar() * 0.15f : 0.0f, hitR ? drawR.bipolar() * 0.15f : 0.0f);
+                rng = LaneBits{ hitL ? drawL.state : rng[0], hitR ? drawR.state : rng[1], 0u, 0u };
+            }
+            cs += (impulse - cs) * crackleGlide;
+            v += cs;
+        }
+        yL[i] = v[0];
+        yR[i] = v[1];
+    }
+    l.random.state = rng[0];
+    r.random.state = rng[1];
+    l.hissState = hs[0];
+    r.hissState = hs[1];
+    l.crackleState = cs[0];
+    r.crackleState = cs[1];
+}
+
 bool MachineStage::processGhostPair (MachineStage& l, MachineStage& r, const float* uL, const float* uR, float* yL,
                                      float* yR, int n) noexcept
 {
