@@ -230,25 +230,6 @@ void MachineStage::addTapeNoise (float* y, int n) noexcept
     floor.store();
 }
 
-void MachineStage::addTapeNoisePair (MachineStage& left, MachineStage& right, float* yL, float* yR, int n) noexcept
-{
-    // Both channels' noise chains in one loop.
-    TapeNoise a{ left }, b{ right };
-    if (a.hissOn != b.hissOn || a.spliceOn != b.spliceOn || (!a.hissOn && !a.spliceOn))
-    {
-        left.addTapeNoise (yL, n);
-        right.addTapeNoise (yR, n);
-        return;
-    }
-    for (int i = 0; i < n; ++i)
-    {
-        yL[i] = a.add (yL[i]);
-        yR[i] = b.add (yR[i]);
-    }
-    a.store();
-    b.store();
-}
-
 void MachineStage::processBucketBlock (const float* u, float* y, int n) noexcept
 {
     BucketLocals bucket (*this);

@@ -310,6 +310,72 @@ void MachineStage::processTapePair (MachineStage& l, MachineStage& r, const floa
     r.headBump.s2 = s2[1];
 }
 
+void MachineStage::addTapeNoisePair (MachineStage& l, MachineStage& r, float* yL, float* yR, int n) noexcept
+{
+    // addTapeNoise of both channels in the lanes of one register, each lane drawing its random numbers in its own
+    // order; inside a splice (the first 4 ms of a pass) its draw goes lane by lane.
+    using namespace bucketlanes;
+    const bool hissOn = l.noise && l.hissLevel > 0.0f, spliceOn = l.noise && l.spliceLevel > 0.0f;
+    if (hissOn != (r.noise && r.hissLevel > 0.0f) || spliceOn != (r.noise && r.spliceLevel > 0.0f) ||
+        (!hissOn && !spliceOn))
+    {
+        l.addTapeNoise (yL, n);
+        r.addTapeNoise (yR, n);
+        return;
+    }
+    LaneBits rng{ l.random.state, r.random.state, 0u, 0u };
+    Lanes hs = pair (l.hissState, r.hissState);
+    float ssL = l.spliceState, ssR = r.spliceState;
+    double phaseL = l.splicePhase, phaseR = r.splicePhase;
+    const double stepL = l.spliceIncrement, stepR = r.spliceIncrement, lengthL = l.spliceLength,
+                 lengthR = r.spliceLength;
+    const Lanes hl = pair (l.hissLevel, r.hissLevel), boost = pair (l.feedbackBoost, r.feedbackBoost),
+                hissGlide = pair (l.k6000, r.k6000);
+    for (int i = 0; i < n; ++i)
+    {
+        Lanes h = splat (0.0f);
+        if (hissOn)
+        {
+            hs += (bipolar (rng) - hs) * hissGlide;
+            h = hs * hl * boost;
+        }
+        const Lanes v = pair (yL[i], yR[i]) + h;
+        float vL = v[0], vR = v[1];
+        if (spliceOn)
+        {
+            phaseL += stepL; // under 1/64, so one wrap is enough
+            phaseL = phaseL >= 1.0 ? phaseL - 1.0 : phaseL;
+            phaseR += stepR;
+            phaseR = phaseR >= 1.0 ? phaseR - 1.0 : phaseR;
+            if (__builtin_expect (phaseL < lengthL || phaseR < lengthR, 0))
+            {
+                Xorshift drawL{ rng[0] }, drawR{ rng[1] };
+                if (phaseL < lengthL)
+                {
+                    ssL += (drawL.bipolar() - ssL) * l.k800;
+                    vL += ssL * l.spliceLevel * l.feedbackBoost;
+                }
+                if (phaseR < lengthR)
+                {
+                    ssR += (drawR.bipolar() - ssR) * r.k800;
+                    vR += ssR * r.spliceLevel * r.feedbackBoost;
+                }
+                rng = LaneBits{ drawL.state, drawR.state, 0u, 0u };
+            }
+        }
+        yL[i] = vL;
+        yR[i] = vR;
+    }
+    l.random.state = rng[0];
+    r.random.state = rng[1];
+    l.hissState = hs[0];
+    r.hissState = hs[1];
+    l.spliceState = ssL;
+    r.spliceState = ssR;
+    l.splicePhase = phaseL;
+    r.splicePhase = phaseR;
+}
+
 void MachineStage::addGhostNoisePair (MachineStage& l, MachineStage& r, float* yL, float* yR, int n) noexcept
 {
     // addGhostNoise of both channels in the lanes of one register, each lane drawing its random numbers in its
