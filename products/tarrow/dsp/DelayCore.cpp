@@ -126,8 +126,7 @@ void DelayCore::renderWet (int n) noexcept
     }
 
     default:
-        engines[0].process (xL, xR, aL, aR, n, pingPong);
-        engines[1].process (xL, xR, bL, bR, n, pingPong);
+        DelayVoice::processPair (engines[0], engines[1], xL, xR, aL, aR, bL, bR, n, pingPong);
         break;
     }
 

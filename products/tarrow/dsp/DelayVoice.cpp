@@ -77,6 +77,14 @@ double DelayVoice::echoTimeMs() const noexcept
 void DelayVoice::process (const float* inL, const float* inR, float* outL, float* outR, int numSamples,
                           bool pingPong) noexcept
 {
+    const bool moving = beginProcess (pingPong);
+    for (int start = 0; start < numSamples; start += blockLength)
+        processBlock (inL + start, inR + start, outL + start, outR + start, std::min (blockLength, numSamples - start),
+                      pingPong, moving);
+}
+
+bool DelayVoice::beginProcess (bool pingPong) noexcept
+{
     const float blendTarget = (pingPong && modernDsp) ? 1.0f : 0.0f;
     if (snapPingPong)
     {
@@ -90,10 +98,7 @@ void DelayVoice::process (const float* inL, const float* inR, float* outL, float
     bool moving = !freeze.settled (coef30) || !pitchMix.settled (coef30);
     for (const auto* s : controls20)
         moving = moving || !s->settled (coef20);
-
-    for (int start = 0; start < numSamples; start += blockLength)
-        processBlock (inL + start, inR + start, outL + start, outR + start, std::min (blockLength, numSamples - start),
-                      pingPong, moving);
+    return moving;
 }
 
 } // namespace skerrow

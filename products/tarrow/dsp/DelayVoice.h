@@ -35,6 +35,10 @@ public:
     // In place is allowed (in and out may be the same arrays).
     void process (const float* inL, const float* inR, float* outL, float* outR, int numSamples, bool pingPong) noexcept;
 
+    // a.process and b.process on the same input, side by side; the outputs are four distinct arrays.
+    static void processPair (DelayVoice& a, DelayVoice& b, const float* inL, const float* inR, float* aL, float* aR,
+                             float* bL, float* bR, int numSamples, bool pingPong) noexcept;
+
     // The period the engine is playing now (follows glides and fades), in ms.
     double echoTimeMs() const noexcept;
     bool isShortEcho() const noexcept { return shortEcho; }
@@ -76,14 +80,28 @@ private:
         double loopAt[blockLength], out1At[blockLength], out2At[blockLength];
     };
 
+    // Once per process call: snaps a pending ping-pong blend; true when a control moves.
+    bool beginProcess (bool pingPong) noexcept;
     // One sample after another's sound, a stage at a time over up to blockLength samples.
     void processBlock (const float* inL, const float* inR, float* outL, float* outR, int numSamples, bool pingPong,
                        bool moving) noexcept;
+    // A block's controls, inputs and tap positions, and the stretches its loop runs in (stretchEnds).
+    void beginBlock (const float* inL, const float* inR, int numSamples, bool pingPong, bool moving) noexcept;
     void stepBlockControls (int numSamples, bool moving) noexcept;
-    // The loop stages of both channels over samples start..end.
+    // The loop stages of both channels over samples start..end: up to the filter, after it to the DC blocker,
+    // then the write and the output reads.
     void loopBlock (int start, int end) noexcept;
-    void dcBlockPair (int start, int end) noexcept;
+    void loopIntoFilter (int start, int end) noexcept;
+    void loopFromFilter (int start, int end) noexcept;
+    void loopToLine (int start, int end) noexcept;
     void outputBlock (float* outL, float* outR, int numSamples, bool pingPong) noexcept;
+    void outputSides (int numSamples, bool pingPong) noexcept;
+    // Smear, depth and the mix into out; each sample's peak into the left channel's scratch.
+    void outputMix (float* outL, float* outR, int numSamples) noexcept;
+    // The stages whose chains wait on their own samples, for count engines in one loop.
+    template <int count> static void dcBlockEngines (DelayVoice* const* engines, int start, int end) noexcept;
+    template <int count> static void airEngines (DelayVoice* const* engines, int numSamples) noexcept;
+    template <int count> static void followOutputPeaks (DelayVoice* const* engines, int numSamples) noexcept;
     void updateTime (const EngineSettings& settings, const GlobalSettings& global) noexcept;
 
     double sampleRate = 48000.0;
@@ -121,6 +139,7 @@ private:
     // The planned taps of channels whose reads are more than one plain tap this block.
     std::array<EchoTaps::Run, 2> tapRuns;
     std::array<bool, 2> plannedTaps{};
+    int stretchEnds[blockLength]{}, stretchCount = 0;
     float outputPeak = 0.0f;
 };
 } // namespace skerrow

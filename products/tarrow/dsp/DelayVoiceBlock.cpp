@@ -27,12 +27,17 @@ void DelayVoice::stepBlockControls (int n, bool moving) noexcept
                                      &panLeft,  &panRight, &depthGain, &airCoef,  &airMix, &presence };
     if (!moving)
     {
-        // Settled controls hold their values over the block.
-        for (int i = 0; i < n; ++i)
-        {
-            characterFade = std::min (characterFade + characterFadeStep, 1.0f);
-            k.characterFade[i] = characterFade;
-        }
+        // Settled controls hold their values over the block, as does a finished character fade.
+        float fade = characterFade;
+        if (fade == 1.0f)
+            std::fill (k.characterFade, k.characterFade + n, fade);
+        else
+            for (int i = 0; i < n; ++i)
+            {
+                fade = std::min (fade + characterFadeStep, 1.0f);
+                k.characterFade[i] = fade;
+            }
+        characterFade = fade;
         const std::pair<float*, float> held[] = {
             { k.feedback, feedback.current },   { k.on, on.current },
             { k.driveGain, driveGain.current }, { k.driveMix, driveMix.current },
@@ -78,29 +83,63 @@ void DelayVoice::stepBlockControls (int n, bool moving) noexcept
 void DelayVoice::processBlock (const float* inL, const float* inR, float* outL, float* outR, int n, bool pingPong,
                                bool moving) noexcept
 {
+    beginBlock (inL, inR, n, pingPong, moving);
+    int start = 0;
+    for (int s = 0; s < stretchCount; ++s)
+    {
+        loopBlock (start, stretchEnds[s]);
+        start = stretchEnds[s];
+    }
+    outputBlock (outL, outR, n, pingPong);
+}
+
+void DelayVoice::beginBlock (const float* inL, const float* inR, int n, bool pingPong, bool moving) noexcept
+{
     stepBlockControls (n, moving);
 
     auto& k = blockControls;
     auto& left = blockChannels[0];
     auto& right = blockChannels[1];
     const float blendTarget = (pingPong && modernDsp) ? 1.0f : 0.0f;
-    for (int i = 0; i < n; ++i)
+    // The ramps in locals: the inputs could alias the members, which would keep them in memory.
+    float ramp = shortRamp.current, blend = pingPongBlend;
+    const float rampTarget = shortRamp.target, rampStep = linear30, blendStep = pingPongStep;
+    const bool mono = monoInput;
+    // Ramps at their ends stay there (a step adds +0), so the block holds them.
+    const bool resting = ramp == rampTarget && blend == blendTarget && !std::signbit (ramp) && !std::signbit (blend);
+    for (int i = 0; i < n && resting; ++i)
     {
-        shortRamp.current = talvane::dsp::stepToward (shortRamp.current, shortRamp.target, linear30);
-        pingPongBlend = talvane::dsp::stepToward (pingPongBlend, blendTarget, pingPongStep);
-        k.shortRamp[i] = shortRamp.current;
-        k.pingPongBlend[i] = pingPongBlend;
-
+        k.shortRamp[i] = ramp;
+        k.pingPongBlend[i] = blend;
         float in[2] = { talvane::dsp::finiteOrZero (inL[i]), talvane::dsp::finiteOrZero (inR[i]) };
-        if (pingPongBlend > 0.0f)
+        if (blend > 0.0f)
         {
-            const float mono = monoInput ? in[0] : (in[0] + in[1]) * 0.5f;
+            const float centre = mono ? in[0] : (in[0] + in[1]) * 0.5f;
             for (auto& x : in)
-                x += (mono - x) * pingPongBlend;
+                x += (centre - x) * blend;
         }
         left.in[i] = in[0];
         right.in[i] = in[1];
     }
+    for (int i = 0; i < n && !resting; ++i)
+    {
+        ramp = talvane::dsp::stepToward (ramp, rampTarget, rampStep);
+        blend = talvane::dsp::stepToward (blend, blendTarget, blendStep);
+        k.shortRamp[i] = ramp;
+        k.pingPongBlend[i] = blend;
+
+        float in[2] = { talvane::dsp::finiteOrZero (inL[i]), talvane::dsp::finiteOrZero (inR[i]) };
+        if (blend > 0.0f)
+        {
+            const float centre = mono ? in[0] : (in[0] + in[1]) * 0.5f;
+            for (auto& x : in)
+                x += (centre - x) * blend;
+        }
+        left.in[i] = in[0];
+        right.in[i] = in[1];
+    }
+    shortRamp.current = ramp;
+    pingPongBlend = blend;
 
     // Fade taps, a latency crossfade or reverse grains on either channel: both plan every read.
     const bool planned = !taps[0].isSimple() || !taps[1].isSimple();
@@ -127,32 +166,50 @@ void DelayVoice::processBlock (const float* inL, const float* inR, float* outL, 
         const double farthest = (double)(size - 2 * blockLength - 8);
         return !(ch.loopAt[i] >= (double)(i - start + 2)) || !(ch.out1At[i] < farthest) || !(ch.out2At[i] < farthest);
     };
+    // Most blocks are one stretch: checked for the whole block first, without an early exit.
+    bool split = false;
+    for (int i = 1; i < n; ++i)
+        split |= breaks (left, lines[0].getSize(), i, 0) | breaks (right, lines[1].getSize(), i, 0);
+    if (!split)
+    {
+        stretchEnds[0] = n;
+        stretchCount = 1;
+        return;
+    }
     int start = 0;
+    stretchCount = 0;
     for (int i = 1; i < n; ++i)
         if (breaks (left, lines[0].getSize(), i, start) || breaks (right, lines[1].getSize(), i, start))
         {
-            loopBlock (start, i);
+            stretchEnds[stretchCount++] = i;
             start = i;
         }
-    loopBlock (start, n);
-
-    outputBlock (outL, outR, n, pingPong);
+    stretchEnds[stretchCount++] = n;
 }
 
 void DelayVoice::loopBlock (int start, int end) noexcept
 {
+    loopIntoFilter (start, end);
+    LoopFilter::processPair (filters[0], filters[1], blockChannels[0].y + start, blockChannels[1].y + start,
+                             end - start);
+    loopFromFilter (start, end);
+    DelayVoice* const self[] = { this };
+    dcBlockEngines<1> (self, start, end);
+    loopToLine (start, end);
+}
+
+void DelayVoice::loopIntoFilter (int start, int end) noexcept
+{
     auto& k = blockControls;
     const int n = end - start;
-    int at[2], written[2];
     for (size_t c = 0; c < 2; ++c)
     {
         auto& ch = blockChannels[c];
-        at[c] = lines[c].getWriteIndex();
-        written[c] = lines[c].getFilled();
+        const int at = lines[c].getWriteIndex(), written = lines[c].getFilled();
         if (plannedTaps[c])
-            tapRuns[c].readLoop (lines[c], at[c], written[c], start, end, ch.loop);
+            tapRuns[c].readLoop (lines[c], at, written, start, end, ch.loop);
         else
-            lines[c].readLagrangeRun (at[c], written[c], ch.loopAt + start, ch.loop + start, n);
+            lines[c].readLagrangeRun (at, written, ch.loopAt + start, ch.loop + start, n);
         for (int i = start; i < end; ++i)
         {
             const float x = 0.0f + 1.0f * ch.loop[i];
@@ -179,9 +236,14 @@ void DelayVoice::loopBlock (int start, int end) noexcept
         for (int i = start; i < end; ++i)
             ch.y[i] = ch.scratch[i] + (ch.y[i] - ch.scratch[i]) * (1.0f - k.freeze[i]);
     }
+}
 
-    LoopFilter::processPair (filters[0], filters[1], l.y + start, r.y + start, n);
-
+void DelayVoice::loopFromFilter (int start, int end) noexcept
+{
+    auto& k = blockControls;
+    const int n = end - start;
+    auto& l = blockChannels[0];
+    auto& r = blockChannels[1];
     for (size_t c = 0; c < 2; ++c)
     {
         auto& ch = blockChannels[c];
@@ -215,13 +277,19 @@ void DelayVoice::loopBlock (int start, int end) noexcept
 
         shifters[c].processRun (ch.y + start, k.pitchMix + start, n);
     }
+}
 
-    dcBlockPair (start, end);
-
+void DelayVoice::loopToLine (int start, int end) noexcept
+{
+    auto& k = blockControls;
+    const int n = end - start;
+    int at[2], written[2];
     for (size_t c = 0; c < 2; ++c)
     {
         auto& ch = blockChannels[c];
         auto& line = lines[c];
+        at[c] = line.getWriteIndex();
+        written[c] = line.getFilled();
         line.write (ch.y + start, n);
 
         // The output taps read the line as it stood at their sample.
@@ -242,45 +310,16 @@ void DelayVoice::loopBlock (int start, int end) noexcept
     }
 }
 
-void DelayVoice::dcBlockPair (int start, int end) noexcept
+void DelayVoice::outputBlock (float* outL, float* outR, int n, bool pingPong) noexcept
 {
-    // The soft limit and DcBlocker::process of both channels, their states in locals.
-    struct Blocker
-    {
-        DcBlocker& dc;
-        double w = dc.w, previous = dc.previous;
-        const double r = dc.r, scale = dc.scale;
-
-        float step (float y) noexcept
-        {
-            const float v = softLimit (y);
-            w = r * w + ((double)v - previous);
-            previous = v;
-            const double out = w * scale;
-            if (!std::isfinite (out))
-                w = previous = 0.0;
-            return std::isfinite (out) ? (float)out : 0.0f;
-        }
-
-        void store() const noexcept
-        {
-            dc.w = w;
-            dc.previous = previous;
-        }
-    };
-    Blocker a{ dcBlockers[0] }, b{ dcBlockers[1] };
-    float* const yL = blockChannels[0].y;
-    float* const yR = blockChannels[1].y;
-    for (int i = start; i < end; ++i)
-    {
-        yL[i] = a.step (yL[i]);
-        yR[i] = b.step (yR[i]);
-    }
-    a.store();
-    b.store();
+    DelayVoice* const self[] = { this };
+    outputSides (n, pingPong);
+    airEngines<1> (self, n);
+    outputMix (outL, outR, n);
+    followOutputPeaks<1> (self, n);
 }
 
-void DelayVoice::outputBlock (float* outL, float* outR, int n, bool pingPong) noexcept
+void DelayVoice::outputSides (int n, bool pingPong) noexcept
 {
     auto& k = blockControls;
     auto& l = blockChannels[0];
@@ -313,30 +352,13 @@ void DelayVoice::outputBlock (float* outL, float* outR, int n, bool pingPong) no
             r.side[i] = r.out1[i] + r.out2[i];
         }
     }
+}
 
-    {
-        // Both channels' air and presence filters in one loop.
-        float a1L = air1[0], a2L = air2[0], highL = airHigh[0];
-        float a1R = air1[1], a2R = air2[1], highR = airHigh[1];
-        for (int i = 0; i < n; ++i)
-        {
-            const float sL = l.side[i], sR = r.side[i];
-            a1L += (sL - a1L) * k.airCoef[i];
-            a1R += (sR - a1R) * k.airCoef[i];
-            a2L += (a1L - a2L) * k.airCoef[i];
-            a2R += (a1R - a2R) * k.airCoef[i];
-            highL += (sL - highL) * k8000;
-            highR += (sR - highR) * k8000;
-            l.y[i] = sL + (a2L - sL) * k.airMix[i] + (sL - highL) * k.presence[i];
-            r.y[i] = sR + (a2R - sR) * k.airMix[i] + (sR - highR) * k.presence[i];
-            l.scratch[i] = l.y[i];
-            r.scratch[i] = r.y[i];
-        }
-        air1 = { a1L, a1R };
-        air2 = { a2L, a2R };
-        airHigh = { highL, highR };
-    }
-
+void DelayVoice::outputMix (float* outL, float* outR, int n) noexcept
+{
+    auto& k = blockControls;
+    auto& l = blockChannels[0];
+    auto& r = blockChannels[1];
     Diffuser::processPair (smear[0], smear[1], l.scratch, r.scratch, n);
     for (size_t c = 0; c < 2; ++c)
     {
@@ -356,6 +378,9 @@ void DelayVoice::outputBlock (float* outL, float* outR, int n, bool pingPong) no
         }
     }
 
+    // The mix over the block in the channels' own arrays (so it vectorises), then the peak follower alone: only
+    // it waits on the sample before.
+    float* const peaks = l.scratch;
     for (int i = 0; i < n; ++i)
     {
         const float mid = (l.side[i] + r.side[i]) * 0.5f;
@@ -363,11 +388,12 @@ void DelayVoice::outputBlock (float* outL, float* outR, int n, bool pingPong) no
         const float gain = k.level[i] * k.on[i];
         const float left = (mid + wide) * k.panLeft[i] * gain;
         const float right = (mid - wide) * k.panRight[i] * gain;
-        outL[i] = left;
-        outR[i] = right;
-
-        const float peak = std::max (std::abs (left), std::abs (right));
-        outputPeak += (peak - outputPeak) * (peak > outputPeak ? 0.4f : 0.008f);
+        l.y[i] = left;
+        r.y[i] = right;
+        peaks[i] = std::max (std::abs (left), std::abs (right));
     }
+    std::copy (l.y, l.y + n, outL);
+    std::copy (r.y, r.y + n, outR);
 }
+
 } // namespace skerrow

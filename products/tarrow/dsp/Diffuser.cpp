@@ -87,6 +87,9 @@ struct Diffuser::Controls
     const double goal = owner.target, glide = owner.smoothing, rotateCos = owner.stepCos, rotateSin = owner.stepSin;
     const bool modulated = owner.anyModulated;
 
+    // True when a step leaves the coefficient where it is, now and so at every later step.
+    bool settled() const noexcept { return now + (goal - now) * glide == now; }
+
     void step (double& c, double& depth) noexcept
     {
         now += (goal - now) * glide;
@@ -96,6 +99,12 @@ struct Diffuser::Controls
             depth = 0.0;
             return;
         }
+        turn (depth, 12.0 * std::min (10.0 * now, 1.0));
+    }
+
+    // The phasor one sample on; depth is its sine times scale.
+    void turn (double& depth, double scale) noexcept
+    {
         const double s = sine * rotateCos + cosine * rotateSin;
         cosine = cosine * rotateCos - sine * rotateSin;
         sine = s;
@@ -106,7 +115,7 @@ struct Diffuser::Controls
             sine /= magnitude;
             cosine /= magnitude;
         }
-        depth = 12.0 * std::min (10.0 * now, 1.0) * sine;
+        depth = scale * sine;
     }
 
     void store() const noexcept
@@ -217,19 +226,31 @@ void Diffuser::sectionsRun (float* samples, const double* c, const double* depth
             const double* const __restrict cs = c + i;
             if (modulated)
             {
+                // No read of the run reaches a sample it writes: the positions, then the reads, then the writes.
                 const double* const ds = depth + i;
+                int first[maxRun];
+                double frac[maxRun], delayed[maxRun];
                 for (int j = 0; j < run; ++j)
                 {
                     const double distance = s.nominal + (later ? ds[j] : -ds[j]);
                     double position = (w + j) - distance;
                     position += position < 0.0 ? (double)length : 0.0; // distance stays below the length
                     const int i0 = std::min ((int)position, length - 1);
-                    const double frac = position - i0;
+                    first[j] = i0;
+                    frac[j] = position - i0;
+                }
+                for (int j = 0; j < run; ++j)
+                {
+                    const int i0 = first[j];
                     const int i1 = i0 + 1 < length ? i0 + 1 : 0;
-                    const double delayed = buffer[i0] + (buffer[i1] - buffer[i0]) * frac;
-                    const double v = xs[j] - cs[j] * delayed;
-                    buffer[w + j] = (float)v;
-                    xs[j] = delayed + cs[j] * v;
+                    delayed[j] = buffer[i0] + (buffer[i1] - buffer[i0]) * frac[j];
+                }
+                float* const __restrict b = buffer + w;
+                for (int j = 0; j < run; ++j)
+                {
+                    const double v = xs[j] - cs[j] * delayed[j];
+                    b[j] = (float)v;
+                    xs[j] = delayed[j] + cs[j] * v;
                 }
             }
             else
@@ -296,11 +317,38 @@ void Diffuser::processPair (Diffuser& left, Diffuser& right, float* xL, float* x
         const int run = std::min (limit, n - done);
         double cL[maxRun], depthL[maxRun], cR[maxRun], depthR[maxRun];
         Controls a{ left }, b{ right };
-        for (int i = 0; i < run; ++i)
+        if (a.settled() && b.settled())
         {
-            a.step (cL[i], depthL[i]);
-            b.step (cR[i], depthR[i]);
+            // Coefficients at rest: only the phasors turn.
+            std::fill (cL, cL + run, a.now);
+            std::fill (cR, cR + run, b.now);
+            if (a.modulated && b.modulated)
+            {
+                const double scaleL = 12.0 * std::min (10.0 * a.now, 1.0), scaleR = 12.0 * std::min (10.0 * b.now, 1.0);
+                for (int i = 0; i < run; ++i)
+                {
+                    a.turn (depthL[i], scaleL);
+                    b.turn (depthR[i], scaleR);
+                }
+            }
+            else if (!a.modulated && !b.modulated)
+            {
+                std::fill (depthL, depthL + run, 0.0);
+                std::fill (depthR, depthR + run, 0.0);
+            }
+            else
+                for (int i = 0; i < run; ++i)
+                {
+                    a.step (cL[i], depthL[i]);
+                    b.step (cR[i], depthR[i]);
+                }
         }
+        else
+            for (int i = 0; i < run; ++i)
+            {
+                a.step (cL[i], depthL[i]);
+                b.step (cR[i], depthR[i]);
+            }
         a.store();
         b.store();
         if (plain)

@@ -112,6 +112,8 @@ struct LoopFilter::Locals
     }
 
     static bool fits (const LoopFilter& f) noexcept { return f.typeFade >= 1.0 && f.type >= 0 && f.type <= 3; }
+    // True when a step leaves cutoff and resonance where they are.
+    bool settled() const noexcept;
 
     float step (float y) noexcept
     {
@@ -152,6 +154,65 @@ void LoopFilter::processBlock (float* y, int n) noexcept
     f.store (*this);
 }
 
+namespace
+{
+typedef double Doubles __attribute__ ((vector_size (16)));
+typedef long long Mask __attribute__ ((vector_size (16)));
+} // namespace
+
+// Two channels' sections at rest in the lanes of one register, each lane with the scalar step's operations.
+struct LoopFilter::RestingPair
+{
+    Locals& a;
+    Locals& b;
+    const Doubles a1{ a.a.a1, b.a.a1 }, a2{ a.a.a2, b.a.a2 }, a3{ a.a.a3, b.a.a3 }, k{ a.k, b.k };
+    const Mask pickX{ a.t == 0 ? -1 : 0, b.t == 0 ? -1 : 0 }, pickLow{ a.t == 1 ? -1 : 0, b.t == 1 ? -1 : 0 },
+        pickHigh{ a.t == 2 ? -1 : 0, b.t == 2 ? -1 : 0 };
+    Doubles ic1{ a.ic1, b.ic1 }, ic2{ a.ic2, b.ic2 };
+
+    static Doubles choose (Mask m, Doubles p, Doubles q) noexcept { return (Doubles)((m & (Mask)p) | (~m & (Mask)q)); }
+
+    __attribute__ ((always_inline)) void step (float& yL, float& yR) noexcept
+    {
+        const Doubles x{ yL, yR };
+        const Doubles e = x - ic2;
+        const Doubles band = a1 * ic1 + a2 * e;
+        const Doubles low = ic2 + a2 * ic1 + a3 * e;
+        ic1 = 2.0 * band - ic1;
+        ic2 = 2.0 * low - ic2;
+        const Doubles high = x - k * band - low;
+        const Doubles out = choose (pickX, x, choose (pickLow, low, choose (pickHigh, high, band)));
+        yL = (float)out[0];
+        yR = (float)out[1];
+    }
+
+    // step for two channels whose type is off: the sections follow the input, which passes unchanged.
+    __attribute__ ((always_inline)) void follow (float yL, float yR) noexcept
+    {
+        const Doubles x{ yL, yR };
+        const Doubles e = x - ic2;
+        const Doubles band = a1 * ic1 + a2 * e;
+        const Doubles low = ic2 + a2 * ic1 + a3 * e;
+        ic1 = 2.0 * band - ic1;
+        ic2 = 2.0 * low - ic2;
+    }
+
+    bool off() const noexcept { return a.t == 0 && b.t == 0; }
+
+    void store() const noexcept
+    {
+        a.ic1 = ic1[0];
+        b.ic1 = ic1[1];
+        a.ic2 = ic2[0];
+        b.ic2 = ic2[1];
+    }
+};
+
+bool LoopFilter::Locals::settled() const noexcept
+{
+    return g + (gEnd - g) * glide == g && k + (kEnd - k) * glide == k;
+}
+
 void LoopFilter::processPair (LoopFilter& left, LoopFilter& right, float* yL, float* yR, int n) noexcept
 {
     if (!Locals::fits (left) || !Locals::fits (right))
@@ -161,9 +222,7 @@ void LoopFilter::processPair (LoopFilter& left, LoopFilter& right, float* yL, fl
         return;
     }
     Locals a (left), b (right);
-    const auto settled = [] (const Locals& f)
-    { return f.g + (f.gEnd - f.g) * f.glide == f.g && f.k + (f.kEnd - f.k) * f.glide == f.k; };
-    if (!settled (a) || !settled (b))
+    if (!a.settled() || !b.settled())
     {
         for (int i = 0; i < n; ++i)
         {
@@ -175,35 +234,58 @@ void LoopFilter::processPair (LoopFilter& left, LoopFilter& right, float* yL, fl
         return;
     }
 
-    // Cutoff and resonance at rest: both channels' sections in the lanes of one register, each lane with the
-    // scalar step's operations.
+    // Cutoff and resonance at rest: both channels' sections in the lanes of one register.
     a.a.update (a.g, a.k);
     b.a.update (b.g, b.k);
-    typedef double Doubles __attribute__ ((vector_size (16)));
-    typedef long long Mask __attribute__ ((vector_size (16)));
-    const Doubles a1{ a.a.a1, b.a.a1 }, a2{ a.a.a2, b.a.a2 }, a3{ a.a.a3, b.a.a3 }, k{ a.k, b.k };
-    const Mask pickX{ a.t == 0 ? -1 : 0, b.t == 0 ? -1 : 0 }, pickLow{ a.t == 1 ? -1 : 0, b.t == 1 ? -1 : 0 },
-        pickHigh{ a.t == 2 ? -1 : 0, b.t == 2 ? -1 : 0 };
-    const auto choose = [] (Mask m, Doubles p, Doubles q) { return (Doubles)((m & (Mask)p) | (~m & (Mask)q)); };
-    Doubles ic1{ a.ic1, b.ic1 }, ic2{ a.ic2, b.ic2 };
-    for (int i = 0; i < n; ++i)
-    {
-        const Doubles x{ yL[i], yR[i] };
-        const Doubles e = x - ic2;
-        const Doubles band = a1 * ic1 + a2 * e;
-        const Doubles low = ic2 + a2 * ic1 + a3 * e;
-        ic1 = 2.0 * band - ic1;
-        ic2 = 2.0 * low - ic2;
-        const Doubles high = x - k * band - low;
-        const Doubles out = choose (pickX, x, choose (pickLow, low, choose (pickHigh, high, band)));
-        yL[i] = (float)out[0];
-        yR[i] = (float)out[1];
-    }
-    a.ic1 = ic1[0];
-    b.ic1 = ic1[1];
-    a.ic2 = ic2[0];
-    b.ic2 = ic2[1];
+    RestingPair both{ a, b };
+    if (both.off())
+        for (int i = 0; i < n; ++i)
+            both.follow (yL[i], yR[i]);
+    else
+        for (int i = 0; i < n; ++i)
+            both.step (yL[i], yR[i]);
+    both.store();
     a.store (left);
     b.store (right);
+}
+
+void LoopFilter::processTwoPairs (LoopFilter& a0, LoopFilter& a1, LoopFilter& b0, LoopFilter& b1, float* yA0,
+                                  float* yA1, float* yB0, float* yB1, int n) noexcept
+{
+    // Two engines' pairs at rest in one loop, so each waits less on its own sections.
+    if (!Locals::fits (a0) || !Locals::fits (a1) || !Locals::fits (b0) || !Locals::fits (b1))
+    {
+        processPair (a0, a1, yA0, yA1, n);
+        processPair (b0, b1, yB0, yB1, n);
+        return;
+    }
+    Locals la0 (a0), la1 (a1), lb0 (b0), lb1 (b1);
+    if (!la0.settled() || !la1.settled() || !lb0.settled() || !lb1.settled())
+    {
+        processPair (a0, a1, yA0, yA1, n);
+        processPair (b0, b1, yB0, yB1, n);
+        return;
+    }
+    for (auto* f : { &la0, &la1, &lb0, &lb1 })
+        f->a.update (f->g, f->k);
+    RestingPair first{ la0, la1 }, second{ lb0, lb1 };
+    if (first.off() && second.off())
+        for (int i = 0; i < n; ++i)
+        {
+            first.follow (yA0[i], yA1[i]);
+            second.follow (yB0[i], yB1[i]);
+        }
+    else
+        for (int i = 0; i < n; ++i)
+        {
+            first.step (yA0[i], yA1[i]);
+            second.step (yB0[i], yB1[i]);
+        }
+    first.store();
+    second.store();
+    la0.store (a0);
+    la1.store (a1);
+    lb0.store (b0);
+    lb1.store (b1);
 }
 } // namespace skerrow

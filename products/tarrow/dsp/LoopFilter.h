@@ -28,12 +28,17 @@ public:
     // processBlock for two channels' filters at once (distinct arrays).
     static void processPair (LoopFilter& left, LoopFilter& right, float* yL, float* yR, int n) noexcept;
 
+    // processPair for two engines' pairs at once (four distinct arrays).
+    static void processTwoPairs (LoopFilter& a0, LoopFilter& a1, LoopFilter& b0, LoopFilter& b1, float* yA0, float* yA1,
+                                 float* yB0, float* yB1, int n) noexcept;
+
     // The mix weights of a type: input, low, high, band.
     using Weights = std::array<double, 4>;
     static Weights typeWeights (int type) noexcept;
 
 private:
     struct Locals;
+    struct RestingPair;
     double sampleRate = 48000.0;
     double gTarget = 0.0, gCurrent = 0.0, kTarget = 2.0, kCurrent = 2.0;
     double smoothing = 1.0;

@@ -245,20 +245,17 @@ void MachineStage::processGhostBlock (const float* u, float* y, int n) noexcept
     addGhostNoise (y, n);
 }
 
-void MachineStage::addGhostNoise (float* y, int n) noexcept
+// processGhost's hiss and crackle with the state in locals, drawing the random numbers in the same order.
+struct MachineStage::GhostNoise
 {
-    const bool hissOn = noise && hissLevel > 0.0f, crackleOn = noise && crackleDensity > 0.0;
-    if (!hissOn && !crackleOn)
-    {
-        for (int i = 0; i < n; ++i)
-            y[i] = y[i] + 0.0f;
-        return;
-    }
-    auto rng = random;
-    float hs = hissState, cs = crackleState;
-    const float hl = hissLevel, boost = feedbackBoost, hissGlide = k6000, crackleGlide = k2000;
-    const double twiceDensity = 2.0 * crackleDensity;
-    for (int i = 0; i < n; ++i)
+    MachineStage& m;
+    const bool hissOn = m.noise && m.hissLevel > 0.0f, crackleOn = m.noise && m.crackleDensity > 0.0;
+    Xorshift rng = m.random;
+    float hs = m.hissState, cs = m.crackleState;
+    const float hl = m.hissLevel, boost = m.feedbackBoost, hissGlide = m.k6000, crackleGlide = m.k2000;
+    const double twiceDensity = 2.0 * m.crackleDensity;
+
+    __attribute__ ((always_inline)) float add (float y) noexcept
     {
         float h = 0.0f;
         if (hissOn)
@@ -266,18 +263,37 @@ void MachineStage::addGhostNoise (float* y, int n) noexcept
             hs += (rng.bipolar() - hs) * hissGlide;
             h = hs * hl * boost;
         }
-        float v = y[i] + h;
+        float v = y + h;
         if (crackleOn)
         {
             const float r = rng.bipolar();
-            const float impulse = (r > 0.0f && r < twiceDensity) ? rng.bipolar() * 0.15f : 0.0f;
+            // One test for both bounds: the sign alone would be a coin toss for the branch predictor.
+            const float impulse = ((r > 0.0f) & (r < twiceDensity)) ? rng.bipolar() * 0.15f : 0.0f;
             cs += (impulse - cs) * crackleGlide;
             v += cs;
         }
-        y[i] = v;
+        return v;
     }
-    random = rng;
-    hissState = hs;
-    crackleState = cs;
+
+    void store() const noexcept
+    {
+        m.random = rng;
+        m.hissState = hs;
+        m.crackleState = cs;
+    }
+};
+
+void MachineStage::addGhostNoise (float* y, int n) noexcept
+{
+    GhostNoise floor{ *this };
+    if (!floor.hissOn && !floor.crackleOn)
+    {
+        for (int i = 0; i < n; ++i)
+            y[i] = y[i] + 0.0f;
+        return;
+    }
+    for (int i = 0; i < n; ++i)
+        y[i] = floor.add (y[i]);
+    floor.store();
 }
 } // namespace skerrow

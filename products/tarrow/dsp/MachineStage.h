@@ -44,10 +44,14 @@ private:
     struct TapeLocals;
     struct BucketLocals;
     void processTapeBlock (const float* u, float* y, int n) noexcept;
+    struct TapeNoise;
     void addTapeNoise (float* y, int n) noexcept;
+    static void addTapeNoisePair (MachineStage& left, MachineStage& right, float* yL, float* yR, int n) noexcept;
     void processBucketBlock (const float* u, float* y, int n) noexcept;
     void processGhostBlock (const float* u, float* y, int n) noexcept;
+    struct GhostNoise;
     void addGhostNoise (float* y, int n) noexcept;
+    static void addGhostNoisePair (MachineStage& left, MachineStage& right, float* yL, float* yR, int n) noexcept;
     static double roundHalfAwayNoBranch (double x) noexcept;
     // Two ghost machines, without their noise, in the lanes of one register; false (nothing done) where a hold
     // step reaches a whole turn.

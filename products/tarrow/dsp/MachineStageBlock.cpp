@@ -172,22 +172,19 @@ void MachineStage::processTapeBlock (const float* u, float* y, int n) noexcept
     addTapeNoise (y, n);
 }
 
-void MachineStage::addTapeNoise (float* y, int n) noexcept
+// processTape's hiss and splice with the state in locals, drawing the random numbers in the same order.
+struct MachineStage::TapeNoise
 {
-    // The hiss and splice of processTape, drawing the random numbers in the same order.
-    const bool hissOn = noise && hissLevel > 0.0f, spliceOn = noise && spliceLevel > 0.0f;
-    if (!hissOn && !spliceOn)
-    {
-        for (int i = 0; i < n; ++i)
-            y[i] = y[i] + 0.0f;
-        return;
-    }
-    auto rng = random;
-    float hs = hissState, ss = spliceState;
-    double phase = splicePhase;
-    const double step = spliceIncrement, length = spliceLength;
-    const float hl = hissLevel, boost = feedbackBoost, hissGlide = k6000, spliceGlide = k800, sl = spliceLevel;
-    for (int i = 0; i < n; ++i)
+    MachineStage& m;
+    const bool hissOn = m.noise && m.hissLevel > 0.0f, spliceOn = m.noise && m.spliceLevel > 0.0f;
+    Xorshift rng = m.random;
+    float hs = m.hissState, ss = m.spliceState;
+    double phase = m.splicePhase;
+    const double step = m.spliceIncrement, length = m.spliceLength;
+    const float hl = m.hissLevel, boost = m.feedbackBoost, hissGlide = m.k6000, spliceGlide = m.k800,
+                sl = m.spliceLevel;
+
+    __attribute__ ((always_inline)) float add (float y) noexcept
     {
         float h = 0.0f;
         if (hissOn)
@@ -195,7 +192,7 @@ void MachineStage::addTapeNoise (float* y, int n) noexcept
             hs += (rng.bipolar() - hs) * hissGlide;
             h = hs * hl * boost;
         }
-        float v = y[i] + h;
+        float v = y + h;
         if (spliceOn)
         {
             phase += step; // under 1/64, so one wrap is enough
@@ -207,12 +204,30 @@ void MachineStage::addTapeNoise (float* y, int n) noexcept
                 v += ss * sl * boost;
             }
         }
-        y[i] = v;
+        return v;
     }
-    random = rng;
-    hissState = hs;
-    spliceState = ss;
-    splicePhase = phase;
+
+    void store() const noexcept
+    {
+        m.random = rng;
+        m.hissState = hs;
+        m.spliceState = ss;
+        m.splicePhase = phase;
+    }
+};
+
+void MachineStage::addTapeNoise (float* y, int n) noexcept
+{
+    TapeNoise floor{ *this };
+    if (!floor.hissOn && !floor.spliceOn)
+    {
+        for (int i = 0; i < n; ++i)
+            y[i] = y[i] + 0.0f;
+        return;
+    }
+    for (int i = 0; i < n; ++i)
+        y[i] = floor.add (y[i]);
+    floor.store();
 }
 
 void MachineStage::processBucketBlock (const float* u, float* y, int n) noexcept
@@ -240,8 +255,7 @@ void MachineStage::processPair (MachineStage& left, MachineStage& right, const f
     if (left.character == right.character && left.character == Character::tape)
     {
         processTapePair (left, right, uL, uR, yL, yR, n);
-        left.addTapeNoise (yL, n);
-        right.addTapeNoise (yR, n);
+        addTapeNoisePair (left, right, yL, yR, n);
         return;
     }
     if (left.character == right.character && left.character == Character::bucket)
@@ -253,8 +267,7 @@ void MachineStage::processPair (MachineStage& left, MachineStage& right, const f
     if (left.character == right.character && left.character == Character::ghost &&
         processGhostPair (left, right, uL, uR, yL, yR, n))
     {
-        left.addGhostNoise (yL, n);
-        right.addGhostNoise (yR, n);
+        addGhostNoisePair (left, right, yL, yR, n);
         return;
     }
     left.processBlock (uL, yL, n);

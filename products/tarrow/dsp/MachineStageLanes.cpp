@@ -169,7 +169,17 @@ bool MachineStage::processBucketPair (MachineStage& l, MachineStage& r, const fl
         float drivenL[chunk], drivenR[chunk];
         const auto drive = [] (const float* x, const float* floors, float* v, int count)
         {
-            for (int i = 0; i < count; i += 4)
+            int i = 0;
+            for (; i + 4 <= count; i += 4)
+            {
+                Lanes f, u;
+                __builtin_memcpy (&f, floors + i, sizeof (f));
+                __builtin_memcpy (&u, x + i, sizeof (u));
+                const Lanes gain = clampLanes ((Lanes)_mm_sqrt_ps ((__m128)(0.25f / f)), 0.25f, 8.0f);
+                const Lanes driven = u * gain;
+                __builtin_memcpy (v + i, &driven, sizeof (driven));
+            }
+            for (; i < count; i += 4)
             {
                 Lanes f = splat (1.0f), u = splat (0.0f);
                 const int k = std::min (4, count - i);
@@ -298,6 +308,124 @@ void MachineStage::processTapePair (MachineStage& l, MachineStage& r, const floa
     r.headBump.s1 = s1[1];
     l.headBump.s2 = s2[0];
     r.headBump.s2 = s2[1];
+}
+
+void MachineStage::addTapeNoisePair (MachineStage& l, MachineStage& r, float* yL, float* yR, int n) noexcept
+{
+    // addTapeNoise of both channels in the lanes of one register, each lane drawing its random numbers in its own
+    // order; inside a splice (the first 4 ms of a pass) its draw goes lane by lane.
+    using namespace bucketlanes;
+    const bool hissOn = l.noise && l.hissLevel > 0.0f, spliceOn = l.noise && l.spliceLevel > 0.0f;
+    if (hissOn != (r.noise && r.hissLevel > 0.0f) || spliceOn != (r.noise && r.spliceLevel > 0.0f) ||
+        (!hissOn && !spliceOn))
+    {
+        l.addTapeNoise (yL, n);
+        r.addTapeNoise (yR, n);
+        return;
+    }
+    LaneBits rng{ l.random.state, r.random.state, 0u, 0u };
+    Lanes hs = pair (l.hissState, r.hissState);
+    float ssL = l.spliceState, ssR = r.spliceState;
+    double phaseL = l.splicePhase, phaseR = r.splicePhase;
+    const double stepL = l.spliceIncrement, stepR = r.spliceIncrement, lengthL = l.spliceLength,
+                 lengthR = r.spliceLength;
+    const Lanes hl = pair (l.hissLevel, r.hissLevel), boost = pair (l.feedbackBoost, r.feedbackBoost),
+                hissGlide = pair (l.k6000, r.k6000);
+    for (int i = 0; i < n; ++i)
+    {
+        Lanes h = splat (0.0f);
+        if (hissOn)
+        {
+            hs += (bipolar (rng) - hs) * hissGlide;
+            h = hs * hl * boost;
+        }
+        const Lanes v = pair (yL[i], yR[i]) + h;
+        float vL = v[0], vR = v[1];
+        if (spliceOn)
+        {
+            phaseL += stepL; // under 1/64, so one wrap is enough
+            phaseL = phaseL >= 1.0 ? phaseL - 1.0 : phaseL;
+            phaseR += stepR;
+            phaseR = phaseR >= 1.0 ? phaseR - 1.0 : phaseR;
+            if (__builtin_expect (phaseL < lengthL || phaseR < lengthR, 0))
+            {
+                Xorshift drawL{ rng[0] }, drawR{ rng[1] };
+                if (phaseL < lengthL)
+                {
+                    ssL += (drawL.bipolar() - ssL) * l.k800;
+                    vL += ssL * l.spliceLevel * l.feedbackBoost;
+                }
+                if (phaseR < lengthR)
+                {
+                    ssR += (drawR.bipolar() - ssR) * r.k800;
+                    vR += ssR * r.spliceLevel * r.feedbackBoost;
+                }
+                rng = LaneBits{ drawL.state, drawR.state, 0u, 0u };
+            }
+        }
+        yL[i] = vL;
+        yR[i] = vR;
+    }
+    l.random.state = rng[0];
+    r.random.state = rng[1];
+    l.hissState = hs[0];
+    r.hissState = hs[1];
+    l.spliceState = ssL;
+    r.spliceState = ssR;
+    l.splicePhase = phaseL;
+    r.splicePhase = phaseR;
+}
+
+void MachineStage::addGhostNoisePair (MachineStage& l, MachineStage& r, float* yL, float* yR, int n) noexcept
+{
+    // addGhostNoise of both channels in the lanes of one register, each lane drawing its random numbers in its
+    // own order; the rare crackle impulse takes its extra draw lane by lane.
+    using namespace bucketlanes;
+    const bool hissOn = l.noise && l.hissLevel > 0.0f, crackleOn = l.noise && l.crackleDensity > 0.0;
+    if (hissOn != (r.noise && r.hissLevel > 0.0f) || crackleOn != (r.noise && r.crackleDensity > 0.0) ||
+        (!hissOn && !crackleOn))
+    {
+        l.addGhostNoise (yL, n);
+        r.addGhostNoise (yR, n);
+        return;
+    }
+    LaneBits rng{ l.random.state, r.random.state, 0u, 0u };
+    Lanes hs = pair (l.hissState, r.hissState), cs = pair (l.crackleState, r.crackleState);
+    const Lanes hl = pair (l.hissLevel, r.hissLevel), boost = pair (l.feedbackBoost, r.feedbackBoost),
+                hissGlide = pair (l.k6000, r.k6000), crackleGlide = pair (l.k2000, r.k2000);
+    const double densityL = 2.0 * l.crackleDensity, densityR = 2.0 * r.crackleDensity;
+    for (int i = 0; i < n; ++i)
+    {
+        Lanes h = splat (0.0f);
+        if (hissOn)
+        {
+            hs += (bipolar (rng) - hs) * hissGlide;
+            h = hs * hl * boost;
+        }
+        Lanes v = pair (yL[i], yR[i]) + h;
+        if (crackleOn)
+        {
+            const Lanes x = bipolar (rng);
+            const bool hitL = x[0] > 0.0f && x[0]<densityL, hitR = x[1]> 0.0f && x[1] < densityR;
+            Lanes impulse = splat (0.0f);
+            if (__builtin_expect (hitL || hitR, 0))
+            {
+                Xorshift drawL{ rng[0] }, drawR{ rng[1] };
+                impulse = pair (hitL ? drawL.bipolar() * 0.15f : 0.0f, hitR ? drawR.bipolar() * 0.15f : 0.0f);
+                rng = LaneBits{ hitL ? drawL.state : rng[0], hitR ? drawR.state : rng[1], 0u, 0u };
+            }
+            cs += (impulse - cs) * crackleGlide;
+            v += cs;
+        }
+        yL[i] = v[0];
+        yR[i] = v[1];
+    }
+    l.random.state = rng[0];
+    r.random.state = rng[1];
+    l.hissState = hs[0];
+    r.hissState = hs[1];
+    l.crackleState = cs[0];
+    r.crackleState = cs[1];
 }
 
 bool MachineStage::processGhostPair (MachineStage& l, MachineStage& r, const float* uL, const float* uR, float* yL,

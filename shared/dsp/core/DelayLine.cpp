@@ -211,7 +211,7 @@ TALVANE_SIMD_CLONES void DelayLine::readLagrangeRun (int at, int written, const 
                                                      int n) const noexcept
 {
     constexpr int chunk = 64;
-    int whole[chunk];
+    int whole[chunk], first[chunk];
     double w0[chunk], w1[chunk], w2[chunk], w3[chunk];
     const double hi = (double)(size - 6);
     for (int k0 = 0; k0 < n; k0 += chunk)
@@ -225,11 +225,15 @@ TALVANE_SIMD_CLONES void DelayLine::readLagrangeRun (int at, int written, const 
             const auto i = (int)x;
             const double a = x - (double)i;
             whole[k] = i;
+            // The oldest of the four points, c - 2 for c = (at + k0 + k + size - i) & mask.
+            first[k] = (at + k0 + k + size - i - 2) & mask;
             w0[k] = -a * (a - 1.0) * (a - 2.0) / 6.0;
             w1[k] = (a + 1.0) * (a - 1.0) * (a - 2.0) * 0.5;
             w2[k] = -(a + 1.0) * a * (a - 2.0) * 0.5;
             w3[k] = a * (a + 1.0) * (a - 1.0) / 6.0;
         }
+        // A full ring holds every point a clamped read reaches.
+        const bool full = (int64_t)written + k0 >= (int64_t)size;
         int k = 0;
 #if TALVANE_DELAY_SSE2
         // Four reads at a time: their windows loaded whole and turned into columns, then the scalar form's
@@ -239,19 +243,20 @@ TALVANE_SIMD_CLONES void DelayLine::readLagrangeRun (int at, int written, const 
         for (; k + 4 <= m; k += 4)
         {
             const int j = k0 + k;
-            const float* p[4];
-            bool whole4 = true;
-            for (int q = 0; q < 4; ++q)
+            if (!full)
             {
-                const int c = (at + j + q + size - whole[k + q]) & mask;
-                const int before = (int)std::min ((int64_t)written + j + q, (int64_t)size);
-                whole4 = whole4 && whole[k + q] + 1 < before;
-                p[q] = buffer.data() + ((c - 2) & mask);
+                bool whole4 = true;
+                for (int q = 0; q < 4; ++q)
+                {
+                    const int before = (int)std::min ((int64_t)written + j + q, (int64_t)size);
+                    whole4 = whole4 && whole[k + q] + 1 < before;
+                }
+                if (!whole4)
+                    break;
             }
-            if (!whole4)
-                break;
-            __m128 r0 = _mm_loadu_ps (p[0]), r1 = _mm_loadu_ps (p[1]), r2 = _mm_loadu_ps (p[2]),
-                   r3 = _mm_loadu_ps (p[3]);
+            const float* const base = buffer.data();
+            __m128 r0 = _mm_loadu_ps (base + first[k]), r1 = _mm_loadu_ps (base + first[k + 1]),
+                   r2 = _mm_loadu_ps (base + first[k + 2]), r3 = _mm_loadu_ps (base + first[k + 3]);
             _MM_TRANSPOSE4_PS (r0, r1, r2, r3); // r0 holds each read's p[0], r3 its p[3]
             Doubles4 a0, a1, a2, a3;
             std::memcpy (&a0, w0 + k, sizeof (a0));
@@ -271,12 +276,12 @@ TALVANE_SIMD_CLONES void DelayLine::readLagrangeRun (int at, int written, const 
         {
             const int j = k0 + k;
             const int behind = whole[k];
-            const int c = (at + j + size - behind) & mask;
             const int before = (int)std::min ((int64_t)written + j, (int64_t)size);
             // The four points side by side from c - 2 on (the guard mirrors the ring's start past its end).
-            const float* const p = buffer.data() + ((c - 2) & mask);
-            out[j] = behind + 1 < before ? (float)(p[3] * w0[k] + p[2] * w1[k] + p[1] * w2[k] + p[0] * w3[k])
-                                         : readLagrangeNearCleared (c, behind, before, w0[k], w1[k], w2[k], w3[k]);
+            const float* const p = buffer.data() + first[k];
+            out[j] = behind + 1 < before
+                         ? (float)(p[3] * w0[k] + p[2] * w1[k] + p[1] * w2[k] + p[0] * w3[k])
+                         : readLagrangeNearCleared ((first[k] + 2) & mask, behind, before, w0[k], w1[k], w2[k], w3[k]);
         }
     }
 }

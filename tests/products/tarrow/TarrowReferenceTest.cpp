@@ -1,8 +1,9 @@
 // The delay core against a plain per-sample reference of the same sound
 // (tests/products/tarrow/reference): every character, routing, filter type and
 // mode, through time and parameter changes, on noise and an impulse at 44.1,
-// 48 and 96 kHz must stay within -90 dB of the reference's peak. Both cores
-// get the same uneven block sizes and the same settings at the same samples.
+// 48 and 96 kHz must stay within -90 dB of the reference's peak, and so must the
+// engines' output meters. Both cores get the same uneven block sizes and the
+// same settings at the same samples.
 
 #include "products/tarrow/dsp/DelayCore.h"
 #include "tests/products/tarrow/reference/ReferenceDelayCore.h"
@@ -214,6 +215,7 @@ const int kPieces[] = { 1, 17, 64, 256, 3, 512, 100, 48, 200 };
 struct Run
 {
     std::vector<float> left, right;
+    std::vector<float> outputPeaks; // both engines' output meters after each block
 };
 
 template <typename Core>
@@ -221,7 +223,7 @@ Run render (Core& core, double rate, const Scenario& scenario, const std::vector
             const std::vector<float>& inR)
 {
     core.prepare (rate, 512);
-    Run out{ inL, inR };
+    Run out{ inL, inR, {} };
     const int total = (int)inL.size();
     int piece = 0;
     for (int start = 0; start < total;)
@@ -242,6 +244,8 @@ Run render (Core& core, double rate, const Scenario& scenario, const std::vector
         scenario.moves ((double)start / rate, a, b, g);
         core.setParameters (a, b, g);
         core.process (out.left.data() + start, out.right.data() + start, n);
+        for (const auto& meter : core.readout.outputPeak)
+            out.outputPeaks.push_back (skerrow::DelayReadout::read (meter));
         start += n;
     }
     return out;
@@ -299,6 +303,17 @@ TEST_P (TarrowReference, StaysWithin90DbOfThePlainEngine)
             EXPECT_LE (error, peak * 3.1623e-5f)
                 << scenario.name << " at " << rate << " Hz on " << (noise ? "noise" : "impulses") << ": "
                 << 20.0 * std::log10 (std::max (error, 1.0e-30f) / peak) << " dB at sample " << worst;
+
+            // The engines' output meters follow the reference's as closely.
+            ASSERT_EQ (actual.outputPeaks.size(), expected.outputPeaks.size());
+            float meterError = 0.0f;
+            for (size_t i = 0; i < expected.outputPeaks.size(); ++i)
+            {
+                const float e = std::abs (expected.outputPeaks[i] - actual.outputPeaks[i]);
+                meterError = e <= meterError ? meterError : (std::isfinite (e) ? e : 1.0e30f);
+            }
+            EXPECT_LE (meterError, peak * 3.1623e-5f)
+                << scenario.name << " meters at " << rate << " Hz on " << (noise ? "noise" : "impulses");
         }
 }
 

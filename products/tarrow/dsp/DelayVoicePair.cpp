@@ -1,0 +1,216 @@
+// The stages whose chains wait on their own samples (DC blockers, air filters,
+// output peak followers) for one engine or two in one loop, and two engines
+// on one input run side by side, each with its own operations in their order.
+
+#include "products/tarrow/dsp/DelayVoice.h"
+
+#include "products/tarrow/dsp/Tanh.h"
+
+#include <algorithm>
+#include <cmath>
+#include <emmintrin.h>
+
+namespace skerrow
+{
+template <int count> void DelayVoice::dcBlockEngines (DelayVoice* const* e, int start, int end) noexcept
+{
+    // The soft limit and DcBlocker::process of each channel, their states in locals, every engine's in one loop.
+    struct Blocker
+    {
+        DcBlocker& dc;
+        double w = dc.w, previous = dc.previous;
+        const double r = dc.r, scale = dc.scale;
+
+        __attribute__ ((always_inline)) float step (float y) noexcept
+        {
+            const float v = softLimit (y);
+            w = r * w + ((double)v - previous);
+            previous = v;
+            const double out = w * scale;
+            if (!std::isfinite (out))
+                w = previous = 0.0;
+            return std::isfinite (out) ? (float)out : 0.0f;
+        }
+
+        void store() const noexcept
+        {
+            dc.w = w;
+            dc.previous = previous;
+        }
+    };
+    if constexpr (count == 1)
+    {
+        Blocker a{ e[0]->dcBlockers[0] }, b{ e[0]->dcBlockers[1] };
+        float* const yL = e[0]->blockChannels[0].y;
+        float* const yR = e[0]->blockChannels[1].y;
+        for (int i = start; i < end; ++i)
+        {
+            yL[i] = a.step (yL[i]);
+            yR[i] = b.step (yR[i]);
+        }
+        a.store();
+        b.store();
+    }
+    else
+    {
+        Blocker a{ e[0]->dcBlockers[0] }, b{ e[0]->dcBlockers[1] }, c{ e[1]->dcBlockers[0] }, d{ e[1]->dcBlockers[1] };
+        float* const yL = e[0]->blockChannels[0].y;
+        float* const yR = e[0]->blockChannels[1].y;
+        float* const zL = e[1]->blockChannels[0].y;
+        float* const zR = e[1]->blockChannels[1].y;
+        // Below the soft limit's knee it passes every sample unchanged: the four blockers in the lanes of two
+        // registers, each lane with step's operations.
+        bool belowKnee = true;
+        for (int i = start; i < end; ++i)
+            belowKnee &= (std::abs (yL[i]) <= 0.8f) & (std::abs (yR[i]) <= 0.8f) & (std::abs (zL[i]) <= 0.8f) &
+                         (std::abs (zR[i]) <= 0.8f);
+        typedef double Doubles __attribute__ ((vector_size (16)));
+        Doubles wY{ a.w, b.w }, wZ{ c.w, d.w }, pY{ a.previous, b.previous }, pZ{ c.previous, d.previous };
+        const Doubles rY{ a.r, b.r }, rZ{ c.r, d.r }, sY{ a.scale, b.scale }, sZ{ c.scale, d.scale };
+        int i = start;
+        for (; i < end && belowKnee; ++i)
+        {
+            const Doubles vY{ yL[i], yR[i] }, vZ{ zL[i], zR[i] };
+            const Doubles nextY = rY * wY + (vY - pY), nextZ = rZ * wZ + (vZ - pZ);
+            const Doubles outY = nextY * sY, outZ = nextZ * sZ;
+            // x - x is 0 only for finite x.
+            const Doubles finite = (outY - outY) + (outZ - outZ);
+            if (__builtin_expect (!(finite[0] == 0.0 && finite[1] == 0.0), 0))
+                break; // this sample again, lane by lane
+            wY = nextY;
+            wZ = nextZ;
+            pY = vY;
+            pZ = vZ;
+            yL[i] = (float)outY[0];
+            yR[i] = (float)outY[1];
+            zL[i] = (float)outZ[0];
+            zR[i] = (float)outZ[1];
+        }
+        a.w = wY[0];
+        b.w = wY[1];
+        c.w = wZ[0];
+        d.w = wZ[1];
+        a.previous = pY[0];
+        b.previous = pY[1];
+        c.previous = pZ[0];
+        d.previous = pZ[1];
+        for (; i < end; ++i)
+        {
+            yL[i] = a.step (yL[i]);
+            yR[i] = b.step (yR[i]);
+            zL[i] = c.step (zL[i]);
+            zR[i] = d.step (zR[i]);
+        }
+        a.store();
+        b.store();
+        c.store();
+        d.store();
+    }
+}
+
+template <int count> void DelayVoice::airEngines (DelayVoice* const* e, int n) noexcept
+{
+    // Each channel's air and presence filters, every engine's in one loop.
+    float a1[(size_t)count][2], a2[(size_t)count][2], high[(size_t)count][2];
+    for (int v = 0; v < count; ++v)
+        for (int c = 0; c < 2; ++c)
+        {
+            a1[v][c] = e[v]->air1[(size_t)c];
+            a2[v][c] = e[v]->air2[(size_t)c];
+            high[v][c] = e[v]->airHigh[(size_t)c];
+        }
+    for (int i = 0; i < n; ++i)
+        for (int v = 0; v < count; ++v)
+        {
+            const auto& k = e[v]->blockControls;
+            auto& l = e[v]->blockChannels[0];
+            auto& r = e[v]->blockChannels[1];
+            const float k8000 = e[v]->k8000;
+            const float sL = l.side[i], sR = r.side[i];
+            a1[v][0] += (sL - a1[v][0]) * k.airCoef[i];
+            a1[v][1] += (sR - a1[v][1]) * k.airCoef[i];
+            a2[v][0] += (a1[v][0] - a2[v][0]) * k.airCoef[i];
+            a2[v][1] += (a1[v][1] - a2[v][1]) * k.airCoef[i];
+            high[v][0] += (sL - high[v][0]) * k8000;
+            high[v][1] += (sR - high[v][1]) * k8000;
+            l.y[i] = sL + (a2[v][0] - sL) * k.airMix[i] + (sL - high[v][0]) * k.presence[i];
+            r.y[i] = sR + (a2[v][1] - sR) * k.airMix[i] + (sR - high[v][1]) * k.presence[i];
+            l.scratch[i] = l.y[i];
+            r.scratch[i] = r.y[i];
+        }
+    for (int v = 0; v < count; ++v)
+    {
+        e[v]->air1 = { a1[v][0], a1[v][1] };
+        e[v]->air2 = { a2[v][0], a2[v][1] };
+        e[v]->airHigh = { high[v][0], high[v][1] };
+    }
+}
+
+template <int count> void DelayVoice::followOutputPeaks (DelayVoice* const* e, int n) noexcept
+{
+    // peak > follower ? 0.4 : 0.008 as a mask, not a branch: noise would mispredict it.
+    const __m128 rise = _mm_set_ss (0.4f), fall = _mm_set_ss (0.008f);
+    __m128 follower[(size_t)count];
+    for (int v = 0; v < count; ++v)
+        follower[v] = _mm_set_ss (e[v]->outputPeak);
+    for (int i = 0; i < n; ++i)
+        for (int v = 0; v < count; ++v)
+        {
+            const __m128 peak = _mm_load_ss (e[v]->blockChannels[0].scratch + i);
+            const __m128 up = _mm_cmpgt_ss (peak, follower[v]);
+            const __m128 coefficient = _mm_or_ps (_mm_and_ps (up, rise), _mm_andnot_ps (up, fall));
+            follower[v] = _mm_add_ss (follower[v], _mm_mul_ss (_mm_sub_ss (peak, follower[v]), coefficient));
+        }
+    for (int v = 0; v < count; ++v)
+        e[v]->outputPeak = _mm_cvtss_f32 (follower[v]);
+}
+
+void DelayVoice::processPair (DelayVoice& a, DelayVoice& b, const float* inL, const float* inR, float* aL, float* aR,
+                              float* bL, float* bR, int numSamples, bool pingPong) noexcept
+{
+    // Two engines on one input, stage by stage side by side where a stage's chains wait on their own samples:
+    // one engine's arithmetic fills the other's waits. Each engine sees its own operations in their order.
+    const bool movingA = a.beginProcess (pingPong), movingB = b.beginProcess (pingPong);
+    DelayVoice* const both[] = { &a, &b };
+    for (int start = 0; start < numSamples; start += blockLength)
+    {
+        const int n = std::min (blockLength, numSamples - start);
+        a.beginBlock (inL + start, inR + start, n, pingPong, movingA);
+        b.beginBlock (inL + start, inR + start, n, pingPong, movingB);
+        if (a.stretchCount == 1 && b.stretchCount == 1)
+        {
+            a.loopIntoFilter (0, n);
+            b.loopIntoFilter (0, n);
+            LoopFilter::processTwoPairs (a.filters[0], a.filters[1], b.filters[0], b.filters[1], a.blockChannels[0].y,
+                                         a.blockChannels[1].y, b.blockChannels[0].y, b.blockChannels[1].y, n);
+            a.loopFromFilter (0, n);
+            b.loopFromFilter (0, n);
+            dcBlockEngines<2> (both, 0, n);
+            a.loopToLine (0, n);
+            b.loopToLine (0, n);
+        }
+        else
+            for (auto* e : both)
+            {
+                int from = 0;
+                for (int s = 0; s < e->stretchCount; ++s)
+                {
+                    e->loopBlock (from, e->stretchEnds[s]);
+                    from = e->stretchEnds[s];
+                }
+            }
+        a.outputSides (n, pingPong);
+        b.outputSides (n, pingPong);
+        airEngines<2> (both, n);
+        a.outputMix (aL + start, aR + start, n);
+        b.outputMix (bL + start, bR + start, n);
+        followOutputPeaks<2> (both, n);
+    }
+}
+template void DelayVoice::dcBlockEngines<1> (DelayVoice* const*, int, int) noexcept;
+template void DelayVoice::dcBlockEngines<2> (DelayVoice* const*, int, int) noexcept;
+template void DelayVoice::airEngines<1> (DelayVoice* const*, int) noexcept;
+template void DelayVoice::airEngines<2> (DelayVoice* const*, int) noexcept;
+template void DelayVoice::followOutputPeaks<1> (DelayVoice* const*, int) noexcept;
+template void DelayVoice::followOutputPeaks<2> (DelayVoice* const*, int) noexcept;
+} // namespace skerrow
