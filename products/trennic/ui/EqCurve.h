@@ -79,6 +79,9 @@ public:
     // True when a repaint was needed.
     bool refreshFromParameters();
 
+    // How often the settled curves were drawn into their layer.
+    int getCurveLayerRenders() const noexcept { return curveLayerRenders; }
+
     // Its 16 ms timer stops while the editor rests (a parameter change wakes the editor).
     void setResting (bool resting);
 
@@ -176,6 +179,15 @@ private:
     mutable std::vector<LabelRun> labelRuns;
     mutable juce::Rectangle<float> labelArea;
     mutable float labelRange = 0.0f, labelOpacity = -1.0f;
+
+    // Once the curves have stayed as they are for a paint, they are drawn
+    // into a layer (at a pixel scale of 1) and blitted from it in the boxes
+    // they cover; while they change they are filled directly.
+    void fillCurveShapes (juce::Graphics&) const;
+    juce::Image curveLayer;
+    juce::RectangleList<int> curveBoxes;
+    bool curveLayerValid = false;
+    int curveLayerRenders = 0;
 
     std::vector<CurveShape> curveShapes;
     size_t curveShapeCount = 0;

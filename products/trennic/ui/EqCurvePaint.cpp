@@ -3,6 +3,7 @@
 #include "products/trennic/ui/Palette.h"
 #include "products/trennic/ui/ValueText.h"
 #include "shared/ui/GlassFonts.h"
+#include "shared/ui/ImageTiles.h"
 
 #include <cmath>
 
@@ -191,8 +192,41 @@ void EqCurve::drawResponses (juce::Graphics& g, juce::Rectangle<float> area)
     {
         curveKey = key;
         curveShapesValid = true;
+        curveLayerValid = false;
         buildResponses (area, key.pixelScale);
+        fillCurveShapes (g);
+        return;
     }
+    // The layer is blitted on whole pixels only (a moving graph, as in the
+    // opening reveal, fills directly).
+    if (key.pixelScale != 1.0f || area.getPosition() != juce::Point<float>() || !getTransform().isIdentity())
+    {
+        fillCurveShapes (g);
+        return;
+    }
+    if (!curveLayerValid)
+    {
+        const int w = (int)std::ceil (area.getWidth()), h = (int)std::ceil (area.getHeight());
+        if (curveLayer.getWidth() != w || curveLayer.getHeight() != h)
+            curveLayer = juce::Image (juce::Image::ARGB, w, h, true, juce::SoftwareImageType());
+        else
+            curveLayer.clear (curveLayer.getBounds());
+        curveBoxes.clear();
+        for (size_t i = 0; i < curveShapeCount; ++i)
+            curveBoxes.add (curveShapes[i].box.getIntersection (curveLayer.getBounds()));
+        curveBoxes.consolidate();
+        juce::Graphics lg (curveLayer);
+        fillCurveShapes (lg);
+        curveLayerValid = true;
+        ++curveLayerRenders;
+    }
+    // A fully transparent pixel of the layer leaves what is beneath alone.
+    g.setOpacity (1.0f);
+    vantor4::glass::drawLitTilesAtScale (g, curveLayer, 1.0f, curveBoxes);
+}
+
+void EqCurve::fillCurveShapes (juce::Graphics& g) const
+{
     for (size_t i = 0; i < curveShapeCount; ++i)
     {
         const auto& shape = curveShapes[i];

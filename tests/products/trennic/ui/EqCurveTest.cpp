@@ -241,7 +241,10 @@ TEST (TrennicGraph, KeptCurvesFollowEveryChangeTheyShow)
         fresh.setSelectedBand (t.curve.getSelectedBand());
         fresh.setRangeDb (t.curve.getRangeDb());
         fresh.setOpacity (opacity);
+        // Both settled: the second paint draws the curves from their layer.
+        t.paint();
         const auto kept = t.paint();
+        fresh.createComponentSnapshot (fresh.getLocalBounds(), true, 1.0f);
         const auto drawn = fresh.createComponentSnapshot (fresh.getLocalBounds(), true, 1.0f);
         int differing = 0;
         for (int y = 0; y < kept.getHeight(); ++y)
@@ -269,6 +272,46 @@ TEST (TrennicGraph, KeptCurvesFollowEveryChangeTheyShow)
     opacity = 0.5f;
     t.curve.setOpacity (opacity);
     sameAsFresh ("opacity");
+}
+
+// Curves that stay as they are are drawn once into a layer and blitted from
+// it: the same picture as filling them directly but for the rounding of the
+// layer's blend (a level or two); while they change they are filled directly.
+TEST (TrennicGraph, SettledCurvesAreDrawnOnceIntoALayer)
+{
+    Graph t;
+    for (int b = 0; b < 6; ++b)
+    {
+        t.set (b, "active", 1.0f);
+        t.set (b, "freq", 60.0f * std::pow (3.0f, (float)b));
+        t.set (b, "gain", (float)(b % 3) * 3.0f - 4.0f);
+    }
+    t.curve.setSelectedBand (2);
+    const auto direct = t.paint();
+    EXPECT_EQ (t.curve.getCurveLayerRenders(), 0);
+    const auto layered = t.paint();
+    EXPECT_EQ (t.curve.getCurveLayerRenders(), 1);
+    const auto again = t.paint();
+    EXPECT_EQ (t.curve.getCurveLayerRenders(), 1);
+
+    int worst = 0, same = 0;
+    for (int y = 0; y < direct.getHeight(); ++y)
+        for (int x = 0; x < direct.getWidth(); ++x)
+        {
+            const auto a = direct.getPixelAt (x, y), b = layered.getPixelAt (x, y);
+            same += layered.getPixelAt (x, y) == again.getPixelAt (x, y) ? 1 : 0;
+            for (const auto& [p, q] : { std::pair (a.getAlpha(), b.getAlpha()), std::pair (a.getRed(), b.getRed()),
+                                        std::pair (a.getGreen(), b.getGreen()), std::pair (a.getBlue(), b.getBlue()) })
+                worst = std::max (worst, std::abs ((int)p - (int)q));
+        }
+    EXPECT_LE (worst, 2);
+    EXPECT_EQ (same, direct.getWidth() * direct.getHeight());
+
+    t.set (1, "gain", 7.0f);
+    t.paint(); // changing: filled directly
+    EXPECT_EQ (t.curve.getCurveLayerRenders(), 1);
+    t.paint();
+    EXPECT_EQ (t.curve.getCurveLayerRenders(), 2);
 }
 
 namespace
