@@ -64,17 +64,12 @@ void drawLitTilesAtScale (juce::Graphics& g, const juce::Image& image, float sca
         return;
     }
 
-    // Tiles in logical units, rounded outward.
-    juce::RectangleList<int> clip;
+    // Each tile blitted on its own: JUCE builds an image's edge table as
+    // large as the image, whatever the clip, and clipping that to many tiles
+    // costs more than the blit.
+    const auto clip = g.getClipBounds();
     for (const auto& t : tiles)
-    {
-        const int x0 = (int)std::floor ((float)t.getX() / scale), y0 = (int)std::floor ((float)t.getY() / scale);
-        const int x1 = (int)std::ceil ((float)t.getRight() / scale), y1 = (int)std::ceil ((float)t.getBottom() / scale);
-        clip.add ({ x0, y0, x1 - x0, y1 - y0 });
-    }
-
-    juce::Graphics::ScopedSaveState saved (g);
-    if (g.reduceClipRegion (clip))
-        drawImageAtScale (g, image, scale);
+        if (const auto part = t.getIntersection (clip).getIntersection (image.getBounds()); !part.isEmpty())
+            g.drawImageAt (image.getClippedImage (part), part.getX(), part.getY());
 }
 } // namespace vantor4::glass

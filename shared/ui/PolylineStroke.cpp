@@ -25,6 +25,28 @@ Point normalOf (Point direction) noexcept
 {
     return { direction.y, -direction.x };
 }
+
+// JUCE sizes a path's edge table by the clip's bounds, and a nearly level
+// line puts hundreds of edges on each row it crosses, regrowing the whole
+// table as they come: a fill clipped to the rows `rows` covers (a band of
+// the clip's height) costs only those rows, with the same pixels.
+void fillWithinRows (juce::Graphics& g, const juce::Path& path, juce::Range<int> rows)
+{
+    const auto clip = g.getClipBounds();
+    const auto band =
+        clip.withTop (std::max (clip.getY(), rows.getStart())).withBottom (std::min (clip.getBottom(), rows.getEnd()));
+    if (band.isEmpty())
+        return;
+    juce::Graphics::ScopedSaveState saved (g);
+    g.reduceClipRegion (band);
+    g.fillPath (path);
+}
+
+juce::Range<int> rowsOf (const juce::Path& path)
+{
+    const auto box = path.getBounds().getSmallestIntegerContainer();
+    return { box.getY() - 1, box.getBottom() + 1 };
+}
 } // namespace
 
 void PolylineStroke::setCatmullRom (const Point* source, int count, float tolerance)
@@ -231,7 +253,7 @@ void PolylineStroke::stroke (juce::Graphics& g, float width, Ends ends, int stri
               {
                   outlineRange (first, end, width, round && first == 0, round && end == count, path);
                   if (!path.isEmpty())
-                      g.fillPath (path);
+                      fillWithinRows (g, path, rowsOf (path));
               });
 }
 
@@ -245,10 +267,17 @@ void PolylineStroke::fillDownTo (juce::Graphics& g, float bottom, int stripWidth
                   path.startNewSubPath (points[first]);
                   for (size_t i = first + 1; i < end; ++i)
                       path.lineTo (points[i]);
+                  float lowest = points[first].y;
+                  for (size_t i = first + 1; i < end; ++i)
+                      lowest = std::max (lowest, points[i].y);
                   path.lineTo (points[end - 1].x, bottom);
                   path.lineTo (points[first].x, bottom);
                   path.closeSubPath();
-                  g.fillPath (path);
+                  // The rows the line crosses, then those wholly under it.
+                  const auto rows = rowsOf (path);
+                  const int split = std::min (rows.getEnd(), (int)std::ceil (lowest) + 1);
+                  fillWithinRows (g, path, rows.withEnd (split));
+                  fillWithinRows (g, path, rows.withStart (split));
               });
 }
 } // namespace vantor4::glass

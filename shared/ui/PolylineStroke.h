@@ -35,9 +35,10 @@ public:
 
     // Fills the outline in the current colour or fill. A line whose x only
     // grows is drawn in vertical strips `stripWidth` wide, each clipped to
-    // its own: the same pixels, but JUCE sizes a path's edge table by the
-    // whole path, which on a line thousands of pixels long costs more than
-    // the filling.
+    // its own and to the rows its piece reaches: the same pixels, but JUCE
+    // sizes a path's edge table by the clip, and a line thousands of pixels
+    // long (worse, a nearly level one, with hundreds of edges per row) costs
+    // more in that table than in the filling.
     void stroke (juce::Graphics& g, float width, Ends ends, int stripWidth = 256);
 
     // Fills the area between the line and the level `bottom` (below it), in

@@ -187,7 +187,16 @@ void CavornReverbAudioProcessorEditor::paint (juce::Graphics& g)
             paintWindowFill (sg);
             vantor4::glass::drawImageAtScale (sg, currentBackground, backgroundScale);
         }
-        vantor4::glass::drawImageAtScale (g, settledBackground, backgroundScale);
+        if (backgroundScale == 1.0f)
+        {
+            // Only the part in the clip: JUCE builds an image's edge table as
+            // large as the image, and a frame repaints the contour view.
+            const auto part = g.getClipBounds().getIntersection (settledBackground.getBounds());
+            if (!part.isEmpty())
+                g.drawImageAt (settledBackground.getClippedImage (part), part.getX(), part.getY());
+        }
+        else
+            vantor4::glass::drawImageAtScale (g, settledBackground, backgroundScale);
     }
     else
     {

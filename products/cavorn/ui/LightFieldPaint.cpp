@@ -139,9 +139,13 @@ void LightField::paint (juce::Graphics& g)
     drawAxisLabel (g, texts.quarter, truncated (x + w - 42.0f * s, yForRatio (0.25f) - 6.0f * s, 40.0f * s, 12.0f * s),
                    T);
 
-    // The contour.
+    // The contour, and below each node, clipped to their own rows and
+    // squares: JUCE sizes a path's edge table by the clip, and a nearly level
+    // contour puts hundreds of edges on each row it crosses.
     {
         const auto path = contourPath();
+        juce::Graphics::ScopedSaveState saved (g);
+        g.reduceClipRegion (path.getBounds().expanded (6.0f).getSmallestIntegerContainer());
         g.setColour (atAlpha (primary, juce::jmin (0.15f * c, 1.0f) * k));
         g.strokePath (path, juce::PathStrokeType (7.0f, juce::PathStrokeType::curved, juce::PathStrokeType::butt));
         g.setColour (atAlpha (secondary, juce::jmin (0.95f * c, 1.0f) * k));
@@ -158,12 +162,17 @@ void LightField::paint (juce::Graphics& g)
         const float ring = (lit ? 24.0f : 20.0f) * s;
         const float core = (lit ? 10.5f : 9.0f) * s;
 
-        g.setColour (atAlpha (primary, juce::jmin ((lit ? 0.18f : 0.11f) * c, 1.0f) * k));
-        g.fillEllipse (juce::Rectangle<float> (outer, outer).withCentre (n));
-        g.setColour (atAlpha (primary, juce::jmin ((lit ? 0.55f : 0.28f) * c, 1.0f) * k));
-        g.fillEllipse (juce::Rectangle<float> (ring, ring).withCentre (n));
-        g.setColour (atAlpha (lit ? neutral::text : secondary, juce::jmin (c, 1.0f) * k));
-        g.fillEllipse (juce::Rectangle<float> (core, core).withCentre (n));
+        {
+            juce::Graphics::ScopedSaveState saved (g);
+            g.reduceClipRegion (
+                juce::Rectangle<float> (outer, outer).withCentre (n).getSmallestIntegerContainer().expanded (1));
+            g.setColour (atAlpha (primary, juce::jmin ((lit ? 0.18f : 0.11f) * c, 1.0f) * k));
+            g.fillEllipse (juce::Rectangle<float> (outer, outer).withCentre (n));
+            g.setColour (atAlpha (primary, juce::jmin ((lit ? 0.55f : 0.28f) * c, 1.0f) * k));
+            g.fillEllipse (juce::Rectangle<float> (ring, ring).withCentre (n));
+            g.setColour (atAlpha (lit ? neutral::text : secondary, juce::jmin (c, 1.0f) * k));
+            g.fillEllipse (juce::Rectangle<float> (core, core).withCentre (n));
+        }
 
         if ((i == dragBand || i == lastChangedBand) && i != selectedBand)
         {

@@ -113,8 +113,17 @@ void CorlaAudioProcessorEditor::paint (juce::Graphics& g)
             return;
     }
     g.setOpacity (opacity);
-    g.drawImageTransformed (backgroundCache, juce::AffineTransform::scale (1.0f / d).translated (
-                                                 (float)content.getX(), (float)content.getY()));
+    if (d == 1.0f)
+    {
+        // Only the part in the clip: JUCE builds an image's edge table as
+        // large as the image, and a frame repaints a few strips of it.
+        const auto part = g.getClipBounds().getIntersection (content);
+        if (!part.isEmpty())
+            g.drawImageAt (backgroundCache.getClippedImage (part - content.getPosition()), part.getX(), part.getY());
+    }
+    else
+        g.drawImageTransformed (backgroundCache, juce::AffineTransform::scale (1.0f / d).translated (
+                                                     (float)content.getX(), (float)content.getY()));
     g.setOpacity (1.0f);
 }
 

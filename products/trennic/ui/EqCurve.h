@@ -79,6 +79,9 @@ public:
     // True when a repaint was needed.
     bool refreshFromParameters();
 
+    // How often the settled curves were drawn into their layer.
+    int getCurveLayerRenders() const noexcept { return curveLayerRenders; }
+
     // Its 16 ms timer stops while the editor rests (a parameter change wakes the editor).
     void setResting (bool resting);
 
@@ -106,6 +109,8 @@ private:
     void addFill (const juce::Path&, juce::FillType);
     void addStroke (const juce::Path&, const juce::PathStrokeType&, juce::FillType, float pixelScale);
     void drawNode (juce::Graphics&, int band, const BandView&);
+    void drawNodeDisc (juce::Graphics&, int band, const BandView&, juce::Point<float> centre,
+                       juce::Rectangle<float> circle);
     void drawReadout (juce::Graphics&);
     void strokeResponse (juce::Path& line, juce::Path* fill, const std::vector<float>& db,
                          juce::Rectangle<float> area) const;
@@ -143,11 +148,13 @@ private:
     juce::Path summedCurve, summedFill, bandCurve, bandFill, bandStaticCurve;
 
     // The curves as filled shapes (strokes already outlined), rebuilt only
-    // when something they show changed.
+    // when something they show changed; each is filled clipped to the rows
+    // it covers, as JUCE sizes a path's edge table by the clip.
     struct CurveShape
     {
         juce::Path path;
         juce::FillType fill;
+        juce::Rectangle<int> box;
     };
     struct CurveKey
     {
@@ -160,6 +167,28 @@ private:
 
         bool operator== (const CurveKey&) const noexcept;
     };
+    // The scale labels laid out once per size, range and opacity.
+    struct LabelRun
+    {
+        juce::GlyphArrangement glyphs;
+        juce::Colour colour;
+        juce::Rectangle<int> box;
+    };
+    void layOutLabel (const juce::String& text, const juce::Font&, juce::Colour, juce::Rectangle<float> area,
+                      juce::Justification) const;
+    mutable std::vector<LabelRun> labelRuns;
+    mutable juce::Rectangle<float> labelArea;
+    mutable float labelRange = 0.0f, labelOpacity = -1.0f;
+
+    // Once the curves have stayed as they are for a paint, they are drawn
+    // into a layer (at a pixel scale of 1) and blitted from it in the boxes
+    // they cover; while they change they are filled directly.
+    void fillCurveShapes (juce::Graphics&) const;
+    juce::Image curveLayer;
+    juce::RectangleList<int> curveBoxes;
+    bool curveLayerValid = false;
+    int curveLayerRenders = 0;
+
     std::vector<CurveShape> curveShapes;
     size_t curveShapeCount = 0;
     CurveKey curveKey;

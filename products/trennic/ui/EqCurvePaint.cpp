@@ -3,6 +3,7 @@
 #include "products/trennic/ui/Palette.h"
 #include "products/trennic/ui/ValueText.h"
 #include "shared/ui/GlassFonts.h"
+#include "shared/ui/ImageTiles.h"
 
 #include <cmath>
 
@@ -46,37 +47,66 @@ void EqCurve::drawGrid (juce::Graphics& g, juce::Rectangle<float> area) const
     }
 }
 
+void EqCurve::layOutLabel (const juce::String& text, const juce::Font& font, juce::Colour colour,
+                           juce::Rectangle<float> area, juce::Justification justification) const
+{
+    // As Graphics::drawText lays out a line.
+    LabelRun run;
+    run.glyphs.addCurtailedLineOfText (font, text, 0.0f, 0.0f, area.getWidth(), false);
+    run.glyphs.justifyGlyphs (0, run.glyphs.getNumGlyphs(), area.getX(), area.getY(), area.getWidth(), area.getHeight(),
+                              justification);
+    run.colour = colour;
+    run.box = area.getSmallestIntegerContainer();
+    labelRuns.push_back (std::move (run));
+}
+
 void EqCurve::drawScaleLabels (juce::Graphics& g, juce::Rectangle<float> area) const
 {
-    const float s = graph::scaleForWidth (area.getWidth());
-    const float w = area.getWidth(), h = area.getHeight();
-    g.setFont (makeFont (10.5f * s, false));
-    for (const float m : graph::gainLabelValues (range))
+    if (area != labelArea || range != labelRange || opacity != labelOpacity)
     {
-        const float y = std::round (graph::yForGain (m, 0.0f, h, range)) - 11.0f * s;
-        g.setColour (m == 0.0f ? palette::textSoft.withAlpha ((juce::uint8)217).withMultipliedAlpha (opacity)
-                               : labelColour.withAlpha ((juce::uint8)178).withMultipliedAlpha (opacity));
-        g.drawText (graph::gainLabelText (m, range),
-                    juce::Rectangle<float> (w - 50.0f * s, y, 34.0f * s, 22.0f * s) + area.getPosition(),
-                    juce::Justification::centredRight, false);
+        labelArea = area;
+        labelRange = range;
+        labelOpacity = opacity;
+        labelRuns.clear();
+
+        const float s = graph::scaleForWidth (area.getWidth());
+        const float w = area.getWidth(), h = area.getHeight();
+        const auto gainFont = makeFont (10.5f * s, false);
+        for (const float m : graph::gainLabelValues (range))
+        {
+            const float y = std::round (graph::yForGain (m, 0.0f, h, range)) - 11.0f * s;
+            layOutLabel (graph::gainLabelText (m, range), gainFont,
+                         m == 0.0f ? palette::textSoft.withAlpha ((juce::uint8)217).withMultipliedAlpha (opacity)
+                                   : labelColour.withAlpha ((juce::uint8)178).withMultipliedAlpha (opacity),
+                         juce::Rectangle<float> (w - 50.0f * s, y, 34.0f * s, 22.0f * s) + area.getPosition(),
+                         juce::Justification::centredRight);
+        }
+
+        const auto markColour = labelColour.withAlpha (0.9f * opacity);
+        const auto markFont = makeKernedFont (10.5f * s, 0.04f, false);
+        static const std::pair<double, const char*> marks[] = { { 20.0, "20" },    { 50.0, "50" },   { 100.0, "100" },
+                                                                { 200.0, "200" },  { 500.0, "500" }, { 1000.0, "1k" },
+                                                                { 2000.0, "2k" },  { 5000.0, "5k" }, { 10000.0, "10k" },
+                                                                { 20000.0, "20k" } };
+        for (const auto& [hz, text] : marks)
+        {
+            const float x = std::round (graph::xForFrequency (hz, w)) - 23.0f * s;
+            layOutLabel (text, markFont, markColour,
+                         juce::Rectangle<float> (x, h - 21.0f * s, 46.0f * s, 16.0f * s) + area.getPosition(),
+                         juce::Justification::centred);
+        }
+        layOutLabel ("Hz", makeKernedFont (9.0f * s, 0.06f, false), markColour,
+                     juce::Rectangle<float> (0.0f, h - 21.0f * s, std::min (w, 28.0f * s), 16.0f * s) +
+                         area.getPosition(),
+                     juce::Justification::centred);
     }
 
-    g.setColour (labelColour.withAlpha (0.9f * opacity));
-    g.setFont (makeKernedFont (10.5f * s, 0.04f, false));
-    static const std::pair<double, const char*> marks[] = { { 20.0, "20" },    { 50.0, "50" },   { 100.0, "100" },
-                                                            { 200.0, "200" },  { 500.0, "500" }, { 1000.0, "1k" },
-                                                            { 2000.0, "2k" },  { 5000.0, "5k" }, { 10000.0, "10k" },
-                                                            { 20000.0, "20k" } };
-    for (const auto& [hz, text] : marks)
-    {
-        const float x = std::round (graph::xForFrequency (hz, w)) - 23.0f * s;
-        g.drawText (text, juce::Rectangle<float> (x, h - 21.0f * s, 46.0f * s, 16.0f * s) + area.getPosition(),
-                    juce::Justification::centred, false);
-    }
-    g.setFont (makeKernedFont (9.0f * s, 0.06f, false));
-    g.drawText ("Hz",
-                juce::Rectangle<float> (0.0f, h - 21.0f * s, std::min (w, 28.0f * s), 16.0f * s) + area.getPosition(),
-                juce::Justification::centred, false);
+    for (const auto& run : labelRuns)
+        if (g.clipRegionIntersects (run.box))
+        {
+            g.setColour (run.colour);
+            run.glyphs.draw (g);
+        }
 }
 
 void EqCurve::drawEmptyHint (juce::Graphics& g, juce::Rectangle<float> area) const
@@ -130,6 +160,7 @@ void EqCurve::addFill (const juce::Path& path, juce::FillType fill)
     auto& shape = curveShapes[curveShapeCount++];
     shape.path = path;
     shape.fill = std::move (fill);
+    shape.box = shape.path.getBounds().getSmallestIntegerContainer().expanded (1);
 }
 
 void EqCurve::addStroke (const juce::Path& path, const juce::PathStrokeType& stroke, juce::FillType fill,
@@ -141,6 +172,7 @@ void EqCurve::addStroke (const juce::Path& path, const juce::PathStrokeType& str
     auto& shape = curveShapes[curveShapeCount++];
     stroke.createStrokedPath (shape.path, path, {}, pixelScale);
     shape.fill = std::move (fill);
+    shape.box = shape.path.getBounds().getSmallestIntegerContainer().expanded (1);
 }
 
 void EqCurve::drawResponses (juce::Graphics& g, juce::Rectangle<float> area)
@@ -160,12 +192,50 @@ void EqCurve::drawResponses (juce::Graphics& g, juce::Rectangle<float> area)
     {
         curveKey = key;
         curveShapesValid = true;
+        curveLayerValid = false;
         buildResponses (area, key.pixelScale);
+        fillCurveShapes (g);
+        return;
     }
+    // The layer is blitted on whole pixels only (a moving graph, as in the
+    // opening reveal, fills directly).
+    if (key.pixelScale != 1.0f || area.getPosition() != juce::Point<float>() || !getTransform().isIdentity())
+    {
+        fillCurveShapes (g);
+        return;
+    }
+    if (!curveLayerValid)
+    {
+        const int w = (int)std::ceil (area.getWidth()), h = (int)std::ceil (area.getHeight());
+        if (curveLayer.getWidth() != w || curveLayer.getHeight() != h)
+            curveLayer = juce::Image (juce::Image::ARGB, w, h, true, juce::SoftwareImageType());
+        else
+            curveLayer.clear (curveLayer.getBounds());
+        curveBoxes.clear();
+        for (size_t i = 0; i < curveShapeCount; ++i)
+            curveBoxes.add (curveShapes[i].box.getIntersection (curveLayer.getBounds()));
+        curveBoxes.consolidate();
+        juce::Graphics lg (curveLayer);
+        fillCurveShapes (lg);
+        curveLayerValid = true;
+        ++curveLayerRenders;
+    }
+    // A fully transparent pixel of the layer leaves what is beneath alone.
+    g.setOpacity (1.0f);
+    vantor4::glass::drawLitTilesAtScale (g, curveLayer, 1.0f, curveBoxes);
+}
+
+void EqCurve::fillCurveShapes (juce::Graphics& g) const
+{
     for (size_t i = 0; i < curveShapeCount; ++i)
     {
-        g.setFillType (curveShapes[i].fill);
-        g.fillPath (curveShapes[i].path);
+        const auto& shape = curveShapes[i];
+        if (!g.clipRegionIntersects (shape.box))
+            continue;
+        juce::Graphics::ScopedSaveState saved (g);
+        g.reduceClipRegion (shape.box);
+        g.setFillType (shape.fill);
+        g.fillPath (shape.path);
     }
 }
 
@@ -234,14 +304,12 @@ void EqCurve::buildResponses (juce::Rectangle<float> area, float pixelScale)
     addStroke (summedCurve, round (1.8f), palette::accent.withMultipliedAlpha (opacity), pixelScale);
 }
 
-void EqCurve::drawNode (juce::Graphics& g, int band, const BandView& v)
+void EqCurve::drawNodeDisc (juce::Graphics& g, int band, const BandView& v, juce::Point<float> p,
+                            juce::Rectangle<float> circle)
 {
-    const float s = scale(), w = (float)getWidth(), h = (float)getHeight();
+    const float s = scale();
     const bool isSelected = band == selected;
-    const float r = graph::nodeRadius (isSelected, s);
-    const auto p = clampedNodePosition (band);
     const auto colour = bandColour (bandOrdinal (handles, band));
-    const float dim = v.on ? 1.0f : 0.42f;
 
     if (v.on || isSelected || band == hovered)
     {
@@ -252,7 +320,6 @@ void EqCurve::drawNode (juce::Graphics& g, int band, const BandView& v)
         g.fillEllipse (juce::Rectangle<float> (2.0f * glowR, 2.0f * glowR).withCentre (p));
     }
 
-    const auto circle = juce::Rectangle<float> (2.0f * r, 2.0f * r).withCentre (p);
     if (!v.on)
     {
         g.setColour (colour.withBrightness (colour.getBrightness() * 0.5f).withAlpha (0.55f * opacity));
@@ -275,6 +342,29 @@ void EqCurve::drawNode (juce::Graphics& g, int band, const BandView& v)
             g.setColour (darker);
             g.drawEllipse (circle, 1.25f * s);
         }
+    }
+}
+
+void EqCurve::drawNode (juce::Graphics& g, int band, const BandView& v)
+{
+    const float s = scale(), w = (float)getWidth(), h = (float)getHeight();
+    const bool isSelected = band == selected;
+    const float r = graph::nodeRadius (isSelected, s);
+    const auto p = clampedNodePosition (band);
+    const auto colour = bandColour (bandOrdinal (handles, band));
+    const float dim = v.on ? 1.0f : 0.42f;
+
+    // The glow and the disc clipped to their own square, so their edge tables
+    // span its rows rather than the whole graph's.
+    const auto circle = juce::Rectangle<float> (2.0f * r, 2.0f * r).withCentre (p);
+    {
+        juce::Graphics::ScopedSaveState saved (g);
+        const float reach = std::max (16.0f * s, r + 2.0f * s);
+        g.reduceClipRegion (juce::Rectangle<float> (2.0f * reach, 2.0f * reach)
+                                .withCentre (p)
+                                .getSmallestIntegerContainer()
+                                .expanded (1));
+        drawNodeDisc (g, band, v, p, circle);
     }
 
     const int ordinal = bandOrdinal (handles, band);

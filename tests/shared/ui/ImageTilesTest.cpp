@@ -51,3 +51,37 @@ TEST (ImageTiles, OnlyTilesHoldingAPixelAreLitAndDrawingThemMatchesTheWholeImage
                 ASSERT_EQ (all.getPixelAt (x, y), tiled.getPixelAt (x, y)) << scale << " at " << x << ", " << y;
     }
 }
+
+namespace
+{
+// Software rendering that notes the size of each image drawn.
+struct ImageRecordingRenderer : juce::LowLevelGraphicsSoftwareRenderer
+{
+    using juce::LowLevelGraphicsSoftwareRenderer::LowLevelGraphicsSoftwareRenderer;
+
+    void drawImage (const juce::Image& image, const juce::AffineTransform& t) override
+    {
+        drawn.push_back (image.getBounds());
+        juce::LowLevelGraphicsSoftwareRenderer::drawImage (image, t);
+    }
+
+    std::vector<juce::Rectangle<int>> drawn;
+};
+} // namespace
+
+// JUCE builds an image's edge table as large as the image whatever the clip:
+// at 1x each lit tile is blitted on its own, none of the empty rows between.
+TEST (ImageTiles, LitTilesAreBlittedEachOnItsOwn)
+{
+    const auto image = overlayWithDots (400, 300, { { 3, 7 }, { 200, 150 }, { 390, 290 } });
+    const auto tiles = vantor4::glass::litTiles (image);
+    juce::Image target (juce::Image::ARGB, 400, 300, true, juce::SoftwareImageType());
+    ImageRecordingRenderer renderer (target);
+    {
+        juce::Graphics g (renderer);
+        vantor4::glass::drawLitTilesAtScale (g, image, 1.0f, tiles);
+    }
+    ASSERT_EQ (renderer.drawn.size(), 3u);
+    for (const auto& r : renderer.drawn)
+        EXPECT_EQ (r.getHeight(), 8);
+}

@@ -72,7 +72,79 @@ PolylineDifference polylineCompare (const juce::Image& a, const juce::Image& b)
         }
     return d;
 }
+// Software rendering that notes, per path filled, the clip it was filled in.
+struct ClipRecordingRenderer : juce::LowLevelGraphicsSoftwareRenderer
+{
+    using juce::LowLevelGraphicsSoftwareRenderer::LowLevelGraphicsSoftwareRenderer;
+
+    void fillPath (const juce::Path& path, const juce::AffineTransform& t) override
+    {
+        fills.push_back ({ path.getBoundsTransformed (t), getClipBounds() });
+        juce::LowLevelGraphicsSoftwareRenderer::fillPath (path, t);
+    }
+
+    struct Fill
+    {
+        juce::Rectangle<float> path;
+        juce::Rectangle<int> clip;
+    };
+    std::vector<Fill> fills;
+};
 } // namespace
+
+// JUCE sizes a path's edge table by the clip, and a nearly level line puts
+// hundreds of edges on every row it crosses: each piece is filled clipped to
+// the rows it reaches (a fill down from the line, to the rows the line
+// crosses and, apart, to those below it), with the pixels of one whole fill.
+TEST (PolylineStroke, NearlyLevelLinesFillOnlyTheRowsTheyReach)
+{
+    constexpr int w = 2400, h = 600;
+    std::vector<juce::Point<float>> level;
+    for (int i = 0; i < 279; ++i)
+        level.push_back ({ (float)w * (float)i / 278.0f, 200.0f + 0.4f * std::sin ((float)i * 0.3f) });
+    PolylineStroke trace;
+    trace.setCatmullRom (level.data(), (int)level.size());
+
+    const auto recorded = [&] (auto&& draw)
+    {
+        juce::Image image (juce::Image::ARGB, w, h, true, juce::SoftwareImageType());
+        ClipRecordingRenderer renderer (image);
+        {
+            juce::Graphics g (renderer);
+            g.setColour (juce::Colours::white);
+            draw (g);
+        }
+        return std::make_pair (image, renderer.fills);
+    };
+
+    {
+        const auto [image, fills] =
+            recorded ([&] (juce::Graphics& g) { trace.stroke (g, 3.6f, PolylineStroke::Ends::rounded, 256); });
+        ASSERT_FALSE (fills.empty());
+        for (const auto& f : fills)
+            EXPECT_LE (f.clip.getHeight(), (int)std::ceil (f.path.getHeight()) + 3);
+        juce::Path outline;
+        trace.outline (3.6f, PolylineStroke::Ends::rounded, outline);
+        const auto whole = polylineTestRender (w, h, [&] (juce::Graphics& g) { g.fillPath (outline); });
+        EXPECT_LE (polylineCompare (whole, image).worst, 2);
+    }
+    {
+        const auto [image, fills] = recorded ([&] (juce::Graphics& g) { trace.fillDownTo (g, (float)h, 256); });
+        ASSERT_FALSE (fills.empty());
+        for (const auto& f : fills)
+            if (f.clip.getY() <= 200 && f.clip.getBottom() > 200)
+                EXPECT_LE (f.clip.getHeight(), 8);
+        juce::Path area;
+        area.startNewSubPath (trace.line().front());
+        for (const auto& p : trace.line())
+            area.lineTo (p);
+        area.lineTo (trace.line().back().x, (float)h);
+        area.lineTo (trace.line().front().x, (float)h);
+        area.closeSubPath();
+        const auto whole = polylineTestRender (w, h, [&] (juce::Graphics& g) { g.fillPath (area); });
+        EXPECT_LE (polylineCompare (whole, image).worst, 2);
+    }
+}
 
 // The outline looks as JUCE's own stroker draws the same curve, at the widths
 // the traces use, with rounded and with butt ends; drawn in strips it is the

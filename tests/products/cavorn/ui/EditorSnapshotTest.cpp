@@ -100,3 +100,55 @@ TEST_F (EditorFixture, TheKeptBackdropFollowsASpaceChange)
     EXPECT_GT (fromHall, 1000); // the two spaces look different
     EXPECT_EQ (differing, 0);
 }
+
+namespace
+{
+// Software rendering that notes the size of each image drawn.
+struct ImageRecordingRenderer : juce::LowLevelGraphicsSoftwareRenderer
+{
+    using juce::LowLevelGraphicsSoftwareRenderer::LowLevelGraphicsSoftwareRenderer;
+
+    void drawImage (const juce::Image& image, const juce::AffineTransform& t) override
+    {
+        drawn.push_back (image.getBounds());
+        juce::LowLevelGraphicsSoftwareRenderer::drawImage (image, t);
+    }
+
+    std::vector<juce::Rectangle<int>> drawn;
+};
+} // namespace
+
+// JUCE builds an image's edge table as large as the image whatever the clip:
+// a repaint of part of the settled window blits only that part of the kept
+// backdrop, with the pixels of a whole paint.
+TEST_F (EditorFixture, APartialRepaintBlitsOnlyItsPartOfTheBackdrop)
+{
+    for (int i = 0; i < 60; ++i)
+    {
+        editor->onFrame();
+        juce::Thread::sleep (20);
+    }
+    const auto paintWithin = [this] (juce::Rectangle<int> clip, std::vector<juce::Rectangle<int>>* drawn)
+    {
+        juce::Image image (juce::Image::RGB, editor->getWidth(), editor->getHeight(), true, juce::SoftwareImageType());
+        ImageRecordingRenderer renderer (image);
+        {
+            juce::Graphics g (renderer);
+            g.reduceClipRegion (clip);
+            editor->paint (g);
+        }
+        if (drawn != nullptr)
+            *drawn = renderer.drawn;
+        return image;
+    };
+    const auto whole = paintWithin (editor->getLocalBounds(), nullptr);
+    const juce::Rectangle<int> part (300, 200, 120, 90);
+    std::vector<juce::Rectangle<int>> drawn;
+    const auto partly = paintWithin (part, &drawn);
+
+    ASSERT_FALSE (drawn.empty());
+    EXPECT_EQ (drawn.front().getHeight(), part.getHeight()); // the backdrop, first
+    for (int y = part.getY(); y < part.getBottom(); ++y)
+        for (int x = part.getX(); x < part.getRight(); ++x)
+            ASSERT_EQ (whole.getPixelAt (x, y), partly.getPixelAt (x, y)) << x << ", " << y;
+}

@@ -322,3 +322,61 @@ TEST (TrennicEditor, HidingEndsOpenGestures)
     EXPECT_EQ (gestures.ends, 1);
     param->removeListener (&gestures);
 }
+
+namespace
+{
+// Software rendering that notes the size of each image drawn.
+struct ImageRecordingRenderer : juce::LowLevelGraphicsSoftwareRenderer
+{
+    using juce::LowLevelGraphicsSoftwareRenderer::LowLevelGraphicsSoftwareRenderer;
+
+    void drawImage (const juce::Image& image, const juce::AffineTransform& t) override
+    {
+        drawn.push_back (image.getBounds());
+        juce::LowLevelGraphicsSoftwareRenderer::drawImage (image, t);
+    }
+
+    std::vector<juce::Rectangle<int>> drawn;
+};
+} // namespace
+
+// JUCE builds an image's edge table as large as the image whatever the clip:
+// a repaint of part of the settled window (an analyser strip) blits only that
+// part of the kept background, with the pixels of a whole paint.
+TEST (TrennicEditor, APartialRepaintBlitsOnlyItsPartOfTheBackground)
+{
+    EditorFixture t;
+    t.set (0, "active", 1.0f);
+    auto& e = t.open();
+    e.addToDesktop (0);
+    e.setVisible (true);
+    if (!e.isShowing())
+        GTEST_SKIP() << "no display";
+    for (double time = 10.0; e.getReveal().state != 0; time += 0.016)
+        e.advanceReveal (time);
+
+    const auto paintWithin = [&e] (juce::Rectangle<int> clip, std::vector<juce::Rectangle<int>>* drawn)
+    {
+        juce::Image image (juce::Image::RGB, e.getWidth(), e.getHeight(), true, juce::SoftwareImageType());
+        ImageRecordingRenderer renderer (image);
+        {
+            juce::Graphics g (renderer);
+            g.reduceClipRegion (clip);
+            e.paint (g);
+        }
+        if (drawn != nullptr)
+            *drawn = renderer.drawn;
+        return image;
+    };
+    const auto whole = paintWithin (e.getLocalBounds(), nullptr);
+    ASSERT_TRUE (e.hasBackgroundCache());
+    const juce::Rectangle<int> strip (256, 200, 128, 90);
+    std::vector<juce::Rectangle<int>> drawn;
+    const auto partly = paintWithin (strip, &drawn);
+
+    ASSERT_EQ (drawn.size(), 1u);
+    EXPECT_EQ (drawn.front(), strip.withZeroOrigin());
+    for (int y = strip.getY(); y < strip.getBottom(); ++y)
+        for (int x = strip.getX(); x < strip.getRight(); ++x)
+            ASSERT_EQ (whole.getPixelAt (x, y), partly.getPixelAt (x, y)) << x << ", " << y;
+}

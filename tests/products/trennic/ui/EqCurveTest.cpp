@@ -232,14 +232,19 @@ TEST (TrennicGraph, KeptCurvesFollowEveryChangeTheyShow)
     Graph t;
     t.set (0, "gain", 4.0f);
     t.paint();
+    float opacity = 1.0f;
 
-    const auto sameAsFresh = [&t] (const char* what)
+    const auto sameAsFresh = [&t, &opacity] (const char* what)
     {
         EqCurve fresh{ t.processor.apvts, t.handles, nullptr, 48000.0 };
-        fresh.setSize (1200, 676);
+        fresh.setSize (t.curve.getWidth(), t.curve.getHeight());
         fresh.setSelectedBand (t.curve.getSelectedBand());
         fresh.setRangeDb (t.curve.getRangeDb());
+        fresh.setOpacity (opacity);
+        // Both settled: the second paint draws the curves from their layer.
+        t.paint();
         const auto kept = t.paint();
+        fresh.createComponentSnapshot (fresh.getLocalBounds(), true, 1.0f);
         const auto drawn = fresh.createComponentSnapshot (fresh.getLocalBounds(), true, 1.0f);
         int differing = 0;
         for (int y = 0; y < kept.getHeight(); ++y)
@@ -261,4 +266,142 @@ TEST (TrennicGraph, KeptCurvesFollowEveryChangeTheyShow)
     ASSERT_NE (bypass, nullptr);
     bypass->setValueNotifyingHost (1.0f);
     sameAsFresh ("bypass");
+    bypass->setValueNotifyingHost (0.0f);
+    t.curve.setSize (1000, 560);
+    sameAsFresh ("size");
+    opacity = 0.5f;
+    t.curve.setOpacity (opacity);
+    sameAsFresh ("opacity");
+}
+
+// Curves that stay as they are are drawn once into a layer and blitted from
+// it: the same picture as filling them directly but for the rounding of the
+// layer's blend (a level or two); while they change they are filled directly.
+TEST (TrennicGraph, SettledCurvesAreDrawnOnceIntoALayer)
+{
+    Graph t;
+    for (int b = 0; b < 6; ++b)
+    {
+        t.set (b, "active", 1.0f);
+        t.set (b, "freq", 60.0f * std::pow (3.0f, (float)b));
+        t.set (b, "gain", (float)(b % 3) * 3.0f - 4.0f);
+    }
+    t.curve.setSelectedBand (2);
+    const auto direct = t.paint();
+    EXPECT_EQ (t.curve.getCurveLayerRenders(), 0);
+    const auto layered = t.paint();
+    EXPECT_EQ (t.curve.getCurveLayerRenders(), 1);
+    const auto again = t.paint();
+    EXPECT_EQ (t.curve.getCurveLayerRenders(), 1);
+
+    int worst = 0, same = 0;
+    for (int y = 0; y < direct.getHeight(); ++y)
+        for (int x = 0; x < direct.getWidth(); ++x)
+        {
+            const auto a = direct.getPixelAt (x, y), b = layered.getPixelAt (x, y);
+            same += layered.getPixelAt (x, y) == again.getPixelAt (x, y) ? 1 : 0;
+            for (const auto& [p, q] : { std::pair (a.getAlpha(), b.getAlpha()), std::pair (a.getRed(), b.getRed()),
+                                        std::pair (a.getGreen(), b.getGreen()), std::pair (a.getBlue(), b.getBlue()) })
+                worst = std::max (worst, std::abs ((int)p - (int)q));
+        }
+    EXPECT_LE (worst, 2);
+    EXPECT_EQ (same, direct.getWidth() * direct.getHeight());
+
+    t.set (1, "gain", 7.0f);
+    t.paint(); // changing: filled directly
+    EXPECT_EQ (t.curve.getCurveLayerRenders(), 1);
+    t.paint();
+    EXPECT_EQ (t.curve.getCurveLayerRenders(), 2);
+}
+
+namespace
+{
+// Software rendering that notes each path filled: its fill and the clip it
+// was filled in.
+struct ClipRecordingRenderer : juce::LowLevelGraphicsSoftwareRenderer
+{
+    using juce::LowLevelGraphicsSoftwareRenderer::LowLevelGraphicsSoftwareRenderer;
+
+    void setFill (const juce::FillType& f) override
+    {
+        fill = f;
+        juce::LowLevelGraphicsSoftwareRenderer::setFill (f);
+    }
+    void setOpacity (float alpha) override
+    {
+        fill.setOpacity (alpha);
+        juce::LowLevelGraphicsSoftwareRenderer::setOpacity (alpha);
+    }
+    void fillPath (const juce::Path& path, const juce::AffineTransform& t) override
+    {
+        fills.push_back ({ path, t, fill, getClipBounds() });
+        juce::LowLevelGraphicsSoftwareRenderer::fillPath (path, t);
+    }
+
+    struct Fill
+    {
+        juce::Path path;
+        juce::AffineTransform transform;
+        juce::FillType fill;
+        juce::Rectangle<int> clip;
+    };
+    juce::FillType fill;
+    std::vector<Fill> fills;
+};
+
+// The recorded fills drawn again, in their clips or in none.
+juce::Image replay (const std::vector<ClipRecordingRenderer::Fill>& fills, int w, int h, bool clipped)
+{
+    juce::Image image (juce::Image::ARGB, w, h, true, juce::SoftwareImageType());
+    juce::Graphics g (image);
+    for (const auto& f : fills)
+    {
+        juce::Graphics::ScopedSaveState saved (g);
+        if (clipped)
+            g.reduceClipRegion (f.clip);
+        g.setFillType (f.fill);
+        g.fillPath (f.path, f.transform);
+    }
+    return image;
+}
+} // namespace
+
+// JUCE sizes a path's edge table by the clip: with all 24 bands the curves
+// (long, nearly level lines with hundreds of edges per row) and the nodes are
+// each filled clipped to their own box, which changes none of their pixels.
+TEST (TrennicGraph, CurvesAndNodesFillOnlyTheirOwnBox)
+{
+    Graph t;
+    constexpr int w = 2400, h = 1323;
+    t.curve.setSize (w, h);
+    for (int b = 0; b < 24; ++b)
+    {
+        t.set (b, "active", 1.0f);
+        t.set (b, "freq", 30.0f * std::pow (2.0f, (float)b * 0.4f));
+        t.set (b, "gain", b % 3 == 0 ? 0.3f : (float)(b % 7) - 3.0f);
+        t.set (b, "q", 0.5f + 0.2f * (float)(b % 5));
+    }
+    t.curve.setSelectedBand (5);
+    t.curve.resized();
+
+    juce::Image image (juce::Image::ARGB, w, h, true, juce::SoftwareImageType());
+    ClipRecordingRenderer renderer (image);
+    {
+        juce::Graphics g (renderer);
+        t.curve.paintEntireComponent (g, false);
+    }
+    ASSERT_GT (renderer.fills.size(), 24u * 3u);
+    // A node's glow and disc share the square of its widest glow.
+    const int nodeSquare = (int)std::ceil (2.0f * 16.0f * t.curve.scale()) + 4;
+    for (const auto& f : renderer.fills)
+        EXPECT_LE (f.clip.getHeight(),
+                   std::max ((int)std::ceil (f.path.getBoundsTransformed (f.transform).getHeight()) + 4, nodeSquare))
+            << f.path.getBounds().toString();
+
+    const auto inClips = replay (renderer.fills, w, h, true), whole = replay (renderer.fills, w, h, false);
+    int differing = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            differing += inClips.getPixelAt (x, y) != whole.getPixelAt (x, y) ? 1 : 0;
+    EXPECT_EQ (differing, 0);
 }

@@ -137,3 +137,54 @@ TEST (ContourRender, FrozenNonlinAndBypassedStates)
         render (v, "reduced");
     }
 }
+
+namespace
+{
+// Software rendering that notes, per path filled, its bounds and the clip it
+// was filled in.
+struct ClipRecordingRenderer : juce::LowLevelGraphicsSoftwareRenderer
+{
+    using juce::LowLevelGraphicsSoftwareRenderer::LowLevelGraphicsSoftwareRenderer;
+
+    void fillPath (const juce::Path& path, const juce::AffineTransform& t) override
+    {
+        fills.push_back ({ path.getBoundsTransformed (t), getClipBounds() });
+        juce::LowLevelGraphicsSoftwareRenderer::fillPath (path, t);
+    }
+
+    struct Fill
+    {
+        juce::Rectangle<float> bounds;
+        juce::Rectangle<int> clip;
+    };
+    std::vector<Fill> fills;
+};
+} // namespace
+
+// JUCE sizes a path's edge table by the clip: the contour (a long, nearly
+// level line), the silhouette and the nodes are each filled clipped to their
+// own rows or square (each clip holds all its path would draw).
+TEST (ContourRender, PathsFillOnlyTheRowsTheyReach)
+{
+    Field f;
+    auto& v = *f.view;
+    v.setBounds (0, 0, 1650, 870);
+    v.sideReserve = 92;
+    v.bottomReserve = 120;
+    v.resized();
+    f.processor.set ("decayBand0", 1.05f);
+    f.processor.set ("decayBand3", 0.97f);
+    feed (f, 60);
+
+    juce::Image image (juce::Image::ARGB, v.getWidth(), v.getHeight(), true, juce::SoftwareImageType());
+    ClipRecordingRenderer renderer (image);
+    {
+        juce::Graphics g (renderer);
+        v.paintEntireComponent (g, false);
+    }
+    ASSERT_GT (renderer.fills.size(), 10u);
+    const int nodeSquare = (int)std::ceil (44.0f * v.scale) + 4;
+    for (const auto& fill : renderer.fills)
+        EXPECT_LE (fill.clip.getHeight(), std::max ((int)std::ceil (fill.bounds.getHeight()) + 14, nodeSquare))
+            << fill.bounds.toString();
+}
