@@ -31,6 +31,13 @@ void FrameWatchdog::timerCallback()
 
 void FrameWatchdog::tick (double now)
 {
+    // Vertical blanks arriving: nothing to deliver, and no need to ask
+    // isActive (for an editor, a round trip to the display server).
+    if (lastPrimaryFrameSec >= 0.0 && now - lastPrimaryFrameSec < takeoverDelaySec)
+    {
+        lastFrameSec = -1.0;
+        return;
+    }
     if (isActive && !isActive())
     {
         startedSec = -1.0;

@@ -119,3 +119,17 @@ TEST (FrameWatchdog, StartUsesIntegerFrameInterval)
     w.start();
     EXPECT_FALSE (w.isTimerRunning());
 }
+
+// While vertical blanks arrive the owner is not asked whether it is active.
+TEST (FrameWatchdog, AsksNothingWhileVerticalBlankFramesArrive)
+{
+    Recorder r;
+    int asked = 0;
+    r.watchdog.isActive = [&asked] { return ++asked > 0; };
+    r.watchdog.lastPrimaryFrameSec = 5.0;
+    r.watchdog.tick (5.1);
+    r.watchdog.tick (5.2);
+    EXPECT_EQ (asked, 0);
+    r.watchdog.tick (5.3);
+    EXPECT_EQ (asked, 1);
+}
