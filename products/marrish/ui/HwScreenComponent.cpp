@@ -56,11 +56,13 @@ HwScreenComponent::HwScreenComponent (MarrishAudioProcessor& p)
     juce::Component::SafePointer<HwScreenComponent> safe (this);
     pacer.minimumInterval = 0.0125;
     pacer.isActive = [safe] { return safe != nullptr && safe->isShowing(); };
-    pacer.onFrame = [safe] (float)
+    pacer.onFrame = [safe] (float elapsedMs)
     {
         if (safe == nullptr)
             return;
-        const bool moved = safe->refresh();
+        bool moved = safe->refresh();
+        if (safe != nullptr && safe->onFrameFollow != nullptr)
+            moved = safe->onFrameFollow (elapsedMs) || moved;
         if (safe != nullptr)
             safe->pacer.frameMoved (moved);
     };

@@ -57,6 +57,9 @@ public:
 
     float uiScale = 1.0f;
     std::function<void()> onInteraction;
+    // Parts of the window that follow the screen's frames, given each frame's
+    // interval in ms; true when one of them moved.
+    std::function<bool (float elapsedMs)> onFrameFollow;
 
     // The clock refresh reads, in ms; the millisecond counter by default.
     std::function<juce::uint32()> clock;

@@ -35,6 +35,8 @@ void FrameWatchdog::tick (double now)
     // isActive (for an editor, a round trip to the display server).
     if (lastPrimaryFrameSec >= 0.0 && now - lastPrimaryFrameSec < takeoverDelaySec)
     {
+        if (startedSec < 0.0)
+            startedSec = now;
         lastFrameSec = -1.0;
         return;
     }
