@@ -119,6 +119,8 @@ private:
 
     juce::String modeText{ "AUTO TRACKING" };
     juce::String presetText{ "Default" };
+    std::array<float, 11> linesMadeFrom{}; // the values the two lines were made from
+    bool linesMade = false;
     double sampleRateSeen = 48000.0;
     float detectHz = 350.0f;
     bool dirty = true;

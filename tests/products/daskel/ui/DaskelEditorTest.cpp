@@ -199,6 +199,20 @@ TEST_F (DaskelEditorFixture, ASettledWindowRunsNoFrameNorTimerUntilNewsComes)
     editor->pacer.onFrame = original;
 }
 
+// DESIGN with no audio settles too, at every station with its scope.
+TEST_F (DaskelEditorFixture, DesignRestsAtEveryStationWithNoAudio)
+{
+    for (int stage = 0; stage < 8; ++stage)
+    {
+        design (stage);
+        for (int i = 0; i < 120 && !editor->pacer.isResting(); ++i)
+            editor->frameUpdate (12.5f);
+        for (int i = 0; i < 40; ++i)
+            editor->frameUpdate (12.5f);
+        EXPECT_TRUE (editor->pacer.isResting()) << stage;
+    }
+}
+
 TEST_F (DaskelEditorFixture, TheSpillFollowsTheVoiceUnlessEffectsAreReduced)
 {
     processor->traceFeed.voiced.store (1);
