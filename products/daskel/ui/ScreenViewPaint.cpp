@@ -55,10 +55,12 @@ void ScreenView::paint (juce::Graphics& g)
     if (g.clipRegionIntersects (plotArea.expanded (20.0f, 16.0f).getSmallestIntegerContainer()))
     {
         paintGridAndAxis (g, mid, pitch);
-        if (trace.size() > 8)
+        // The trace's lines are built only when the paint reaches them (not
+        // for the readouts alone).
+        if (const auto band = traceBand (centreNote); !band.isEmpty() && g.clipRegionIntersects (band))
         {
             paintTrace (g, mid, pitch, traceColour);
-            paintedTrace = paintedTrace.getUnion (traceBand (centreNote));
+            paintedTrace = paintedTrace.getUnion (band);
         }
     }
     paintReadouts (g);
