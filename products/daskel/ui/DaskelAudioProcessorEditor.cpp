@@ -70,9 +70,20 @@ DaskelAudioProcessorEditor::DaskelAudioProcessorEditor (DaskelAudioProcessor& p)
         if (safe != nullptr)
             safe->frameUpdate (elapsedMs);
     };
+    pacer.hasNews = [safe] { return safe != nullptr && safe->hasNews(); };
+    pacer.onRestingChanged = [safe] (bool resting)
+    {
+        if (safe == nullptr)
+            return;
+        if (resting)
+            safe->stopTimer();
+        else
+            safe->startTimer (slowTimerMs);
+    };
     pacer.start();
 
     updatePresetButton();
+    hasNews(); // what the processor publishes now is no news to a resting clock
 }
 
 DaskelAudioProcessorEditor::~DaskelAudioProcessorEditor()

@@ -13,9 +13,11 @@
 #include "products/daskel/ui/ValueWell.h"
 #include "shared/services/presetmenu/UserPresetMenu.h"
 #include "shared/ui/editor/FramePacer.h"
+#include "shared/ui/editor/ParameterWatch.h"
 #include "shared/ui/editor/RendererPreference.h"
 #include "shared/ui/editor/ShortcutDispatch.h"
 #include "shared/ui/editor/TooltipHost.h"
+#include "shared/ui/editor/ValueWatch.h"
 
 #include <array>
 #include <memory>
@@ -72,6 +74,12 @@ public:
 
     // One display frame.
     void frameUpdate (float elapsedMs);
+    // Asked by the resting frame clock: whether a parameter, the trace feed,
+    // the latency or the reference dock's state changed since asked last.
+    bool hasNews();
+    // The slow timer of the deck's states, the dock and the preset name; it
+    // rests with the frame clock.
+    bool isSlowTimerRunning() const { return isTimerRunning(); }
     void layoutContent();
     void setReducedEffects (bool reduced);
 
@@ -145,6 +153,9 @@ public:
 
     daskel::ui::MeterFollower meters;
     int stillFrames = 0;
+    vantor4::ui::ParameterWatch parameterWatch{ juce::AudioProcessorEditor::processor };
+    vantor4::ui::ValueWatch published;
+    bool traceNews = false; // voiced points taken while resting, for the next frame to show
 
     // The frame clock; last, so that no frame arrives during teardown.
     vantor4::ui::FramePacer pacer;

@@ -4,6 +4,7 @@
 #include "products/daskel/ui/StageTable.h"
 
 #include <cmath>
+#include <utility>
 
 // One display frame: the deck's states, the soft cells, the trace feed, the
 // meters, the reveal, the rail and the scope, the flash and the reference
@@ -50,7 +51,7 @@ void DaskelAudioProcessorEditor::frameUpdate (float elapsedMs)
 
     bool markScreen = false, markReadouts = false;
     const auto drained = screen.trace.drain (processor.traceFeed);
-    markScreen = drained.needsRepaint;
+    const bool markTrace = drained.needsRepaint || std::exchange (traceNews, false);
     bool moved = false;
     const auto nowMs = juce::Time::getMillisecondCounter();
     meters.follow (processor.traceFeed);
@@ -78,10 +79,13 @@ void DaskelAudioProcessorEditor::frameUpdate (float elapsedMs)
         screen.repaint();
         moved = true;
     }
-    else if (markReadouts)
+    else
     {
-        screen.repaintReadouts();
-        moved = true;
+        if (markTrace)
+            screen.repaintTrace();
+        if (markReadouts)
+            screen.repaintReadouts();
+        moved = moved || markTrace || markReadouts;
     }
 
     if (std::abs (meters.presence - spillLevel) > 0.015f)
@@ -109,4 +113,54 @@ void DaskelAudioProcessorEditor::frameUpdate (float elapsedMs)
         pacer.setResting (false);
     else if (!moved && stillFrames >= stillFramesBeforeRest && !pacer.isResting())
         pacer.setResting (true);
+}
+
+bool DaskelAudioProcessorEditor::hasNews()
+{
+    juce::Component::SafePointer<DaskelAudioProcessorEditor> safe (this);
+    // Unvoiced points move nothing on screen; taking them here leaves none
+    // waiting when a voice comes.
+    if (screen.trace.drain (processor.traceFeed).needsRepaint)
+        traceNews = true;
+    const bool parameters = parameterWatch.takeChange();
+
+    using Feed = daskel::ui::TraceFeed;
+    const auto& f = processor.traceFeed;
+    const auto reference = processor.getReferenceStatus();
+    std::array<double, 31> values{ Feed::load (f.pitchHz),
+                                   Feed::load (f.correctionCents),
+                                   Feed::load (f.loudnessLufs),
+                                   Feed::load (f.riderGainDb),
+                                   Feed::load (f.compressionDb),
+                                   Feed::load (f.deEssDb),
+                                   Feed::load (f.gateGain),
+                                   Feed::load (f.breathGain),
+                                   (double)f.voiced.load (std::memory_order_relaxed),
+                                   Feed::load (f.pointsPerSecond),
+                                   Feed::load (f.doublerLevel),
+                                   Feed::load (f.spaceLevel),
+                                   Feed::load (f.saturationHeat),
+                                   Feed::load (f.deHarshDb),
+                                   Feed::load (f.comp1Db),
+                                   Feed::load (f.comp2Db),
+                                   (double)processor.getLatencySamples(),
+                                   (double)processor.dspRevision.load(),
+                                   (double)reference.requested,
+                                   (double)reference.handled,
+                                   (double)reference.status,
+                                   (double)processor.voiceCapture.state.load(),
+                                   (double)processor.voiceCapture.activeSeconds.load(),
+                                   processor.targetProfile.confidence,
+                                   processor.takeProfile.confidence };
+    for (size_t i = 0; i < f.deHarshBandDb.size(); ++i)
+        values[25 + i] = Feed::load (f.deHarshBandDb[i]);
+    const bool shown = published.changed (values.data(), values.size());
+
+    // The dock's status, or its error's hold running out.
+    if (shown || dock.shownError().isNotEmpty())
+        dock.refresh();
+    if (safe == nullptr)
+        return false;
+    updatePresetButton();
+    return traceNews || parameters || shown;
 }

@@ -404,6 +404,68 @@ void ScreenView::repaintReadouts()
     repaint (getWidth() - 220, 8, 210, 21);
 }
 
+float ScreenView::centreAfterPaint() const
+{
+    if (trace.size() > 0)
+    {
+        const auto& newest = trace.point (0);
+        if (newest.voiced != 0 && newest.correctedNote > 0.0f)
+            return centreNote + (newest.correctedNote - centreNote) * 0.04f;
+    }
+    return centreNote;
+}
+
+juce::Rectangle<int> ScreenView::traceBand (float centre) const
+{
+    const int count = trace.size();
+    if (count <= 8)
+        return {};
+    const auto plot = plotArea;
+    const float pitch = plot.getHeight() / 16.0f;
+    const float mid = plot.getY() + plot.getHeight() / 2.0f;
+    float highest = -1.0e9f, lowest = 1.0e9f; // in notes, of the raw and the corrected line
+    bool any = false;
+    for (int age = 0; age < count; ++age)
+    {
+        const auto& p = trace.point (age);
+        if (p.voiced == 0 || !(p.pitchNote > 0.0f))
+            continue;
+        any = true;
+        highest = std::max ({ highest, p.pitchNote, p.correctedNote });
+        lowest = std::min ({ lowest, p.pitchNote, p.correctedNote });
+    }
+    if (!any)
+        return {};
+    const auto yOf = [&] (float note)
+    { return juce::jlimit (plot.getY(), plot.getBottom(), mid - (note - centre) * pitch); };
+    // The widest line (the 8 px glow) reaches past its points by its mitred
+    // joints, at most three widths; the doubler's lines and the de-ess marks
+    // lie closer; and a pixel of smoothing.
+    const float reach = 3.0f * 8.0f + 2.0f;
+    return juce::Rectangle<float>::leftTopRightBottom (plot.getX() - reach, yOf (highest) - reach,
+                                                       plot.getRight() + reach, yOf (lowest) + reach)
+        .getSmallestIntegerContainer();
+}
+
+void ScreenView::repaintTrace()
+{
+    const float centre = centreAfterPaint();
+    const float seconds = traceSeconds (daskel::ui::TraceFeed::load (feed.pointsPerSecond));
+    juce::Rectangle<int> area;
+    if ((int)std::round (centre) != (int)std::round (centreNote) || !juce::approximatelyEqual (seconds, paintedSeconds))
+        area = plotArea.expanded (20.0f, 16.0f).getSmallestIntegerContainer();
+    else
+        area = traceBand (centre).getUnion (paintedTrace);
+    paintedTrace = {};
+    if (area.isEmpty())
+        return;
+    repaint (area);
+    // The note and cents readout reaches into the plot: never half of it repainted.
+    const juce::Rectangle<int> readout (16, 0, 212, 60);
+    if (area.intersects (readout))
+        repaint (readout);
+}
+
 bool ScreenView::readoutsMoved (juce::uint32 nowMs)
 {
     if (nowMs - readoutStampMs < readoutIntervalMs)

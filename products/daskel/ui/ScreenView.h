@@ -63,6 +63,9 @@ public:
     static constexpr juce::uint32 readoutIntervalMs = 50;
     // Repaints only the readout band's two boxes (the note and cents, GR and loudness).
     void repaintReadouts();
+    // Repaints only where the trace was painted and where the next paint puts
+    // it (the whole plot when its note lines or time labels change).
+    void repaintTrace();
 
     void paint (juce::Graphics& g) override;
     void resized() override;
@@ -104,6 +107,9 @@ private:
     void paintReadouts (juce::Graphics& g);
     void paintStationPanel (juce::Graphics& g);
     void paintCard (juce::Graphics& g, juce::Colour traceColour);
+    // The band the trace covers with the plot centred on `centre`, with its glow and marks.
+    juce::Rectangle<int> traceBand (float centre) const;
+    float centreAfterPaint() const;
     void addCell (const juce::String& id, const juce::String& label);
     float raw (const juce::String& id) const;
 
@@ -116,6 +122,9 @@ private:
     float shownCompression = 0.0f, shownCents = 0.0f, shownLoudness = -100.0f, shownPitch = 0.0f;
     bool shownVoiced = false;
     juce::uint32 readoutStampMs = 0;
+    // Where paints drew the trace since the last repaintTrace, and the time axis they drew.
+    juce::Rectangle<int> paintedTrace;
+    float paintedSeconds = 0.0f;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (ScreenView)
     JUCE_DECLARE_NON_COPYABLE (ScreenView)

@@ -47,12 +47,7 @@ void ScreenView::paint (juce::Graphics& g)
 
     const auto traceColour = traceColourFor (colours::paper);
 
-    if (trace.size() > 0)
-    {
-        const auto& newest = trace.point (0);
-        if (newest.voiced != 0 && newest.correctedNote > 0.0f)
-            centreNote += (newest.correctedNote - centreNote) * 0.04f;
-    }
+    centreNote = centreAfterPaint();
     const float pitch = plotArea.getHeight() / 16.0f;
     const float mid = plotArea.getY() + plotArea.getHeight() / 2.0f;
 
@@ -60,8 +55,13 @@ void ScreenView::paint (juce::Graphics& g)
     if (g.clipRegionIntersects (plotArea.expanded (20.0f, 16.0f).getSmallestIntegerContainer()))
     {
         paintGridAndAxis (g, mid, pitch);
-        if (trace.size() > 8)
+        // The trace's lines are built only when the paint reaches them (not
+        // for the readouts alone).
+        if (const auto band = traceBand (centreNote); !band.isEmpty() && g.clipRegionIntersects (band))
+        {
             paintTrace (g, mid, pitch, traceColour);
+            paintedTrace = paintedTrace.getUnion (band);
+        }
     }
     paintReadouts (g);
 
@@ -104,6 +104,7 @@ void ScreenView::paintGridAndAxis (juce::Graphics& g, float mid, float pitch)
 
     g.setColour (colours::caption.withAlpha (0.75f));
     const float seconds = traceSeconds (daskel::ui::TraceFeed::load (feed.pointsPerSecond));
+    paintedSeconds = seconds;
     for (int j = 0; j <= (int)seconds; ++j)
     {
         const float x = plot.getRight() - (float)j * plot.getWidth() / seconds;

@@ -2,6 +2,8 @@
 
 #include "shared/ui/GlassFonts.h"
 
+#include <cmath>
+
 namespace marrish::hw
 {
 ChipStripComponent::ChipStripComponent (juce::AudioProcessorValueTreeState& tree, const SlotFrequencies& frequencies,
@@ -103,8 +105,27 @@ bool ChipStripComponent::isHolding (juce::uint32 now) const
     return false;
 }
 
+void ChipStripComponent::followFrames()
+{
+    framed = true;
+    stopTimer();
+}
+
+bool ChipStripComponent::advance (float elapsedMs)
+{
+    dueMs += elapsedMs;
+    if (dueMs < 83.0f)
+        return false;
+    dueMs = std::fmod (dueMs, 83.0f);
+    const auto now = clock();
+    const bool repainted = poll (now);
+    return repainted || isHolding (now);
+}
+
 void ChipStripComponent::setResting (bool resting)
 {
+    if (framed)
+        return;
     if (resting)
         stopTimer();
     else if (!isTimerRunning())

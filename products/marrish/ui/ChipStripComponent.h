@@ -58,6 +58,12 @@ public:
 
     // Its timer stops while the editor's frames rest.
     void setResting (bool resting);
+    // From now on the editor's frames drive it (advance) and its own timer stays off.
+    void followFrames();
+    // One frame of elapsedMs: a poll when 83 ms came due; true when it repainted or a
+    // held frequency is still to run out.
+    bool advance (float elapsedMs);
+    bool runsOwnTimer() const { return isTimerRunning(); }
     // Called after a poll that repainted or left a held frequency to run out.
     std::function<void()> onMotion;
 
@@ -85,6 +91,8 @@ private:
     const SlotStates& slotStates;
     std::array<LastSounding, 3> lastSounding{};
     juce::int64 signature = -1;
+    bool framed = false;
+    float dueMs = 0.0f;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ChipStripComponent)
 };

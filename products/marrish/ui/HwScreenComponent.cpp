@@ -56,11 +56,13 @@ HwScreenComponent::HwScreenComponent (MarrishAudioProcessor& p)
     juce::Component::SafePointer<HwScreenComponent> safe (this);
     pacer.minimumInterval = 0.0125;
     pacer.isActive = [safe] { return safe != nullptr && safe->isShowing(); };
-    pacer.onFrame = [safe] (float)
+    pacer.onFrame = [safe] (float elapsedMs)
     {
         if (safe == nullptr)
             return;
-        const bool moved = safe->refresh();
+        bool moved = safe->refresh();
+        if (safe != nullptr && safe->onFrameFollow != nullptr)
+            moved = safe->onFrameFollow (elapsedMs) || moved;
         if (safe != nullptr)
             safe->pacer.frameMoved (moved);
     };
@@ -140,15 +142,24 @@ bool HwScreenComponent::refresh()
         dirty = true;
     }
 
-    const auto mode = ui::modeLine (value (power) >= 0.5f, value (overrideOn) > 0.5f, value (subSolo) > 0.5f);
-    const bool chipsOn = value (chips[0]) >= 0.5f && value (chips[1]) >= 0.5f && value (chips[2]) >= 0.5f;
-    const auto preset =
-        ui::presetLine ({ value (blend), value (detect), value (resonance), value (clip), value (output), chipsOn });
-    if (mode != modeText || preset != presetText)
+    // The header's lines are made again only when a value they show changed.
+    const std::array<float, 11> lineValues{ value (power),     value (overrideOn), value (subSolo), value (chips[0]),
+                                            value (chips[1]),  value (chips[2]),   value (blend),   value (detect),
+                                            value (resonance), value (clip),       value (output) };
+    if (!linesMade || lineValues != linesMadeFrom)
     {
-        modeText = mode;
-        presetText = preset;
-        dirty = true;
+        linesMade = true;
+        linesMadeFrom = lineValues;
+        const auto mode = ui::modeLine (value (power) >= 0.5f, value (overrideOn) > 0.5f, value (subSolo) > 0.5f);
+        const bool chipsOn = value (chips[0]) >= 0.5f && value (chips[1]) >= 0.5f && value (chips[2]) >= 0.5f;
+        const auto preset = ui::presetLine (
+            { value (blend), value (detect), value (resonance), value (clip), value (output), chipsOn });
+        if (mode != modeText || preset != presetText)
+        {
+            modeText = mode;
+            presetText = preset;
+            dirty = true;
+        }
     }
 
     float block[1024];

@@ -57,6 +57,9 @@ public:
 
     float uiScale = 1.0f;
     std::function<void()> onInteraction;
+    // Parts of the window that follow the screen's frames, given each frame's
+    // interval in ms; true when one of them moved.
+    std::function<bool (float elapsedMs)> onFrameFollow;
 
     // The clock refresh reads, in ms; the millisecond counter by default.
     std::function<juce::uint32()> clock;
@@ -116,6 +119,8 @@ private:
 
     juce::String modeText{ "AUTO TRACKING" };
     juce::String presetText{ "Default" };
+    std::array<float, 11> linesMadeFrom{}; // the values the two lines were made from
+    bool linesMade = false;
     double sampleRateSeen = 48000.0;
     float detectHz = 350.0f;
     bool dirty = true;

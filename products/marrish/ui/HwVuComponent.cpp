@@ -47,8 +47,24 @@ void HwVuComponent::timerCallback()
         onMotion();
 }
 
+void HwVuComponent::followFrames()
+{
+    framed = true;
+    stopTimer();
+}
+
+bool HwVuComponent::advance (float elapsedMs)
+{
+    bool repainted = false;
+    for (dueMs += elapsedMs; dueMs >= 33.0f; dueMs -= 33.0f)
+        repainted = tick() || repainted;
+    return repainted;
+}
+
 void HwVuComponent::setResting (bool resting)
 {
+    if (framed)
+        return;
     if (resting)
         stopTimer();
     else if (!isTimerRunning())

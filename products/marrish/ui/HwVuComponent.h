@@ -24,6 +24,11 @@ public:
 
     // Its timer stops while the editor's frames rest.
     void setResting (bool resting);
+    // From now on the editor's frames drive it (advance) and its own timer stays off.
+    void followFrames();
+    // One frame of elapsedMs: the ticks due by then, one every 33 ms; true when one repainted.
+    bool advance (float elapsedMs);
+    bool runsOwnTimer() const { return isTimerRunning(); }
     // Called when a tick repainted: the needle moves.
     std::function<void()> onMotion;
 
@@ -43,6 +48,8 @@ private:
     juce::Image face;
     float faceScale = 0.0f;
     float lastRepainted = -1.0f;
+    bool framed = false;
+    float dueMs = 0.0f;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HwVuComponent)
 };

@@ -105,8 +105,17 @@ MarrishAudioProcessorEditor::MarrishAudioProcessorEditor (MarrishAudioProcessor&
                         texts::utf8 (texts::outputTip) });
 
     juce::Component::SafePointer<MarrishAudioProcessorEditor> safe (this);
-    // The screen's frame clock paces the window: the VU and the chips note
-    // their motion to it and pause their timers while it rests.
+    // The screen's frame clock paces the window: the VU and the chips step
+    // in its frames, at their own intervals, and rest with it.
+    vu.followFrames();
+    chips.followFrames();
+    screen.onFrameFollow = [safe] (float elapsedMs)
+    {
+        if (safe == nullptr)
+            return false;
+        const bool needle = safe->vu.advance (elapsedMs);
+        return (safe != nullptr && safe->chips.advance (elapsedMs)) || needle;
+    };
     auto& frames = screen.getFramePacer();
     frames.hasNews = [safe] { return safe != nullptr && safe->hasNews(); };
     frames.onRestingChanged = [safe] (bool resting)
@@ -200,6 +209,7 @@ MarrishAudioProcessorEditor::MarrishAudioProcessorEditor (MarrishAudioProcessor&
     getConstrainer()->setFixedAspectRatio (EditorLayout::aspect);
     if (resizableCorner != nullptr)
         resizableCorner->setLookAndFeel (&cornerLookAndFeel);
+    hasNews(); // what the processor publishes now is no news to a resting clock
 }
 
 MarrishAudioProcessorEditor::~MarrishAudioProcessorEditor()

@@ -31,6 +31,22 @@ void FrameWatchdog::timerCallback()
 
 void FrameWatchdog::tick (double now)
 {
+    const int frameMs = 1000 / std::max (fallbackFps, 1);
+    const int waitMs = std::max (frameMs, (int)(takeoverDelaySec * 1000.0));
+    // Vertical blanks arriving: nothing to deliver, and no need to ask
+    // isActive (for an editor, a round trip to the display server); the
+    // timer looks again only when a take-over could be due.
+    if (lastPrimaryFrameSec >= 0.0 && now - lastPrimaryFrameSec < takeoverDelaySec)
+    {
+        if (startedSec < 0.0)
+            startedSec = now;
+        lastFrameSec = -1.0;
+        if (isTimerRunning() && getTimerInterval() == frameMs)
+            startTimer (waitMs);
+        return;
+    }
+    if (isTimerRunning() && getTimerInterval() == waitMs)
+        startTimer (frameMs);
     if (isActive && !isActive())
     {
         startedSec = -1.0;

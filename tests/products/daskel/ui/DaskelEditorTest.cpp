@@ -2,6 +2,7 @@
 
 #include "products/daskel/ui/EditorGeometry.h"
 #include "tests/support/FindComponent.h"
+#include "tests/support/RepaintCounter.h"
 
 #include <set>
 
@@ -156,6 +157,60 @@ TEST_F (DaskelEditorFixture, StillFramesRestThePacerAndMotionWakesIt)
     pushPoints (*processor, 3, true);
     editor->frameUpdate (16.7f);
     EXPECT_FALSE (editor->pacer.isResting());
+}
+
+// Settled with no audio, a resting second only asks for news: no frame, no
+// slow timer, no repaint; a voiced point or a parameter brings both back.
+TEST_F (DaskelEditorFixture, ASettledWindowRunsNoFrameNorTimerUntilNewsComes)
+{
+    for (int i = 0; i < 40; ++i)
+        editor->frameUpdate (16.7f);
+    ASSERT_TRUE (editor->pacer.isResting());
+    EXPECT_FALSE (editor->isSlowTimerRunning());
+
+    int frames = 0;
+    auto original = editor->pacer.onFrame;
+    editor->pacer.onFrame = [&frames, original] (float ms)
+    {
+        ++frames;
+        original (ms);
+    };
+    talvane::test::RepaintCounter counter (*editor);
+    counter.reset();
+    const double start = vantor4::ui::FrameWatchdog::clockSeconds() + 1000.0;
+    for (int i = 0; i <= 10; ++i)
+        editor->pacer.tick (start + 0.1 * i);
+    EXPECT_EQ (frames, 0);
+    EXPECT_EQ (counter.repaints, 0);
+    EXPECT_FALSE (editor->isSlowTimerRunning());
+
+    pushPoints (*processor, 3, true);
+    editor->pacer.tick (start + 1.1);
+    EXPECT_EQ (frames, 1);
+    EXPECT_FALSE (editor->pacer.isResting());
+    EXPECT_TRUE (editor->isSlowTimerRunning());
+
+    for (int i = 0; i < 40; ++i)
+        editor->frameUpdate (16.7f);
+    ASSERT_TRUE (editor->pacer.isResting());
+    set ("matchAmount", 0.3f);
+    editor->pacer.tick (start + 1.2);
+    EXPECT_EQ (frames, 2);
+    editor->pacer.onFrame = original;
+}
+
+// DESIGN with no audio settles too, at every station with its scope.
+TEST_F (DaskelEditorFixture, DesignRestsAtEveryStationWithNoAudio)
+{
+    for (int stage = 0; stage < 8; ++stage)
+    {
+        design (stage);
+        for (int i = 0; i < 120 && !editor->pacer.isResting(); ++i)
+            editor->frameUpdate (12.5f);
+        for (int i = 0; i < 40; ++i)
+            editor->frameUpdate (12.5f);
+        EXPECT_TRUE (editor->pacer.isResting()) << stage;
+    }
 }
 
 TEST_F (DaskelEditorFixture, TheSpillFollowsTheVoiceUnlessEffectsAreReduced)

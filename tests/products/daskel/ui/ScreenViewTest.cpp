@@ -280,7 +280,44 @@ TEST_F (DaskelEditorFixture, IdleScreenPartsDoNotRepaint)
     EXPECT_EQ (railCount.repaints, 0);
     EXPECT_EQ (scopeCount.repaints, 0);
 
-    pushNotes (*processor, 2, true);
+    pushNotes (*processor, 9, true); // the trace shows from nine points
     editor->frameUpdate (16.7f);
     EXPECT_GT (screenCount.repaints, 0);
+}
+
+// A playing trace repaints the band its voice covers, not the screen, and
+// the pieces it repaints add up to the picture a full repaint gives.
+TEST_F (DaskelEditorFixture, APlayingTraceRepaintsOnlyItsBandAndLeavesNoTrail)
+{
+    auto& screen = editor->screen;
+    auto canvas = snapshotOf (screen);
+    talvane::test::RepaintCounter counter (screen);
+    const auto push = [this] (float note, bool voiced, bool marks)
+    {
+        daskel::ui::TracePoint point;
+        point.voiced = voiced ? 1 : 0;
+        point.pitchNote = voiced ? note + 0.3f : 0.0f;
+        point.correctedNote = voiced ? note : 0.0f;
+        point.doublerOn = marks ? 1 : 0;
+        point.deEssDb = marks ? -3.0f : 0.0f;
+        processor->traceFeed.push (point);
+    };
+    const auto plot = screen.plotArea;
+    for (int frame = 0; frame < 40; ++frame)
+    {
+        push (55.0f + (float)(frame % 5), frame % 9 != 4, frame % 6 == 0);
+        push (57.0f, true, false); // the newest at the centre: the plot stays put
+        counter.reset();
+        editor->frameUpdate (16.7f);
+        if (frame >= 5) // nine points before a trace shows
+        {
+            ASSERT_FALSE (counter.area.isEmpty());
+            EXPECT_LT (counter.area.getHeight(), (int)plot.getHeight() / 2);
+            EXPECT_LE (counter.area.getBottom(), screen.rail.getY());
+        }
+        juce::Graphics g (canvas);
+        g.reduceClipRegion (counter.area);
+        screen.paintEntireComponent (g, true);
+    }
+    EXPECT_TRUE (sameImages (canvas, snapshotOf (screen)));
 }

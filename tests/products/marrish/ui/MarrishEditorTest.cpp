@@ -297,3 +297,45 @@ TEST_F (MarrishEditorFixture, KeysWithExactModifiersAndTheSheet)
         rows += e.section == "MARRISH" ? 1 : 0;
     EXPECT_EQ (rows, 11);
 }
+
+// The VU and the chips step in the screen's frames, at their own 33 and 83 ms,
+// with no timer of their own; settled with no audio, a resting second runs
+// no frame at all until a level comes.
+TEST_F (MarrishEditorFixture, TheMetersStepInTheScreensFramesAndRestWithIt)
+{
+    auto& frames = editor->screen.getFramePacer();
+    EXPECT_FALSE (editor->vu.runsOwnTimer());
+    EXPECT_FALSE (editor->chips.runsOwnTimer());
+
+    processor->subLevel = 1.0f;
+    const float before = editor->vu.needle;
+    frames.onFrame (20.0f); // short of a meter tick
+    EXPECT_EQ (editor->vu.needle, before);
+    frames.onFrame (20.0f);
+    EXPECT_GT (editor->vu.needle, before);
+
+    processor->subLevel = 0.0f;
+    for (int i = 0; i < 400 && !frames.isResting(); ++i)
+        frames.onFrame (20.0f);
+    ASSERT_TRUE (frames.isResting());
+    EXPECT_FALSE (editor->vu.runsOwnTimer());
+    EXPECT_FALSE (editor->chips.runsOwnTimer());
+
+    int delivered = 0;
+    auto original = frames.onFrame;
+    frames.onFrame = [&delivered, original] (float ms)
+    {
+        ++delivered;
+        original (ms);
+    };
+    const double start = vantor4::ui::FrameWatchdog::clockSeconds() + 1000.0;
+    for (int i = 0; i <= 10; ++i)
+        frames.tick (start + 0.1 * i);
+    EXPECT_EQ (delivered, 0);
+
+    processor->subLevel = 0.5f;
+    frames.tick (start + 1.1);
+    EXPECT_EQ (delivered, 1);
+    EXPECT_FALSE (frames.isResting());
+    frames.onFrame = original;
+}

@@ -119,3 +119,31 @@ TEST (FrameWatchdog, StartUsesIntegerFrameInterval)
     w.start();
     EXPECT_FALSE (w.isTimerRunning());
 }
+
+// While vertical blanks arrive the owner is not asked whether it is active.
+TEST (FrameWatchdog, AsksNothingWhileVerticalBlankFramesArrive)
+{
+    Recorder r;
+    int asked = 0;
+    r.watchdog.isActive = [&asked] { return ++asked > 0; };
+    r.watchdog.lastPrimaryFrameSec = 5.0;
+    r.watchdog.tick (5.1);
+    r.watchdog.tick (5.2);
+    EXPECT_EQ (asked, 0);
+    r.watchdog.tick (5.3);
+    EXPECT_EQ (asked, 1);
+}
+
+// While vertical blanks arrive its timer waits a take-over delay between
+// looks; once they stop it ticks at the frame rate again.
+TEST (FrameWatchdog, ItsTimerSlowsWhileVerticalBlankFramesArrive)
+{
+    Recorder r;
+    r.watchdog.start();
+    r.watchdog.lastPrimaryFrameSec = 5.0;
+    r.watchdog.tick (5.1);
+    EXPECT_EQ (r.watchdog.getTimerInterval(), 250);
+    r.watchdog.tick (5.4);
+    EXPECT_EQ (r.watchdog.getTimerInterval(), 33);
+    EXPECT_EQ (r.frames.size(), 1u);
+}
