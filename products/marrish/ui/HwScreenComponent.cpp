@@ -310,8 +310,7 @@ void HwScreenComponent::analyse()
 {
     for (int j = 0; j < fftSize; ++j)
         fftBuffer[(size_t)j] = history[(size_t)((writeIndex + j) % fftSize)] * window[(size_t)j];
-    std::fill (fftBuffer.begin() + fftSize, fftBuffer.end(), 0.0f);
-    fft.performRealOnlyForwardTransform (fftBuffer.data(), false);
+    fft.forward (fftBuffer.data());
 
     for (int j = 0; j < columns; ++j)
     {

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "products/marrish/ui/HwPainters.h"
+#include "shared/dsp/core/RealFft.h"
 #include "shared/ui/FeelSpec.h"
 #include "shared/ui/GestureCoalescer.h"
 #include "shared/ui/editor/FramePacer.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
-#include <juce_dsp/juce_dsp.h>
 
 #include <array>
 #include <functional>
@@ -99,10 +99,10 @@ private:
     vantor4::ui::GestureCoalescer coalescer;
     vantor4::ui::WheelAccumulator wheel;
 
-    juce::dsp::FFT fft{ fftOrder };
+    talvane::dsp::RealFft fft{ fftOrder };
     std::vector<float> history = std::vector<float> (fftSize, 0.0f);
     int writeIndex = 0, samplesSinceFft = 0;
-    std::vector<float> fftBuffer = std::vector<float> (2 * fftSize, 0.0f);
+    std::vector<float> fftBuffer = std::vector<float> (fftSize + 2, 0.0f); // bins 0..fftSize/2
     std::vector<float> window = std::vector<float> (fftSize, 0.0f);
     std::array<float, columns> display{};
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "products/sibbet/dsp/RealFft.h"
+#include "shared/dsp/core/RealFft.h"
 
 #include <array>
 #include <functional>
@@ -42,7 +42,7 @@ public:
 private:
     void runFrame() noexcept;
 
-    RealFft fft{ 8 };
+    talvane::dsp::RealFft fft{ 8 };
     std::array<float, frameLength> windowTable{};
     std::array<float, frameLength> inputBuffer{};
     std::array<float, 2 * fftLength> transform{};

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "products/sibbet/dsp/RealFft.h"
 #include "products/sibbet/ui/AnalyzerRules.h"
+#include "shared/dsp/core/RealFft.h"
 #include "shared/dsp/core/SpscFifo.h"
 
 #include <vector>
@@ -34,7 +34,7 @@ private:
     bool afterDrain (bool arrived, double sampleRate);
     analyzer::Spectrum measure (double sampleRate);
 
-    sibbet::engine::RealFft fft{ 12 }; // the engine's vectorised transform, JUCE's layout
+    talvane::dsp::RealFft fft{ 12 }; // vectorised, JUCE's layout
     std::vector<float> window, history, fftBuffer;
     int valid = 0;
     // Zero samples at the end of the history; a history of only zeros

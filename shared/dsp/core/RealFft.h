@@ -2,7 +2,7 @@
 
 #include <vector>
 
-namespace sibbet::engine
+namespace talvane::dsp
 {
 // Real-input FFT of a power-of-two size N through one complex FFT of N/2
 // points kept as separate real and imaginary arrays, so that its butterflies
@@ -33,4 +33,4 @@ private:
     std::vector<float> splitCos, splitSin; // e^(-2 pi i k / n) for k < n/2
     std::vector<float> re, im;
 };
-} // namespace sibbet::engine
+} // namespace talvane::dsp

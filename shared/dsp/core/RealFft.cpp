@@ -1,4 +1,4 @@
-#include "products/sibbet/dsp/RealFft.h"
+#include "shared/dsp/core/RealFft.h"
 
 #include "shared/dsp/core/SimdClones.h"
 
@@ -8,7 +8,7 @@
 #include <emmintrin.h>
 #endif
 
-namespace sibbet::engine
+namespace talvane::dsp
 {
 RealFft::RealFft (int order)
     : n (1 << order), half (n / 2), bitReversed ((size_t)half), splitCos ((size_t)half), splitSin ((size_t)half),
@@ -249,4 +249,4 @@ void RealFft::inverse (float* data) noexcept
         data[2 * m + 1] = -im[(size_t)m] * scale;
     }
 }
-} // namespace sibbet::engine
+} // namespace talvane::dsp
