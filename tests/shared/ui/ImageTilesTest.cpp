@@ -1,5 +1,6 @@
 #include "shared/ui/ImageTiles.h"
 #include "shared/ui/GlassBodies.h"
+#include "tests/support/ImageRecordingRenderer.h"
 
 #include <gtest/gtest.h>
 
@@ -52,22 +53,7 @@ TEST (ImageTiles, OnlyTilesHoldingAPixelAreLitAndDrawingThemMatchesTheWholeImage
     }
 }
 
-namespace
-{
-// Software rendering that notes the size of each image drawn.
-struct ImageRecordingRenderer : juce::LowLevelGraphicsSoftwareRenderer
-{
-    using juce::LowLevelGraphicsSoftwareRenderer::LowLevelGraphicsSoftwareRenderer;
-
-    void drawImage (const juce::Image& image, const juce::AffineTransform& t) override
-    {
-        drawn.push_back (image.getBounds());
-        juce::LowLevelGraphicsSoftwareRenderer::drawImage (image, t);
-    }
-
-    std::vector<juce::Rectangle<int>> drawn;
-};
-} // namespace
+using talvane::test::ImageRecordingRenderer;
 
 // JUCE builds an image's edge table as large as the image whatever the clip:
 // at 1x each lit tile is blitted on its own, none of the empty rows between.

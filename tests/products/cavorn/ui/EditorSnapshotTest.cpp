@@ -1,6 +1,7 @@
 #include "EditorFixture.h"
 
 #include "tests/host/WindowCapture.h"
+#include "tests/support/ImageRecordingRenderer.h"
 
 #include <set>
 
@@ -101,22 +102,7 @@ TEST_F (EditorFixture, TheKeptBackdropFollowsASpaceChange)
     EXPECT_EQ (differing, 0);
 }
 
-namespace
-{
-// Software rendering that notes the size of each image drawn.
-struct ImageRecordingRenderer : juce::LowLevelGraphicsSoftwareRenderer
-{
-    using juce::LowLevelGraphicsSoftwareRenderer::LowLevelGraphicsSoftwareRenderer;
-
-    void drawImage (const juce::Image& image, const juce::AffineTransform& t) override
-    {
-        drawn.push_back (image.getBounds());
-        juce::LowLevelGraphicsSoftwareRenderer::drawImage (image, t);
-    }
-
-    std::vector<juce::Rectangle<int>> drawn;
-};
-} // namespace
+using talvane::test::ImageRecordingRenderer;
 
 // JUCE builds an image's edge table as large as the image whatever the clip:
 // a repaint of part of the settled window blits only that part of the kept

@@ -1,5 +1,6 @@
 #include "tests/host/WindowCapture.h"
 #include "tests/products/trennic/ui/EditorFixture.h"
+#include "tests/support/ImageRecordingRenderer.h"
 
 #include <cmath>
 
@@ -323,22 +324,7 @@ TEST (TrennicEditor, HidingEndsOpenGestures)
     param->removeListener (&gestures);
 }
 
-namespace
-{
-// Software rendering that notes the size of each image drawn.
-struct ImageRecordingRenderer : juce::LowLevelGraphicsSoftwareRenderer
-{
-    using juce::LowLevelGraphicsSoftwareRenderer::LowLevelGraphicsSoftwareRenderer;
-
-    void drawImage (const juce::Image& image, const juce::AffineTransform& t) override
-    {
-        drawn.push_back (image.getBounds());
-        juce::LowLevelGraphicsSoftwareRenderer::drawImage (image, t);
-    }
-
-    std::vector<juce::Rectangle<int>> drawn;
-};
-} // namespace
+using talvane::test::ImageRecordingRenderer;
 
 // JUCE builds an image's edge table as large as the image whatever the clip:
 // a repaint of part of the settled window (an analyser strip) blits only that
