@@ -107,7 +107,7 @@ void DelayVoice::beginBlock (const float* inL, const float* inR, int n, bool pin
     const bool mono = monoInput;
     // Ramps at their ends stay there (a step adds +0), so the block holds them.
     const bool resting = ramp == rampTarget && blend == blendTarget && !std::signbit (ramp) && !std::signbit (blend);
-    for (int i = 0; i < n && resting; ++i)
+    const auto takeInput = [&] (int i)
     {
         k.shortRamp[i] = ramp;
         k.pingPongBlend[i] = blend;
@@ -120,23 +120,14 @@ void DelayVoice::beginBlock (const float* inL, const float* inR, int n, bool pin
         }
         left.in[i] = in[0];
         right.in[i] = in[1];
-    }
+    };
+    for (int i = 0; i < n && resting; ++i)
+        takeInput (i);
     for (int i = 0; i < n && !resting; ++i)
     {
         ramp = talvane::dsp::stepToward (ramp, rampTarget, rampStep);
         blend = talvane::dsp::stepToward (blend, blendTarget, blendStep);
-        k.shortRamp[i] = ramp;
-        k.pingPongBlend[i] = blend;
-
-        float in[2] = { talvane::dsp::finiteOrZero (inL[i]), talvane::dsp::finiteOrZero (inR[i]) };
-        if (blend > 0.0f)
-        {
-            const float centre = mono ? in[0] : (in[0] + in[1]) * 0.5f;
-            for (auto& x : in)
-                x += (centre - x) * blend;
-        }
-        left.in[i] = in[0];
-        right.in[i] = in[1];
+        takeInput (i);
     }
     shortRamp.current = ramp;
     pingPongBlend = blend;
