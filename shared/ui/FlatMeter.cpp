@@ -59,13 +59,56 @@ bool FlatMeter::advance()
     const auto moved = [] (float a, float b) { return std::abs (a - b) > 0.02f; };
     if (moved (displayPeakDb, paintedPeakDb) || moved (displayRmsDb, paintedRmsDb) || moved (holdDb, paintedHoldDb))
     {
+        repaintMoved();
         paintedPeakDb = displayPeakDb;
         paintedRmsDb = displayRmsDb;
         paintedHoldDb = holdDb;
-        repaint();
         return true;
     }
     return holdTicks > 0 && moved (holdDb, displayPeakDb); // a held peak about to fall
+}
+
+FlatMeter::Rows FlatMeter::rows() const
+{
+    const float H = (float)getHeight();
+    Rows r;
+    r.label = juce::jmin (H, 16.0f);
+    r.readout = juce::jmin (H - r.label, 14.0f);
+    r.barsTop = r.label + 4.0f;
+    r.barsHeight = juce::jmax (0.0f, H - r.label - r.readout - 8.0f);
+    return r;
+}
+
+void FlatMeter::repaintMoved()
+{
+    auto text = holdText (holdDb);
+    const bool newText = text != paintedHoldText;
+    paintedHoldText = std::move (text);
+    if (paintedPeakDb > 1e8f) // nothing painted from these levels yet
+    {
+        repaint();
+        return;
+    }
+
+    // The rows between the old and the new bar tops and hold line, with the
+    // bars' rounded tops and the line's width; a bar too short for its
+    // corners reshapes down to the bottom.
+    const auto r = rows();
+    const float bottom = r.barsTop + r.barsHeight;
+    const auto yOf = [&] (float db) { return bottom - norm (db) * r.barsHeight; };
+    float top = bottom, low = r.barsTop;
+    for (float db : { paintedPeakDb, displayPeakDb, paintedRmsDb, displayRmsDb, paintedHoldDb, holdDb })
+    {
+        top = juce::jmin (top, yOf (db));
+        low = juce::jmax (low, yOf (db));
+    }
+    if (bottom - low < 8.0f)
+        low = bottom;
+    repaint (juce::Rectangle<float>::leftTopRightBottom (0.0f, top - 4.0f, (float)getWidth(), low + 4.0f)
+                 .getSmallestIntegerContainer());
+    if (newText)
+        repaint (juce::Rectangle<float> (0.0f, (float)getHeight() - r.readout, (float)getWidth(), r.readout)
+                     .getSmallestIntegerContainer());
 }
 
 juce::String FlatMeter::holdText (float db)
@@ -82,19 +125,20 @@ void FlatMeter::paint (juce::Graphics& g)
 {
     const float W = (float)getWidth(), H = (float)getHeight();
 
-    const float labelRow = juce::jmin (H, 16.0f);
+    const auto r = rows();
+    const float labelRow = r.label;
     g.setColour (palette::textMuted);
     g.setFont (makeKernedFont (9.5f, 0.12f, true));
     g.drawText (label, juce::Rectangle<float> (2.0f, 0.0f, W - 4.0f, labelRow), juce::Justification::centred, true);
 
-    const float readoutRow = juce::jmin (H - labelRow, 14.0f);
+    const float readoutRow = r.readout;
     g.setColour (palette::line);
     g.setFont (makeFont (10.0f, false));
     g.drawText (holdText (holdDb), juce::Rectangle<float> (2.0f, H - readoutRow, W - 4.0f, readoutRow),
                 juce::Justification::centred, true);
 
-    const float barsTop = labelRow + 4.0f;
-    const float barsHeight = juce::jmax (0.0f, H - labelRow - readoutRow - 8.0f);
+    const float barsTop = r.barsTop;
+    const float barsHeight = r.barsHeight;
     const float bottom = barsTop + barsHeight;
     const float v = juce::jmax (0.0f, W - 4.0f);
     const float p = juce::jmin (v, 0.58f * v - 1.5f);

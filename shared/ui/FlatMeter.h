@@ -39,11 +39,20 @@ public:
     int holdTicks = 0;
 
 private:
+    // The meter's rows top to bottom: label, gap, bars, gap, readout.
+    struct Rows
+    {
+        float label, readout, barsTop, barsHeight;
+    };
+    Rows rows() const;
     float norm (float db) const;
+    // Only the rows the new levels change, where the old levels were painted.
+    void repaintMoved();
 
     float paintedPeakDb = 1e9f;
     float paintedRmsDb = 1e9f;
     float paintedHoldDb = 1e9f;
+    juce::String paintedHoldText;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FlatMeter)
 };

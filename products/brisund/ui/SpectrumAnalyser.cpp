@@ -59,7 +59,7 @@ float SpectrumAnalyser::analyse (Channel& channel, double sampleRate)
         std::fill (fftBuffer.begin(), fftBuffer.end(), 0.0f);
         std::copy (channel.samples.begin(), channel.samples.begin() + fftSize, fftBuffer.begin());
         window.multiplyWithWindowingTable (fftBuffer.data(), (size_t)fftSize);
-        fft.performFrequencyOnlyForwardTransform (fftBuffer.data());
+        fft.performFrequencyOnlyForwardTransform (fftBuffer.data(), true); // only bins up to half the rate are read
         ++transforms;
 
         for (int i = 0; i < numBins; ++i)

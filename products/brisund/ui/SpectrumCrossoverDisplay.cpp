@@ -278,14 +278,14 @@ void SpectrumCrossoverDisplay::repaintMoved()
 {
     ++repaintRequests;
     const auto p = plot();
-    // One rectangle around all that moved: a clip of several rectangles
-    // costs more per path than the pixels it spares.
-    juce::Rectangle<int> all;
-    const auto add = [&all] (float x1, float y1, float x2, float y2)
+    // Each strip of bins and each gain bar asks for its own rectangle: the
+    // plot is painted in columns, each clipped to the few rectangles in it,
+    // and the fill beneath both the old and the new curve stays as it is.
+    const auto add = [this] (float x1, float y1, float x2, float y2)
     {
         const auto r = juce::Rectangle<float>::leftTopRightBottom (x1, y1, x2, y2).getSmallestIntegerContainer();
         if (!r.isEmpty())
-            all = all.isEmpty() ? r : all.getUnion (r);
+            repaint (r);
     };
 
     // Spectra: a stretch of the curve between two bins lies within the
@@ -343,9 +343,6 @@ void SpectrumCrossoverDisplay::repaintMoved()
     }
 
     rememberShown();
-
-    if (!all.isEmpty())
-        repaint (all);
 }
 
 void SpectrumCrossoverDisplay::updateGainBars (float, bool& activity)

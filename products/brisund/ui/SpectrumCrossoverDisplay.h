@@ -112,6 +112,7 @@ private:
 
     // Painting.
     void renderBackground (float scale);
+    void copyOpaqueBackdrop (juce::Graphics&) const;
     void paintSpectrum (juce::Graphics&, const spectrum::Plot&, const SpectrumAnalyser::Channel&, bool filled,
                         int firstBin, int lastBin);
     void paintBand (juce::Graphics&, const spectrum::Plot&, int band, const std::array<float, 5>& xovers);

@@ -65,6 +65,46 @@ bool reaches (juce::Graphics& g, juce::Rectangle<float> area)
 {
     return g.clipRegionIntersects (area.getSmallestIntegerContainer());
 }
+
+// Runs `draw` with the clip reduced to `area`, where all it draws lies, or
+// not at all where the clip misses it: a path is otherwise rasterised over
+// the whole clip and then cut to each of its rectangles.
+template <typename Draw> void within (juce::Graphics& g, juce::Rectangle<float> area, Draw&& draw)
+{
+    const auto box = area.getSmallestIntegerContainer();
+    if (!g.clipRegionIntersects (box))
+        return;
+    juce::Graphics::ScopedSaveState saved (g);
+    g.reduceClipRegion (box);
+    draw();
+}
+
+// A line as Graphics::drawLine draws it, within its own bounds.
+void drawLineWithin (juce::Graphics& g, float x1, float y1, float x2, float y2, float thickness)
+{
+    const auto area = juce::Rectangle<float> (juce::Point<float> (x1, y1), juce::Point<float> (x2, y2))
+                          .expanded (0.5f * thickness + 1.0f);
+    within (g, area, [&] { g.drawLine (x1, y1, x2, y2, thickness); });
+}
+
+// The same pixels as Graphics::strokePath, with the outline's rasterising
+// limited to where it lies (it otherwise spans the whole clip) and skipped
+// where it cannot show.
+void strokeWithin (juce::Graphics& g, const juce::Path& path, float width)
+{
+    // A mitred joint reaches at most three widths past the edge of the stroke.
+    if (!reaches (g, path.getBounds().expanded (3.5f * width + 1.0f)))
+        return;
+    juce::Path outline;
+    juce::PathStrokeType (width).createStrokedPath (outline, path, {},
+                                                    g.getInternalContext().getPhysicalPixelScaleFactor());
+    const auto bounds = outline.getBounds().getSmallestIntegerContainer();
+    if (!g.clipRegionIntersects (bounds))
+        return;
+    juce::Graphics::ScopedSaveState saved (g);
+    g.reduceClipRegion (bounds);
+    g.fillPath (outline);
+}
 } // namespace
 
 namespace
@@ -79,6 +119,21 @@ bool isOpaqueImage (const juce::Image& image)
     return true;
 }
 } // namespace
+
+void SpectrumCrossoverDisplay::copyOpaqueBackdrop (juce::Graphics& g) const
+{
+    // Only the part of the backdrop within the clip's bounds: an image drawn
+    // whole is first masked at its full size, whatever little of it shows.
+    const auto shown = g.getClipBounds().getIntersection (getLocalBounds());
+    if (shown.isEmpty())
+        return;
+    const auto source =
+        (shown.toFloat() * pixelScale).getSmallestIntegerContainer().getIntersection (opaqueBackground.getBounds());
+    juce::Graphics::ScopedSaveState saved (g);
+    g.reduceClipRegion (shown);
+    g.addTransform (juce::AffineTransform::scale (1.0f / pixelScale));
+    g.drawImageAt (opaqueBackground.getClippedImage (source), source.getX(), source.getY());
+}
 
 void SpectrumCrossoverDisplay::renderBackground (float scale)
 {
@@ -186,9 +241,7 @@ void SpectrumCrossoverDisplay::paint (juce::Graphics& g)
         }
         else if (opacity >= 1.0f && opaqueBackground.isValid())
         {
-            juce::Graphics::ScopedSaveState saved (g);
-            g.addTransform (juce::AffineTransform::scale (1.0f / pixelScale));
-            g.drawImageAt (opaqueBackground, 0, 0);
+            copyOpaqueBackdrop (g);
         }
         else
         {
@@ -240,7 +293,7 @@ void SpectrumCrossoverDisplay::paintSpectrum (juce::Graphics& g, const spectrum:
     if (!filled)
     {
         g.setColour (colour (theme::mutedText).withAlpha (0.32f));
-        g.strokePath (path, juce::PathStrokeType (1.0f));
+        strokeWithin (g, path, 1.0f);
         return;
     }
 
@@ -249,14 +302,19 @@ void SpectrumCrossoverDisplay::paintSpectrum (juce::Graphics& g, const spectrum:
     fill.lineTo (ends.getRight(), p.height);
     fill.lineTo (ends.getX(), p.height);
     fill.closeSubPath();
-    g.setGradientFill (juce::ColourGradient (fillTop.withAlpha (0.6f * opacity), 0.0f, 0.3f * p.height,
-                                             fillBottom.withAlpha (0.2f * opacity), 0.0f, p.height, false));
-    g.fillPath (fill);
+    if (reaches (g, fill.getBounds()))
+    {
+        juce::Graphics::ScopedSaveState saved (g);
+        g.reduceClipRegion (fill.getBounds().getSmallestIntegerContainer());
+        g.setGradientFill (juce::ColourGradient (fillTop.withAlpha (0.6f * opacity), 0.0f, 0.3f * p.height,
+                                                 fillBottom.withAlpha (0.2f * opacity), 0.0f, p.height, false));
+        g.fillPath (fill);
+    }
 
     g.setColour (colour (theme::postLine).withAlpha (0.1f * opacity));
-    g.strokePath (path, juce::PathStrokeType (4.0f));
+    strokeWithin (g, path, 4.0f);
     g.setColour (colour (theme::postLine).withAlpha (0.55f * opacity));
-    g.strokePath (path, juce::PathStrokeType (1.2f));
+    strokeWithin (g, path, 1.2f);
 }
 
 void SpectrumCrossoverDisplay::paintBand (juce::Graphics& g, const spectrum::Plot& p, int band,
@@ -291,15 +349,16 @@ void SpectrumCrossoverDisplay::paintBand (juce::Graphics& g, const spectrum::Plo
                                                  c.withAlpha (0.22f * opacity), 0.0f, free, false));
         g.fillRect (x1, std::min (anchored, free), x2 - x1, barHeight);
         g.setColour (c.withAlpha (0.2f * opacity));
-        g.drawLine (x1, free, x2, free, 4.5f);
+        drawLineWithin (g, x1, free, x2, free, 4.5f);
         g.setColour (theme::liftedTowardWhite (c, 0.714f).withAlpha (0.95f * opacity));
-        g.drawLine (x1, free, x2, free, 1.2f);
+        drawLineWithin (g, x1, free, x2, free, 1.2f);
 
         if (std::abs (gr) > 0.55f)
         {
             const float plate = reduction ? 38.0f : 80.0f, box = reduction ? 48.0f : 84.0f;
             g.setColour (colour (theme::panelBase).withAlpha (0.45f * opacity));
-            g.fillRoundedRectangle (xc - plate / 2.0f, 43.5f, plate, 13.0f, 3.0f);
+            const juce::Rectangle<float> plateBox (xc - plate / 2.0f, 43.5f, plate, 13.0f);
+            within (g, plateBox.expanded (1.0f), [&] { g.fillRoundedRectangle (plateBox, 3.0f); });
             g.setColour (theme::liftedTowardWhite (c, 0.769f).withAlpha (0.92f * opacity));
             drawText (g, grLabel[(size_t)band], { xc - box / 2.0f, 44.0f, box, 12.0f },
                       vantor4::glass::makeFont (11.0f, true), juce::Justification::centred);
@@ -314,7 +373,7 @@ void SpectrumCrossoverDisplay::paintBand (juce::Graphics& g, const spectrum::Plo
     if (reaches (g, { x1, y - 26.0f, x2 - x1, 30.0f }))
     {
         g.setColour (c.withAlpha (hot ? 0.95f : (on ? 0.55f : 0.25f)));
-        g.drawLine (x1 + 6.0f, y, x2 - 6.0f, y, hot ? 2.2f : 1.4f);
+        drawLineWithin (g, x1 + 6.0f, y, x2 - 6.0f, y, hot ? 2.2f : 1.4f);
         if (hot)
         {
             g.setColour (colour (theme::brightText));
@@ -331,20 +390,23 @@ void SpectrumCrossoverDisplay::paintBand (juce::Graphics& g, const spectrum::Plo
     const auto chip = [&] (juce::Rectangle<float> box, bool engaged, juce::Colour onColour, Hit kind, const char* text)
     {
         const bool hovered = hover.kind == kind && hover.index == band;
-        if (engaged)
-        {
-            g.setColour (onColour);
-            g.fillRoundedRectangle (box, 3.0f);
-            g.setColour (colour (theme::panelBase));
-        }
-        else
-        {
-            g.setColour (colour (theme::surface).withAlpha (hovered ? 1.0f : 0.75f));
-            g.fillRoundedRectangle (box, 3.0f);
-            g.setColour (colour (theme::rule));
-            g.drawRoundedRectangle (box, 3.0f, 1.0f);
-            g.setColour (colour (hovered ? theme::brightText : theme::mutedText));
-        }
+        within (g, box.expanded (1.0f),
+                [&]
+                {
+                    if (engaged)
+                    {
+                        g.setColour (onColour);
+                        g.fillRoundedRectangle (box, 3.0f);
+                    }
+                    else
+                    {
+                        g.setColour (colour (theme::surface).withAlpha (hovered ? 1.0f : 0.75f));
+                        g.fillRoundedRectangle (box, 3.0f);
+                        g.setColour (colour (theme::rule));
+                        g.drawRoundedRectangle (box, 3.0f, 1.0f);
+                    }
+                });
+        g.setColour (engaged ? colour (theme::panelBase) : colour (hovered ? theme::brightText : theme::mutedText));
         drawText (g, text, box, vantor4::glass::makeFont (8.5f, true), juce::Justification::centred);
     };
     chip (spectrum::soloBox (xc), raw (rawSolo + band) > 0.5f, c, Hit::solo, "S");
@@ -374,11 +436,12 @@ void SpectrumCrossoverDisplay::paintCrossovers (juce::Graphics& g, const spectru
             g.setColour (colour (theme::hotAccent).withAlpha (0.9f));
         else
             g.setColour (colour (theme::rule).brighter (0.8f));
-        g.drawLine (x, p.y0, x, p.height, hot ? 1.8f : 1.1f);
+        drawLineWithin (g, x, p.y0, x, p.height, hot ? 1.8f : 1.1f);
 
         const float handle = hot ? 7.0f : 5.0f;
         g.setColour (colour (hot ? theme::hotAccentLight : theme::mutedText));
-        g.fillEllipse (x - handle / 2.0f, 8.0f - handle / 2.0f, handle, handle);
+        const juce::Rectangle<float> dot (x - handle / 2.0f, 8.0f - handle / 2.0f, handle, handle);
+        within (g, dot.expanded (1.0f), [&] { g.fillEllipse (dot); });
 
         if (hot)
         {

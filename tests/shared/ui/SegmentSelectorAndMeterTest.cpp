@@ -187,6 +187,103 @@ TEST (FlatMeter, FedTheSameValueItRepaintsNothingOnceItHasSettled)
     EXPECT_TRUE (meter.getLocalBounds().contains (counter.area));
 }
 
+namespace
+{
+// Keeps the areas a component asks to repaint, one by one (the component
+// owns it once set).
+struct RepaintAreas : juce::CachedComponentImage
+{
+    explicit RepaintAreas (juce::Component& c) : owner (c) {}
+    void paint (juce::Graphics&) override {}
+    bool invalidateAll() override { return invalidate (owner.getLocalBounds()); }
+    bool invalidate (const juce::Rectangle<int>& r) override
+    {
+        areas.add (r);
+        return false;
+    }
+    void releaseResources() override {}
+
+    juce::Component& owner;
+    juce::RectangleList<int> areas;
+};
+
+juce::Image paintedWhole (juce::Component& c)
+{
+    juce::Image image (juce::Image::ARGB, c.getWidth(), c.getHeight(), true);
+    juce::Graphics g (image);
+    c.paintEntireComponent (g, false);
+    return image;
+}
+
+int differentPixels (const juce::Image& a, const juce::Image& b)
+{
+    int n = 0;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            n += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
+    return n;
+}
+} // namespace
+
+// A meter repaints only the rows its levels changed; painting just those
+// over what was shown gives what a whole paint gives.
+TEST (FlatMeter, RepaintingOnlyWhatMovedDrawsWhatAWholePaintDraws)
+{
+    struct Case
+    {
+        const char* name;
+        float peakDb, rmsDb;
+        int frames;
+    };
+    const Case cases[] = {
+        { "a small rise", -11.0f, -17.5f, 3 },
+        { "a fall the hold stays above", -30.0f, -36.0f, 12 },
+        { "past the hold's fall", -30.0f, -36.0f, 40 },
+        { "down to the floor", -100.0f, -100.0f, 90 },
+        { "up to the top", 6.0f, 3.0f, 6 },
+    };
+    for (const auto& c : cases)
+    {
+        glass::FlatMeter meter ("Out");
+        meter.setBounds (0, 0, 40, 300);
+        meter.peakDb = -12.0f;
+        meter.rmsDb = -18.0f;
+        for (int frame = 0; frame < 200; ++frame)
+            meter.advance();
+        auto shown = paintedWhole (meter);
+        auto whole = shown.createCopy(); // painted whole whenever anything was asked for
+
+        juce::int64 repainted = 0;
+        {
+            auto& asked = *new RepaintAreas (meter);
+            meter.setCachedComponentImage (&asked);
+            meter.setVisible (true); // repaints pass through the image only then
+            meter.peakDb = c.peakDb;
+            meter.rmsDb = c.rmsDb;
+            for (int frame = 0; frame < c.frames; ++frame)
+            {
+                asked.areas.clear();
+                meter.advance();
+                for (const auto& r : asked.areas)
+                {
+                    shown.clear (r);
+                    repainted += (juce::int64)r.getWidth() * r.getHeight();
+                }
+                juce::Graphics g (shown);
+                if (g.reduceClipRegion (asked.areas))
+                    meter.paintEntireComponent (g, false);
+                if (!asked.areas.isEmpty())
+                    whole = paintedWhole (meter);
+            }
+            meter.setCachedComponentImage (nullptr);
+        }
+        EXPECT_GT (repainted, 0) << c.name;
+        EXPECT_EQ (differentPixels (shown, whole), 0) << c.name;
+        if (c.frames <= 3)
+            EXPECT_LT (repainted, (juce::int64)c.frames * 40 * 300 / 4) << c.name;
+    }
+}
+
 TEST (FlatMeter, AHeldPeakKeepsReportingMotionUntilItFalls)
 {
     glass::FlatMeter meter ("Out");

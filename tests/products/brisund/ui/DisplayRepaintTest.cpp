@@ -18,6 +18,59 @@ void feedSine (MultibandCompressAudioProcessor& p, float hz, float gain)
     p.engine.outputFifo.push (samples.data(), (int)samples.size());
 }
 
+// Transforms' worth of white noise into both analyser FIFOs.
+void feedNoise (MultibandCompressAudioProcessor& p, juce::Random& random, int samples)
+{
+    std::vector<float> noise ((size_t)samples);
+    for (auto& s : noise)
+        s = 0.3f * (2.0f * random.nextFloat() - 1.0f);
+    p.engine.inputFifo.push (noise.data(), (int)noise.size());
+    p.engine.outputFifo.push (noise.data(), (int)noise.size());
+}
+
+// Keeps the areas a component asks to repaint, one by one (the component
+// owns it once set).
+struct RepaintAreas : juce::CachedComponentImage
+{
+    explicit RepaintAreas (juce::Component& c) : owner (c) {}
+    void paint (juce::Graphics&) override {}
+    bool invalidateAll() override { return invalidate (owner.getLocalBounds()); }
+    bool invalidate (const juce::Rectangle<int>& r) override
+    {
+        areas.add (r);
+        return false;
+    }
+    void releaseResources() override {}
+
+    juce::Component& owner;
+    juce::RectangleList<int> areas;
+};
+
+// Pixels of two pictures more than a few levels apart in any channel.
+int pixelsApart (const juce::Image& a, const juce::Image& b)
+{
+    int n = 0;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+        {
+            const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
+            const auto apart = [] (juce::uint8 u, juce::uint8 v) { return std::abs ((int)u - (int)v) > 4; };
+            n += apart (p.getRed(), q.getRed()) || apart (p.getGreen(), q.getGreen()) ||
+                         apart (p.getBlue(), q.getBlue()) || apart (p.getAlpha(), q.getAlpha())
+                     ? 1
+                     : 0;
+        }
+    return n;
+}
+
+juce::Image paintedWhole (juce::Component& c)
+{
+    juce::Image image (juce::Image::ARGB, c.getWidth(), c.getHeight(), true);
+    juce::Graphics g (image);
+    c.paintEntireComponent (g, false);
+    return image;
+}
+
 // The display's backdrop drawn once, as the first paint on screen does.
 void paintOnce (juce::Component& c)
 {
@@ -50,6 +103,67 @@ TEST_F (EditorFixture, AMovingSpectrumRepaintsOnlyTheStripsThatMoved)
     counter.reset();
     frame (3);
     EXPECT_EQ (counter.pixels, 0);
+}
+
+// Noise moves the curves everywhere, yet only by a little: each strip asks
+// for the band its old and new curves span, not the fill beneath them.
+TEST_F (EditorFixture, ABroadbandSpectrumRepaintsTheBandsTheCurvesMovedIn)
+{
+    settle();
+    paintOnce (display());
+    juce::Random random (7);
+    for (int i = 0; i < 12; ++i) // a settled noise spectrum
+    {
+        feedNoise (*processor, random, 2048);
+        frame();
+    }
+    talvane::test::RepaintCounter counter (display());
+    counter.reset();
+
+    juce::int64 pixels = 0;
+    juce::Rectangle<int> area;
+    for (int i = 0; i < 6; ++i)
+    {
+        feedNoise (*processor, random, 2048);
+        frame();
+        pixels += counter.pixels;
+        area = area.isEmpty() ? counter.area : area.getUnion (counter.area);
+        counter.reset();
+    }
+    const auto p = display().plot();
+    EXPECT_GT (area.getWidth(), (int)(0.8f * p.width)) << "the whole spectrum moves";
+    EXPECT_LT ((double)pixels / 6.0, 0.4 * p.width * p.height);
+}
+
+// Painting only the areas asked for, frame by frame, leaves what a whole
+// paint draws: nothing that moved is missed.
+TEST_F (EditorFixture, PaintingOnlyTheAreasAskedForDrawsWhatAWholePaintDraws)
+{
+    settle();
+    frame (130);
+    auto shown = paintedWhole (display());
+    auto whole = shown.createCopy();
+    auto& asked = *new RepaintAreas (display());
+    display().setCachedComponentImage (&asked);
+
+    juce::Random random (3);
+    for (int i = 0; i < 16; ++i)
+    {
+        if (i < 10)
+            feedNoise (*processor, random, 2048);
+        processor->engine.bandGainDb[(size_t)(i % 6)].publish (-0.8f * (float)i);
+        asked.areas.clear();
+        frame();
+        for (const auto& r : asked.areas)
+            shown.clear (r);
+        juce::Graphics g (shown);
+        if (g.reduceClipRegion (asked.areas))
+            display().paintEntireComponent (g, false);
+        if (!asked.areas.isEmpty())
+            whole = paintedWhole (display());
+    }
+    display().setCachedComponentImage (nullptr);
+    EXPECT_EQ (pixelsApart (shown, whole), 0);
 }
 
 TEST_F (EditorFixture, AMovingGainBarRepaintsOnlyItsBand)
