@@ -49,6 +49,7 @@ GlassLookAndFeel::GlassLookAndFeel()
 
 GlassLookAndFeel::~GlassLookAndFeel()
 {
+    bodyKeep.clear();
     for (auto& entry : knobCache)
         entry.image = {};
 }
@@ -184,8 +185,7 @@ void GlassLookAndFeel::drawKnobBody (juce::Graphics& g, float cx, float cy, int 
         return;
 
     const float W = (float)image.getWidth(), H = (float)image.getHeight();
-    g.drawImage (image, { cx - W / (2.0f * s), cy - H / (2.0f * s), W / s, H / s },
-                 juce::RectanglePlacement::stretchToFit);
+    drawKnobBodyImage (g, image, { cx - W / (2.0f * s), cy - H / (2.0f * s), W / s, H / s });
 }
 
 //==============================================================================

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shared/ui/KnobBodyKeep.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
@@ -30,6 +32,14 @@ public:
     // reference stays valid until that cache entry is refilled.
     juce::Image& knobImage (int size, float scale);
 
+    // A knob body image drawn over `area`, copied from a kept picture where
+    // it would otherwise be resampled.
+    void drawKnobBodyImage (juce::Graphics& g, const juce::Image& body, juce::Rectangle<float> area)
+    {
+        bodyKeep.draw (g, body, area);
+    }
+    const KnobBodyKeep& knobBodyKeep() const noexcept { return bodyKeep; }
+
     static float valueFontHeight (const juce::Slider& slider);
 
     void drawButtonBackground (juce::Graphics&, juce::Button&, const juce::Colour& backgroundColour,
@@ -56,6 +66,7 @@ public:
 protected:
     juce::int64 knobUseCounter = 0;
     std::array<KnobCacheEntry, knobCacheSize> knobCache;
+    KnobBodyKeep bodyKeep;
 
 public:
     juce::Colour accent{ 0xffff4a2b };

@@ -108,8 +108,7 @@ void CavornLookAndFeel::drawUtilityKnob (juce::Graphics& g, int x, int y, int wi
     {
         const float bw = (float)body.getWidth() / k;
         const float bh = (float)body.getHeight() / k;
-        g.drawImage (body, juce::Rectangle<float> (cx - bw / 2.0f, cy - bh / 2.0f, bw, bh),
-                     juce::RectanglePlacement::stretchToFit);
+        drawKnobBodyImage (g, body, { cx - bw / 2.0f, cy - bh / 2.0f, bw, bh });
     }
 
     juce::Path track;

@@ -1,0 +1,105 @@
+#include "shared/ui/KnobBodyKeep.h"
+#include "products/cavorn/ui/CavornLookAndFeel.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace
+{
+juce::Image backdrop (int w, int h)
+{
+    juce::Image image (juce::Image::RGB, w, h, false, juce::SoftwareImageType());
+    juce::Graphics g (image);
+    g.setGradientFill (juce::ColourGradient (juce::Colour (0xff203040), 0.0f, 0.0f, juce::Colour (0xffc08060), (float)w,
+                                             (float)h, false));
+    g.fillAll();
+    return image;
+}
+
+// Pixels whose channels differ by more than `tolerance`.
+int differingPixels (const juce::Image& a, const juce::Image& b, int tolerance = 0)
+{
+    int n = 0;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+        {
+            const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
+            n += std::abs (p.getRed() - q.getRed()) > tolerance || std::abs (p.getGreen() - q.getGreen()) > tolerance ||
+                         std::abs (p.getBlue() - q.getBlue()) > tolerance
+                     ? 1
+                     : 0;
+        }
+    return n;
+}
+} // namespace
+
+// A kept body looks as the renderer draws it directly, at every sub-pixel
+// phase, the first time and when copied from the keep (below full opacity
+// within a step of rounding).
+TEST (CavornKnobBodyKeep, KeptBodiesLookAsDrawnDirectly)
+{
+    cavorn::ui::CavornLookAndFeel lf;
+    const auto body = lf.knobImage (41, 1.0f);
+    const float w = (float)body.getWidth(), h = (float)body.getHeight();
+    vantor4::glass::KnobBodyKeep keep;
+
+    struct Case
+    {
+        float x, y, opacity;
+    };
+    for (const auto& c : { Case{ 10.0f, 12.0f, 1.0f }, Case{ 10.5f, 12.25f, 1.0f }, Case{ 13.73f, 9.1f, 1.0f },
+                           Case{ 7.99f, 14.02f, 1.0f }, Case{ 11.31f, 10.6f, 0.45f } })
+    {
+        const juce::Rectangle<float> area (c.x, c.y, w, h);
+        auto direct = backdrop (90, 90);
+        {
+            juce::Graphics g (direct);
+            g.setOpacity (c.opacity);
+            g.drawImage (body, area, juce::RectanglePlacement::stretchToFit);
+        }
+        for (int pass = 0; pass < 2; ++pass)
+        {
+            auto kept = backdrop (90, 90);
+            {
+                juce::Graphics g (kept);
+                g.setOpacity (c.opacity);
+                keep.draw (g, body, area);
+            }
+            EXPECT_EQ (differingPixels (direct, kept, c.opacity < 1.0f ? 1 : 0), 0)
+                << "at " << c.x << ", " << c.y << " pass " << pass;
+        }
+    }
+}
+
+// A second paint of an unchanged knob resamples no body, nor does a new value.
+TEST (CavornKnobBodyKeep, SecondPaintOfAnUnchangedKnobResamplesNothing)
+{
+    cavorn::ui::CavornLookAndFeel lf;
+    juce::Slider knob (juce::Slider::RotaryHorizontalVerticalDrag, juce::Slider::NoTextBox);
+    knob.setLookAndFeel (&lf);
+    knob.setBounds (0, 0, 77, 75);
+    knob.setValue (0.3 * knob.getMaximum());
+
+    const auto paint = [&]
+    {
+        auto image = backdrop (90, 90);
+        juce::Graphics g (image);
+        knob.paintEntireComponent (g, false);
+        return image;
+    };
+
+    const int before = lf.knobBodyKeep().resampleCount();
+    const auto first = paint();
+    const int afterFirst = lf.knobBodyKeep().resampleCount();
+    EXPECT_GT (afterFirst, before);
+    const auto second = paint();
+    EXPECT_EQ (lf.knobBodyKeep().resampleCount(), afterFirst);
+    EXPECT_EQ (differingPixels (first, second), 0);
+
+    knob.setValue (0.8 * knob.getMaximum());
+    paint();
+    EXPECT_EQ (lf.knobBodyKeep().resampleCount(), afterFirst) << "the body does not move with the value";
+
+    knob.setLookAndFeel (nullptr);
+}
