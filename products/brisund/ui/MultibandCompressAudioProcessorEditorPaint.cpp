@@ -142,27 +142,33 @@ void MultibandCompressAudioProcessorEditor::paint (juce::Graphics& g)
         renderStripCache (s);
 
     const float p = reveal.progress();
-    if (p < 0.996f)
-        g.fillAll (colour (theme::windowBase));
-
-    if (backdrop.width > 0 && backdrop.height > 0 && backdrop.currentImage.isValid() && p >= 0.0f)
     {
-        const float o = std::min (p, 1.0f);
-        if (o > 0.0f)
+        // What the display covers (it paints over this opaquely) is left out.
+        juce::Graphics::ScopedSaveState backdropState (g);
+        if (const auto covered = display.opaquelyCoveredArea(); !covered.isEmpty())
+            g.excludeClipRegion (covered);
+        if (p < 0.996f)
+            g.fillAll (colour (theme::windowBase));
+
+        if (backdrop.width > 0 && backdrop.height > 0 && backdrop.currentImage.isValid() && p >= 0.0f)
         {
-            if (backdrop.isCrossfading() && backdrop.previousImage.isValid())
+            const float o = std::min (p, 1.0f);
+            if (o > 0.0f)
             {
-                g.setOpacity (o);
-                g.drawImageAt (backdrop.previousImage, 0, 0);
-                g.setOpacity (o * vantor4::glass::easeMotion (backdrop.crossfadeElapsedMs / backdrop.crossfadeMs));
-                g.drawImageAt (backdrop.currentImage, 0, 0);
+                if (backdrop.isCrossfading() && backdrop.previousImage.isValid())
+                {
+                    g.setOpacity (o);
+                    g.drawImageAt (backdrop.previousImage, 0, 0);
+                    g.setOpacity (o * vantor4::glass::easeMotion (backdrop.crossfadeElapsedMs / backdrop.crossfadeMs));
+                    g.drawImageAt (backdrop.currentImage, 0, 0);
+                }
+                else
+                {
+                    g.setOpacity (o);
+                    g.drawImageAt (backdrop.currentImage, 0, 0);
+                }
+                g.setOpacity (1.0f);
             }
-            else
-            {
-                g.setOpacity (o);
-                g.drawImageAt (backdrop.currentImage, 0, 0);
-            }
-            g.setOpacity (1.0f);
         }
     }
 

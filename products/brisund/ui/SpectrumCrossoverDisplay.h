@@ -57,6 +57,11 @@ public:
     bool needsBackgroundRebuild() const noexcept { return needsBackground; }
     bool hasBackground() const noexcept { return background.isValid(); }
     float getOpacity() const noexcept { return opacity; }
+
+    // The part of the parent the next paint covers with opaque pixels (while
+    // fading, the display fills its panel first), in the parent's coordinates;
+    // empty when it may let the parent show through.
+    juce::Rectangle<int> opaquelyCoveredArea() const;
     float shownGainChange (int band) const noexcept { return grDisplay[(size_t)band]; }
     const juce::String& gainLabelText (int band) const noexcept { return grLabel[(size_t)band]; }
     const SpectrumAnalyser::Channel& preSpectrum() const noexcept { return pre; }

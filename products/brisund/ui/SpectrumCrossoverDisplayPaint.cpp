@@ -207,6 +207,25 @@ void SpectrumCrossoverDisplay::renderBackground (float scale)
         opaqueBackground = background.convertedToFormat (juce::Image::RGB);
 }
 
+juce::Rectangle<int> SpectrumCrossoverDisplay::opaquelyCoveredArea() const
+{
+    if (opacity >= 0.996f || !isVisible() || getLocalBounds().isEmpty())
+        return {};
+
+    // Only whole pixels inside both the laid-out and the moved bounds: the
+    // moved edges are antialiased.
+    const auto t = getTransform();
+    if (!t.isOnlyTranslation() || std::abs (t.getTranslationX()) > 0.0f)
+        return {};
+    const auto bounds = getBounds();
+    const float top = (float)bounds.getY() + t.getTranslationY();
+    const int y0 = std::max (bounds.getY(), (int)std::ceil (top)) + 1;
+    const int y1 = std::min (bounds.getBottom(), (int)std::floor (top + (float)bounds.getHeight())) - 1;
+    if (y1 <= y0 || bounds.getWidth() <= 2)
+        return {};
+    return { bounds.getX() + 1, y0, bounds.getWidth() - 2, y1 - y0 };
+}
+
 void SpectrumCrossoverDisplay::paint (juce::Graphics& g)
 {
     const float scale = std::max (1.0f, g.getInternalContext().getPhysicalPixelScaleFactor());

@@ -248,3 +248,46 @@ TEST_F (EditorFixture, TheRevealFadesTheFloatingBarWithoutDrawingItAgain)
     paintWindow();
     EXPECT_EQ (bar->pictureRenders(), 2);
 }
+
+// While the reveal fades the display in, it fills its own panel first: the
+// window's backdrop is drawn around it, not under it, on every frame.
+TEST_F (EditorFixture, TheRevealDrawsNoBackdropUnderTheFadingDisplay)
+{
+    struct Renderer : juce::LowLevelGraphicsSoftwareRenderer
+    {
+        using juce::LowLevelGraphicsSoftwareRenderer::LowLevelGraphicsSoftwareRenderer;
+        void drawImage (const juce::Image& image, const juce::AffineTransform& t) override
+        {
+            if (image.getBounds() == window)
+            {
+                ++backdrops;
+                underDisplay = underDisplay || clipRegionIntersects (probe);
+            }
+            juce::LowLevelGraphicsSoftwareRenderer::drawImage (image, t);
+        }
+        juce::Rectangle<int> window, probe;
+        int backdrops = 0;
+        bool underDisplay = false;
+    };
+
+    int fadingFrames = 0;
+    for (int i = 0; i < 40; ++i)
+    {
+        frame();
+        if (display().getOpacity() <= 0.0f || display().getOpacity() >= 0.996f)
+            continue;
+        ++fadingFrames;
+        juce::Image image (juce::Image::ARGB, editor->getWidth(), editor->getHeight(), true, juce::SoftwareImageType());
+        Renderer renderer (image);
+        renderer.window = editor->getLocalBounds();
+        renderer.probe = display().getBounds().withSizeKeepingCentre (40, 40);
+        {
+            juce::Graphics g (renderer);
+            editor->paint (g);
+        }
+        SCOPED_TRACE (i);
+        EXPECT_GE (renderer.backdrops, 1);
+        EXPECT_FALSE (renderer.underDisplay);
+    }
+    EXPECT_GT (fadingFrames, 3);
+}
