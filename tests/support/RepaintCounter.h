@@ -48,4 +48,22 @@ private:
 
     juce::Component& component;
 };
+
+// Keeps the areas a component asks to repaint, one by one (the component
+// owns it once set).
+struct RepaintAreas : juce::CachedComponentImage
+{
+    explicit RepaintAreas (juce::Component& c) : owner (c) {}
+    void paint (juce::Graphics&) override {}
+    bool invalidateAll() override { return invalidate (owner.getLocalBounds()); }
+    bool invalidate (const juce::Rectangle<int>& r) override
+    {
+        areas.add (r);
+        return false;
+    }
+    void releaseResources() override {}
+
+    juce::Component& owner;
+    juce::RectangleList<int> areas;
+};
 } // namespace talvane::test

@@ -28,23 +28,7 @@ void feedNoise (MultibandCompressAudioProcessor& p, juce::Random& random, int sa
     p.engine.outputFifo.push (noise.data(), (int)noise.size());
 }
 
-// Keeps the areas a component asks to repaint, one by one (the component
-// owns it once set).
-struct RepaintAreas : juce::CachedComponentImage
-{
-    explicit RepaintAreas (juce::Component& c) : owner (c) {}
-    void paint (juce::Graphics&) override {}
-    bool invalidateAll() override { return invalidate (owner.getLocalBounds()); }
-    bool invalidate (const juce::Rectangle<int>& r) override
-    {
-        areas.add (r);
-        return false;
-    }
-    void releaseResources() override {}
-
-    juce::Component& owner;
-    juce::RectangleList<int> areas;
-};
+using talvane::test::RepaintAreas;
 
 // Pixels of two pictures more than a few levels apart in any channel.
 int pixelsApart (const juce::Image& a, const juce::Image& b)

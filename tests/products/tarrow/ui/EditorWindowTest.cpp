@@ -1,4 +1,5 @@
 #include "tests/products/tarrow/ui/EditorFixture.h"
+#include "tests/shared/ui/hw/PaintTestSupport.h"
 
 using namespace skerrowui;
 
@@ -281,16 +282,7 @@ TEST (TarrowFloatingBar, ResizedItDrawsAsANewBarOfThatSize)
     using Bar = SkerrowDelayAudioProcessorEditor::FloatingBar;
     const auto picture = [] (Bar& bar, float scale)
     { return bar.createComponentSnapshot (bar.getLocalBounds(), true, scale); };
-    const auto samePixels = [] (const juce::Image& a, const juce::Image& b)
-    {
-        if (a.getBounds() != b.getBounds())
-            return false;
-        for (int y = 0; y < a.getHeight(); ++y)
-            for (int x = 0; x < a.getWidth(); ++x)
-                if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
-                    return false;
-        return true;
-    };
+    using talvane::test::samePixels;
 
     Bar resized;
     resized.setSize (600, 90);
