@@ -1,6 +1,6 @@
 #include "shared/ui/ImageTiles.h"
 #include "shared/ui/GlassBodies.h"
-#include "tests/support/ImageRecordingRenderer.h"
+#include "tests/support/RecordingRenderers.h"
 
 #include <gtest/gtest.h>
 

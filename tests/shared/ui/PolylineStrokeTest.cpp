@@ -1,4 +1,5 @@
 #include "shared/ui/PolylineStroke.h"
+#include "tests/support/RecordingRenderers.h"
 
 #include <gtest/gtest.h>
 
@@ -72,24 +73,7 @@ PolylineDifference polylineCompare (const juce::Image& a, const juce::Image& b)
         }
     return d;
 }
-// Software rendering that notes, per path filled, the clip it was filled in.
-struct ClipRecordingRenderer : juce::LowLevelGraphicsSoftwareRenderer
-{
-    using juce::LowLevelGraphicsSoftwareRenderer::LowLevelGraphicsSoftwareRenderer;
-
-    void fillPath (const juce::Path& path, const juce::AffineTransform& t) override
-    {
-        fills.push_back ({ path.getBoundsTransformed (t), getClipBounds() });
-        juce::LowLevelGraphicsSoftwareRenderer::fillPath (path, t);
-    }
-
-    struct Fill
-    {
-        juce::Rectangle<float> path;
-        juce::Rectangle<int> clip;
-    };
-    std::vector<Fill> fills;
-};
+using talvane::test::ClipRecordingRenderer;
 } // namespace
 
 // JUCE sizes a path's edge table by the clip, and a nearly level line puts
@@ -122,7 +106,7 @@ TEST (PolylineStroke, NearlyLevelLinesFillOnlyTheRowsTheyReach)
             recorded ([&] (juce::Graphics& g) { trace.stroke (g, 3.6f, PolylineStroke::Ends::rounded, 256); });
         ASSERT_FALSE (fills.empty());
         for (const auto& f : fills)
-            EXPECT_LE (f.clip.getHeight(), (int)std::ceil (f.path.getHeight()) + 3);
+            EXPECT_LE (f.clip.getHeight(), (int)std::ceil (f.bounds.getHeight()) + 3);
         juce::Path outline;
         trace.outline (3.6f, PolylineStroke::Ends::rounded, outline);
         const auto whole = polylineTestRender (w, h, [&] (juce::Graphics& g) { g.fillPath (outline); });

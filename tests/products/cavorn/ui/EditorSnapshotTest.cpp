@@ -1,7 +1,7 @@
 #include "EditorFixture.h"
 
 #include "tests/host/WindowCapture.h"
-#include "tests/support/ImageRecordingRenderer.h"
+#include "tests/support/RecordingRenderers.h"
 
 #include <set>
 

@@ -1,6 +1,6 @@
 #include "tests/host/WindowCapture.h"
 #include "tests/products/trennic/ui/EditorFixture.h"
-#include "tests/support/ImageRecordingRenderer.h"
+#include "tests/support/RecordingRenderers.h"
 
 #include <cmath>
 

@@ -1,4 +1,5 @@
 #include "ContourTestFixture.h"
+#include "tests/support/RecordingRenderers.h"
 
 #include <gtest/gtest.h>
 
@@ -140,25 +141,7 @@ TEST (ContourRender, FrozenNonlinAndBypassedStates)
 
 namespace
 {
-// Software rendering that notes, per path filled, its bounds and the clip it
-// was filled in.
-struct ClipRecordingRenderer : juce::LowLevelGraphicsSoftwareRenderer
-{
-    using juce::LowLevelGraphicsSoftwareRenderer::LowLevelGraphicsSoftwareRenderer;
-
-    void fillPath (const juce::Path& path, const juce::AffineTransform& t) override
-    {
-        fills.push_back ({ path.getBoundsTransformed (t), getClipBounds() });
-        juce::LowLevelGraphicsSoftwareRenderer::fillPath (path, t);
-    }
-
-    struct Fill
-    {
-        juce::Rectangle<float> bounds;
-        juce::Rectangle<int> clip;
-    };
-    std::vector<Fill> fills;
-};
+using talvane::test::ClipRecordingRenderer;
 } // namespace
 
 // JUCE sizes a path's edge table by the clip: the contour (a long, nearly
