@@ -25,7 +25,10 @@ juce::File userPresetFolder()
     const auto candidates = userPresetFolderCandidates();
     for (const auto& folder : candidates)
     {
-        if (!folder.isDirectory())
+        // Another instance may be making the same folders: a create that finds
+        // one of them made meanwhile stops there, so it is tried again (each
+        // try gets at least one level further).
+        for (int attempt = 0; attempt < 8 && !folder.isDirectory(); ++attempt)
             folder.createDirectory();
         if (folder.isDirectory() && folder.hasWriteAccess())
             return folder;
