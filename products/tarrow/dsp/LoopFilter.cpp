@@ -172,14 +172,21 @@ struct LoopFilter::RestingPair
 
     static Doubles choose (Mask m, Doubles p, Doubles q) noexcept { return (Doubles)((m & (Mask)p) | (~m & (Mask)q)); }
 
+    // The sections' step on input x, giving its band and low outputs.
+    __attribute__ ((always_inline)) void advance (Doubles x, Doubles& band, Doubles& low) noexcept
+    {
+        const Doubles e = x - ic2;
+        band = a1 * ic1 + a2 * e;
+        low = ic2 + a2 * ic1 + a3 * e;
+        ic1 = 2.0 * band - ic1;
+        ic2 = 2.0 * low - ic2;
+    }
+
     __attribute__ ((always_inline)) void step (float& yL, float& yR) noexcept
     {
         const Doubles x{ yL, yR };
-        const Doubles e = x - ic2;
-        const Doubles band = a1 * ic1 + a2 * e;
-        const Doubles low = ic2 + a2 * ic1 + a3 * e;
-        ic1 = 2.0 * band - ic1;
-        ic2 = 2.0 * low - ic2;
+        Doubles band, low;
+        advance (x, band, low);
         const Doubles high = x - k * band - low;
         const Doubles out = choose (pickX, x, choose (pickLow, low, choose (pickHigh, high, band)));
         yL = (float)out[0];
@@ -189,12 +196,8 @@ struct LoopFilter::RestingPair
     // step for two channels whose type is off: the sections follow the input, which passes unchanged.
     __attribute__ ((always_inline)) void follow (float yL, float yR) noexcept
     {
-        const Doubles x{ yL, yR };
-        const Doubles e = x - ic2;
-        const Doubles band = a1 * ic1 + a2 * e;
-        const Doubles low = ic2 + a2 * ic1 + a3 * e;
-        ic1 = 2.0 * band - ic1;
-        ic2 = 2.0 * low - ic2;
+        Doubles band, low;
+        advance (Doubles{ yL, yR }, band, low);
     }
 
     bool off() const noexcept { return a.t == 0 && b.t == 0; }

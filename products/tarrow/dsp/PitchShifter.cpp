@@ -29,16 +29,40 @@ void PitchShifter::prepare (double rate, uint32_t seed)
     reset();
 }
 
+inline void PitchShifter::WindowPhasors::follow (const GrainSet& set, double inc, bool replaced) noexcept
+{
+    if (replaced || inc != lastIncrement || --recomputeCountdown <= 0)
+    {
+        sin1 = std::sin (kPi * set.phase1);
+        cos1 = std::cos (kPi * set.phase1);
+        sin2 = std::sin (kPi * set.phase2);
+        cos2 = std::cos (kPi * set.phase2);
+        stepSin = std::sin (kPi * inc);
+        stepCos = std::cos (kPi * inc);
+        lastIncrement = inc;
+        recomputeCountdown = 4096;
+    }
+    else
+    {
+        const double s1 = sin1 * stepCos + cos1 * stepSin;
+        cos1 = cos1 * stepCos - sin1 * stepSin;
+        sin1 = s1;
+        const double s2 = sin2 * stepCos + cos2 * stepSin;
+        cos2 = cos2 * stepCos - sin2 * stepSin;
+        sin2 = s2;
+    }
+}
+
 void PitchShifter::reset() noexcept
 {
     std::fill (buffer.begin(), buffer.end(), 0.0f);
     writeIndex = 0;
-    recomputeCountdown = 0;
+    phasors.recomputeCountdown = 0;
     current.phase1 = 0.25;
     current.phase2 = 0.75;
     ratio = ratioTarget = 1.0;
     modeFade = 1.0;
-    lastIncrement = 1.0e9;
+    phasors.lastIncrement = 1.0e9;
 }
 
 void PitchShifter::setWindow (GrainSet& set) const noexcept
@@ -64,7 +88,7 @@ void PitchShifter::setMode (bool quartz) noexcept
         setWindow (current);
         modeFade = 0.0;
     }
-    lastIncrement = 1.0e9;
+    phasors.lastIncrement = 1.0e9;
 }
 
 void PitchShifter::setRatio (double newRatio) noexcept
@@ -119,29 +143,10 @@ float PitchShifter::process (float y) noexcept
     const double inc = (1.0 - ratio) / current.window;
     const bool replaced = advance (current, inc);
 
-    if (replaced || inc != lastIncrement || --recomputeCountdown <= 0)
-    {
-        sin1 = std::sin (kPi * current.phase1);
-        cos1 = std::cos (kPi * current.phase1);
-        sin2 = std::sin (kPi * current.phase2);
-        cos2 = std::cos (kPi * current.phase2);
-        stepSin = std::sin (kPi * inc);
-        stepCos = std::cos (kPi * inc);
-        lastIncrement = inc;
-        recomputeCountdown = 4096;
-    }
-    else
-    {
-        const double s1 = sin1 * stepCos + cos1 * stepSin;
-        cos1 = cos1 * stepCos - sin1 * stepSin;
-        sin1 = s1;
-        const double s2 = sin2 * stepCos + cos2 * stepSin;
-        cos2 = cos2 * stepCos - sin2 * stepSin;
-        sin2 = s2;
-    }
+    phasors.follow (current, inc, replaced);
 
-    double p = sin1 * read (current.phase1 * current.window + current.base) +
-               sin2 * read (current.phase2 * current.window + current.base);
+    double p = phasors.sin1 * read (current.phase1 * current.window + current.base) +
+               phasors.sin2 * read (current.phase2 * current.window + current.base);
 
     if (modeFade < 1.0)
     {
@@ -169,9 +174,9 @@ void PitchShifter::processRun (float* y, const float* mix, int n) noexcept
     // process with its state in locals while no mode crossfade runs.
     float* const ring = buffer.data();
     GrainSet set = current;
-    int at = writeIndex, countdown = recomputeCountdown;
-    double r = ratio, last = lastIncrement;
-    double s1 = sin1, c1 = cos1, s2 = sin2, c2 = cos2, turnSin = stepSin, turnCos = stepCos;
+    int at = writeIndex;
+    double r = ratio;
+    WindowPhasors w = phasors;
     // Quartz holds its ratio, so the phase step is taken once; Slide takes it again each sample.
     double inc = (1.0 - r) / set.window;
     for (int i = 0; i < n; ++i)
@@ -186,41 +191,15 @@ void PitchShifter::processRun (float* y, const float* mix, int n) noexcept
             inc = (1.0 - r) / set.window;
         }
         const bool replaced = advance (set, inc);
-        if (replaced || inc != last || --countdown <= 0)
-        {
-            s1 = std::sin (kPi * set.phase1);
-            c1 = std::cos (kPi * set.phase1);
-            s2 = std::sin (kPi * set.phase2);
-            c2 = std::cos (kPi * set.phase2);
-            turnSin = std::sin (kPi * inc);
-            turnCos = std::cos (kPi * inc);
-            last = inc;
-            countdown = 4096;
-        }
-        else
-        {
-            const double t1 = s1 * turnCos + c1 * turnSin;
-            c1 = c1 * turnCos - s1 * turnSin;
-            s1 = t1;
-            const double t2 = s2 * turnCos + c2 * turnSin;
-            c2 = c2 * turnCos - s2 * turnSin;
-            s2 = t2;
-        }
-        const double p = s1 * readAt (ring, mask, at, set.phase1 * set.window + set.base) +
-                         s2 * readAt (ring, mask, at, set.phase2 * set.window + set.base);
+        w.follow (set, inc, replaced);
+        const double p = w.sin1 * readAt (ring, mask, at, set.phase1 * set.window + set.base) +
+                         w.sin2 * readAt (ring, mask, at, set.phase2 * set.window + set.base);
         at = (at + 1) & mask;
         y[i] = x + ((float)p - x) * mix[i];
     }
     current = set;
     writeIndex = at;
-    recomputeCountdown = countdown;
     ratio = r;
-    lastIncrement = last;
-    sin1 = s1;
-    cos1 = c1;
-    sin2 = s2;
-    cos2 = c2;
-    stepSin = turnSin;
-    stepCos = turnCos;
+    phasors = w;
 }
 } // namespace skerrow

@@ -53,9 +53,16 @@ private:
 
     // Rotating phasors for the two windows, recomputed exactly every 4096
     // samples or when the phase increment changes.
-    double sin1 = 0.0, cos1 = 1.0, sin2 = 0.0, cos2 = 1.0, stepSin = 0.0, stepCos = 1.0;
-    double lastIncrement = 1.0e9;
-    int recomputeCountdown = 0;
+    struct WindowPhasors
+    {
+        double sin1 = 0.0, cos1 = 1.0, sin2 = 0.0, cos2 = 1.0, stepSin = 0.0, stepCos = 1.0;
+        double lastIncrement = 1.0e9;
+        int recomputeCountdown = 0;
+
+        // After the phases moved by inc (replaced: a phase was re-placed).
+        inline void follow (const GrainSet& set, double inc, bool replaced) noexcept;
+    };
+    WindowPhasors phasors;
 
     Xorshift random;
 };
