@@ -1,47 +1,6 @@
-#include "products/gendle/CompressorAudioProcessor.h"
-#include "products/gendle/ui/CompressorAudioProcessorEditor.h"
-#include "tests/shared/ui/UiTestSupport.h"
+#include "GendleEditorFixture.h"
+
 #include "tests/support/FindComponent.h"
-#include "tests/support/ProcessorTestHelpers.h"
-
-#include <gtest/gtest.h>
-
-namespace
-{
-// A processor and its editor on the desktop (run under a display); frames are stepped directly.
-struct Editor : ::testing::Test
-{
-    std::unique_ptr<CompressorAudioProcessor> processor;
-    std::unique_ptr<CompressorAudioProcessorEditor> editor;
-    vantor4::test::FakeClock clock;
-
-    void SetUp() override
-    {
-        if (std::getenv ("DISPLAY") == nullptr)
-            GTEST_SKIP() << "needs a display";
-        processor = std::make_unique<CompressorAudioProcessor>();
-        editor = std::make_unique<CompressorAudioProcessorEditor> (*processor);
-        editor->setVisible (true);
-        editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
-        frame();
-    }
-
-    void TearDown() override
-    {
-        editor.reset();
-        processor.reset();
-    }
-
-    void set (const char* id, float value) { talvane::test::setValue (*processor, id, value); }
-    float get (const char* id) { return talvane::test::getValue (*processor, id); }
-
-    void frame (int n = 1, float ms = 16.0f)
-    {
-        for (int i = 0; i < n; ++i)
-            editor->frameTick (ms);
-    }
-};
-} // namespace
 
 TEST_F (Editor, PerModeVisibility)
 {
@@ -175,36 +134,6 @@ TEST_F (Editor, ThresholdBoxShowsOnlyWhenTheLineIsBelowTheView)
     set ("mode", 0.0f);
     frame();
     EXPECT_FALSE (e.thresholdEntry->isVisible());
-}
-
-TEST_F (Editor, KeysAndShortcutSheet)
-{
-    auto& e = *editor;
-    EXPECT_TRUE (e.keyPressed (juce::KeyPress ('1')));
-    EXPECT_EQ (get ("mode"), 0.0f);
-    EXPECT_TRUE (e.keyPressed (juce::KeyPress ('4')));
-    EXPECT_EQ (get ("mode"), 3.0f);
-    EXPECT_TRUE (e.keyPressed (juce::KeyPress ('B', juce::ModifierKeys(), 'b')));
-    EXPECT_EQ (get ("bypass"), 1.0f);
-    EXPECT_TRUE (e.keyPressed (juce::KeyPress ('b')));
-    EXPECT_EQ (get ("bypass"), 0.0f);
-    EXPECT_FALSE (e.keyPressed (juce::KeyPress ('x')));
-
-    EXPECT_TRUE (e.keyPressed (juce::KeyPress ('/', juce::ModifierKeys::shiftModifier, '?')));
-    auto* sheet = talvane::test::findComponent<vantor4::ui::ShortcutSheet> (e);
-    ASSERT_NE (sheet, nullptr);
-    EXPECT_TRUE (sheet->isVisible());
-    EXPECT_FALSE (e.keyPressed (juce::KeyPress ('2'))); // only Escape while the sheet is open
-    EXPECT_TRUE (e.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
-    EXPECT_FALSE (sheet->isVisible());
-
-    // A key typed into a text field is never a shortcut.
-    auto& text = e.inputKnob.getEntry()->getEditor();
-    e.inputKnob.getEntry()->beginEditing();
-    text.grabKeyboardFocus();
-    ASSERT_TRUE (text.hasKeyboardFocus (false));
-    EXPECT_FALSE (e.keyPressed (juce::KeyPress ('1')));
-    EXPECT_EQ (get ("mode"), 3.0f);
 }
 
 TEST_F (Editor, ScaleAndLayout)
