@@ -174,11 +174,10 @@ void CompressorEngine::process (juce::AudioBuffer<float>& main, const juce::Audi
 
         processPart (channels, n, m, sidechain != nullptr ? sc : nullptr, scChannels, main.hasBeenCleared());
 
-        const float weight = (float)(m * n);
-        inSum += (double)juce::square (gainOfDb (chunk.inputRmsDb)) * weight;
-        outSum += (double)juce::square (gainOfDb (chunk.outputRmsDb)) * weight;
-        inPeak = std::max (inPeak, gainOfDb (chunk.inputPeakDb));
-        outPeak = std::max (outPeak, gainOfDb (chunk.outputPeakDb));
+        inSum += chunk.inputSquares;
+        outSum += chunk.outputSquares;
+        inPeak = std::max (inPeak, chunk.inputPeak);
+        outPeak = std::max (outPeak, chunk.outputPeak);
         reduction = std::max (reduction, chunk.gainReductionDb);
 
         gridPosition = (gridPosition + m) % controlGrid;
@@ -206,8 +205,15 @@ void CompressorEngine::beginCell (const Settings& s) noexcept
         sidechainFilter.setCutoff (sampleRate, std::clamp (s.scHpf, 21.0f, 500.0f));
 
     const float makeup = gendle::dsp::autoMakeupDb (s.mode, s.autoGain, s.threshold, s.ratio, s.legacyState);
-    inputGain.setTargetValue (gainOfDb (s.input));
-    outputGain.setTargetValue (gainOfDb (makeup + s.output));
+    // The gains in dB seldom move: their powers are only taken again when they do.
+    const auto gainFor = [] (GainOfDb& cached, float db)
+    {
+        if (!(db == cached.db))
+            cached = { db, gainOfDb (db) };
+        return cached.gain;
+    };
+    inputGain.setTargetValue (gainFor (inputGainOf, s.input));
+    outputGain.setTargetValue (gainFor (outputGainOf, makeup + s.output));
     wet.setTargetValue (s.mix * 0.01f);
     bypassWet.setTargetValue (s.bypass ? 0.0f : 1.0f);
 

@@ -104,10 +104,11 @@ public:
     Meters meters;
 
 private:
+    // A part's peaks and sums of squares (over its channels) and its deepest reduction.
     struct ChunkMeters
     {
-        float inputPeakDb = -100.0f, inputRmsDb = -100.0f;
-        float outputPeakDb = -100.0f, outputRmsDb = -100.0f;
+        float inputPeak = 0.0f, outputPeak = 0.0f;
+        double inputSquares = 0.0, outputSquares = 0.0;
         float gainReductionDb = 0.0f;
     };
 
@@ -164,6 +165,12 @@ private:
     gendle::dsp::SidechainHighPass sidechainFilter;
     juce::LinearSmoothedValue<float> inputGain, outputGain, wet, bypassWet;
     ChunkMeters chunk;
+    // A gain in dB and its factor.
+    struct GainOfDb
+    {
+        float db = 0.0f, gain = 1.0f;
+    };
+    GainOfDb inputGainOf, outputGainOf;
     Settings cell;
     ChunkPlan plan;
     Scratch scratch;

@@ -45,6 +45,15 @@ inline Lanes decibelsShortScaled (Lanes x) noexcept
            f2 * f2 * (0.009671512991f + 0.001326472731f * f);
 }
 
+using compressor_loop::absOf;
+
+// Whether any lane of a comparison holds: for a branch the predictor learns, taken where a rare case needs the
+// longer arithmetic, so that the usual one need not wait on the test.
+inline bool anyOf (LaneInts mask) noexcept
+{
+    return _mm_movemask_ps ((__m128)mask) != 0;
+}
+
 // What a cell fixes of the chain: the colour's drive as a line in the gain (in powers of two), the knee's corners.
 struct ChainConstants
 {
@@ -103,15 +112,19 @@ template <int Mode>
         // y (s + bend y).
         const Lanes s = maxOf (0.5f * v, splat (0.05f));
         const Lanes bend = 0.08f * v * s;
-        const Lanes a = ofClamped (y, power * (in * s) + (power * power) * (bend * (in * in)),
-                                   [&] (Lanes z) { return z * (s + bend * z); });
-        const Lanes c2 = minOf (a * a, splat (kTanhEdge * kTanhEdge));
-        const Lanes c = clampOf (a, splat (-kTanhEdge), splat (kTanhEdge));
+        const Lanes inside = power * (in * s) + (power * power) * (bend * (in * in));
+        // The clamps seldom bite: tested aside.
+        Lanes c = inside, c2 = inside * inside;
+        if (__builtin_expect (anyOf ((absOf (y) > 8.0f) | (absOf (inside) > kTanhEdge)), 0))
+        {
+            const Lanes a = ofClamped (y, inside, [&] (Lanes z) { return z * (s + bend * z); });
+            c2 = minOf (a * a, splat (kTanhEdge * kTanhEdge));
+            c = clampOf (a, splat (-kTanhEdge), splat (kTanhEdge));
+        }
         const TanhSquareParts parts = tanhShortSquareParts (c2);
         output = { c * parts.odd, parts.denominator, s };
-        const Lanes logs = decibelsShortScaled (__builtin_shuffle (compressor_loop::absOf (output.numerator),
-                                                                   parts.denominator * s, LaneInts{ 0, 1, 4, 5 }));
-        return logs - __builtin_shuffle (logs, LaneInts{ 2, 3, 0, 1 });
+        // |c odd| as |c| odd (odd stays positive), both logarithms in the lanes they are needed in.
+        return decibelsShortScaled (absOf (c) * parts.odd) - decibelsShortScaled (parts.denominator * s);
     }
     else
     {
@@ -119,10 +132,16 @@ template <int Mode>
         // Both tanh of the two channels in one: the curve's in lanes 0 and 1, its offset at silence in 2 and 3;
         // the difference of the two quotients over one denominator.
         // s (y + 0.15).
-        const Lanes a = ofClamped (y, power * (in * s) + 0.15f * s, [&] (Lanes z) { return s * (z + 0.15f); });
-        const Lanes both = __builtin_shuffle (a, 0.15f * s, LaneInts{ 0, 1, 4, 5 });
-        const Lanes c2 = minOf (both * both, splat (kTanhEdge * kTanhEdge));
-        const Lanes c = clampOf (both, splat (-kTanhEdge), splat (kTanhEdge));
+        const Lanes inside = power * (in * s) + 0.15f * s;
+        Lanes both = __builtin_shuffle (inside, 0.15f * s, LaneInts{ 0, 1, 4, 5 });
+        Lanes c = both, c2 = both * both;
+        if (__builtin_expect (anyOf ((absOf (y) > 8.0f) | (absOf (both) > kTanhEdge)), 0))
+        {
+            const Lanes a = ofClamped (y, inside, [&] (Lanes z) { return s * (z + 0.15f); });
+            both = __builtin_shuffle (a, 0.15f * s, LaneInts{ 0, 1, 4, 5 });
+            c2 = minOf (both * both, splat (kTanhEdge * kTanhEdge));
+            c = clampOf (both, splat (-kTanhEdge), splat (kTanhEdge));
+        }
         const TanhSquareParts parts = tanhShortSquareParts (c2);
         const Lanes otherDenominator = __builtin_shuffle (parts.denominator, LaneInts{ 2, 3, 0, 1 });
         const Lanes ownNumerator = c * parts.odd;
@@ -132,9 +151,7 @@ template <int Mode>
         const Lanes denominator = parts.denominator * otherDenominator * s;
         // For the output, the difference in a form that is exactly 0 where both tanh are the same (silence).
         output = { ownNumerator * otherDenominator - otherNumerator * parts.denominator, denominator, s };
-        const Lanes logs = decibelsShortScaled (
-            __builtin_shuffle (compressor_loop::absOf (numerator), denominator, LaneInts{ 0, 1, 4, 5 }));
-        return logs - __builtin_shuffle (logs, LaneInts{ 2, 3, 0, 1 });
+        return decibelsShortScaled (absOf (numerator)) - decibelsShortScaled (denominator);
     }
 }
 } // namespace compressor_chain
@@ -186,12 +203,15 @@ template <int Mode, int n>
     Lanes heard = { feedbackDb[0], feedbackDb[n > 1 ? 1 : 0], 0.0f, 0.0f };
     Lanes reduction = splat (0.0f);
     const Lanes zero = splat (0.0f);
+    Lanes wholeOctaves = zero, octaves = splat (1.0f);
 
     for (int j = 0; j < m; ++j)
     {
-        // Zero and denormals come out of the short logarithm far below the floor. Lanes: left, right, the
-        // pair's louder twice.
-        Lanes db = maxOf (heard, splat (compressor_loop::kLoopFloorDb));
+        // Zero and denormals come out of the short logarithm far below the floor (seldom reached: tested aside).
+        // Lanes: left, right, the pair's louder twice.
+        Lanes db = heard;
+        if (__builtin_expect (anyOf (~(heard >= compressor_loop::kLoopFloorDb) & LaneInts{ -1, -1, 0, 0 }), 0))
+            db = maxOf (heard, splat (compressor_loop::kLoopFloorDb));
         if constexpr (opto)
             db += optoOffset;
         Lanes x =
@@ -253,10 +273,15 @@ template <int Mode, int n>
         s.gainDb[1][j] = gDb[1];
 
         // Past the floor the gain is muted; above it g lies in (-17, 0]. The input takes the gain's power of two
-        // (and the mute) while the polynomial runs.
+        // (and the mute) while the polynomial runs. The whole octaves seldom move from one sample to the next:
+        // the last sample's are taken while the test that they still hold runs aside.
         const Lanes rounder = g + 12582912.0f;
-        const Lanes f = g - (rounder - 12582912.0f);
-        const Lanes octaves = (Lanes)((((LaneInts)rounder - splatInt (0x4b400000)) + 127) << 23);
+        if (__builtin_expect (anyOf (rounder - 12582912.0f != wholeOctaves), 0))
+        {
+            wholeOctaves = rounder - 12582912.0f;
+            octaves = (Lanes)((((LaneInts)rounder - splatInt (0x4b400000)) + 127) << 23);
+        }
+        const Lanes f = g - wholeOctaves;
         const Lanes scaledIn = (Lanes)((LaneInts)(Lanes{ in[0][j], in[1][j], 0.0f, 0.0f } * octaves) &
                                        (LaneInts)(g > -100.0f / kDbPerOctave));
         TanhOutput output;

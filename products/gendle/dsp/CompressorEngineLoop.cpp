@@ -19,12 +19,14 @@ void CompressorEngine::processPart (float* const* channels, int n, int m, const 
 
     for (int c = 0; c < n; ++c)
     {
+        float* x = channels[c];
+        float* dry = dryBuffer.getWritePointer (c);
         for (int j = 0; j < m; ++j)
-            channels[c][j] = talvane::dsp::finiteOrZero (channels[c][j]);
-        if (silentInput)
-            dryBuffer.clear (c, 0, m);
-        else
-            dryBuffer.copyFrom (c, 0, channels[c], m);
+        {
+            const float v = talvane::dsp::finiteOrZero (x[j]);
+            x[j] = v;
+            dry[j] = silentInput ? 0.0f : v;
+        }
     }
 
     ChunkPlan part = plan;
@@ -64,28 +66,38 @@ void CompressorEngine::processPart (float* const* channels, int n, int m, const 
         break;
     }
 
-    // Meters from the part's input and output.
-    float inPeak = 0.0f, outPeak = 0.0f;
-    double inSum = 0.0, outSum = 0.0;
+    // Meters from the part's input and output, four samples at a time (parts hold whole groups of four but the
+    // last one).
+    using namespace compressor_loop;
+    Lanes inPeak = splat (0.0f), outPeak = inPeak, in2 = inPeak, out2 = inPeak;
     for (int c = 0; c < n; ++c)
     {
         const float* d = dryBuffer.getReadPointer (c);
-        float in2 = 0.0f, out2 = 0.0f;
-        for (int j = 0; j < m; ++j)
+        const float* y = channels[c];
+        int j = 0;
+        for (; j + 4 <= m; j += 4)
         {
-            inPeak = std::max (inPeak, std::abs (d[j]));
-            outPeak = std::max (outPeak, std::abs (channels[c][j]));
-            in2 += d[j] * d[j];
-            out2 += channels[c][j] * channels[c][j];
+            const Lanes a = loadLanes (d + j), b = loadLanes (y + j);
+            inPeak = maxOf (inPeak, absOf (a));
+            outPeak = maxOf (outPeak, absOf (b));
+            in2 += a * a;
+            out2 += b * b;
         }
-        inSum += in2;
-        outSum += out2;
+        for (; j < m; ++j)
+        {
+            const Lanes a = { d[j], 0.0f, 0.0f, 0.0f }, b = { y[j], 0.0f, 0.0f, 0.0f };
+            inPeak = maxOf (inPeak, absOf (a));
+            outPeak = maxOf (outPeak, absOf (b));
+            in2 += a * a;
+            out2 += b * b;
+        }
     }
-    const double count = std::max (1.0, (double)n * m);
-    chunk.inputPeakDb = compressor_loop::meterDb (inPeak);
-    chunk.inputRmsDb = compressor_loop::meterDb ((float)std::sqrt (inSum / count));
-    chunk.outputPeakDb = compressor_loop::meterDb (outPeak);
-    chunk.outputRmsDb = compressor_loop::meterDb ((float)std::sqrt (outSum / count));
+    const auto largest = [] (Lanes x) { return std::max (std::max (x[0], x[1]), std::max (x[2], x[3])); };
+    const auto sum = [] (Lanes x) { return ((double)x[0] + (double)x[1]) + ((double)x[2] + (double)x[3]); };
+    chunk.inputPeak = largest (inPeak);
+    chunk.outputPeak = largest (outPeak);
+    chunk.inputSquares = sum (in2);
+    chunk.outputSquares = sum (out2);
 }
 
 // Lanes: left, right, linked, linked (a mono part runs its one channel in the left and right lanes alike and

@@ -16,11 +16,6 @@ using namespace talvane::dsp::lanes;
 
 constexpr float kLoopFloorDb = -100.0f;
 
-inline float meterDb (float magnitude) noexcept
-{
-    return magnitude > 0.0f ? std::max (kLoopFloorDb, 20.0f * std::log10 (magnitude)) : kLoopFloorDb;
-}
-
 inline Lanes absOf (Lanes x) noexcept
 {
     return (Lanes)((LaneInts)x & splatInt (0x7fffffff));
