@@ -54,12 +54,18 @@ inline bool anyOf (LaneInts mask) noexcept
     return _mm_movemask_ps ((__m128)mask) != 0;
 }
 
+inline bool allOf (LaneInts mask) noexcept
+{
+    return _mm_movemask_ps ((__m128)mask) == 15;
+}
+
 // What a cell fixes of the chain: the colour's drive as a line in the gain (in powers of two), the knee's corners.
 struct ChainConstants
 {
     float driveBase = 0.0f, driveSlope = 0.0f;
-    float start = 0.0f, end = 0.0f; // the knee's start and end less the level
-    float scale = 0.0f;             // soft knee: slope / (2 knee) per octave; hard: slope per octave
+    float start = 0.0f, end = 0.0f;   // the knee's start and end less the level
+    float scale = 0.0f;               // soft knee: slope / (2 knee) per octave; hard: slope per octave
+    float offset = 0.0f, line = 0.0f; // beyond the knee the gain is line (level + offset) octaves
     bool hard = false;
 };
 
@@ -183,6 +189,8 @@ template <int Mode, int n>
         k.end = curve.offset - 0.5f * curve.knee;
         k.hard = curve.knee <= 0.0f;
         k.scale = (k.hard ? curve.slope : curve.slope * curve.halfOverKnee) / kDbPerOctave;
+        k.offset = curve.offset;
+        k.line = -curve.slope / kDbPerOctave;
     }
     // OPTO's peak reduction shifts what the detector hears; its curve's slope share (4p + 15) / (5p + 30) over
     // p dB, per octave and knee.
@@ -195,6 +203,9 @@ template <int Mode, int n>
            memoryRise, memoryFall] = det;
     const Lanes attackRest = 1.0f - attack, releaseRest = 1.0f - release;
     const Lanes attackRestScaled = attackRest * k.scale, releaseRestScaled = releaseRest * k.scale;
+    // The line beyond the knee in x: x (1 - c) line + (level c + offset) line, for either c.
+    const Lanes attackLine = attackRest * k.line, releaseLine = releaseRest * k.line;
+    const float lineFrom = -k.end, curveFrom = -k.start; // the new levels where the line and the knee begin
     // OPTO's level is 0.55 of the fast stage and 0.45 of the slow one.
     const Lanes fastAttackShare = 0.55f * attack, fastReleaseShare = 0.55f * optoFast;
     const Lanes slowAttackShare = 0.45f * attack, slowReleaseShare = 0.45f * optoSlow;
@@ -239,25 +250,36 @@ template <int Mode, int n>
         }
         else
         {
-            // level <- x + (level - x) c, c the attack where x is above the level, else the release. The knee's
-            // terms from x alone, x (1 - c) + (level c + corner) for either c, picked last, so that they need not
-            // wait for the new level: h = scale (beyond² - over²).
+            // level <- x + (level - x) c, c the attack where x is above the level, else the release. Where every
+            // lane's new level lies beyond the knee (the usual case while compressing) the gain is a line in x, and
+            // below the knee it is 0: neither waits on the knee's terms, the test of the new level runs aside.
             const LaneInts rising = x > level;
-            const Lanes xa = x * attackRest, xr = x * releaseRest;
-            const Lanes xaScaled = x * attackRestScaled, xrScaled = x * releaseRestScaled;
             const Lanes la = level * attack, lr = level * release;
-            const Lanes over = select (rising, xa + (la + k.start), xr + (lr + k.start));
-            const Lanes beyond = select (rising, xa + (la + k.end), xr + (lr + k.end));
-            const Lanes overScaled =
-                select (rising, xaScaled + (la + k.start) * k.scale, xrScaled + (lr + k.start) * k.scale);
-            const Lanes beyondScaled =
-                select (rising, xaScaled + (la + k.end) * k.scale, xrScaled + (lr + k.end) * k.scale);
-            const Lanes d = level - x;
-            level = x + d * select (rising, attack, release);
-            if (k.hard)
-                h = maxOf (over, zero) * -k.scale;
+            const Lanes newLevel = x + (level - x) * select (rising, attack, release);
+            if (__builtin_expect (allOf (newLevel > lineFrom), 1))
+                h = (rising ? x * attackLine : x * releaseLine) +
+                    (rising ? (la + k.offset) * k.line : (lr + k.offset) * k.line);
+            else if (allOf (newLevel <= curveFrom))
+                h = k.hard ? zero * -k.scale : zero;
             else
-                h = select (beyond > zero, beyond * beyondScaled, zero) - select (over > zero, over * overScaled, zero);
+            {
+                // The knee's terms from x alone, x (1 - c) + (level c + corner) for either c, picked last, so that
+                // they need not wait for the new level: h = scale (beyond² - over²).
+                const Lanes xa = x * attackRest, xr = x * releaseRest;
+                const Lanes xaScaled = x * attackRestScaled, xrScaled = x * releaseRestScaled;
+                const Lanes over = select (rising, xa + (la + k.start), xr + (lr + k.start));
+                const Lanes beyond = select (rising, xa + (la + k.end), xr + (lr + k.end));
+                const Lanes overScaled =
+                    select (rising, xaScaled + (la + k.start) * k.scale, xrScaled + (lr + k.start) * k.scale);
+                const Lanes beyondScaled =
+                    select (rising, xaScaled + (la + k.end) * k.scale, xrScaled + (lr + k.end) * k.scale);
+                if (k.hard)
+                    h = maxOf (over, zero) * -k.scale;
+                else
+                    h = select (beyond > zero, beyond * beyondScaled, zero) -
+                        select (over > zero, over * overScaled, zero);
+            }
+            level = newLevel;
             const Lanes busy = select (previous < -0.5f, splat (1.0f), zero);
             activity = towards (activity, busy, select (busy > activity, activityRise, activityFall));
         }
