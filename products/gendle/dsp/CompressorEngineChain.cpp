@@ -242,9 +242,24 @@ template <int Mode, int n>
             level = 0.55f * fast + 0.45f * slow;
             const Lanes moved = dFast * select (fastRising, fastAttackShare, fastReleaseShare) +
                                 dSlow * select (slowRising, slowAttackShare, slowReleaseShare);
-            const Lanes p = maxOf ((x + 10.0f) + moved, zero);
-            const Lanes over = maxOf ((x + k.start) + moved, zero), beyond = maxOf ((x + k.end) + moved, zero);
-            h = (over - beyond) * (over + beyond) * ((optoRise * p + optoBase) / (5.0f * p + 30.0f));
+            // Beyond the knee (p = level + 10, over + beyond = 2 p, over - beyond = 12) the curve is
+            // -p (4 p + 15) / (5 p + 30) dB, that is -(0.8 p - 1.8 + 10.8 / (p + 6)) dB, whose division needs only
+            // x + 16 and the moves; below the knee it is 0. The test of the new level runs aside.
+            const Lanes beyondNow = (x + k.end) + moved;
+            if (__builtin_expect (allOf (beyondNow > zero), 1))
+            {
+                const Lanes p = (x + 10.0f) + moved;
+                h = (p * (-0.8f / kDbPerOctave) + 1.8f / kDbPerOctave) +
+                    (-10.8f / kDbPerOctave) / ((x + 16.0f) + moved);
+            }
+            else if (allOf ((x + k.start) + moved <= zero))
+                h = splat (-0.0f);
+            else
+            {
+                const Lanes p = maxOf ((x + 10.0f) + moved, zero);
+                const Lanes over = maxOf ((x + k.start) + moved, zero), beyond = maxOf (beyondNow, zero);
+                h = (over - beyond) * (over + beyond) * ((optoRise * p + optoBase) / (5.0f * p + 30.0f));
+            }
             const Lanes worked = select (0.0f < -previous, -previous, zero);
             memory = towards (memory, worked, select (worked > memory, memoryRise, memoryFall));
         }
