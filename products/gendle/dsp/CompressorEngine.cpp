@@ -195,8 +195,16 @@ void CompressorEngine::process (juce::AudioBuffer<float>& main, const juce::Audi
 void CompressorEngine::beginCell (const Settings& s) noexcept
 {
     cell = s;
-    const DetectorTiming timing{ s.mode, attackSeconds (s.mode, s.attack * 0.01f, s.fetRatio),
-                                 releaseSeconds (s.mode, s.release * 0.01f, s.fetRatio), s.autoRelease };
+    // The knobs' times, only taken again when a knob, the mode or the ratio moves.
+    if (s.mode != times.mode || s.fetRatio != times.fetRatio || !(s.attack == times.attack) ||
+        !(s.release == times.release))
+        times = { s.mode,
+                  s.fetRatio,
+                  s.attack,
+                  s.release,
+                  attackSeconds (s.mode, s.attack * 0.01f, s.fetRatio),
+                  releaseSeconds (s.mode, s.release * 0.01f, s.fetRatio) };
+    const DetectorTiming timing{ s.mode, times.attackSeconds, times.releaseSeconds, s.autoRelease };
     for (auto& d : detectors)
         d.setTiming (timing);
 

@@ -171,6 +171,13 @@ private:
         float db = 0.0f, gain = 1.0f;
     };
     GainOfDb inputGainOf, outputGainOf;
+    // The attack and release knobs (with the mode and ratio) and their times.
+    struct KnobTimes
+    {
+        int mode = -1, fetRatio = -1;
+        float attack = 0.0f, release = 0.0f, attackSeconds = 0.0f, releaseSeconds = 0.0f;
+    };
+    KnobTimes times;
     Settings cell;
     ChunkPlan plan;
     Scratch scratch;
