@@ -5,7 +5,10 @@
 // curve taken from the detector's own terms (no wait for the new level), the
 // gain in powers of two, and the coloured output's level from the logarithms
 // of its tanh's numerator and denominator with the decibel scale folded in.
-// The output itself is worked out afterwards, four samples at a time.
+// Where a rare case needs longer arithmetic (the floor, the colour's clamps,
+// new whole octaves of gain, the knee itself), the usual one is taken and a
+// test that it holds runs aside as a branch the predictor learns. The output
+// itself is worked out afterwards, four samples at a time.
 
 #include "products/gendle/dsp/CompressorDetectorLanes.h"
 #include "products/gendle/dsp/CompressorEngine.h"
