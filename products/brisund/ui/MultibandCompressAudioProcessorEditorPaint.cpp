@@ -163,6 +163,10 @@ void MultibandCompressAudioProcessorEditor::paint (juce::Graphics& g)
                     g.setOpacity (o * vantor4::glass::easeMotion (backdrop.crossfadeElapsedMs / backdrop.crossfadeMs));
                     g.drawImageAt (backdrop.currentImage, 0, 0);
                 }
+                else if (o >= 1.0f)
+                {
+                    vantor4::glass::drawOpaqueImageAt (g, backdrop.currentImage, 0, 0);
+                }
                 else
                 {
                     g.setOpacity (o);
