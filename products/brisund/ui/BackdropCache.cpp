@@ -24,10 +24,10 @@ void BackdropCache::render (juce::Image& image, juce::Colour tint)
     if (width <= 0 || height <= 0)
         return;
 
-    const auto format = hasBaseColour ? juce::Image::RGB : juce::Image::ARGB;
+    const auto format = hasBaseColour ? opaqueFormat : juce::Image::ARGB;
     if (image.isValid() && image.getWidth() == width && image.getHeight() == height && image.getFormat() == format)
     {
-        if (format == juce::Image::ARGB)
+        if (!hasBaseColour)
             image.clear (image.getBounds());
     }
     else

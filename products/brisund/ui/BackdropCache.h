@@ -17,6 +17,9 @@ struct BackdropCache
     vantor4::glass::BackdropStyle style{ 0.03f, 0.15f, 0.06f, 0.06f, 0.085f, 0.14f, 0.008f, 0.5f, 0.3f, 0.11f };
     juce::Colour baseColour;
     bool hasBaseColour = false;
+    // What an opaque image (one with a base colour) is kept as: the format of
+    // the window's image lets each paint copy it rather than blend it.
+    juce::Image::PixelFormat opaqueFormat = juce::Image::RGB;
     bool hasTint = false;
     juce::Colour previousTint, currentTint;
     juce::Image previousImage, currentImage;

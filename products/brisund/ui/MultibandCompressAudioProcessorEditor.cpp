@@ -13,6 +13,7 @@ MultibandCompressAudioProcessorEditor::MultibandCompressAudioProcessorEditor (Mu
     lookAndFeel.setAccent (juce::Colour (theme::hotAccent), juce::Colour (theme::hotAccentLight));
 
     backdrop.style = { 0.03f, 0.1f, 0.04f, 0.06f, 0.072f, 0.14f, 0.008f, 0.32f, 0.02f, 0.085f };
+    backdrop.opaqueFormat = juce::Image::ARGB; // as the window's image is where it can be
     backdrop.renderAll();
     backdrop.setBaseColour (juce::Colour (theme::windowBase));
 

@@ -84,14 +84,18 @@ public:
         FloatingBar();
         ~FloatingBar() override;
         void paint (juce::Graphics&) override;
+        void alphaChanged() override;
 
         // How many times the picture was drawn.
         int pictureRenders() const noexcept { return renders; }
 
     private:
         void drawPicture (juce::Graphics&) const;
+        // The picture's opaque middle (empty where a pixel there is not).
+        static juce::RectangleList<int> opaqueCross (const juce::Image&);
 
         juce::Image picture;
+        juce::RectangleList<int> opaquePanel;
         float pictureScale = 0.0f;
         int renders = 0;
     };

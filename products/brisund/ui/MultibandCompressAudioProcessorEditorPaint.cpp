@@ -4,6 +4,7 @@
 #include "products/brisund/ui/EditorTheme.h"
 #include "shared/ui/GlassFonts.h"
 #include "shared/ui/NearlyEqual.h"
+#include "shared/ui/OpaqueImageCopy.h"
 #include "shared/ui/editor/BackdropPainters.h"
 #include "shared/ui/editor/BrandMark.h"
 #include "shared/ui/editor/Motion.h"
@@ -162,6 +163,10 @@ void MultibandCompressAudioProcessorEditor::paint (juce::Graphics& g)
                     g.setOpacity (o * vantor4::glass::easeMotion (backdrop.crossfadeElapsedMs / backdrop.crossfadeMs));
                     g.drawImageAt (backdrop.currentImage, 0, 0);
                 }
+                else if (o >= 1.0f)
+                {
+                    vantor4::glass::drawOpaqueImageAt (g, backdrop.currentImage, 0, 0);
+                }
                 else
                 {
                     g.setOpacity (o);
@@ -222,9 +227,17 @@ void MultibandCompressAudioProcessorEditor::paint (juce::Graphics& g)
         const auto strip = layout.driveStrip.toFloat();
         if (stripCache.image.isValid())
         {
-            g.setOpacity (a3);
-            g.drawImage (stripCache.image, strip, juce::RectanglePlacement::stretchToFit);
-            g.setOpacity (1.0f);
+            // Filled opaque first: in place at one pixel per pixel it is copied.
+            const auto at = layout.driveStrip.getPosition();
+            if (a3 >= 1.0f && offset3 == 0.0f && stripCache.image.getBounds() == layout.driveStrip.withZeroOrigin() &&
+                vantor4::ui::nearlyEqual (s, 1.0f))
+                vantor4::glass::drawOpaqueImageAt (g, stripCache.image, at.x, at.y);
+            else
+            {
+                g.setOpacity (a3);
+                g.drawImage (stripCache.image, strip, juce::RectanglePlacement::stretchToFit);
+                g.setOpacity (1.0f);
+            }
         }
         g.setColour (colour (theme::rule).withAlpha (0.7f * a3));
         g.fillRect (0.0f, strip.getY(), width, 1.0f);
@@ -320,7 +333,13 @@ void MultibandCompressAudioProcessorEditor::paintOverChildren (juce::Graphics& g
 MultibandCompressAudioProcessorEditor::FloatingBar::FloatingBar()
 {
     setInterceptsMouseClicks (false, false);
-    setBufferedToImage (true);
+}
+
+void MultibandCompressAudioProcessorEditor::FloatingBar::alphaChanged()
+{
+    // Faded from an image of its own; at full opacity its picture is drawn
+    // straight, the opaque panel copied.
+    setBufferedToImage (getAlpha() < 1.0f);
 }
 
 MultibandCompressAudioProcessorEditor::FloatingBar::~FloatingBar() = default;
@@ -339,8 +358,39 @@ void MultibandCompressAudioProcessorEditor::FloatingBar::paint (juce::Graphics& 
         pg.addTransform (juce::AffineTransform::scale (scale));
         drawPicture (pg);
         ++renders;
+        opaquePanel = opaqueCross (picture);
     }
-    g.drawImageTransformed (picture, juce::AffineTransform::scale (1.0f / scale));
+    if (scale != 1.0f || opaquePanel.isEmpty())
+    {
+        g.drawImageTransformed (picture, juce::AffineTransform::scale (1.0f / scale));
+        return;
+    }
+    // The panel's opaque middle copied, the shadow and the rounded rim around it blended.
+    for (const auto& part : opaquePanel)
+        if (g.clipRegionIntersects (part))
+            vantor4::glass::drawOpaqueImageAt (g, picture.getClippedImage (part), part.getX(), part.getY());
+    juce::Graphics::ScopedSaveState saved (g);
+    for (const auto& part : opaquePanel)
+        g.excludeClipRegion (part);
+    if (!g.isClipEmpty())
+        g.drawImageAt (picture, 0, 0);
+}
+
+juce::RectangleList<int> MultibandCompressAudioProcessorEditor::FloatingBar::opaqueCross (const juce::Image& picture)
+{
+    // The panel's rectangle less its rounded corners, across and down.
+    const auto panel = juce::Rectangle<int> (26, 26, picture.getWidth() - 52, picture.getHeight() - 52);
+    juce::RectangleList<int> cross;
+    cross.add (panel.reduced (17, 1));
+    cross.add (panel.reduced (1, 17));
+    cross.consolidate();
+    const juce::Image::BitmapData pixels (picture, juce::Image::BitmapData::readOnly);
+    for (const auto& part : cross)
+        for (int y = part.getY(); y < part.getBottom(); ++y)
+            for (int x = part.getX(); x < part.getRight(); ++x)
+                if (pixels.getPixelColour (x, y).getAlpha() != 0xff)
+                    return {};
+    return cross;
 }
 
 void MultibandCompressAudioProcessorEditor::FloatingBar::drawPicture (juce::Graphics& g) const

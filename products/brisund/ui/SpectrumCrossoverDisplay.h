@@ -56,6 +56,7 @@ public:
     bool isPressGestureOpen() const noexcept { return pressGestureOpen; }
     bool needsBackgroundRebuild() const noexcept { return needsBackground; }
     bool hasBackground() const noexcept { return background.isValid(); }
+    const juce::Image& getOpaqueBackdrop() const noexcept { return opaqueBackground; }
     float getOpacity() const noexcept { return opacity; }
 
     // The part of the parent the next paint covers with opaque pixels (while
@@ -116,7 +117,7 @@ private:
     void closeFinishedEntry();
 
     // Painting.
-    void renderBackground (float scale);
+    void renderBackground (float scale, juce::Image::PixelFormat targetFormat);
     void copyOpaqueBackdrop (juce::Graphics&) const;
     void paintSpectrum (juce::Graphics&, const spectrum::Plot&, const SpectrumAnalyser::Channel&, bool filled,
                         int firstBin, int lastBin);

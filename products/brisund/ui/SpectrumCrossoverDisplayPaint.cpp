@@ -3,6 +3,7 @@
 #include "products/brisund/ui/EditorTheme.h"
 #include "products/brisund/ui/MbLookAndFeel.h"
 #include "shared/ui/GlassFonts.h"
+#include "shared/ui/OpaqueImageCopy.h"
 #include "shared/ui/editor/BackdropPainters.h"
 #include "shared/ui/editor/Motion.h"
 
@@ -132,10 +133,10 @@ void SpectrumCrossoverDisplay::copyOpaqueBackdrop (juce::Graphics& g) const
     juce::Graphics::ScopedSaveState saved (g);
     g.reduceClipRegion (shown);
     g.addTransform (juce::AffineTransform::scale (1.0f / pixelScale));
-    g.drawImageAt (opaqueBackground.getClippedImage (source), source.getX(), source.getY());
+    vantor4::glass::drawOpaqueImageAt (g, opaqueBackground.getClippedImage (source), source.getX(), source.getY());
 }
 
-void SpectrumCrossoverDisplay::renderBackground (float scale)
+void SpectrumCrossoverDisplay::renderBackground (float scale, juce::Image::PixelFormat targetFormat)
 {
     const int w = std::max (1, juce::roundToInt ((float)getWidth() * scale));
     const int h = std::max (1, juce::roundToInt ((float)getHeight() * scale));
@@ -201,10 +202,12 @@ void SpectrumCrossoverDisplay::renderBackground (float scale)
     needsBackground = false;
 
     // Opaque at one image pixel per screen pixel, the backdrop is copied
-    // rather than blended on each frame (the same pixels either way).
+    // rather than blended on each frame (the same pixels either way), kept in
+    // the format of the image painted into (an ARGB one is the backdrop itself).
     opaqueBackground = {};
     if ((float)w == (float)getWidth() * scale && (float)h == (float)getHeight() * scale && isOpaqueImage (background))
-        opaqueBackground = background.convertedToFormat (juce::Image::RGB);
+        opaqueBackground =
+            targetFormat == juce::Image::ARGB ? background : background.convertedToFormat (juce::Image::RGB);
 }
 
 juce::Rectangle<int> SpectrumCrossoverDisplay::opaquelyCoveredArea() const
@@ -237,7 +240,7 @@ void SpectrumCrossoverDisplay::paint (juce::Graphics& g)
         backgroundFade = 1.0f;
     }
     if (needsBackground && !getLocalBounds().isEmpty())
-        renderBackground (pixelScale);
+        renderBackground (pixelScale, vantor4::glass::softwareTargetFormat (g));
 
     const auto area = getLocalBounds().toFloat();
     if (!background.isValid())

@@ -100,6 +100,7 @@ public:
     // corners and the anti-aliased rim), in its own coordinates.
     juce::Rectangle<int> opaqueArea() const;
     void paint (juce::Graphics&) override;
+    int getPlateRenders() const noexcept { return plateRenders; }
     void resized() override;
 
 private:
@@ -117,6 +118,7 @@ private:
     bool finishKnob (Knob&); // false when the bar was deleted meanwhile
     void layOut();
     void writeBandParameter (const char* suffix, int index, const juce::String& undoName);
+    void paintPlate (juce::Graphics&) const;
 
     void nameSwitchTransaction();
     bool switchParameterOn (const char* suffix) const;
@@ -129,6 +131,10 @@ private:
     juce::Point<int> pressScreenPosition, positionAtPress;
     std::array<bool, 24> pageMemory{};
     float scale = 1.0f;
+    juce::Image plate; // the plate at one pixel per unit, for this size, scale and page
+    float plateScale = 0.0f;
+    bool plateDynamicsPage = false;
+    int plateRenders = 0;
     juce::String pendingSwitchName; // a user's click on ON or DYN, named once the attachment wrote it
 
     juce::Label bandLabel;

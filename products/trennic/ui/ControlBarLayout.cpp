@@ -1,6 +1,7 @@
 #include "products/trennic/ui/ControlBar.h"
 #include "products/trennic/ui/Palette.h"
 #include "shared/ui/GlassFonts.h"
+#include "shared/ui/OpaqueImageCopy.h"
 
 // The plate's layout per page, its painting, the plate drag and the checks the editor asks before moving it.
 namespace corla::ui
@@ -126,6 +127,33 @@ void ControlBar::setUiScale (float s)
 }
 
 void ControlBar::paint (juce::Graphics& g)
+{
+    // At one pixel per unit the plate is kept as a picture: its opaque middle
+    // copied, the chamfered rim around it blended.
+    if (g.getInternalContext().getPhysicalPixelScaleFactor() != 1.0f || getWidth() < 1 || getHeight() < 1)
+    {
+        paintPlate (g);
+        return;
+    }
+    if (plate.getBounds() != getLocalBounds() || plateScale != scale || plateDynamicsPage != dynamicsPage)
+    {
+        plate = juce::Image (juce::Image::ARGB, getWidth(), getHeight(), true);
+        plateScale = scale;
+        plateDynamicsPage = dynamicsPage;
+        juce::Graphics pg (plate);
+        paintPlate (pg);
+        ++plateRenders;
+    }
+    const auto middle = opaqueArea();
+    if (!middle.isEmpty())
+        vantor4::glass::drawOpaqueImageAt (g, plate.getClippedImage (middle), middle.getX(), middle.getY());
+    juce::Graphics::ScopedSaveState saved (g);
+    g.excludeClipRegion (middle);
+    if (!g.isClipEmpty())
+        g.drawImageAt (plate, 0, 0);
+}
+
+void ControlBar::paintPlate (juce::Graphics& g) const
 {
     const float w = (float)getWidth(), h = (float)getHeight(), c = 7.0f * scale;
     const float L = 0.75f, T = 0.75f, R = juce::jmax (0.0f, w - 1.5f) + 0.75f, B = juce::jmax (0.0f, h - 1.5f) + 0.75f;

@@ -60,6 +60,7 @@ public:
     corla::ui::ControlBar& getControlBar() noexcept { return controlBar; }
     corla::ui::UpdateNotice& getUpdateNotice() noexcept { return updateNotice; }
     bool hasBackgroundCache() const noexcept { return backgroundCache.isValid(); }
+    const juce::Image& getBackgroundCache() const noexcept { return backgroundCache; }
 
 private:
     void timerCallback() override;
@@ -75,7 +76,8 @@ private:
     void applyReveal();
     void fillShortcuts();
     void wirePanels();
-    void renderBackground (const juce::Rectangle<int>& content, float pixelScale);
+    void renderBackground (const juce::Rectangle<int>& content, float pixelScale,
+                           juce::Image::PixelFormat targetFormat);
     juce::ValueTree stateTree() const;
 
     CorlaAudioProcessor& processor;
@@ -100,6 +102,7 @@ private:
     vantor4::ui::ShortcutList shortcuts;
     std::unique_ptr<vantor4::ui::ShortcutSheet> shortcutSheet;
     juce::Image backgroundCache;
+    bool cacheOpaque = false; // every pixel covered: the window's fill under it is left out
     juce::Rectangle<int> cacheContent;
     float cachePixelScale = 0.0f, cacheRange = 0.0f;
     vantor4::glass::Reveal reveal;

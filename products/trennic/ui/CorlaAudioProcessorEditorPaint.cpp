@@ -1,5 +1,6 @@
 #include "products/trennic/ui/CorlaAudioProcessorEditor.h"
 #include "products/trennic/ui/Palette.h"
+#include "shared/ui/OpaqueImageCopy.h"
 #include "shared/ui/editor/BackdropPainters.h"
 
 #include <cmath>
@@ -20,14 +21,18 @@ juce::Colour glowColour()
 }
 } // namespace
 
-void CorlaAudioProcessorEditor::renderBackground (const juce::Rectangle<int>& content, float d)
+void CorlaAudioProcessorEditor::renderBackground (const juce::Rectangle<int>& content, float d,
+                                                  juce::Image::PixelFormat targetFormat)
 {
     const float w = (float)content.getWidth(), h = (float)content.getHeight();
     // At a whole pixel scale the background covers every pixel of the image:
-    // kept without alpha, it is copied rather than blended on each frame.
+    // kept opaque in the window's format, it is copied rather than blended on
+    // each frame.
     const bool whole = d * w == std::ceil (d * w) && d * h == std::ceil (d * h);
-    juce::Image image (whole ? juce::Image::RGB : juce::Image::ARGB, juce::jmax (1, (int)std::ceil (d * w)),
-                       juce::jmax (1, (int)std::ceil (d * h)), true);
+    const auto format = !whole                              ? juce::Image::ARGB
+                        : targetFormat == juce::Image::ARGB ? targetFormat
+                                                            : juce::Image::RGB;
+    juce::Image image (format, juce::jmax (1, (int)std::ceil (d * w)), juce::jmax (1, (int)std::ceil (d * h)), true);
     juce::Graphics g (image);
     g.addTransform (juce::AffineTransform::scale (d));
     const juce::Rectangle<float> area (0.0f, 0.0f, w, h);
@@ -71,6 +76,7 @@ void CorlaAudioProcessorEditor::renderBackground (const juce::Rectangle<int>& co
     vantor4::glass::paintGrain (g, area, 0.008f);
 
     backgroundCache = image;
+    cacheOpaque = whole;
     cacheContent = content;
     cachePixelScale = d;
     cacheRange = graph.getRangeDb();
@@ -83,16 +89,17 @@ void CorlaAudioProcessorEditor::paint (juce::Graphics& g)
     {
         // An opaque background drawn whole hides the fill under it.
         juce::Graphics::ScopedSaveState saved (g);
-        if (reveal.state == vantor4::glass::Reveal::shown && backgroundCache.isValid() &&
-            backgroundCache.getFormat() == juce::Image::RGB && cacheContent == content &&
-            juce::approximatelyEqual (cachePixelScale, d))
+        if (reveal.state == vantor4::glass::Reveal::shown && backgroundCache.isValid() && cacheOpaque &&
+            cacheContent == content && juce::approximatelyEqual (cachePixelScale, d))
             g.excludeClipRegion (content);
         g.fillAll (palette::bgDeep);
     }
 
-    const bool cached = backgroundCache.isValid() && cacheContent == content &&
-                        juce::approximatelyEqual (cachePixelScale, d) &&
-                        juce::approximatelyEqual (cacheRange, graph.getRangeDb());
+    const auto targetFormat = vantor4::glass::softwareTargetFormat (g);
+    const bool cached =
+        backgroundCache.isValid() && cacheContent == content && juce::approximatelyEqual (cachePixelScale, d) &&
+        juce::approximatelyEqual (cacheRange, graph.getRangeDb()) &&
+        (!cacheOpaque || targetFormat == juce::Image::UnknownFormat || backgroundCache.getFormat() == targetFormat);
     if (!cached)
     {
         if (content.getWidth() < 1 || content.getHeight() < 1)
@@ -100,7 +107,7 @@ void CorlaAudioProcessorEditor::paint (juce::Graphics& g)
             backgroundCache = {};
             return;
         }
-        renderBackground (content, d);
+        renderBackground (content, d, targetFormat);
     }
 
     float opacity = 1.0f;
@@ -119,7 +126,8 @@ void CorlaAudioProcessorEditor::paint (juce::Graphics& g)
         // large as the image, and a frame repaints a few strips of it.
         const auto part = g.getClipBounds().getIntersection (content);
         if (!part.isEmpty())
-            g.drawImageAt (backgroundCache.getClippedImage (part - content.getPosition()), part.getX(), part.getY());
+            vantor4::glass::drawOpaqueImageAt (g, backgroundCache.getClippedImage (part - content.getPosition()),
+                                               part.getX(), part.getY());
     }
     else
         g.drawImageTransformed (backgroundCache, juce::AffineTransform::scale (1.0f / d).translated (

@@ -6,6 +6,7 @@
 #include "shared/ui/GlassBodies.h"
 #include "shared/ui/GlassFonts.h"
 #include "shared/ui/NearlyEqual.h"
+#include "shared/ui/OpaqueImageCopy.h"
 #include "shared/ui/editor/BrandMark.h"
 
 namespace corla::ui
@@ -183,6 +184,32 @@ void Toolbar::resized()
 
 void Toolbar::paint (juce::Graphics& g)
 {
+    // At one pixel per unit the bar under the meter is kept as an opaque
+    // picture in the target's format and copied.
+    if (g.getInternalContext().getPhysicalPixelScaleFactor() != 1.0f || getWidth() < 1 || getHeight() < 1)
+        paintBar (g);
+    else
+    {
+        const auto target = vantor4::glass::softwareTargetFormat (g);
+        const auto format = target == juce::Image::RGB ? juce::Image::RGB : juce::Image::ARGB;
+        if (bar.getBounds() != getLocalBounds() || bar.getFormat() != format || barScale != scale ||
+            barLogoX != logoLabel.getX() || barWell != outWell)
+        {
+            bar = juce::Image (format, getWidth(), getHeight(), false);
+            barScale = scale;
+            barLogoX = logoLabel.getX();
+            barWell = outWell;
+            juce::Graphics bg (bar);
+            paintBar (bg);
+            ++barRenders;
+        }
+        vantor4::glass::drawOpaqueImageAt (g, bar, 0, 0);
+    }
+    paintMeter (g);
+}
+
+void Toolbar::paintBar (juce::Graphics& g) const
+{
     const float s = scale, W = (float)getWidth(), H = (float)getHeight();
     g.fillAll (juce::Colour (0xff14161c));
     g.setColour (edgeHalf);
@@ -215,6 +242,15 @@ void Toolbar::paint (juce::Graphics& g)
     g.fillRect (mx, my - 1.0f, mw, 1.0f);
     g.setColour (juce::Colour (0x0dffffff));
     g.fillRect (mx, my + mh, mw, 1.0f);
+}
+
+void Toolbar::paintMeter (juce::Graphics& g) const
+{
+    const float s = scale;
+    const float ww = (float)std::max (outWell.getWidth() - 1, 0), hh = (float)std::max (outWell.getHeight() - 1, 0);
+    const float ox = (float)outWell.getX() + 0.5f, oy = (float)outWell.getY() + 0.5f;
+    const float mx = ox + 8.0f * s, mw = std::max (ww - 16.0f * s, 0.0f), mh = std::min (hh, 2.0f * s);
+    const float my = oy + hh - mh - 3.5f * s;
     for (const auto& [db, colour] : { std::pair{ meter.peakDb, 0x3386d4f2u }, std::pair{ meter.rmsDb, 0x7a86d4f2u } })
     {
         const float width = toolbar::meterFraction (db) * mw;

@@ -51,6 +51,7 @@ public:
 
     OptionsMenu& getOptions() noexcept { return options; }
     const toolbar::MeterBallistics& getMeter() const noexcept { return meter; }
+    int getBarRenders() const noexcept { return barRenders; }
     void stepMeter(); // one 33 ms tick
 
     // The meter's 33 ms timer stops while the editor rests.
@@ -70,12 +71,19 @@ public:
     void resized() override;
 
 private:
+    void paintBar (juce::Graphics&) const;   // all but the meter's bars
+    void paintMeter (juce::Graphics&) const; // the meter's bars over the bar
     void timerCallback() override { stepMeter(); }
     void updateTrimReadout();
     void applyFonts();
     void writePreset (const juce::String& name);
 
     float scale = 1.0f;
+    juce::Image bar; // the bar under the meter, for this size, scale and layout
+    float barScale = 0.0f;
+    int barLogoX = 0;
+    juce::Rectangle<int> barWell;
+    int barRenders = 0;
     CorlaAudioProcessor& processor;
     juce::AudioProcessorValueTreeState& state;
     const ParameterHandles& handles;

@@ -188,3 +188,22 @@ TEST_F (EditorFixture, TheFlowGlowRepaintsOnlyForAVisibleStep)
     frame (3);
     EXPECT_GT (counter.area.getBottom(), display().getBottom()) << "the glow grew but its row never repainted";
 }
+
+// Painted into an ARGB image, as the window is, the settled display keeps its
+// opaque backdrop in that format, so each frame copies it rather than
+// blending it: the same pixels as into an RGB image.
+TEST_F (EditorFixture, TheOpaqueBackdropIsKeptInTheFormatPaintedInto)
+{
+    settle();
+    const auto argb = paintedWhole (display());
+    const auto& kept = display().getOpaqueBackdrop();
+    ASSERT_TRUE (kept.isValid());
+    EXPECT_EQ (kept.getFormat(), juce::Image::ARGB);
+
+    juce::Image rgb (juce::Image::RGB, display().getWidth(), display().getHeight(), true);
+    {
+        juce::Graphics g (rgb);
+        display().paintEntireComponent (g, false);
+    }
+    EXPECT_EQ (pixelsApart (argb, rgb.convertedToFormat (juce::Image::ARGB)), 0);
+}

@@ -267,3 +267,17 @@ TEST (BackdropCache, RendersOnlyWithASizeAndReusesItsImages)
     EXPECT_TRUE (cache.isCrossfading());
     EXPECT_TRUE (cache.previousImage.isValid());
 }
+
+// Kept in the window image's format, an opaque backdrop is copied rather than blended.
+TEST (BackdropCache, KeepsAnOpaqueBackdropInTheFormatAsked)
+{
+    BackdropCache cache;
+    cache.opaqueFormat = juce::Image::ARGB;
+    cache.width = 40;
+    cache.height = 30;
+    cache.setBaseColour (juce::Colour (0xff050608));
+    ASSERT_EQ (cache.currentImage.getFormat(), juce::Image::ARGB);
+    for (int y = 0; y < cache.height; ++y)
+        for (int x = 0; x < cache.width; ++x)
+            ASSERT_EQ (cache.currentImage.getPixelAt (x, y).getAlpha(), 0xff) << x << ", " << y;
+}

@@ -2,6 +2,7 @@
 
 #include "products/brisund/ui/EditorTheme.h"
 #include "tests/shared/ui/UiTestSupport.h"
+#include "tests/support/RecordingRenderers.h"
 
 using namespace mbcui;
 
@@ -238,4 +239,31 @@ TEST_F (EditorFixture, TheRevealDrawsNoBackdropUnderTheFadingDisplay)
         EXPECT_FALSE (renderer.underDisplay);
     }
     EXPECT_GT (fadingFrames, 3);
+}
+
+// Settled, the floating bar draws its picture straight, without an image of
+// its own, and the window's opaque parts (the bar's panel, the drive strip,
+// the display's backdrop) are copied: the pixels of blending them all.
+TEST_F (EditorFixture, TheSettledWindowCopiesItsOpaquePartsWithThePixelsOfBlending)
+{
+    settle();
+    auto* bar = talvane::test::findComponent<MultibandCompressAudioProcessorEditor::FloatingBar> (*editor);
+    ASSERT_NE (bar, nullptr);
+    EXPECT_EQ (bar->getAlpha(), 1.0f);
+    EXPECT_EQ (bar->getCachedComponentImage(), nullptr);
+
+    const auto paint = [this] (bool plain)
+    {
+        juce::Image image (juce::Image::ARGB, editor->getWidth(), editor->getHeight(), true, juce::SoftwareImageType());
+        // A renderer of its own is handed every image to blend.
+        talvane::test::ImageRecordingRenderer blending (image);
+        juce::LowLevelGraphicsSoftwareRenderer copying (image);
+        juce::Graphics g (plain ? static_cast<juce::LowLevelGraphicsContext&> (copying) : blending);
+        editor->paintEntireComponent (g, false);
+        return image;
+    };
+    const auto copied = paint (true), blended = paint (false);
+    for (int y = 0; y < copied.getHeight(); ++y)
+        for (int x = 0; x < copied.getWidth(); ++x)
+            ASSERT_EQ (copied.getPixelAt (x, y), blended.getPixelAt (x, y)) << x << ", " << y;
 }

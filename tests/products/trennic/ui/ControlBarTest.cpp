@@ -1,5 +1,6 @@
 #include "products/trennic/ui/ControlBar.h"
 #include "tests/products/trennic/ui/EditorFixture.h"
+#include "tests/support/RecordingRenderers.h"
 
 // The floating plate on its own: band number and colour, the width knob's two forms, stored dynamics, page
 // memory, the cut corners and grip, typed values with the error mark, scrubbing and the range ring.
@@ -296,4 +297,38 @@ TEST (TrennicControlBar, PlateCoversItsOpaqueAreaCompletely)
         EXPECT_EQ (seeThrough, 0);
         EXPECT_GT (area.getWidth(), t.bar.getWidth() * 3 / 4);
     }
+}
+
+// The plate is drawn once per size and page and kept: each paint copies its
+// opaque middle and blends the rim, the pixels of blending it whole.
+TEST (TrennicControlBar, ThePlateIsDrawnOncePerSizeAndPage)
+{
+    Plate t;
+    t.set (0, "active", 1.0f);
+    t.bar.setBand (0);
+    const auto paint = [&t] (bool plain)
+    {
+        juce::Image image (juce::Image::ARGB, t.bar.getWidth(), t.bar.getHeight(), true, juce::SoftwareImageType());
+        {
+            juce::Graphics g (image);
+            g.fillAll (juce::Colour (0xff203040));
+        }
+        talvane::test::ImageRecordingRenderer blending (image);
+        juce::LowLevelGraphicsSoftwareRenderer copying (image);
+        juce::Graphics g (plain ? static_cast<juce::LowLevelGraphicsContext&> (copying) : blending);
+        t.bar.paint (g);
+        return image;
+    };
+    const auto copied = paint (true), blended = paint (false);
+    EXPECT_EQ (t.bar.getPlateRenders(), 1);
+    for (int y = 0; y < copied.getHeight(); ++y)
+        for (int x = 0; x < copied.getWidth(); ++x)
+            ASSERT_EQ (copied.getPixelAt (x, y), blended.getPixelAt (x, y)) << x << ", " << y;
+
+    t.bar.showPage (!t.bar.isDynamicsPage());
+    paint (true);
+    EXPECT_EQ (t.bar.getPlateRenders(), 2);
+    t.bar.setSize (500, 150);
+    paint (true);
+    EXPECT_EQ (t.bar.getPlateRenders(), 3);
 }

@@ -340,3 +340,39 @@ TEST (TrennicEditor, APartialRepaintBlitsOnlyItsPartOfTheBackground)
         for (int x = strip.getX(); x < strip.getRight(); ++x)
             ASSERT_EQ (whole.getPixelAt (x, y), partly.getPixelAt (x, y)) << x << ", " << y;
 }
+
+// At a whole pixel scale the kept background is opaque and in the format of
+// the image the window paints into, so each frame copies it rather than
+// blending it: the same pixels as over an RGB target.
+TEST (TrennicEditor, TheKeptBackgroundIsOpaqueInTheTargetsFormat)
+{
+    EditorFixture t;
+    t.set (0, "active", 1.0f);
+    auto& e = t.open();
+    e.addToDesktop (0);
+    e.setVisible (true);
+    if (!e.isShowing())
+        GTEST_SKIP() << "no display";
+    for (double time = 10.0; e.getReveal().state != 0; time += 0.016)
+        e.advanceReveal (time);
+
+    const auto paintInto = [&e] (juce::Image::PixelFormat format)
+    {
+        juce::Image image (format, e.getWidth(), e.getHeight(), true, juce::SoftwareImageType());
+        juce::Graphics g (image);
+        e.paint (g);
+        return image;
+    };
+    const auto rgb = paintInto (juce::Image::RGB);
+    const auto argb = paintInto (juce::Image::ARGB);
+    const auto& kept = e.getBackgroundCache();
+    ASSERT_EQ (kept.getFormat(), juce::Image::ARGB);
+    const juce::Image::BitmapData pixels (kept, juce::Image::BitmapData::readOnly);
+    for (int y = 0; y < kept.getHeight(); y += 3)
+        for (int x = 0; x < kept.getWidth(); x += 3)
+            ASSERT_EQ (pixels.getPixelColour (x, y).getAlpha(), 0xff) << x << ", " << y;
+    const auto content = e.computeLayout().content;
+    for (int y = content.getY(); y < content.getBottom(); y += 2)
+        for (int x = content.getX(); x < content.getRight(); x += 2)
+            ASSERT_EQ (rgb.getPixelAt (x, y), argb.getPixelAt (x, y)) << x << ", " << y;
+}

@@ -3,6 +3,7 @@
 #include "products/trennic/FactoryPresets.h"
 #include "products/trennic/TrennicParameters.h"
 #include "tests/host/WindowCapture.h"
+#include "tests/support/RecordingRenderers.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -195,4 +196,30 @@ TEST (TrennicToolbar, Snapshot)
         lit += image.getPixelAt (x, bypass.getCentreY()).getRed() > 150 ? 1 : 0;
     EXPECT_GT (lit, 3);
     EXPECT_EQ (image.getPixelAt (bypass.getX() - 4, bypass.getCentreY()), fill);
+}
+
+// The bar under the meter is drawn once per size and kept: each paint copies
+// it, with the pixels of blending it, and the meter moves over it.
+TEST (TrennicToolbar, TheBarUnderTheMeterIsDrawnOncePerSize)
+{
+    Bar t;
+    const auto paint = [&t] (bool plain)
+    {
+        juce::Image image (juce::Image::ARGB, t.toolbar.getWidth(), t.toolbar.getHeight(), true,
+                           juce::SoftwareImageType());
+        talvane::test::ImageRecordingRenderer blending (image);
+        juce::LowLevelGraphicsSoftwareRenderer copying (image);
+        juce::Graphics g (plain ? static_cast<juce::LowLevelGraphicsContext&> (copying) : blending);
+        t.toolbar.paint (g);
+        return image;
+    };
+    const auto copied = paint (true), blended = paint (false);
+    EXPECT_EQ (t.toolbar.getBarRenders(), 1);
+    for (int y = 0; y < copied.getHeight(); ++y)
+        for (int x = 0; x < copied.getWidth(); ++x)
+            ASSERT_EQ (copied.getPixelAt (x, y), blended.getPixelAt (x, y)) << x << ", " << y;
+
+    t.toolbar.setBounds (0, 0, 1500, 55);
+    paint (true);
+    EXPECT_EQ (t.toolbar.getBarRenders(), 2);
 }

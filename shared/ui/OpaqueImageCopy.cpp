@@ -1,0 +1,68 @@
+#include "shared/ui/OpaqueImageCopy.h"
+
+#include <cstring>
+#include <typeinfo>
+
+namespace vantor4::glass
+{
+namespace
+{
+using SavedState = juce::RenderingHelpers::SoftwareRendererSavedState;
+using RectangleListRegion = juce::RenderingHelpers::ClipRegions<SavedState>::RectangleListRegion;
+
+// The renderer's current state (target image, clip, transform, fill) is a
+// protected member of its base: reached through a member pointer.
+struct RendererAccess : juce::LowLevelGraphicsSoftwareRenderer
+{
+    static SavedState* state (juce::LowLevelGraphicsContext& context)
+    {
+        // Exactly the software renderer: a subclass may draw images its own way.
+        if (typeid (context) != typeid (juce::LowLevelGraphicsSoftwareRenderer))
+            return nullptr;
+        auto& renderer = static_cast<juce::LowLevelGraphicsSoftwareRenderer&> (context);
+        return &*(renderer.*(&RendererAccess::stack));
+    }
+};
+} // namespace
+
+juce::Image::PixelFormat softwareTargetFormat (juce::Graphics& g)
+{
+    const auto* state = RendererAccess::state (g.getInternalContext());
+    return state != nullptr && state->image.isValid() ? state->image.getFormat() : juce::Image::UnknownFormat;
+}
+
+bool drawOpaqueImageAt (juce::Graphics& g, const juce::Image& image, int x, int y)
+{
+    auto* state = RendererAccess::state (g.getInternalContext());
+    const auto* region = state != nullptr ? dynamic_cast<const RectangleListRegion*> (state->clip.get()) : nullptr;
+    if (region == nullptr || !image.isValid() || !state->transform.isOnlyTranslated ||
+        state->fillType.colour.getAlpha() != 0xff || !state->image.isValid() ||
+        image.getFormat() != state->image.getFormat() || image.getFormat() == juce::Image::SingleChannel)
+    {
+        g.drawImageAt (image, x, y);
+        return false;
+    }
+
+    const juce::Image::BitmapData source (image, juce::Image::BitmapData::readOnly);
+    juce::Image::BitmapData target (state->image, juce::Image::BitmapData::readWrite);
+    if (source.pixelStride != target.pixelStride)
+    {
+        g.drawImageAt (image, x, y);
+        return false;
+    }
+    const auto at = juce::Point<int> (x, y) + state->transform.offset;
+    const auto area = juce::Rectangle<int> (at.x, at.y, image.getWidth(), image.getHeight())
+                          .getIntersection (state->image.getBounds());
+    for (const auto& r : region->clip)
+    {
+        const auto part = r.getIntersection (area);
+        if (part.isEmpty())
+            continue;
+        const auto bytes = (size_t)(part.getWidth() * target.pixelStride);
+        for (int row = part.getY(); row < part.getBottom(); ++row)
+            std::memcpy (target.getPixelPointer (part.getX(), row),
+                         source.getPixelPointer (part.getX() - at.x, row - at.y), bytes);
+    }
+    return true;
+}
+} // namespace vantor4::glass

@@ -1,0 +1,101 @@
+#include "shared/ui/OpaqueImageCopy.h"
+#include "tests/support/RecordingRenderers.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace
+{
+juce::Image patterned (juce::Image::PixelFormat format, int w, int h, juce::uint8 seed)
+{
+    juce::Image image (format, w, h, false, juce::SoftwareImageType());
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            image.setPixelAt (
+                x, y, juce::Colour ((juce::uint8) (x * 7 + seed), (juce::uint8) (y * 5), (juce::uint8) (x ^ y)));
+    return image;
+}
+
+// Whether the two images hold the same pixels.
+::testing::AssertionResult samePixels (const juce::Image& a, const juce::Image& b)
+{
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                return ::testing::AssertionFailure() << "differ at " << x << ", " << y;
+    return ::testing::AssertionSuccess();
+}
+} // namespace
+
+// Copied only where a plain blit applies, and always the pixels drawImageAt gives.
+TEST (OpaqueImageCopy, CopiesOnlyWhereAPlainBlitAppliesWithThePixelsOfDrawImageAt)
+{
+    struct Case
+    {
+        const char* name;
+        juce::Image::PixelFormat target, image;
+        std::function<void (juce::Graphics&)> setUp;
+        bool copied;
+    };
+    const Case cases[] = {
+        { "plain, ARGB", juce::Image::ARGB, juce::Image::ARGB, [] (juce::Graphics&) {}, true },
+        { "plain, RGB", juce::Image::RGB, juce::Image::RGB, [] (juce::Graphics&) {}, true },
+        { "moved, holed clip", juce::Image::ARGB, juce::Image::ARGB,
+          [] (juce::Graphics& g)
+          {
+              g.setOrigin ({ 5, -3 });
+              g.reduceClipRegion (2, 1, 50, 40);
+              g.excludeClipRegion ({ 10, 8, 9, 7 });
+          },
+          true },
+        { "translucent", juce::Image::ARGB, juce::Image::ARGB, [] (juce::Graphics& g) { g.setOpacity (0.5f); }, false },
+        { "scaled", juce::Image::ARGB, juce::Image::ARGB,
+          [] (juce::Graphics& g) { g.addTransform (juce::AffineTransform::scale (1.5f)); }, false },
+        { "half-pixel move", juce::Image::ARGB, juce::Image::ARGB,
+          [] (juce::Graphics& g) { g.addTransform (juce::AffineTransform::translation (0.5f, 0.0f)); }, false },
+        { "path clip", juce::Image::ARGB, juce::Image::ARGB,
+          [] (juce::Graphics& g)
+          {
+              juce::Path round;
+              round.addEllipse (4.0f, 4.0f, 40.0f, 30.0f);
+              g.reduceClipRegion (round);
+          },
+          false },
+        { "RGB into ARGB", juce::Image::ARGB, juce::Image::RGB, [] (juce::Graphics&) {}, false },
+    };
+    for (const auto& c : cases)
+    {
+        const auto image = patterned (c.image, 40, 30, 11);
+        const auto render = [&] (bool viaCopy, bool* copied)
+        {
+            auto target = patterned (c.target, 64, 48, 90);
+            juce::Graphics g (target);
+            c.setUp (g);
+            if (viaCopy)
+                *copied = vantor4::glass::drawOpaqueImageAt (g, image, 30, 20); // partly outside the target
+            else
+                g.drawImageAt (image, 30, 20);
+            return target;
+        };
+        bool copied = !c.copied;
+        const auto reference = render (false, nullptr), result = render (true, &copied);
+        EXPECT_EQ (copied, c.copied) << c.name;
+        EXPECT_TRUE (samePixels (reference, result)) << c.name;
+    }
+}
+
+// A renderer of its own (one that notes or replaces how images are drawn) is handed the image.
+TEST (OpaqueImageCopy, ARendererOfItsOwnIsHandedTheImage)
+{
+    juce::Image target (juce::Image::ARGB, 32, 32, true, juce::SoftwareImageType());
+    talvane::test::ImageRecordingRenderer renderer (target);
+    juce::Graphics g (renderer);
+    EXPECT_EQ (vantor4::glass::softwareTargetFormat (g), juce::Image::UnknownFormat);
+    EXPECT_FALSE (vantor4::glass::drawOpaqueImageAt (g, patterned (juce::Image::ARGB, 8, 8, 0), 2, 2));
+    EXPECT_EQ (renderer.drawn.size(), 1u);
+
+    juce::Image rgb (juce::Image::RGB, 8, 8, true, juce::SoftwareImageType());
+    juce::Graphics plain (rgb);
+    EXPECT_EQ (vantor4::glass::softwareTargetFormat (plain), juce::Image::RGB);
+}
