@@ -15,11 +15,11 @@ namespace vantor4::glass
 // every frame, and again for each clip rectangle; here each pixel column
 // works out only the rows its trace crosses, within the clip's own
 // rectangles, and the rows below are laid on whole. The look is that of
-// fillPath within antialiasing. The clip's rectangles and the context's scale are honoured;
-// where the context is not JUCE's software renderer or its clip is not made
-// of rectangles, the same pixels are drawn into a scratch image first. The
-// buffers are kept between calls, so a trace redrawn every frame allocates
-// nothing once they have grown. Message thread (one object per display).
+// fillPath within antialiasing. The context's scale is honoured; where the
+// context is not JUCE's software renderer or its clip is not made of
+// rectangles, the same pixels are drawn into a scratch image first. The
+// buffers are kept between calls, so a trace redrawn every frame does not
+// grow them again. Message thread (one object per display).
 class ColumnTrace
 {
 public:
