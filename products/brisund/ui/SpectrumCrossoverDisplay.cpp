@@ -279,8 +279,8 @@ void SpectrumCrossoverDisplay::repaintMoved()
     ++repaintRequests;
     const auto p = plot();
     // Each strip of bins and each gain bar asks for its own rectangle: the
-    // plot is painted in columns, each clipped to the few rectangles in it,
-    // and the fill beneath both the old and the new curve stays as it is.
+    // spectra are drawn only within the clip's rectangles, and the fill
+    // beneath both the old and the new curve stays as it is.
     const auto add = [this] (float x1, float y1, float x2, float y2)
     {
         const auto r = juce::Rectangle<float>::leftTopRightBottom (x1, y1, x2, y2).getSmallestIntegerContainer();

@@ -4,14 +4,17 @@
 #include "products/brisund/ui/CrossoverValueEntry.h"
 #include "products/brisund/ui/SpectrumAnalyser.h"
 #include "products/brisund/ui/SpectrumGeometry.h"
+#include "shared/ui/ColumnTrace.h"
 #include "shared/ui/FeelSpec.h"
 #include "shared/ui/GestureCoalescer.h"
+#include "shared/ui/PolylineStroke.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace mbcui
 {
@@ -119,8 +122,7 @@ private:
     // Painting.
     void renderBackground (float scale, juce::Image::PixelFormat targetFormat);
     void copyOpaqueBackdrop (juce::Graphics&) const;
-    void paintSpectrum (juce::Graphics&, const spectrum::Plot&, const SpectrumAnalyser::Channel&, bool filled,
-                        int firstBin, int lastBin);
+    void paintSpectra (juce::Graphics&, const spectrum::Plot&);
     void paintBand (juce::Graphics&, const spectrum::Plot&, int band, const std::array<float, 5>& xovers);
     void paintCrossovers (juce::Graphics&, const spectrum::Plot&, const std::array<float, 5>& xovers);
 
@@ -179,6 +181,10 @@ private:
     std::array<float, 6> shownGain{};
     std::array<int, 6> shownGainTenths{};
     float shownOpacity = -1.0f;
+
+    vantor4::glass::ColumnTrace traces;
+    vantor4::glass::PolylineStroke preStroke, postStroke;
+    std::vector<juce::Point<float>> prePoints, postPoints; // the spectra's curves, kept between frames
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SpectrumCrossoverDisplay)
 };

@@ -4,6 +4,7 @@
 #include "products/brisund/ui/MbLookAndFeel.h"
 #include "shared/ui/GlassFonts.h"
 #include "shared/ui/OpaqueImageCopy.h"
+#include "shared/ui/PolylineStroke.h"
 #include "shared/ui/editor/BackdropPainters.h"
 #include "shared/ui/editor/Motion.h"
 
@@ -31,36 +32,33 @@ void drawText (juce::Graphics& g, const juce::String& text, juce::Rectangle<floa
     g.drawText (text, box, justification, false);
 }
 
-// The spectrum as a smooth path: quadratic segments through the midpoints of
-// neighbouring bins, from bin `first` to bin `last` (the whole curve for 0 ..
-// numBins - 1; between two inner bins the same curve as the whole path).
-juce::Path spectrumPath (const spectrum::Plot& plot, const std::array<float, SpectrumAnalyser::numBins>& levels,
-                         int first, int last)
+// The spectrum as a smooth curve: quadratic segments through the midpoints
+// of neighbouring bins, flattened into pieces a few pixels long.
+void spectrumPoints (const spectrum::Plot& plot, const std::array<float, SpectrumAnalyser::numBins>& levels,
+                     std::vector<juce::Point<float>>& points)
 {
-    juce::Path path;
     const int n = SpectrumAnalyser::numBins;
-    const auto point = [&] (int i) {
-        return juce::Point<float> (plot.x0 + (float)i * plot.width / (float)(n - 1), plot.yOfLevel (levels[(size_t)i]));
-    };
+    const float step = plot.width / (float)(n - 1);
+    const int pieces = std::max (2, (int)std::ceil (step / 3.0f));
+    const auto point = [&] (int i)
+    { return juce::Point<float> (plot.x0 + (float)i * step, plot.yOfLevel (levels[(size_t)i])); };
 
-    if (first == 0)
-        path.startNewSubPath (point (0));
-    else
-        path.startNewSubPath ((point (first - 1) + point (first)) * 0.5f);
-    for (int i = std::max (first, 1); i < std::min (last + 1, n - 1); ++i)
+    points.clear();
+    points.push_back (point (0));
+    auto from = point (0);
+    for (int i = 1; i < n - 1; ++i)
     {
-        const auto p = point (i), q = point (i + 1);
-        path.quadraticTo (p, (p + q) * 0.5f);
+        const auto control = point (i), to = (control + point (i + 1)) * 0.5f;
+        for (int k = 1; k <= pieces; ++k)
+        {
+            const float t = (float)k / (float)pieces, u = 1.0f - t;
+            points.push_back (from * (u * u) + control * (2.0f * u * t) + to * (t * t));
+        }
+        from = to;
     }
-    if (last == n - 1)
-        path.lineTo (point (n - 1));
-    return path;
+    points.push_back (point (n - 1));
 }
 
-// Columns of the plot painted one at a time, each with only the stretch of
-// the spectra that can reach it: a clip of many small rectangles then costs
-// little per path.
-constexpr int spectrumStrips = 24;
 // Whether anything drawn within `area` can show through the clip.
 bool reaches (juce::Graphics& g, juce::Rectangle<float> area)
 {
@@ -88,24 +86,6 @@ void drawLineWithin (juce::Graphics& g, float x1, float y1, float x2, float y2, 
     within (g, area, [&] { g.drawLine (x1, y1, x2, y2, thickness); });
 }
 
-// The same pixels as Graphics::strokePath, with the outline's rasterising
-// limited to where it lies (it otherwise spans the whole clip) and skipped
-// where it cannot show.
-void strokeWithin (juce::Graphics& g, const juce::Path& path, float width)
-{
-    // A mitred joint reaches at most three widths past the edge of the stroke.
-    if (!reaches (g, path.getBounds().expanded (3.5f * width + 1.0f)))
-        return;
-    juce::Path outline;
-    juce::PathStrokeType (width).createStrokedPath (outline, path, {},
-                                                    g.getInternalContext().getPhysicalPixelScaleFactor());
-    const auto bounds = outline.getBounds().getSmallestIntegerContainer();
-    if (!g.clipRegionIntersects (bounds))
-        return;
-    juce::Graphics::ScopedSaveState saved (g);
-    g.reduceClipRegion (bounds);
-    g.fillPath (outline);
-}
 } // namespace
 
 namespace
@@ -276,25 +256,7 @@ void SpectrumCrossoverDisplay::paint (juce::Graphics& g)
     if (p.width <= 0.0f || p.height <= 0.0f)
         return;
 
-    const int n = SpectrumAnalyser::numBins;
-    const float step = p.width / (float)(n - 1);
-    for (int k = 0; k < spectrumStrips; ++k)
-    {
-        const int left = (int)std::floor (p.x0 + p.width * (float)k / (float)spectrumStrips);
-        const int right = k == spectrumStrips - 1
-                              ? getWidth()
-                              : (int)std::floor (p.x0 + p.width * (float)(k + 1) / (float)spectrumStrips);
-        const juce::Rectangle<int> strip (k == 0 ? 0 : left, 0, right - (k == 0 ? 0 : left), getHeight());
-        if (strip.isEmpty() || !g.clipRegionIntersects (strip))
-            continue;
-        // Bins whose curve or stroke reaches the strip, a few to spare.
-        const int first = std::max (0, (int)std::floor (((float)strip.getX() - p.x0) / step) - 2);
-        const int last = std::min (n - 1, (int)std::ceil (((float)strip.getRight() - p.x0) / step) + 2);
-        juce::Graphics::ScopedSaveState saved (g);
-        g.reduceClipRegion (strip);
-        paintSpectrum (g, p, pre, false, first, last);
-        paintSpectrum (g, p, post, true, first, last);
-    }
+    paintSpectra (g, p);
 
     const auto xovers = crossovers();
     for (int band = 0; band < 6; ++band)
@@ -307,36 +269,24 @@ void SpectrumCrossoverDisplay::paint (juce::Graphics& g)
         rememberShown();
 }
 
-void SpectrumCrossoverDisplay::paintSpectrum (juce::Graphics& g, const spectrum::Plot& p,
-                                              const SpectrumAnalyser::Channel& channel, bool filled, int first,
-                                              int last)
+void SpectrumCrossoverDisplay::paintSpectra (juce::Graphics& g, const spectrum::Plot& p)
 {
-    auto path = spectrumPath (p, channel.levels, first, last);
-    if (!filled)
-    {
-        g.setColour (colour (theme::mutedText).withAlpha (0.32f));
-        strokeWithin (g, path, 1.0f);
-        return;
-    }
+    // The POST area straight into the pixels within the clip, the lines in strips.
+    using vantor4::glass::PolylineStroke;
+    spectrumPoints (p, pre.levels, prePoints);
+    spectrumPoints (p, post.levels, postPoints);
+    preStroke.setPolyline (prePoints.data(), (int)prePoints.size());
+    postStroke.setPolyline (postPoints.data(), (int)postPoints.size());
 
-    const auto ends = path.getBounds();
-    juce::Path fill (path);
-    fill.lineTo (ends.getRight(), p.height);
-    fill.lineTo (ends.getX(), p.height);
-    fill.closeSubPath();
-    if (reaches (g, fill.getBounds()))
-    {
-        juce::Graphics::ScopedSaveState saved (g);
-        g.reduceClipRegion (fill.getBounds().getSmallestIntegerContainer());
-        g.setGradientFill (juce::ColourGradient (fillTop.withAlpha (0.6f * opacity), 0.0f, 0.3f * p.height,
-                                                 fillBottom.withAlpha (0.2f * opacity), 0.0f, p.height, false));
-        g.fillPath (fill);
-    }
-
+    g.setColour (colour (theme::mutedText).withAlpha (0.32f));
+    preStroke.stroke (g, 1.0f, PolylineStroke::Ends::butt);
+    traces.fillBelow (
+        g, getLocalBounds().toFloat(), { postPoints.data(), (int)postPoints.size() }, p.height,
+        { fillTop.withAlpha (0.6f * opacity), fillBottom.withAlpha (0.2f * opacity), 0.3f * p.height, p.height });
     g.setColour (colour (theme::postLine).withAlpha (0.1f * opacity));
-    strokeWithin (g, path, 4.0f);
+    postStroke.stroke (g, 4.0f, PolylineStroke::Ends::butt);
     g.setColour (colour (theme::postLine).withAlpha (0.55f * opacity));
-    strokeWithin (g, path, 1.2f);
+    postStroke.stroke (g, 1.2f, PolylineStroke::Ends::butt);
 }
 
 void SpectrumCrossoverDisplay::paintBand (juce::Graphics& g, const spectrum::Plot& p, int band,

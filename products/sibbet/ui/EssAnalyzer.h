@@ -4,12 +4,15 @@
 #include "products/sibbet/ui/AnalyzerRules.h"
 #include "products/sibbet/ui/BandValueEntry.h"
 #include "products/sibbet/ui/SpectrumTracker.h"
+#include "shared/ui/ColumnTrace.h"
 #include "shared/ui/FeelSpec.h"
 #include "shared/ui/GestureCoalescer.h"
+#include "shared/ui/PolylineStroke.h"
 
 #include <array>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace sibbet::ui
 {
@@ -107,6 +110,10 @@ private:
 
     std::array<float, analyzer::numPoints> pointXs{}; // where the points lie across a plot pointXsWidth wide
     float pointXsWidth = -1.0f;
+
+    vantor4::glass::ColumnTrace traces;
+    vantor4::glass::PolylineStroke inStroke, outStroke;
+    std::vector<juce::Point<float>> inPoints, outPoints, runUpper, runLower; // kept between frames
 
     juce::Image backdrop, background; // gradient and grid; the same with the band's pane
     int backgroundWidth = 0, backgroundHeight = 0;

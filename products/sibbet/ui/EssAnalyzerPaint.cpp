@@ -1,10 +1,13 @@
 #include "products/sibbet/ui/EssAnalyzer.h"
 
 #include "products/sibbet/ui/SibbetPalette.h"
+#include "shared/ui/ColumnTrace.h"
 #include "shared/ui/GlassBodies.h"
 #include "shared/ui/GlassFonts.h"
+#include "shared/ui/PolylineStroke.h"
 
 #include <cmath>
+#include <vector>
 
 namespace sibbet::ui
 {
@@ -29,65 +32,60 @@ void drawClippedText (juce::Graphics& g, const juce::String& text, juce::Rectang
 }
 
 using PointXs = std::array<float, analyzer::numPoints>;
+using Points = std::vector<juce::Point<float>>;
+using Line = vantor4::glass::ColumnTrace::Line;
 
-juce::Point<float> pointAt (const Plot& plot, const PointXs& xs, int i, float db)
+Line lineOf (const Points& points)
 {
-    return { xs[(size_t)i], plot.yOf (db) };
+    return { points.data(), (int)points.size() };
 }
 
-// The curve through the 240 points, and its area down to the plot's floor.
-void buildSpectrumPath (const Plot& plot, const PointXs& xs, const Spectrum& values, juce::Path& line, juce::Path* fill)
+void spectrumPoints (const Plot& plot, const PointXs& xs, const Spectrum& values, Points& points)
 {
-    line.startNewSubPath (pointAt (plot, xs, 0, values[0]));
-    for (int i = 1; i < analyzer::numPoints; ++i)
-        line.lineTo (pointAt (plot, xs, i, values[(size_t)i]));
-    if (fill != nullptr)
-    {
-        *fill = line;
-        fill->lineTo (plot.width, plot.height);
-        fill->lineTo (0.0f, plot.height);
-        fill->closeSubPath();
-    }
+    points.resize ((size_t)analyzer::numPoints);
+    for (int i = 0; i < analyzer::numPoints; ++i)
+        points[(size_t)i] = { xs[(size_t)i], plot.yOf (values[(size_t)i]) };
 }
 
-// Runs of points where the input stands above the output: outlined along the
-// input, back along the output.
-juce::Path removedEnergy (const Plot& plot, const PointXs& xs, const Spectrum& in, const Spectrum& out)
+// Runs of points where the input stands above the output, each outlined
+// along the input and back along the output: `upper` from the run's first
+// closing point along the input, `lower` along the output below it.
+template <typename Run>
+void forEachRemovedRun (const Plot& plot, const PointXs& xs, const Spectrum& in, const Spectrum& out, Points& upper,
+                        Points& lower, Run&& run)
 {
     const auto above = [&] (int i) { return in[(size_t)i] > out[(size_t)i] + 0.75f; };
-    juce::Path path;
-    bool open = false;
+    const auto point = [&] (int i, const Spectrum& s)
+    { return juce::Point<float> (xs[(size_t)i], plot.yOf (s[(size_t)i])); };
+    int start = -1;
     const auto closeAt = [&] (int end)
     {
-        for (int k = end - 1; k >= 0; --k)
-        {
-            path.lineTo (pointAt (plot, xs, k, out[(size_t)k]));
-            if (!above (k))
-                break;
-        }
-        path.closeSubPath();
-        open = false;
+        int k = end - 1;
+        while (k > 0 && above (k))
+            --k;
+        // The outline closes from the output at k straight to the run's first input point.
+        upper.clear();
+        lower.clear();
+        if (k < start)
+            upper.push_back (point (k, out));
+        for (int i = start; i < end; ++i)
+            upper.push_back (point (i, in));
+        for (int i = std::min (k, start); i < end; ++i)
+            lower.push_back (point (i, out));
+        run();
+        start = -1;
     };
 
     for (int i = 0; i < analyzer::numPoints; ++i)
     {
         const bool inRun = above (i) && in[(size_t)i] > -81.0f;
-        if (inRun)
-        {
-            if (open)
-                path.lineTo (pointAt (plot, xs, i, in[(size_t)i]));
-            else
-                path.startNewSubPath (pointAt (plot, xs, i, in[(size_t)i]));
-            open = true;
-        }
-        else if (open)
-        {
+        if (inRun && start < 0)
+            start = i;
+        else if (!inRun && start >= 0)
             closeAt (i);
-        }
     }
-    if (open)
+    if (start >= 0)
         closeAt (analyzer::numPoints);
-    return path;
 }
 } // namespace
 
@@ -160,27 +158,41 @@ void EssAnalyzer::paintSpectra (juce::Graphics& g, const Plot& p)
     const auto& xs = pointXs;
     const auto& in = input.levels();
     const auto& out = output.levels();
-    const juce::PathStrokeType thin (1.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt);
+    const auto area = getLocalBounds().toFloat();
+    using vantor4::glass::PolylineStroke;
 
-    juce::Path inLine, inFill;
-    buildSpectrumPath (p, xs, in, inLine, &inFill);
-    g.setColour (inputColour.withAlpha ((juce::uint8)0x33));
-    g.fillPath (inFill);
+    // The areas straight into the pixels, the long lines in strips.
+    spectrumPoints (p, xs, in, inPoints);
+    const auto inFill = inputColour.withAlpha ((juce::uint8)0x33);
+    traces.fillBelow (g, area, lineOf (inPoints), p.height, { inFill, inFill, 0.0f, 1.0f });
     g.setColour (inputColour.withAlpha ((juce::uint8)0x8c));
-    g.strokePath (inLine, thin);
+    inStroke.setPolyline (inPoints.data(), (int)inPoints.size());
+    inStroke.stroke (g, 1.0f, PolylineStroke::Ends::butt);
 
-    const auto removed = removedEnergy (p, xs, in, out);
-    g.setColour (colours::accent.withAlpha ((juce::uint8)0x61));
-    g.fillPath (removed);
-    g.setColour (colours::accent.withAlpha ((juce::uint8)0x99));
-    g.strokePath (removed, juce::PathStrokeType (0.8f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
+    forEachRemovedRun (p, xs, in, out, runUpper, runLower,
+                       [&]
+                       {
+                           traces.fillBetween (g, area, lineOf (runUpper), lineOf (runLower),
+                                               colours::accent.withAlpha ((juce::uint8)0x61));
+                           // Outlined along the input, back along the output.
+                           juce::Path outline;
+                           outline.startNewSubPath (runUpper.front());
+                           for (size_t i = 1; i < runUpper.size(); ++i)
+                               outline.lineTo (runUpper[i]);
+                           for (auto i = runLower.rbegin(); i != runLower.rend(); ++i)
+                               outline.lineTo (*i);
+                           outline.closeSubPath();
+                           g.setColour (colours::accent.withAlpha ((juce::uint8)0x99));
+                           g.strokePath (outline, juce::PathStrokeType (0.8f, juce::PathStrokeType::mitered,
+                                                                        juce::PathStrokeType::butt));
+                       });
 
-    juce::Path outLine;
-    buildSpectrumPath (p, xs, out, outLine, nullptr);
+    spectrumPoints (p, xs, out, outPoints);
+    outStroke.setPolyline (outPoints.data(), (int)outPoints.size());
     g.setColour (colours::paleAccent.withAlpha ((juce::uint8)0x29));
-    g.strokePath (outLine, juce::PathStrokeType (4.5f, juce::PathStrokeType::curved, juce::PathStrokeType::butt));
+    outStroke.stroke (g, 4.5f, PolylineStroke::Ends::butt);
     g.setColour (colours::paleAccent);
-    g.strokePath (outLine, juce::PathStrokeType (1.6f, juce::PathStrokeType::curved, juce::PathStrokeType::butt));
+    outStroke.stroke (g, 1.6f, PolylineStroke::Ends::butt);
 }
 
 void EssAnalyzer::paintBand (juce::Graphics& g, const Plot& p, float xLo, float xHi)

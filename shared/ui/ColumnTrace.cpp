@@ -1,0 +1,302 @@
+#include "shared/ui/ColumnTrace.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace vantor4::glass
+{
+namespace
+{
+// The integral of clamp (s, 0, 1) from minus infinity to v.
+inline float rampIntegral (float v) noexcept
+{
+    return v <= 0.0f ? 0.0f : (v < 1.0f ? 0.5f * v * v : v - 0.5f);
+}
+
+// The share of row r (device rows r .. r + 1) below a straight piece running
+// from ya to yb across `width` of a column.
+inline float pieceCoverage (float width, float ya, float yb, float r) noexcept
+{
+    const float dy = yb - ya;
+    if (std::abs (dy) < 1.0e-3f)
+        return width * juce::jlimit (0.0f, 1.0f, r + 1.0f - 0.5f * (ya + yb));
+    return width * (rampIntegral (r + 1.0f - ya) - rampIntegral (r + 1.0f - yb)) / dy;
+}
+
+// Coverage 0 .. 1 as a weight 0 .. 256.
+inline int weightOf (float coverage) noexcept
+{
+    return std::clamp ((int)(coverage * 256.0f + 0.5f), 0, 256);
+}
+
+// n pixels `step` bytes apart, each taking the premultiplied colour at its
+// own weight (0 leaves a pixel as it is), as JUCE's fills blend.
+template <typename Pixel>
+inline void blendRun (juce::uint8* p, int step, int n, juce::PixelARGB colour, const int* weights) noexcept
+{
+    for (int i = 0; i < n; ++i)
+    {
+        const int k = weights[i];
+        if (k == 0)
+            continue;
+        auto& pixel = *reinterpret_cast<Pixel*> (p + i * step);
+        if (k >= 256)
+            pixel.blend (colour);
+        else
+            pixel.blend (colour, (juce::uint32)k);
+    }
+}
+
+// Pixels four bytes apart fully covered: every byte (an RGB pixel's spare
+// one too) blended alike, a loop the compiler vectorises.
+inline void blendCovered (juce::uint8* __restrict p, int n, const juce::uint8* __restrict colour, int inverse) noexcept
+{
+    for (int i = 0; i < n; ++i)
+        for (int c = 0; c < 4; ++c)
+            p[4 * i + c] = (juce::uint8) (colour[c] + ((p[4 * i + c] * inverse) >> 8));
+}
+
+template <typename Pixel>
+inline void blendRow (juce::uint8* p, int n, juce::PixelARGB colour, const int* weights) noexcept
+{
+    // The colour's bytes in the pixels' order, for the covered runs.
+    juce::uint8 bytes[4];
+    const auto* argb = reinterpret_cast<const juce::uint8*> (&colour);
+    std::copy (argb, argb + 4, bytes);
+    const int inverse = 256 - colour.getAlpha();
+    for (int i = 0; i < n;)
+    {
+        if (weights[i] >= 256)
+        {
+            int j = i + 1;
+            while (j < n && weights[j] >= 256)
+                ++j;
+            blendCovered (p + 4 * i, j - i, bytes, inverse);
+            i = j;
+            continue;
+        }
+        if (weights[i] > 0)
+            reinterpret_cast<Pixel*> (p + 4 * i)->blend (colour, (juce::uint32)weights[i]);
+        ++i;
+    }
+}
+
+inline void blend (const juce::Image::BitmapData& pixels, juce::uint8* p, int step, int n, juce::PixelARGB colour,
+                   const int* weights) noexcept
+{
+    static_assert (sizeof (juce::PixelARGB) == 4);
+    if (step == 4 && pixels.pixelFormat == juce::Image::ARGB)
+        blendRow<juce::PixelARGB> (p, n, colour, weights);
+    else if (step == 4)
+        blendRow<juce::PixelRGB> (p, n, colour, weights);
+    else if (pixels.pixelFormat == juce::Image::ARGB)
+        blendRun<juce::PixelARGB> (p, step, n, colour, weights);
+    else
+        blendRun<juce::PixelRGB> (p, step, n, colour, weights);
+}
+} // namespace
+
+// One column's stretch of a line whose x never falls: the straight pieces
+// within it, their rows and the share of the column they span.
+struct ColumnTrace::ColumnPieces
+{
+    float yMin = 0.0f, yMax = 0.0f, width = 0.0f;
+    std::vector<std::array<float, 3>> pieces; // width, y at its left, y at its right
+
+    void collect (const std::vector<juce::Point<float>>& points, size_t& first, int column)
+    {
+        pieces.clear();
+        width = 0.0f;
+        const float left = (float)column, right = left + 1.0f;
+        while (first + 2 < points.size() && points[first + 1].x <= left)
+            ++first;
+        for (size_t k = first; k + 1 < points.size() && points[k].x < right; ++k)
+        {
+            const auto a = points[k], b = points[k + 1];
+            const float xa = std::max (left, a.x), xb = std::min (right, b.x);
+            if (xb <= xa)
+                continue;
+            const float slope = (b.y - a.y) / (b.x - a.x);
+            const float ya = a.y + (xa - a.x) * slope, yb = a.y + (xb - a.x) * slope;
+            if (pieces.empty())
+                yMin = yMax = ya;
+            yMin = std::min (yMin, std::min (ya, yb));
+            yMax = std::max (yMax, std::max (ya, yb));
+            width += xb - xa;
+            pieces.push_back ({ xb - xa, ya, yb });
+        }
+    }
+
+    // The share of device row r below the stretch.
+    float below (int r) const
+    {
+        const float row = (float)r;
+        if (row + 1.0f <= yMin)
+            return 0.0f;
+        if (row >= yMax)
+            return width;
+        float sum = 0.0f;
+        for (const auto& p : pieces)
+            sum += pieceCoverage (p[0], p[1], p[2], row);
+        return sum;
+    }
+};
+
+ColumnTrace::ColumnTrace()
+    : upperColumn (std::make_unique<ColumnPieces>()), lowerColumn (std::make_unique<ColumnPieces>())
+{
+}
+
+ColumnTrace::~ColumnTrace() = default;
+
+void ColumnTrace::toDevice (const Surface& s, Line line, std::vector<juce::Point<float>>& out) const
+{
+    out.resize ((size_t)std::max (0, line.count));
+    for (int i = 0; i < line.count; ++i)
+        out[(size_t)i] = { s.scaleX * line.points[i].x + s.offsetX, s.scaleY * line.points[i].y + s.offsetY };
+}
+
+void ColumnTrace::fillColumns (const Surface& s, juce::Rectangle<int> rect, int rowEnd, int from, int to,
+                               const juce::PixelARGB* rowColours)
+{
+    // Row by row: each pixel's weight changes only on its column's partly
+    // covered rows and on the first row below them (kept from there down),
+    // so the weights of a row are those of the row above with that row's
+    // changes laid over them.
+    const int rows = rowEnd - rect.getY(), columns = to - from;
+    if (rows <= 0 || columns <= 0)
+        return;
+    rowStart.assign ((size_t)rows + 1, 0);
+    for (const auto& e : partials)
+        if (e.row < rowEnd)
+            ++rowStart[(size_t)(e.row - rect.getY()) + 1];
+    for (int r = 0; r < rows; ++r)
+        rowStart[(size_t)r + 1] += rowStart[(size_t)r];
+    sortedPartials.resize ((size_t)rowStart[(size_t)rows]);
+    rowFill.assign (rowStart.begin(), rowStart.end() - 1);
+    for (const auto& e : partials)
+        if (e.row < rowEnd)
+            sortedPartials[(size_t)rowFill[(size_t)(e.row - rect.getY())]++] = e;
+
+    rowWeights.assign ((size_t)columns, 0);
+    int* weights = rowWeights.data();
+    int left = columns, right = 0; // the columns any weight has reached
+    for (int r = 0; r < rows; ++r)
+    {
+        for (int i = rowStart[(size_t)r]; i < rowStart[(size_t)r + 1]; ++i)
+        {
+            const auto& e = sortedPartials[(size_t)i];
+            weights[e.column] = weightOf (e.cover);
+            left = std::min (left, e.column);
+            right = std::max (right, e.column + 1);
+        }
+        if (right <= left)
+            continue;
+        const int y = rect.getY() + r;
+        if (const float bottomShare = fillBottom - (float)y; bottomShare < 1.0f)
+        {
+            // Only the last row: the weights need not be kept.
+            const int k = weightOf (bottomShare);
+            for (int c = left; c < right; ++c)
+                weights[c] = (weights[c] * k) >> 8;
+        }
+        auto* line = s.pixels->getPixelPointer (from + left - s.pixelsOrigin.x, y - s.pixelsOrigin.y);
+        blend (*s.pixels, line, s.pixels->pixelStride, right - left, rowColours[r], weights + left);
+    }
+}
+
+void ColumnTrace::fillBelow (juce::Graphics& g, juce::Rectangle<float> area, Line line, float bottom,
+                             const VerticalFill& fill)
+{
+    if (line.count < 2)
+        return;
+    drawInto (g, area,
+              [&] (const Surface& s)
+              {
+                  toDevice (s, line, upperPoints);
+                  fillBottom = s.scaleY * bottom + s.offsetY;
+                  const float top = s.scaleY * fill.topY + s.offsetY, span = s.scaleY * (fill.bottomY - fill.topY);
+                  const auto topColour = fill.top.getPixelARGB(), bottomColour = fill.bottom.getPixelARGB();
+                  auto& column = *upperColumn;
+                  for (const auto& rect : s.clip)
+                  {
+                      const int rowEnd = std::min (rect.getBottom(), (int)std::ceil (fillBottom));
+                      const int from = std::max (rect.getX(), (int)std::floor (upperPoints.front().x));
+                      const int to = std::min (rect.getRight(), (int)std::ceil (upperPoints.back().x));
+                      if (rowEnd <= rect.getY() || to <= from)
+                          continue;
+
+                      rowColours.resize ((size_t)(rowEnd - rect.getY()));
+                      for (int y = rect.getY(); y < rowEnd; ++y)
+                      {
+                          const float at = span != 0.0f ? juce::jlimit (0.0f, 1.0f, ((float)y - top) / span) : 0.0f;
+                          auto c = topColour;
+                          c.tween (bottomColour, (juce::uint32)juce::roundToInt (at * 256.0f));
+                          rowColours[(size_t)(y - rect.getY())] = c;
+                      }
+
+                      partials.clear();
+                      size_t first = 0;
+                      for (int x = from; x < to; ++x)
+                      {
+                          column.collect (upperPoints, first, x);
+                          const auto c = (size_t)(x - from);
+                          if (column.pieces.empty())
+                              continue;
+                          const int y0 = std::max (rect.getY(), (int)std::floor (column.yMin));
+                          const int y1 = std::max (y0, std::min (rowEnd, (int)std::ceil (column.yMax)));
+                          partials.push_back ({ y1, (int)c, column.width }); // and every row below
+                          for (int y = y0; y < y1; ++y)
+                              partials.push_back ({ y, (int)c, column.below (y) });
+                      }
+                      fillColumns (s, rect, rowEnd, from, to, rowColours.data());
+                  }
+              });
+}
+
+void ColumnTrace::fillBetween (juce::Graphics& g, juce::Rectangle<float> area, Line upper, Line lower,
+                               juce::Colour colour)
+{
+    if (upper.count < 2 || lower.count < 2)
+        return;
+    drawInto (
+        g, area,
+        [&] (const Surface& s)
+        {
+            toDevice (s, upper, upperPoints);
+            toDevice (s, lower, lowerPoints);
+            fillBottom = 1.0e9f;
+            auto &a = *upperColumn, &b = *lowerColumn;
+            for (const auto& rect : s.clip)
+            {
+                const int from =
+                    std::max (rect.getX(), (int)std::floor (std::min (upperPoints.front().x, lowerPoints.front().x)));
+                const int to =
+                    std::min (rect.getRight(), (int)std::ceil (std::max (upperPoints.back().x, lowerPoints.back().x)));
+                if (to <= from)
+                    continue;
+                partials.clear();
+                size_t firstA = 0, firstB = 0;
+                int rowEnd = rect.getY();
+                for (int x = from; x < to; ++x)
+                {
+                    a.collect (upperPoints, firstA, x);
+                    b.collect (lowerPoints, firstB, x);
+                    if (a.pieces.empty() || b.pieces.empty())
+                        continue;
+                    const int y0 = std::max (rect.getY(), (int)std::floor (std::min (a.yMin, b.yMin)));
+                    const int y1 =
+                        std::max (y0, std::min (rect.getBottom(), (int)std::ceil (std::max (a.yMax, b.yMax))));
+                    partials.push_back ({ y1, x - from, 0.0f }); // nothing below
+                    for (int y = y0; y < y1; ++y)
+                        partials.push_back ({ y, x - from, juce::jlimit (0.0f, 1.0f, a.below (y) - b.below (y)) });
+                    rowEnd = std::max (rowEnd, y1);
+                }
+                rowColours.assign ((size_t)std::max (0, rowEnd - rect.getY()), colour.getPixelARGB());
+                fillColumns (s, rect, rowEnd, from, to, rowColours.data());
+            }
+        });
+}
+
+} // namespace vantor4::glass
