@@ -1,4 +1,5 @@
 #include "shared/ui/ColumnTrace.h"
+#include "shared/ui/SoftwareRendererState.h"
 
 #include <cmath>
 
@@ -6,31 +7,14 @@ namespace vantor4::glass
 {
 namespace
 {
-using SoftwareState = juce::RenderingHelpers::SoftwareRendererSavedState;
-using RectangleRegion = juce::RenderingHelpers::ClipRegions<SoftwareState>::RectangleListRegion;
-
-// The software renderer's current state (its image, clip and transform),
-// which JUCE keeps to the renderer's own subclasses.
-struct SoftwareRendererAccess : juce::LowLevelGraphicsSoftwareRenderer
-{
-    static SoftwareState* stateOf (juce::LowLevelGraphicsContext& context)
-    {
-        auto* renderer = dynamic_cast<juce::LowLevelGraphicsSoftwareRenderer*> (&context);
-        if (renderer == nullptr)
-            return nullptr;
-        auto stack = &SoftwareRendererAccess::stack;
-        return &*(renderer->*stack);
-    }
-};
-
-bool drawsDirectly (const SoftwareState& state)
+bool drawsDirectly (const SoftwareRendererState& state)
 {
     const auto& t = state.transform;
     const auto format = state.image.getFormat();
     return !t.isRotated &&
            (t.isOnlyTranslated || (t.complexTransform.mat00 > 0.0f && t.complexTransform.mat11 > 0.0f)) &&
            (format == juce::Image::RGB || format == juce::Image::ARGB) &&
-           dynamic_cast<const RectangleRegion*> (state.clip.get()) != nullptr;
+           dynamic_cast<const SoftwareRectangleClip*> (state.clip.get()) != nullptr;
 }
 } // namespace
 
@@ -41,10 +25,10 @@ void ColumnTrace::drawInto (juce::Graphics& g, juce::Rectangle<float> area,
     if (context.isClipEmpty() || area.isEmpty())
         return;
 
-    if (auto* state = SoftwareRendererAccess::stateOf (context); state != nullptr && drawsDirectly (*state))
+    if (auto* state = softwareRendererState (context, false); state != nullptr && drawsDirectly (*state))
     {
         const auto t = state->transform.getTransform();
-        const auto& clip = static_cast<const RectangleRegion&> (*state->clip).clip;
+        const auto& clip = static_cast<const SoftwareRectangleClip&> (*state->clip).clip;
         const auto bounds = area.transformedBy (t)
                                 .getSmallestIntegerContainer()
                                 .getIntersection (clip.getBounds())

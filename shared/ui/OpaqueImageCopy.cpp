@@ -1,40 +1,22 @@
 #include "shared/ui/OpaqueImageCopy.h"
 
+#include "shared/ui/SoftwareRendererState.h"
+
 #include <cstring>
-#include <typeinfo>
 
 namespace vantor4::glass
 {
-namespace
-{
-using SavedState = juce::RenderingHelpers::SoftwareRendererSavedState;
-using RectangleListRegion = juce::RenderingHelpers::ClipRegions<SavedState>::RectangleListRegion;
-
-// The renderer's current state (target image, clip, transform, fill) is a
-// protected member of its base: reached through a member pointer.
-struct RendererAccess : juce::LowLevelGraphicsSoftwareRenderer
-{
-    static SavedState* state (juce::LowLevelGraphicsContext& context)
-    {
-        // Exactly the software renderer: a subclass may draw images its own way.
-        if (typeid (context) != typeid (juce::LowLevelGraphicsSoftwareRenderer))
-            return nullptr;
-        auto& renderer = static_cast<juce::LowLevelGraphicsSoftwareRenderer&> (context);
-        return &*(renderer.*(&RendererAccess::stack));
-    }
-};
-} // namespace
 
 juce::Image::PixelFormat softwareTargetFormat (juce::Graphics& g)
 {
-    const auto* state = RendererAccess::state (g.getInternalContext());
+    const auto* state = softwareRendererState (g.getInternalContext(), true);
     return state != nullptr && state->image.isValid() ? state->image.getFormat() : juce::Image::UnknownFormat;
 }
 
 bool drawOpaqueImageAt (juce::Graphics& g, const juce::Image& image, int x, int y)
 {
-    auto* state = RendererAccess::state (g.getInternalContext());
-    const auto* region = state != nullptr ? dynamic_cast<const RectangleListRegion*> (state->clip.get()) : nullptr;
+    auto* state = softwareRendererState (g.getInternalContext(), true);
+    const auto* region = state != nullptr ? dynamic_cast<const SoftwareRectangleClip*> (state->clip.get()) : nullptr;
     if (region == nullptr || !image.isValid() || !state->transform.isOnlyTranslated ||
         state->fillType.colour.getAlpha() != 0xff || !state->image.isValid() ||
         image.getFormat() != state->image.getFormat() || image.getFormat() == juce::Image::SingleChannel)
