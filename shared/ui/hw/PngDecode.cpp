@@ -130,6 +130,11 @@ juce::Image decodePng (const png_byte* data, size_t size)
 
     MemoryReader reader{ data, size, 0 };
     png_set_read_fn (png, &reader, readFromMemory);
+#ifdef PNG_IGNORE_ADLER32
+    // Each chunk's CRC already catches damaged data; the stream's own checksum
+    // would take another pass over every decoded byte.
+    png_set_option (png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
+#endif
 
     juce::Image image;
     Header header;

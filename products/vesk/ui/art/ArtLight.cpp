@@ -2,6 +2,76 @@
 
 namespace vesk::ui::art
 {
+namespace art_light
+{
+// A pixel's colour as BitmapData::getPixelColour reads it (unpremultiplied).
+inline juce::PixelARGB colourOf (const juce::PixelARGB& p) noexcept
+{
+    return p.getUnpremultiplied();
+}
+
+inline juce::PixelARGB colourOf (const juce::PixelRGB& p) noexcept
+{
+    return juce::PixelARGB (255, p.getRed(), p.getGreen(), p.getBlue());
+}
+
+struct Tint
+{
+    const LightTables& tables;
+    float kr, kg, kb;
+};
+
+// The glow's rows over pointers for one pair of formats: the same sums and
+// stores as the colour-by-colour loop below, without its per-pixel dispatch.
+template <typename Light, typename Target>
+void addGlowRows (const juce::Image::BitmapData& from, const juce::Image::BitmapData& to, int dx, int dy,
+                  const Tint& tint)
+{
+    const auto& lin = tint.tables.toLinear;
+    for (int y = 0; y < to.height; ++y)
+    {
+        const auto* s = from.getPixelPointer (dx, y + dy);
+        auto* t = to.getLinePointer (y);
+        for (int x = 0; x < to.width; ++x, s += from.pixelStride, t += to.pixelStride)
+        {
+            const auto light = colourOf (*reinterpret_cast<const Light*> (s));
+            if ((light.getRed() | light.getGreen() | light.getBlue()) == 0)
+                continue;
+            auto& pixel = *reinterpret_cast<Target*> (t);
+            const auto under = colourOf (pixel);
+            const juce::Colour lit (tint.tables.encode (lin[under.getRed()] + tint.kr * lin[light.getRed()]),
+                                    tint.tables.encode (lin[under.getGreen()] + tint.kg * lin[light.getGreen()]),
+                                    tint.tables.encode (lin[under.getBlue()] + tint.kb * lin[light.getBlue()]),
+                                    under.getAlpha());
+            pixel.set (lit.getPixelARGB());
+        }
+    }
+}
+
+template <typename Light>
+bool addGlowRowsTo (const juce::Image::BitmapData& from, const juce::Image::BitmapData& to, int dx, int dy,
+                    const Tint& tint)
+{
+    if (to.pixelFormat == juce::Image::ARGB)
+        addGlowRows<Light, juce::PixelARGB> (from, to, dx, dy, tint);
+    else if (to.pixelFormat == juce::Image::RGB)
+        addGlowRows<Light, juce::PixelRGB> (from, to, dx, dy, tint);
+    else
+        return false;
+    return true;
+}
+
+bool addGlowRowsFrom (const juce::Image::BitmapData& from, const juce::Image::BitmapData& to, int dx, int dy,
+                      const Tint& tint)
+{
+    if (from.pixelFormat == juce::Image::ARGB)
+        return addGlowRowsTo<juce::PixelARGB> (from, to, dx, dy, tint);
+    if (from.pixelFormat == juce::Image::RGB)
+        return addGlowRowsTo<juce::PixelRGB> (from, to, dx, dy, tint);
+    return false;
+}
+} // namespace art_light
+
 bool addGlow (Store& store, juce::Image& target, const juce::String& sprite, juce::Rectangle<int> area,
               float pixelScale, juce::Colour colour, float intensity)
 {
@@ -27,6 +97,8 @@ bool addGlow (Store& store, juce::Image& target, const juce::String& sprite, juc
     // The sprite covers the whole area; a clipped area starts inside it.
     const int dx = clipped.getX() - area.getX();
     const int dy = clipped.getY() - area.getY();
+    if (art_light::addGlowRowsFrom (from, to, dx, dy, { tables, kr, kg, kb }))
+        return true;
     for (int y = 0; y < clipped.getHeight(); ++y)
         for (int x = 0; x < clipped.getWidth(); ++x)
         {

@@ -62,7 +62,7 @@ void VeskAudioProcessorEditor::onFrame (float ms)
 
     advancePlayGlow (ms);
 
-    if (auto* page = getPage (currentPage); page != nullptr && page->advance (ms))
+    if (auto* page = builtPage (currentPage); page != nullptr && page->advance (ms))
     {
         page->repaint();
         moved = true;
@@ -75,6 +75,7 @@ void VeskAudioProcessorEditor::advancePlayGlow (float ms)
     const auto snapshot = vesk::ui::frame::takeVoiceSnapshot (processor);
     if (!vesk::ui::editor::advancePlayGlow (playGlow, snapshot.sounding, ms))
         return;
+    pageGlow = playGlow.glow;
     for (auto& page : pages)
         if (page != nullptr)
             page->setGlow (playGlow.glow);
@@ -132,7 +133,7 @@ void VeskAudioProcessorEditor::refreshPages()
     // Play first, Source last, the shown page of the others between.
     static constexpr int order[] = { 0, 5, 3, 6, 1, 7, 2 };
     for (const int page : order)
-        if (auto* plate = getPage (page);
+        if (auto* plate = builtPage (page);
             plate != nullptr && vesk::ui::editor::refreshedByTimer (page, page == currentPage))
             plate->refresh();
 }

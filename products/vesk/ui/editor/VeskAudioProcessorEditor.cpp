@@ -34,8 +34,8 @@ VeskAudioProcessorEditor::VeskAudioProcessorEditor (VeskAudioProcessor& p)
     tuningTag.startTimer (250);
     tuningTag.refresh();
 
-    for (const auto id : editor::pageBuildOrder)
-        pages[(size_t)id] = editor::makePage (id, processor, &frame.macroRow);
+    // The window opens on Play; the other pages are built when first asked for.
+    pages[(size_t)PageId::Play] = editor::makePage (PageId::Play, processor, &frame.macroRow);
 
     libraryView = std::make_unique<library::LibraryView> (processor);
     anneal = std::make_unique<AnnealPanel> (processor);
@@ -63,20 +63,9 @@ VeskAudioProcessorEditor::VeskAudioProcessorEditor (VeskAudioProcessor& p)
 
     frame.keyBed.glow.snapshotSource = &processor.engine.voiceSnapshot;
 
+    installPage ((int)PageId::Play);
+
     const juce::WeakReference<VeskAudioProcessorEditor> weak (this);
-    for (auto& page : pages)
-    {
-        if (page == nullptr)
-            continue;
-        frame.addChildComponent (*page);
-        page->toBehind (&frame.sill);
-        glassWindow->toBehind (page.get());
-        page->onGlassChanged = [weak]
-        {
-            if (weak != nullptr)
-                weak->mountPageGlass();
-        };
-    }
     frame.rail.onPageChosen = [weak] (frame::PageId page)
     {
         if (weak != nullptr)
@@ -140,7 +129,7 @@ VeskAudioProcessorEditor::VeskAudioProcessorEditor (VeskAudioProcessor& p)
             return;
         weak->refreshSoundTitle();
         weak->refreshPerformanceCaptions();
-        if (auto* play = weak->getPage ((int)PageId::Play))
+        if (auto* play = weak->builtPage ((int)PageId::Play))
             play->refresh();
     };
     libraryView->onCloseRequest = [weak]
@@ -214,9 +203,50 @@ VeskAudioProcessorEditor::~VeskAudioProcessorEditor()
     frame.keyBed.glow.snapshotSource = nullptr;
 }
 
-vesk::ui::frame::PagePlate* VeskAudioProcessorEditor::getPage (int page) const
+vesk::ui::frame::PagePlate* VeskAudioProcessorEditor::builtPage (int page) const
 {
     return page >= 0 && page < vesk::ui::frame::pageCount ? pages[(size_t)page].get() : nullptr;
+}
+
+vesk::ui::frame::PagePlate* VeskAudioProcessorEditor::getPage (int page)
+{
+    if (page < 0 || page >= vesk::ui::frame::pageCount)
+        return nullptr;
+    if (pages[(size_t)page] == nullptr && !closing)
+    {
+        pages[(size_t)page] = vesk::ui::editor::makePage ((PageId)page, processor, &frame.macroRow);
+        installPage (page);
+    }
+    return pages[(size_t)page].get();
+}
+
+void VeskAudioProcessorEditor::installPage (int index)
+{
+    auto& page = *pages[(size_t)index];
+    frame.addChildComponent (page);
+    // The stacking the pages always had: in their order under the sill, the
+    // glass window between Motion and the others.
+    juce::Component* above = &frame.sill;
+    if (index < (int)PageId::Motion)
+    {
+        above = glassWindow.get();
+        for (int next = index + 1; next < (int)PageId::Motion; ++next)
+            if (pages[(size_t)next] != nullptr)
+            {
+                above = pages[(size_t)next].get();
+                break;
+            }
+    }
+    page.toBehind (above);
+
+    const juce::WeakReference<VeskAudioProcessorEditor> weak (this);
+    page.onGlassChanged = [weak]
+    {
+        if (weak != nullptr)
+            weak->mountPageGlass();
+    };
+    if (pageGlow.has_value())
+        page.setGlow (*pageGlow);
 }
 
 bool VeskAudioProcessorEditor::isLibraryShowing() const
@@ -266,7 +296,7 @@ void VeskAudioProcessorEditor::showPage (int p)
     if (index == currentPage || !prepareControl (nullptr))
         return;
 
-    auto* oldPage = getPage (currentPage);
+    auto* oldPage = builtPage (currentPage);
     auto* newPage = getPage (index);
     currentPage = index;
     if (oldPage != nullptr && oldPage != newPage)
@@ -299,7 +329,7 @@ void VeskAudioProcessorEditor::mountPageGlass()
     auto* lens = vesk_editor_shell::lensIn (glassWindow.get());
     if (lens == nullptr)
         return;
-    auto* page = getPage (currentPage);
+    auto* page = builtPage (currentPage);
     auto* view = page != nullptr ? page->glassView() : nullptr;
     if (view == lens->getGlassView())
         return;
@@ -314,7 +344,7 @@ void VeskAudioProcessorEditor::openLibrary()
     frame.libraryOpen = true;
     libraryView->setVisible (true);
     libraryView->toFront (false);
-    if (auto* page = getPage (currentPage))
+    if (auto* page = builtPage (currentPage))
         page->setVisible (false);
     frame.layoutPlate();
     setLibraryKeyLit (true);
@@ -330,7 +360,7 @@ void VeskAudioProcessorEditor::closeLibrary()
     prepareControl (nullptr);
     frame.libraryOpen = false;
     libraryView->setVisible (false);
-    if (auto* page = getPage (currentPage))
+    if (auto* page = builtPage (currentPage))
         page->setVisible (true);
     frame.layoutPlate();
     setLibraryKeyLit (false);

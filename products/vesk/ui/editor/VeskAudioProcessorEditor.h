@@ -19,6 +19,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class VeskAudioProcessor;
@@ -98,7 +99,9 @@ public:
     // Reached by tests and the tick.
     int getCurrentPage() const noexcept { return currentPage; }
     vesk::ui::frame::VeskFrame& getFrame() noexcept { return frame; }
-    vesk::ui::frame::PagePlate* getPage (int page) const;
+    // The page, built on the first ask (null outside 0..7); `builtPage` builds nothing.
+    vesk::ui::frame::PagePlate* getPage (int page);
+    vesk::ui::frame::PagePlate* builtPage (int page) const;
     vesk::ui::library::LibraryView& getLibrary() noexcept { return *libraryView; }
     vesk::ui::AnnealPanel& getAnneal() noexcept { return *anneal; }
     vantor4::ui::ShortcutSheet* getShortcutSheet() const noexcept { return shortcutSheet.get(); }
@@ -119,6 +122,7 @@ public:
 private:
     void timerCallback() override;
     void buildShortcuts();
+    void installPage (int page);
     void layoutWindow();
     void stepSound (int delta);
     void refreshSoundTitle();
@@ -146,12 +150,14 @@ private:
     vesk::ui::VeskKeyboard keyboard;
     vesk::ui::TuningTag tuningTag;
     vesk::ui::frame::VeskFrame frame;
+    // Play is built with the window, the others when first shown.
     std::array<std::unique_ptr<vesk::ui::frame::PagePlate>, vesk::ui::frame::pageCount> pages;
     std::unique_ptr<vesk::ui::frame::WindowSlot> glassWindow;
     std::unique_ptr<vesk::ui::editor::PerformanceControls> performance;
 
     // Per-frame state.
     vesk::ui::editor::PlayGlow playGlow;
+    std::optional<bool> pageGlow; // as last passed to the built pages
     std::vector<vesk::ui::obj::Animated*> animatedControls;
 
     std::unique_ptr<vesk::ui::library::LibraryView> libraryView;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 // Drawing artwork by name, film-strip frames, art bounds and light, on small
 // fixture folders.
 
@@ -35,6 +37,52 @@ juce::Rectangle<int> paintedArea (const juce::Image& image, juce::Colour backgro
                 area = area.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1)
                                       : area.getUnion (juce::Rectangle<int> (x, y, 1, 1));
     return area;
+}
+
+// Deterministic pixels, a quarter of them black, some translucent.
+juce::Image noise (juce::Image::PixelFormat format, int w, int h, juce::Random& random)
+{
+    juce::Image image (format, w, h, true, juce::SoftwareImageType());
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            image.setPixelAt (
+                x, y, random.nextInt (4) == 0 ? juce::Colours::black : juce::Colour ((juce::uint32)random.nextInt()));
+    return image;
+}
+
+// The glow's sum written out pixel by pixel through the images' own colour reads and writes.
+void addGlowByColour (const juce::Image& light, juce::Image& target, juce::Rectangle<int> area, juce::Colour colour,
+                      float intensity)
+{
+    const auto& tables = lightTables();
+    const auto& lin = tables.toLinear;
+    const juce::Image::BitmapData from (light, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData to (target, juce::Image::BitmapData::readWrite);
+    const auto clipped = area.getIntersection (target.getBounds());
+    for (int y = clipped.getY(); y < clipped.getBottom(); ++y)
+        for (int x = clipped.getX(); x < clipped.getRight(); ++x)
+        {
+            const auto s = from.getPixelColour (x - area.getX(), y - area.getY());
+            if ((s.getRed() | s.getGreen() | s.getBlue()) == 0)
+                continue;
+            const auto t = to.getPixelColour (x, y);
+            const auto add = [&] (juce::uint8 under, juce::uint8 over, juce::uint8 tint)
+            { return tables.encode (lin[under] + lin[tint] * intensity * lin[over]); };
+            to.setPixelColour (x, y,
+                               juce::Colour (add (t.getRed(), s.getRed(), colour.getRed()),
+                                             add (t.getGreen(), s.getGreen(), colour.getGreen()),
+                                             add (t.getBlue(), s.getBlue(), colour.getBlue()), t.getAlpha()));
+        }
+}
+
+bool sameBytes (const juce::Image& a, const juce::Image& b)
+{
+    const juce::Image::BitmapData da (a, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData db (b, juce::Image::BitmapData::readOnly);
+    for (int y = 0; y < a.getHeight(); ++y)
+        if (std::memcmp (da.getLinePointer (y), db.getLinePointer (y), (size_t)(a.getWidth() * da.pixelStride)) != 0)
+            return false;
+    return true;
 }
 } // namespace drawing_test
 
@@ -196,6 +244,33 @@ TEST (VeskArtDrawing, GlowReadsTheSpriteFromTheClippedCorner)
     addGlow (store, argb, "glow", { 0, 0, 8, 8 }, 1.0f, juce::Colours::white, 1.0f);
     EXPECT_EQ (argb.getPixelAt (5, 5).getAlpha(), 0x80);
     EXPECT_GT (argb.getPixelAt (5, 5).getRed(), 200);
+}
+
+// Opaque and translucent sprites on opaque and translucent targets, inside
+// and across the target's corner: every byte as the colour-by-colour sum gives it.
+TEST (VeskArtDrawing, GlowAddsEveryPixelInLinearLightOnEachFormat)
+{
+    juce::Random random (17);
+    for (const auto spriteFormat : { juce::Image::RGB, juce::Image::ARGB })
+    {
+        talvane::test::TempFolder temp;
+        test::writeImage (temp.get(), "glow_x2.png", drawing_test::noise (spriteFormat, 12, 9, random));
+        Store store (temp.get());
+        const auto light = store.rendered ("glow", 12, 9, 1.0f);
+        ASSERT_TRUE (light.isValid());
+        ASSERT_EQ (light.getFormat(), spriteFormat);
+        for (const auto targetFormat : { juce::Image::RGB, juce::Image::ARGB })
+            for (const auto area : { juce::Rectangle<int> (0, 0, 12, 9), juce::Rectangle<int> (-3, -2, 12, 9) })
+            {
+                SCOPED_TRACE (juce::String ((int)spriteFormat) + " on " + juce::String ((int)targetFormat) + " at " +
+                              area.toString());
+                auto target = drawing_test::noise (targetFormat, 10, 8, random);
+                auto expected = target.createCopy();
+                drawing_test::addGlowByColour (light, expected, area, juce::Colour (0xffe8402c), 1.7f);
+                EXPECT_TRUE (addGlow (store, target, "glow", area, 1.0f, juce::Colour (0xffe8402c), 1.7f));
+                EXPECT_TRUE (drawing_test::sameBytes (target, expected));
+            }
+    }
 }
 
 TEST (VeskArtDrawing, LinearLightFieldsBlurAndAdd)
