@@ -2,10 +2,12 @@
 
 #include "shared/dsp/core/DelayLine.h"
 #include "shared/dsp/core/OnePole.h"
+#include "shared/dsp/core/SimdClones.h"
 #include "shared/dsp/core/SmallMath.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace skerrow
 {
@@ -161,12 +163,15 @@ float PitchShifter::process (float y) noexcept
     return (float)p;
 }
 
-void PitchShifter::processRun (float* y, const float* mix, int n) noexcept
+TALVANE_SIMD_CLONES void PitchShifter::processRun (float* y, const float* mix, int n) noexcept
 {
+    const auto in = [] (float m) { return m > 0.001f; };
+    if (std::none_of (mix, mix + n, in))
+        return;
     if (modeFade < 1.0)
     {
         for (int i = 0; i < n; ++i)
-            if (mix[i] > 0.001f)
+            if (in (mix[i]))
                 y[i] = y[i] + (process (y[i]) - y[i]) * mix[i];
         return;
     }
@@ -179,12 +184,8 @@ void PitchShifter::processRun (float* y, const float* mix, int n) noexcept
     WindowPhasors w = phasors;
     // Quartz holds its ratio, so the phase step is taken once; Slide takes it again each sample.
     double inc = (1.0 - r) / set.window;
-    for (int i = 0; i < n; ++i)
+    const auto stepGrains = [&]
     {
-        if (!(mix[i] > 0.001f))
-            continue;
-        const float x = y[i];
-        ring[at] = x;
         if (!set.quartz)
         {
             r += (ratioTarget - r) * glide;
@@ -192,10 +193,84 @@ void PitchShifter::processRun (float* y, const float* mix, int n) noexcept
         }
         const bool replaced = advance (set, inc);
         w.follow (set, inc, replaced);
-        const double p = w.sin1 * readAt (ring, mask, at, set.phase1 * set.window + set.base) +
-                         w.sin2 * readAt (ring, mask, at, set.phase2 * set.window + set.base);
-        at = (at + 1) & mask;
-        y[i] = x + ((float)p - x) * mix[i];
+    };
+    if (!std::all_of (mix, mix + n, in))
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            if (!in (mix[i]))
+                continue;
+            const float x = y[i];
+            ring[at] = x;
+            stepGrains();
+            const double p = w.sin1 * readAt (ring, mask, at, set.phase1 * set.window + set.base) +
+                             w.sin2 * readAt (ring, mask, at, set.phase2 * set.window + set.base);
+            at = (at + 1) & mask;
+            y[i] = x + ((float)p - x) * mix[i];
+        }
+    }
+    else
+    {
+        // Every sample in: the grains' steps first (the only chain that waits on the sample before), then the
+        // reads. A read reaches at least one sample back and far less than the ring, so the run's writes may
+        // all come first.
+        constexpr int maxRun = 64;
+        for (int start = 0; start < n; start += maxRun)
+        {
+            const int m = std::min (maxRun, n - start);
+            double sine1[maxRun], sine2[maxRun], delay1[maxRun], delay2[maxRun];
+            for (int i = 0; i < m; ++i)
+            {
+                ring[(at + i) & mask] = y[start + i];
+                stepGrains();
+                sine1[i] = w.sin1;
+                sine2[i] = w.sin2;
+                delay1[i] = set.phase1 * set.window + set.base;
+                delay2[i] = set.phase2 * set.window + set.base;
+            }
+            int i = 0;
+            // Four samples' reads at a time, each lane with readAt's operations and the mix's in their order.
+            typedef double Doubles4 __attribute__ ((vector_size (32)));
+            typedef float Floats4 __attribute__ ((vector_size (16)));
+            typedef int Ints4 __attribute__ ((vector_size (16)));
+            const Doubles4 one = Doubles4{} + 1.0;
+            const Ints4 lane{ 0, 1, 2, 3 };
+            const auto read4 = [&] (const double* delays, int now) noexcept
+            {
+                Doubles4 d;
+                std::memcpy (&d, delays, sizeof (d));
+                d = one < d ? d : one;
+                const Ints4 whole = __builtin_convertvector(d, Ints4);
+                const Doubles4 frac = d - __builtin_convertvector(whole, Doubles4);
+                const Ints4 newerAt = ((now + lane) - whole) & mask, olderAt = ((now + lane) - whole - 1) & mask;
+                const Floats4 newer{ ring[newerAt[0]], ring[newerAt[1]], ring[newerAt[2]], ring[newerAt[3]] };
+                const Floats4 older{ ring[olderAt[0]], ring[olderAt[1]], ring[olderAt[2]], ring[olderAt[3]] };
+                return __builtin_convertvector(newer, Doubles4) +
+                       __builtin_convertvector(older - newer, Doubles4) * frac;
+            };
+            for (; i + 4 <= m; i += 4)
+            {
+                Doubles4 s1, s2;
+                std::memcpy (&s1, sine1 + i, sizeof (s1));
+                std::memcpy (&s2, sine2 + i, sizeof (s2));
+                const int now = at + i;
+                const Doubles4 p = s1 * read4 (delay1 + i, now) + s2 * read4 (delay2 + i, now);
+                Floats4 x, gain;
+                std::memcpy (&x, y + start + i, sizeof (x));
+                std::memcpy (&gain, mix + start + i, sizeof (gain));
+                const Floats4 out = x + (__builtin_convertvector(p, Floats4) - x) * gain;
+                std::memcpy (y + start + i, &out, sizeof (out));
+            }
+            for (; i < m; ++i)
+            {
+                const int now = (at + i) & mask;
+                const float x = y[start + i];
+                const double p =
+                    sine1[i] * readAt (ring, mask, now, delay1[i]) + sine2[i] * readAt (ring, mask, now, delay2[i]);
+                y[start + i] = x + ((float)p - x) * mix[start + i];
+            }
+            at = (at + m) & mask;
+        }
     }
     current = set;
     writeIndex = at;

@@ -210,80 +210,80 @@ float DelayLine::readCubicNearCleared (int at, float d, int written) const noexc
 TALVANE_SIMD_CLONES void DelayLine::readLagrangeRun (int at, int written, const double* d, float* out,
                                                      int n) const noexcept
 {
-    constexpr int chunk = 64;
-    int whole[chunk], first[chunk];
-    double w0[chunk], w1[chunk], w2[chunk], w3[chunk];
     const double hi = (double)(size - 6);
-    for (int k0 = 0; k0 < n; k0 += chunk)
+    const double lo = hi < 3.0 ? hi : 3.0;
+    // readLagrangeAt's clamp, window start and weights for the read k.
+    const auto one = [&] (int k) noexcept
     {
-        const int m = std::min (chunk, n - k0);
-        for (int k = 0; k < m; ++k)
-        {
-            double x = d[k0 + k];
-            x = x <= hi ? x : hi;
-            x = x >= 3.0 ? x : (hi < 3.0 ? hi : 3.0);
-            const auto i = (int)x;
-            const double a = x - (double)i;
-            whole[k] = i;
-            // The oldest of the four points, c - 2 for c = (at + k0 + k + size - i) & mask.
-            first[k] = (at + k0 + k + size - i - 2) & mask;
-            w0[k] = -a * (a - 1.0) * (a - 2.0) / 6.0;
-            w1[k] = (a + 1.0) * (a - 1.0) * (a - 2.0) * 0.5;
-            w2[k] = -(a + 1.0) * a * (a - 2.0) * 0.5;
-            w3[k] = a * (a + 1.0) * (a - 1.0) / 6.0;
-        }
-        // A full ring holds every point a clamped read reaches.
-        const bool full = (int64_t)written + k0 >= (int64_t)size;
-        int k = 0;
+        double x = d[k];
+        x = x <= hi ? x : hi;
+        x = x >= 3.0 ? x : lo;
+        const auto i = (int)x;
+        const double a = x - (double)i;
+        const double w0 = -a * (a - 1.0) * (a - 2.0) / 6.0;
+        const double w1 = (a + 1.0) * (a - 1.0) * (a - 2.0) * 0.5;
+        const double w2 = -(a + 1.0) * a * (a - 2.0) * 0.5;
+        const double w3 = a * (a + 1.0) * (a - 1.0) / 6.0;
+        // The oldest of the four points, c - 2 for c = (at + k + size - i) & mask.
+        const int first = (at + k + size - i - 2) & mask;
+        const int before = (int)std::min ((int64_t)written + k, (int64_t)size);
+        // The four points side by side from c - 2 on (the guard mirrors the ring's start past its end).
+        const float* const p = buffer.data() + first;
+        out[k] = i + 1 < before ? (float)(p[3] * w0 + p[2] * w1 + p[1] * w2 + p[0] * w3)
+                                : readLagrangeNearCleared ((first + 2) & mask, i, before, w0, w1, w2, w3);
+    };
+
+    int k = 0;
 #if TALVANE_DELAY_SSE2
-        // Four reads at a time: their windows loaded whole and turned into columns, then the scalar form's
-        // products and sums in its order, lane by lane.
-        typedef double Doubles4 __attribute__ ((vector_size (32)));
-        typedef float Floats4 __attribute__ ((vector_size (16)));
-        for (; k + 4 <= m; k += 4)
+    // Four reads at a time, each lane with one's operations in its order: the weights, then the windows loaded
+    // whole and turned into columns, then the products and sums.
+    typedef double Doubles4 __attribute__ ((vector_size (32)));
+    typedef float Floats4 __attribute__ ((vector_size (16)));
+    typedef int Ints4 __attribute__ ((vector_size (16)));
+    const Doubles4 hi4 = Doubles4{} + hi, lo4 = Doubles4{} + lo, three = Doubles4{} + 3.0;
+    const Ints4 lane{ 0, 1, 2, 3 };
+    const float* const base = buffer.data();
+    for (; k + 4 <= n; k += 4)
+    {
+        Doubles4 x;
+        std::memcpy (&x, d + k, sizeof (x));
+        x = x <= hi4 ? x : hi4;
+        x = x >= three ? x : lo4;
+        const Ints4 whole = __builtin_convertvector(x, Ints4);
+        // A full ring holds every point a clamped read reaches; else each read's points must lie in the written part.
+        if ((int64_t)written + k < (int64_t)size)
         {
-            const int j = k0 + k;
-            if (!full)
+            const int64_t reach = (int64_t)written + k;
+            bool inside = true;
+            for (int q = 0; q < 4; ++q)
+                inside = inside && whole[q] + 1 < (int)std::min (reach + q, (int64_t)size);
+            if (!inside)
             {
-                bool whole4 = true;
                 for (int q = 0; q < 4; ++q)
-                {
-                    const int before = (int)std::min ((int64_t)written + j + q, (int64_t)size);
-                    whole4 = whole4 && whole[k + q] + 1 < before;
-                }
-                if (!whole4)
-                    break;
+                    one (k + q);
+                continue;
             }
-            const float* const base = buffer.data();
-            __m128 r0 = _mm_loadu_ps (base + first[k]), r1 = _mm_loadu_ps (base + first[k + 1]),
-                   r2 = _mm_loadu_ps (base + first[k + 2]), r3 = _mm_loadu_ps (base + first[k + 3]);
-            _MM_TRANSPOSE4_PS (r0, r1, r2, r3); // r0 holds each read's p[0], r3 its p[3]
-            Doubles4 a0, a1, a2, a3;
-            std::memcpy (&a0, w0 + k, sizeof (a0));
-            std::memcpy (&a1, w1 + k, sizeof (a1));
-            std::memcpy (&a2, w2 + k, sizeof (a2));
-            std::memcpy (&a3, w3 + k, sizeof (a3));
-            const Doubles4 p0 = __builtin_convertvector((Floats4)r0, Doubles4);
-            const Doubles4 p1 = __builtin_convertvector((Floats4)r1, Doubles4);
-            const Doubles4 p2 = __builtin_convertvector((Floats4)r2, Doubles4);
-            const Doubles4 p3 = __builtin_convertvector((Floats4)r3, Doubles4);
-            const Doubles4 sum = p3 * a0 + p2 * a1 + p1 * a2 + p0 * a3;
-            const Floats4 result = __builtin_convertvector(sum, Floats4);
-            std::memcpy (out + j, &result, sizeof (result));
         }
-#endif
-        for (; k < m; ++k)
-        {
-            const int j = k0 + k;
-            const int behind = whole[k];
-            const int before = (int)std::min ((int64_t)written + j, (int64_t)size);
-            // The four points side by side from c - 2 on (the guard mirrors the ring's start past its end).
-            const float* const p = buffer.data() + first[k];
-            out[j] = behind + 1 < before
-                         ? (float)(p[3] * w0[k] + p[2] * w1[k] + p[1] * w2[k] + p[0] * w3[k])
-                         : readLagrangeNearCleared ((first[k] + 2) & mask, behind, before, w0[k], w1[k], w2[k], w3[k]);
-        }
+        const Doubles4 a = x - __builtin_convertvector(whole, Doubles4);
+        const Doubles4 a0 = -a * (a - 1.0) * (a - 2.0) / 6.0;
+        const Doubles4 a1 = (a + 1.0) * (a - 1.0) * (a - 2.0) * 0.5;
+        const Doubles4 a2 = -(a + 1.0) * a * (a - 2.0) * 0.5;
+        const Doubles4 a3 = a * (a + 1.0) * (a - 1.0) / 6.0;
+        const Ints4 first = ((at + k + size - 2) + lane - whole) & mask;
+        __m128 r0 = _mm_loadu_ps (base + first[0]), r1 = _mm_loadu_ps (base + first[1]),
+               r2 = _mm_loadu_ps (base + first[2]), r3 = _mm_loadu_ps (base + first[3]);
+        _MM_TRANSPOSE4_PS (r0, r1, r2, r3); // r0 holds each read's p[0], r3 its p[3]
+        const Doubles4 p0 = __builtin_convertvector((Floats4)r0, Doubles4);
+        const Doubles4 p1 = __builtin_convertvector((Floats4)r1, Doubles4);
+        const Doubles4 p2 = __builtin_convertvector((Floats4)r2, Doubles4);
+        const Doubles4 p3 = __builtin_convertvector((Floats4)r3, Doubles4);
+        const Doubles4 sum = p3 * a0 + p2 * a1 + p1 * a2 + p0 * a3;
+        const Floats4 result = __builtin_convertvector(sum, Floats4);
+        std::memcpy (out + k, &result, sizeof (result));
     }
+#endif
+    for (; k < n; ++k)
+        one (k);
 }
 
 float DelayLine::readLagrangeNearCleared (int c, int n, int written, double w0, double w1, double w2,
