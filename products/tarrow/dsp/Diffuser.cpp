@@ -1,10 +1,12 @@
 #include "products/tarrow/dsp/Diffuser.h"
 
 #include "shared/dsp/core/OnePole.h"
+#include "shared/dsp/core/SimdClones.h"
 #include "shared/dsp/core/SmallMath.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace skerrow
 {
@@ -203,7 +205,7 @@ void Diffuser::processRun (float* samples, int n) noexcept
     sectionsRun (samples, c, depth, n);
 }
 
-void Diffuser::sectionsRun (float* samples, const double* c, const double* depth, int n) noexcept
+TALVANE_SIMD_CLONES void Diffuser::sectionsRun (float* samples, const double* c, const double* depth, int n) noexcept
 {
     double x[maxRun];
     for (int i = 0; i < n; ++i)
@@ -239,7 +241,26 @@ void Diffuser::sectionsRun (float* samples, const double* c, const double* depth
                     first[j] = i0;
                     frac[j] = position - i0;
                 }
-                for (int j = 0; j < run; ++j)
+                int j = 0;
+                // Four reads at a time, each lane with the scalar read's operations.
+                typedef double Doubles4 __attribute__ ((vector_size (32)));
+                typedef float Floats4 __attribute__ ((vector_size (16)));
+                for (; j + 4 <= run; j += 4)
+                {
+                    Floats4 older, newer;
+                    for (int q = 0; q < 4; ++q)
+                    {
+                        const int i0 = first[j + q];
+                        older[q] = buffer[i0];
+                        newer[q] = buffer[i0 + 1 < length ? i0 + 1 : 0];
+                    }
+                    Doubles4 f;
+                    std::memcpy (&f, frac + j, sizeof (f));
+                    const Doubles4 d =
+                        __builtin_convertvector(older, Doubles4) + __builtin_convertvector(newer - older, Doubles4) * f;
+                    std::memcpy (delayed + j, &d, sizeof (d));
+                }
+                for (; j < run; ++j)
                 {
                     const int i0 = first[j];
                     const int i1 = i0 + 1 < length ? i0 + 1 : 0;

@@ -207,8 +207,110 @@ float DelayLine::readCubicNearCleared (int at, float d, int written) const noexc
                   d - (float)whole);
 }
 
-TALVANE_SIMD_CLONES void DelayLine::readLagrangeRun (int at, int written, const double* d, float* out,
-                                                     int n) const noexcept
+namespace
+{
+// The groups of four reads of a Lagrange run from k on, while every point of a group lies in the written part;
+// returns where it stopped. Each lane takes readLagrangeAt's clamp, weights, products and sums in their order.
+// `from` is at + size - 2: a read k with whole part i starts its window at (from + k - i) & mask.
+struct LagrangeFours
+{
+    const float* base;
+    const double* d;
+    float* out;
+    int from, mask, size;
+    int64_t written;
+    double hi, lo;
+};
+
+#if TALVANE_DELAY_SSE2
+int lagrangeFours (const LagrangeFours& r, int k, int n) noexcept
+{
+    typedef double Doubles4 __attribute__ ((vector_size (32)));
+    typedef float Floats4 __attribute__ ((vector_size (16)));
+    typedef int Ints4 __attribute__ ((vector_size (16)));
+    const Doubles4 hi4 = Doubles4{} + r.hi, lo4 = Doubles4{} + r.lo, three = Doubles4{} + 3.0;
+    const Ints4 lane{ 0, 1, 2, 3 };
+    for (; k + 4 <= n; k += 4)
+    {
+        Doubles4 x;
+        std::memcpy (&x, r.d + k, sizeof (x));
+        x = x <= hi4 ? x : hi4;
+        x = x >= three ? x : lo4;
+        const Ints4 whole = __builtin_convertvector(x, Ints4);
+        // A full ring holds every point a clamped read reaches.
+        for (int q = 0; q < 4 && r.written + k < r.size; ++q)
+            if (!(whole[q] + 1 < (int)std::min (r.written + k + q, (int64_t)r.size)))
+                return k;
+        const Doubles4 a = x - __builtin_convertvector(whole, Doubles4);
+        const Doubles4 a0 = -a * (a - 1.0) * (a - 2.0) / 6.0;
+        const Doubles4 a1 = (a + 1.0) * (a - 1.0) * (a - 2.0) * 0.5;
+        const Doubles4 a2 = -(a + 1.0) * a * (a - 2.0) * 0.5;
+        const Doubles4 a3 = a * (a + 1.0) * (a - 1.0) / 6.0;
+        const Ints4 first = ((r.from + k) + lane - whole) & r.mask;
+        __m128 r0 = _mm_loadu_ps (r.base + first[0]), r1 = _mm_loadu_ps (r.base + first[1]),
+               r2 = _mm_loadu_ps (r.base + first[2]), r3 = _mm_loadu_ps (r.base + first[3]);
+        _MM_TRANSPOSE4_PS (r0, r1, r2, r3); // r0 holds each read's p[0], r3 its p[3]
+        const Doubles4 p0 = __builtin_convertvector((Floats4)r0, Doubles4);
+        const Doubles4 p1 = __builtin_convertvector((Floats4)r1, Doubles4);
+        const Doubles4 p2 = __builtin_convertvector((Floats4)r2, Doubles4);
+        const Doubles4 p3 = __builtin_convertvector((Floats4)r3, Doubles4);
+        const Doubles4 sum = p3 * a0 + p2 * a1 + p1 * a2 + p0 * a3;
+        const Floats4 result = __builtin_convertvector(sum, Floats4);
+        std::memcpy (r.out + k, &result, sizeof (result));
+    }
+    return k;
+}
+#endif
+
+#if TALVANE_DELAY_AVX2
+// lagrangeFours with the weights and sums in whole registers; no fused multiply-adds, so it rounds alike.
+__attribute__ ((target ("avx2"))) int lagrangeFoursAvx2 (const LagrangeFours& r, int k, int n) noexcept
+{
+    const __m256d hi4 = _mm256_set1_pd (r.hi), lo4 = _mm256_set1_pd (r.lo), three = _mm256_set1_pd (3.0);
+    const __m256d one = _mm256_set1_pd (1.0), two = _mm256_set1_pd (2.0), six = _mm256_set1_pd (6.0),
+                  half = _mm256_set1_pd (0.5), sign = _mm256_set1_pd (-0.0);
+    const __m128i lane = _mm_setr_epi32 (0, 1, 2, 3), mask = _mm_set1_epi32 (r.mask);
+    for (; k + 4 <= n; k += 4)
+    {
+        __m256d x = _mm256_loadu_pd (r.d + k);
+        x = _mm256_blendv_pd (hi4, x, _mm256_cmp_pd (x, hi4, _CMP_LE_OQ));
+        x = _mm256_blendv_pd (lo4, x, _mm256_cmp_pd (x, three, _CMP_GE_OQ));
+        const __m128i whole = _mm256_cvttpd_epi32 (x);
+        if (r.written + k < r.size)
+        {
+            alignas (16) int w[4];
+            _mm_store_si128 ((__m128i*)w, whole);
+            for (int q = 0; q < 4; ++q)
+                if (!(w[q] + 1 < (int)std::min (r.written + k + q, (int64_t)r.size)))
+                    return k;
+        }
+        const __m256d a = _mm256_sub_pd (x, _mm256_cvtepi32_pd (whole));
+        const __m256d below = _mm256_sub_pd (a, one), twoBelow = _mm256_sub_pd (a, two), above = _mm256_add_pd (a, one);
+        const __m256d a0 =
+            _mm256_div_pd (_mm256_mul_pd (_mm256_mul_pd (_mm256_xor_pd (a, sign), below), twoBelow), six);
+        const __m256d a1 = _mm256_mul_pd (_mm256_mul_pd (_mm256_mul_pd (above, below), twoBelow), half);
+        const __m256d a2 =
+            _mm256_mul_pd (_mm256_mul_pd (_mm256_mul_pd (_mm256_xor_pd (above, sign), a), twoBelow), half);
+        const __m256d a3 = _mm256_div_pd (_mm256_mul_pd (_mm256_mul_pd (a, above), below), six);
+        const __m128i first =
+            _mm_and_si128 (_mm_sub_epi32 (_mm_add_epi32 (_mm_set1_epi32 (r.from + k), lane), whole), mask);
+        __m128 r0 = _mm_loadu_ps (r.base + _mm_cvtsi128_si32 (first));
+        __m128 r1 = _mm_loadu_ps (r.base + _mm_extract_epi32 (first, 1));
+        __m128 r2 = _mm_loadu_ps (r.base + _mm_extract_epi32 (first, 2));
+        __m128 r3 = _mm_loadu_ps (r.base + _mm_extract_epi32 (first, 3));
+        _MM_TRANSPOSE4_PS (r0, r1, r2, r3);
+        const __m256d sum = _mm256_add_pd (_mm256_add_pd (_mm256_add_pd (_mm256_mul_pd (_mm256_cvtps_pd (r3), a0),
+                                                                         _mm256_mul_pd (_mm256_cvtps_pd (r2), a1)),
+                                                          _mm256_mul_pd (_mm256_cvtps_pd (r1), a2)),
+                                           _mm256_mul_pd (_mm256_cvtps_pd (r0), a3));
+        _mm_storeu_ps (r.out + k, _mm256_cvtpd_ps (sum));
+    }
+    return k;
+}
+#endif
+} // namespace
+
+void DelayLine::readLagrangeRun (int at, int written, const double* d, float* out, int n) const noexcept
 {
     const double hi = (double)(size - 6);
     const double lo = hi < 3.0 ? hi : 3.0;
@@ -235,51 +337,17 @@ TALVANE_SIMD_CLONES void DelayLine::readLagrangeRun (int at, int written, const 
 
     int k = 0;
 #if TALVANE_DELAY_SSE2
-    // Four reads at a time, each lane with one's operations in its order: the weights, then the windows loaded
-    // whole and turned into columns, then the products and sums.
-    typedef double Doubles4 __attribute__ ((vector_size (32)));
-    typedef float Floats4 __attribute__ ((vector_size (16)));
-    typedef int Ints4 __attribute__ ((vector_size (16)));
-    const Doubles4 hi4 = Doubles4{} + hi, lo4 = Doubles4{} + lo, three = Doubles4{} + 3.0;
-    const Ints4 lane{ 0, 1, 2, 3 };
-    const float* const base = buffer.data();
-    for (; k + 4 <= n; k += 4)
+    // Whole groups of four; a group reaching into the cleared part read by read.
+    const LagrangeFours fours{ buffer.data(), d, out, at + size - 2, mask, size, written, hi, lo };
+    while (k + 4 <= n)
     {
-        Doubles4 x;
-        std::memcpy (&x, d + k, sizeof (x));
-        x = x <= hi4 ? x : hi4;
-        x = x >= three ? x : lo4;
-        const Ints4 whole = __builtin_convertvector(x, Ints4);
-        // A full ring holds every point a clamped read reaches; else each read's points must lie in the written part.
-        if ((int64_t)written + k < (int64_t)size)
-        {
-            const int64_t reach = (int64_t)written + k;
-            bool inside = true;
-            for (int q = 0; q < 4; ++q)
-                inside = inside && whole[q] + 1 < (int)std::min (reach + q, (int64_t)size);
-            if (!inside)
-            {
-                for (int q = 0; q < 4; ++q)
-                    one (k + q);
-                continue;
-            }
-        }
-        const Doubles4 a = x - __builtin_convertvector(whole, Doubles4);
-        const Doubles4 a0 = -a * (a - 1.0) * (a - 2.0) / 6.0;
-        const Doubles4 a1 = (a + 1.0) * (a - 1.0) * (a - 2.0) * 0.5;
-        const Doubles4 a2 = -(a + 1.0) * a * (a - 2.0) * 0.5;
-        const Doubles4 a3 = a * (a + 1.0) * (a - 1.0) / 6.0;
-        const Ints4 first = ((at + k + size - 2) + lane - whole) & mask;
-        __m128 r0 = _mm_loadu_ps (base + first[0]), r1 = _mm_loadu_ps (base + first[1]),
-               r2 = _mm_loadu_ps (base + first[2]), r3 = _mm_loadu_ps (base + first[3]);
-        _MM_TRANSPOSE4_PS (r0, r1, r2, r3); // r0 holds each read's p[0], r3 its p[3]
-        const Doubles4 p0 = __builtin_convertvector((Floats4)r0, Doubles4);
-        const Doubles4 p1 = __builtin_convertvector((Floats4)r1, Doubles4);
-        const Doubles4 p2 = __builtin_convertvector((Floats4)r2, Doubles4);
-        const Doubles4 p3 = __builtin_convertvector((Floats4)r3, Doubles4);
-        const Doubles4 sum = p3 * a0 + p2 * a1 + p1 * a2 + p0 * a3;
-        const Floats4 result = __builtin_convertvector(sum, Floats4);
-        std::memcpy (out + k, &result, sizeof (result));
+#if TALVANE_DELAY_AVX2
+        k = hasAvx2 ? lagrangeFoursAvx2 (fours, k, n) : lagrangeFours (fours, k, n);
+#else
+        k = lagrangeFours (fours, k, n);
+#endif
+        for (const int group = k + 4; k < group && group <= n; ++k)
+            one (k);
     }
 #endif
     for (; k < n; ++k)
