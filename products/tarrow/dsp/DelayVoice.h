@@ -101,6 +101,7 @@ private:
     // The stages whose chains wait on their own samples, for count engines in one loop.
     template <int count> static void dcBlockEngines (DelayVoice* const* engines, int start, int end) noexcept;
     template <int count> static void airEngines (DelayVoice* const* engines, int numSamples) noexcept;
+    static void airEnginesInLanes (DelayVoice* a, DelayVoice* b, int numSamples) noexcept;
     template <int count> static void followOutputPeaks (DelayVoice* const* engines, int numSamples) noexcept;
     void updateTime (const EngineSettings& settings, const GlobalSettings& global) noexcept;
 

@@ -134,19 +134,17 @@ void DelayVoice::beginBlock (const float* inL, const float* inR, int n, bool pin
 
     // Fade taps, a latency crossfade or reverse grains on either channel: both plan every read.
     const bool planned = !taps[0].isSimple() || !taps[1].isSimple();
-    for (size_t c = 0; c < 2; ++c)
+    double m[2][blockLength];
+    WowFlutter::nextRunPair (wow[0], wow[1], m[0], m[1], n);
+    plannedTaps = { planned, planned };
+    if (!planned)
+        EchoTaps::planSimpleRunPair (taps[0], taps[1], lines[0].getSize(), m[0], m[1], left.loopAt, left.out1At,
+                                     left.out2At, right.loopAt, right.out1At, right.out2At, n);
+    for (size_t c = 0; c < 2 && planned; ++c)
     {
-        auto& ch = blockChannels[c];
-        double m[blockLength];
-        wow[c].nextRun (m, n);
-        plannedTaps[c] = planned;
-        if (!plannedTaps[c])
-        {
-            taps[c].planSimpleRun (lines[c].getSize(), m, ch.loopAt, ch.out1At, ch.out2At, n);
-            continue;
-        }
         // The nearest loop read and the farthest other read of each sample bound the stretches.
-        taps[c].planRun (lines[c].getSize(), m, tapRuns[c], ch.loopAt, ch.out1At, n);
+        auto& ch = blockChannels[c];
+        taps[c].planRun (lines[c].getSize(), m[c], tapRuns[c], ch.loopAt, ch.out1At, n);
         std::copy (ch.out1At, ch.out1At + n, ch.out2At);
     }
 

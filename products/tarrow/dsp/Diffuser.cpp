@@ -241,30 +241,30 @@ TALVANE_SIMD_CLONES void Diffuser::sectionsRun (float* samples, const double* c,
                     first[j] = i0;
                     frac[j] = position - i0;
                 }
-                int j = 0;
+                int r = 0;
                 // Four reads at a time, each lane with the scalar read's operations.
                 typedef double Doubles4 __attribute__ ((vector_size (32)));
                 typedef float Floats4 __attribute__ ((vector_size (16)));
-                for (; j + 4 <= run; j += 4)
+                for (; r + 4 <= run; r += 4)
                 {
                     Floats4 older, newer;
                     for (int q = 0; q < 4; ++q)
                     {
-                        const int i0 = first[j + q];
+                        const int i0 = first[r + q];
                         older[q] = buffer[i0];
                         newer[q] = buffer[i0 + 1 < length ? i0 + 1 : 0];
                     }
                     Doubles4 f;
-                    std::memcpy (&f, frac + j, sizeof (f));
+                    std::memcpy (&f, frac + r, sizeof (f));
                     const Doubles4 d =
                         __builtin_convertvector(older, Doubles4) + __builtin_convertvector(newer - older, Doubles4) * f;
-                    std::memcpy (delayed + j, &d, sizeof (d));
+                    std::memcpy (delayed + r, &d, sizeof (d));
                 }
-                for (; j < run; ++j)
+                for (; r < run; ++r)
                 {
-                    const int i0 = first[j];
+                    const int i0 = first[r];
                     const int i1 = i0 + 1 < length ? i0 + 1 : 0;
-                    delayed[j] = buffer[i0] + (buffer[i1] - buffer[i0]) * frac[j];
+                    delayed[r] = buffer[i0] + (buffer[i1] - buffer[i0]) * frac[r];
                 }
                 float* const __restrict b = buffer + w;
                 for (int j = 0; j < run; ++j)
