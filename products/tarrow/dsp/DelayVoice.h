@@ -92,6 +92,10 @@ private:
     // then the write and the output reads.
     void loopBlock (int start, int end) noexcept;
     void loopIntoFilter (int start, int end) noexcept;
+    // loopIntoFilter around the machines: the reads and the loop's sum into them, the character fade and freeze
+    // after them.
+    void loopIntoMachines (int start, int end) noexcept;
+    void loopFromMachines (int start, int end) noexcept;
     void loopFromFilter (int start, int end) noexcept;
     void loopToLine (int start, int end) noexcept;
     void outputBlock (float* outL, float* outR, int numSamples, bool pingPong) noexcept;

@@ -189,6 +189,16 @@ void DelayVoice::loopBlock (int start, int end) noexcept
 
 void DelayVoice::loopIntoFilter (int start, int end) noexcept
 {
+    loopIntoMachines (start, end);
+    auto& l = blockChannels[0];
+    auto& r = blockChannels[1];
+    MachineStage::processPair (machines[0], machines[1], l.scratch + start, r.scratch + start, l.y + start, r.y + start,
+                               end - start);
+    loopFromMachines (start, end);
+}
+
+void DelayVoice::loopIntoMachines (int start, int end) noexcept
+{
     auto& k = blockControls;
     const int n = end - start;
     for (size_t c = 0; c < 2; ++c)
@@ -208,11 +218,11 @@ void DelayVoice::loopIntoFilter (int start, int end) noexcept
             ch.scratch[i] = (fb * fb * (1.0f - frozen) + frozen) * x + (1.0f - frozen) * ch.in[i] * k.on[i];
         }
     }
+}
 
-    auto& l = blockChannels[0];
-    auto& r = blockChannels[1];
-    MachineStage::processPair (machines[0], machines[1], l.scratch + start, r.scratch + start, l.y + start, r.y + start,
-                               n);
+void DelayVoice::loopFromMachines (int start, int end) noexcept
+{
+    auto& k = blockControls;
     for (size_t c = 0; c < 2; ++c)
     {
         auto& ch = blockChannels[c];

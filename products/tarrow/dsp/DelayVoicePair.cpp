@@ -246,8 +246,16 @@ void DelayVoice::processPair (DelayVoice& a, DelayVoice& b, const float* inL, co
         b.beginBlock (inL + start, inR + start, n, pingPong, movingB);
         if (a.stretchCount == 1 && b.stretchCount == 1)
         {
-            a.loopIntoFilter (0, n);
-            b.loopIntoFilter (0, n);
+            a.loopIntoMachines (0, n);
+            b.loopIntoMachines (0, n);
+            MachineStage* const machines[] = { &a.machines[0], &a.machines[1], &b.machines[0], &b.machines[1] };
+            const float* const into[] = { a.blockChannels[0].scratch, a.blockChannels[1].scratch,
+                                          b.blockChannels[0].scratch, b.blockChannels[1].scratch };
+            float* const from[] = { a.blockChannels[0].y, a.blockChannels[1].y, b.blockChannels[0].y,
+                                    b.blockChannels[1].y };
+            MachineStage::processTwoPairs (machines, into, from, n);
+            a.loopFromMachines (0, n);
+            b.loopFromMachines (0, n);
             LoopFilter::processTwoPairs (a.filters[0], a.filters[1], b.filters[0], b.filters[1], a.blockChannels[0].y,
                                          a.blockChannels[1].y, b.blockChannels[0].y, b.blockChannels[1].y, n);
             a.loopFromFilter (0, n);

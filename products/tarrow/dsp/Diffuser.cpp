@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <emmintrin.h>
 
 namespace skerrow
 {
@@ -301,27 +302,39 @@ void Diffuser::delayRun (float* samples, int n) noexcept
         const int length = s.length;
         const int distance = s.modulated ? s.nominal : length;
         float* const buffer = s.buffer.data();
-        for (int done = 0; done < n;)
+        // Each sample swaps with the one `distance` behind the write index, in order; four at a time where no
+        // read of the four reaches a sample written before it among them (a distance of 1 to 3 would).
+        const bool fours = distance % length == 0 || distance % length >= 4;
+        int w = s.writeIndex;
+        int r = w - distance;
+        r += r < 0 ? length : 0;
+        for (int j = 0; j < n;)
         {
-            // No read of a run reaches a sample the run writes.
-            const int run = std::min ({ n - done, maxRun, distance });
-            const int w = s.writeIndex;
-            float held[maxRun];
-            // Each side of the ring's end as one copy.
-            int from = w - distance;
-            from = from < 0 ? from + length : from;
-            const int firstRead = std::min (run, length - from);
-            std::copy (buffer + from, buffer + from + firstRead, held);
-            std::copy (buffer, buffer + (run - firstRead), held + firstRead);
-            const int firstWrite = std::min (run, length - w);
-            std::copy (samples + done, samples + done + firstWrite, buffer + w);
-            std::copy (samples + done + firstWrite, samples + done + run, buffer);
-            std::copy (held, held + run, samples + done);
-            s.writeIndex = (w + run) % length;
-            done += run;
+            const int span = std::min ({ n - j, length - w, length - r });
+            float* const x = samples + j;
+            float* const written = buffer + w;
+            const float* const read = buffer + r;
+            int q = 0;
+            for (; fours && q + 4 <= span; q += 4)
+            {
+                const __m128 held = _mm_loadu_ps (read + q);
+                _mm_storeu_ps (written + q, _mm_loadu_ps (x + q));
+                _mm_storeu_ps (x + q, held);
+            }
+            for (; q < span; ++q)
+            {
+                const float held = read[q];
+                written[q] = x[q];
+                x[q] = held;
+            }
+            j += span;
+            w = w + span == length ? 0 : w + span;
+            r = r + span == length ? 0 : r + span;
         }
+        s.writeIndex = w;
     }
 }
+
 void Diffuser::processPair (Diffuser& left, Diffuser& right, float* xL, float* xR, int n) noexcept
 {
     // Both chains' controls step in one loop, so each waits less on its own arithmetic.
