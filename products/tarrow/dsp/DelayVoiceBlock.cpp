@@ -273,9 +273,8 @@ void DelayVoice::loopFromFilter (int start, int end) noexcept
             const float diffused = ch.scratch[i];
             ch.y[i] = k.shortRamp[i] > 0.0f ? diffused + (ch.y[i] - diffused) * k.shortRamp[i] : diffused;
         }
-
-        shifters[c].processRun (ch.y + start, k.pitchMix + start, n);
     }
+    PitchShifter::processRunPair (shifters[0], shifters[1], l.y + start, r.y + start, k.pitchMix + start, n);
 }
 
 void DelayVoice::loopToLine (int start, int end) noexcept
