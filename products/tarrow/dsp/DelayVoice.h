@@ -97,6 +97,9 @@ private:
     void loopIntoMachines (int start, int end) noexcept;
     void loopFromMachines (int start, int end) noexcept;
     void loopFromFilter (int start, int end) noexcept;
+    // loopFromFilter around the diffusers: the drive, then the short-echo ramp and pitch.
+    void loopIntoDiffusion (int start, int end) noexcept;
+    void loopFromDiffusion (int start, int end) noexcept;
     void loopToLine (int start, int end) noexcept;
     void outputBlock (float* outL, float* outR, int numSamples, bool pingPong) noexcept;
     void outputSides (int numSamples, bool pingPong) noexcept;

@@ -239,10 +239,16 @@ void DelayVoice::loopFromMachines (int start, int end) noexcept
 
 void DelayVoice::loopFromFilter (int start, int end) noexcept
 {
+    loopIntoDiffusion (start, end);
+    Diffuser::processPair (loopDiffusers[0], loopDiffusers[1], blockChannels[0].scratch + start,
+                           blockChannels[1].scratch + start, end - start);
+    loopFromDiffusion (start, end);
+}
+
+void DelayVoice::loopIntoDiffusion (int start, int end) noexcept
+{
     auto& k = blockControls;
     const int n = end - start;
-    auto& l = blockChannels[0];
-    auto& r = blockChannels[1];
     for (size_t c = 0; c < 2; ++c)
     {
         auto& ch = blockChannels[c];
@@ -262,9 +268,11 @@ void DelayVoice::loopFromFilter (int start, int end) noexcept
 
         std::copy (ch.y + start, ch.y + end, ch.scratch + start);
     }
+}
 
-    Diffuser::processPair (loopDiffusers[0], loopDiffusers[1], l.scratch + start, r.scratch + start, n);
-
+void DelayVoice::loopFromDiffusion (int start, int end) noexcept
+{
+    auto& k = blockControls;
     for (size_t c = 0; c < 2; ++c)
     {
         auto& ch = blockChannels[c];
@@ -274,7 +282,8 @@ void DelayVoice::loopFromFilter (int start, int end) noexcept
             ch.y[i] = k.shortRamp[i] > 0.0f ? diffused + (ch.y[i] - diffused) * k.shortRamp[i] : diffused;
         }
     }
-    PitchShifter::processRunPair (shifters[0], shifters[1], l.y + start, r.y + start, k.pitchMix + start, n);
+    PitchShifter::processRunPair (shifters[0], shifters[1], blockChannels[0].y + start, blockChannels[1].y + start,
+                                  k.pitchMix + start, end - start);
 }
 
 void DelayVoice::loopToLine (int start, int end) noexcept

@@ -258,8 +258,13 @@ void DelayVoice::processPair (DelayVoice& a, DelayVoice& b, const float* inL, co
             b.loopFromMachines (0, n);
             LoopFilter::processTwoPairs (a.filters[0], a.filters[1], b.filters[0], b.filters[1], a.blockChannels[0].y,
                                          a.blockChannels[1].y, b.blockChannels[0].y, b.blockChannels[1].y, n);
-            a.loopFromFilter (0, n);
-            b.loopFromFilter (0, n);
+            a.loopIntoDiffusion (0, n);
+            b.loopIntoDiffusion (0, n);
+            Diffuser::processTwoPairs (a.loopDiffusers[0], a.loopDiffusers[1], b.loopDiffusers[0], b.loopDiffusers[1],
+                                       a.blockChannels[0].scratch, a.blockChannels[1].scratch,
+                                       b.blockChannels[0].scratch, b.blockChannels[1].scratch, n);
+            a.loopFromDiffusion (0, n);
+            b.loopFromDiffusion (0, n);
             dcBlockEngines<2> (both, 0, n);
             a.loopToLine (0, n);
             b.loopToLine (0, n);

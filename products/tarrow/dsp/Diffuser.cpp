@@ -397,4 +397,94 @@ void Diffuser::processPair (Diffuser& left, Diffuser& right, float* xL, float* x
         }
     }
 }
+
+namespace
+{
+// Controls::turn for four phasors n times, one per lane, without the renormalisation.
+TALVANE_SIMD_CLONES void turnPhasors (double* sine, double* cosine, const double* rotateCos, const double* rotateSin,
+                                      const double* scale, double (*depth)[64], int n) noexcept
+{
+    typedef double Doubles4 __attribute__ ((vector_size (32)));
+    Doubles4 s, c, rc, rs, k;
+    std::memcpy (&s, sine, sizeof (s));
+    std::memcpy (&c, cosine, sizeof (c));
+    std::memcpy (&rc, rotateCos, sizeof (rc));
+    std::memcpy (&rs, rotateSin, sizeof (rs));
+    std::memcpy (&k, scale, sizeof (k));
+    for (int i = 0; i < n; ++i)
+    {
+        const Doubles4 next = s * rc + c * rs;
+        c = c * rc - s * rs;
+        s = next;
+        const Doubles4 d = k * s;
+        for (int lane = 0; lane < 4; ++lane)
+            depth[lane][i] = d[lane];
+    }
+    std::memcpy (sine, &s, sizeof (s));
+    std::memcpy (cosine, &c, sizeof (c));
+}
+} // namespace
+
+void Diffuser::processTwoPairs (Diffuser& a0, Diffuser& a1, Diffuser& b0, Diffuser& b1, float* xA0, float* xA1,
+                                float* xB0, float* xB1, int n) noexcept
+{
+    // processPair's common case for both pairs in one run: settled, modulated coefficients whose phasors turn
+    // side by side, each its own steps.
+    Diffuser* const d[] = { &a0, &a1, &b0, &b1 };
+    float* const x[] = { xA0, xA1, xB0, xB1 };
+    bool together = n <= maxRun;
+    for (int p = 0; p < 4 && together; p += 2)
+    {
+        const bool plain = d[p]->current == 0.0 && d[p]->target == 0.0;
+        together = plain == (d[p + 1]->current == 0.0 && d[p + 1]->target == 0.0) &&
+                   d[p]->runLimit == d[p + 1]->runLimit && n <= (plain ? maxRun : d[p]->runLimit);
+    }
+    Controls c[] = { Controls{ a0 }, Controls{ a1 }, Controls{ b0 }, Controls{ b1 } };
+    for (int k = 0; k < 4 && together; ++k)
+        together = c[k].settled() && c[k].modulated;
+    if (!together)
+    {
+        processPair (a0, a1, xA0, xA1, n);
+        processPair (b0, b1, xB0, xB1, n);
+        return;
+    }
+    double coefficient[4][maxRun], depth[4][maxRun], scale[4];
+    for (int k = 0; k < 4; ++k)
+    {
+        std::fill (coefficient[k], coefficient[k] + n, c[k].now);
+        scale[k] = 12.0 * std::min (10.0 * c[k].now, 1.0);
+    }
+    if (c[0].countdown > n && c[1].countdown > n && c[2].countdown > n && c[3].countdown > n)
+    {
+        // No phasor renormalises in the run: the four in lanes.
+        double sine[4], cosine[4], rotateCos[4], rotateSin[4];
+        for (int k = 0; k < 4; ++k)
+        {
+            sine[k] = c[k].sine;
+            cosine[k] = c[k].cosine;
+            rotateCos[k] = c[k].rotateCos;
+            rotateSin[k] = c[k].rotateSin;
+            c[k].countdown -= n;
+        }
+        static_assert (maxRun == 64, "turnPhasors' rows");
+        turnPhasors (sine, cosine, rotateCos, rotateSin, scale, depth, n);
+        for (int k = 0; k < 4; ++k)
+        {
+            c[k].sine = sine[k];
+            c[k].cosine = cosine[k];
+        }
+    }
+    else
+        for (int i = 0; i < n; ++i)
+            for (int k = 0; k < 4; ++k)
+                c[k].turn (depth[k][i], scale[k]);
+    for (int k = 0; k < 4; ++k)
+    {
+        c[k].store();
+        if (d[k]->current == 0.0 && d[k]->target == 0.0)
+            d[k]->delayRun (x[k], n);
+        else
+            d[k]->sectionsRun (x[k], coefficient[k], depth[k], n);
+    }
+}
 } // namespace skerrow
