@@ -7,10 +7,12 @@
 
 #include "products/tarrow/dsp/Tanh.h"
 #include "products/tarrow/dsp/TanhLanes.h"
+#include "shared/dsp/core/SimdClones.h"
 #include "shared/dsp/core/SmallMath.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 namespace skerrow
@@ -18,6 +20,30 @@ namespace skerrow
 namespace voiceblock
 {
 constexpr double kQuarterTurn = 1.5707963267948966;
+
+// beginBlock's break test for samples 1..n - 1 of one channel in a stretch from 0, four samples at a time.
+TALVANE_SIMD_CLONES bool breaksAnywhere (const double* loopAt, const double* out1At, const double* out2At, int size,
+                                         int n) noexcept
+{
+    typedef double Doubles4 __attribute__ ((vector_size (32)));
+    typedef long long Mask4 __attribute__ ((vector_size (32)));
+    const double farthest = (double)(size - 2 * EchoTaps::runLength - 8);
+    const Doubles4 far = Doubles4{} + farthest, lane{ 0.0, 1.0, 2.0, 3.0 };
+    Mask4 any{};
+    int i = 1;
+    for (; i + 4 <= n; i += 4)
+    {
+        Doubles4 loop, out1, out2;
+        std::memcpy (&loop, loopAt + i, sizeof (loop));
+        std::memcpy (&out1, out1At + i, sizeof (out1));
+        std::memcpy (&out2, out2At + i, sizeof (out2));
+        any |= ~(loop >= lane + (double)(i + 2)) | ~(out1 < far) | ~(out2 < far);
+    }
+    bool found = (any[0] | any[1] | any[2] | any[3]) != 0;
+    for (; i < n; ++i)
+        found |= !(loopAt[i] >= (double)(i + 2)) | !(out1At[i] < farthest) | !(out2At[i] < farthest);
+    return found;
+}
 } // namespace voiceblock
 
 void DelayVoice::stepBlockControls (int n, bool moving) noexcept
@@ -156,9 +182,8 @@ void DelayVoice::beginBlock (const float* inL, const float* inR, int n, bool pin
         return !(ch.loopAt[i] >= (double)(i - start + 2)) || !(ch.out1At[i] < farthest) || !(ch.out2At[i] < farthest);
     };
     // Most blocks are one stretch: checked for the whole block first, without an early exit.
-    bool split = false;
-    for (int i = 1; i < n; ++i)
-        split |= breaks (left, lines[0].getSize(), i, 0) | breaks (right, lines[1].getSize(), i, 0);
+    const bool split = voiceblock::breaksAnywhere (left.loopAt, left.out1At, left.out2At, lines[0].getSize(), n) ||
+                       voiceblock::breaksAnywhere (right.loopAt, right.out1At, right.out2At, lines[1].getSize(), n);
     if (!split)
     {
         stretchEnds[0] = n;

@@ -59,6 +59,13 @@ const Scenario kScenarios[] = {
           b.timeMs = t < 0.8 ? 420.0f : 60.0f;
           b.noise = t < 1.2;
       } },
+    { "ghost on both engines", // both engines' machines and noise side by side, one noise off later
+      [] (double t, EngineSettings& a, EngineSettings& b, GlobalSettings&)
+      {
+          characters (a, b, 3, 3);
+          a.age = 1.0f; // crackle
+          b.noise = t < 1.0;
+      } },
     { "character changes", // crossfades between machines, one of them back before it ends
       [] (double t, EngineSettings& a, EngineSettings& b, GlobalSettings&)
       {
