@@ -207,151 +207,118 @@ float DelayLine::readCubicNearCleared (int at, float d, int written) const noexc
                   d - (float)whole);
 }
 
+#if TALVANE_DELAY_AVX2
 namespace
 {
-// The groups of four reads of a Lagrange run from k on, while every point of a group lies in the written part;
-// returns where it stopped. Each lane takes readLagrangeAt's clamp, weights, products and sums in their order.
-// `from` is at + size - 2: a read k with whole part i starts its window at (from + k - i) & mask.
-struct LagrangeFours
+// The products and sums of a Lagrange run's reads four at a time, from their weights and window starts, in whole
+// registers; the same operations in the same order as the scalar form, without fused multiply-adds, so they
+// round alike. Returns how many it did.
+__attribute__ ((target ("avx2"))) int lagrangeSumsAvx2 (const float* base, const int* first, const double* w0,
+                                                        const double* w1, const double* w2, const double* w3,
+                                                        float* out, int m) noexcept
 {
-    const float* base;
-    const double* d;
-    float* out;
-    int from, mask, size;
-    int64_t written;
-    double hi, lo;
-};
-
-#if TALVANE_DELAY_SSE2
-int lagrangeFours (const LagrangeFours& r, int k, int n) noexcept
-{
-    typedef double Doubles4 __attribute__ ((vector_size (32)));
-    typedef float Floats4 __attribute__ ((vector_size (16)));
-    typedef int Ints4 __attribute__ ((vector_size (16)));
-    const Doubles4 hi4 = Doubles4{} + r.hi, lo4 = Doubles4{} + r.lo, three = Doubles4{} + 3.0;
-    const Ints4 lane{ 0, 1, 2, 3 };
-    for (; k + 4 <= n; k += 4)
-    {
-        Doubles4 x;
-        std::memcpy (&x, r.d + k, sizeof (x));
-        x = x <= hi4 ? x : hi4;
-        x = x >= three ? x : lo4;
-        const Ints4 whole = __builtin_convertvector(x, Ints4);
-        // A full ring holds every point a clamped read reaches.
-        for (int q = 0; q < 4 && r.written + k < r.size; ++q)
-            if (!(whole[q] + 1 < (int)std::min (r.written + k + q, (int64_t)r.size)))
-                return k;
-        const Doubles4 a = x - __builtin_convertvector(whole, Doubles4);
-        const Doubles4 a0 = -a * (a - 1.0) * (a - 2.0) / 6.0;
-        const Doubles4 a1 = (a + 1.0) * (a - 1.0) * (a - 2.0) * 0.5;
-        const Doubles4 a2 = -(a + 1.0) * a * (a - 2.0) * 0.5;
-        const Doubles4 a3 = a * (a + 1.0) * (a - 1.0) / 6.0;
-        const Ints4 first = ((r.from + k) + lane - whole) & r.mask;
-        __m128 r0 = _mm_loadu_ps (r.base + first[0]), r1 = _mm_loadu_ps (r.base + first[1]),
-               r2 = _mm_loadu_ps (r.base + first[2]), r3 = _mm_loadu_ps (r.base + first[3]);
-        _MM_TRANSPOSE4_PS (r0, r1, r2, r3); // r0 holds each read's p[0], r3 its p[3]
-        const Doubles4 p0 = __builtin_convertvector((Floats4)r0, Doubles4);
-        const Doubles4 p1 = __builtin_convertvector((Floats4)r1, Doubles4);
-        const Doubles4 p2 = __builtin_convertvector((Floats4)r2, Doubles4);
-        const Doubles4 p3 = __builtin_convertvector((Floats4)r3, Doubles4);
-        const Doubles4 sum = p3 * a0 + p2 * a1 + p1 * a2 + p0 * a3;
-        const Floats4 result = __builtin_convertvector(sum, Floats4);
-        std::memcpy (r.out + k, &result, sizeof (result));
-    }
-    return k;
-}
-#endif
-
-#if TALVANE_DELAY_AVX2
-// lagrangeFours with the weights and sums in whole registers; no fused multiply-adds, so it rounds alike.
-__attribute__ ((target ("avx2"))) int lagrangeFoursAvx2 (const LagrangeFours& r, int k, int n) noexcept
-{
-    const __m256d hi4 = _mm256_set1_pd (r.hi), lo4 = _mm256_set1_pd (r.lo), three = _mm256_set1_pd (3.0);
-    const __m256d one = _mm256_set1_pd (1.0), two = _mm256_set1_pd (2.0), six = _mm256_set1_pd (6.0),
-                  half = _mm256_set1_pd (0.5), sign = _mm256_set1_pd (-0.0);
-    const __m128i lane = _mm_setr_epi32 (0, 1, 2, 3), mask = _mm_set1_epi32 (r.mask);
-    for (; k + 4 <= n; k += 4)
-    {
-        __m256d x = _mm256_loadu_pd (r.d + k);
-        x = _mm256_blendv_pd (hi4, x, _mm256_cmp_pd (x, hi4, _CMP_LE_OQ));
-        x = _mm256_blendv_pd (lo4, x, _mm256_cmp_pd (x, three, _CMP_GE_OQ));
-        const __m128i whole = _mm256_cvttpd_epi32 (x);
-        if (r.written + k < r.size)
-        {
-            alignas (16) int w[4];
-            _mm_store_si128 ((__m128i*)w, whole);
-            for (int q = 0; q < 4; ++q)
-                if (!(w[q] + 1 < (int)std::min (r.written + k + q, (int64_t)r.size)))
-                    return k;
-        }
-        const __m256d a = _mm256_sub_pd (x, _mm256_cvtepi32_pd (whole));
-        const __m256d below = _mm256_sub_pd (a, one), twoBelow = _mm256_sub_pd (a, two), above = _mm256_add_pd (a, one);
-        const __m256d a0 =
-            _mm256_div_pd (_mm256_mul_pd (_mm256_mul_pd (_mm256_xor_pd (a, sign), below), twoBelow), six);
-        const __m256d a1 = _mm256_mul_pd (_mm256_mul_pd (_mm256_mul_pd (above, below), twoBelow), half);
-        const __m256d a2 =
-            _mm256_mul_pd (_mm256_mul_pd (_mm256_mul_pd (_mm256_xor_pd (above, sign), a), twoBelow), half);
-        const __m256d a3 = _mm256_div_pd (_mm256_mul_pd (_mm256_mul_pd (a, above), below), six);
-        const __m128i first =
-            _mm_and_si128 (_mm_sub_epi32 (_mm_add_epi32 (_mm_set1_epi32 (r.from + k), lane), whole), mask);
-        __m128 r0 = _mm_loadu_ps (r.base + _mm_cvtsi128_si32 (first));
-        __m128 r1 = _mm_loadu_ps (r.base + _mm_extract_epi32 (first, 1));
-        __m128 r2 = _mm_loadu_ps (r.base + _mm_extract_epi32 (first, 2));
-        __m128 r3 = _mm_loadu_ps (r.base + _mm_extract_epi32 (first, 3));
-        _MM_TRANSPOSE4_PS (r0, r1, r2, r3);
-        const __m256d sum = _mm256_add_pd (_mm256_add_pd (_mm256_add_pd (_mm256_mul_pd (_mm256_cvtps_pd (r3), a0),
-                                                                         _mm256_mul_pd (_mm256_cvtps_pd (r2), a1)),
-                                                          _mm256_mul_pd (_mm256_cvtps_pd (r1), a2)),
-                                           _mm256_mul_pd (_mm256_cvtps_pd (r0), a3));
-        _mm_storeu_ps (r.out + k, _mm256_cvtpd_ps (sum));
-    }
-    return k;
-}
-#endif
-} // namespace
-
-void DelayLine::readLagrangeRun (int at, int written, const double* d, float* out, int n) const noexcept
-{
-    const double hi = (double)(size - 6);
-    const double lo = hi < 3.0 ? hi : 3.0;
-    // readLagrangeAt's clamp, window start and weights for the read k.
-    const auto one = [&] (int k) noexcept
-    {
-        double x = d[k];
-        x = x <= hi ? x : hi;
-        x = x >= 3.0 ? x : lo;
-        const auto i = (int)x;
-        const double a = x - (double)i;
-        const double w0 = -a * (a - 1.0) * (a - 2.0) / 6.0;
-        const double w1 = (a + 1.0) * (a - 1.0) * (a - 2.0) * 0.5;
-        const double w2 = -(a + 1.0) * a * (a - 2.0) * 0.5;
-        const double w3 = a * (a + 1.0) * (a - 1.0) / 6.0;
-        // The oldest of the four points, c - 2 for c = (at + k + size - i) & mask.
-        const int first = (at + k + size - i - 2) & mask;
-        const int before = (int)std::min ((int64_t)written + k, (int64_t)size);
-        // The four points side by side from c - 2 on (the guard mirrors the ring's start past its end).
-        const float* const p = buffer.data() + first;
-        out[k] = i + 1 < before ? (float)(p[3] * w0 + p[2] * w1 + p[1] * w2 + p[0] * w3)
-                                : readLagrangeNearCleared ((first + 2) & mask, i, before, w0, w1, w2, w3);
-    };
-
     int k = 0;
-#if TALVANE_DELAY_SSE2
-    // Whole groups of four; a group reaching into the cleared part read by read.
-    const LagrangeFours fours{ buffer.data(), d, out, at + size - 2, mask, size, written, hi, lo };
-    while (k + 4 <= n)
+    for (; k + 4 <= m; k += 4)
     {
-#if TALVANE_DELAY_AVX2
-        k = hasAvx2 ? lagrangeFoursAvx2 (fours, k, n) : lagrangeFours (fours, k, n);
-#else
-        k = lagrangeFours (fours, k, n);
-#endif
-        for (const int group = k + 4; k < group && group <= n; ++k)
-            one (k);
+        __m128 r0 = _mm_loadu_ps (base + first[k]), r1 = _mm_loadu_ps (base + first[k + 1]),
+               r2 = _mm_loadu_ps (base + first[k + 2]), r3 = _mm_loadu_ps (base + first[k + 3]);
+        _MM_TRANSPOSE4_PS (r0, r1, r2, r3); // r0 holds each read's p[0], r3 its p[3]
+        const __m256d sum = _mm256_add_pd (
+            _mm256_add_pd (_mm256_add_pd (_mm256_mul_pd (_mm256_cvtps_pd (r3), _mm256_loadu_pd (w0 + k)),
+                                          _mm256_mul_pd (_mm256_cvtps_pd (r2), _mm256_loadu_pd (w1 + k))),
+                           _mm256_mul_pd (_mm256_cvtps_pd (r1), _mm256_loadu_pd (w2 + k))),
+            _mm256_mul_pd (_mm256_cvtps_pd (r0), _mm256_loadu_pd (w3 + k)));
+        _mm_storeu_ps (out + k, _mm256_cvtpd_ps (sum));
     }
+    return k;
+}
+} // namespace
 #endif
-    for (; k < n; ++k)
-        one (k);
+
+TALVANE_SIMD_CLONES void DelayLine::readLagrangeRun (int at, int written, const double* d, float* out,
+                                                     int n) const noexcept
+{
+    constexpr int chunk = 64;
+    int whole[chunk], first[chunk];
+    double w0[chunk], w1[chunk], w2[chunk], w3[chunk];
+    const double hi = (double)(size - 6);
+    for (int k0 = 0; k0 < n; k0 += chunk)
+    {
+        const int m = std::min (chunk, n - k0);
+        int farthest = 0;
+        for (int k = 0; k < m; ++k)
+        {
+            double x = d[k0 + k];
+            x = x <= hi ? x : hi;
+            x = x >= 3.0 ? x : (hi < 3.0 ? hi : 3.0);
+            const auto i = (int)x;
+            const double a = x - (double)i;
+            whole[k] = i;
+            farthest = std::max (farthest, i);
+            // The oldest of the four points, c - 2 for c = (at + k0 + k + size - i) & mask.
+            first[k] = (at + k0 + k + size - i - 2) & mask;
+            w0[k] = -a * (a - 1.0) * (a - 2.0) / 6.0;
+            w1[k] = (a + 1.0) * (a - 1.0) * (a - 2.0) * 0.5;
+            w2[k] = -(a + 1.0) * a * (a - 2.0) * 0.5;
+            w3[k] = a * (a + 1.0) * (a - 1.0) / 6.0;
+        }
+        // Every point of the chunk in the written part (a full ring holds every point a clamped read reaches):
+        // no read needs its own check.
+        const bool inside = farthest + 1 < (int)std::min ((int64_t)written + k0, (int64_t)size);
+        int k = 0;
+#if TALVANE_DELAY_AVX2
+        if (inside && hasAvx2)
+            k = lagrangeSumsAvx2 (buffer.data(), first, w0, w1, w2, w3, out + k0, m);
+#endif
+#if TALVANE_DELAY_SSE2
+        // Four reads at a time: their windows loaded whole and turned into columns, then the scalar form's
+        // products and sums in its order, lane by lane.
+        typedef double Doubles4 __attribute__ ((vector_size (32)));
+        typedef float Floats4 __attribute__ ((vector_size (16)));
+        for (; k + 4 <= m; k += 4)
+        {
+            const int j = k0 + k;
+            if (!inside)
+            {
+                bool whole4 = true;
+                for (int q = 0; q < 4; ++q)
+                {
+                    const int before = (int)std::min ((int64_t)written + j + q, (int64_t)size);
+                    whole4 = whole4 && whole[k + q] + 1 < before;
+                }
+                if (!whole4)
+                    break;
+            }
+            const float* const base = buffer.data();
+            __m128 r0 = _mm_loadu_ps (base + first[k]), r1 = _mm_loadu_ps (base + first[k + 1]),
+                   r2 = _mm_loadu_ps (base + first[k + 2]), r3 = _mm_loadu_ps (base + first[k + 3]);
+            _MM_TRANSPOSE4_PS (r0, r1, r2, r3); // r0 holds each read's p[0], r3 its p[3]
+            Doubles4 a0, a1, a2, a3;
+            std::memcpy (&a0, w0 + k, sizeof (a0));
+            std::memcpy (&a1, w1 + k, sizeof (a1));
+            std::memcpy (&a2, w2 + k, sizeof (a2));
+            std::memcpy (&a3, w3 + k, sizeof (a3));
+            const Doubles4 p0 = __builtin_convertvector((Floats4)r0, Doubles4);
+            const Doubles4 p1 = __builtin_convertvector((Floats4)r1, Doubles4);
+            const Doubles4 p2 = __builtin_convertvector((Floats4)r2, Doubles4);
+            const Doubles4 p3 = __builtin_convertvector((Floats4)r3, Doubles4);
+            const Doubles4 sum = p3 * a0 + p2 * a1 + p1 * a2 + p0 * a3;
+            const Floats4 result = __builtin_convertvector(sum, Floats4);
+            std::memcpy (out + j, &result, sizeof (result));
+        }
+#endif
+        for (; k < m; ++k)
+        {
+            const int j = k0 + k;
+            const int behind = whole[k];
+            const int before = (int)std::min ((int64_t)written + j, (int64_t)size);
+            // The four points side by side from c - 2 on (the guard mirrors the ring's start past its end).
+            const float* const p = buffer.data() + first[k];
+            out[j] = behind + 1 < before
+                         ? (float)(p[3] * w0[k] + p[2] * w1[k] + p[1] * w2[k] + p[0] * w3[k])
+                         : readLagrangeNearCleared ((first[k] + 2) & mask, behind, before, w0[k], w1[k], w2[k], w3[k]);
+        }
+    }
 }
 
 float DelayLine::readLagrangeNearCleared (int c, int n, int written, double w0, double w1, double w2,
