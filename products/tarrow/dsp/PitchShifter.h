@@ -26,10 +26,6 @@ public:
     // Where mix[i] > 0.001: y[i] moves toward process (y[i]) by mix[i].
     void processRun (float* y, const float* mix, int n) noexcept;
 
-    // a.processRun (yA, mix, n) and b.processRun (yB, mix, n), side by side.
-    static void processRunPair (PitchShifter& a, PitchShifter& b, float* yA, float* yB, const float* mix,
-                                int n) noexcept;
-
     bool isQuartz() const noexcept { return current.quartz; }
 
 private:
@@ -40,7 +36,6 @@ private:
         bool quartz = true;
     };
 
-    struct Steps;
     void setWindow (GrainSet& set) const noexcept;
     double read (double delay) const noexcept;
     static double readAt (const float* ring, int mask, int at, double delay) noexcept;
