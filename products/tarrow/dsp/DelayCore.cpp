@@ -213,15 +213,15 @@ void DelayCore::mixSettled (float* left, float* right, int offset, int n, float&
     for (int start = 0; start < n; start += run)
     {
         const int m = std::min (run, n - start);
-        float duckGains[run];
+        float duckGains[run], peaks[run];
         float peak = inputPeak;
         for (int j = 0; j < m; ++j)
         {
             const int i = start + j;
-            const float p = std::max (std::abs (xL[i]), std::abs (xR[i]));
-            peak = std::max (peak, p);
-            duckGains[j] = duck.process (p);
+            peaks[j] = std::max (std::abs (xL[i]), std::abs (xR[i]));
+            peak = std::max (peak, peaks[j]);
         }
+        duck.processRun (peaks, duckGains, m);
         inputPeak = peak;
 
         float* const outL = left + offset + start;

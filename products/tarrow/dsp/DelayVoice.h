@@ -92,7 +92,14 @@ private:
     // then the write and the output reads.
     void loopBlock (int start, int end) noexcept;
     void loopIntoFilter (int start, int end) noexcept;
+    // loopIntoFilter around the machines: the reads and the loop's sum into them, the character fade and freeze
+    // after them.
+    void loopIntoMachines (int start, int end) noexcept;
+    void loopFromMachines (int start, int end) noexcept;
     void loopFromFilter (int start, int end) noexcept;
+    // loopFromFilter around the diffusers: the drive, then the short-echo ramp and pitch.
+    void loopIntoDiffusion (int start, int end) noexcept;
+    void loopFromDiffusion (int start, int end) noexcept;
     void loopToLine (int start, int end) noexcept;
     void outputBlock (float* outL, float* outR, int numSamples, bool pingPong) noexcept;
     void outputSides (int numSamples, bool pingPong) noexcept;
@@ -101,6 +108,7 @@ private:
     // The stages whose chains wait on their own samples, for count engines in one loop.
     template <int count> static void dcBlockEngines (DelayVoice* const* engines, int start, int end) noexcept;
     template <int count> static void airEngines (DelayVoice* const* engines, int numSamples) noexcept;
+    static void airEnginesInLanes (DelayVoice* a, DelayVoice* b, int numSamples) noexcept;
     template <int count> static void followOutputPeaks (DelayVoice* const* engines, int numSamples) noexcept;
     void updateTime (const EngineSettings& settings, const GlobalSettings& global) noexcept;
 

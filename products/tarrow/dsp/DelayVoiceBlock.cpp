@@ -7,10 +7,12 @@
 
 #include "products/tarrow/dsp/Tanh.h"
 #include "products/tarrow/dsp/TanhLanes.h"
+#include "shared/dsp/core/SimdClones.h"
 #include "shared/dsp/core/SmallMath.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 namespace skerrow
@@ -18,6 +20,30 @@ namespace skerrow
 namespace voiceblock
 {
 constexpr double kQuarterTurn = 1.5707963267948966;
+
+// beginBlock's break test for samples 1..n - 1 of one channel in a stretch from 0, four samples at a time.
+TALVANE_SIMD_CLONES bool breaksAnywhere (const double* loopAt, const double* out1At, const double* out2At, int size,
+                                         int n) noexcept
+{
+    typedef double Doubles4 __attribute__ ((vector_size (32)));
+    typedef long long Mask4 __attribute__ ((vector_size (32)));
+    const double farthest = (double)(size - 2 * EchoTaps::runLength - 8);
+    const Doubles4 far = Doubles4{} + farthest, lane{ 0.0, 1.0, 2.0, 3.0 };
+    Mask4 any{};
+    int i = 1;
+    for (; i + 4 <= n; i += 4)
+    {
+        Doubles4 loop, out1, out2;
+        std::memcpy (&loop, loopAt + i, sizeof (loop));
+        std::memcpy (&out1, out1At + i, sizeof (out1));
+        std::memcpy (&out2, out2At + i, sizeof (out2));
+        any |= ~(loop >= lane + (double)(i + 2)) | ~(out1 < far) | ~(out2 < far);
+    }
+    bool found = (any[0] | any[1] | any[2] | any[3]) != 0;
+    for (; i < n; ++i)
+        found |= !(loopAt[i] >= (double)(i + 2)) | !(out1At[i] < farthest) | !(out2At[i] < farthest);
+    return found;
+}
 } // namespace voiceblock
 
 void DelayVoice::stepBlockControls (int n, bool moving) noexcept
@@ -134,19 +160,17 @@ void DelayVoice::beginBlock (const float* inL, const float* inR, int n, bool pin
 
     // Fade taps, a latency crossfade or reverse grains on either channel: both plan every read.
     const bool planned = !taps[0].isSimple() || !taps[1].isSimple();
-    for (size_t c = 0; c < 2; ++c)
+    double m[2][blockLength];
+    WowFlutter::nextRunPair (wow[0], wow[1], m[0], m[1], n);
+    plannedTaps = { planned, planned };
+    if (!planned)
+        EchoTaps::planSimpleRunPair (taps[0], taps[1], lines[0].getSize(), m[0], m[1], left.loopAt, left.out1At,
+                                     left.out2At, right.loopAt, right.out1At, right.out2At, n);
+    for (size_t c = 0; c < 2 && planned; ++c)
     {
-        auto& ch = blockChannels[c];
-        double m[blockLength];
-        wow[c].nextRun (m, n);
-        plannedTaps[c] = planned;
-        if (!plannedTaps[c])
-        {
-            taps[c].planSimpleRun (lines[c].getSize(), m, ch.loopAt, ch.out1At, ch.out2At, n);
-            continue;
-        }
         // The nearest loop read and the farthest other read of each sample bound the stretches.
-        taps[c].planRun (lines[c].getSize(), m, tapRuns[c], ch.loopAt, ch.out1At, n);
+        auto& ch = blockChannels[c];
+        taps[c].planRun (lines[c].getSize(), m[c], tapRuns[c], ch.loopAt, ch.out1At, n);
         std::copy (ch.out1At, ch.out1At + n, ch.out2At);
     }
 
@@ -158,9 +182,8 @@ void DelayVoice::beginBlock (const float* inL, const float* inR, int n, bool pin
         return !(ch.loopAt[i] >= (double)(i - start + 2)) || !(ch.out1At[i] < farthest) || !(ch.out2At[i] < farthest);
     };
     // Most blocks are one stretch: checked for the whole block first, without an early exit.
-    bool split = false;
-    for (int i = 1; i < n; ++i)
-        split |= breaks (left, lines[0].getSize(), i, 0) | breaks (right, lines[1].getSize(), i, 0);
+    const bool split = voiceblock::breaksAnywhere (left.loopAt, left.out1At, left.out2At, lines[0].getSize(), n) ||
+                       voiceblock::breaksAnywhere (right.loopAt, right.out1At, right.out2At, lines[1].getSize(), n);
     if (!split)
     {
         stretchEnds[0] = n;
@@ -191,6 +214,16 @@ void DelayVoice::loopBlock (int start, int end) noexcept
 
 void DelayVoice::loopIntoFilter (int start, int end) noexcept
 {
+    loopIntoMachines (start, end);
+    auto& l = blockChannels[0];
+    auto& r = blockChannels[1];
+    MachineStage::processPair (machines[0], machines[1], l.scratch + start, r.scratch + start, l.y + start, r.y + start,
+                               end - start);
+    loopFromMachines (start, end);
+}
+
+void DelayVoice::loopIntoMachines (int start, int end) noexcept
+{
     auto& k = blockControls;
     const int n = end - start;
     for (size_t c = 0; c < 2; ++c)
@@ -210,11 +243,11 @@ void DelayVoice::loopIntoFilter (int start, int end) noexcept
             ch.scratch[i] = (fb * fb * (1.0f - frozen) + frozen) * x + (1.0f - frozen) * ch.in[i] * k.on[i];
         }
     }
+}
 
-    auto& l = blockChannels[0];
-    auto& r = blockChannels[1];
-    MachineStage::processPair (machines[0], machines[1], l.scratch + start, r.scratch + start, l.y + start, r.y + start,
-                               n);
+void DelayVoice::loopFromMachines (int start, int end) noexcept
+{
+    auto& k = blockControls;
     for (size_t c = 0; c < 2; ++c)
     {
         auto& ch = blockChannels[c];
@@ -231,10 +264,16 @@ void DelayVoice::loopIntoFilter (int start, int end) noexcept
 
 void DelayVoice::loopFromFilter (int start, int end) noexcept
 {
+    loopIntoDiffusion (start, end);
+    Diffuser::processPair (loopDiffusers[0], loopDiffusers[1], blockChannels[0].scratch + start,
+                           blockChannels[1].scratch + start, end - start);
+    loopFromDiffusion (start, end);
+}
+
+void DelayVoice::loopIntoDiffusion (int start, int end) noexcept
+{
     auto& k = blockControls;
     const int n = end - start;
-    auto& l = blockChannels[0];
-    auto& r = blockChannels[1];
     for (size_t c = 0; c < 2; ++c)
     {
         auto& ch = blockChannels[c];
@@ -254,9 +293,11 @@ void DelayVoice::loopFromFilter (int start, int end) noexcept
 
         std::copy (ch.y + start, ch.y + end, ch.scratch + start);
     }
+}
 
-    Diffuser::processPair (loopDiffusers[0], loopDiffusers[1], l.scratch + start, r.scratch + start, n);
-
+void DelayVoice::loopFromDiffusion (int start, int end) noexcept
+{
+    auto& k = blockControls;
     for (size_t c = 0; c < 2; ++c)
     {
         auto& ch = blockChannels[c];
@@ -265,9 +306,9 @@ void DelayVoice::loopFromFilter (int start, int end) noexcept
             const float diffused = ch.scratch[i];
             ch.y[i] = k.shortRamp[i] > 0.0f ? diffused + (ch.y[i] - diffused) * k.shortRamp[i] : diffused;
         }
-
-        shifters[c].processRun (ch.y + start, k.pitchMix + start, n);
     }
+    for (size_t c = 0; c < 2; ++c)
+        shifters[c].processRun (blockChannels[c].y + start, k.pitchMix + start, end - start);
 }
 
 void DelayVoice::loopToLine (int start, int end) noexcept

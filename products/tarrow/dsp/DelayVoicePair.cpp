@@ -110,6 +110,11 @@ template <int count> void DelayVoice::dcBlockEngines (DelayVoice* const* e, int 
 
 template <int count> void DelayVoice::airEngines (DelayVoice* const* e, int n) noexcept
 {
+    if constexpr (count == 2)
+    {
+        airEnginesInLanes (e[0], e[1], n);
+        return;
+    }
     // Each channel's air and presence filters, every engine's in one loop.
     float a1[(size_t)count][2], a2[(size_t)count][2], high[(size_t)count][2];
     for (int v = 0; v < count; ++v)
@@ -146,6 +151,68 @@ template <int count> void DelayVoice::airEngines (DelayVoice* const* e, int n) n
     }
 }
 
+void DelayVoice::airEnginesInLanes (DelayVoice* a, DelayVoice* b, int n) noexcept
+{
+    // airEngines for two engines, the four channels' filters in the lanes of one register (a's left and right,
+    // then b's), each lane with a channel's operations in their order; four samples at a time turned from
+    // rows into columns and back.
+    auto& al = a->blockChannels[0];
+    auto& ar = a->blockChannels[1];
+    auto& bl = b->blockChannels[0];
+    auto& br = b->blockChannels[1];
+    const auto& ka = a->blockControls;
+    const auto& kb = b->blockControls;
+    __m128 a1 = _mm_setr_ps (a->air1[0], a->air1[1], b->air1[0], b->air1[1]);
+    __m128 a2 = _mm_setr_ps (a->air2[0], a->air2[1], b->air2[0], b->air2[1]);
+    __m128 high = _mm_setr_ps (a->airHigh[0], a->airHigh[1], b->airHigh[0], b->airHigh[1]);
+    const __m128 k8000 = _mm_setr_ps (a->k8000, a->k8000, b->k8000, b->k8000);
+    // Each engine's control for both its lanes.
+    const auto controls = [] (const float* x, const float* y, int i)
+    { return _mm_movelh_ps (_mm_set1_ps (x[i]), _mm_set1_ps (y[i])); };
+    const auto step = [&] (__m128 s, int i)
+    {
+        const __m128 coef = controls (ka.airCoef, kb.airCoef, i), mix = controls (ka.airMix, kb.airMix, i),
+                     presence = controls (ka.presence, kb.presence, i);
+        a1 = _mm_add_ps (a1, _mm_mul_ps (_mm_sub_ps (s, a1), coef));
+        a2 = _mm_add_ps (a2, _mm_mul_ps (_mm_sub_ps (a1, a2), coef));
+        high = _mm_add_ps (high, _mm_mul_ps (_mm_sub_ps (s, high), k8000));
+        return _mm_add_ps (_mm_add_ps (s, _mm_mul_ps (_mm_sub_ps (a2, s), mix)),
+                           _mm_mul_ps (_mm_sub_ps (s, high), presence));
+    };
+    float* const outs[2][4] = { { al.y, ar.y, bl.y, br.y }, { al.scratch, ar.scratch, bl.scratch, br.scratch } };
+    int i = 0;
+    for (; i + 4 <= n; i += 4)
+    {
+        __m128 s0 = _mm_loadu_ps (al.side + i), s1 = _mm_loadu_ps (ar.side + i), s2 = _mm_loadu_ps (bl.side + i),
+               s3 = _mm_loadu_ps (br.side + i);
+        _MM_TRANSPOSE4_PS (s0, s1, s2, s3); // s0 holds sample i of the four channels
+        __m128 y0 = step (s0, i), y1 = step (s1, i + 1), y2 = step (s2, i + 2), y3 = step (s3, i + 3);
+        _MM_TRANSPOSE4_PS (y0, y1, y2, y3); // back to a channel per register
+        const __m128 y[] = { y0, y1, y2, y3 };
+        for (const auto& out : outs)
+            for (int c = 0; c < 4; ++c)
+                _mm_storeu_ps (out[c] + i, y[c]);
+    }
+    for (; i < n; ++i)
+    {
+        alignas (16) float y[4];
+        _mm_store_ps (y, step (_mm_setr_ps (al.side[i], ar.side[i], bl.side[i], br.side[i]), i));
+        for (const auto& out : outs)
+            for (int c = 0; c < 4; ++c)
+                out[c][i] = y[c];
+    }
+    alignas (16) float f[3][4];
+    _mm_store_ps (f[0], a1);
+    _mm_store_ps (f[1], a2);
+    _mm_store_ps (f[2], high);
+    a->air1 = { f[0][0], f[0][1] };
+    b->air1 = { f[0][2], f[0][3] };
+    a->air2 = { f[1][0], f[1][1] };
+    b->air2 = { f[1][2], f[1][3] };
+    a->airHigh = { f[2][0], f[2][1] };
+    b->airHigh = { f[2][2], f[2][3] };
+}
+
 template <int count> void DelayVoice::followOutputPeaks (DelayVoice* const* e, int n) noexcept
 {
     // peak > follower ? 0.4 : 0.008 as a mask, not a branch: noise would mispredict it.
@@ -179,12 +246,25 @@ void DelayVoice::processPair (DelayVoice& a, DelayVoice& b, const float* inL, co
         b.beginBlock (inL + start, inR + start, n, pingPong, movingB);
         if (a.stretchCount == 1 && b.stretchCount == 1)
         {
-            a.loopIntoFilter (0, n);
-            b.loopIntoFilter (0, n);
+            a.loopIntoMachines (0, n);
+            b.loopIntoMachines (0, n);
+            MachineStage* const machines[] = { &a.machines[0], &a.machines[1], &b.machines[0], &b.machines[1] };
+            const float* const into[] = { a.blockChannels[0].scratch, a.blockChannels[1].scratch,
+                                          b.blockChannels[0].scratch, b.blockChannels[1].scratch };
+            float* const from[] = { a.blockChannels[0].y, a.blockChannels[1].y, b.blockChannels[0].y,
+                                    b.blockChannels[1].y };
+            MachineStage::processTwoPairs (machines, into, from, n);
+            a.loopFromMachines (0, n);
+            b.loopFromMachines (0, n);
             LoopFilter::processTwoPairs (a.filters[0], a.filters[1], b.filters[0], b.filters[1], a.blockChannels[0].y,
                                          a.blockChannels[1].y, b.blockChannels[0].y, b.blockChannels[1].y, n);
-            a.loopFromFilter (0, n);
-            b.loopFromFilter (0, n);
+            a.loopIntoDiffusion (0, n);
+            b.loopIntoDiffusion (0, n);
+            Diffuser::processTwoPairs (a.loopDiffusers[0], a.loopDiffusers[1], b.loopDiffusers[0], b.loopDiffusers[1],
+                                       a.blockChannels[0].scratch, a.blockChannels[1].scratch,
+                                       b.blockChannels[0].scratch, b.blockChannels[1].scratch, n);
+            a.loopFromDiffusion (0, n);
+            b.loopFromDiffusion (0, n);
             dcBlockEngines<2> (both, 0, n);
             a.loopToLine (0, n);
             b.loopToLine (0, n);

@@ -1,10 +1,13 @@
 #include "products/tarrow/dsp/Diffuser.h"
 
 #include "shared/dsp/core/OnePole.h"
+#include "shared/dsp/core/SimdClones.h"
 #include "shared/dsp/core/SmallMath.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <emmintrin.h>
 
 namespace skerrow
 {
@@ -203,7 +206,7 @@ void Diffuser::processRun (float* samples, int n) noexcept
     sectionsRun (samples, c, depth, n);
 }
 
-void Diffuser::sectionsRun (float* samples, const double* c, const double* depth, int n) noexcept
+TALVANE_SIMD_CLONES void Diffuser::sectionsRun (float* samples, const double* c, const double* depth, int n) noexcept
 {
     double x[maxRun];
     for (int i = 0; i < n; ++i)
@@ -239,11 +242,30 @@ void Diffuser::sectionsRun (float* samples, const double* c, const double* depth
                     first[j] = i0;
                     frac[j] = position - i0;
                 }
-                for (int j = 0; j < run; ++j)
+                int r = 0;
+                // Four reads at a time, each lane with the scalar read's operations.
+                typedef double Doubles4 __attribute__ ((vector_size (32)));
+                typedef float Floats4 __attribute__ ((vector_size (16)));
+                for (; r + 4 <= run; r += 4)
                 {
-                    const int i0 = first[j];
+                    Floats4 older, newer;
+                    for (int q = 0; q < 4; ++q)
+                    {
+                        const int i0 = first[r + q];
+                        older[q] = buffer[i0];
+                        newer[q] = buffer[i0 + 1 < length ? i0 + 1 : 0];
+                    }
+                    Doubles4 f;
+                    std::memcpy (&f, frac + r, sizeof (f));
+                    const Doubles4 d =
+                        __builtin_convertvector(older, Doubles4) + __builtin_convertvector(newer - older, Doubles4) * f;
+                    std::memcpy (delayed + r, &d, sizeof (d));
+                }
+                for (; r < run; ++r)
+                {
+                    const int i0 = first[r];
                     const int i1 = i0 + 1 < length ? i0 + 1 : 0;
-                    delayed[j] = buffer[i0] + (buffer[i1] - buffer[i0]) * frac[j];
+                    delayed[r] = buffer[i0] + (buffer[i1] - buffer[i0]) * frac[r];
                 }
                 float* const __restrict b = buffer + w;
                 for (int j = 0; j < run; ++j)
@@ -280,27 +302,39 @@ void Diffuser::delayRun (float* samples, int n) noexcept
         const int length = s.length;
         const int distance = s.modulated ? s.nominal : length;
         float* const buffer = s.buffer.data();
-        for (int done = 0; done < n;)
+        // Each sample swaps with the one `distance` behind the write index, in order; four at a time where no
+        // read of the four reaches a sample written before it among them (a distance of 1 to 3 would).
+        const bool fours = distance % length == 0 || distance % length >= 4;
+        int w = s.writeIndex;
+        int r = w - distance;
+        r += r < 0 ? length : 0;
+        for (int j = 0; j < n;)
         {
-            // No read of a run reaches a sample the run writes.
-            const int run = std::min ({ n - done, maxRun, distance });
-            const int w = s.writeIndex;
-            float held[maxRun];
-            // Each side of the ring's end as one copy.
-            int from = w - distance;
-            from = from < 0 ? from + length : from;
-            const int firstRead = std::min (run, length - from);
-            std::copy (buffer + from, buffer + from + firstRead, held);
-            std::copy (buffer, buffer + (run - firstRead), held + firstRead);
-            const int firstWrite = std::min (run, length - w);
-            std::copy (samples + done, samples + done + firstWrite, buffer + w);
-            std::copy (samples + done + firstWrite, samples + done + run, buffer);
-            std::copy (held, held + run, samples + done);
-            s.writeIndex = (w + run) % length;
-            done += run;
+            const int span = std::min ({ n - j, length - w, length - r });
+            float* const x = samples + j;
+            float* const written = buffer + w;
+            const float* const read = buffer + r;
+            int q = 0;
+            for (; fours && q + 4 <= span; q += 4)
+            {
+                const __m128 held = _mm_loadu_ps (read + q);
+                _mm_storeu_ps (written + q, _mm_loadu_ps (x + q));
+                _mm_storeu_ps (x + q, held);
+            }
+            for (; q < span; ++q)
+            {
+                const float held = read[q];
+                written[q] = x[q];
+                x[q] = held;
+            }
+            j += span;
+            w = w + span == length ? 0 : w + span;
+            r = r + span == length ? 0 : r + span;
         }
+        s.writeIndex = w;
     }
 }
+
 void Diffuser::processPair (Diffuser& left, Diffuser& right, float* xL, float* xR, int n) noexcept
 {
     // Both chains' controls step in one loop, so each waits less on its own arithmetic.
@@ -361,6 +395,96 @@ void Diffuser::processPair (Diffuser& left, Diffuser& right, float* xL, float* x
             left.sectionsRun (xL + done, cL, depthL, run);
             right.sectionsRun (xR + done, cR, depthR, run);
         }
+    }
+}
+
+namespace
+{
+// Controls::turn for four phasors n times, one per lane, without the renormalisation.
+TALVANE_SIMD_CLONES void turnPhasors (double* sine, double* cosine, const double* rotateCos, const double* rotateSin,
+                                      const double* scale, double (*depth)[64], int n) noexcept
+{
+    typedef double Doubles4 __attribute__ ((vector_size (32)));
+    Doubles4 s, c, rc, rs, k;
+    std::memcpy (&s, sine, sizeof (s));
+    std::memcpy (&c, cosine, sizeof (c));
+    std::memcpy (&rc, rotateCos, sizeof (rc));
+    std::memcpy (&rs, rotateSin, sizeof (rs));
+    std::memcpy (&k, scale, sizeof (k));
+    for (int i = 0; i < n; ++i)
+    {
+        const Doubles4 next = s * rc + c * rs;
+        c = c * rc - s * rs;
+        s = next;
+        const Doubles4 d = k * s;
+        for (int lane = 0; lane < 4; ++lane)
+            depth[lane][i] = d[lane];
+    }
+    std::memcpy (sine, &s, sizeof (s));
+    std::memcpy (cosine, &c, sizeof (c));
+}
+} // namespace
+
+void Diffuser::processTwoPairs (Diffuser& a0, Diffuser& a1, Diffuser& b0, Diffuser& b1, float* xA0, float* xA1,
+                                float* xB0, float* xB1, int n) noexcept
+{
+    // processPair's common case for both pairs in one run: settled, modulated coefficients whose phasors turn
+    // side by side, each its own steps.
+    Diffuser* const d[] = { &a0, &a1, &b0, &b1 };
+    float* const x[] = { xA0, xA1, xB0, xB1 };
+    bool together = n <= maxRun;
+    for (int p = 0; p < 4 && together; p += 2)
+    {
+        const bool plain = d[p]->current == 0.0 && d[p]->target == 0.0;
+        together = plain == (d[p + 1]->current == 0.0 && d[p + 1]->target == 0.0) &&
+                   d[p]->runLimit == d[p + 1]->runLimit && n <= (plain ? maxRun : d[p]->runLimit);
+    }
+    Controls c[] = { Controls{ a0 }, Controls{ a1 }, Controls{ b0 }, Controls{ b1 } };
+    for (int k = 0; k < 4 && together; ++k)
+        together = c[k].settled() && c[k].modulated;
+    if (!together)
+    {
+        processPair (a0, a1, xA0, xA1, n);
+        processPair (b0, b1, xB0, xB1, n);
+        return;
+    }
+    double coefficient[4][maxRun], depth[4][maxRun], scale[4];
+    for (int k = 0; k < 4; ++k)
+    {
+        std::fill (coefficient[k], coefficient[k] + n, c[k].now);
+        scale[k] = 12.0 * std::min (10.0 * c[k].now, 1.0);
+    }
+    if (c[0].countdown > n && c[1].countdown > n && c[2].countdown > n && c[3].countdown > n)
+    {
+        // No phasor renormalises in the run: the four in lanes.
+        double sine[4], cosine[4], rotateCos[4], rotateSin[4];
+        for (int k = 0; k < 4; ++k)
+        {
+            sine[k] = c[k].sine;
+            cosine[k] = c[k].cosine;
+            rotateCos[k] = c[k].rotateCos;
+            rotateSin[k] = c[k].rotateSin;
+            c[k].countdown -= n;
+        }
+        static_assert (maxRun == 64, "turnPhasors' rows");
+        turnPhasors (sine, cosine, rotateCos, rotateSin, scale, depth, n);
+        for (int k = 0; k < 4; ++k)
+        {
+            c[k].sine = sine[k];
+            c[k].cosine = cosine[k];
+        }
+    }
+    else
+        for (int i = 0; i < n; ++i)
+            for (int k = 0; k < 4; ++k)
+                c[k].turn (depth[k][i], scale[k]);
+    for (int k = 0; k < 4; ++k)
+    {
+        c[k].store();
+        if (d[k]->current == 0.0 && d[k]->target == 0.0)
+            d[k]->delayRun (x[k], n);
+        else
+            d[k]->sectionsRun (x[k], coefficient[k], depth[k], n);
     }
 }
 } // namespace skerrow

@@ -35,6 +35,10 @@ public:
     // processBlock for two channels' diffusers at once (distinct arrays).
     static void processPair (Diffuser& left, Diffuser& right, float* xL, float* xR, int n) noexcept;
 
+    // processPair for two engines' pairs at once (four distinct arrays).
+    static void processTwoPairs (Diffuser& a0, Diffuser& a1, Diffuser& b0, Diffuser& b1, float* xA0, float* xA1,
+                                 float* xB0, float* xB1, int n) noexcept;
+
     // Summed nominal delay of the sections, in samples.
     double latency() const noexcept { return totalNominal; }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <xmmintrin.h>
 
 namespace skerrow
 {
@@ -44,6 +45,27 @@ struct DuckFollower
         envelope += (d - envelope) * (d > envelope ? attackCoef : releaseCoef);
         gain += ((1.0f - envelope * amount) - gain) * gainCoef;
         return gain;
+    }
+
+    // process for each of n peaks into gains, the state in locals and the attack or release chosen by a mask, not
+    // a branch: noise would mispredict it.
+    void processRun (const float* peaks, float* gains, int n) noexcept
+    {
+        const __m128 attack = _mm_set_ss (attackCoef), release = _mm_set_ss (releaseCoef);
+        const __m128 four = _mm_set_ss (4.0f), one = _mm_set_ss (1.0f), depth = _mm_set_ss (amount),
+                     glide = _mm_set_ss (gainCoef);
+        __m128 e = _mm_set_ss (envelope), g = _mm_set_ss (gain);
+        for (int i = 0; i < n; ++i)
+        {
+            const __m128 d = _mm_min_ss (_mm_mul_ss (four, _mm_load_ss (peaks + i)), one);
+            const __m128 up = _mm_cmpgt_ss (d, e);
+            const __m128 coefficient = _mm_or_ps (_mm_and_ps (up, attack), _mm_andnot_ps (up, release));
+            e = _mm_add_ss (e, _mm_mul_ss (_mm_sub_ss (d, e), coefficient));
+            g = _mm_add_ss (g, _mm_mul_ss (_mm_sub_ss (_mm_sub_ss (one, _mm_mul_ss (e, depth)), g), glide));
+            _mm_store_ss (gains + i, g);
+        }
+        envelope = _mm_cvtss_f32 (e);
+        gain = _mm_cvtss_f32 (g);
     }
 };
 } // namespace skerrow

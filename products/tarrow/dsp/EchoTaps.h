@@ -64,6 +64,11 @@ public:
     // planSimple for each of n samples, the offsets from m, the positions into loop, out1 and out2.
     void planSimpleRun (int lineSize, const double* m, double* loop, double* out1, double* out2, int n) noexcept;
 
+    // a.planSimpleRun and b.planSimpleRun (the channels of one engine), their reverse grains side by side.
+    static void planSimpleRunPair (EchoTaps& a, EchoTaps& b, int lineSize, const double* mA, const double* mB,
+                                   double* loopA, double* out1A, double* out2A, double* loopB, double* out1B,
+                                   double* out2B, int n) noexcept;
+
     // One sample's reads as process makes them, in its order: up to maxReads
     // weighted taps per output (the new latency's set, then the old one's),
     // and while reverse is in, the two grain reads and the crossfade gains.
@@ -199,6 +204,11 @@ private:
     // planRun while a latency crossfade runs: plan sample by sample.
     void planRunEach (int lineSize, const double* m, Run& run, double* nearestLoop, double* farthestOut,
                       int n) noexcept;
+
+    // True when planSimple's glides stand still.
+    bool glidesSettled() const noexcept;
+    // planSimpleRun with its glides settled, all but the reverse grains' last n - 1 steps.
+    void placeSettled (int lineSize, const double* m, double* loop, double* out1, double* out2, int n) noexcept;
 
     double clampedLength (double d) const noexcept;
     // Adds the reads of one latency's taps, weighted by gain, to p.

@@ -253,13 +253,38 @@ EchoTaps::Positions EchoTaps::planSimple (int lineSize, double m) noexcept
     return p;
 }
 
-void EchoTaps::planSimpleRun (int lineSize, const double* m, double* loop, double* out1, double* out2, int n) noexcept
+bool EchoTaps::glidesSettled() const noexcept
 {
     const double delayCoef = targetDelay > currentDelay ? glideUpCoef : glideDownCoef;
-    const bool settled = nudgeCurrent + (nudgeTarget - nudgeCurrent) * nudgeCoef == nudgeCurrent &&
-                         swingCurrent + (swingTarget - swingCurrent) * swingCoef == swingCurrent &&
-                         currentDelay + (targetDelay - currentDelay) * delayCoef == currentDelay;
-    if (!settled)
+    return nudgeCurrent + (nudgeTarget - nudgeCurrent) * nudgeCoef == nudgeCurrent &&
+           swingCurrent + (swingTarget - swingCurrent) * swingCoef == swingCurrent &&
+           currentDelay + (targetDelay - currentDelay) * delayCoef == currentDelay;
+}
+
+TALVANE_SIMD_CLONES void EchoTaps::placeSettled (int lineSize, const double* m, double* loop, double* out1,
+                                                 double* out2, int n) noexcept
+{
+    // Glides at rest: planSimple's sums with their fixed parts taken once.
+    if (n > 0)
+        planSimple (lineSize, m[0]); // also settles the reverse step for this length
+    const double lineEnd = std::min (maxDelay, (double)(lineSize - 6));
+    const double fixedOffset = -newLoopLatency - newOutputLatency + nudgeCurrent;
+    const double loopBase = currentDelay - newLoopLatency, swung = currentDelay * swingCurrent, d = currentDelay;
+    const double limit = maxDelay;
+    // std::clamp's comparisons as selects, so the loop vectorises.
+    const auto clamp = [] (double v, double lo, double hi) { return v < lo ? lo : (hi < v ? hi : v); };
+    for (int i = 0; i < n; ++i)
+    {
+        const double outOffset = fixedOffset + m[i];
+        loop[i] = clamp (loopBase + m[i], 3.0, lineEnd);
+        out1[i] = clamp (swung + outOffset, 3.0, limit);
+        out2[i] = clamp (d + outOffset, 3.0, limit);
+    }
+}
+
+void EchoTaps::planSimpleRun (int lineSize, const double* m, double* loop, double* out1, double* out2, int n) noexcept
+{
+    if (!glidesSettled())
     {
         for (int i = 0; i < n; ++i)
         {
@@ -270,21 +295,7 @@ void EchoTaps::planSimpleRun (int lineSize, const double* m, double* loop, doubl
         }
         return;
     }
-
-    // Glides at rest: planSimple's sums with their fixed parts taken once.
-    if (n > 0)
-        planSimple (lineSize, m[0]); // also settles the reverse step for this length
-    const double lineEnd = std::min (maxDelay, (double)(lineSize - 6));
-    const double fixedOffset = -newLoopLatency - newOutputLatency + nudgeCurrent;
-    const double loopBase = currentDelay - newLoopLatency, swung = currentDelay * swingCurrent, d = currentDelay;
-    const double limit = maxDelay;
-    for (int i = 0; i < n; ++i)
-    {
-        const double outOffset = fixedOffset + m[i];
-        loop[i] = std::clamp (loopBase + m[i], 3.0, lineEnd);
-        out1[i] = std::clamp (swung + outOffset, 3.0, limit);
-        out2[i] = std::clamp (d + outOffset, 3.0, limit);
-    }
+    placeSettled (lineSize, m, loop, out1, out2, n);
     double phase = grains.phase;
     const double step = grains.increment;
     for (int i = 1; i < n; ++i)
@@ -293,5 +304,31 @@ void EchoTaps::planSimpleRun (int lineSize, const double* m, double* loop, doubl
         phase = phase >= 1.0 ? phase - 1.0 : phase;
     }
     grains.phase = phase;
+}
+
+void EchoTaps::planSimpleRunPair (EchoTaps& a, EchoTaps& b, int lineSize, const double* mA, const double* mB,
+                                  double* loopA, double* out1A, double* out2A, double* loopB, double* out1B,
+                                  double* out2B, int n) noexcept
+{
+    if (!a.glidesSettled() || !b.glidesSettled())
+    {
+        a.planSimpleRun (lineSize, mA, loopA, out1A, out2A, n);
+        b.planSimpleRun (lineSize, mB, loopB, out1B, out2B, n);
+        return;
+    }
+    a.placeSettled (lineSize, mA, loopA, out1A, out2A, n);
+    b.placeSettled (lineSize, mB, loopB, out1B, out2B, n);
+    // The grains' phases wait only on their own steps: both in one loop.
+    double phaseA = a.grains.phase, phaseB = b.grains.phase;
+    const double stepA = a.grains.increment, stepB = b.grains.increment;
+    for (int i = 1; i < n; ++i)
+    {
+        phaseA += stepA;
+        phaseA = phaseA >= 1.0 ? phaseA - 1.0 : phaseA;
+        phaseB += stepB;
+        phaseB = phaseB >= 1.0 ? phaseB - 1.0 : phaseB;
+    }
+    a.grains.phase = phaseA;
+    b.grains.phase = phaseB;
 }
 } // namespace skerrow

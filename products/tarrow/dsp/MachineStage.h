@@ -32,6 +32,10 @@ public:
     static void processPair (MachineStage& left, MachineStage& right, const float* uL, const float* uR, float* yL,
                              float* yR, int n) noexcept;
 
+    // processPair for two engines' pairs (machines[0] and [1] on u[0] and u[1] into y[0] and y[1], then [2] and
+    // [3]); each y may alias only its own u.
+    static void processTwoPairs (MachineStage* const* machines, const float* const* u, float* const* y, int n) noexcept;
+
     // The next hiss sample (0 without noise).
     float hiss() noexcept;
 
@@ -63,6 +67,10 @@ private:
     // Two bucket machines in the lanes of one register; false (nothing done) where their noise switches differ.
     static bool processBucketPair (MachineStage& left, MachineStage& right, const float* uL, const float* uR, float* yL,
                                    float* yR, int n) noexcept;
+    struct BucketLanes;
+    // processBucketPair for two engines' pairs at once; false (nothing done) where either could not run alone.
+    static bool processBucketTwoPairs (MachineStage* const* machines, const float* const* u, float* const* y,
+                                       int n) noexcept;
 
     double sampleRate = 48000.0;
     Xorshift random;

@@ -273,4 +273,14 @@ void MachineStage::processPair (MachineStage& left, MachineStage& right, const f
     left.processBlock (uL, yL, n);
     right.processBlock (uR, yR, n);
 }
+
+void MachineStage::processTwoPairs (MachineStage* const* m, const float* const* u, float* const* y, int n) noexcept
+{
+    const bool buckets = m[0]->character == Character::bucket && m[1]->character == Character::bucket &&
+                         m[2]->character == Character::bucket && m[3]->character == Character::bucket;
+    if (buckets && processBucketTwoPairs (m, u, y, n))
+        return;
+    processPair (*m[0], *m[1], u[0], u[1], y[0], y[1], n);
+    processPair (*m[2], *m[3], u[2], u[3], y[2], y[3], n);
+}
 } // namespace skerrow

@@ -6,9 +6,11 @@
 
 #include "products/tarrow/dsp/TanhLanes.h"
 #include "shared/dsp/core/FastMathLanes.h"
+#include "shared/dsp/core/SimdClones.h"
 #include "shared/dsp/core/SmallMath.h"
 
 #include <algorithm>
+#include <cstring>
 #include <emmintrin.h>
 
 namespace skerrow
@@ -72,21 +74,49 @@ inline Lanes bipolar (LaneBits& state) noexcept
     return narrow (wide);
 }
 
-// sineOfTurn, lane by lane.
-inline Doubles sineOfTurn (Doubles phase) noexcept
+// noise[i] += (float) sineOfTurn (phases[i]) * level * lift for count samples, four at a time, each lane with
+// sineOfTurn's operations.
+TALVANE_SIMD_CLONES void addWhine (const double* phases, float level, float lift, float* noise, int count) noexcept
 {
-    const Doubles one{ 1.0, 1.0 }, zero{ 0.0, 0.0 };
-    Doubles t = phase - pick (phase >= 0.5, one, zero);
-    t = pick (t > 0.25, 0.5 - t, pick (t < -0.25, -0.5 - t, t));
-    const Doubles x = talvane::dsp::kTwoPi * t, z = x * x;
-    Doubles p = Doubles{ -1.0 / 1307674368000.0, -1.0 / 1307674368000.0 };
-    p = p * z + 1.0 / 6227020800.0;
-    p = p * z - 1.0 / 39916800.0;
-    p = p * z + 1.0 / 362880.0;
-    p = p * z - 1.0 / 5040.0;
-    p = p * z + 1.0 / 120.0;
-    p = p * z - 1.0 / 6.0;
-    return x + x * z * p;
+    typedef double Doubles4 __attribute__ ((vector_size (32)));
+    typedef long long Mask4 __attribute__ ((vector_size (32)));
+    typedef float Floats4 __attribute__ ((vector_size (16)));
+    const Doubles4 one = Doubles4{} + 1.0, zero = Doubles4{}, quarter = Doubles4{} + 0.25,
+                   minusQuarter = Doubles4{} - 0.25, half = Doubles4{} + 0.5;
+    const auto pick = [] (Mask4 m, Doubles4 a, Doubles4 b) { return (Doubles4)((m & (Mask4)a) | (~m & (Mask4)b)); };
+    const auto sine = [&] (Doubles4 phase)
+    {
+        Doubles4 t = phase - pick (phase >= half, one, zero);
+        t = pick (t > quarter, 0.5 - t, pick (t < minusQuarter, -0.5 - t, t));
+        const Doubles4 x = talvane::dsp::kTwoPi * t, z = x * x;
+        Doubles4 p = Doubles4{} - 1.0 / 1307674368000.0;
+        p = p * z + 1.0 / 6227020800.0;
+        p = p * z - 1.0 / 39916800.0;
+        p = p * z + 1.0 / 362880.0;
+        p = p * z - 1.0 / 5040.0;
+        p = p * z + 1.0 / 120.0;
+        p = p * z - 1.0 / 6.0;
+        return __builtin_convertvector(x + x * z * p, Floats4);
+    };
+    int i = 0;
+    for (; i + 4 <= count; i += 4)
+    {
+        Doubles4 phase;
+        Floats4 n;
+        std::memcpy (&phase, phases + i, sizeof (phase));
+        std::memcpy (&n, noise + i, sizeof (n));
+        n += sine (phase) * level * lift;
+        std::memcpy (noise + i, &n, sizeof (n));
+    }
+    if (i < count)
+    {
+        Doubles4 phase = zero;
+        for (int j = 0; i + j < count; ++j)
+            phase[j] = phases[i + j];
+        const Floats4 w = sine (phase);
+        for (int j = 0; i + j < count; ++j)
+            noise[i + j] += w[j] * level * lift;
+    }
 }
 
 // One TptSvf section per lane.
@@ -107,66 +137,87 @@ struct Section
 };
 } // namespace bucketlanes
 
-bool MachineStage::processBucketPair (MachineStage& l, MachineStage& r, const float* uL, const float* uR, float* yL,
-                                      float* yR, int n) noexcept
+// processBucketPair's state and stages: per stretch, the input envelope, the noise and the whine's phase (none
+// waits on the filters), then the gains and the whine's sines a few samples at a time, then the filters, shaper
+// and output envelope.
+struct MachineStage::BucketLanes
 {
-    using namespace bucketlanes;
+    static constexpr int chunk = 64;
+    MachineStage& l;
+    MachineStage& r;
+    const float* const uL;
+    const float* const uR;
+    float* const yL;
+    float* const yR;
     const bool hissOn = l.noise && l.hissLevel > 0.0f, whineOn = l.noise && l.whine > 0.0f;
-    // The lanes share the noise switches; the whine's wrap takes one subtraction for steps below a turn.
-    if (hissOn != (r.noise && r.hissLevel > 0.0f) || whineOn != (r.noise && r.whine > 0.0f) ||
-        (whineOn && !(l.whineIncrement < 1.0 && r.whineIncrement < 1.0 && l.whinePhase < 1.0 && r.whinePhase < 1.0)))
-        return false;
 
-    Lanes in = pair (l.env1, r.env1), out = pair (l.env2, r.env2), hs = pair (l.hissState, r.hissState);
-    LaneBits rng{ l.random.state, r.random.state, 0u, 0u };
-    Doubles phase{ l.whinePhase, r.whinePhase };
-    Section f1{ { l.clockFilter1.ic1, r.clockFilter1.ic1 },
-                { l.clockFilter1.ic2, r.clockFilter1.ic2 },
-                { l.clockGains1.a1, r.clockGains1.a1 },
-                { l.clockGains1.a2, r.clockGains1.a2 },
-                { l.clockGains1.a3, r.clockGains1.a3 } };
-    Section f2{ { l.clockFilter2.ic1, r.clockFilter2.ic1 },
-                { l.clockFilter2.ic2, r.clockFilter2.ic2 },
-                { l.clockGains2.a1, r.clockGains2.a1 },
-                { l.clockGains2.a2, r.clockGains2.a2 },
-                { l.clockGains2.a3, r.clockGains2.a3 } };
-    const Doubles increment{ l.whineIncrement, r.whineIncrement };
-    const Lanes follow = pair (l.k5, r.k5), hl = pair (l.hissLevel, r.hissLevel),
-                boost = pair (l.feedbackBoost, r.feedbackBoost), hissGlide = pair (l.k6000, r.k6000);
+    bucketlanes::Lanes in = pair (l.env1, r.env1), out = pair (l.env2, r.env2), hs = pair (l.hissState, r.hissState);
+    bucketlanes::LaneBits rng{ l.random.state, r.random.state, 0u, 0u };
+    bucketlanes::Doubles phase{ l.whinePhase, r.whinePhase };
+    bucketlanes::Section f1{ { l.clockFilter1.ic1, r.clockFilter1.ic1 },
+                             { l.clockFilter1.ic2, r.clockFilter1.ic2 },
+                             { l.clockGains1.a1, r.clockGains1.a1 },
+                             { l.clockGains1.a2, r.clockGains1.a2 },
+                             { l.clockGains1.a3, r.clockGains1.a3 } };
+    bucketlanes::Section f2{ { l.clockFilter2.ic1, r.clockFilter2.ic1 },
+                             { l.clockFilter2.ic2, r.clockFilter2.ic2 },
+                             { l.clockGains2.a1, r.clockGains2.a1 },
+                             { l.clockGains2.a2, r.clockGains2.a2 },
+                             { l.clockGains2.a3, r.clockGains2.a3 } };
+    const bucketlanes::Doubles increment{ l.whineIncrement, r.whineIncrement };
+    const bucketlanes::Lanes follow = pair (l.k5, r.k5), hl = pair (l.hissLevel, r.hissLevel),
+                             boost = pair (l.feedbackBoost, r.feedbackBoost), hissGlide = pair (l.k6000, r.k6000);
 
-    // Per stretch: the input envelope, the noise and the whine's phase (none waits on the filters), then the gains
-    // and the whine's sines a few samples at a time, then the filters, shaper and output envelope.
-    constexpr int chunk = 64;
-    for (int start = 0; start < n; start += chunk)
+    float floorL[chunk], floorR[chunk], noiseL[chunk], noiseR[chunk], drivenL[chunk], drivenR[chunk];
+    double phaseL[chunk], phaseR[chunk];
+
+    BucketLanes (MachineStage& left, MachineStage& right, const float* inL, const float* inR, float* outL,
+                 float* outR) noexcept
+        : l (left), r (right), uL (inL), uR (inR), yL (outL), yR (outR)
     {
-        const int m = std::min (chunk, n - start);
-        float floorL[chunk], floorR[chunk], noiseL[chunk], noiseR[chunk];
-        double phaseL[chunk], phaseR[chunk];
-        for (int i = 0; i < m; ++i)
-        {
-            const Lanes x = pair (uL[start + i], uR[start + i]);
-            in += (absOf (x) - in) * follow;
-            const Lanes floored = select (in < 0.0001f, splat (0.0001f), in);
-            floorL[i] = floored[0];
-            floorR[i] = floored[1];
-            Lanes hiss = splat (0.0f);
-            if (hissOn)
-            {
-                hs += (bipolar (rng) - hs) * hissGlide;
-                hiss = hs * hl * boost;
-            }
-            noiseL[i] = hiss[0];
-            noiseR[i] = hiss[1];
-            if (whineOn)
-            {
-                phase += increment;
-                phase = pick (phase >= 1.0, phase - 1.0, phase);
-                phaseL[i] = phase[0];
-                phaseR[i] = phase[1];
-            }
-        }
+    }
 
-        float drivenL[chunk], drivenR[chunk];
+    static bucketlanes::Lanes pair (float a, float b) noexcept { return bucketlanes::pair (a, b); }
+
+    // The lanes share the noise switches; the whine's wrap takes one subtraction for steps below a turn.
+    static bool fits (const MachineStage& l, const MachineStage& r) noexcept
+    {
+        const bool hissOn = l.noise && l.hissLevel > 0.0f, whineOn = l.noise && l.whine > 0.0f;
+        return hissOn == (r.noise && r.hissLevel > 0.0f) && whineOn == (r.noise && r.whine > 0.0f) &&
+               (!whineOn ||
+                (l.whineIncrement < 1.0 && r.whineIncrement < 1.0 && l.whinePhase < 1.0 && r.whinePhase < 1.0));
+    }
+
+    // Sample start + i of the first stage.
+    __attribute__ ((always_inline)) void envelopes (int start, int i) noexcept
+    {
+        using namespace bucketlanes;
+        const Lanes x = pair (uL[start + i], uR[start + i]);
+        in += (absOf (x) - in) * follow;
+        const Lanes floored = select (in < 0.0001f, splat (0.0001f), in);
+        floorL[i] = floored[0];
+        floorR[i] = floored[1];
+        Lanes hiss = splat (0.0f);
+        if (hissOn)
+        {
+            hs += (bipolar (rng) - hs) * hissGlide;
+            hiss = hs * hl * boost;
+        }
+        noiseL[i] = hiss[0];
+        noiseR[i] = hiss[1];
+        if (whineOn)
+        {
+            phase += increment;
+            phase = pick (phase >= 1.0, phase - 1.0, phase);
+            phaseL[i] = phase[0];
+            phaseR[i] = phase[1];
+        }
+    }
+
+    // The gains and the whine's sines of samples start..start + m.
+    void gains (int start, int m) noexcept
+    {
+        using namespace bucketlanes;
         const auto drive = [] (const float* x, const float* floors, float* v, int count)
         {
             int i = 0;
@@ -196,55 +247,94 @@ bool MachineStage::processBucketPair (MachineStage& l, MachineStage& r, const fl
         };
         drive (uL + start, floorL, drivenL, m);
         drive (uR + start, floorR, drivenR, m);
-        if (whineOn)
-        {
-            const auto whineInto = [] (const double* phases, float level, float lift, float* noise, int count)
-            {
-                for (int i = 0; i < count; i += 2)
-                {
-                    const int k = std::min (2, count - i);
-                    const Doubles p{ phases[i], k > 1 ? phases[i + 1] : 0.0 };
-                    const Doubles w = sineOfTurn (p);
-                    for (int j = 0; j < k; ++j)
-                        noise[i + j] += (float)w[j] * level * lift;
-                }
-            };
-            whineInto (phaseL, l.whine, l.feedbackBoost, noiseL, m);
-            whineInto (phaseR, r.whine, r.feedbackBoost, noiseR, m);
-        }
-
-        for (int i = 0; i < m; ++i)
-        {
-            const Doubles v = widen (pair (drivenL[i], drivenR[i]));
-            const Doubles low = f2.low (f1.low (v));
-            const Lanes t = narrow (clampDoubles (low, -1.0, 1.0));
-            const Lanes s = t - t * t / 8.0f - t * t * t / 18.0f;
-            const Lanes y0 = s + pair (noiseL[i], noiseR[i]);
-            out += (absOf (y0) - out) * follow;
-            const Lanes y = y0 * clampLanes (4.0f * out, 1.0f / 32.0f, 4.0f);
-            yL[start + i] = y[0];
-            yR[start + i] = y[1];
-        }
+        if (!whineOn)
+            return;
+        addWhine (phaseL, l.whine, l.feedbackBoost, noiseL, m);
+        addWhine (phaseR, r.whine, r.feedbackBoost, noiseR, m);
     }
 
-    l.env1 = in[0];
-    r.env1 = in[1];
-    l.env2 = out[0];
-    r.env2 = out[1];
-    l.hissState = hs[0];
-    r.hissState = hs[1];
-    l.random.state = rng[0];
-    r.random.state = rng[1];
-    l.whinePhase = phase[0];
-    r.whinePhase = phase[1];
-    l.clockFilter1.ic1 = f1.ic1[0];
-    r.clockFilter1.ic1 = f1.ic1[1];
-    l.clockFilter1.ic2 = f1.ic2[0];
-    r.clockFilter1.ic2 = f1.ic2[1];
-    l.clockFilter2.ic1 = f2.ic1[0];
-    r.clockFilter2.ic1 = f2.ic1[1];
-    l.clockFilter2.ic2 = f2.ic2[0];
-    r.clockFilter2.ic2 = f2.ic2[1];
+    // Sample start + i of the last stage.
+    __attribute__ ((always_inline)) void filters (int start, int i) noexcept
+    {
+        using namespace bucketlanes;
+        const Doubles v = widen (pair (drivenL[i], drivenR[i]));
+        const Doubles low = f2.low (f1.low (v));
+        const Lanes t = narrow (clampDoubles (low, -1.0, 1.0));
+        const Lanes s = t - t * t / 8.0f - t * t * t / 18.0f;
+        const Lanes y0 = s + pair (noiseL[i], noiseR[i]);
+        out += (absOf (y0) - out) * follow;
+        const Lanes y = y0 * clampLanes (4.0f * out, 1.0f / 32.0f, 4.0f);
+        yL[start + i] = y[0];
+        yR[start + i] = y[1];
+    }
+
+    void store() const noexcept
+    {
+        l.env1 = in[0];
+        r.env1 = in[1];
+        l.env2 = out[0];
+        r.env2 = out[1];
+        l.hissState = hs[0];
+        r.hissState = hs[1];
+        l.random.state = rng[0];
+        r.random.state = rng[1];
+        l.whinePhase = phase[0];
+        r.whinePhase = phase[1];
+        l.clockFilter1.ic1 = f1.ic1[0];
+        r.clockFilter1.ic1 = f1.ic1[1];
+        l.clockFilter1.ic2 = f1.ic2[0];
+        r.clockFilter1.ic2 = f1.ic2[1];
+        l.clockFilter2.ic1 = f2.ic1[0];
+        r.clockFilter2.ic1 = f2.ic1[1];
+        l.clockFilter2.ic2 = f2.ic2[0];
+        r.clockFilter2.ic2 = f2.ic2[1];
+    }
+};
+
+bool MachineStage::processBucketPair (MachineStage& l, MachineStage& r, const float* uL, const float* uR, float* yL,
+                                      float* yR, int n) noexcept
+{
+    if (!BucketLanes::fits (l, r))
+        return false;
+    BucketLanes b (l, r, uL, uR, yL, yR);
+    for (int start = 0; start < n; start += BucketLanes::chunk)
+    {
+        const int m = std::min (BucketLanes::chunk, n - start);
+        for (int i = 0; i < m; ++i)
+            b.envelopes (start, i);
+        b.gains (start, m);
+        for (int i = 0; i < m; ++i)
+            b.filters (start, i);
+    }
+    b.store();
+    return true;
+}
+
+bool MachineStage::processBucketTwoPairs (MachineStage* const* m, const float* const* u, float* const* y,
+                                          int n) noexcept
+{
+    // Two engines' pairs, each stage of both in one loop, so each fills the other's waits.
+    if (!BucketLanes::fits (*m[0], *m[1]) || !BucketLanes::fits (*m[2], *m[3]))
+        return false;
+    BucketLanes a (*m[0], *m[1], u[0], u[1], y[0], y[1]), b (*m[2], *m[3], u[2], u[3], y[2], y[3]);
+    for (int start = 0; start < n; start += BucketLanes::chunk)
+    {
+        const int count = std::min (BucketLanes::chunk, n - start);
+        for (int i = 0; i < count; ++i)
+        {
+            a.envelopes (start, i);
+            b.envelopes (start, i);
+        }
+        a.gains (start, count);
+        b.gains (start, count);
+        for (int i = 0; i < count; ++i)
+        {
+            a.filters (start, i);
+            b.filters (start, i);
+        }
+    }
+    a.store();
+    b.store();
     return true;
 }
 

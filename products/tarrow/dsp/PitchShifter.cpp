@@ -163,6 +163,8 @@ float PitchShifter::process (float y) noexcept
 
 void PitchShifter::processRun (float* y, const float* mix, int n) noexcept
 {
+    if (std::none_of (mix, mix + n, [] (float m) { return m > 0.001f; }))
+        return; // nothing in the run moves the shifter
     if (modeFade < 1.0)
     {
         for (int i = 0; i < n; ++i)

@@ -150,4 +150,34 @@ void WowFlutter::nextRun (double* offsets, int n) noexcept
         i += run;
     }
 }
+
+void WowFlutter::nextRunPair (WowFlutter& a, WowFlutter& b, double* offsetsA, double* offsetsB, int n) noexcept
+{
+    for (int i = 0; i < n;)
+    {
+        // Between control updates at the same samples without scrape, both glides in one loop; else a sample each.
+        const int run = std::min (n - i, a.countdown);
+        if (run <= 0 || a.countdown != b.countdown || a.current.scrape > 1.0e-8f || b.current.scrape > 1.0e-8f)
+        {
+            offsetsA[i] = a.next();
+            offsetsB[i] = b.next();
+            ++i;
+            continue;
+        }
+        double oA = a.offset, oB = b.offset;
+        const double stepA = a.increment, stepB = b.increment;
+        for (int j = 0; j < run; ++j)
+        {
+            oA += stepA;
+            oB += stepB;
+            offsetsA[i + j] = oA;
+            offsetsB[i + j] = oB;
+        }
+        a.offset = oA;
+        b.offset = oB;
+        a.countdown -= run;
+        b.countdown -= run;
+        i += run;
+    }
+}
 } // namespace skerrow

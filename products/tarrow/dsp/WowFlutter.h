@@ -31,6 +31,9 @@ public:
     // next for each of n samples.
     void nextRun (double* offsets, int n) noexcept;
 
+    // a.nextRun and b.nextRun, their glides side by side.
+    static void nextRunPair (WowFlutter& a, WowFlutter& b, double* offsetsA, double* offsetsB, int n) noexcept;
+
 private:
     double sampleRate = 48000.0;
     Xorshift random;

@@ -207,6 +207,34 @@ float DelayLine::readCubicNearCleared (int at, float d, int written) const noexc
                   d - (float)whole);
 }
 
+#if TALVANE_DELAY_AVX2
+namespace
+{
+// The products and sums of a Lagrange run's reads four at a time, from their weights and window starts, in whole
+// registers; the same operations in the same order as the scalar form, without fused multiply-adds, so they
+// round alike. Returns how many it did.
+__attribute__ ((target ("avx2"))) int lagrangeSumsAvx2 (const float* base, const int* first, const double* w0,
+                                                        const double* w1, const double* w2, const double* w3,
+                                                        float* out, int m) noexcept
+{
+    int k = 0;
+    for (; k + 4 <= m; k += 4)
+    {
+        __m128 r0 = _mm_loadu_ps (base + first[k]), r1 = _mm_loadu_ps (base + first[k + 1]),
+               r2 = _mm_loadu_ps (base + first[k + 2]), r3 = _mm_loadu_ps (base + first[k + 3]);
+        _MM_TRANSPOSE4_PS (r0, r1, r2, r3); // r0 holds each read's p[0], r3 its p[3]
+        const __m256d sum = _mm256_add_pd (
+            _mm256_add_pd (_mm256_add_pd (_mm256_mul_pd (_mm256_cvtps_pd (r3), _mm256_loadu_pd (w0 + k)),
+                                          _mm256_mul_pd (_mm256_cvtps_pd (r2), _mm256_loadu_pd (w1 + k))),
+                           _mm256_mul_pd (_mm256_cvtps_pd (r1), _mm256_loadu_pd (w2 + k))),
+            _mm256_mul_pd (_mm256_cvtps_pd (r0), _mm256_loadu_pd (w3 + k)));
+        _mm_storeu_ps (out + k, _mm256_cvtpd_ps (sum));
+    }
+    return k;
+}
+} // namespace
+#endif
+
 TALVANE_SIMD_CLONES void DelayLine::readLagrangeRun (int at, int written, const double* d, float* out,
                                                      int n) const noexcept
 {
@@ -217,6 +245,7 @@ TALVANE_SIMD_CLONES void DelayLine::readLagrangeRun (int at, int written, const 
     for (int k0 = 0; k0 < n; k0 += chunk)
     {
         const int m = std::min (chunk, n - k0);
+        int farthest = 0;
         for (int k = 0; k < m; ++k)
         {
             double x = d[k0 + k];
@@ -225,6 +254,7 @@ TALVANE_SIMD_CLONES void DelayLine::readLagrangeRun (int at, int written, const 
             const auto i = (int)x;
             const double a = x - (double)i;
             whole[k] = i;
+            farthest = std::max (farthest, i);
             // The oldest of the four points, c - 2 for c = (at + k0 + k + size - i) & mask.
             first[k] = (at + k0 + k + size - i - 2) & mask;
             w0[k] = -a * (a - 1.0) * (a - 2.0) / 6.0;
@@ -232,9 +262,14 @@ TALVANE_SIMD_CLONES void DelayLine::readLagrangeRun (int at, int written, const 
             w2[k] = -(a + 1.0) * a * (a - 2.0) * 0.5;
             w3[k] = a * (a + 1.0) * (a - 1.0) / 6.0;
         }
-        // A full ring holds every point a clamped read reaches.
-        const bool full = (int64_t)written + k0 >= (int64_t)size;
+        // Every point of the chunk in the written part (a full ring holds every point a clamped read reaches):
+        // no read needs its own check.
+        const bool inside = farthest + 1 < (int)std::min ((int64_t)written + k0, (int64_t)size);
         int k = 0;
+#if TALVANE_DELAY_AVX2
+        if (inside && hasAvx2)
+            k = lagrangeSumsAvx2 (buffer.data(), first, w0, w1, w2, w3, out + k0, m);
+#endif
 #if TALVANE_DELAY_SSE2
         // Four reads at a time: their windows loaded whole and turned into columns, then the scalar form's
         // products and sums in its order, lane by lane.
@@ -243,7 +278,7 @@ TALVANE_SIMD_CLONES void DelayLine::readLagrangeRun (int at, int written, const 
         for (; k + 4 <= m; k += 4)
         {
             const int j = k0 + k;
-            if (!full)
+            if (!inside)
             {
                 bool whole4 = true;
                 for (int q = 0; q < 4; ++q)

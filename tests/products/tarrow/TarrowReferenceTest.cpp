@@ -51,6 +51,21 @@ const Scenario kScenarios[] = {
       [] (double, EngineSettings& a, EngineSettings& b, GlobalSettings&) { characters (a, b, 0, 1); } },
     { "bucket and ghost",
       [] (double, EngineSettings& a, EngineSettings& b, GlobalSettings&) { characters (a, b, 2, 3); } },
+    { "bucket on both engines", // both engines' machines side by side, whining at long times, one noise off later
+      [] (double t, EngineSettings& a, EngineSettings& b, GlobalSettings&)
+      {
+          characters (a, b, 2, 2);
+          a.timeMs = 300.0f;
+          b.timeMs = t < 0.8 ? 420.0f : 60.0f;
+          b.noise = t < 1.2;
+      } },
+    { "ghost on both engines", // both engines' machines and noise side by side, one noise off later
+      [] (double t, EngineSettings& a, EngineSettings& b, GlobalSettings&)
+      {
+          characters (a, b, 3, 3);
+          a.age = 1.0f; // crackle
+          b.noise = t < 1.0;
+      } },
     { "character changes", // crossfades between machines, one of them back before it ends
       [] (double t, EngineSettings& a, EngineSettings& b, GlobalSettings&)
       {
