@@ -317,14 +317,12 @@ private:
     // The composed plot and what it was composed from.
     struct Plate
     {
-        juce::Image image, backdrop; // the backdrop is held so a new one never shares its address
+        juce::Image image, bare;    // the composed plot; the backdrop with the grid over it
+        juce::Image backdrop, grid; // held, so a new one never shares their address
         juce::Point<int> origin;
-        int version = -1, alpha = -1, litTop = -1;
-        juce::Range<int> rows;
+        int gridAlpha = -1, version = -1, alpha = -1, litTop = -1;
+        juce::Range<int> rows;                  // of image, composed
         std::vector<juce::uint32> under, mixed; // the backdrop's plot as native pixels, and a row's scratch
-        juce::Image underOf, grid;              // held, as the backdrop
-        int gridAlpha = -1;                     // -1: the grid is drawn over the plate
-        juce::Point<int> underOrigin;
     } plate;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LightField)

@@ -333,6 +333,7 @@ void LightField::prepareStretch (int W)
     stretchedRowOf[0] = stretchedRowOf[1] = -1;
 }
 
+// One source row across, each channel times 256 (at most 65280).
 const juce::uint16* LightField::stretchedSourceRow (const juce::Image::BitmapData& source, int sourceRow, int avoid)
 {
     for (int k = 0; k < 2; ++k)

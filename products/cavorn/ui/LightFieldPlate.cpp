@@ -136,66 +136,67 @@ bool LightField::paintPlate (juce::Graphics& g, const Backdrop& b, float c)
     const int top = lit ? litTop() : H;
     const int gridAlpha = gridIn ? opacity (revealText) : -1;
 
-    bool fresh = false;
-    if (plate.image.getWidth() != W || plate.image.getHeight() != H)
+    const juce::Image::BitmapData back (backdrop, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData gridData (gridIn ? gridImage : backdrop, juce::Image::BitmapData::readOnly);
+    const auto gridRow = [&] (int y)
+    { return gridIn ? reinterpret_cast<const juce::uint32*> (gridData.getLinePointer (y)) : nullptr; };
+
+    // The backdrop's plot as whole pixels, and as RGB rows with the grid over
+    // it for the rows the light leaves out: made once per backdrop and grid.
+    if (plate.image.getWidth() != W || plate.image.getHeight() != H || plate.backdrop != backdrop ||
+        plate.origin != b.viewOrigin || plate.grid != gridImage || plate.gridAlpha != gridAlpha)
     {
         plate.image = juce::Image (juce::Image::RGB, W, H, false, juce::SoftwareImageType());
-        fresh = true;
-    }
-    if (fresh || plate.backdrop != backdrop || plate.origin != b.viewOrigin || plate.version != lightVersion ||
-        plate.alpha != alpha || plate.litTop != top || plate.grid != gridImage || plate.gridAlpha != gridAlpha)
-    {
+        plate.bare = juce::Image (juce::Image::RGB, W, H, false, juce::SoftwareImageType());
+        plate.under.resize ((size_t)(W * H));
+        plate.mixed.resize ((size_t)W);
+        juce::Image::BitmapData bare (plate.bare, juce::Image::BitmapData::writeOnly);
+        for (int y = 0; y < H; ++y)
+        {
+            const auto* line = back.getPixelPointer (inBackdrop.getX(), inBackdrop.getY() + y);
+            auto* under = plate.under.data() + (size_t)(y * W);
+            for (int i = 0; i < W; ++i)
+                under[i] = reinterpret_cast<const juce::PixelRGB*> (line + 3 * i)->getNativeARGB();
+            if (gridIn)
+                composeUnlitRow (under, gridRow (y), factor (gridAlpha), plate.mixed.data(), bare.getLinePointer (y),
+                                 W);
+            else
+                std::memcpy (bare.getLinePointer (y), line, (size_t)(3 * W));
+        }
+        plate.backdrop = backdrop;
+        plate.origin = b.viewOrigin;
         plate.grid = gridImage;
         plate.gridAlpha = gridAlpha;
         plate.rows = {};
-        plate.backdrop = backdrop;
-        plate.origin = b.viewOrigin;
+    }
+    if (plate.version != lightVersion || plate.alpha != alpha || plate.litTop != top)
+    {
         plate.version = lightVersion;
         plate.alpha = alpha;
         plate.litTop = top;
+        plate.rows = {};
     }
 
     const juce::Range<int> needed (clip.getY(), clip.getBottom());
     if (!plate.rows.contains (needed))
     {
-        const juce::Image::BitmapData back (backdrop, juce::Image::BitmapData::readOnly);
         const juce::Image::BitmapData source (lightImage, juce::Image::BitmapData::readOnly);
+        const juce::Image::BitmapData bare (plate.bare, juce::Image::BitmapData::readOnly);
         juce::Image::BitmapData out (plate.image, juce::Image::BitmapData::writeOnly);
         prepareStretch (W);
         stretchedRowOf[0] = stretchedRowOf[1] = -1; // the light may have changed since
 
-        // The backdrop's rows as whole pixels, made once per backdrop.
-        if (plate.under.size() != (size_t)(W * H) || plate.underOf != backdrop || plate.underOrigin != b.viewOrigin)
-        {
-            plate.under.resize ((size_t)(W * H));
-            for (int y = 0; y < H; ++y)
-            {
-                const auto* line = back.getPixelPointer (inBackdrop.getX(), inBackdrop.getY() + y);
-                for (int i = 0; i < W; ++i)
-                    plate.under[(size_t)(y * W + i)] =
-                        reinterpret_cast<const juce::PixelRGB*> (line + 3 * i)->getNativeARGB();
-            }
-            plate.underOf = backdrop;
-            plate.underOrigin = b.viewOrigin;
-        }
-        plate.mixed.resize ((size_t)W);
-
-        const juce::Image::BitmapData gridData (gridIn ? gridImage : plate.image, juce::Image::BitmapData::readOnly);
         for (int y = needed.getStart(); y < needed.getEnd(); ++y)
         {
             auto* dest = out.getLinePointer (y);
-            const auto* under = plate.under.data() + (size_t)(y * W);
-            const auto* grid = gridIn ? reinterpret_cast<const juce::uint32*> (gridData.getLinePointer (y)) : nullptr;
-            if (y >= top)
+            if (y < top)
             {
-                const auto row = stretchedLightRow (source, y, H);
-                composeRow (row.upper, row.lower, row.weight, factor (alpha), under, grid, factor (gridAlpha),
-                            plate.mixed.data(), dest, W);
+                std::memcpy (dest, bare.getLinePointer (y), (size_t)(3 * W));
+                continue;
             }
-            else if (grid != nullptr)
-                composeUnlitRow (under, grid, factor (gridAlpha), plate.mixed.data(), dest, W);
-            else
-                std::memcpy (dest, back.getPixelPointer (inBackdrop.getX(), inBackdrop.getY() + y), (size_t)(3 * W));
+            const auto row = stretchedLightRow (source, y, H);
+            composeRow (row.upper, row.lower, row.weight, factor (alpha), plate.under.data() + (size_t)(y * W),
+                        gridRow (y), factor (gridAlpha), plate.mixed.data(), dest, W);
         }
         plateRowsComposed += needed.getLength();
         const bool touching = !plate.rows.isEmpty() && needed.getStart() <= plate.rows.getEnd() &&
