@@ -219,7 +219,6 @@ bool LightField::scrollLight()
     while (rowAccumulator >= 1.0f)
     {
         rowAccumulator -= 1.0f;
-        ++lightVersion;
 
         juce::Image::BitmapData data (lightImage, juce::Image::BitmapData::readWrite);
 
@@ -275,7 +274,11 @@ bool LightField::scrollLight()
             firstLitRow = lightRows - 1;
     }
 
-    return wasLit || firstLitRow < lightRows;
+    // An empty light scrolled stays as it was.
+    const bool changed = wasLit || firstLitRow < lightRows;
+    if (changed)
+        ++lightVersion;
+    return changed;
 }
 
 bool LightField::silhouetteMoved()

@@ -98,3 +98,18 @@ TEST_F (EditorFixture, APaintOfAnUnchangedLightComposesNothing)
     snapshot (*editor);
     EXPECT_GT (v.plateRowsComposed, scrolled);
 }
+
+// An empty light stays empty as it scrolls (silence, or after a tail died
+// away): the kept plot is copied as it is.
+TEST_F (EditorFixture, AnEmptyLightScrolledComposesNothing)
+{
+    settle (*editor);
+    auto& v = lightField();
+    ASSERT_EQ (v.firstLitRow, LightField::lightRows);
+
+    snapshot (*editor);
+    const int composed = v.plateRowsComposed;
+    EXPECT_FALSE (v.scrollLight());
+    snapshot (*editor);
+    EXPECT_EQ (v.plateRowsComposed, composed);
+}
