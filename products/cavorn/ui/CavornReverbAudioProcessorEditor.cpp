@@ -64,6 +64,10 @@ CavornReverbAudioProcessorEditor::CavornReverbAudioProcessorEditor (CavornReverb
     lightField = std::make_unique<LightField> (processor);
     lightField->beforeInteraction = [safe] { return safe != nullptr && safe->settleControls (nullptr, false, true); };
     lightField->mayInteract = [safe] { return safe != nullptr && !safe->settling; };
+    // The view draws the window's backdrop under itself.
+    lightField->paintBackdrop = [safe] (juce::Graphics& g)
+    { return safe != nullptr ? safe->backdropUnderView (g) : LightField::Backdrop(); };
+    lightField->setOpaque (true);
     addAndMakeVisible (*lightField);
 
     // The meters lie above the contour view.

@@ -123,6 +123,11 @@ private:
     void ensureBackgroundImages (float renderScale);
     void renderBackground (juce::Image& image, juce::Colour primary, juce::Colour tertiary, bool cavornLook);
     void paintWindowFill (juce::Graphics& g);
+    bool isBackdropSettled();               // the reveal and any crossfade over, at a whole pixel scale
+    const juce::Image& settledPicture();    // settledBackground, made when missing
+    void paintBackdrop (juce::Graphics& g); // the window fill, background and rules
+    cavorn::ui::LightField::Backdrop backdropUnderView (juce::Graphics& g);
+    void paintSeparators (juce::Graphics& g); // the rules under the header and over the knob band and footer
     void paintPredelayStatus (juce::Graphics&);
 
     // Keys and options.
@@ -166,9 +171,9 @@ private:
     double lastFrameMs = 0.0; // 0: no frame yet
     juce::Image previousBackground, currentBackground;
     float backgroundScale = 1.0f;
-    // The window fill with the current background over it, opaque, for
-    // settled frames at whole pixel scales: one copy instead of two fills
-    // and a blend. Emptied whenever the background is drawn again.
+    // The window fill with the current background and the rules over it,
+    // opaque, for settled frames at whole pixel scales: one copy instead of
+    // two fills and a blend. Emptied whenever the background is drawn again.
     juce::Image settledBackground;
 
     vantor4::ui::ParameterWatch parameterWatch{ juce::AudioProcessorEditor::processor };

@@ -164,46 +164,63 @@ void CavornReverbAudioProcessorEditor::paintWindowFill (juce::Graphics& g)
     g.fillRect (layout.middle);
 }
 
-void CavornReverbAudioProcessorEditor::paint (juce::Graphics& g)
+void CavornReverbAudioProcessorEditor::paintSeparators (juce::Graphics& g)
+{
+    const auto& l = layout;
+    for (int y : { l.header.getBottom(), l.knobBand.getY(), l.footer.getY() })
+    {
+        g.setColour (at (vantor4::glass::palette::rim, 230));
+        g.fillRect (0, y, getWidth(), 1);
+        g.setColour (at (juce::Colours::white, 14));
+        g.fillRect (0, y + 1, getWidth(), 1);
+    }
+}
+
+bool CavornReverbAudioProcessorEditor::isBackdropSettled()
+{
+    return backgroundValid && !crossfading && reveal.progress() >= 1.0f &&
+           backgroundScale == std::floor (backgroundScale);
+}
+
+const juce::Image& CavornReverbAudioProcessorEditor::settledPicture()
+{
+    if (settledBackground.isNull())
+    {
+        settledBackground =
+            juce::Image (juce::Image::RGB, currentBackground.getWidth(), currentBackground.getHeight(), false);
+        juce::Graphics sg (settledBackground);
+        sg.addTransform (juce::AffineTransform::scale (backgroundScale));
+        paintWindowFill (sg);
+        vantor4::glass::drawImageAtScale (sg, currentBackground, backgroundScale);
+        paintSeparators (sg);
+    }
+    return settledBackground;
+}
+
+void CavornReverbAudioProcessorEditor::paintBackdrop (juce::Graphics& g)
 {
     const float r = juce::jlimit (1.0f, 3.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
     ensureBackgroundImages (r);
 
-    const auto& l = layout;
-    const float k = (float)l.k;
-    const auto sk = [&l] (double n) { return scaled (n, l.k); };
-
     const float p = reveal.progress();
-    const bool settled =
-        backgroundValid && !crossfading && p >= 1.0f && backgroundScale == std::floor (backgroundScale);
-    if (settled)
+    if (isBackdropSettled())
     {
-        if (settledBackground.isNull())
-        {
-            settledBackground =
-                juce::Image (juce::Image::RGB, currentBackground.getWidth(), currentBackground.getHeight(), false);
-            juce::Graphics sg (settledBackground);
-            sg.addTransform (juce::AffineTransform::scale (backgroundScale));
-            paintWindowFill (sg);
-            vantor4::glass::drawImageAtScale (sg, currentBackground, backgroundScale);
-        }
+        const auto& settled = settledPicture();
         if (backgroundScale == 1.0f)
         {
             // Only the part in the clip: JUCE builds an image's edge table as
             // large as the image, and a frame repaints the contour view.
-            const auto part = g.getClipBounds().getIntersection (settledBackground.getBounds());
+            const auto part = g.getClipBounds().getIntersection (settled.getBounds());
             if (!part.isEmpty())
-                g.drawImageAt (settledBackground.getClippedImage (part), part.getX(), part.getY());
+                g.drawImageAt (settled.getClippedImage (part), part.getX(), part.getY());
         }
         else
-            vantor4::glass::drawImageAtScale (g, settledBackground, backgroundScale);
-    }
-    else
-    {
-        paintWindowFill (g);
+            vantor4::glass::drawImageAtScale (g, settled, backgroundScale);
+        return;
     }
 
-    if (!settled && backgroundValid && p > 0.001f)
+    paintWindowFill (g);
+    if (backgroundValid && p > 0.001f)
     {
         if (crossfading)
         {
@@ -220,14 +237,29 @@ void CavornReverbAudioProcessorEditor::paint (juce::Graphics& g)
         }
         g.setOpacity (1.0f);
     }
+    paintSeparators (g);
+}
 
-    for (int y : { l.header.getBottom(), l.knobBand.getY(), l.footer.getY() })
-    {
-        g.setColour (at (vantor4::glass::palette::rim, 230));
-        g.fillRect (0, y, getWidth(), 1);
-        g.setColour (at (juce::Colours::white, 14));
-        g.fillRect (0, y + 1, getWidth(), 1);
-    }
+LightField::Backdrop CavornReverbAudioProcessorEditor::backdropUnderView (juce::Graphics& g)
+{
+    const float r = g.getInternalContext().getPhysicalPixelScaleFactor();
+    ensureBackgroundImages (juce::jlimit (1.0f, 3.0f, r));
+    if (r == 1.0f && isBackdropSettled())
+        return { settledPicture(), lightField->getPosition() };
+
+    juce::Graphics::ScopedSaveState saved (g);
+    g.setOrigin (-lightField->getPosition());
+    paintBackdrop (g);
+    return {};
+}
+
+void CavornReverbAudioProcessorEditor::paint (juce::Graphics& g)
+{
+    paintBackdrop (g);
+
+    const auto& l = layout;
+    const float k = (float)l.k;
+    const auto sk = [&l] (double n) { return scaled (n, l.k); };
 
     // Header brand and title.
     {

@@ -363,6 +363,7 @@ void LightField::setReducedEffects (bool on)
     if (on)
     {
         lightImage.clear (lightImage.getBounds());
+        ++lightVersion;
         firstLitRow = lightRows;
         levels.fill (0.0f);
         smoothedLevels.fill (0.0f);

@@ -140,6 +140,24 @@ public:
     // given rows are brought up to date.
     const juce::Image& stretchLight (juce::Point<int> size, juce::Range<int> rows);
 
+    // What lies under the view, from its owner: its opaque picture of the
+    // window at a physical scale of 1 and where the view lies in it, or an
+    // empty image after painting it into the graphics itself (in the view's
+    // coordinates). With it set the view is opaque: it draws that backdrop
+    // over its whole bounds, the plot composed over it here in one pass (the
+    // backdrop, the light at its opacity and the grid, as the renderer blends
+    // them) rather than the owner copying its picture and the renderer
+    // blending each layer over it. Composed rows are kept until the light,
+    // an opacity, the backdrop, the grid or the size change.
+    struct Backdrop
+    {
+        juce::Image image;
+        juce::Point<int> viewOrigin;
+    };
+    std::function<Backdrop (juce::Graphics&)> paintBackdrop;
+    juce::Rectangle<int> plateArea() const noexcept; // view coordinates
+    int plateRowsComposed = 0;                       // counted for tests
+
     // Colour rules of the light palette.
     static juce::Colour mixColours (juce::Colour a, juce::Colour b, float t);
     static juce::Colour lighten (juce::Colour c, float k);
@@ -213,6 +231,7 @@ public:
     std::array<float, numColumns> levels{};
     std::array<float, numColumns> smoothedLevels{};
     juce::Image lightImage;
+    int lightVersion = 0;        // counts the changes of lightImage's picture
     int firstLitRow = lightRows; // rows above it are transparent; lightRows: the light is empty
     std::array<float, numColumns> shownSilhouette{};
     int repaintsRequested = 0; // by the frame step and input, counted for tests
@@ -269,18 +288,42 @@ private:
     void closeEntries();
     void resetBand (int band);
     void rebuildGrid (float displayScale);
-    void paintLight (juce::Graphics&, float intensity);
+    void paintLight (juce::Graphics&, float intensity, bool plotDrawn);
+    bool paintUnder (juce::Graphics&, float intensity); // true: the plot's light and grid are drawn too
+    bool paintPlate (juce::Graphics&, const Backdrop&, float intensity);
+    int litTop() const noexcept; // the view's first row the light may reach
     void paintSilhouette (juce::Graphics&, float intensity);
     void drawAxisLabel (juce::Graphics&, const juce::String&, juce::Rectangle<float>, float textAlpha);
 
     // The stretched light and its scratch: two source rows stretched across,
     // and each column's source pixel and weight.
+    struct StretchedRow
+    {
+        const juce::uint16* upper;
+        const juce::uint16* lower;
+        unsigned weight; // of the lower row, in 1/256
+    };
+    void prepareStretch (int width);
+    const juce::uint16* stretchedSourceRow (const juce::Image::BitmapData& source, int sourceRow, int avoid);
+    StretchedRow stretchedLightRow (const juce::Image::BitmapData& source, int y, int height);
+
     juce::Image stretchedLight;
     std::vector<juce::uint16> stretchedRows[2];
     int stretchedRowOf[2] = { -1, -1 };
     std::vector<int> columnSource;
     std::vector<juce::uint16> columnWeight;
     vantor4::glass::PolylineStroke silhouette;
+
+    // The composed plot and what it was composed from.
+    struct Plate
+    {
+        juce::Image image, bare;    // the composed plot; the backdrop with the grid over it
+        juce::Image backdrop, grid; // held, so a new one never shares their address
+        juce::Point<int> origin;
+        int gridAlpha = -1, version = -1, alpha = -1, litTop = -1;
+        juce::Range<int> rows;                  // of image, composed
+        std::vector<juce::uint32> under, mixed; // the backdrop's plot as native pixels, and a row's scratch
+    } plate;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LightField)
 };

@@ -274,7 +274,11 @@ bool LightField::scrollLight()
             firstLitRow = lightRows - 1;
     }
 
-    return wasLit || firstLitRow < lightRows;
+    // An empty light scrolled stays as it was.
+    const bool changed = wasLit || firstLitRow < lightRows;
+    if (changed)
+        ++lightVersion;
+    return changed;
 }
 
 bool LightField::silhouetteMoved()
@@ -314,90 +318,101 @@ void lightSample (int out, int outSize, int sourceSize, int& first, int& weight)
 }
 } // namespace
 
+void LightField::prepareStretch (int W)
+{
+    if ((int)columnSource.size() == W)
+        return;
+    columnSource.resize ((size_t)W);
+    columnWeight.resize ((size_t)W);
+    for (int i = 0; i < W; ++i)
+    {
+        int first = 0, weight = 0;
+        lightSample (i, W, numColumns, first, weight);
+        columnSource[(size_t)i] = first;
+        columnWeight[(size_t)i] = (juce::uint16)weight;
+    }
+    for (auto& row : stretchedRows)
+        row.assign ((size_t)W * 4, 0);
+    stretchedRowOf[0] = stretchedRowOf[1] = -1;
+}
+
+// One source row across, each channel times 256 (at most 65280).
+const juce::uint16* LightField::stretchedSourceRow (const juce::Image::BitmapData& source, int sourceRow, int avoid)
+{
+    for (int k = 0; k < 2; ++k)
+        if (stretchedRowOf[k] == sourceRow)
+            return stretchedRows[k].data();
+    const int k = stretchedRowOf[0] == avoid ? 1 : 0;
+    const int W = (int)columnSource.size();
+    const juce::uint8* line = source.getLinePointer (sourceRow);
+    juce::uint16* out = stretchedRows[k].data();
+    for (int i = 0; i < W; ++i)
+    {
+        const juce::uint8* a = line + columnSource[(size_t)i] * source.pixelStride;
+        const juce::uint8* b = a + (columnSource[(size_t)i] < numColumns - 1 ? source.pixelStride : 0);
+        const unsigned wb = columnWeight[(size_t)i], wa = 256 - wb;
+        for (int c = 0; c < 4; ++c)
+            out[4 * i + c] = (juce::uint16) (a[c] * wa + b[c] * wb);
+    }
+    stretchedRowOf[k] = sourceRow;
+    return out;
+}
+
+LightField::StretchedRow LightField::stretchedLightRow (const juce::Image::BitmapData& source, int y, int H)
+{
+    int first = 0, weight = 0;
+    lightSample (y, H, lightRows, first, weight);
+    const int next = juce::jmin (first + 1, lightRows - 1);
+    const auto* upper = stretchedSourceRow (source, first, next);
+    const auto* lower = stretchedSourceRow (source, next, first);
+    return { upper, lower, (unsigned)weight };
+}
+
 const juce::Image& LightField::stretchLight (juce::Point<int> size, juce::Range<int> rows)
 {
     const int W = size.x, H = size.y;
     if (stretchedLight.getWidth() != W || stretchedLight.getHeight() != H)
         stretchedLight = juce::Image (juce::Image::ARGB, W, H, true, juce::SoftwareImageType());
-    if ((int)columnSource.size() != W)
-    {
-        columnSource.resize ((size_t)W);
-        columnWeight.resize ((size_t)W);
-        for (int i = 0; i < W; ++i)
-        {
-            int first = 0, weight = 0;
-            lightSample (i, W, numColumns, first, weight);
-            columnSource[(size_t)i] = first;
-            columnWeight[(size_t)i] = (juce::uint16)weight;
-        }
-        for (auto& row : stretchedRows)
-            row.assign ((size_t)W * 4, 0);
-    }
+    prepareStretch (W);
     stretchedRowOf[0] = stretchedRowOf[1] = -1; // the light may have changed since
 
     const juce::Image::BitmapData source (lightImage, juce::Image::BitmapData::readOnly);
     juce::Image::BitmapData dest (stretchedLight, juce::Image::BitmapData::writeOnly);
-    // One source row across, each channel times 256 (at most 65280).
-    const auto stretchedRow = [&] (int sourceRow, int avoid) -> const juce::uint16*
-    {
-        for (int k = 0; k < 2; ++k)
-            if (stretchedRowOf[k] == sourceRow)
-                return stretchedRows[k].data();
-        const int k = stretchedRowOf[0] == avoid ? 1 : 0;
-        const juce::uint8* line = source.getLinePointer (sourceRow);
-        juce::uint16* out = stretchedRows[k].data();
-        for (int i = 0; i < W; ++i)
-        {
-            const juce::uint8* a = line + columnSource[(size_t)i] * source.pixelStride;
-            const juce::uint8* b = a + (columnSource[(size_t)i] < numColumns - 1 ? source.pixelStride : 0);
-            const unsigned wb = columnWeight[(size_t)i], wa = 256 - wb;
-            for (int c = 0; c < 4; ++c)
-                out[4 * i + c] = (juce::uint16) (a[c] * wa + b[c] * wb);
-        }
-        stretchedRowOf[k] = sourceRow;
-        return out;
-    };
-
     for (int y = juce::jmax (0, rows.getStart()); y < juce::jmin (H, rows.getEnd()); ++y)
     {
-        int first = 0, weight = 0;
-        lightSample (y, H, lightRows, first, weight);
-        const int next = juce::jmin (first + 1, lightRows - 1);
-        const juce::uint16* upper = stretchedRow (first, next);
-        const juce::uint16* lower = stretchedRow (next, first);
-        const unsigned wb = (unsigned)weight, wa = 256 - wb;
+        const auto row = stretchedLightRow (source, y, H);
+        const unsigned wb = row.weight, wa = 256 - wb;
         juce::uint8* out = dest.getLinePointer (y);
         // The same sum and rounding as the renderer's four-pixel average.
         for (int k = 0; k < 4 * W; ++k)
-            out[k] = (juce::uint8) ((upper[k] * wa + lower[k] * wb + 32768u) >> 16);
+            out[k] = (juce::uint8) ((row.upper[k] * wa + row.lower[k] * wb + 32768u) >> 16);
     }
     return stretchedLight;
 }
 
-void LightField::paintLight (juce::Graphics& g, float c)
+void LightField::paintLight (juce::Graphics& g, float c, bool plotDrawn)
 {
-    // Transparent rows add nothing: only what lies below the first lit row
-    // (with a margin for the filter's reach and the strip's rounded scale)
-    // is drawn.
+    // Only what lies below the first lit row is drawn.
     if (firstLitRow >= lightRows)
         return;
 
     const float x = plotArea.getX(), y = plotArea.getY(), w = plotArea.getWidth(), h = plotArea.getHeight();
 
     juce::Graphics::ScopedSaveState saved (g);
-    const int litTop = (int)std::floor (y + (float)(firstLitRow - 3) * h / (float)lightRows) - 1;
-    g.reduceClipRegion (getLocalBounds().withTop (juce::jmax (0, litTop)));
+    g.reduceClipRegion (getLocalBounds().withTop (litTop()));
     g.setImageResamplingQuality (juce::Graphics::mediumResamplingQuality);
 
     g.setOpacity (juce::jmin (0.85f * c, 1.0f));
     // On whole pixels the light is stretched here, one row at a time, and
-    // copied; elsewhere the renderer stretches it.
+    // copied; elsewhere the renderer stretches it. A composed plate holds it already.
     const float r = juce::jmax (g.getInternalContext().getPhysicalPixelScaleFactor(), 0.01f);
     const auto physical = plotArea * r;
     const auto whole = physical.getSmallestIntegerContainer();
-    if (!whole.isEmpty() && whole.toFloat().getPosition().getDistanceFrom (physical.getPosition()) < 1.0e-3f &&
-        std::abs ((float)whole.getWidth() - physical.getWidth()) < 1.0e-3f &&
-        std::abs ((float)whole.getHeight() - physical.getHeight()) < 1.0e-3f)
+    const bool wholePixels = !whole.isEmpty() &&
+                             whole.toFloat().getPosition().getDistanceFrom (physical.getPosition()) < 1.0e-3f &&
+                             std::abs ((float)whole.getWidth() - physical.getWidth()) < 1.0e-3f &&
+                             std::abs ((float)whole.getHeight() - physical.getHeight()) < 1.0e-3f;
+    if (!plotDrawn && wholePixels)
     {
         const auto clip = g.getClipBounds();
         stretchLight ({ whole.getWidth(), whole.getHeight() },
@@ -405,7 +420,7 @@ void LightField::paintLight (juce::Graphics& g, float c)
                         (int)std::ceil (((float)clip.getBottom() - y) * r) + 1 });
         g.drawImageTransformed (stretchedLight, juce::AffineTransform::scale (1.0f / r).translated (x, y));
     }
-    else
+    else if (!plotDrawn)
         g.drawImage (lightImage, plotArea, juce::RectanglePlacement::stretchToFit);
 
     if (sideReserve > 0)

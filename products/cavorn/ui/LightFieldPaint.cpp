@@ -98,22 +98,26 @@ void LightField::paint (juce::Graphics& g)
     const float c = (bypassed ? 0.16f : hold ? 1.15f : 1.0f - 0.55f * duckDepth) * revealLight;
     const float k = nonlin ? 0.25f : 1.0f;
     const auto primary = palette.primary, secondary = palette.secondary;
-    g.reduceClipRegion (paintBounds());
-
-    // The light.
-    if (!reducedEffects)
-        paintLight (g, c);
-
-    // The grid.
     {
         const float r = juce::jlimit (1.0f, 3.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
         if (w > 0.0f && h > 0.0f && (gridDirty || std::abs (r - gridScale) > std::numeric_limits<float>::epsilon()))
             rebuildGrid (r);
+    }
+    const bool plated = paintUnder (g, c);
+    g.reduceClipRegion (paintBounds());
 
+    // The light.
+    if (!reducedEffects)
+        paintLight (g, c, plated);
+
+    // The grid (a composed plate holds it within the plot).
+    {
+        juce::Graphics::ScopedSaveState saved (g);
+        if (plated)
+            g.excludeClipRegion (plateArea());
         g.setOpacity (T);
         if (gridImage.isValid())
             vantor4::glass::drawLitTilesAtScale (g, gridImage, gridScale, gridTiles);
-        g.setOpacity (1.0f);
     }
 
     // The meter strip's edge.

@@ -1,0 +1,210 @@
+#include "products/cavorn/ui/LightField.h"
+
+#include "shared/dsp/core/SimdClones.h"
+
+#include <cmath>
+#include <cstring>
+#include <utility>
+
+// The plot composed over the editor's background: one pass of our own over
+// each row instead of the renderer copying the background, then blending the
+// stretched light and the grid over it.
+namespace cavorn::ui
+{
+namespace
+{
+static_assert (juce::PixelARGB::indexA == 3 && juce::PixelARGB::indexR == 2 && juce::PixelARGB::indexB == 0 &&
+                   juce::PixelRGB::indexR == 2 && juce::PixelRGB::indexB == 0,
+               "the rows below are composed as little-endian native pixels");
+
+// The renderer's blend of a premultiplied pixel `s`, its opacity scaled by
+// `e` (256: as it is), over `d`.
+inline juce::uint32 blendOver (juce::uint32 d, juce::uint32 s, juce::uint32 e) noexcept
+{
+    const juce::uint32 rb = (((s & 0x00ff00ffu) * e) >> 8) & 0x00ff00ffu;
+    const juce::uint32 ag = ((((s >> 8) & 0x00ff00ffu) * e) >> 8) & 0x00ff00ffu;
+    const juce::uint32 keep = 256 - (ag >> 16);
+    juce::uint32 x = rb + ((((d & 0x00ff00ffu) * keep) >> 8) & 0x00ff00ffu);
+    juce::uint32 y = ag + (((((d >> 8) & 0x00ff00ffu) * keep) >> 8) & 0x00ff00ffu);
+    x = (x | (0x01000100u - ((x >> 8) & 0x00010001u))) & 0x00ff00ffu;
+    y = (y | (0x01000100u - ((y >> 8) & 0x00010001u))) & 0x00ff00ffu;
+    return x | (y << 8);
+}
+
+// One row: the renderer's four-pixel average of the two stretched light rows
+// (`weight` of the lower) blended at the opacity `m` over the backdrop, the
+// grid's row (if any) at its opacity over that, written as RGB. Plain loops
+// over whole words, so the compiler vectorises them.
+TALVANE_SIMD_CLONES void composeRow (const juce::uint16* upper, const juce::uint16* lower, unsigned weight, unsigned m,
+                                     const juce::uint32* under, const juce::uint32* grid, unsigned gridAlpha,
+                                     juce::uint32* mixed, juce::uint8* dest, int W) noexcept
+{
+    const unsigned wb = weight, wa = 256 - weight;
+    auto* light = reinterpret_cast<juce::uint8*> (mixed);
+    for (int k = 0; k < 4 * W; ++k)
+        light[k] = (juce::uint8) ((upper[k] * wa + lower[k] * wb + 32768u) >> 16);
+
+    for (int i = 0; i < W; ++i)
+        mixed[i] = blendOver (under[i], mixed[i], m);
+    if (grid != nullptr)
+        for (int i = 0; i < W; ++i)
+            mixed[i] = blendOver (mixed[i], grid[i], gridAlpha);
+
+    const auto* bytes = reinterpret_cast<const juce::uint8*> (mixed);
+    for (int i = 0; i < W; ++i)
+    {
+        dest[3 * i] = bytes[4 * i];
+        dest[3 * i + 1] = bytes[4 * i + 1];
+        dest[3 * i + 2] = bytes[4 * i + 2];
+    }
+}
+
+// A row with no light: the backdrop, and the grid's row over it.
+TALVANE_SIMD_CLONES void composeUnlitRow (const juce::uint32* under, const juce::uint32* grid, unsigned gridAlpha,
+                                          juce::uint32* mixed, juce::uint8* dest, int W) noexcept
+{
+    for (int i = 0; i < W; ++i)
+        mixed[i] = blendOver (under[i], grid[i], gridAlpha);
+    const auto* bytes = reinterpret_cast<const juce::uint8*> (mixed);
+    for (int i = 0; i < W; ++i)
+    {
+        dest[3 * i] = bytes[4 * i];
+        dest[3 * i + 1] = bytes[4 * i + 1];
+        dest[3 * i + 2] = bytes[4 * i + 2];
+    }
+}
+} // namespace
+
+juce::Rectangle<int> LightField::plateArea() const noexcept
+{
+    return plotArea.toNearestInt();
+}
+
+int LightField::litTop() const noexcept
+{
+    // Transparent rows add nothing: only what lies below the first lit row,
+    // with a margin for the filter's reach, holds light.
+    const float y = plotArea.getY(), h = plotArea.getHeight();
+    return juce::jmax (0, (int)std::floor (y + (float)(firstLitRow - 3) * h / (float)lightRows) - 1);
+}
+
+bool LightField::paintUnder (juce::Graphics& g, float c)
+{
+    if (!paintBackdrop)
+        return false;
+    const auto backdrop = paintBackdrop (g);
+    if (!backdrop.image.isValid())
+        return false;
+    {
+        juce::Graphics::ScopedSaveState saved (g);
+        g.excludeClipRegion (plateArea());
+        const auto part = g.getClipBounds();
+        if (!part.isEmpty())
+            g.drawImageAt (backdrop.image.getClippedImage (part + backdrop.viewOrigin), part.getX(), part.getY());
+    }
+    return paintPlate (g, backdrop, c);
+}
+
+bool LightField::paintPlate (juce::Graphics& g, const Backdrop& b, float c)
+{
+    const auto& backdrop = b.image;
+    const auto area = plateArea();
+    const auto clip = g.getClipBounds().getIntersection (area);
+    if (clip.isEmpty())
+        return true;
+
+    // Composed where the plate can be, else drawn as the owner would.
+    const auto inBackdrop = area + b.viewOrigin;
+    const bool gridIn = gridImage.isValid() && gridScale == 1.0f && gridImage.getBounds().contains (area) &&
+                        juce::Image::BitmapData (gridImage, juce::Image::BitmapData::readOnly).pixelStride == 4;
+    if (g.getInternalContext().getPhysicalPixelScaleFactor() != 1.0f || backdrop.getFormat() != juce::Image::RGB ||
+        !backdrop.getBounds().contains (inBackdrop) ||
+        juce::Image::BitmapData (backdrop, juce::Image::BitmapData::readOnly).pixelStride != 3 ||
+        (gridImage.isValid() && !gridIn))
+    {
+        g.drawImageAt (backdrop.getClippedImage (clip + b.viewOrigin), clip.getX(), clip.getY());
+        return false;
+    }
+
+    const int W = area.getWidth(), H = area.getHeight();
+    const bool lit = !reducedEffects && firstLitRow < lightRows;
+    // The opacities as the renderer takes them from the colour, and the
+    // factors it blends a whole row with.
+    const auto opacity = [] (float o) { return (int)juce::Colours::black.withAlpha (o).getAlpha(); };
+    const auto factor = [] (int a) { return a < 0xfe ? (unsigned)a : 256u; };
+    const int alpha = opacity (juce::jmin (0.85f * c, 1.0f));
+    const int top = lit ? litTop() : H;
+    const int gridAlpha = gridIn ? opacity (revealText) : -1;
+
+    const juce::Image::BitmapData back (backdrop, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData gridData (gridIn ? gridImage : backdrop, juce::Image::BitmapData::readOnly);
+    const auto gridRow = [&] (int y)
+    { return gridIn ? reinterpret_cast<const juce::uint32*> (gridData.getLinePointer (y)) : nullptr; };
+
+    // The backdrop's plot as whole pixels, and as RGB rows with the grid over
+    // it for the rows the light leaves out: made once per backdrop and grid.
+    if (plate.image.getWidth() != W || plate.image.getHeight() != H || plate.backdrop != backdrop ||
+        plate.origin != b.viewOrigin || plate.grid != gridImage || plate.gridAlpha != gridAlpha)
+    {
+        plate.image = juce::Image (juce::Image::RGB, W, H, false, juce::SoftwareImageType());
+        plate.bare = juce::Image (juce::Image::RGB, W, H, false, juce::SoftwareImageType());
+        plate.under.resize ((size_t)(W * H));
+        plate.mixed.resize ((size_t)W);
+        juce::Image::BitmapData bare (plate.bare, juce::Image::BitmapData::writeOnly);
+        for (int y = 0; y < H; ++y)
+        {
+            const auto* line = back.getPixelPointer (inBackdrop.getX(), inBackdrop.getY() + y);
+            auto* under = plate.under.data() + (size_t)(y * W);
+            for (int i = 0; i < W; ++i)
+                under[i] = reinterpret_cast<const juce::PixelRGB*> (line + 3 * i)->getNativeARGB();
+            if (gridIn)
+                composeUnlitRow (under, gridRow (y), factor (gridAlpha), plate.mixed.data(), bare.getLinePointer (y),
+                                 W);
+            else
+                std::memcpy (bare.getLinePointer (y), line, (size_t)(3 * W));
+        }
+        plate.backdrop = backdrop;
+        plate.origin = b.viewOrigin;
+        plate.grid = gridImage;
+        plate.gridAlpha = gridAlpha;
+        plate.rows = {};
+    }
+    if (plate.version != lightVersion || plate.alpha != alpha || plate.litTop != top)
+    {
+        plate.version = lightVersion;
+        plate.alpha = alpha;
+        plate.litTop = top;
+        plate.rows = {};
+    }
+
+    const juce::Range<int> needed (clip.getY(), clip.getBottom());
+    if (!plate.rows.contains (needed))
+    {
+        const juce::Image::BitmapData source (lightImage, juce::Image::BitmapData::readOnly);
+        const juce::Image::BitmapData bare (plate.bare, juce::Image::BitmapData::readOnly);
+        juce::Image::BitmapData out (plate.image, juce::Image::BitmapData::writeOnly);
+        prepareStretch (W);
+        stretchedRowOf[0] = stretchedRowOf[1] = -1; // the light may have changed since
+
+        for (int y = needed.getStart(); y < needed.getEnd(); ++y)
+        {
+            auto* dest = out.getLinePointer (y);
+            if (y < top)
+            {
+                std::memcpy (dest, bare.getLinePointer (y), (size_t)(3 * W));
+                continue;
+            }
+            const auto row = stretchedLightRow (source, y, H);
+            composeRow (row.upper, row.lower, row.weight, factor (alpha), plate.under.data() + (size_t)(y * W),
+                        gridRow (y), factor (gridAlpha), plate.mixed.data(), dest, W);
+        }
+        plateRowsComposed += needed.getLength();
+        const bool touching = !plate.rows.isEmpty() && needed.getStart() <= plate.rows.getEnd() &&
+                              plate.rows.getStart() <= needed.getEnd();
+        plate.rows = touching ? plate.rows.getUnionWith (needed) : needed;
+    }
+
+    g.drawImageAt (plate.image.getClippedImage (clip), clip.getX(), clip.getY());
+    return true;
+}
+} // namespace cavorn::ui

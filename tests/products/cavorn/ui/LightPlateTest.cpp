@@ -1,0 +1,115 @@
+#include "EditorFixture.h"
+
+namespace
+{
+using cavorn::ui::LightField;
+
+void settle (CavornReverbAudioProcessorEditor& e)
+{
+    for (int i = 0; i < 60; ++i)
+    {
+        e.onFrame();
+        juce::Thread::sleep (20);
+    }
+}
+
+// A light with every row lit, in premultiplied colours of every opacity.
+void fillLight (LightField& v)
+{
+    juce::Random random (11);
+    {
+        juce::Image::BitmapData data (v.lightImage, juce::Image::BitmapData::readWrite);
+        for (int y = 0; y < LightField::lightRows; ++y)
+            for (int x = 0; x < LightField::numColumns; ++x)
+            {
+                const auto a = (juce::uint8)random.nextInt (256);
+                reinterpret_cast<juce::PixelARGB*> (data.getPixelPointer (x, y))
+                    ->setARGB (a, (juce::uint8)random.nextInt (a + 1), (juce::uint8)random.nextInt (a + 1),
+                               (juce::uint8)random.nextInt (a + 1));
+            }
+    }
+    v.firstLitRow = 0;
+    ++v.lightVersion;
+}
+
+juce::Image snapshot (juce::Component& c)
+{
+    return c.createComponentSnapshot (c.getLocalBounds(), true, 1.0f);
+}
+} // namespace
+
+// The settled window composes its plot (backdrop, light, grid) itself: the
+// picture is the one the renderer blends layer by layer, at both limits.
+TEST_F (EditorFixture, TheComposedPlotIsTheLayeredPicture)
+{
+    for (const auto size : { juce::Point<int> (1100, 740), juce::Point<int> (1650, 1110) })
+    {
+        editor->setSize (size.x, size.y);
+        settle (*editor);
+        auto& v = lightField();
+        fillLight (v);
+
+        const int composedBefore = v.plateRowsComposed;
+        const auto composed = snapshot (*editor);
+        ASSERT_GT (v.plateRowsComposed, composedBefore) << "the plot was not composed";
+
+        const auto hook = v.paintBackdrop;
+        v.paintBackdrop = nullptr;
+        v.setOpaque (false);
+        const auto layered = snapshot (*editor);
+        v.paintBackdrop = hook;
+        v.setOpaque (true);
+
+        ASSERT_EQ (composed.getBounds(), layered.getBounds());
+        int worst = 0;
+        const juce::Image::BitmapData a (composed, juce::Image::BitmapData::readOnly);
+        const juce::Image::BitmapData b (layered, juce::Image::BitmapData::readOnly);
+        for (int y = 0; y < composed.getHeight(); ++y)
+            for (int x = 0; x < composed.getWidth(); ++x)
+            {
+                const auto p = a.getPixelColour (x, y), q = b.getPixelColour (x, y);
+                worst = std::max ({ worst, std::abs (p.getRed() - q.getRed()), std::abs (p.getGreen() - q.getGreen()),
+                                    std::abs (p.getBlue() - q.getBlue()) });
+            }
+        EXPECT_LE (worst, 1) << size.x << " x " << size.y;
+    }
+}
+
+// Composed rows are kept: a paint with nothing changed composes none, a step
+// of the light and a change of its opacity compose them again.
+TEST_F (EditorFixture, APaintOfAnUnchangedLightComposesNothing)
+{
+    editor->setSize (1650, 1110);
+    settle (*editor);
+    auto& v = lightField();
+    fillLight (v);
+
+    snapshot (*editor);
+    const int composed = v.plateRowsComposed;
+    snapshot (*editor);
+    EXPECT_EQ (v.plateRowsComposed, composed);
+
+    v.scrollLight();
+    snapshot (*editor);
+    EXPECT_GT (v.plateRowsComposed, composed);
+
+    const int scrolled = v.plateRowsComposed;
+    v.duckDepth = 0.5f;
+    snapshot (*editor);
+    EXPECT_GT (v.plateRowsComposed, scrolled);
+}
+
+// An empty light stays empty as it scrolls (silence, or after a tail died
+// away): the kept plot is copied as it is.
+TEST_F (EditorFixture, AnEmptyLightScrolledComposesNothing)
+{
+    settle (*editor);
+    auto& v = lightField();
+    ASSERT_EQ (v.firstLitRow, LightField::lightRows);
+
+    snapshot (*editor);
+    const int composed = v.plateRowsComposed;
+    EXPECT_FALSE (v.scrollLight());
+    snapshot (*editor);
+    EXPECT_EQ (v.plateRowsComposed, composed);
+}
