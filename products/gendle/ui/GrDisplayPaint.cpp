@@ -3,6 +3,7 @@
 #include "shared/ui/GlassFonts.h"
 #include "shared/ui/editor/BackdropPainters.h"
 #include "shared/ui/editor/Motion.h"
+#include "shared/ui/editor/RevealLayer.h"
 
 #include <cmath>
 
@@ -153,7 +154,21 @@ void GrDisplay::paint (juce::Graphics& g)
 
     if (!currentLayer.isValid() || e < 0.999f)
         g.fillAll (juce::Colour (kBackground));
-    if (currentLayer.isValid() && e > 0.004f)
+    if (currentLayer.isValid() && e > 0.004f && isTransformed())
+    {
+        // Moved by the reveal: by rows, not resampled.
+        if (layerFade < 1.0f && previousLayer.isValid())
+        {
+            vantor4::glass::drawImageOfMovedComponent (g, *this, previousLayer, {}, layerScale, e, movedScratch);
+            vantor4::glass::drawImageOfMovedComponent (g, *this, currentLayer, {}, layerScale,
+                                                       vantor4::glass::easeMotion (layerFade) * e, movedScratch);
+        }
+        else
+        {
+            vantor4::glass::drawImageOfMovedComponent (g, *this, currentLayer, {}, layerScale, e, movedScratch);
+        }
+    }
+    else if (currentLayer.isValid() && e > 0.004f)
     {
         juce::Graphics::ScopedSaveState saved (g);
         g.addTransform (juce::AffineTransform::scale (1.0f / layerScale));
@@ -301,6 +316,12 @@ void GrDisplay::paintWell (juce::Graphics& g, juce::Point<float> centre, float r
         juce::Graphics wg (wellImage);
         wg.addTransform (juce::AffineTransform::translation ((float)-area.getX(), (float)-area.getY()));
         fillWell (wg);
+    }
+    if (isTransformed())
+    {
+        vantor4::glass::drawImageOfMovedComponent (g, *this, wellImage, wellArea.getPosition().toFloat(), 1.0f, 1.0f,
+                                                   movedScratch);
+        return;
     }
     juce::Graphics::ScopedSaveState saved (g);
     g.setOpacity (1.0f); // an image takes the current colour's alpha

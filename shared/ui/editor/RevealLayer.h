@@ -1,0 +1,110 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace vantor4::glass
+{
+// Draws `image` (device pixels, its top-left at `topLeft` in device pixels of
+// a context whose transform is a whole-pixel translation) with `alpha`. A
+// fraction of a pixel down is interpolated between rows here, one pass into
+// `scratch`, so the picture is only blitted: the pixels of a resampled draw
+// at a fraction of the cost. The context's transform must be undone to device
+// pixels by the caller (scale 1 / physical scale).
+void drawImageMovedDown (juce::Graphics& g, const juce::Image& image, juce::Point<float> topLeft, float alpha,
+                         juce::Image& scratch);
+
+// The same for a component painting `image` (pixels at `scale` per unit, its
+// top-left at `position`) into its own graphics while a transform that only
+// moves it down places it: the move is undone and done again by rows. Other
+// transforms draw the image resampled.
+void drawImageOfMovedComponent (juce::Graphics& g, const juce::Component& component, const juce::Image& image,
+                                juce::Point<float> position, float scale, float alpha, juce::Image& scratch);
+
+// One group of an editor's children that a reveal fades and moves together.
+// While engaged, the components paint nothing themselves: the owner draws
+// them from one picture, with the group's alpha and sub-pixel offset, in
+// paintOverChildren. The picture is drawn again when one of them repaints
+// (outside the owner's reveal steps), is shown or hidden, moves or resizes,
+// or the pixel scale changes. The components are direct children of the
+// owner, buffered by setBufferedToImage or not at all, and outlive the layer
+// or are released first.
+class RevealLayer
+{
+public:
+    RevealLayer();
+    ~RevealLayer();
+
+    // The group, each with the alpha it rests at once shown (1 when not given).
+    void setComponents (juce::Component& owner, std::vector<juce::Component*> components);
+    std::function<float (const juce::Component&)> restingAlpha;
+
+    // Takes the components' painting over / gives it back (buffered ones are
+    // buffered again).
+    void engage();
+    void release();
+    bool isEngaged() const noexcept { return engaged; }
+
+    // Draws the group into the owner's graphics: moved down by `offset`.
+    void draw (juce::Graphics& g, float alpha, float offset);
+
+    // Repaints in its scope leave the picture as it is: the owner's reveal
+    // steps change the components' alpha and transform, which the picture
+    // does not show.
+    struct Quiet
+    {
+        explicit Quiet (RevealLayer& l) : Quiet (&l, 1) {}
+        Quiet (RevealLayer* first, size_t count) : layers (first), n (count)
+        {
+            for (size_t i = 0; i < n; ++i)
+                ++layers[i].quiet;
+        }
+        ~Quiet()
+        {
+            for (size_t i = 0; i < n; ++i)
+                --layers[i].quiet;
+        }
+        Quiet (const Quiet&) = delete;
+        Quiet& operator= (const Quiet&) = delete;
+
+        RevealLayer* layers;
+        size_t n;
+    };
+
+    int pictureRenders() const noexcept { return renders; }
+    void markStale() noexcept
+    {
+        if (quiet == 0)
+            stale = true;
+    }
+
+private:
+    struct Entry
+    {
+        juce::Component::SafePointer<juce::Component> component;
+        bool wasBuffered = false;
+        bool taken = false;
+    };
+    struct Shown
+    {
+        bool visible;
+        juce::Rectangle<int> bounds;
+        bool operator== (const Shown& o) const { return visible == o.visible && bounds == o.bounds; }
+    };
+
+    std::vector<Shown> whatIsShown() const;
+    void render (float scale);
+
+    juce::Component* owner = nullptr;
+    std::vector<Entry> entries;
+    std::vector<Shown> shown;
+    juce::Image picture, scratch;
+    juce::Rectangle<int> area; // of the picture, in the owner's coordinates
+    float pictureScale = 0.0f;
+    bool engaged = false, stale = true;
+    int quiet = 0, renders = 0;
+};
+} // namespace vantor4::glass
