@@ -245,6 +245,12 @@ void SpectrumCrossoverDisplay::paint (juce::Graphics& g)
     {
         g.fillAll (colour (theme::panelBase));
     }
+    else if (opacity < 0.996f && opaqueBackground.isValid() && !(backgroundFade < 1.0f && previousBackground.isValid()))
+    {
+        // Fading in: the panel and the faded backdrop as one opaque picture.
+        vantor4::glass::drawOpaqueImageOfMovedComponent (g, *this, opaqueBackground, pixelScale, opacity,
+                                                         colour (theme::panelBase), movedScratch);
+    }
     else
     {
         if (opacity < 0.996f)

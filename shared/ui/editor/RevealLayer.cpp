@@ -109,7 +109,8 @@ void drawImageMovedDown (juce::Graphics& g, const juce::Image& image, juce::Poin
 
     const int a = juce::jlimit (0, 256, juce::roundToInt (alpha * 256.0f));
     const int w1 = (f * a + 128) >> 8;
-    if (!scratch.isValid() || scratch.getWidth() != image.getWidth() || scratch.getHeight() != image.getHeight() + 1)
+    if (!scratch.isValid() || scratch.getFormat() != juce::Image::ARGB || scratch.getWidth() != image.getWidth() ||
+        scratch.getHeight() != image.getHeight() + 1)
         scratch =
             juce::Image (juce::Image::ARGB, image.getWidth(), image.getHeight() + 1, false, juce::SoftwareImageType());
     blendRows (image, scratch, a - w1, w1);
@@ -117,25 +118,95 @@ void drawImageMovedDown (juce::Graphics& g, const juce::Image& image, juce::Poin
     g.drawImageAt (scratch, (int)x, (int)top);
 }
 
+namespace
+{
+bool movesOnlyDown (const juce::Component& component)
+{
+    const auto t = component.getTransform();
+    return t.isOnlyTranslation() && t.getTranslationX() == 0.0f;
+}
+
+// Undoes the component's move down and the pixel scale; returns the move
+// still to be made, in device pixels.
+float undoMove (juce::Graphics& g, const juce::Component& component, float scale)
+{
+    // The renderer keeps a move of less than 1/32 px in a whole-pixel context
+    // as none at all (and any other exactly): undone only when kept.
+    float dy = component.getTransform().getTranslationY();
+    if (((int)(dy * 256.0f) & 0xf8) == 0)
+        dy = 0.0f;
+    g.addTransform (juce::AffineTransform::translation (0.0f, -dy));
+    g.addTransform (juce::AffineTransform::scale (1.0f / scale));
+    return dy * scale;
+}
+
+// Row r of the result is the fill, with w0 * row r + w1 * row r - 1 of the
+// opaque RGB source over it (a row beyond the source adds nothing), w0 + w1
+// <= 256.
+void blendRowsOver (const juce::Image& image, juce::Image& out, int w0, int w1, juce::Colour fill)
+{
+    const int w = image.getWidth(), h = image.getHeight();
+    const size_t n = (size_t)w * 3;
+    const juce::Image::BitmapData src (image, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData dst (out, juce::Image::BitmapData::writeOnly);
+    std::vector<juce::uint8> colour (n);
+    for (size_t i = 0; i < n; i += 3)
+    {
+        colour[i] = fill.getBlue();
+        colour[i + 1] = fill.getGreen();
+        colour[i + 2] = fill.getRed();
+    }
+    for (int y = 0; y <= h; ++y)
+    {
+        const unsigned a = y < h ? (unsigned)w0 : 0u, b = y > 0 ? (unsigned)w1 : 0u, c = 256u - a - b;
+        const auto* below = y < h ? src.getLinePointer (y) : colour.data();
+        const auto* above = y > 0 ? src.getLinePointer (y - 1) : colour.data();
+        const auto* under = colour.data();
+        auto* d = dst.getLinePointer (y);
+        for (size_t i = 0; i < n; ++i)
+            d[i] = (juce::uint8) ((below[i] * a + above[i] * b + under[i] * c + 128u) >> 8);
+    }
+}
+} // namespace
+
 void drawImageOfMovedComponent (juce::Graphics& g, const juce::Component& component, const juce::Image& image,
                                 juce::Point<float> position, float scale, float alpha, juce::Image& scratch)
 {
-    const auto t = component.getTransform();
     juce::Graphics::ScopedSaveState saved (g);
-    if (!t.isOnlyTranslation() || t.getTranslationX() != 0.0f)
+    if (!movesOnlyDown (component))
     {
         g.setOpacity (alpha);
         g.drawImageTransformed (image, juce::AffineTransform::scale (1.0f / scale).translated (position));
         return;
     }
-    // The renderer keeps a move of less than 1/32 px in a whole-pixel context
-    // as none at all (and any other exactly): undone only when kept.
-    float dy = t.getTranslationY();
-    if (((int)(dy * 256.0f) & 0xf8) == 0)
-        dy = 0.0f;
-    g.addTransform (juce::AffineTransform::translation (0.0f, -dy));
-    g.addTransform (juce::AffineTransform::scale (1.0f / scale));
-    drawImageMovedDown (g, image, { position.x * scale, (position.y + dy) * scale }, alpha, scratch);
+    const float dy = undoMove (g, component, scale);
+    drawImageMovedDown (g, image, { position.x * scale, position.y * scale + dy }, alpha, scratch);
+}
+
+void drawOpaqueImageOfMovedComponent (juce::Graphics& g, const juce::Component& component, const juce::Image& image,
+                                      float scale, float alpha, juce::Colour fill, juce::Image& scratch)
+{
+    juce::Graphics::ScopedSaveState saved (g);
+    if (!movesOnlyDown (component) || image.getFormat() != juce::Image::RGB)
+    {
+        g.fillAll (fill);
+        g.setOpacity (alpha);
+        g.drawImageTransformed (image, juce::AffineTransform::scale (1.0f / scale));
+        return;
+    }
+    const float dy = undoMove (g, component, scale);
+    const float top = std::floor (dy);
+    const int f = juce::roundToInt ((dy - top) * 256.0f);
+    const int a = juce::jlimit (0, 256, juce::roundToInt (alpha * 256.0f));
+    const int w1 = (f * a + 128) >> 8;
+    if (!scratch.isValid() || scratch.getFormat() != juce::Image::RGB || scratch.getWidth() != image.getWidth() ||
+        scratch.getHeight() != image.getHeight() + 1)
+        scratch =
+            juce::Image (juce::Image::RGB, image.getWidth(), image.getHeight() + 1, false, juce::SoftwareImageType());
+    blendRowsOver (image, scratch, a - w1, w1, fill);
+    g.addTransform (juce::AffineTransform::translation (1.0f / 64.0f, 1.0f / 64.0f));
+    g.setOpacity (1.0f);
+    g.drawImageAt (scratch, 0, (int)top);
 }
 
 RevealLayer::RevealLayer() = default;

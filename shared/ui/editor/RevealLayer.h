@@ -24,6 +24,12 @@ void drawImageMovedDown (juce::Graphics& g, const juce::Image& image, juce::Poin
 void drawImageOfMovedComponent (juce::Graphics& g, const juce::Component& component, const juce::Image& image,
                                 juce::Point<float> position, float scale, float alpha, juce::Image& scratch);
 
+// For a component that fills itself with `fill` and then draws an opaque RGB
+// `image` of its whole size (at a whole pixel `scale`) with `alpha`: both as
+// one opaque picture, moved as above, which is copied rather than blended.
+void drawOpaqueImageOfMovedComponent (juce::Graphics& g, const juce::Component& component, const juce::Image& image,
+                                      float scale, float alpha, juce::Colour fill, juce::Image& scratch);
+
 // One group of an editor's children that a reveal fades and moves together.
 // While engaged, the components paint nothing themselves: the owner draws
 // them from one picture, with the group's alpha and sub-pixel offset, in

@@ -38,6 +38,26 @@ int largestDifference (const juce::Image& a, const juce::Image& b)
     return largest;
 }
 
+// A panel that fills itself and fades an opaque picture in over the fill.
+struct FadingPanel : juce::Component
+{
+    void paint (juce::Graphics& g) override
+    {
+        if (asOnePicture)
+        {
+            vantor4::glass::drawOpaqueImageOfMovedComponent (g, *this, picture, 1.0f, alpha, fill, scratch);
+            return;
+        }
+        g.fillAll (fill);
+        g.setOpacity (alpha);
+        g.drawImageAt (picture, 0, 0);
+    }
+    juce::Image picture = pattern().convertedToFormat (juce::Image::RGB), scratch;
+    juce::Colour fill{ 0xff405060 };
+    float alpha = 0.6f;
+    bool asOnePicture = false;
+};
+
 // A child that fills itself and counts its paints.
 struct Swatch : juce::Component
 {
@@ -85,7 +105,8 @@ struct Owner : juce::Component
 TEST (RevealLayer, AnImageMovedDownMatchesItsResampledDraw)
 {
     const auto image = pattern();
-    juce::Image scratch;
+    // A scratch of the right size left in another format by an opaque draw.
+    juce::Image scratch (juce::Image::RGB, image.getWidth(), image.getHeight() + 1, true, juce::SoftwareImageType());
     for (const float y : { 7.0f, 7.3f, 7.5f, 7.8f, 8.6f })
         for (const float alpha : { 1.0f, 0.45f })
         {
@@ -102,6 +123,36 @@ TEST (RevealLayer, AnImageMovedDownMatchesItsResampledDraw)
             SCOPED_TRACE (juce::String (y) + " " + juce::String (alpha));
             EXPECT_LE (largestDifference (resampled, moved), 2);
         }
+}
+
+// Inside its moved edges, the one opaque picture is the fill with the image
+// resampled over it.
+TEST (RevealLayer, AFadingPanelMovedDownMatchesItsFillAndResampledImage)
+{
+    for (const float y : { 0.0f, 0.3f, 0.5f, 1.8f })
+    {
+        juce::Component parent;
+        FadingPanel panel;
+        parent.setSize (44, 40);
+        parent.addAndMakeVisible (panel);
+        panel.setBounds (6, 5, 30, 20);
+        panel.setTransform (juce::AffineTransform::translation (0.0f, y));
+        const auto paintParent = [&parent]
+        {
+            auto image = canvas();
+            juce::Graphics g (image);
+            parent.paintEntireComponent (g, true);
+            return image;
+        };
+        const auto resampled = paintParent();
+        panel.asOnePicture = true;
+        const auto picture = paintParent();
+        SCOPED_TRACE (y);
+        const int top = 5 + (int)std::ceil (y), bottom = 25 + (int)std::floor (y);
+        EXPECT_LE (largestDifference (resampled.getClippedImage ({ 0, top, 44, bottom - top }),
+                                      picture.getClippedImage ({ 0, top, 44, bottom - top })),
+                   2);
+    }
 }
 
 TEST (RevealLayer, DrawsItsComponentsFromOnePictureUntilOneOfThemChanges)
