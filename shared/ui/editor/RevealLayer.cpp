@@ -11,21 +11,22 @@ namespace
 // nothing and tells the layer when the component asks to be repainted.
 struct SilentImage : juce::CachedComponentImage
 {
-    explicit SilentImage (RevealLayer& l) : layer (l) {}
+    SilentImage (RevealLayer& l, juce::Component& c) : layer (l), component (c) {}
     void paint (juce::Graphics&) override {}
     bool invalidateAll() override
     {
-        layer.markStale();
+        layer.markStale (component.getBounds());
         return true;
     }
-    bool invalidate (const juce::Rectangle<int>&) override
+    bool invalidate (const juce::Rectangle<int>& area) override
     {
-        layer.markStale();
+        layer.markStale ((area + component.getPosition()).getIntersection (component.getBounds()));
         return true;
     }
     void releaseResources() override {}
 
     RevealLayer& layer;
+    juce::Component& component;
 };
 
 // Row r of the result is w0 * row r + w1 * row r - 1 of the source (zero
@@ -240,7 +241,7 @@ void RevealLayer::engage()
         // A picture the component keeps is JUCE's buffer (setBufferedToImage).
         e.wasBuffered = c->getCachedComponentImage() != nullptr;
         e.taken = true;
-        c->setCachedComponentImage (new SilentImage (*this));
+        c->setCachedComponentImage (new SilentImage (*this, *c));
     }
 }
 
@@ -279,7 +280,7 @@ std::vector<RevealLayer::Shown> RevealLayer::whatIsShown() const
 
 void RevealLayer::render (float scale)
 {
-    std::vector<juce::Component*> painted;
+    painted.clear();
     area = {};
     for (size_t i = 0; i < entries.size(); ++i)
     {
@@ -290,7 +291,6 @@ void RevealLayer::render (float scale)
             area = area.isEmpty() ? c->getBounds() : area.getUnion (c->getBounds());
         }
     }
-    // In the owner's paint order.
     std::sort (painted.begin(), painted.end(),
                [this] (juce::Component* a, juce::Component* b)
                { return owner->getIndexOfChildComponent (a) < owner->getIndexOfChildComponent (b); });
@@ -298,6 +298,7 @@ void RevealLayer::render (float scale)
     picture = {};
     pictureScale = scale;
     stale = false;
+    dirty = {};
     if (area.isEmpty())
         return;
 
@@ -305,10 +306,37 @@ void RevealLayer::render (float scale)
     picture = juce::Image (juce::Image::ARGB, (int)std::ceil ((float)area.getWidth() * scale),
                            (int)std::ceil ((float)area.getHeight() * scale), true, juce::SoftwareImageType());
     juce::Graphics g (picture);
-    g.addTransform (juce::AffineTransform::translation ((float)-area.getX(), (float)-area.getY()).scaled (scale));
+    paintComponents (g, area);
+}
+
+// A component that repaints on its own (a sliding highlight) draws again only
+// its own part, with what lies under and over it there.
+void RevealLayer::renderPart (juce::Rectangle<int> part)
+{
+    part = part.getIntersection (area);
+    dirty = {};
+    if (part.isEmpty() || !picture.isValid())
+        return;
+
+    ++renders;
+    const auto pixels = ((part - area.getPosition()).toFloat() * pictureScale)
+                            .getSmallestIntegerContainer()
+                            .getIntersection (picture.getBounds());
+    picture.clear (pixels);
+    juce::Graphics g (picture);
+    g.reduceClipRegion (pixels);
+    paintComponents (g, part);
+}
+
+void RevealLayer::paintComponents (juce::Graphics& g, juce::Rectangle<int> part)
+{
+    g.addTransform (
+        juce::AffineTransform::translation ((float)-area.getX(), (float)-area.getY()).scaled (pictureScale));
     const Quiet quietWhilePainting (*this);
     for (auto* c : painted)
     {
+        if (!c->getBounds().intersects (part))
+            continue;
         juce::Graphics::ScopedSaveState state (g);
         g.setOrigin (c->getPosition());
         g.reduceClipRegion (c->getLocalBounds());
@@ -332,6 +360,10 @@ void RevealLayer::draw (juce::Graphics& g, float alpha, float offset)
     {
         shown = std::move (now);
         render (scale);
+    }
+    else if (!dirty.isEmpty())
+    {
+        renderPart (dirty);
     }
     if (!picture.isValid())
         return;

@@ -3,7 +3,6 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
-#include <memory>
 #include <vector>
 
 namespace vantor4::glass
@@ -33,9 +32,9 @@ void drawOpaqueImageOfMovedComponent (juce::Graphics& g, const juce::Component& 
 // One group of an editor's children that a reveal fades and moves together.
 // While engaged, the components paint nothing themselves: the owner draws
 // them from one picture, with the group's alpha and sub-pixel offset, in
-// paintOverChildren. The picture is drawn again when one of them repaints
-// (outside the owner's reveal steps), is shown or hidden, moves or resizes,
-// or the pixel scale changes. The components are direct children of the
+// paintOverChildren. The picture is drawn again where one of them repaints
+// (outside the owner's reveal steps), and whole when one is shown or hidden,
+// moves or resizes, or the pixel scale changes. The components are direct children of the
 // owner, buffered by setBufferedToImage or not at all, and outlive the layer
 // or are released first.
 class RevealLayer
@@ -80,11 +79,13 @@ public:
         size_t n;
     };
 
+    // How many times the picture was drawn, whole or in part.
     int pictureRenders() const noexcept { return renders; }
-    void markStale() noexcept
+    // The part of the owner to draw again (ignored in a Quiet scope).
+    void markStale (juce::Rectangle<int> part) noexcept
     {
         if (quiet == 0)
-            stale = true;
+            dirty = dirty.isEmpty() ? part : dirty.getUnion (part);
     }
 
 private:
@@ -103,12 +104,15 @@ private:
 
     std::vector<Shown> whatIsShown() const;
     void render (float scale);
+    void renderPart (juce::Rectangle<int> part);
+    void paintComponents (juce::Graphics& g, juce::Rectangle<int> part);
 
     juce::Component* owner = nullptr;
     std::vector<Entry> entries;
     std::vector<Shown> shown;
+    std::vector<juce::Component*> painted; // in the owner's paint order
     juce::Image picture, scratch;
-    juce::Rectangle<int> area; // of the picture, in the owner's coordinates
+    juce::Rectangle<int> area, dirty; // of the picture and to draw again, in the owner's coordinates
     float pictureScale = 0.0f;
     bool engaged = false, stale = true;
     int quiet = 0, renders = 0;

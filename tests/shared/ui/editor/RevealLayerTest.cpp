@@ -181,9 +181,12 @@ TEST (RevealLayer, DrawsItsComponentsFromOnePictureUntilOneOfThemChanges)
     EXPECT_EQ (owner.left.paints, 2);
     EXPECT_EQ (owner.layer.pictureRenders(), 1);
 
-    owner.left.repaint(); // a change of its own
-    (void)owner.snapshot();
+    owner.alpha = 1.0f;
+    owner.offset = 0.0f;
+    owner.left.repaint(); // a change of its own: only its part is drawn again
+    EXPECT_EQ (largestDifference (owner.snapshot(), settled), 0);
     EXPECT_EQ (owner.left.paints, 3);
+    EXPECT_EQ (owner.right.paints, 2);
     owner.right.setVisible (false);
     (void)owner.snapshot();
     EXPECT_EQ (owner.layer.pictureRenders(), 3);
