@@ -2,6 +2,7 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <cmath>
 #include <vector>
 
 namespace talvane::test
@@ -38,5 +39,25 @@ struct ClipRecordingRenderer : juce::LowLevelGraphicsSoftwareRenderer
         juce::Rectangle<int> clip;
     };
     std::vector<Fill> fills;
+};
+// Software rendering that notes each image it resamples because it is moved
+// by a fraction of a pixel (any other image it copies pixel for pixel).
+struct SubPixelImageRenderer : juce::LowLevelGraphicsSoftwareRenderer
+{
+    using juce::LowLevelGraphicsSoftwareRenderer::LowLevelGraphicsSoftwareRenderer;
+
+    void drawImage (const juce::Image& image, const juce::AffineTransform& t) override
+    {
+        const auto d = stack->transform.getTransformWith (t);
+        const bool translation = std::abs (d.mat01) < 0.002f && std::abs (d.mat10) < 0.002f &&
+                                 std::abs (d.mat00 - 1.0f) < 0.002f && std::abs (d.mat11 - 1.0f) < 0.002f;
+        // The renderer's own rule: under an eighth of a pixel past a whole one is copied.
+        const int tx = (int)(d.getTranslationX() * 256.0f), ty = (int)(d.getTranslationY() * 256.0f);
+        if (translation && ((tx | ty) & 224) != 0)
+            moved.push_back (image.getBounds());
+        juce::LowLevelGraphicsSoftwareRenderer::drawImage (image, t);
+    }
+
+    std::vector<juce::Rectangle<int>> moved;
 };
 } // namespace talvane::test

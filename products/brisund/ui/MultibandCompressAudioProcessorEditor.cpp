@@ -53,6 +53,7 @@ MultibandCompressAudioProcessorEditor::MultibandCompressAudioProcessorEditor (Mu
 
     setUpWindow (*this);
 
+    setUpRevealLayers();
     reveal.count = numRevealStages;
     reveal.elapsedMs = 0.0f;
     reveal.state = vantor4::glass::Reveal::hidden;

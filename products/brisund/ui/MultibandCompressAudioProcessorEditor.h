@@ -15,6 +15,7 @@
 #include "shared/ui/editor/PresetBar.h"
 #include "shared/ui/editor/RendererPreference.h"
 #include "shared/ui/editor/Reveal.h"
+#include "shared/ui/editor/RevealLayer.h"
 #include "shared/ui/editor/ShortcutDispatch.h"
 #include "shared/ui/editor/TooltipHost.h"
 #include "shared/ui/editor/ValueWatch.h"
@@ -70,6 +71,7 @@ public:
     mbcui::SpectrumCrossoverDisplay& getDisplay() noexcept { return display; }
     const mbcui::BackdropCache& getBackdrop() const noexcept { return backdrop; }
     const vantor4::glass::Reveal& getReveal() const noexcept { return reveal; }
+    const vantor4::glass::RevealLayer& getRevealLayer (int stage) const { return revealLayers[(size_t)stage]; }
     const vantor4::glass::ColourFade& getAccentFade() const noexcept { return accent; }
     float getLastFrameDelta() const noexcept { return lastFrameDeltaMs; }
     double getMinimumFrameInterval() const noexcept { return framePacer.minimumInterval; }
@@ -85,6 +87,9 @@ public:
         ~FloatingBar() override;
         void paint (juce::Graphics&) override;
         void alphaChanged() override;
+        // Faded from an image of its own, drawn straight at full opacity
+        // (left alone while a reveal layer paints it).
+        void updateBuffering();
 
         // How many times the picture was drawn.
         int pictureRenders() const noexcept { return renders; }
@@ -134,7 +139,11 @@ private:
     bool isOn (brisund::Param parameter) const { return rawValue (parameter) > 0.5f; }
 
     // Frame step and appearance.
+    void setUpRevealLayers();
     void applyReveal();
+    void paintRevealLayers (juce::Graphics&);
+    // The controls of a reveal stage (the display apart: it fades itself).
+    std::vector<juce::Component*> stageComponents (int stage);
     void applyAccent (juce::Colour colour);
     // True while a selector's highlight slides.
     bool followProcessor();
@@ -143,6 +152,7 @@ private:
     bool hasNews();
     void layoutBandBar (int band);
     void renderStripCache (float scale);
+    void drawStripCache (juce::Graphics&, float offset, float alpha, float scale);
     void repaintClipped (juce::Rectangle<int> area);
 
     MultibandCompressAudioProcessor& processor;
@@ -184,6 +194,9 @@ private:
     float lastFrameDeltaMs = 0.0f;
     mbcui::EditorLayout layout;
     mbcui::BandBarLayout bandBarLayout;
+    // While the reveal runs, each stage's controls are drawn from one picture.
+    std::array<vantor4::glass::RevealLayer, numRevealStages> revealLayers;
+    juce::Image stripScratch;
 
     // Last: the frame clock stops before anything it drives goes.
     vantor4::ui::ParameterWatch parameterWatch{ juce::AudioProcessorEditor::processor };

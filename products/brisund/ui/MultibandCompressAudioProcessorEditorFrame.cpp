@@ -119,40 +119,84 @@ bool MultibandCompressAudioProcessorEditor::followProcessor()
 }
 
 //==============================================================================
+std::vector<juce::Component*> MultibandCompressAudioProcessorEditor::stageComponents (int stage)
+{
+    std::vector<juce::Component*> list;
+    switch (stage)
+    {
+    case headerStage:
+        list = { &presets.presetBox, &presets.slotA, &presets.slotB, &presets.copyButton,
+                 &undoButton,        &redoButton,    &linkButton,    &optionsButton };
+        break;
+    case displayStage:
+        list = { &inMeter, &outMeter };
+        break;
+    case bandBarStage:
+        for (auto& band : bands)
+            for (auto* c : band.components())
+                list.push_back (c);
+        list.push_back (&floatingBar);
+        break;
+    case stripStage:
+        list = { inDrive.get(), outExciter.get(), driveMode.get(), oversampling.get(),
+                 &compButton,   lookahead.get(),  mix.get(),       output.get() };
+        break;
+    default:
+        break;
+    }
+    list.erase (std::remove (list.begin(), list.end(), nullptr), list.end());
+    return list;
+}
+
+void MultibandCompressAudioProcessorEditor::setUpRevealLayers()
+{
+    for (int stage = 0; stage < numRevealStages; ++stage)
+        revealLayers[(size_t)stage].setComponents (*this, stageComponents (stage));
+    revealLayers[stripStage].restingAlpha = [this] (const juce::Component& c)
+    { return &c == oversampling.get() && !oversampling->isEnabled() ? dimmedOpacity : 1.0f; };
+}
+
 void MultibandCompressAudioProcessorEditor::applyReveal()
 {
-    const auto place = [this] (juce::Component* c, RevealStage stage)
-    {
-        if (c != nullptr)
-            vantor4::glass::applyReveal (*c, reveal, stage, true);
-    };
+    // The controls' alpha and travel are kept for what reads them; while the
+    // reveal runs their layers draw them (paintOverChildren).
+    const vantor4::glass::RevealLayer::Quiet quiet (revealLayers.data(), revealLayers.size());
 
-    for (auto* c : std::initializer_list<juce::Component*>{ &presets.presetBox, &presets.slotA, &presets.slotB,
-                                                            &presets.copyButton, &undoButton, &redoButton, &linkButton,
-                                                            &optionsButton })
-        place (c, headerStage);
+    for (int stage = 0; stage < numRevealStages; ++stage)
+        for (auto* c : stageComponents (stage))
+            vantor4::glass::applyReveal (*c, reveal, stage, true);
+    if (oversampling != nullptr && !oversampling->isEnabled())
+        oversampling->setAlpha (oversampling->getAlpha() * dimmedOpacity);
 
     // The display fades itself; it only travels with its stage.
     float displayProgress = 0.0f;
     const float offset = reveal.itemOffset (displayStage, displayProgress);
     display.setTransform (offset <= 0.01f ? juce::AffineTransform()
                                           : juce::AffineTransform::translation (0.0f, offset));
-    place (&inMeter, displayStage);
-    place (&outMeter, displayStage);
-
-    for (auto& band : bands)
-        for (auto* c : band.components())
-            place (c, bandBarStage);
-    place (&floatingBar, bandBarStage);
-
-    for (auto* c :
-         std::initializer_list<juce::Component*>{ inDrive.get(), outExciter.get(), driveMode.get(), oversampling.get(),
-                                                  &compButton, lookahead.get(), mix.get(), output.get() })
-        place (c, stripStage);
-    if (oversampling != nullptr && !oversampling->isEnabled())
-        oversampling->setAlpha (oversampling->getAlpha() * dimmedOpacity);
-
     display.setOpacity (juce::jlimit (0.0f, 1.0f, reveal.progress()));
+
+    const bool running = reveal.state != vantor4::glass::Reveal::shown;
+    const bool barWasHeld = revealLayers[bandBarStage].isEngaged();
+    for (auto& layer : revealLayers)
+    {
+        if (running)
+            layer.engage();
+        else
+            layer.release();
+    }
+    if (barWasHeld && !running)
+        floatingBar.updateBuffering();
+}
+
+void MultibandCompressAudioProcessorEditor::paintRevealLayers (juce::Graphics& g)
+{
+    for (const int stage : { displayStage, headerStage, bandBarStage, stripStage })
+    {
+        float p = 0.0f;
+        const float offset = reveal.itemOffset (stage, p);
+        revealLayers[(size_t)stage].draw (g, (float)juce::jlimit (0, 255, juce::roundToInt (p * 255.0f)) / 255.0f,
+                                          offset <= 0.01f ? 0.0f : offset);
+    }
 }
 
 void MultibandCompressAudioProcessorEditor::applyAccent (juce::Colour a)

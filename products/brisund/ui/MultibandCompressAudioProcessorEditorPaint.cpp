@@ -8,6 +8,7 @@
 #include "shared/ui/editor/BackdropPainters.h"
 #include "shared/ui/editor/BrandMark.h"
 #include "shared/ui/editor/Motion.h"
+#include "shared/ui/editor/RevealLayer.h"
 
 using namespace mbcui;
 
@@ -131,6 +132,34 @@ void MultibandCompressAudioProcessorEditor::renderStripCache (float s)
     ++stripCache.renders;
 }
 
+// The strip's panel at `alpha`, moved down by `offset`: by rows at one image
+// pixel per screen pixel, not resampled.
+void MultibandCompressAudioProcessorEditor::drawStripCache (juce::Graphics& g, float offset, float alpha, float s)
+{
+    // Settled at one pixel per pixel, the opaque cache is copied in place.
+    if (alpha >= 1.0f && offset == 0.0f && stripCache.image.getBounds() == layout.driveStrip.withZeroOrigin() &&
+        vantor4::ui::nearlyEqual (s, 1.0f))
+    {
+        const auto at = layout.driveStrip.getPosition();
+        vantor4::glass::drawOpaqueImageAt (g, stripCache.image, at.x, at.y);
+        return;
+    }
+    const auto strip = layout.driveStrip.toFloat();
+    juce::Graphics::ScopedSaveState state (g);
+    if (stripCache.image.getWidth() == juce::roundToInt (strip.getWidth() * s) &&
+        stripCache.image.getHeight() == juce::roundToInt (strip.getHeight() * s) &&
+        vantor4::ui::nearlyEqual (s, std::round (s)))
+    {
+        g.addTransform (juce::AffineTransform::scale (1.0f / s));
+        vantor4::glass::drawImageMovedDown (g, stripCache.image, { strip.getX() * s, (strip.getY() + offset) * s },
+                                            alpha, stripScratch);
+        return;
+    }
+    g.addTransform (juce::AffineTransform::translation (0.0f, offset));
+    g.setOpacity (alpha);
+    g.drawImage (stripCache.image, strip, juce::RectanglePlacement::stretchToFit);
+}
+
 void MultibandCompressAudioProcessorEditor::paint (juce::Graphics& g)
 {
     const float s = std::max (1.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
@@ -222,23 +251,11 @@ void MultibandCompressAudioProcessorEditor::paint (juce::Graphics& g)
     // Drive strip: cached panel, rules, title, status and the flow diagram.
     if (!layout.driveStrip.isEmpty())
     {
-        juce::Graphics::ScopedSaveState state (g);
-        g.addTransform (juce::AffineTransform::translation (0.0f, offset3));
         const auto strip = layout.driveStrip.toFloat();
         if (stripCache.image.isValid())
-        {
-            // Filled opaque first: in place at one pixel per pixel it is copied.
-            const auto at = layout.driveStrip.getPosition();
-            if (a3 >= 1.0f && offset3 == 0.0f && stripCache.image.getBounds() == layout.driveStrip.withZeroOrigin() &&
-                vantor4::ui::nearlyEqual (s, 1.0f))
-                vantor4::glass::drawOpaqueImageAt (g, stripCache.image, at.x, at.y);
-            else
-            {
-                g.setOpacity (a3);
-                g.drawImage (stripCache.image, strip, juce::RectanglePlacement::stretchToFit);
-                g.setOpacity (1.0f);
-            }
-        }
+            drawStripCache (g, offset3, a3, s);
+        juce::Graphics::ScopedSaveState state (g);
+        g.addTransform (juce::AffineTransform::translation (0.0f, offset3));
         g.setColour (colour (theme::rule).withAlpha (0.7f * a3));
         g.fillRect (0.0f, strip.getY(), width, 1.0f);
         g.setColour (accentColour.withAlpha (0.08f * a3));
@@ -319,6 +336,7 @@ void MultibandCompressAudioProcessorEditor::paint (juce::Graphics& g)
 
 void MultibandCompressAudioProcessorEditor::paintOverChildren (juce::Graphics& g)
 {
+    paintRevealLayers (g);
     if (shownBand < 0 || bandBarLayout.status.isEmpty())
         return;
 
@@ -337,9 +355,15 @@ MultibandCompressAudioProcessorEditor::FloatingBar::FloatingBar()
 
 void MultibandCompressAudioProcessorEditor::FloatingBar::alphaChanged()
 {
-    // Faded from an image of its own; at full opacity its picture is drawn
-    // straight, the opaque panel copied.
-    setBufferedToImage (getAlpha() < 1.0f);
+    updateBuffering();
+    juce::Component::alphaChanged();
+}
+
+void MultibandCompressAudioProcessorEditor::FloatingBar::updateBuffering()
+{
+    // At full opacity its picture is drawn straight, the opaque panel copied.
+    if (!vantor4::glass::RevealLayer::holds (*this))
+        setBufferedToImage (getAlpha() < 1.0f);
 }
 
 MultibandCompressAudioProcessorEditor::FloatingBar::~FloatingBar() = default;

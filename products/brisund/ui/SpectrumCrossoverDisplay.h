@@ -157,6 +157,7 @@ private:
     juce::Image opaqueBackground; // the backdrop without alpha, when it has none
     juce::Colour accent;
     float backgroundFade = 1.0f;
+    juce::Image movedScratch; // the backdrop moved by a fraction of a pixel
     float opacity = 1.0f;
     bool dirty = false;
     int dirtyTicks = 0;

@@ -7,6 +7,7 @@
 #include "shared/ui/PolylineStroke.h"
 #include "shared/ui/editor/BackdropPainters.h"
 #include "shared/ui/editor/Motion.h"
+#include "shared/ui/editor/RevealLayer.h"
 
 #include <cmath>
 
@@ -227,12 +228,27 @@ void SpectrumCrossoverDisplay::paint (juce::Graphics& g)
     {
         g.fillAll (colour (theme::panelBase));
     }
+    else if (opacity < 0.996f && opaqueBackground.isValid() && !(backgroundFade < 1.0f && previousBackground.isValid()))
+    {
+        // Fading in: the panel and the faded backdrop as one opaque picture.
+        vantor4::glass::drawOpaqueImageOfMovedComponent (g, *this, opaqueBackground, pixelScale, opacity,
+                                                         colour (theme::panelBase), movedScratch);
+    }
     else
     {
         if (opacity < 0.996f)
             g.fillAll (colour (theme::panelBase));
-        const auto draw = [&g, &area] (const juce::Image& image, float alpha)
+        // While the reveal moves the display by a fraction of a pixel, the
+        // backdrop is moved by rows rather than resampled.
+        const bool moved = isTransformed() && std::abs (pixelScale - std::round (pixelScale)) < 1.0e-4f;
+        const auto draw = [this, &g, &area, moved] (const juce::Image& image, float alpha)
         {
+            if (moved && image.getWidth() == juce::roundToInt ((float)getWidth() * pixelScale) &&
+                image.getHeight() == juce::roundToInt ((float)getHeight() * pixelScale))
+            {
+                vantor4::glass::drawImageOfMovedComponent (g, *this, image, {}, pixelScale, alpha, movedScratch);
+                return;
+            }
             g.setOpacity (alpha);
             g.drawImage (image, area, juce::RectanglePlacement::stretchToFit);
         };

@@ -196,6 +196,8 @@ CompressorAudioProcessorEditor::CompressorAudioProcessorEditor (CompressorAudioP
     setSize (defaultWidth, defaultHeight);
     setResizeLimits (minWidth, minHeight, maxWidth, maxHeight);
 
+    for (int group = 0; group < 3; ++group)
+        revealLayers[(size_t)group].setComponents (*this, revealGroup (group));
     reveal.count = 3;
     reveal.state = vantor4::glass::Reveal::hidden;
     applyReveal();
@@ -406,34 +408,60 @@ void CompressorAudioProcessorEditor::applyAccent (juce::Colour a)
         c->repaint();
 }
 
+std::vector<juce::Component*> CompressorAudioProcessorEditor::revealGroup (int group)
+{
+    if (group == 0)
+        return { &modeSegments, &modePushRow, &modeWordRow, &presetBox, &bypassButton, &optionsButton };
+    if (group == 1)
+        return { &inputMeter, &outputMeter, thresholdEntry.get() };
+    std::vector<juce::Component*> list{ &floatingBar, &fetRatioSegments, &fetRatioRotary, &fetRatioWordRow,
+                                        &extScButton, &listenButton,     &autoGainButton, &autoReleaseButton };
+    for (auto* knob : allKnobs())
+        list.push_back (knob);
+    return list;
+}
+
 void CompressorAudioProcessorEditor::applyReveal()
 {
-    const auto apply = [this] (juce::Component& c, int group)
+    // The controls' alpha and travel are kept for what reads them; while the
+    // reveal runs their layers draw them (paintOverChildren).
+    const vantor4::glass::RevealLayer::Quiet quiet (revealLayers.data(), revealLayers.size());
+    for (int group = 0; group < 3; ++group)
     {
         const float p = reveal.itemProgress (group);
-        c.setAlpha ((float)compui::alphaByte (p) / 255.0f);
         const float offset = (1.0f - p) * reveal.travel;
-        c.setTransform (offset != 0.0f ? juce::AffineTransform::translation (0.0f, offset) : juce::AffineTransform());
-    };
-
-    for (auto* c : std::initializer_list<juce::Component*>{ &modeSegments, &modePushRow, &modeWordRow, &presetBox,
-                                                            &bypassButton, &optionsButton })
-        apply (*c, 0);
-    apply (inputMeter, 1);
-    apply (outputMeter, 1);
-    if (thresholdEntry != nullptr)
-        apply (*thresholdEntry, 1);
+        for (auto* c : revealGroup (group))
+        {
+            if (c == nullptr)
+                continue;
+            c->setAlpha ((float)compui::alphaByte (p) / 255.0f);
+            c->setTransform (offset != 0.0f ? juce::AffineTransform::translation (0.0f, offset)
+                                            : juce::AffineTransform());
+        }
+    }
     const float p1 = reveal.itemProgress (1);
     const float displayOffset = (1.0f - p1) * reveal.travel;
     grDisplay.setTransform (displayOffset != 0.0f ? juce::AffineTransform::translation (0.0f, displayOffset)
                                                   : juce::AffineTransform());
-    for (auto* c :
-         std::initializer_list<juce::Component*>{ &floatingBar, &fetRatioSegments, &fetRatioRotary, &fetRatioWordRow,
-                                                  &extScButton, &listenButton, &autoGainButton, &autoReleaseButton })
-        apply (*c, 2);
-    for (auto* knob : allKnobs())
-        apply (*knob, 2);
     grDisplay.setEmphasis (juce::jlimit (0.0f, 1.0f, reveal.progress() * p1));
+
+    const bool running = reveal.state != vantor4::glass::Reveal::shown;
+    for (auto& layer : revealLayers)
+    {
+        if (running)
+            layer.engage();
+        else
+            layer.release();
+    }
+}
+
+void CompressorAudioProcessorEditor::paintOverChildren (juce::Graphics& g)
+{
+    for (const int group : { 1, 0, 2 })
+    {
+        const float p = reveal.itemProgress (group);
+        revealLayers[(size_t)group].draw (g, (float)compui::alphaByte (p) / 255.0f, (1.0f - p) * reveal.travel);
+    }
 }
 
 void CompressorAudioProcessorEditor::setMode (int index)

@@ -15,6 +15,7 @@
 #include "shared/ui/editor/ParameterWatch.h"
 #include "shared/ui/editor/RendererPreference.h"
 #include "shared/ui/editor/Reveal.h"
+#include "shared/ui/editor/RevealLayer.h"
 #include "shared/ui/editor/ShortcutDispatch.h"
 #include "shared/ui/editor/TooltipHost.h"
 #include "shared/ui/editor/ValueWatch.h"
@@ -53,12 +54,15 @@ public:
     void visibilityChanged() override;
     void parentHierarchyChanged() override;
     void paint (juce::Graphics&) override;
+    void paintOverChildren (juce::Graphics&) override;
     bool keyPressed (const juce::KeyPress&) override;
     void resized() override;
 
     void applyMode();
     void applyAccent (juce::Colour accent);
     void applyReveal();
+    // The controls of reveal group 0 (header), 1 (meters) or 2 (strip and footer); the display fades itself.
+    std::vector<juce::Component*> revealGroup (int group);
     void refreshModeTexts();
     void installValueTexts();
     void installTimeTexts();
@@ -131,6 +135,8 @@ public:
     vantor4::ui::ParameterWatch parameterWatch{ processor,
                                                 { "mode", "autoRelease", "bypass", "threshold", "fetRatio" } };
     vantor4::ui::ValueWatch published;
+    // While the reveal runs, each group's controls are drawn from one picture.
+    std::array<vantor4::glass::RevealLayer, 3> revealLayers;
     vantor4::ui::FramePacer framePacer{ *this };
 
 private:

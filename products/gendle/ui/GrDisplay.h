@@ -119,6 +119,7 @@ private:
     juce::Image previousLayer, currentLayer;
     juce::Image wellImage; // the meter's shade, redrawn when its area changes
     juce::Rectangle<int> wellArea;
+    juce::Image movedScratch; // an image moved by a fraction of a pixel
     juce::Colour panelColour{ 0xff6bd9ff };
     float layerFade = 1.0f, emphasis = 1.0f, layerScale = 1.0f;
     bool layerDirty = true, crossFadeRequested = false;

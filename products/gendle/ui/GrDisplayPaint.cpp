@@ -3,6 +3,7 @@
 #include "shared/ui/GlassFonts.h"
 #include "shared/ui/editor/BackdropPainters.h"
 #include "shared/ui/editor/Motion.h"
+#include "shared/ui/editor/RevealLayer.h"
 
 #include <cmath>
 
@@ -151,23 +152,44 @@ void GrDisplay::paint (juce::Graphics& g)
     const float e = (bypassed ? 0.3f : 1.0f) * emphasis;
     const float big = emphasis;
 
-    if (!currentLayer.isValid() || e < 0.999f)
-        g.fillAll (juce::Colour (kBackground));
-    if (currentLayer.isValid() && e > 0.004f)
+    const bool oneLayer = !(layerFade < 1.0f && previousLayer.isValid());
+    if (currentLayer.isValid() && currentLayer.getFormat() == juce::Image::RGB && oneLayer && e > 0.004f &&
+        emphasis < 0.999f)
     {
-        juce::Graphics::ScopedSaveState saved (g);
-        g.addTransform (juce::AffineTransform::scale (1.0f / layerScale));
-        if (layerFade < 1.0f && previousLayer.isValid())
+        // Fading in (all of it repaints): the background and the layer as one
+        // opaque picture.
+        vantor4::glass::drawOpaqueImageOfMovedComponent (g, *this, currentLayer, layerScale, e,
+                                                         juce::Colour (kBackground), movedScratch);
+    }
+    else
+    {
+        if (!currentLayer.isValid() || e < 0.999f)
+            g.fillAll (juce::Colour (kBackground));
+        if (currentLayer.isValid() && e > 0.004f && isTransformed())
         {
-            g.setOpacity (e);
-            g.drawImageAt (previousLayer, 0, 0);
-            g.setOpacity (vantor4::glass::easeMotion (layerFade) * e);
-            g.drawImageAt (currentLayer, 0, 0);
+            // Moved by the reveal: by rows, not resampled.
+            if (!oneLayer)
+                vantor4::glass::drawImageOfMovedComponent (g, *this, previousLayer, {}, layerScale, e, movedScratch);
+            vantor4::glass::drawImageOfMovedComponent (g, *this, currentLayer, {}, layerScale,
+                                                       oneLayer ? e : vantor4::glass::easeMotion (layerFade) * e,
+                                                       movedScratch);
         }
-        else
+        else if (currentLayer.isValid() && e > 0.004f)
         {
-            g.setOpacity (e);
-            g.drawImageAt (currentLayer, 0, 0);
+            juce::Graphics::ScopedSaveState saved (g);
+            g.addTransform (juce::AffineTransform::scale (1.0f / layerScale));
+            if (layerFade < 1.0f && previousLayer.isValid())
+            {
+                g.setOpacity (e);
+                g.drawImageAt (previousLayer, 0, 0);
+                g.setOpacity (vantor4::glass::easeMotion (layerFade) * e);
+                g.drawImageAt (currentLayer, 0, 0);
+            }
+            else
+            {
+                g.setOpacity (e);
+                g.drawImageAt (currentLayer, 0, 0);
+            }
         }
     }
 
@@ -301,6 +323,12 @@ void GrDisplay::paintWell (juce::Graphics& g, juce::Point<float> centre, float r
         juce::Graphics wg (wellImage);
         wg.addTransform (juce::AffineTransform::translation ((float)-area.getX(), (float)-area.getY()));
         fillWell (wg);
+    }
+    if (isTransformed())
+    {
+        vantor4::glass::drawImageOfMovedComponent (g, *this, wellImage, wellArea.getPosition().toFloat(), 1.0f, 1.0f,
+                                                   movedScratch);
+        return;
     }
     juce::Graphics::ScopedSaveState saved (g);
     g.setOpacity (1.0f); // an image takes the current colour's alpha

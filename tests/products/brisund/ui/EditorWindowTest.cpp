@@ -267,3 +267,32 @@ TEST_F (EditorFixture, TheSettledWindowCopiesItsOpaquePartsWithThePixelsOfBlendi
         for (int x = 0; x < copied.getWidth(); ++x)
             ASSERT_EQ (copied.getPixelAt (x, y), blended.getPixelAt (x, y)) << x << ", " << y;
 }
+
+// Each reveal frame moves the window's parts by fractions of a pixel: every
+// image is copied by rows (each stage's controls from one picture, drawn
+// once), none resampled.
+TEST_F (EditorFixture, TheRevealResamplesNoImageAndDrawsEachStageOnce)
+{
+    int movingFrames = 0;
+    for (int i = 0; i < 40; ++i)
+    {
+        frame();
+        juce::Image image (juce::Image::RGB, editor->getWidth(), editor->getHeight(), true, juce::SoftwareImageType());
+        talvane::test::SubPixelImageRenderer renderer (image);
+        {
+            juce::Graphics g (renderer);
+            editor->paintEntireComponent (g, true);
+        }
+        if (editor->getReveal().state == vantor4::glass::Reveal::shown)
+            continue;
+        ++movingFrames;
+        SCOPED_TRACE (i);
+        EXPECT_TRUE (renderer.moved.empty()) << renderer.moved.front().toString();
+    }
+    EXPECT_GT (movingFrames, 25);
+    for (int stage = 0; stage < MultibandCompressAudioProcessorEditor::numRevealStages; ++stage)
+    {
+        EXPECT_EQ (editor->getRevealLayer (stage).pictureRenders(), 1) << stage;
+        EXPECT_FALSE (editor->getRevealLayer (stage).isEngaged()) << stage;
+    }
+}

@@ -1,6 +1,7 @@
 #include "GendleEditorFixture.h"
 
 #include "tests/support/FindComponent.h"
+#include "tests/support/RecordingRenderers.h"
 
 TEST_F (Editor, PerModeVisibility)
 {
@@ -268,5 +269,34 @@ TEST_F (Editor, PaintsEveryModeToAnImage)
         file.deleteFile();
         juce::FileOutputStream out (file);
         juce::PNGImageFormat().writeImageToStream (image, out);
+    }
+}
+
+// Each fade-in frame moves the window's parts by fractions of a pixel: every
+// image is copied by rows (each group's controls from one picture, drawn
+// once), none resampled.
+TEST_F (Editor, TheFadeInResamplesNoImageAndDrawsEachGroupOnce)
+{
+    int movingFrames = 0;
+    for (int i = 0; i < 40; ++i)
+    {
+        frame();
+        juce::Image image (juce::Image::RGB, editor->getWidth(), editor->getHeight(), true, juce::SoftwareImageType());
+        talvane::test::SubPixelImageRenderer renderer (image);
+        {
+            juce::Graphics g (renderer);
+            editor->paintEntireComponent (g, true);
+        }
+        if (editor->reveal.state == vantor4::glass::Reveal::shown)
+            continue;
+        ++movingFrames;
+        SCOPED_TRACE (i);
+        EXPECT_TRUE (renderer.moved.empty()) << renderer.moved.front().toString();
+    }
+    EXPECT_GT (movingFrames, 25);
+    for (const auto& layer : editor->revealLayers)
+    {
+        EXPECT_EQ (layer.pictureRenders(), 1);
+        EXPECT_FALSE (layer.isEngaged());
     }
 }
