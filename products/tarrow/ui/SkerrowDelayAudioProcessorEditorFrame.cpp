@@ -1,5 +1,6 @@
 #include "products/tarrow/ui/SkerrowDelayAudioProcessorEditor.h"
 
+#include "products/tarrow/ui/RevealBuffer.h"
 #include "shared/ui/editor/Motion.h"
 
 namespace
@@ -134,14 +135,23 @@ void SkerrowDelayAudioProcessorEditor::applyAccent (juce::Colour c)
         routing->accentLight = partner;
         routing->repaint();
     }
+    // The bar's picture, kept through the reveal, shows the accent: drawn again.
+    if (reveal.state != vantor4::glass::Reveal::shown)
+        floatingBar.repaint();
     repaint();
 }
 
 void SkerrowDelayAudioProcessorEditor::applyReveal()
 {
+    // The floating bar is faded and moved keeping its picture: nothing in it
+    // is painted again for its new alpha and place.
     const auto place = [this] (juce::Component* c, int index)
     {
-        if (c != nullptr)
+        if (c == nullptr)
+            return;
+        if (auto* buffer = dynamic_cast<skerrowui::RevealBuffer*> (c->getCachedComponentImage()))
+            buffer->hold ([&] { vantor4::glass::applyReveal (*c, reveal, index, true); });
+        else
             vantor4::glass::applyReveal (*c, reveal, index, true);
     };
     for (auto* c : std::initializer_list<juce::Component*>{

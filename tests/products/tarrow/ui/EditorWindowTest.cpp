@@ -1,3 +1,4 @@
+#include "products/tarrow/ui/RevealBuffer.h"
 #include "tests/products/tarrow/ui/EditorFixture.h"
 #include "tests/shared/ui/hw/PaintTestSupport.h"
 
@@ -294,4 +295,27 @@ TEST (TarrowFloatingBar, ResizedItDrawsAsANewBarOfThatSize)
         fresh.setSize (720, 110);
         EXPECT_TRUE (samePixels (picture (resized, scale), picture (fresh, scale))) << scale;
     }
+}
+
+// The reveal fades and moves the floating bar keeping its picture: nothing
+// on the bar is painted again for a new alpha or place, only for what changed
+// on it.
+TEST_F (TarrowEditorWindow, TheRevealMovesTheFloatingBarWithoutRedrawingIt)
+{
+    auto* bar = editor->column (0).getParentComponent();
+    ASSERT_NE (bar, nullptr);
+    auto* buffer = dynamic_cast<skerrowui::RevealBuffer*> (bar->getCachedComponentImage());
+    ASSERT_NE (buffer, nullptr);
+    const auto paint = [this] { editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f); };
+    frame (2); // the accent of the engines is known
+    paint();
+    const int first = buffer->renders();
+    const auto alpha = bar->getAlpha();
+    frame (6);
+    EXPECT_NE (bar->getAlpha(), alpha) << "the bar fades in";
+    paint();
+    EXPECT_EQ (buffer->renders(), first);
+    editor->column (0).repaint();
+    paint();
+    EXPECT_EQ (buffer->renders(), first + 1);
 }
