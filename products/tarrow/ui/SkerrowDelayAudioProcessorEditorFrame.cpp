@@ -3,6 +3,8 @@
 #include "products/tarrow/ui/RevealBuffer.h"
 #include "shared/ui/editor/Motion.h"
 
+#include <algorithm>
+
 namespace
 {
 constexpr float accentFadeMs = 280.0f;
@@ -135,17 +137,34 @@ void SkerrowDelayAudioProcessorEditor::applyAccent (juce::Colour c)
         routing->accentLight = partner;
         routing->repaint();
     }
-    // The bar's picture, kept through the reveal, shows the accent: drawn again.
-    if (reveal.state != vantor4::glass::Reveal::shown)
-        floatingBar.repaint();
+    // Kept pictures show the accent: drawn again (the bar's columns follow
+    // the accent by themselves once the reveal is over).
+    const bool running = reveal.state != vantor4::glass::Reveal::shown;
+    for (auto* c : revealItems())
+        if ((running || c != &floatingBar) && dynamic_cast<skerrowui::RevealBuffer*> (c->getCachedComponentImage()))
+            c->repaint();
     repaint();
+}
+
+std::vector<juce::Component*> SkerrowDelayAudioProcessorEditor::revealItems()
+{
+    std::vector<juce::Component*> items{ routing.get(),  &presets.presetBox, &previousButton,     &nextButton,
+                                         &presets.slotA, &presets.slotB,     &presets.copyButton, &undoButton,
+                                         &redoButton,    &bypassButton,      &optionsButton,      &floatingBar,
+                                         &freezeButton,  &killDryButton,     &lockButton };
+    for (auto& knob : stripKnobs)
+        items.push_back (knob.get());
+    items.erase (std::remove (items.begin(), items.end(), nullptr), items.end());
+    return items;
 }
 
 void SkerrowDelayAudioProcessorEditor::applyReveal()
 {
     // The floating bar is faded and moved keeping its picture: nothing in it
-    // is painted again for its new alpha and place.
-    const auto place = [this] (juce::Component* c, int index)
+    // is painted again for its new alpha and place. Once the reveal is over
+    // every item keeps its picture: a window painted anew copies them.
+    const bool running = reveal.state != vantor4::glass::Reveal::shown;
+    const auto place = [this, running] (juce::Component* c, int index)
     {
         if (c == nullptr)
             return;
@@ -153,6 +172,8 @@ void SkerrowDelayAudioProcessorEditor::applyReveal()
             buffer->hold ([&] { vantor4::glass::applyReveal (*c, reveal, index, true); });
         else
             vantor4::glass::applyReveal (*c, reveal, index, true);
+        if (!running && c->getCachedComponentImage() == nullptr)
+            c->setCachedComponentImage (new skerrowui::RevealBuffer (*c));
     };
     for (auto* c : std::initializer_list<juce::Component*>{
              routing.get(), &presets.presetBox, &previousButton, &nextButton, &presets.slotA, &presets.slotB,

@@ -319,3 +319,24 @@ TEST_F (TarrowEditorWindow, TheRevealMovesTheFloatingBarWithoutRedrawingIt)
     paint();
     EXPECT_EQ (buffer->renders(), first + 1);
 }
+
+// Once the reveal is over the header's and the strip's controls keep their
+// pictures too: the window painted anew (an expose, a resize of the host's
+// view) copies them; a new accent, which they show, draws them again.
+TEST_F (TarrowEditorWindow, SettledControlsKeepTheirPicturesUntilTheAccentChanges)
+{
+    settle();
+    const auto paint = [this] { editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f); };
+    auto& knob = editor->stripKnob (0);
+    auto* buffer = dynamic_cast<skerrowui::RevealBuffer*> (knob.getCachedComponentImage());
+    ASSERT_NE (buffer, nullptr);
+    paint();
+    const int first = buffer->renders();
+    paint();
+    paint();
+    EXPECT_EQ (buffer->renders(), first);
+    editor->focusEngine (1); // Bucket's accent fades in
+    frame (30);
+    paint();
+    EXPECT_GT (buffer->renders(), first);
+}
