@@ -123,6 +123,9 @@ public:
     void setReducedEffects (bool on);
     void setStageOpacity (float opacity);
     void setBottomInset (int pixels);
+    // Where an opaque sibling covers the stage (stage coordinates; empty for
+    // none): the stage leaves it unpainted.
+    void setCoveredArea (juce::Rectangle<int> area) { coveredArea = area; }
     void endInteraction();
 
     float depthToY (float depth) const;
@@ -197,6 +200,7 @@ private:
     SkerrowDelayAudioProcessor& processor;
     std::array<Lane, 2> lanes;
     int bottomInset = 0;
+    juce::Rectangle<int> coveredArea;
     float shownInputPeak = 0.0f, shownDuckGain = 1.0f, shownFreeze = 0.0f;
     float timeRangeMs = 2000.0f;
     double bpm = 120.0, previousBpm = 120.0;

@@ -50,63 +50,69 @@ void EchoStageDisplay::paint (juce::Graphics& g)
                              !(backgroundFade < 1.0f && previousBackground.isValid()) && backdrop.isValid() &&
                              backdrop.getBounds() == getLocalBounds() && background.getBounds() == getLocalBounds();
     const bool settledStage = wholePixels && stageOpacity >= 1.0f;
-    if (wholePixels)
     {
-        if (compositeStale || composite.getBounds() != backdrop.getBounds())
+        // The backdrop and stage are left out where a sibling covers them.
+        juce::Graphics::ScopedSaveState state (g);
+        if (!coveredArea.isEmpty())
+            g.excludeClipRegion (coveredArea);
+        if (wholePixels)
         {
-            bareBackdrop = juce::Image (juce::Image::RGB, backdrop.getWidth(), backdrop.getHeight(), false);
-            juce::Graphics (bareBackdrop).drawImageAt (backdrop, 0, 0);
-            composite = bareBackdrop.createCopy();
-            juce::Graphics (composite).drawImageAt (background, 0, 0);
-            compositeStale = false;
-            withBand = {};
-        }
-        // The selected lane's glow band, wide and resampled, changes only
-        // with that lane's depth: once it held still for a frame it is kept
-        // drawn over the stage, and the pair copied as one.
-        if (!settledStage)
-        {
-            g.drawImageAt (bareBackdrop, 0, 0);
-            if (stageOpacity > 0.004f)
+            if (compositeStale || composite.getBounds() != backdrop.getBounds())
             {
-                g.setOpacity (stageOpacity);
-                g.drawImageAt (composite, 0, 0);
+                bareBackdrop = juce::Image (juce::Image::RGB, backdrop.getWidth(), backdrop.getHeight(), false);
+                juce::Graphics (bareBackdrop).drawImageAt (backdrop, 0, 0);
+                composite = bareBackdrop.createCopy();
+                juce::Graphics (composite).drawImageAt (background, 0, 0);
+                compositeStale = false;
+                withBand = {};
             }
-        }
-        else if (bandStill && band.opacity > 0.0f)
-        {
-            if (withBand.isNull() || !withBandPlacement.isNear (band))
+            // The selected lane's glow band, wide and resampled, changes only
+            // with that lane's depth: once it held still for a frame it is kept
+            // drawn over the stage, and the pair copied as one.
+            if (!settledStage)
             {
-                withBand = composite.createCopy();
-                juce::Graphics bg (withBand);
-                drawSprite (bg, glowBand, band.area, band.opacity);
-                withBandPlacement = band;
-                ++bandResamplings;
+                g.drawImageAt (bareBackdrop, 0, 0);
+                if (stageOpacity > 0.004f)
+                {
+                    g.setOpacity (stageOpacity);
+                    g.drawImageAt (composite, 0, 0);
+                }
             }
-            g.drawImageAt (withBand, 0, 0);
-            bandDrawn = true;
-        }
-        else
-            g.drawImageAt (composite, 0, 0);
-    }
-    else
-    {
-        if (backdrop.isValid())
-            g.drawImage (backdrop, bounds, juce::RectanglePlacement::stretchToFit);
-        else
-            g.fillAll (juce::Colour (0xff0b0d11));
-
-        if (stageOpacity > 0.004f && background.isValid())
-        {
-            if (backgroundFade < 1.0f && previousBackground.isValid())
+            else if (bandStill && band.opacity > 0.0f)
             {
-                const float e = vantor4::glass::easeMotion (backgroundFade);
-                drawSprite (g, previousBackground, bounds, (1.0f - e) * stageOpacity);
-                drawSprite (g, background, bounds, e * stageOpacity);
+                if (withBand.isNull() || !withBandPlacement.isNear (band))
+                {
+                    withBand = composite.createCopy();
+                    juce::Graphics bg (withBand);
+                    drawSprite (bg, glowBand, band.area, band.opacity);
+                    withBandPlacement = band;
+                    ++bandResamplings;
+                }
+                g.drawImageAt (withBand, 0, 0);
+                bandDrawn = true;
             }
             else
+                g.drawImageAt (composite, 0, 0);
+        }
+        else
+        {
+            if (backdrop.isValid())
+                g.drawImage (backdrop, bounds, juce::RectanglePlacement::stretchToFit);
+            else
+                g.fillAll (juce::Colour (0xff0b0d11));
+
+            if (stageOpacity > 0.004f && background.isValid())
             {
-                drawSprite (g, background, bounds, stageOpacity);
+                if (backgroundFade < 1.0f && previousBackground.isValid())
+                {
+                    const float e = vantor4::glass::easeMotion (backgroundFade);
+                    drawSprite (g, previousBackground, bounds, (1.0f - e) * stageOpacity);
+                    drawSprite (g, background, bounds, e * stageOpacity);
+                }
+                else
+                {
+                    drawSprite (g, background, bounds, stageOpacity);
+                }
             }
         }
     }

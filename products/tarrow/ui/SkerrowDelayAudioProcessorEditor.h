@@ -121,6 +121,7 @@ private:
     void setUpHeader();
     void setUpStrip();
     void followHost();
+    void coverStage();
     // What the reveal fades and moves.
     std::vector<juce::Component*> revealItems();
 

@@ -195,4 +195,15 @@ void SkerrowDelayAudioProcessorEditor::applyReveal()
             juce::jlimit (0.0f, 1.0f, vantor4::glass::easeMotion ((reveal.elapsedMs - 0.3f * total) / (0.7f * total)));
     }
     stage.setStageOpacity (stageOpacity);
+    coverStage();
+}
+
+void SkerrowDelayAudioProcessorEditor::coverStage()
+{
+    // Once the reveal is over the floating bar's face is opaque within its
+    // rounded corners: the stage need not paint what lies under it.
+    juce::Rectangle<int> covered;
+    if (reveal.state == vantor4::glass::Reveal::shown && floatingBar.getAlpha() >= 1.0f && !floatingBar.isTransformed())
+        covered = floatingBar.getBounds().reduced (17).translated (-stage.getX(), -stage.getY());
+    stage.setCoveredArea (covered);
 }

@@ -340,3 +340,23 @@ TEST_F (TarrowEditorWindow, SettledControlsKeepTheirPicturesUntilTheAccentChange
     paint();
     EXPECT_GT (buffer->renders(), first);
 }
+
+// The settled floating bar's face is opaque: the stage leaves what it covers
+// unpainted (not while the reveal fades the bar), and the window shows the
+// same pixels as with the stage painted whole.
+TEST_F (TarrowEditorWindow, TheStageLeavesWhatTheSettledBarCoversUnpainted)
+{
+    auto& stage = editor->getStage();
+    const auto bar = editor->column (0).getParentComponent()->getBounds();
+    const auto centre = stage.getLocalPoint (editor.get(), bar.getCentre());
+    const auto stageAt = [&]
+    { return stage.createComponentSnapshot (stage.getLocalBounds(), true, 1.0f).getPixelAt (centre.x, centre.y); };
+    const auto window = [this] { return editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f); };
+    frame (12);
+    EXPECT_NE (stageAt(), juce::Colours::black) << "the bar still fades in";
+    settle();
+    EXPECT_EQ (stageAt(), juce::Colours::black);
+    const auto covered = window();
+    stage.setCoveredArea ({});
+    EXPECT_TRUE (talvane::test::samePixels (covered, window()));
+}
