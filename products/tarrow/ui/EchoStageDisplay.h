@@ -124,7 +124,7 @@ public:
     void setStageOpacity (float opacity);
     void setBottomInset (int pixels);
     // Where an opaque sibling covers the stage (stage coordinates; empty for
-    // none): the stage leaves it unpainted.
+    // none): the stage neither paints it nor asks for it to be repainted.
     void setCoveredArea (juce::Rectangle<int> area) { coveredArea = area; }
     void endInteraction();
 

@@ -1,6 +1,7 @@
 #include "products/tarrow/ui/RevealBuffer.h"
 #include "tests/products/tarrow/ui/EditorFixture.h"
 #include "tests/shared/ui/hw/PaintTestSupport.h"
+#include "tests/support/RepaintCounter.h"
 
 using namespace skerrowui;
 
@@ -359,4 +360,21 @@ TEST_F (TarrowEditorWindow, TheStageLeavesWhatTheSettledBarCoversUnpainted)
     const auto covered = window();
     stage.setCoveredArea ({});
     EXPECT_TRUE (talvane::test::samePixels (covered, window()));
+}
+
+// Nor does the stage ask for it to be repainted: a whole stage's repaint
+// leaves out what the settled bar covers, and the bar is not drawn again.
+TEST_F (TarrowEditorWindow, TheStageRepaintsAroundTheSettledBar)
+{
+    settle();
+    auto& stage = editor->getStage();
+    const auto bar = stage.getLocalArea (editor.get(), editor->column (0).getParentComponent()->getBounds());
+    auto* areas = new talvane::test::RepaintAreas (stage);
+    stage.setCachedComponentImage (areas);
+    areas->areas.clear(); // installing it asked for the whole stage
+    stage.selectLane (1);
+    ASSERT_FALSE (areas->areas.isEmpty());
+    EXPECT_EQ (areas->areas.getBounds(), stage.getLocalBounds());
+    EXPECT_FALSE (areas->areas.intersects (bar.reduced (17)));
+    stage.setCachedComponentImage (nullptr);
 }
