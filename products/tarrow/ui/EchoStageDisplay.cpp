@@ -105,7 +105,15 @@ float EchoStageDisplay::headSizeForDepth (float depth) const
 void EchoStageDisplay::requestRepaint()
 {
     ++repaintCount;
-    repaint();
+    if (coveredArea.isEmpty())
+        repaint();
+    else
+    {
+        juce::RectangleList<int> shown (getLocalBounds());
+        shown.subtract (coveredArea);
+        for (const auto& r : shown)
+            repaint (r);
+    }
     levelAreas = {};
 }
 

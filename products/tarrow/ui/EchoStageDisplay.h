@@ -80,6 +80,11 @@ public:
         bool reverse = false, sync = true;
         int character = 1;
         std::array<juce::Image, numSprites> sprites;
+        // Each sprite's part that holds anything (with a clear margin) and
+        // where that part lies in the sprite, as proportions: drawn instead
+        // of the whole sprite, its clear border is not resampled.
+        std::array<juce::Image, numSprites> content;
+        std::array<juce::Rectangle<float>, numSprites> contentBox;
         int spriteCharacter = 0;
         juce::Colour colour;
         float hoverGlow = 0.0f, dragGlow = 0.0f;
@@ -118,6 +123,9 @@ public:
     void setReducedEffects (bool on);
     void setStageOpacity (float opacity);
     void setBottomInset (int pixels);
+    // Where an opaque sibling covers the stage (stage coordinates; empty for
+    // none): the stage neither paints it nor asks for it to be repainted.
+    void setCoveredArea (juce::Rectangle<int> area) { coveredArea = area; }
     void endInteraction();
 
     float depthToY (float depth) const;
@@ -149,6 +157,7 @@ public:
     juce::Rectangle<float> getPlotArea() const noexcept { return plotArea; }
     int getBottomInset() const noexcept { return bottomInset; }
     int getRepaintCount() const noexcept { return repaintCount; }
+    int getBandResamplings() const noexcept { return bandResamplings; }
     int getReadoutRows() const noexcept { return readoutRows; }
     const juce::String& getReadoutLabel (int row) const { return readoutLabels[(size_t)row]; }
     const juce::String& getReadoutValue (int row) const { return readoutValues[(size_t)row]; }
@@ -175,6 +184,7 @@ private:
     void rebuildGlowImages();
     void rebuildLaneSprites (Lane& lane, int character);
     void paintLane (juce::Graphics& g, int index, bool second, float otherY);
+    void drawLaneSprite (juce::Graphics& g, const Lane& l, Sprite sprite, juce::Rectangle<float> area, float opacity);
     void paintReadout (juce::Graphics& g);
     void paintGridAndAxis (juce::Graphics& g);
     void requestRepaint();
@@ -190,6 +200,7 @@ private:
     SkerrowDelayAudioProcessor& processor;
     std::array<Lane, 2> lanes;
     int bottomInset = 0;
+    juce::Rectangle<int> coveredArea;
     float shownInputPeak = 0.0f, shownDuckGain = 1.0f, shownFreeze = 0.0f;
     float timeRangeMs = 2000.0f;
     double bpm = 120.0, previousBpm = 120.0;
@@ -200,8 +211,9 @@ private:
     float renderScale = 1.0f;
     juce::Colour previousAccent{ 0xff6fd8ff }, accent{ 0xff6fd8ff };
     juce::Image backdrop, glowColumn, glowBand, previousBackground, background;
-    SpriteKeep keptSprites; // the lanes' sprites in places that hold still
-    juce::Image composite;  // the backdrop with the settled stage over it
+    SpriteKeep keptSprites;   // the lanes' sprites in places that hold still
+    juce::Image composite;    // the backdrop with the settled stage over it
+    juce::Image bareBackdrop; // the backdrop alone, opaque, to fade the composite in over
     bool compositeStale = true;
     // The stage background waits for the next paint: a window being laid out
     // and tinted sets its size, inset and accent one after another.
@@ -212,6 +224,9 @@ private:
         juce::Rectangle<float> area;
         float opacity = 0.0f;
         bool operator== (const BandPlacement& o) const noexcept { return area == o.area && opacity == o.opacity; }
+        // Closer than a 64th of a pixel and a 2048th of full strength: the
+        // same picture (a lane settling creeps by less than that for long).
+        bool isNear (const BandPlacement& o) const noexcept;
     };
     BandPlacement glowBandPlacement() const;
     BandPlacement previousBand, withBandPlacement;
@@ -232,6 +247,7 @@ private:
     float readoutLabelWidth = 0.0f, readoutValueWidth = 0.0f;
     juce::Point<float> readoutAnchor;
     int repaintCount = 0;
+    int bandResamplings = 0; // times the glow band was resampled, kept or not
     int framesSinceWholeMove = 0;
     struct LevelAreas
     {

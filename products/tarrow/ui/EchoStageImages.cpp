@@ -58,6 +58,28 @@ template <typename Fn> juce::Image perPixel (int w, int h, Fn fn)
     return image;
 }
 
+// The part of a sprite that holds anything, with a clear margin wide enough
+// that resampling it where the whole sprite would be gives the same pixels.
+juce::Rectangle<int> contentBounds (const juce::Image& image)
+{
+    constexpr int margin = 8;
+    const juce::Image::BitmapData data (image, juce::Image::BitmapData::readOnly);
+    int x0 = image.getWidth(), y0 = image.getHeight(), x1 = -1, y1 = -1;
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            if (data.getPixelColour (x, y).getAlpha() != 0)
+            {
+                x0 = juce::jmin (x0, x);
+                y0 = juce::jmin (y0, y);
+                x1 = juce::jmax (x1, x);
+                y1 = juce::jmax (y1, y);
+            }
+    if (x1 < x0)
+        return image.getBounds();
+    return juce::Rectangle<int>::leftTopRightBottom (x0 - margin, y0 - margin, x1 + 1 + margin, y1 + 1 + margin)
+        .getIntersection (image.getBounds());
+}
+
 constexpr float sphereDiameter = 69.12f;
 const juce::Rectangle<float> sphere (96.0f - sphereDiameter / 2.0f, 96.0f - sphereDiameter / 2.0f, sphereDiameter,
                                      sphereDiameter);
@@ -348,6 +370,16 @@ void EchoStageDisplay::rebuildLaneSprites (Lane& l, int character)
                                 alpha = std::exp (-1.6f * v * v) * std::exp (-4.2f * u * u);
                             });
 
+    for (size_t i = 0; i < sp.size(); ++i)
+    {
+        const auto box = contentBounds (sp[i]);
+        l.content[i] = box == sp[i].getBounds() ? sp[i] : sp[i].getClippedImage (box);
+        const float w = (float)sp[i].getWidth(), h = (float)sp[i].getHeight();
+        l.contentBox[i] = { (float)box.getX() / w, (float)box.getY() / h, (float)box.getWidth() / w,
+                            (float)box.getHeight() / h };
+    }
+
+    keptSprites.clear(); // a new sprite may take the place of an old one in memory
     l.colour = c;
     l.spriteCharacter = character;
 }

@@ -39,65 +39,90 @@ void EchoStageDisplay::paint (juce::Graphics& g)
     const auto bounds = getLocalBounds().toFloat();
     bool bandDrawn = false; // the glow band is in the picture already
     const auto band = glowBandPlacement();
-    const bool bandStill = band == previousBand;
+    const bool bandStill = band.isNear (previousBand);
     previousBand = band;
     // The opaque backdrop with the stage drawn over it at full strength, at
     // one image pixel per screen pixel, is one picture: kept as one, it is
-    // copied on each frame instead of blending both.
-    const bool settledStage = g.getInternalContext().getPhysicalPixelScaleFactor() == 1.0f && stageOpacity >= 1.0f &&
-                              background.isValid() && !(backgroundFade < 1.0f && previousBackground.isValid()) &&
-                              backdrop.isValid() && backdrop.getBounds() == getLocalBounds() &&
-                              background.getBounds() == getLocalBounds();
-    if (settledStage)
+    // copied on each frame instead of blending both. While the stage fades
+    // in, the backdrop is copied bare and that picture blended over it at
+    // the stage's opacity: the stage background drawn at that opacity.
+    const bool wholePixels = g.getInternalContext().getPhysicalPixelScaleFactor() == 1.0f && background.isValid() &&
+                             !(backgroundFade < 1.0f && previousBackground.isValid()) && backdrop.isValid() &&
+                             backdrop.getBounds() == getLocalBounds() && background.getBounds() == getLocalBounds();
+    const bool settledStage = wholePixels && stageOpacity >= 1.0f;
     {
-        if (compositeStale || composite.getBounds() != backdrop.getBounds())
+        // The backdrop and stage are left out where a sibling covers them.
+        juce::Graphics::ScopedSaveState state (g);
+        if (!coveredArea.isEmpty())
+            g.excludeClipRegion (coveredArea);
+        if (wholePixels)
         {
-            composite = juce::Image (juce::Image::RGB, backdrop.getWidth(), backdrop.getHeight(), true);
-            juce::Graphics cg (composite);
-            cg.drawImageAt (backdrop, 0, 0);
-            cg.drawImageAt (background, 0, 0);
-            compositeStale = false;
-            withBand = {};
-        }
-        // The selected lane's glow band, wide and resampled, changes only
-        // with that lane's depth: once it held still for a frame it is kept
-        // drawn over the stage, and the pair copied as one.
-        if (bandStill && band.opacity > 0.0f)
-        {
-            if (withBand.isNull() || !(withBandPlacement == band))
+            if (compositeStale || composite.getBounds() != backdrop.getBounds())
             {
-                withBand = composite.createCopy();
-                juce::Graphics bg (withBand);
-                drawSprite (bg, glowBand, band.area, band.opacity);
-                withBandPlacement = band;
+                bareBackdrop = juce::Image (juce::Image::RGB, backdrop.getWidth(), backdrop.getHeight(), false);
+                juce::Graphics (bareBackdrop).drawImageAt (backdrop, 0, 0);
+                composite = bareBackdrop.createCopy();
+                juce::Graphics (composite).drawImageAt (background, 0, 0);
+                compositeStale = false;
+                withBand = {};
             }
-            g.drawImageAt (withBand, 0, 0);
-            bandDrawn = true;
+            // The selected lane's glow band, wide and resampled, changes only
+            // with that lane's depth: once it held still for a frame it is kept
+            // drawn over the stage, and the pair copied as one.
+            if (!settledStage)
+            {
+                g.drawImageAt (bareBackdrop, 0, 0);
+                if (stageOpacity > 0.004f)
+                {
+                    g.setOpacity (stageOpacity);
+                    g.drawImageAt (composite, 0, 0);
+                }
+            }
+            else if (bandStill && band.opacity > 0.0f)
+            {
+                if (withBand.isNull() || !withBandPlacement.isNear (band))
+                {
+                    withBand = composite.createCopy();
+                    juce::Graphics bg (withBand);
+                    drawSprite (bg, glowBand, band.area, band.opacity);
+                    withBandPlacement = band;
+                    ++bandResamplings;
+                }
+                g.drawImageAt (withBand, 0, 0);
+                bandDrawn = true;
+            }
+            else
+                g.drawImageAt (composite, 0, 0);
         }
         else
-            g.drawImageAt (composite, 0, 0);
-    }
-    else if (backdrop.isValid())
-        g.drawImage (backdrop, bounds, juce::RectanglePlacement::stretchToFit);
-    else
-        g.fillAll (juce::Colour (0xff0b0d11));
+        {
+            if (backdrop.isValid())
+                g.drawImage (backdrop, bounds, juce::RectanglePlacement::stretchToFit);
+            else
+                g.fillAll (juce::Colour (0xff0b0d11));
 
-    if (!settledStage && stageOpacity > 0.004f && background.isValid())
-    {
-        if (backgroundFade < 1.0f && previousBackground.isValid())
-        {
-            const float e = vantor4::glass::easeMotion (backgroundFade);
-            drawSprite (g, previousBackground, bounds, (1.0f - e) * stageOpacity);
-            drawSprite (g, background, bounds, e * stageOpacity);
-        }
-        else
-        {
-            drawSprite (g, background, bounds, stageOpacity);
+            if (stageOpacity > 0.004f && background.isValid())
+            {
+                if (backgroundFade < 1.0f && previousBackground.isValid())
+                {
+                    const float e = vantor4::glass::easeMotion (backgroundFade);
+                    drawSprite (g, previousBackground, bounds, (1.0f - e) * stageOpacity);
+                    drawSprite (g, background, bounds, e * stageOpacity);
+                }
+                else
+                {
+                    drawSprite (g, background, bounds, stageOpacity);
+                }
+            }
         }
     }
+    g.setOpacity (1.0f);
 
     if (!bandDrawn && band.opacity > 0.0f)
+    {
         drawSprite (g, glowBand, band.area, band.opacity);
+        ++bandResamplings;
+    }
     g.setOpacity (1.0f);
 
     paintGridAndAxis (g);
@@ -129,6 +154,14 @@ void EchoStageDisplay::paint (juce::Graphics& g)
         g.drawText ("FROZEN", plotArea.withHeight (22.0f), juce::Justification::centredTop, false);
     }
     paintReadout (g);
+}
+
+bool EchoStageDisplay::BandPlacement::isNear (const BandPlacement& o) const noexcept
+{
+    const auto near = [] (float a, float b, float step) { return std::abs (a - b) < step; };
+    return near (area.getX(), o.area.getX(), 1.0f / 64.0f) && near (area.getY(), o.area.getY(), 1.0f / 64.0f) &&
+           near (area.getRight(), o.area.getRight(), 1.0f / 64.0f) &&
+           near (area.getBottom(), o.area.getBottom(), 1.0f / 64.0f) && near (opacity, o.opacity, 1.0f / 2048.0f);
 }
 
 EchoStageDisplay::BandPlacement EchoStageDisplay::glowBandPlacement() const
@@ -207,7 +240,7 @@ void EchoStageDisplay::paintLane (juce::Graphics& g, int index, bool second, flo
 
     const float hx = juce::jlimit (left, right, left + l.shownTimeMs * ppm);
     if (hx > left + 6.0f)
-        keptSprites.draw (g, l.sprites[streak], { left, y - 1.3f, hx - left, 2.6f }, e);
+        drawLaneSprite (g, l, streak, { left, y - 1.3f, hx - left, 2.6f }, e);
 
     const float floorTop = 0.2f * juce::jmax (bottom + 8.0f, 60.0f);
     const float lift = juce::jmin (juce::jmax (y - (floorTop + 6.0f), 0.0f),
@@ -245,31 +278,32 @@ void EchoStageDisplay::paintLane (juce::Graphics& g, int index, bool second, flo
             }
             const float p = 1.0f - 0.15f * o;
             const float sh = juce::jmax (0.64f * M * p, 5.0f);
-            keptSprites.draw (g, l.sprites[shadow], { x - 1.35f * M * p, y - sh / 2.0f, 2.7f * M * p, sh },
-                              juce::jmin (0.52f * n, 1.0f));
+            drawLaneSprite (g, l, shadow, { x - 1.35f * M * p, y - sh / 2.0f, 2.7f * M * p, sh },
+                            juce::jmin (0.52f * n, 1.0f));
             if (j == 0)
-                keptSprites.draw (g, l.sprites[contact], { x - 2.2f * M, y - 1.6f, 4.4f * M, 3.2f },
-                                  juce::jmin ((0.2f * o + 0.5f) * n, 1.0f));
+                drawLaneSprite (g, l, contact, { x - 2.2f * M, y - 1.6f, 4.4f * M, 3.2f },
+                                juce::jmin ((0.2f * o + 0.5f) * n, 1.0f));
             const float len = (1.6f * juce::jmin (l.shownFeedback, 1.2f) + 2.4f * A + 3.0f) * M;
             const juce::Rectangle<float> streakArea (l.reverse ? x : x - len, yj - 0.34f * M, len, 0.68f * M);
             if (l.reverse)
             {
                 juce::Graphics::ScopedSaveState state (g);
                 g.addTransform (juce::AffineTransform::scale (-1.0f, 1.0f, x, yj));
-                drawSprite (g, l.sprites[streak], streakArea.withX (x - len), 0.4f * n); // mirrored: not kept
+                drawSprite (g, l.content[streak], streakArea.withX (x - len).getProportion (l.contentBox[streak]),
+                            0.4f * n); // mirrored: not kept
             }
             else
             {
-                keptSprites.draw (g, l.sprites[streak], streakArea, 0.4f * n);
+                drawLaneSprite (g, l, streak, streakArea, 0.4f * n);
             }
             const float fw = (1.5f * o + 4.4f) * M, fh = 1.18f * M;
-            keptSprites.draw (g, l.sprites[flare], { x - fw / 2.0f, yj - fh / 2.0f, fw, fh },
-                              juce::jmin ((juce::jmin (0.85f * l.pulse + 0.45f, 1.0f) * 0.22f + 0.16f * o) * n, 1.0f));
+            drawLaneSprite (g, l, flare, { x - fw / 2.0f, yj - fh / 2.0f, fw, fh },
+                            juce::jmin ((juce::jmin (0.85f * l.pulse + 0.45f, 1.0f) * 0.22f + 0.16f * o) * n, 1.0f));
             const auto square = juce::Rectangle<float> (3.45f * M, 3.45f * M).withCentre ({ x, yj });
             const float b = juce::jlimit (0.0f, 1.0f, (0.7f * n + 0.3f) * k * l.shownOn * stageOpacity);
-            keptSprites.draw (g, l.sprites[bead], square, b);
-            keptSprites.draw (g, l.sprites[glow], square, juce::jmin ((0.3f * o + 1.0f) * n, 1.0f));
-            keptSprites.draw (g, l.sprites[rim], square, b);
+            drawLaneSprite (g, l, bead, square, b);
+            drawLaneSprite (g, l, glow, square, juce::jmin ((0.3f * o + 1.0f) * n, 1.0f));
+            drawLaneSprite (g, l, rim, square, b);
             if (shownFreeze > 0.3f)
             {
                 g.setOpacity (1.0f);
@@ -282,9 +316,9 @@ void EchoStageDisplay::paintLane (juce::Graphics& g, int index, bool second, flo
     g.setOpacity (1.0f);
 
     if (l.visible && l.hoverGlow > 0.01f)
-        keptSprites.draw (g, l.sprites[ring],
-                          juce::Rectangle<float> (3.45f * l.headSize, 3.45f * l.headSize).withCentre (l.headPoint),
-                          juce::jmin ((0.2f * l.dragGlow + 0.8f) * l.hoverGlow * juce::jmax (G, 0.4f), 1.0f));
+        drawLaneSprite (g, l, ring,
+                        juce::Rectangle<float> (3.45f * l.headSize, 3.45f * l.headSize).withCentre (l.headPoint),
+                        juce::jmin ((0.2f * l.dragGlow + 0.8f) * l.hoverGlow * juce::jmax (G, 0.4f), 1.0f));
     g.setOpacity (1.0f);
 
     const bool dragged = drag.lane == index && drag.dragging;
@@ -331,6 +365,12 @@ void EchoStageDisplay::paintLane (juce::Graphics& g, int index, bool second, flo
         g.drawText ("SELF-OSC", juce::Rectangle<float> (left + 22.0f, below ? ly + 13.0f : ly - 12.0f, 90.0f, 12.0f),
                     juce::Justification::centredLeft, false);
     }
+}
+
+void EchoStageDisplay::drawLaneSprite (juce::Graphics& g, const Lane& l, Sprite sprite, juce::Rectangle<float> area,
+                                       float opacity)
+{
+    keptSprites.draw (g, l.content[(size_t)sprite], area.getProportion (l.contentBox[(size_t)sprite]), opacity);
 }
 
 void EchoStageDisplay::paintReadout (juce::Graphics& g)

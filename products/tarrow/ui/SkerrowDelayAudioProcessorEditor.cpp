@@ -275,4 +275,5 @@ void SkerrowDelayAudioProcessorEditor::resized()
     floatingBar.setBounds (layout.floatingBar);
     for (size_t i = 0; i < columns.size(); ++i)
         columns[i]->setBounds (layout.columns[i]);
+    coverStage();
 }

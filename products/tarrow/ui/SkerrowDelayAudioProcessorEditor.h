@@ -19,6 +19,7 @@
 
 #include <array>
 #include <memory>
+#include <vector>
 
 // The delay's window: header (title, routing, presets by section with < and
 // >, A, B, COPY, UNDO, REDO, BYPASS, options), the echo stage with the
@@ -120,6 +121,9 @@ private:
     void setUpHeader();
     void setUpStrip();
     void followHost();
+    void coverStage();
+    // What the reveal fades and moves.
+    std::vector<juce::Component*> revealItems();
 
     SkerrowDelayAudioProcessor& processor;
     skerrow::SkerrowLookAndFeel lookAndFeel;

@@ -1,6 +1,9 @@
 #include "products/tarrow/ui/SkerrowDelayAudioProcessorEditor.h"
 
+#include "products/tarrow/ui/RevealBuffer.h"
 #include "shared/ui/editor/Motion.h"
+
+#include <algorithm>
 
 namespace
 {
@@ -134,15 +137,43 @@ void SkerrowDelayAudioProcessorEditor::applyAccent (juce::Colour c)
         routing->accentLight = partner;
         routing->repaint();
     }
+    // Kept pictures show the accent: drawn again (the bar's columns follow
+    // the accent by themselves once the reveal is over).
+    const bool running = reveal.state != vantor4::glass::Reveal::shown;
+    for (auto* c : revealItems())
+        if ((running || c != &floatingBar) && dynamic_cast<skerrowui::RevealBuffer*> (c->getCachedComponentImage()))
+            c->repaint();
     repaint();
+}
+
+std::vector<juce::Component*> SkerrowDelayAudioProcessorEditor::revealItems()
+{
+    std::vector<juce::Component*> items{ routing.get(),  &presets.presetBox, &previousButton,     &nextButton,
+                                         &presets.slotA, &presets.slotB,     &presets.copyButton, &undoButton,
+                                         &redoButton,    &bypassButton,      &optionsButton,      &floatingBar,
+                                         &freezeButton,  &killDryButton,     &lockButton };
+    for (auto& knob : stripKnobs)
+        items.push_back (knob.get());
+    items.erase (std::remove (items.begin(), items.end(), nullptr), items.end());
+    return items;
 }
 
 void SkerrowDelayAudioProcessorEditor::applyReveal()
 {
-    const auto place = [this] (juce::Component* c, int index)
+    // The floating bar is faded and moved keeping its picture: nothing in it
+    // is painted again for its new alpha and place. Once the reveal is over
+    // every item keeps its picture: a window painted anew copies them.
+    const bool running = reveal.state != vantor4::glass::Reveal::shown;
+    const auto place = [this, running] (juce::Component* c, int index)
     {
-        if (c != nullptr)
+        if (c == nullptr)
+            return;
+        if (auto* buffer = dynamic_cast<skerrowui::RevealBuffer*> (c->getCachedComponentImage()))
+            buffer->hold ([&] { vantor4::glass::applyReveal (*c, reveal, index, true); });
+        else
             vantor4::glass::applyReveal (*c, reveal, index, true);
+        if (!running && c->getCachedComponentImage() == nullptr)
+            c->setCachedComponentImage (new skerrowui::RevealBuffer (*c));
     };
     for (auto* c : std::initializer_list<juce::Component*>{
              routing.get(), &presets.presetBox, &previousButton, &nextButton, &presets.slotA, &presets.slotB,
@@ -164,4 +195,15 @@ void SkerrowDelayAudioProcessorEditor::applyReveal()
             juce::jlimit (0.0f, 1.0f, vantor4::glass::easeMotion ((reveal.elapsedMs - 0.3f * total) / (0.7f * total)));
     }
     stage.setStageOpacity (stageOpacity);
+    coverStage();
+}
+
+void SkerrowDelayAudioProcessorEditor::coverStage()
+{
+    // Once the reveal is over the floating bar's face is opaque within its
+    // rounded corners: the stage need not paint what lies under it.
+    juce::Rectangle<int> covered;
+    if (reveal.state == vantor4::glass::Reveal::shown && floatingBar.getAlpha() >= 1.0f && !floatingBar.isTransformed())
+        covered = floatingBar.getBounds().reduced (17).translated (-stage.getX(), -stage.getY());
+    stage.setCoveredArea (covered);
 }

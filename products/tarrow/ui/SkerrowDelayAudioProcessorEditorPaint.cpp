@@ -1,5 +1,6 @@
 #include "products/tarrow/ui/SkerrowDelayAudioProcessorEditor.h"
 
+#include "products/tarrow/ui/RevealBuffer.h"
 #include "shared/ui/GlassFonts.h"
 #include "shared/ui/editor/BackdropPainters.h"
 #include "shared/ui/editor/BrandMark.h"
@@ -84,7 +85,7 @@ void SkerrowDelayAudioProcessorEditor::paint (juce::Graphics& g)
 SkerrowDelayAudioProcessorEditor::FloatingBar::FloatingBar()
 {
     setInterceptsMouseClicks (false, true);
-    setBufferedToImage (true);
+    setCachedComponentImage (new skerrowui::RevealBuffer (*this));
 }
 
 SkerrowDelayAudioProcessorEditor::FloatingBar::~FloatingBar() = default;

@@ -1,5 +1,7 @@
 #include "products/tarrow/ui/SpriteKeep.h"
 
+#include <cmath>
+
 namespace skerrowui
 {
 namespace
@@ -11,6 +13,22 @@ void drawStretched (juce::Graphics& g, const juce::Image& sprite, juce::Rectangl
 
 // More places than this and those not drawn in the last paints go.
 constexpr size_t kPlacesKept = 512;
+
+template <typename Map> void forgetOld (Map& places, int paintCount)
+{
+    if (places.size() <= kPlacesKept)
+        return;
+    for (auto it = places.begin(); it != places.end();)
+        it = paintCount - it->second.lastPaint > 2 ? places.erase (it) : std::next (it);
+}
+
+juce::Image resampled (const juce::Image& sprite, juce::Rectangle<float> area, juce::Rectangle<int> outer)
+{
+    juce::Image image (juce::Image::ARGB, outer.getWidth(), outer.getHeight(), true, juce::SoftwareImageType());
+    juce::Graphics kg (image);
+    drawStretched (kg, sprite, area.translated ((float)-outer.getX(), (float)-outer.getY()));
+    return image;
+}
 } // namespace
 
 void SpriteKeep::draw (juce::Graphics& g, const juce::Image& sprite, juce::Rectangle<float> area, float opacity)
@@ -25,42 +43,70 @@ void SpriteKeep::draw (juce::Graphics& g, const juce::Image& sprite, juce::Recta
         drawStretched (g, sprite, area);
         return;
     }
-    const Key key{ static_cast<const void*> (sprite.getPixelData()), area.getX(), area.getY(), area.getWidth(),
-                   area.getHeight() };
+    const auto* pixels = static_cast<const void*> (sprite.getPixelData());
+    const Key key{ pixels, area.getX(), area.getY(), area.getWidth(), area.getHeight() };
     auto found = kept.find (key);
-    if (found == kept.end())
+    if (found != kept.end())
     {
-        kept.emplace (key, Kept{ {}, {}, paintCount });
+        auto& place = found->second;
+        place.lastPaint = paintCount;
+        if (place.image.isNull())
+        {
+            const auto outer = area.getSmallestIntegerContainer();
+            place.image = resampled (sprite, area, outer);
+            place.origin = outer.getPosition();
+        }
+        g.drawImageAt (place.image, place.origin.x, place.origin.y);
+        return;
+    }
+    kept.emplace (key, Kept{ {}, {}, paintCount });
+
+    // A place not seen before: the same size at the same fraction of a pixel
+    // is the same picture, whole pixels away.
+    const int w = juce::roundToInt (area.getWidth() * (float)sizeSteps),
+              h = juce::roundToInt (area.getHeight() * (float)sizeSteps);
+    const int fx = juce::roundToInt (area.getX() * (float)fractions),
+              fy = juce::roundToInt (area.getY() * (float)fractions);
+    const int x = (int)std::floor ((float)fx / (float)fractions), y = (int)std::floor ((float)fy / (float)fractions);
+    const SlideKey slideKey{ pixels, w, h, fx - x * fractions, fy - y * fractions };
+    auto slid = sliding.find (slideKey);
+    if (slid == sliding.end())
+    {
+        sliding.emplace (slideKey, Kept{ {}, {}, paintCount });
         drawStretched (g, sprite, area);
         return;
     }
-    auto& place = found->second;
+    auto& place = slid->second;
     place.lastPaint = paintCount;
     if (place.image.isNull())
     {
-        const auto outer = area.getSmallestIntegerContainer();
-        place.image =
-            juce::Image (juce::Image::ARGB, outer.getWidth(), outer.getHeight(), true, juce::SoftwareImageType());
-        juce::Graphics kg (place.image);
-        drawStretched (kg, sprite, area.translated ((float)-outer.getX(), (float)-outer.getY()));
-        place.origin = outer.getPosition();
+        const juce::Rectangle<float> within ((float)std::get<3> (slideKey) / (float)fractions,
+                                             (float)std::get<4> (slideKey) / (float)fractions,
+                                             (float)w / (float)sizeSteps, (float)h / (float)sizeSteps);
+        place.image = resampled (sprite, within, within.getSmallestIntegerContainer().withPosition (0, 0));
     }
-    g.drawImageAt (place.image, place.origin.x, place.origin.y);
+    g.drawImageAt (place.image, x, y);
 }
 
 void SpriteKeep::nextPaint()
 {
     ++paintCount;
-    if (kept.size() <= kPlacesKept)
-        return;
-    for (auto it = kept.begin(); it != kept.end();)
-        it = paintCount - it->second.lastPaint > 2 ? kept.erase (it) : std::next (it);
+    forgetOld (kept, paintCount);
+    forgetOld (sliding, paintCount);
 }
 
 int SpriteKeep::keptCount() const noexcept
 {
     int n = 0;
     for (const auto& entry : kept)
+        n += entry.second.image.isValid() ? 1 : 0;
+    return n;
+}
+
+int SpriteKeep::slidingCount() const noexcept
+{
+    int n = 0;
+    for (const auto& entry : sliding)
         n += entry.second.image.isValid() ? 1 : 0;
     return n;
 }

@@ -12,7 +12,11 @@ namespace skerrowui
 // time a sprite is drawn into the same place it is kept there, resampled once
 // into an image at one image pixel per screen pixel, and from then on copied
 // at the asked opacity: a fraction of the cost of resampling it every frame.
-// Places drawn only once (a drag, an animation) are drawn directly.
+// Places that move keep their sprite too, by size and by where the place
+// falls within a screen pixel (in eighths): a sprite sliding along at one
+// size (a lane stretching with the time range) is copied from the second
+// time it falls on a fraction, at most a sixteenth of a pixel from its place.
+// Places drawn only once in any form (a resize, a drag) are drawn directly.
 class SpriteKeep
 {
 public:
@@ -20,11 +24,20 @@ public:
 
     // Once per paint: places not drawn for a few paints are forgotten.
     void nextPaint();
-    void clear() { kept.clear(); }
+    void clear()
+    {
+        kept.clear();
+        sliding.clear();
+    }
     int keptCount() const noexcept;
+    int slidingCount() const noexcept;
+
+    static constexpr int fractions = 8;  // steps of a place within a pixel
+    static constexpr int sizeSteps = 32; // steps of a size within a pixel
 
 private:
     using Key = std::tuple<const void*, float, float, float, float>;
+    using SlideKey = std::tuple<const void*, int, int, int, int>;
     struct Kept
     {
         juce::Image image;
@@ -32,6 +45,7 @@ private:
         int lastPaint = 0;
     };
     std::map<Key, Kept> kept;
+    std::map<SlideKey, Kept> sliding; // origin unused: the image's place within its pixel
     int paintCount = 0;
 };
 } // namespace skerrowui

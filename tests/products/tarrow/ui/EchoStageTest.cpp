@@ -441,3 +441,124 @@ TEST (TarrowSpriteKeep, KeptPlacesLookAsDrawnDirectly)
 
     EXPECT_EQ (echoStageWorstChannel (frame (other, true), frame (other, false)), 0);
 }
+
+// A sprite sliding along at one size is kept by where it falls within a
+// pixel: from the second time it falls on a fraction it is copied, whole
+// pixels away, within a sixteenth of a pixel of the resampled picture.
+TEST (TarrowSpriteKeep, SlidingPlacesAreKeptByTheirFractionOfAPixel)
+{
+    juce::Image glow (juce::Image::ARGB, 24, 24, true, juce::SoftwareImageType());
+    {
+        juce::Graphics g (glow);
+        const auto c = juce::Colour (0xff60d0ff);
+        g.setGradientFill (juce::ColourGradient (c, 12.0f, 12.0f, c.withAlpha (0.0f), 0.0f, 12.0f, true));
+        g.fillEllipse (0.0f, 0.0f, 24.0f, 24.0f);
+    }
+    SpriteKeep keep;
+    const auto frame = [&] (float x, bool kept)
+    {
+        juce::Image target (juce::Image::RGB, 200, 60, true, juce::SoftwareImageType());
+        juce::Graphics g (target);
+        g.fillAll (juce::Colour (0xff14161c));
+        const juce::Rectangle<float> area (x, 6.3f, 41.7f, 41.7f);
+        keep.nextPaint();
+        if (kept)
+            keep.draw (g, glow, area, 0.8f);
+        else
+        {
+            g.setOpacity (0.8f);
+            g.drawImage (glow, area, juce::RectanglePlacement::stretchToFit);
+        }
+        return target;
+    };
+    // Each place once, the fractions repeating: 0.3, 0.8, 0.3, 0.8, ...
+    const float places[] = { 10.3f, 20.8f, 31.3f, 42.8f, 53.3f, 64.8f };
+    int worst = 0;
+    for (const float x : places)
+        worst = std::max (worst, echoStageWorstChannel (frame (x, true), frame (x, false)));
+    EXPECT_EQ (keep.keptCount(), 0); // no place was drawn twice
+    EXPECT_EQ (keep.slidingCount(), 2);
+    EXPECT_LE (worst, 3);
+}
+
+// Each lane sprite is drawn from the part of it that holds anything: the
+// same pixels as the whole sprite, large and small, at fractional places.
+TEST_F (TarrowEchoStage, LaneSpritesDrawnFromTheirContentLookAsTheWholeSprite)
+{
+    const auto& l = stage().lane (0);
+    const auto& bead = l.sprites[EchoStageDisplay::bead];
+    EXPECT_LT (l.content[EchoStageDisplay::bead].getWidth() * l.content[EchoStageDisplay::bead].getHeight(),
+               bead.getWidth() * bead.getHeight() / 3);
+    const float sizes[] = { 11.3f, 38.6f, 97.2f };
+    int worst = 0;
+    for (size_t s = 0; s < EchoStageDisplay::numSprites; ++s)
+        for (const float size : sizes)
+        {
+            const auto& sprite = l.sprites[s];
+            const juce::Rectangle<float> area (7.4f, 5.7f, size * (float)sprite.getWidth() / (float)sprite.getHeight(),
+                                               size);
+            const auto draw = [&] (const juce::Image& image, juce::Rectangle<float> where)
+            {
+                juce::Image target (juce::Image::RGB, (int)area.getRight() + 10, (int)area.getBottom() + 10, true,
+                                    juce::SoftwareImageType());
+                juce::Graphics g (target);
+                g.fillAll (juce::Colour (0xff14161c));
+                g.setOpacity (0.9f);
+                g.drawImage (image, where, juce::RectanglePlacement::stretchToFit);
+                return target;
+            };
+            worst = std::max (worst, echoStageWorstChannel (draw (sprite, area),
+                                                            draw (l.content[s], area.getProportion (l.contentBox[s]))));
+        }
+    EXPECT_LE (worst, 1);
+}
+
+// A lane settling creeps by far less than a pixel for many frames: the band
+// kept drawn over the stage is kept through that, not resampled each frame,
+// and is resampled again once the lane has really moved.
+TEST_F (TarrowEchoStage, TheKeptGlowBandOutlastsACreepingLane)
+{
+    const auto paint = [this] { stage().createComponentSnapshot (stage().getLocalBounds(), true, 1.0f); };
+    stage().setStageOpacity (1.0f);
+    auto& l = stage().lane (stage().getSelectedLane());
+    paint();
+    paint();
+    const int kept = stage().getBandResamplings();
+    for (int i = 0; i < 3; ++i)
+    {
+        l.shownDepth += 1.0e-5f;
+        paint();
+    }
+    EXPECT_EQ (stage().getBandResamplings(), kept);
+    l.shownDepth += 0.05f;
+    paint();
+    paint();
+    EXPECT_GT (stage().getBandResamplings(), kept);
+}
+
+// While the stage fades in, its picture is the backdrop with the settled
+// stage blended over it at the stage's opacity (lanes off: they fade apart).
+TEST_F (TarrowEchoStage, AFadingStageBlendsTheSettledPictureOverTheBackdrop)
+{
+    set ("a_on", 0.0f);
+    set ("b_on", 0.0f);
+    stageFrames (60);
+    const auto at = [this] (float opacity)
+    {
+        stage().setStageOpacity (opacity);
+        return stage().createComponentSnapshot (stage().getLocalBounds(), true, 1.0f);
+    };
+    const auto bare = at (0.0f), full = at (1.0f), half = at (0.5f);
+    int worst = 0;
+    for (int y = 0; y < half.getHeight(); ++y)
+        for (int x = half.getWidth() / 4; x < half.getWidth(); ++x) // right of the input column
+        {
+            const auto a = bare.getPixelAt (x, y), b = full.getPixelAt (x, y), c = half.getPixelAt (x, y);
+            const auto mid = [] (juce::uint8 p, juce::uint8 q) { return ((int)p + (int)q) / 2; };
+            worst = std::max ({ worst, std::abs (c.getRed() - mid (a.getRed(), b.getRed())),
+                                std::abs (c.getGreen() - mid (a.getGreen(), b.getGreen())),
+                                std::abs (c.getBlue() - mid (a.getBlue(), b.getBlue())) });
+        }
+    EXPECT_GT (echoStageWorstChannel (bare, full), 8); // the stage shows over the backdrop
+    EXPECT_LE (worst, 2);
+}

@@ -1,5 +1,7 @@
+#include "products/tarrow/ui/RevealBuffer.h"
 #include "tests/products/tarrow/ui/EditorFixture.h"
 #include "tests/shared/ui/hw/PaintTestSupport.h"
+#include "tests/support/RepaintCounter.h"
 
 using namespace skerrowui;
 
@@ -294,4 +296,85 @@ TEST (TarrowFloatingBar, ResizedItDrawsAsANewBarOfThatSize)
         fresh.setSize (720, 110);
         EXPECT_TRUE (samePixels (picture (resized, scale), picture (fresh, scale))) << scale;
     }
+}
+
+// The reveal fades and moves the floating bar keeping its picture: nothing
+// on the bar is painted again for a new alpha or place, only for what changed
+// on it.
+TEST_F (TarrowEditorWindow, TheRevealMovesTheFloatingBarWithoutRedrawingIt)
+{
+    auto* bar = editor->column (0).getParentComponent();
+    ASSERT_NE (bar, nullptr);
+    auto* buffer = dynamic_cast<skerrowui::RevealBuffer*> (bar->getCachedComponentImage());
+    ASSERT_NE (buffer, nullptr);
+    const auto paint = [this] { editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f); };
+    frame (2); // the accent of the engines is known
+    paint();
+    const int first = buffer->renders();
+    const auto alpha = bar->getAlpha();
+    frame (6);
+    EXPECT_NE (bar->getAlpha(), alpha) << "the bar fades in";
+    paint();
+    EXPECT_EQ (buffer->renders(), first);
+    editor->column (0).repaint();
+    paint();
+    EXPECT_EQ (buffer->renders(), first + 1);
+}
+
+// Once the reveal is over the header's and the strip's controls keep their
+// pictures too: the window painted anew (an expose, a resize of the host's
+// view) copies them; a new accent, which they show, draws them again.
+TEST_F (TarrowEditorWindow, SettledControlsKeepTheirPicturesUntilTheAccentChanges)
+{
+    settle();
+    const auto paint = [this] { editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f); };
+    auto& knob = editor->stripKnob (0);
+    auto* buffer = dynamic_cast<skerrowui::RevealBuffer*> (knob.getCachedComponentImage());
+    ASSERT_NE (buffer, nullptr);
+    paint();
+    const int first = buffer->renders();
+    paint();
+    paint();
+    EXPECT_EQ (buffer->renders(), first);
+    editor->focusEngine (1); // Bucket's accent fades in
+    frame (30);
+    paint();
+    EXPECT_GT (buffer->renders(), first);
+}
+
+// The settled floating bar's face is opaque: the stage leaves what it covers
+// unpainted (not while the reveal fades the bar), and the window shows the
+// same pixels as with the stage painted whole.
+TEST_F (TarrowEditorWindow, TheStageLeavesWhatTheSettledBarCoversUnpainted)
+{
+    auto& stage = editor->getStage();
+    const auto bar = editor->column (0).getParentComponent()->getBounds();
+    const auto centre = stage.getLocalPoint (editor.get(), bar.getCentre());
+    const auto stageAt = [&]
+    { return stage.createComponentSnapshot (stage.getLocalBounds(), true, 1.0f).getPixelAt (centre.x, centre.y); };
+    const auto window = [this] { return editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f); };
+    frame (12);
+    EXPECT_NE (stageAt(), juce::Colours::black) << "the bar still fades in";
+    settle();
+    EXPECT_EQ (stageAt(), juce::Colours::black);
+    const auto covered = window();
+    stage.setCoveredArea ({});
+    EXPECT_TRUE (talvane::test::samePixels (covered, window()));
+}
+
+// Nor does the stage ask for it to be repainted: a whole stage's repaint
+// leaves out what the settled bar covers, and the bar is not drawn again.
+TEST_F (TarrowEditorWindow, TheStageRepaintsAroundTheSettledBar)
+{
+    settle();
+    auto& stage = editor->getStage();
+    const auto bar = stage.getLocalArea (editor.get(), editor->column (0).getParentComponent()->getBounds());
+    auto* areas = new talvane::test::RepaintAreas (stage);
+    stage.setCachedComponentImage (areas);
+    areas->areas.clear(); // installing it asked for the whole stage
+    stage.selectLane (1);
+    ASSERT_FALSE (areas->areas.isEmpty());
+    EXPECT_EQ (areas->areas.getBounds(), stage.getLocalBounds());
+    EXPECT_FALSE (areas->areas.intersects (bar.reduced (17)));
+    stage.setCachedComponentImage (nullptr);
 }
