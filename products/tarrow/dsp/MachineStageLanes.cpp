@@ -4,6 +4,7 @@
 
 #include "products/tarrow/dsp/MachineStage.h"
 
+#include "products/tarrow/dsp/SineOfTurn.h"
 #include "products/tarrow/dsp/TanhLanes.h"
 #include "shared/dsp/core/FastMathLanes.h"
 #include "shared/dsp/core/SimdClones.h"
@@ -88,15 +89,7 @@ TALVANE_SIMD_CLONES void addWhine (const double* phases, float level, float lift
     {
         Doubles4 t = phase - pick (phase >= half, one, zero);
         t = pick (t > quarter, 0.5 - t, pick (t < minusQuarter, -0.5 - t, t));
-        const Doubles4 x = talvane::dsp::kTwoPi * t, z = x * x;
-        Doubles4 p = Doubles4{} - 1.0 / 1307674368000.0;
-        p = p * z + 1.0 / 6227020800.0;
-        p = p * z - 1.0 / 39916800.0;
-        p = p * z + 1.0 / 362880.0;
-        p = p * z - 1.0 / 5040.0;
-        p = p * z + 1.0 / 120.0;
-        p = p * z - 1.0 / 6.0;
-        return __builtin_convertvector(x + x * z * p, Floats4);
+        return __builtin_convertvector(sineSeries (talvane::dsp::kTwoPi * t), Floats4);
     };
     int i = 0;
     for (; i + 4 <= count; i += 4)

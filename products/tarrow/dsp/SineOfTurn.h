@@ -4,14 +4,12 @@
 
 namespace skerrow
 {
-// sin (2 pi phase) for a phase in [0, 1), folded to a quarter turn and summed as a
-// Taylor series to x^15: within 1e-11 of std::sin, at a fraction of its cost.
-inline double sineOfTurn (double phase) noexcept
+// x + x^3 p(x^2), the Taylor series of sin x to x^15 (within 1e-11 for |x| <= pi/2),
+// for a double or lanes of them.
+template <typename T> inline T sineSeries (T x) noexcept
 {
-    double t = phase - (phase >= 0.5 ? 1.0 : 0.0); // [-0.5, 0.5)
-    t = t > 0.25 ? 0.5 - t : (t < -0.25 ? -0.5 - t : t);
-    const double x = talvane::dsp::kTwoPi * t, z = x * x;
-    double p = -1.0 / 1307674368000.0;
+    const T z = x * x;
+    T p = T{} - 1.0 / 1307674368000.0;
     p = p * z + 1.0 / 6227020800.0;
     p = p * z - 1.0 / 39916800.0;
     p = p * z + 1.0 / 362880.0;
@@ -19,5 +17,14 @@ inline double sineOfTurn (double phase) noexcept
     p = p * z + 1.0 / 120.0;
     p = p * z - 1.0 / 6.0;
     return x + x * z * p;
+}
+
+// sin (2 pi phase) for a phase in [0, 1), folded to a quarter turn: within
+// 1e-11 of std::sin, at a fraction of its cost.
+inline double sineOfTurn (double phase) noexcept
+{
+    double t = phase - (phase >= 0.5 ? 1.0 : 0.0); // [-0.5, 0.5)
+    t = t > 0.25 ? 0.5 - t : (t < -0.25 ? -0.5 - t : t);
+    return sineSeries (talvane::dsp::kTwoPi * t);
 }
 } // namespace skerrow

@@ -1,4 +1,5 @@
 #include "EditorFixture.h"
+#include "contour/ContourTestFixture.h"
 
 namespace
 {
@@ -16,18 +17,7 @@ void settle (CavornReverbAudioProcessorEditor& e)
 // A light with every row lit, in premultiplied colours of every opacity.
 void fillLight (LightField& v)
 {
-    juce::Random random (11);
-    {
-        juce::Image::BitmapData data (v.lightImage, juce::Image::BitmapData::readWrite);
-        for (int y = 0; y < LightField::lightRows; ++y)
-            for (int x = 0; x < LightField::numColumns; ++x)
-            {
-                const auto a = (juce::uint8)random.nextInt (256);
-                reinterpret_cast<juce::PixelARGB*> (data.getPixelPointer (x, y))
-                    ->setARGB (a, (juce::uint8)random.nextInt (a + 1), (juce::uint8)random.nextInt (a + 1),
-                               (juce::uint8)random.nextInt (a + 1));
-            }
-    }
+    contourtest::fillLightAtRandom (v, 11);
     v.firstLitRow = 0;
     ++v.lightVersion;
 }

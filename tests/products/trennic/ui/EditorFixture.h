@@ -32,6 +32,19 @@ struct EditorFixture
         return *editor;
     }
 
+    // The editor on the desktop, its reveal run to the end (false without a display).
+    bool openSettled()
+    {
+        auto& e = open();
+        e.addToDesktop (0);
+        e.setVisible (true);
+        if (!e.isShowing())
+            return false;
+        for (double time = 10.0; e.getReveal().state != 0; time += 0.016)
+            e.advanceReveal (time);
+        return true;
+    }
+
     void set (int band, const char* suffix, float plain) { setId (corla::bandParamId (band, suffix), plain); }
 
     void setId (const juce::String& id, float plain)
@@ -46,6 +59,14 @@ struct EditorFixture
     }
 
     juce::var stateKey (const char* key) const { return processor.apvts.state.getProperty (key); }
+
+    // Counts a parameter's gesture begins and ends.
+    struct Gestures : juce::AudioProcessorParameter::Listener
+    {
+        int begins = 0, ends = 0;
+        void parameterValueChanged (int, float) override {}
+        void parameterGestureChanged (int, bool starting) override { (starting ? begins : ends)++; }
+    };
 
     static juce::MouseEvent event (juce::Component& c, juce::Point<float> at, juce::ModifierKeys mods,
                                    bool dragged = false, int clicks = 1)

@@ -10,12 +10,7 @@ TEST (TrennicEditor, KeysGoToTheTextWhileAValueIsTyped)
     e.addToDesktop (0);
     e.setVisible (true);
     auto* param = t.processor.apvts.getParameter (corla::bandParamId (0, "gain"));
-    struct Gestures : juce::AudioProcessorParameter::Listener
-    {
-        int begins = 0, ends = 0;
-        void parameterValueChanged (int, float) override {}
-        void parameterGestureChanged (int, bool starting) override { (starting ? begins : ends)++; }
-    } gestures;
+    EditorFixture::Gestures gestures;
     param->addListener (&gestures);
     auto& gain = e.getControlBar().knob (corla::ui::ControlBar::gainKnob).value;
     gain.showEditor();

@@ -159,12 +159,7 @@ TEST (TrennicEditor, KeysToggleSlotAndBypassAndOpenTheSheet)
     t.set (0, "active", 1.0f);
     auto& e = t.open();
     auto* bypass = t.processor.apvts.getParameter ("bypass");
-    struct Gestures : juce::AudioProcessorParameter::Listener
-    {
-        int begins = 0, ends = 0;
-        void parameterValueChanged (int, float) override {}
-        void parameterGestureChanged (int, bool starting) override { (starting ? begins : ends)++; }
-    } gestures;
+    EditorFixture::Gestures gestures;
     bypass->addListener (&gestures);
 
     EXPECT_TRUE (e.keyPressed (juce::KeyPress ('B')));
@@ -279,12 +274,7 @@ TEST (TrennicEditor, HidingEndsOpenGestures)
     auto& e = t.open();
     e.setVisible (true);
     auto* param = t.processor.apvts.getParameter (corla::bandParamId (0, "gain"));
-    struct Gestures : juce::AudioProcessorParameter::Listener
-    {
-        int begins = 0, ends = 0;
-        void parameterValueChanged (int, float) override {}
-        void parameterGestureChanged (int, bool starting) override { (starting ? begins : ends)++; }
-    } gestures;
+    EditorFixture::Gestures gestures;
     param->addListener (&gestures);
     auto& gain = e.getControlBar().knob (corla::ui::ControlBar::gainKnob).value;
     const auto left = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier);
@@ -307,13 +297,9 @@ TEST (TrennicEditor, APartialRepaintBlitsOnlyItsPartOfTheBackground)
 {
     EditorFixture t;
     t.set (0, "active", 1.0f);
-    auto& e = t.open();
-    e.addToDesktop (0);
-    e.setVisible (true);
-    if (!e.isShowing())
+    if (!t.openSettled())
         GTEST_SKIP() << "no display";
-    for (double time = 10.0; e.getReveal().state != 0; time += 0.016)
-        e.advanceReveal (time);
+    auto& e = *t.editor;
 
     const auto paintWithin = [&e] (juce::Rectangle<int> clip, std::vector<juce::Rectangle<int>>* drawn)
     {
@@ -348,13 +334,9 @@ TEST (TrennicEditor, TheKeptBackgroundIsOpaqueInTheTargetsFormat)
 {
     EditorFixture t;
     t.set (0, "active", 1.0f);
-    auto& e = t.open();
-    e.addToDesktop (0);
-    e.setVisible (true);
-    if (!e.isShowing())
+    if (!t.openSettled())
         GTEST_SKIP() << "no display";
-    for (double time = 10.0; e.getReveal().state != 0; time += 0.016)
-        e.advanceReveal (time);
+    auto& e = *t.editor;
 
     const auto paintInto = [&e] (juce::Image::PixelFormat format)
     {

@@ -133,4 +133,18 @@ Field::Field (const juce::StringArray& leaveOut) : processor (leaveOut)
     view->setBounds (0, 0, 900, 500);
     view->resized();
 }
+void fillLightAtRandom (LightField& v, int seed)
+{
+    juce::Random random (seed);
+    juce::Image::BitmapData data (v.lightImage, juce::Image::BitmapData::readWrite);
+    for (int y = 0; y < LightField::lightRows; ++y)
+        for (int x = 0; x < LightField::numColumns; ++x)
+        {
+            const auto a = (juce::uint8)random.nextInt (256);
+            reinterpret_cast<juce::PixelARGB*> (data.getPixelPointer (x, y))
+                ->setARGB (a, (juce::uint8)random.nextInt (a + 1), (juce::uint8)random.nextInt (a + 1),
+                           (juce::uint8)random.nextInt (a + 1));
+        }
+}
+
 } // namespace contourtest

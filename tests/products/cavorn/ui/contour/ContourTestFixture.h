@@ -57,6 +57,9 @@ struct HostLog : public juce::AudioProcessorParameter::Listener
     std::function<void()> onValue;
 };
 
+// Lights every row of the view's light in random premultiplied colours of every opacity.
+void fillLightAtRandom (LightField&, int seed);
+
 std::vector<float> sine (double frequency, double sampleRate, float amplitude, int count, int offset = 0);
 
 juce::MouseEvent mouseEvent (juce::Component& c, juce::Point<float> position, juce::ModifierKeys mods, int clicks = 1,

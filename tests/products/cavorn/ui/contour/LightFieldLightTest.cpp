@@ -378,18 +378,7 @@ TEST (LightFieldLight, TheStretchedLightIsTheRenderersStretch)
 {
     Field f;
     auto& v = *f.view;
-    {
-        juce::Random random (3);
-        juce::Image::BitmapData data (v.lightImage, juce::Image::BitmapData::readWrite);
-        for (int y = 0; y < LightField::lightRows; ++y)
-            for (int x = 0; x < LightField::numColumns; ++x)
-            {
-                const auto a = (juce::uint8)random.nextInt (256);
-                reinterpret_cast<juce::PixelARGB*> (data.getPixelPointer (x, y))
-                    ->setARGB (a, (juce::uint8)random.nextInt (a + 1), (juce::uint8)random.nextInt (a + 1),
-                               (juce::uint8)random.nextInt (a + 1));
-            }
-    }
+    contourtest::fillLightAtRandom (v, 3);
     for (const auto size : { juce::Point<int> (1650, 1008), juce::Point<int> (333, 97), juce::Point<int> (112, 168) })
     {
         juce::Image expected (juce::Image::ARGB, size.x, size.y, true, juce::SoftwareImageType());
