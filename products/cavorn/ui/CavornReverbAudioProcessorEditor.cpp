@@ -152,6 +152,7 @@ CavornReverbAudioProcessorEditor::CavornReverbAudioProcessorEditor (CavornReverb
     };
     framePacer.start();
 
+    setUpRevealLayers();
     applyReveal();
     revealing = reveal.state != vantor4::glass::Reveal::shown;
 }

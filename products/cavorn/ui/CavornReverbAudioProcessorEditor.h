@@ -19,6 +19,7 @@
 #include "shared/ui/editor/PresetBar.h"
 #include "shared/ui/editor/RendererPreference.h"
 #include "shared/ui/editor/Reveal.h"
+#include "shared/ui/editor/RevealLayer.h"
 #include "shared/ui/editor/ShortcutDispatch.h"
 #include "shared/ui/editor/TooltipHost.h"
 #include "shared/ui/editor/ValueWatch.h"
@@ -27,6 +28,7 @@
 
 #include <array>
 #include <memory>
+#include <vector>
 
 // The reverb's window: header with spaces, presets and A/B, the decay contour
 // view with meters, the bar panel (large knobs, sync, space card), the knob
@@ -43,6 +45,7 @@ public:
     void visibilityChanged() override;
     void parentHierarchyChanged() override;
     void paint (juce::Graphics&) override;
+    void paintOverChildren (juce::Graphics&) override;
     bool keyPressed (const juce::KeyPress&) override;
     void resized() override;
 
@@ -75,6 +78,20 @@ public:
     // What the bar panel's status line says about predelay sync.
     const cavorn::ui::PredelaySyncStatus& getPredelayStatus() const noexcept { return predelayStatus; }
 
+    // The reveal's groups, in the order they come in.
+    enum RevealGroup
+    {
+        headerGroup,
+        displayGroup, // the contour view and the meters
+        barPanelGroup,
+        knobBandGroup,
+        footerGroup,
+        numRevealGroups
+    };
+
+    const vantor4::glass::Reveal& getReveal() const noexcept { return reveal; }
+    const vantor4::glass::RevealLayer& getRevealLayer (int group) const { return revealLayers[(size_t)group]; }
+
     // The shortest time between two frames from the vertical blank, in seconds.
     double getMinimumFrameInterval() const noexcept { return framePacer.minimumInterval; }
 
@@ -95,17 +112,6 @@ private:
 
     static constexpr float fadeMs = 280.0f; // colour fades and the background crossfade
 
-    // The reveal's groups, in the order they come in.
-    enum RevealGroup
-    {
-        headerGroup,
-        displayGroup, // the contour view and the meters
-        barPanelGroup,
-        knobBandGroup,
-        footerGroup,
-        numRevealGroups
-    };
-
     // Construction and layout.
     void setUpPresets();
     std::unique_ptr<Knob> makeKnob (cavorn::ui::EditorKnob index, juce::Component& parent);
@@ -118,6 +124,9 @@ private:
     void updateStoredStates();
     bool followProcessor(); // true while a selector or a meter moves
     void applySpaceHints (cavorn::Space space);
+    std::vector<juce::Component*> groupComponents (int group); // the controls of a reveal group
+    void setUpRevealLayers();
+    void paintRevealLayers (juce::Graphics&);
 
     // Backdrop painting.
     void ensureBackgroundImages (float renderScale);
@@ -160,6 +169,8 @@ private:
     cavorn::ui::PredelaySyncStatus predelayStatus;
     cavorn::ui::EditorLayout layout;
     vantor4::glass::Reveal reveal;
+    // While the reveal runs, each group's controls are drawn from one picture.
+    std::array<vantor4::glass::RevealLayer, numRevealGroups> revealLayers;
     vantor4::glass::ColourFade primaryFade, secondaryFade, tertiaryFade;
     bool spaceIsCavorn = false;
     bool cavornLookShown = false;

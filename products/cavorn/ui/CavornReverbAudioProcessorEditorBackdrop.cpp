@@ -315,6 +315,11 @@ void CavornReverbAudioProcessorEditor::paint (juce::Graphics& g)
     }
 }
 
+void CavornReverbAudioProcessorEditor::paintOverChildren (juce::Graphics& g)
+{
+    paintRevealLayers (g);
+}
+
 void CavornReverbAudioProcessorEditor::paintPredelayStatus (juce::Graphics& g)
 {
     const double k = layout.k;

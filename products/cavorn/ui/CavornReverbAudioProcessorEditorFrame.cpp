@@ -2,6 +2,8 @@
 
 #include "products/cavorn/ui/SpaceHints.h"
 
+#include <algorithm>
+
 using cavorn::Param;
 using cavorn::Space;
 using namespace cavorn::ui;
@@ -270,20 +272,56 @@ void CavornReverbAudioProcessorEditor::applyPalette()
 }
 
 //==============================================================================
+std::vector<juce::Component*> CavornReverbAudioProcessorEditor::groupComponents (int group)
+{
+    std::vector<juce::Component*> list;
+    switch (group)
+    {
+    case headerGroup:
+        list = { spaceTabs.get(),       &presetBar.presetBox, &presetBar.slotA, &presetBar.slotB,
+                 &presetBar.copyButton, &freezeButton,        &bypassButton };
+        break;
+    case displayGroup:
+        list = { &inMeter, &outMeter };
+        break;
+    case barPanelGroup:
+        list = { &barPanel };
+        break;
+    case knobBandGroup:
+        for (auto& knob : bandKnobs)
+            list.push_back (knob.get());
+        break;
+    case footerGroup:
+        list = { eraTabs.get() };
+        for (auto& knob : footerKnobs)
+            list.push_back (knob.get());
+        list.push_back (&presetBar.lockButton);
+        list.push_back (&optionsButton);
+        break;
+    default:
+        break;
+    }
+    list.erase (std::remove (list.begin(), list.end(), nullptr), list.end());
+    return list;
+}
+
+void CavornReverbAudioProcessorEditor::setUpRevealLayers()
+{
+    for (int group = 0; group < numRevealGroups; ++group)
+        revealLayers[(size_t)group].setComponents (*this, groupComponents (group));
+}
+
 void CavornReverbAudioProcessorEditor::applyReveal()
 {
-    const auto place = [this] (juce::Component& c, RevealGroup group, bool withOffset)
-    { vantor4::glass::applyReveal (c, reveal, group, withOffset); };
+    // The controls' alpha and travel are kept for what reads them; while the
+    // reveal runs their layers draw them (paintOverChildren).
+    const vantor4::glass::RevealLayer::Quiet quiet (revealLayers.data(), revealLayers.size());
 
-    if (spaceTabs != nullptr)
-        place (*spaceTabs, headerGroup, true);
-    for (auto* c : std::initializer_list<juce::Component*>{ &presetBar.presetBox, &presetBar.slotA, &presetBar.slotB,
-                                                            &presetBar.copyButton, &freezeButton, &bypassButton })
-        place (*c, headerGroup, true);
+    for (int group = 0; group < numRevealGroups; ++group)
+        for (auto* c : groupComponents (group))
+            vantor4::glass::applyReveal (*c, reveal, group, group != displayGroup);
 
     // The contour view fades its light with the whole reveal and its texts with its group.
-    place (inMeter, displayGroup, false);
-    place (outMeter, displayGroup, false);
     const float displayAlpha = reveal.itemProgress (displayGroup);
     const float light = juce::jlimit (0.0f, 1.0f, reveal.progress() * displayAlpha);
     const float text = juce::jlimit (0.0f, 1.0f, displayAlpha);
@@ -292,14 +330,25 @@ void CavornReverbAudioProcessorEditor::applyReveal()
     lightField->revealLight = light;
     lightField->revealText = text;
 
-    place (barPanel, barPanelGroup, true);
-    for (auto& knob : bandKnobs)
-        place (*knob, knobBandGroup, true);
+    const bool running = reveal.state != vantor4::glass::Reveal::shown;
+    for (auto& layer : revealLayers)
+    {
+        if (running)
+            layer.engage();
+        else
+            layer.release();
+    }
+}
 
-    if (eraTabs != nullptr)
-        place (*eraTabs, footerGroup, true);
-    for (auto& knob : footerKnobs)
-        place (*knob, footerGroup, true);
-    place (presetBar.lockButton, footerGroup, true);
-    place (optionsButton, footerGroup, true);
+void CavornReverbAudioProcessorEditor::paintRevealLayers (juce::Graphics& g)
+{
+    for (int group = 0; group < numRevealGroups; ++group)
+    {
+        // The meters fade in place.
+        float p = 0.0f;
+        const float travel = reveal.itemOffset (group, p);
+        const float offset = group == displayGroup || travel <= 0.01f ? 0.0f : travel;
+        revealLayers[(size_t)group].draw (g, (float)juce::jlimit (0, 255, juce::roundToInt (p * 255.0f)) / 255.0f,
+                                          offset);
+    }
 }

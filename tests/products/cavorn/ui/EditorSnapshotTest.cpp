@@ -138,3 +138,35 @@ TEST_F (EditorFixture, APartialRepaintBlitsOnlyItsPartOfTheBackdrop)
         for (int x = part.getX(); x < part.getRight(); ++x)
             ASSERT_EQ (whole.getPixelAt (x, y), partly.getPixelAt (x, y)) << x << ", " << y;
 }
+
+// Each reveal frame moves the window's groups by fractions of a pixel: every
+// image is copied by rows (each group's controls from one picture, drawn
+// once), none resampled.
+TEST_F (EditorFixture, TheRevealResamplesNoImageAndDrawsEachGroupOnce)
+{
+    double now = 1.0;
+    editor->frameClock = [&now] { return now; };
+    int movingFrames = 0;
+    for (int i = 0; i < 40; ++i)
+    {
+        now += 1.0 / 60.0;
+        frame();
+        juce::Image image (juce::Image::RGB, editor->getWidth(), editor->getHeight(), true, juce::SoftwareImageType());
+        talvane::test::SubPixelImageRenderer renderer (image);
+        {
+            juce::Graphics g (renderer);
+            editor->paintEntireComponent (g, true);
+        }
+        if (editor->getReveal().state == vantor4::glass::Reveal::shown)
+            continue;
+        ++movingFrames;
+        SCOPED_TRACE (i);
+        EXPECT_TRUE (renderer.moved.empty()) << renderer.moved.front().toString();
+    }
+    EXPECT_GT (movingFrames, 25);
+    for (int group = 0; group < CavornReverbAudioProcessorEditor::numRevealGroups; ++group)
+    {
+        EXPECT_EQ (editor->getRevealLayer (group).pictureRenders(), 1) << group;
+        EXPECT_FALSE (editor->getRevealLayer (group).isEngaged()) << group;
+    }
+}
