@@ -1,5 +1,9 @@
 #include "products/tarrow/ui/RevealBuffer.h"
 
+#include "shared/ui/editor/RevealLayer.h"
+
+#include <cmath>
+
 namespace skerrowui
 {
 void RevealBuffer::paint (juce::Graphics& g)
@@ -31,6 +35,13 @@ void RevealBuffer::paint (juce::Graphics& g)
         ++renderCount;
     }
     validArea = bounds;
+    // Moved down by a fraction of a pixel (the reveal) it is copied by rows,
+    // not resampled.
+    if (scale >= 1.0f && scale == std::floor (scale) && imageBounds == image.getBounds())
+    {
+        vantor4::glass::drawImageOfMovedComponent (g, owner, image, {}, scale, owner.getAlpha(), scratch);
+        return;
+    }
     g.setColour (juce::Colours::black.withAlpha (owner.getAlpha()));
     g.drawImageTransformed (image,
                             juce::AffineTransform::scale ((float)bounds.getWidth() / (float)imageBounds.getWidth(),

@@ -29,11 +29,15 @@ public:
     void paint (juce::Graphics&) override;
     bool invalidateAll() override;
     bool invalidate (const juce::Rectangle<int>& area) override;
-    void releaseResources() override { image = {}; }
+    void releaseResources() override
+    {
+        image = {};
+        scratch = {};
+    }
 
 private:
     juce::Component& owner;
-    juce::Image image;
+    juce::Image image, scratch;
     juce::RectangleList<int> validArea;
     bool held = false;
     int renderCount = 0;

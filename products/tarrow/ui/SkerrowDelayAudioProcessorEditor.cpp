@@ -108,7 +108,10 @@ SkerrowDelayAudioProcessorEditor::SkerrowDelayAudioProcessorEditor (SkerrowDelay
 
     setUpStrip();
 
+    // The header opens as the host poll leaves it: no change mid-reveal.
     syncSlotButtons();
+    undoButton.setEnabled (processor.undoManager.canUndo());
+    redoButton.setEnabled (processor.undoManager.canRedo());
     updateAccent (true);
     buildShortcuts();
     setWantsKeyboardFocus (true);
@@ -130,6 +133,8 @@ SkerrowDelayAudioProcessorEditor::SkerrowDelayAudioProcessorEditor (SkerrowDelay
     reveal.count = 3;
     reveal.elapsedMs = 0.0f;
     reveal.state = vantor4::glass::Reveal::hidden;
+    for (int group = 0; group < 2; ++group)
+        revealLayers[(size_t)group].setComponents (*this, revealGroup (group));
     applyReveal();
 
     framePacer.isActive = [safe] { return safe != nullptr && safe->isShowing(); };

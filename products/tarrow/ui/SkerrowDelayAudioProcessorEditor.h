@@ -13,6 +13,7 @@
 #include "shared/ui/editor/PresetBar.h"
 #include "shared/ui/editor/RendererPreference.h"
 #include "shared/ui/editor/Reveal.h"
+#include "shared/ui/editor/RevealLayer.h"
 #include "shared/ui/editor/ShortcutDispatch.h"
 #include "shared/ui/editor/TooltipHost.h"
 #include "shared/ui/editor/ValueWatch.h"
@@ -63,6 +64,7 @@ public:
     void visibilityChanged() override;
     void parentHierarchyChanged() override;
     void paint (juce::Graphics&) override;
+    void paintOverChildren (juce::Graphics&) override;
     bool keyPressed (const juce::KeyPress&) override;
     void resized() override;
 
@@ -84,6 +86,8 @@ public:
     vantor4::glass::SegmentSelector* getRoutingSelector() noexcept { return routing.get(); }
     double getMinimumFrameInterval() const noexcept { return framePacer.minimumInterval; }
     const vantor4::glass::Reveal& getReveal() const noexcept { return reveal; }
+    // The header's (0) and the strip's (1) controls while the reveal runs.
+    const vantor4::glass::RevealLayer& getRevealLayer (int group) const { return revealLayers[(size_t)group]; }
     juce::Colour getAccent() const { return accent.current(); }
     bool isShortcutSheetShowing() const noexcept { return keys.isSheetShowing(); }
     const vantor4::ui::ShortcutList& getShortcuts() const noexcept { return keys.shortcuts; }
@@ -124,6 +128,8 @@ private:
     void coverStage();
     // What the reveal fades and moves.
     std::vector<juce::Component*> revealItems();
+    // The header's (0) or the strip's (1) controls, drawn by one layer each.
+    std::vector<juce::Component*> revealGroup (int group);
 
     SkerrowDelayAudioProcessor& processor;
     skerrow::SkerrowLookAndFeel lookAndFeel;
@@ -143,6 +149,7 @@ private:
     std::array<std::atomic<float>*, 2> characterSources{};
     int frameCounter = 0;
     vantor4::glass::Reveal reveal;
+    std::array<vantor4::glass::RevealLayer, 2> revealLayers;
     vantor4::glass::ColourFade accent;
     skerrowui::EditorLayout layout;
     vantor4::ui::ShortcutDispatch keys{ *this };

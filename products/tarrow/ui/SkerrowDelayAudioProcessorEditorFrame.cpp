@@ -137,53 +137,79 @@ void SkerrowDelayAudioProcessorEditor::applyAccent (juce::Colour c)
         routing->accentLight = partner;
         routing->repaint();
     }
-    // Kept pictures show the accent: drawn again (the bar's columns follow
-    // the accent by themselves once the reveal is over).
+    // Kept pictures, and the reveal layers' pictures, show the accent: drawn
+    // again (the bar's columns follow the accent by themselves once the
+    // reveal is over).
     const bool running = reveal.state != vantor4::glass::Reveal::shown;
     for (auto* c : revealItems())
-        if ((running || c != &floatingBar) && dynamic_cast<skerrowui::RevealBuffer*> (c->getCachedComponentImage()))
+        if ((running || c != &floatingBar) &&
+            (dynamic_cast<skerrowui::RevealBuffer*> (c->getCachedComponentImage()) != nullptr ||
+             vantor4::glass::RevealLayer::holds (*c)))
             c->repaint();
     repaint();
 }
 
+std::vector<juce::Component*> SkerrowDelayAudioProcessorEditor::revealGroup (int group)
+{
+    std::vector<juce::Component*> items;
+    if (group == 0)
+        items = { routing.get(),  &presets.presetBox, &previousButton,     &nextButton,
+                  &presets.slotA, &presets.slotB,     &presets.copyButton, &undoButton,
+                  &redoButton,    &bypassButton,      &optionsButton };
+    else
+    {
+        items = { &freezeButton, &killDryButton, &lockButton };
+        for (auto& knob : stripKnobs)
+            items.push_back (knob.get());
+    }
+    items.erase (std::remove (items.begin(), items.end(), nullptr), items.end());
+    return items;
+}
+
 std::vector<juce::Component*> SkerrowDelayAudioProcessorEditor::revealItems()
 {
-    std::vector<juce::Component*> items{ routing.get(),  &presets.presetBox, &previousButton,     &nextButton,
-                                         &presets.slotA, &presets.slotB,     &presets.copyButton, &undoButton,
-                                         &redoButton,    &bypassButton,      &optionsButton,      &floatingBar,
-                                         &freezeButton,  &killDryButton,     &lockButton };
-    for (auto& knob : stripKnobs)
-        items.push_back (knob.get());
-    items.erase (std::remove (items.begin(), items.end(), nullptr), items.end());
+    auto items = revealGroup (0);
+    items.push_back (&floatingBar);
+    for (auto* c : revealGroup (1))
+        items.push_back (c);
     return items;
 }
 
 void SkerrowDelayAudioProcessorEditor::applyReveal()
 {
     // The floating bar is faded and moved keeping its picture: nothing in it
-    // is painted again for its new alpha and place. Once the reveal is over
-    // every item keeps its picture: a window painted anew copies them.
+    // is painted again for its new alpha and place. While the reveal runs the
+    // header's and the strip's controls are drawn by their layers
+    // (paintOverChildren); their alpha and travel are kept for what reads
+    // them. Once the reveal is over every item keeps its picture: a window
+    // painted anew copies them.
     const bool running = reveal.state != vantor4::glass::Reveal::shown;
-    const auto place = [this, running] (juce::Component* c, int index)
+    const auto place = [this] (juce::Component& c, int index)
     {
-        if (c == nullptr)
-            return;
-        if (auto* buffer = dynamic_cast<skerrowui::RevealBuffer*> (c->getCachedComponentImage()))
-            buffer->hold ([&] { vantor4::glass::applyReveal (*c, reveal, index, true); });
+        if (auto* buffer = dynamic_cast<skerrowui::RevealBuffer*> (c.getCachedComponentImage()))
+            buffer->hold ([&] { vantor4::glass::applyReveal (c, reveal, index, true); });
         else
-            vantor4::glass::applyReveal (*c, reveal, index, true);
-        if (!running && c->getCachedComponentImage() == nullptr)
-            c->setCachedComponentImage (new skerrowui::RevealBuffer (*c));
+            vantor4::glass::applyReveal (c, reveal, index, true);
     };
-    for (auto* c : std::initializer_list<juce::Component*>{
-             routing.get(), &presets.presetBox, &previousButton, &nextButton, &presets.slotA, &presets.slotB,
-             &presets.copyButton, &undoButton, &redoButton, &bypassButton, &optionsButton })
-        place (c, 0);
-    place (&floatingBar, 2);
-    for (auto* c : { &freezeButton, &killDryButton, &lockButton })
-        place (c, 2);
-    for (auto& knob : stripKnobs)
-        place (knob.get(), 2);
+    {
+        const vantor4::glass::RevealLayer::Quiet quiet (revealLayers.data(), revealLayers.size());
+        for (int group = 0; group < 2; ++group)
+            for (auto* c : revealGroup (group))
+                place (*c, group == 0 ? 0 : 2);
+    }
+    place (floatingBar, 2);
+    for (auto& layer : revealLayers)
+    {
+        if (running)
+            layer.engage();
+        else
+            layer.release();
+    }
+    // A layer gives back JUCE's buffer for one it took: kept as ours instead.
+    if (!running)
+        for (auto* c : revealItems())
+            if (dynamic_cast<skerrowui::RevealBuffer*> (c->getCachedComponentImage()) == nullptr)
+                c->setCachedComponentImage (new skerrowui::RevealBuffer (*c));
 
     float stageOpacity = 1.0f;
     if (reveal.state == vantor4::glass::Reveal::hidden)
@@ -196,6 +222,17 @@ void SkerrowDelayAudioProcessorEditor::applyReveal()
     }
     stage.setStageOpacity (stageOpacity);
     coverStage();
+}
+
+void SkerrowDelayAudioProcessorEditor::paintOverChildren (juce::Graphics& g)
+{
+    for (int group = 0; group < 2; ++group)
+    {
+        float p = 0.0f;
+        const float offset = reveal.itemOffset (group == 0 ? 0 : 2, p);
+        revealLayers[(size_t)group].draw (g, (float)juce::jlimit (0, 255, juce::roundToInt (p * 255.0f)) / 255.0f,
+                                          offset <= 0.01f ? 0.0f : offset);
+    }
 }
 
 void SkerrowDelayAudioProcessorEditor::coverStage()

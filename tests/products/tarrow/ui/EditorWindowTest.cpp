@@ -1,6 +1,7 @@
 #include "products/tarrow/ui/RevealBuffer.h"
 #include "tests/products/tarrow/ui/EditorFixture.h"
 #include "tests/shared/ui/hw/PaintTestSupport.h"
+#include "tests/support/RecordingRenderers.h"
 #include "tests/support/RepaintCounter.h"
 
 using namespace skerrowui;
@@ -377,4 +378,49 @@ TEST_F (TarrowEditorWindow, TheStageRepaintsAroundTheSettledBar)
     EXPECT_EQ (areas->areas.getBounds(), stage.getLocalBounds());
     EXPECT_FALSE (areas->areas.intersects (bar.reduced (17)));
     stage.setCachedComponentImage (nullptr);
+}
+
+// Each reveal frame moves the header's and the strip's controls by fractions
+// of a pixel: each group is drawn from one picture, drawn once and copied by
+// rows, as the floating bar's kept picture is; no control is painted through
+// a layer of its own and no image is resampled. Once over, each control keeps
+// its own picture again.
+TEST_F (TarrowEditorWindow, TheRevealResamplesNoControlAndDrawsEachGroupOnce)
+{
+    struct Renderer : talvane::test::SubPixelImageRenderer
+    {
+        using SubPixelImageRenderer::SubPixelImageRenderer;
+        void beginTransparencyLayer (float opacity) override
+        {
+            ++layers;
+            SubPixelImageRenderer::beginTransparencyLayer (opacity);
+        }
+        int layers = 0;
+    };
+    int movingFrames = 0;
+    for (int i = 0; i < 40; ++i)
+    {
+        frame();
+        juce::Image image (juce::Image::RGB, editor->getWidth(), editor->getHeight(), true, juce::SoftwareImageType());
+        Renderer renderer (image);
+        {
+            juce::Graphics g (renderer);
+            editor->paintEntireComponent (g, true);
+        }
+        if (editor->getReveal().state == vantor4::glass::Reveal::shown)
+            continue;
+        ++movingFrames;
+        SCOPED_TRACE (i);
+        EXPECT_EQ (renderer.layers, 0);
+        EXPECT_TRUE (renderer.moved.empty()) << renderer.moved.front().toString();
+    }
+    EXPECT_GT (movingFrames, 25);
+    for (int group = 0; group < 2; ++group)
+    {
+        EXPECT_EQ (editor->getRevealLayer (group).pictureRenders(), 1) << group;
+        EXPECT_FALSE (editor->getRevealLayer (group).isEngaged()) << group;
+    }
+    for (auto* c : { static_cast<juce::Component*> (&editor->getUndoButton()),
+                     static_cast<juce::Component*> (&editor->stripKnob (0)) })
+        EXPECT_NE (dynamic_cast<skerrowui::RevealBuffer*> (c->getCachedComponentImage()), nullptr);
 }
