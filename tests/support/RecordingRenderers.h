@@ -60,4 +60,17 @@ struct SubPixelImageRenderer : juce::LowLevelGraphicsSoftwareRenderer
 
     std::vector<juce::Rectangle<int>> moved;
 };
+
+// Paints the component whole into an RGB image of its size through a
+// renderer of type R, which `check` is then given.
+template <typename R, typename Check> void paintWholeThrough (juce::Component& component, Check&& check)
+{
+    juce::Image image (juce::Image::RGB, component.getWidth(), component.getHeight(), true, juce::SoftwareImageType());
+    R renderer (image);
+    {
+        juce::Graphics g (renderer);
+        component.paintEntireComponent (g, true);
+    }
+    check (renderer);
+}
 } // namespace talvane::test

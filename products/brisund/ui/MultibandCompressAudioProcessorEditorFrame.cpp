@@ -177,13 +177,7 @@ void MultibandCompressAudioProcessorEditor::applyReveal()
 
     const bool running = reveal.state != vantor4::glass::Reveal::shown;
     const bool barWasHeld = revealLayers[bandBarStage].isEngaged();
-    for (auto& layer : revealLayers)
-    {
-        if (running)
-            layer.engage();
-        else
-            layer.release();
-    }
+    vantor4::glass::RevealLayer::follow (revealLayers.data(), revealLayers.size(), running);
     if (barWasHeld && !running)
         floatingBar.updateBuffering();
 }

@@ -331,13 +331,7 @@ void CavornReverbAudioProcessorEditor::applyReveal()
     lightField->revealText = text;
 
     const bool running = reveal.state != vantor4::glass::Reveal::shown;
-    for (auto& layer : revealLayers)
-    {
-        if (running)
-            layer.engage();
-        else
-            layer.release();
-    }
+    vantor4::glass::RevealLayer::follow (revealLayers.data(), revealLayers.size(), running);
 }
 
 void CavornReverbAudioProcessorEditor::paintRevealLayers (juce::Graphics& g)

@@ -446,13 +446,7 @@ void CompressorAudioProcessorEditor::applyReveal()
     grDisplay.setEmphasis (juce::jlimit (0.0f, 1.0f, reveal.progress() * p1));
 
     const bool running = reveal.state != vantor4::glass::Reveal::shown;
-    for (auto& layer : revealLayers)
-    {
-        if (running)
-            layer.engage();
-        else
-            layer.release();
-    }
+    vantor4::glass::RevealLayer::follow (revealLayers.data(), revealLayers.size(), running);
 }
 
 void CompressorAudioProcessorEditor::paintOverChildren (juce::Graphics& g)

@@ -198,13 +198,7 @@ void SkerrowDelayAudioProcessorEditor::applyReveal()
                 place (*c, group == 0 ? 0 : 2);
     }
     place (floatingBar, 2);
-    for (auto& layer : revealLayers)
-    {
-        if (running)
-            layer.engage();
-        else
-            layer.release();
-    }
+    vantor4::glass::RevealLayer::follow (revealLayers.data(), revealLayers.size(), running);
     // A layer gives back JUCE's buffer for one it took: kept as ours instead.
     if (!running)
         for (auto* c : revealItems())

@@ -250,6 +250,17 @@ void RevealLayer::engage()
     }
 }
 
+void RevealLayer::follow (RevealLayer* layers, size_t count, bool running)
+{
+    for (size_t i = 0; i < count; ++i)
+    {
+        if (running)
+            layers[i].engage();
+        else
+            layers[i].release();
+    }
+}
+
 bool RevealLayer::holds (const juce::Component& c)
 {
     return dynamic_cast<const SilentImage*> (c.getCachedComponentImage()) != nullptr;

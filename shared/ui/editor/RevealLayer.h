@@ -56,6 +56,8 @@ public:
     // True while a layer paints the component in its place (its cached image
     // is the layer's: setBufferedToImage would take it back).
     static bool holds (const juce::Component&);
+    // Engages the layers while a reveal runs, releases them once it is over.
+    static void follow (RevealLayer* layers, size_t count, bool running);
 
     // Draws the group into the owner's graphics: moved down by `offset`.
     void draw (juce::Graphics& g, float alpha, float offset);

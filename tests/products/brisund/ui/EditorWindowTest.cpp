@@ -277,17 +277,16 @@ TEST_F (EditorFixture, TheRevealResamplesNoImageAndDrawsEachStageOnce)
     for (int i = 0; i < 40; ++i)
     {
         frame();
-        juce::Image image (juce::Image::RGB, editor->getWidth(), editor->getHeight(), true, juce::SoftwareImageType());
-        talvane::test::SubPixelImageRenderer renderer (image);
-        {
-            juce::Graphics g (renderer);
-            editor->paintEntireComponent (g, true);
-        }
-        if (editor->getReveal().state == vantor4::glass::Reveal::shown)
-            continue;
-        ++movingFrames;
-        SCOPED_TRACE (i);
-        EXPECT_TRUE (renderer.moved.empty()) << renderer.moved.front().toString();
+        talvane::test::paintWholeThrough<talvane::test::SubPixelImageRenderer> (
+            *editor,
+            [&] (auto& renderer)
+            {
+                if (editor->getReveal().state == vantor4::glass::Reveal::shown)
+                    return;
+                ++movingFrames;
+                SCOPED_TRACE (i);
+                EXPECT_TRUE (renderer.moved.empty()) << renderer.moved.front().toString();
+            });
     }
     EXPECT_GT (movingFrames, 25);
     for (int stage = 0; stage < MultibandCompressAudioProcessorEditor::numRevealStages; ++stage)

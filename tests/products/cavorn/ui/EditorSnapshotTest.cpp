@@ -151,17 +151,16 @@ TEST_F (EditorFixture, TheRevealResamplesNoImageAndDrawsEachGroupOnce)
     {
         now += 1.0 / 60.0;
         frame();
-        juce::Image image (juce::Image::RGB, editor->getWidth(), editor->getHeight(), true, juce::SoftwareImageType());
-        talvane::test::SubPixelImageRenderer renderer (image);
-        {
-            juce::Graphics g (renderer);
-            editor->paintEntireComponent (g, true);
-        }
-        if (editor->getReveal().state == vantor4::glass::Reveal::shown)
-            continue;
-        ++movingFrames;
-        SCOPED_TRACE (i);
-        EXPECT_TRUE (renderer.moved.empty()) << renderer.moved.front().toString();
+        talvane::test::paintWholeThrough<talvane::test::SubPixelImageRenderer> (
+            *editor,
+            [&] (auto& renderer)
+            {
+                if (editor->getReveal().state == vantor4::glass::Reveal::shown)
+                    return;
+                ++movingFrames;
+                SCOPED_TRACE (i);
+                EXPECT_TRUE (renderer.moved.empty()) << renderer.moved.front().toString();
+            });
     }
     EXPECT_GT (movingFrames, 25);
     for (int group = 0; group < CavornReverbAudioProcessorEditor::numRevealGroups; ++group)

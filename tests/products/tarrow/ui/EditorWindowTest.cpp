@@ -401,18 +401,17 @@ TEST_F (TarrowEditorWindow, TheRevealResamplesNoControlAndDrawsEachGroupOnce)
     for (int i = 0; i < 40; ++i)
     {
         frame();
-        juce::Image image (juce::Image::RGB, editor->getWidth(), editor->getHeight(), true, juce::SoftwareImageType());
-        Renderer renderer (image);
-        {
-            juce::Graphics g (renderer);
-            editor->paintEntireComponent (g, true);
-        }
-        if (editor->getReveal().state == vantor4::glass::Reveal::shown)
-            continue;
-        ++movingFrames;
-        SCOPED_TRACE (i);
-        EXPECT_EQ (renderer.layers, 0);
-        EXPECT_TRUE (renderer.moved.empty()) << renderer.moved.front().toString();
+        talvane::test::paintWholeThrough<Renderer> (*editor,
+                                                    [&] (auto& renderer)
+                                                    {
+                                                        if (editor->getReveal().state == vantor4::glass::Reveal::shown)
+                                                            return;
+                                                        ++movingFrames;
+                                                        SCOPED_TRACE (i);
+                                                        EXPECT_EQ (renderer.layers, 0);
+                                                        EXPECT_TRUE (renderer.moved.empty())
+                                                            << renderer.moved.front().toString();
+                                                    });
     }
     EXPECT_GT (movingFrames, 25);
     for (int group = 0; group < 2; ++group)
