@@ -1,6 +1,8 @@
 #pragma once
 
-#include <juce_graphics/juce_graphics.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
@@ -72,5 +74,29 @@ template <typename R, typename Check> void paintWholeThrough (juce::Component& c
         component.paintEntireComponent (g, true);
     }
     check (renderer);
+}
+
+// Steps `frames` frames with `step`, painting the component whole after each;
+// no frame while `moving()` holds may resample an image. Returns how many
+// frames were moving.
+template <typename Step, typename Moving>
+int expectNoImageResampledWhileMoving (juce::Component& component, int frames, Step&& step, Moving&& moving)
+{
+    int movingFrames = 0;
+    for (int i = 0; i < frames; ++i)
+    {
+        step();
+        paintWholeThrough<SubPixelImageRenderer> (component,
+                                                  [&] (auto& renderer)
+                                                  {
+                                                      if (!moving())
+                                                          return;
+                                                      ++movingFrames;
+                                                      SCOPED_TRACE (i);
+                                                      EXPECT_TRUE (renderer.moved.empty())
+                                                          << renderer.moved.front().toString();
+                                                  });
+    }
+    return movingFrames;
 }
 } // namespace talvane::test

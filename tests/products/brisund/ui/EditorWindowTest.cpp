@@ -273,21 +273,8 @@ TEST_F (EditorFixture, TheSettledWindowCopiesItsOpaquePartsWithThePixelsOfBlendi
 // once), none resampled.
 TEST_F (EditorFixture, TheRevealResamplesNoImageAndDrawsEachStageOnce)
 {
-    int movingFrames = 0;
-    for (int i = 0; i < 40; ++i)
-    {
-        frame();
-        talvane::test::paintWholeThrough<talvane::test::SubPixelImageRenderer> (
-            *editor,
-            [&] (auto& renderer)
-            {
-                if (editor->getReveal().state == vantor4::glass::Reveal::shown)
-                    return;
-                ++movingFrames;
-                SCOPED_TRACE (i);
-                EXPECT_TRUE (renderer.moved.empty()) << renderer.moved.front().toString();
-            });
-    }
+    const int movingFrames = talvane::test::expectNoImageResampledWhileMoving (
+        *editor, 40, [&] { frame(); }, [&] { return editor->getReveal().state != vantor4::glass::Reveal::shown; });
     EXPECT_GT (movingFrames, 25);
     for (int stage = 0; stage < MultibandCompressAudioProcessorEditor::numRevealStages; ++stage)
     {

@@ -146,22 +146,14 @@ TEST_F (EditorFixture, TheRevealResamplesNoImageAndDrawsEachGroupOnce)
 {
     double now = 1.0;
     editor->frameClock = [&now] { return now; };
-    int movingFrames = 0;
-    for (int i = 0; i < 40; ++i)
-    {
-        now += 1.0 / 60.0;
-        frame();
-        talvane::test::paintWholeThrough<talvane::test::SubPixelImageRenderer> (
-            *editor,
-            [&] (auto& renderer)
-            {
-                if (editor->getReveal().state == vantor4::glass::Reveal::shown)
-                    return;
-                ++movingFrames;
-                SCOPED_TRACE (i);
-                EXPECT_TRUE (renderer.moved.empty()) << renderer.moved.front().toString();
-            });
-    }
+    const int movingFrames = talvane::test::expectNoImageResampledWhileMoving (
+        *editor, 40,
+        [&]
+        {
+            now += 1.0 / 60.0;
+            frame();
+        },
+        [&] { return editor->getReveal().state != vantor4::glass::Reveal::shown; });
     EXPECT_GT (movingFrames, 25);
     for (int group = 0; group < CavornReverbAudioProcessorEditor::numRevealGroups; ++group)
     {

@@ -277,21 +277,8 @@ TEST_F (Editor, PaintsEveryModeToAnImage)
 // once), none resampled.
 TEST_F (Editor, TheFadeInResamplesNoImageAndDrawsEachGroupOnce)
 {
-    int movingFrames = 0;
-    for (int i = 0; i < 40; ++i)
-    {
-        frame();
-        talvane::test::paintWholeThrough<talvane::test::SubPixelImageRenderer> (
-            *editor,
-            [&] (auto& renderer)
-            {
-                if (editor->reveal.state == vantor4::glass::Reveal::shown)
-                    return;
-                ++movingFrames;
-                SCOPED_TRACE (i);
-                EXPECT_TRUE (renderer.moved.empty()) << renderer.moved.front().toString();
-            });
-    }
+    const int movingFrames = talvane::test::expectNoImageResampledWhileMoving (
+        *editor, 40, [&] { frame(); }, [&] { return editor->reveal.state != vantor4::glass::Reveal::shown; });
     EXPECT_GT (movingFrames, 25);
     for (const auto& layer : editor->revealLayers)
     {
