@@ -73,3 +73,54 @@ TEST (TarrowMachinePair, GivesEachChannelsPerSampleBits)
                 EXPECT_EQ (differing, 0);
             }
 }
+
+// Both engines' pairs at once (Dual): four machines of unequal periods, seeds and lifts, the first engine's
+// noise switched off for one age so the four differ in which noises are on.
+TEST (TarrowMachinePair, BothEnginesPairsGiveEachChannelsPerSampleBits)
+{
+    using skerrow::Character;
+    for (const int character : { Character::tape, Character::bucket, Character::ghost })
+        for (const float age : { 0.3f, 1.0f })
+        {
+            skerrow::MachineStage machines[4], single[4];
+            for (int c = 0; c < 4; ++c)
+                for (auto* m : { &machines[c], &single[c] })
+                {
+                    m->prepare (48000.0, 2175735105u + 977u * (uint32_t)c);
+                    m->configure (character, age, 0.3 + 0.05 * c, c >= 2 || age > 0.5f, 0.5f + 0.2f * (float)c);
+                }
+            std::mt19937 random (5);
+            const int total = 4000;
+            std::vector<float> u[4], y[4];
+            for (int c = 0; c < 4; ++c)
+            {
+                u[c].resize ((size_t)total);
+                y[c].resize ((size_t)total);
+                for (int i = 0; i < total; ++i)
+                    u[c][(size_t)i] = machinepair::inputAt (random, i) * (1.0f + 0.25f * (float)c);
+            }
+            skerrow::MachineStage* const stages[] = { &machines[0], &machines[1], &machines[2], &machines[3] };
+            const int sizes[] = { 1, 7, 64, 100, 3 };
+            for (int start = 0, piece = 0; start < total; ++piece)
+            {
+                const int n = std::min (sizes[piece % 5], total - start);
+                const float* const from[] = { u[0].data() + start, u[1].data() + start, u[2].data() + start,
+                                              u[3].data() + start };
+                float* const into[] = { y[0].data() + start, y[1].data() + start, y[2].data() + start,
+                                        y[3].data() + start };
+                skerrow::MachineStage::processTwoPairs (stages, from, into, n);
+                start += n;
+            }
+            int differing = 0;
+            for (int c = 0; c < 4; ++c)
+                for (int i = 0; i < total; ++i)
+                {
+                    const float e = single[c].process (u[c][(size_t)i]);
+                    if (std::memcmp (&e, &y[c][(size_t)i], sizeof (float)) != 0 && ++differing <= 3)
+                        ADD_FAILURE() << "character " << character << ", age " << age << ", channel " << c
+                                      << ", sample " << i << ": " << e << " per sample, " << y[c][(size_t)i]
+                                      << " in pairs";
+                }
+            EXPECT_EQ (differing, 0);
+        }
+}
