@@ -307,8 +307,8 @@ void DelayVoice::loopFromDiffusion (int start, int end) noexcept
             ch.y[i] = k.shortRamp[i] > 0.0f ? diffused + (ch.y[i] - diffused) * k.shortRamp[i] : diffused;
         }
     }
-    for (size_t c = 0; c < 2; ++c)
-        shifters[c].processRun (blockChannels[c].y + start, k.pitchMix + start, end - start);
+    PitchShifter::processRunPair (shifters[0], shifters[1], blockChannels[0].y + start, blockChannels[1].y + start,
+                                  k.pitchMix + start, end - start);
 }
 
 void DelayVoice::loopToLine (int start, int end) noexcept

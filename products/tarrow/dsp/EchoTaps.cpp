@@ -357,6 +357,49 @@ void EchoTaps::process (const talvane::dsp::DelayLine& line, double m, float& lo
     }
 }
 
+template <int count>
+int EchoTaps::stepTapsTogether (FadeTap* taps, int i, int n, bool pending, float (*gain)[runLength], bool* newestReads,
+                                float* newestGain) noexcept
+{
+    // The taps in locals, each stepped with stepFade's operations: their chains overlap.
+    FadeTap t[count];
+    std::copy (taps, taps + count, t);
+    FadeTap& newest = t[count - 1];
+    int end = i;
+    while (end < n)
+    {
+        for (int j = 0; j < count - 1; ++j)
+        {
+            stepFade (t[j]);
+            gain[j][end] = (float)(t[j].fadePosition >= 1.0 ? 1.0 : t[j].sine);
+        }
+        stepFade (newest);
+        newestReads[end] = newest.fadePosition > 0.0 || newest.fadeStep > 0.0;
+        newestGain[end] = (float)(newest.fadePosition >= 1.0 ? 1.0 : newest.sine);
+        ++end;
+        if (pending && newest.fadePosition >= 0.5)
+            break;
+    }
+    std::copy (t, t + count, taps);
+    return end;
+}
+
+int EchoTaps::stepTogether (int i, int n, bool pending, float (*gain)[runLength], bool* newestReads,
+                            float* newestGain) noexcept
+{
+    switch (fadeTapCount)
+    {
+    case 1:
+        return stepTapsTogether<1> (fadeTaps.data(), i, n, pending, gain, newestReads, newestGain);
+    case 2:
+        return stepTapsTogether<2> (fadeTaps.data(), i, n, pending, gain, newestReads, newestGain);
+    case 3:
+        return stepTapsTogether<3> (fadeTaps.data(), i, n, pending, gain, newestReads, newestGain);
+    default:
+        return stepTapsTogether<maxFadeTaps> (fadeTaps.data(), i, n, pending, gain, newestReads, newestGain);
+    }
+}
+
 void EchoTaps::stepFadeTaps (Run& run, double* delays, double* swings, double* newestDelay, int n) noexcept
 {
     // A silent tap keeps still and reads nothing, so the taps are dropped once a stretch.
@@ -372,23 +415,15 @@ void EchoTaps::stepFadeTaps (Run& run, double* delays, double* swings, double* n
             pendingFadeDelay = -1.0;
         }
 
-        // The newest tap first: the stretch up to where it reaches half way with a tap pending.
+        // Every tap stepped side by side over the stretch up to where the newest reaches half way with a tap
+        // pending, the others' gains into their own slots; kept if each tap reads throughout.
         const int last = fadeTapCount - 1;
-        FadeTap newest = fadeTaps[(size_t)last];
+        const auto before = fadeTaps;
         bool newestReads[runLength];
         float newestGain[runLength];
         const bool pending = pendingFadeDelay >= 0.0;
-        int end = i;
-        while (end < n)
-        {
-            stepFade (newest);
-            newestReads[end] = newest.fadePosition > 0.0 || newest.fadeStep > 0.0;
-            newestGain[end] = (float)(newest.fadePosition >= 1.0 ? 1.0 : newest.sine);
-            ++end;
-            if (pending && newest.fadePosition >= 0.5)
-                break;
-        }
-        fadeTaps[(size_t)last] = newest;
+        const int end = stepTogether (i, n, pending, run.gain, newestReads, newestGain);
+        const FadeTap newest = fadeTaps[(size_t)last];
         std::fill (newestDelay + i, newestDelay + end, newest.delay);
 
         // While every tap reads throughout the stretch (a fading one stays clear of 0 by a margin far wider
@@ -397,7 +432,7 @@ void EchoTaps::stepFadeTaps (Run& run, double* delays, double* swings, double* n
         bool steady = std::all_of (newestReads + i, newestReads + end, [] (bool b) { return b; });
         for (int t = 0; t < last && steady; ++t)
         {
-            const auto& tap = fadeTaps[(size_t)t];
+            const auto& tap = before[(size_t)t];
             steady = tap.fadeStep >= 0.0 ? tap.fadePosition > 0.0 || tap.fadeStep > 0.0
                                          : tap.fadePosition + (span + 1) * tap.fadeStep > 1.0e-9;
         }
@@ -408,23 +443,15 @@ void EchoTaps::stepFadeTaps (Run& run, double* delays, double* swings, double* n
                 std::fill (delays + t * runLength + i, delays + t * runLength + end, fadeTaps[(size_t)t].delay);
                 std::fill (swings + t * runLength + i, swings + t * runLength + end, fadeTaps[(size_t)t].swing);
             }
-            for (int t = 0; t < last; ++t)
-            {
-                FadeTap tap = fadeTaps[(size_t)t];
-                for (int k = i; k < end; ++k)
-                {
-                    stepFade (tap);
-                    run.gain[t][k] = (float)(tap.fadePosition >= 1.0 ? 1.0 : tap.sine);
-                }
-                fadeTaps[(size_t)t] = tap;
-            }
             std::copy (newestGain + i, newestGain + end, run.gain[last] + i);
             std::fill (run.reads + i, run.reads + end, last + 1);
             i = end;
             continue;
         }
 
-        // Each tap takes the next free slot of the samples it reads at, in the taps' order.
+        // Each tap takes the next free slot of the samples it reads at, in the taps' order: the older taps
+        // stepped again from where the stretch began.
+        std::copy (before.begin(), before.begin() + last, fadeTaps.begin());
         std::fill (run.reads + i, run.reads + end, 0);
         const auto place = [&] (int k, double delay, double swing, float gain)
         {

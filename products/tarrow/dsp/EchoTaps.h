@@ -169,6 +169,13 @@ private:
     };
     // The sine and cosine of x quarter turns.
     static SineCosine quarterTurn (double x) noexcept;
+    // Steps every tap from sample i up to n, or past the sample where the newest reaches half way with a tap
+    // pending, the others' gains into their rows of gain and the newest's reads and gains; returns the end.
+    int stepTogether (int i, int n, bool pending, float (*gain)[runLength], bool* newestReads,
+                      float* newestGain) noexcept;
+    template <int count>
+    static int stepTapsTogether (FadeTap* taps, int i, int n, bool pending, float (*gain)[runLength], bool* newestReads,
+                                 float* newestGain) noexcept;
     // planRun's fade taps: steps them over n samples, adding a pending tap when due, into the reads, gains,
     // delays and swings (rows of runLength) of run, and the newest tap's delay at each sample.
     void stepFadeTaps (Run& run, double* delays, double* swings, double* newestDelay, int n) noexcept;

@@ -26,6 +26,11 @@ public:
     // Where mix[i] > 0.001: y[i] moves toward process (y[i]) by mix[i].
     void processRun (float* y, const float* mix, int n) noexcept;
 
+    // a.processRun (yA, mix, n) and b.processRun (yB, mix, n) (the channels of one engine), the two in the
+    // lanes of one register while neither crossfades a mode change and their modes agree.
+    static void processRunPair (PitchShifter& a, PitchShifter& b, float* yA, float* yB, const float* mix,
+                                int n) noexcept;
+
     bool isQuartz() const noexcept { return current.quartz; }
 
 private:

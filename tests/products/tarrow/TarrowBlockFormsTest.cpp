@@ -161,6 +161,18 @@ INSTANTIATE_TEST_SUITE_P (EveryCase, TarrowTapsRun, ::testing::Range (0, (int)st
                               return name;
                           });
 
+// The pitch mix at sample i: in, fading out, just under the threshold, out, and fading back in.
+float pitchMixAt (int i)
+{
+    const int k = i % 5000;
+    return k < 3000   ? 1.0f
+           : k < 3300 ? 1.0f - (float)(k - 3000) / 300.0f
+           : k < 3400 ? 0.0005f
+           : k < 3600 ? 0.0f
+           : k < 4000 ? (float)(k - 3600) / 400.0f
+                      : 1.0f;
+}
+
 // Quartz and Slide, a mode crossfade inside a run, and the mix leaving and re-entering inside runs.
 TEST (TarrowPitchRun, ShiftsWhatProcessShiftsSampleBySample)
 {
@@ -190,14 +202,7 @@ TEST (TarrowPitchRun, ShiftsWhatProcessShiftsSampleBySample)
         for (int i = 0; i < n; ++i)
         {
             x[(size_t)i] = uniform (random);
-            // In, fading out, just under the threshold, out, and fading back in.
-            const int k = (at + i) % 5000;
-            mix[(size_t)i] = k < 3000   ? 1.0f
-                             : k < 3300 ? 1.0f - (float)(k - 3000) / 300.0f
-                             : k < 3400 ? 0.0005f
-                             : k < 3600 ? 0.0f
-                             : k < 4000 ? (float)(k - 3600) / 400.0f
-                                        : 1.0f;
+            mix[(size_t)i] = pitchMixAt (at + i);
         }
         std::vector<float> expected = x;
         for (int i = 0; i < n; ++i)
@@ -209,6 +214,48 @@ TEST (TarrowPitchRun, ShiftsWhatProcessShiftsSampleBySample)
         runs.processRun (x.data(), mix.data(), n);
         for (int i = 0; i < n; ++i)
             ASSERT_EQ (x[(size_t)i], expected[(size_t)i]) << "sample " << at + i;
+        at += n;
+    }
+}
+
+// The two channels of an engine in lanes: unequal seeds and inputs (grains re-placed at different samples),
+// Quartz and Slide with mode crossfades, ratios up, down and at unison (a phase step of 0), every run length.
+TEST (TarrowPitchRun, PairShiftsWhatEachShiftsAlone)
+{
+    skerrow::PitchShifter pair[2], alone[2];
+    for (int c = 0; c < 2; ++c)
+        for (auto* s : { &pair[c], &alone[c] })
+            s->prepare (kRate, 77u + 14u * (uint32_t)c);
+
+    std::mt19937 random (4);
+    std::uniform_real_distribution<float> uniform (-0.5f, 0.5f);
+    const double semitones[] = { 7.0, -5.0, 0.0, 12.0 };
+    int at = 0;
+    size_t piece = 0;
+    while (at < 60000)
+    {
+        const int n = kRunLengths[piece++ % std::size (kRunLengths)];
+        for (auto* s : { &pair[0], &pair[1], &alone[0], &alone[1] })
+        {
+            s->setMode ((at / 7000) % 2 == 0);
+            s->setRatio (std::pow (2.0, semitones[(at / 15000) % 4] / 12.0));
+        }
+        std::vector<float> x[2], mix ((size_t)n);
+        for (int i = 0; i < n; ++i)
+            mix[(size_t)i] = pitchMixAt (at + i);
+        for (auto& v : x)
+        {
+            v.resize ((size_t)n);
+            for (auto& sample : v)
+                sample = uniform (random);
+        }
+        std::vector<float> expected[2] = { x[0], x[1] };
+        for (int c = 0; c < 2; ++c)
+            alone[c].processRun (expected[c].data(), mix.data(), n);
+        skerrow::PitchShifter::processRunPair (pair[0], pair[1], x[0].data(), x[1].data(), mix.data(), n);
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < n; ++i)
+                ASSERT_EQ (x[c][(size_t)i], expected[c][(size_t)i]) << "channel " << c << ", sample " << at + i;
         at += n;
     }
 }
