@@ -491,9 +491,14 @@ void EchoTaps::planRun (int lineSize, const double* m, Run& run, double* nearest
         return;
     }
 
-    // plan's steps, each state over the run in turn, with each slot's delay and swing kept; then the
-    // positions slot by slot.
     RunRows rows;
+    planSteps (run, rows, n);
+    placeReads (lineSize, m, rows, run, nearestLoop, farthestOut, n);
+}
+
+void EchoTaps::planSteps (Run& run, RunRows& rows, int n) noexcept
+{
+    // plan's steps, each state over the run in turn, with each slot's delay and swing kept.
     if (timeMode != 0)
         stepFadeTaps (run, rows.delays[0], rows.swings[0], rows.newestDelay, n);
 
@@ -585,6 +590,5 @@ void EchoTaps::planRun (int lineSize, const double* m, Run& run, double* nearest
     currentDelay = delay;
     grains = reverse;
     run.reverseRuns = reverseRuns;
-    placeReads (lineSize, m, rows, run, nearestLoop, farthestOut, n);
 }
 } // namespace skerrow

@@ -113,6 +113,12 @@ public:
     // farthest output or grain read.
     void planRun (int lineSize, const double* m, Run& run, double* nearestLoop, double* farthestOut, int n) noexcept;
 
+    // a.planRun and b.planRun (the channels of one engine, on lines of one size). While the two stand in the
+    // same state, as the same targets keep them, the steps are taken once and only the reads placed twice.
+    static void planRunPair (EchoTaps& a, EchoTaps& b, int lineSize, const double* mA, const double* mB, Run& runA,
+                             Run& runB, double* nearestLoopA, double* farthestOutA, double* nearestLoopB,
+                             double* farthestOutB, int n) noexcept;
+
     // Fade mode: fades the other taps out and a new one in over 80 ms.
     void addFadeTap (double delay, double swing) noexcept;
 
@@ -186,6 +192,11 @@ private:
         double delays[maxFadeTaps][runLength], swings[maxFadeTaps][runLength], newestDelay[runLength];
         double nudge[runLength], half[runLength], grain[2][runLength], reversing[runLength];
     };
+    // planRun's steps of n samples without the positions: the rows and run planned, from which placeReads
+    // places the reads for any offsets.
+    void planSteps (Run& run, RunRows& rows, int n) noexcept;
+    // True when every member of o holds the bits this one holds.
+    bool sameState (const EchoTaps& o) const noexcept;
     // planTaps's positions and the grains' for the samples planned into rows and run.
     void placeReads (int lineSize, const double* m, RunRows& rows, Run& run, double* nearestLoop, double* farthestOut,
                      int n) const noexcept;

@@ -331,4 +331,81 @@ void EchoTaps::planSimpleRunPair (EchoTaps& a, EchoTaps& b, int lineSize, const 
     a.grains.phase = phaseA;
     b.grains.phase = phaseB;
 }
+
+namespace
+{
+template <typename T> bool sameBits (const T& a, const T& b) noexcept
+{
+    return std::memcmp (&a, &b, sizeof (T)) == 0;
+}
+} // namespace
+
+bool EchoTaps::sameState (const EchoTaps& o) const noexcept
+{
+    // Member by member (padding may differ), each compared by its bits: +0 and -0 count as different.
+    const auto sameTap = [] (const FadeTap& x, const FadeTap& y)
+    {
+        return sameBits (x.delay, y.delay) && sameBits (x.swing, y.swing) &&
+               sameBits (x.fadePosition, y.fadePosition) && sameBits (x.fadeStep, y.fadeStep) &&
+               sameBits (x.sine, y.sine) && sameBits (x.cosine, y.cosine) && sameBits (x.turnSin, y.turnSin) &&
+               sameBits (x.turnCos, y.turnCos) && x.turnsLeft == y.turnsLeft;
+    };
+    const auto& g = grains;
+    const auto& h = o.grains;
+    const bool sameGrains =
+        sameBits (g.phase, h.phase) && sameBits (g.half, h.half) && sameBits (g.increment, h.increment) &&
+        sameBits (g.sine, h.sine) && sameBits (g.cosine, h.cosine) && sameBits (g.turnSin, h.turnSin) &&
+        sameBits (g.turnCos, h.turnCos) && sameBits (g.turnIncrement, h.turnIncrement) && g.turnsLeft == h.turnsLeft &&
+        sameBits (g.mixSeen, h.mixSeen) && sameBits (g.fadeOut, h.fadeOut) && sameBits (g.fadeIn, h.fadeIn);
+    const double mine[] = { sampleRate,       maxDelay,           fadeLength,           nudgeCoef,
+                            swingCoef,        targetDelay,        currentDelay,         swingTarget,
+                            swingCurrent,     nudgeTarget,        nudgeCurrent,         newLoopLatency,
+                            newOutputLatency, oldLoopLatency,     oldOutputLatency,     latencyFade,
+                            latencyFadeStep,  pendingLoopLatency, pendingOutputLatency, glideUpCoef,
+                            glideDownCoef,    pendingFadeDelay,   pendingFadeSwing,     reverseTarget,
+                            reverseCurrent,   reverseStep };
+    const double theirs[] = { o.sampleRate,       o.maxDelay,           o.fadeLength,           o.nudgeCoef,
+                              o.swingCoef,        o.targetDelay,        o.currentDelay,         o.swingTarget,
+                              o.swingCurrent,     o.nudgeTarget,        o.nudgeCurrent,         o.newLoopLatency,
+                              o.newOutputLatency, o.oldLoopLatency,     o.oldOutputLatency,     o.latencyFade,
+                              o.latencyFadeStep,  o.pendingLoopLatency, o.pendingOutputLatency, o.glideUpCoef,
+                              o.glideDownCoef,    o.pendingFadeDelay,   o.pendingFadeSwing,     o.reverseTarget,
+                              o.reverseCurrent,   o.reverseStep };
+    if (!sameBits (mine, theirs) || !sameGrains || timeMode != o.timeMode || fadeTapCount != o.fadeTapCount ||
+        firstUpdate != o.firstUpdate)
+        return false;
+    for (size_t t = 0; t < fadeTaps.size(); ++t)
+        if (!sameTap (fadeTaps[t], o.fadeTaps[t]))
+            return false;
+    return true;
+}
+
+void EchoTaps::planRunPair (EchoTaps& a, EchoTaps& b, int lineSize, const double* mA, const double* mB, Run& runA,
+                            Run& runB, double* nearestLoopA, double* farthestOutA, double* nearestLoopB,
+                            double* farthestOutB, int n) noexcept
+{
+    if (a.latencyFade < 1.0 || !a.sameState (b))
+    {
+        a.planRun (lineSize, mA, runA, nearestLoopA, farthestOutA, n);
+        b.planRun (lineSize, mB, runB, nearestLoopB, farthestOutB, n);
+        return;
+    }
+
+    // The same steps from the same state: b ends where a does, and its run holds a's but for the positions.
+    RunRows rows;
+    a.planSteps (runA, rows, n);
+    a.placeReads (lineSize, mA, rows, runA, nearestLoopA, farthestOutA, n);
+    b = a;
+    runB.reverseRuns = runA.reverseRuns;
+    std::copy (runA.reads, runA.reads + n, runB.reads);
+    std::copy (runA.outputs, runA.outputs + n, runB.outputs);
+    std::copy (runA.reversing, runA.reversing + n, runB.reversing);
+    for (int s = 0; s < runA.slots; ++s)
+        std::copy (runA.gain[s], runA.gain[s] + n, runB.gain[s]);
+    for (int g = 0; g < 2; ++g)
+        std::copy (runA.reverseGain[g], runA.reverseGain[g] + n, runB.reverseGain[g]);
+    std::copy (runA.fadeOut, runA.fadeOut + n, runB.fadeOut);
+    std::copy (runA.fadeIn, runA.fadeIn + n, runB.fadeIn);
+    b.placeReads (lineSize, mB, rows, runB, nearestLoopB, farthestOutB, n);
+}
 } // namespace skerrow

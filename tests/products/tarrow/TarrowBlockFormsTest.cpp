@@ -151,6 +151,57 @@ TEST_P (TarrowTapsRun, PlansWhatPlanPlansSampleBySample)
     EXPECT_GE (widest, 1);
 }
 
+// An engine's two channels planned as a pair: under the same targets (their steps taken once) until half way,
+// then apart (each its own); each channel with its own wow offsets.
+TEST_P (TarrowTapsRun, PairPlansWhatEachPlansSampleBySample)
+{
+    const auto& c = kTapsCases[GetParam()];
+    std::unique_ptr<EchoTaps> runs[2], samples[2];
+    std::unique_ptr<EchoTaps::Run> run[2];
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        runs[ch] = std::make_unique<EchoTaps>();
+        samples[ch] = std::make_unique<EchoTaps>();
+        run[ch] = std::make_unique<EchoTaps::Run>();
+        runs[ch]->prepare (kRate, kLineSize);
+        samples[ch]->prepare (kRate, kLineSize);
+    }
+    EchoTaps::SamplePlan p;
+    double m[2][EchoTaps::runLength], nearest[2][EchoTaps::runLength], farthest[2][EchoTaps::runLength];
+
+    int at = 0;
+    size_t piece = 0;
+    while (at < 16000)
+    {
+        const int n = kRunLengths[piece++ % std::size (kRunLengths)];
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            EchoTaps::Targets t;
+            t.loopLatency = 4.0;
+            c.moves (at, t);
+            if (ch == 1 && at >= 8000)
+                t.nudge += 30.0;
+            runs[ch]->update (t);
+            samples[ch]->update (t);
+            for (int i = 0; i < n; ++i)
+                m[ch][i] = (6.0 + ch) * std::sin ((0.001 + 0.0003 * ch) * (at + i));
+        }
+
+        EchoTaps::planRunPair (*runs[0], *runs[1], kLineSize, m[0], m[1], *run[0], *run[1], nearest[0], farthest[0],
+                               nearest[1], farthest[1], n);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < n; ++i)
+            {
+                SCOPED_TRACE (testing::Message() << "channel " << ch);
+                samples[ch]->plan (kLineSize, m[ch][i], p);
+                expectSamePlan (p, *run[ch], i, nearest[ch][i], farthest[ch][i], at + i);
+                if (HasFatalFailure() || HasNonfatalFailure())
+                    return;
+            }
+        at += n;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P (EveryCase, TarrowTapsRun, ::testing::Range (0, (int)std::size (kTapsCases)),
                           [] (const ::testing::TestParamInfo<int>& param)
                           {
