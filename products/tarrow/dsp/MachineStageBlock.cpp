@@ -282,6 +282,15 @@ void MachineStage::processTwoPairs (MachineStage* const* m, const float* const* 
         return;
     const bool ghosts = m[0]->character == Character::ghost && m[1]->character == Character::ghost &&
                         m[2]->character == Character::ghost && m[3]->character == Character::ghost;
+    if (ghosts && processGhostTwoPairs (m, u, y, n))
+    {
+        if (!addGhostNoiseTwoPairs (m, y, n))
+        {
+            addGhostNoisePair (*m[0], *m[1], y[0], y[1], n);
+            addGhostNoisePair (*m[2], *m[3], y[2], y[3], n);
+        }
+        return;
+    }
     if (ghosts && processGhostPair (*m[0], *m[1], u[0], u[1], y[0], y[1], n))
     {
         // Both pairs' noise in one loop, as it would run pair by pair.

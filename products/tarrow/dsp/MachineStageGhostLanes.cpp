@@ -1,6 +1,6 @@
 // Both engines' ghost machines, all four channels, in the lanes of one
-// register: each lane runs processGhost's operations in their order, so each
-// gives the scalar bits.
+// register (two for the doubles): each lane runs processGhost's operations in
+// their order, so each gives the scalar bits.
 
 #include "products/tarrow/dsp/MachineStage.h"
 
@@ -17,6 +17,29 @@ using talvane::dsp::lanes::Lanes;
 using talvane::dsp::lanes::splat;
 typedef double Doubles __attribute__ ((vector_size (16)));
 typedef unsigned int LaneBits __attribute__ ((vector_size (16)));
+typedef long long DoubleMask __attribute__ ((vector_size (16)));
+using talvane::dsp::lanes::LaneInts;
+using talvane::dsp::lanes::select;
+
+inline Doubles low (Lanes x) noexcept
+{
+    return (Doubles)_mm_cvtps_pd ((__m128)x);
+}
+
+inline Doubles high (Lanes x) noexcept
+{
+    return (Doubles)_mm_cvtps_pd (_mm_movehl_ps ((__m128)x, (__m128)x));
+}
+
+inline Lanes narrow (Doubles lo, Doubles hi) noexcept
+{
+    return (Lanes)_mm_movelh_ps (_mm_cvtpd_ps ((__m128d)lo), _mm_cvtpd_ps ((__m128d)hi));
+}
+
+inline Doubles pick (DoubleMask mask, Doubles a, Doubles b) noexcept
+{
+    return (Doubles)((mask & (DoubleMask)a) | (~mask & (DoubleMask)b));
+}
 
 // Xorshift::bipolar in four lanes. The state as a signed integer times 2^-31, rounded to float once, is the
 // integer rounded to float times 2^-31: both round the same value, and the power of two scales exactly.
@@ -103,6 +126,107 @@ bool MachineStage::addGhostNoiseTwoPairs (MachineStage* const* m, float* const* 
         m[c]->random.state = rng[c];
         m[c]->hissState = hs[c];
         m[c]->crackleState = cs[c];
+    }
+    return true;
+}
+
+bool MachineStage::processGhostTwoPairs (MachineStage* const* m, const float* const* u, float* const* y, int n) noexcept
+{
+    using namespace ghostlanes;
+    // processGhostPair of both pairs at once; a hold step below a whole turn takes the phase past 1 at most once.
+    for (int c = 0; c < 4; ++c)
+        if (!(m[c]->holdIncrement < 1.0 && m[c]->holdPhase < 1.0))
+            return false;
+
+    const auto lanes = [m] (auto member) {
+        return Lanes{ m[0]->*member, m[1]->*member, m[2]->*member, m[3]->*member };
+    };
+    const auto doubles = [m] (int first, auto member) { return Doubles{ m[first]->*member, m[first + 1]->*member }; };
+    Lanes env = lanes (&MachineStage::envelope), a1 = lanes (&MachineStage::s1), a2 = lanes (&MachineStage::s2),
+          hold = lanes (&MachineStage::held), p1 = lanes (&MachineStage::l1), p2 = lanes (&MachineStage::l2);
+    Doubles phase[] = { doubles (0, &MachineStage::holdPhase), doubles (2, &MachineStage::holdPhase) };
+    Doubles lp[] = { doubles (0, &MachineStage::lowpassCurrent), doubles (2, &MachineStage::lowpassCurrent) };
+    const Doubles increment[] = { doubles (0, &MachineStage::holdIncrement),
+                                  doubles (2, &MachineStage::holdIncrement) };
+    const Doubles levels[] = { doubles (0, &MachineStage::steps), doubles (2, &MachineStage::steps) };
+    const Doubles lpTarget[] = { doubles (0, &MachineStage::lowpassTarget), doubles (2, &MachineStage::lowpassTarget) };
+    const Doubles glide[] = { Doubles{ (double)m[0]->k20, (double)m[1]->k20 },
+                              Doubles{ (double)m[2]->k20, (double)m[3]->k20 } };
+    const Lanes smooth{ (float)m[0]->holdSmoothing, (float)m[1]->holdSmoothing, (float)m[2]->holdSmoothing,
+                        (float)m[3]->holdSmoothing },
+        attack = lanes (&MachineStage::k10);
+    const Doubles one{ 1.0, 1.0 }, zero{ 0.0, 0.0 }, limit{ 2147483647.0, 2147483647.0 };
+    const float* const u0 = u[0];
+    const float* const u1 = u[1];
+    const float* const u2 = u[2];
+    const float* const u3 = u[3];
+    float* const y0 = y[0];
+    float* const y1 = y[1];
+    float* const y2 = y[2];
+    float* const y3 = y[3];
+
+    for (int i = 0; i < n; ++i)
+    {
+        const Lanes x{ u0[i], u1[i], u2[i], u3[i] };
+        env += ((Lanes)((LaneInts)x & talvane::dsp::lanes::splatInt (0x7fffffff)) - env) * attack;
+        const Lanes scaled = 2.5f * env;
+        const Lanes stepLevel = select (scaled < 0.001f, splat (0.001f), scaled);
+        const Doubles step[] = { low (stepLevel), high (stepLevel) };
+        const Doubles wide[] = { low (x), high (x) };
+        Doubles quantised[2];
+        for (int h = 0; h < 2; ++h)
+        {
+            const Doubles v = wide[h] / step[h] * levels[h];
+            // roundHalfAwayNoBranch: the truncation through 32-bit integers, exact below 2^31.
+            Doubles rounded;
+            if (__builtin_expect (
+                    _mm_movemask_pd ((__m128d)((Doubles)((DoubleMask)v & 0x7fffffffffffffffLL) < limit)) == 3, 1))
+            {
+                const Doubles t = (Doubles)_mm_cvtepi32_pd (_mm_cvttpd_epi32 ((__m128d)v));
+                const Doubles rest = v - t;
+                rounded = (t + pick (rest >= 0.5, one, zero)) - pick (rest <= -0.5, one, zero);
+            }
+            else
+            {
+                rounded = Doubles{ roundHalfAwayNoBranch (v[0]), roundHalfAwayNoBranch (v[1]) };
+            }
+            quantised[h] = rounded / levels[h] * step[h];
+        }
+        const Lanes c = narrow (quantised[0], quantised[1]);
+
+        a1 += (c - a1) * smooth;
+        a2 += (a1 - a2) * smooth;
+        DoubleMask turned[2];
+        for (int h = 0; h < 2; ++h)
+        {
+            phase[h] += increment[h];
+            turned[h] = phase[h] >= 1.0;
+            phase[h] -= pick (turned[h], one, zero);
+            lp[h] += (lpTarget[h] - lp[h]) * glide[h];
+        }
+        const LaneInts turnedLanes{ (int)turned[0][0], (int)turned[0][1], (int)turned[1][0], (int)turned[1][1] };
+        hold = select (turnedLanes, a2, hold);
+
+        const Lanes f = narrow (lp[0], lp[1]);
+        p1 += (hold - p1) * f;
+        p2 += (p1 - p2) * f;
+        y0[i] = p2[0];
+        y1[i] = p2[1];
+        y2[i] = p2[2];
+        y3[i] = p2[3];
+    }
+
+    for (int c = 0; c < 4; ++c)
+    {
+        auto& s = *m[c];
+        s.envelope = env[c];
+        s.s1 = a1[c];
+        s.s2 = a2[c];
+        s.held = hold[c];
+        s.l1 = p1[c];
+        s.l2 = p2[c];
+        s.holdPhase = phase[c / 2][c % 2];
+        s.lowpassCurrent = lp[c / 2][c % 2];
     }
     return true;
 }
