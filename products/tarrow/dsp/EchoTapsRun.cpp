@@ -49,6 +49,49 @@ Doubles4 min4 (Doubles4 a, Doubles4 b) noexcept
 }
 } // namespace
 
+template <int count>
+int EchoTaps::stepTapsTogether (FadeTap* taps, int i, int n, bool pending, float (*gain)[runLength], bool* newestReads,
+                                float* newestGain) noexcept
+{
+    // The taps in locals, each stepped with stepFade's operations: their chains overlap.
+    FadeTap t[count];
+    std::copy (taps, taps + count, t);
+    FadeTap& newest = t[count - 1];
+    int end = i;
+    while (end < n)
+    {
+        for (int j = 0; j < count - 1; ++j)
+        {
+            stepFade (t[j]);
+            gain[j][end] = (float)(t[j].fadePosition >= 1.0 ? 1.0 : t[j].sine);
+        }
+        stepFade (newest);
+        newestReads[end] = newest.fadePosition > 0.0 || newest.fadeStep > 0.0;
+        newestGain[end] = (float)(newest.fadePosition >= 1.0 ? 1.0 : newest.sine);
+        ++end;
+        if (pending && newest.fadePosition >= 0.5)
+            break;
+    }
+    std::copy (t, t + count, taps);
+    return end;
+}
+
+int EchoTaps::stepTogether (int i, int n, bool pending, float (*gain)[runLength], bool* newestReads,
+                            float* newestGain) noexcept
+{
+    switch (fadeTapCount)
+    {
+    case 1:
+        return stepTapsTogether<1> (fadeTaps.data(), i, n, pending, gain, newestReads, newestGain);
+    case 2:
+        return stepTapsTogether<2> (fadeTaps.data(), i, n, pending, gain, newestReads, newestGain);
+    case 3:
+        return stepTapsTogether<3> (fadeTaps.data(), i, n, pending, gain, newestReads, newestGain);
+    default:
+        return stepTapsTogether<maxFadeTaps> (fadeTaps.data(), i, n, pending, gain, newestReads, newestGain);
+    }
+}
+
 void EchoTaps::planRunEach (int lineSize, const double* m, Run& run, double* nearestLoop, double* farthestOut,
                             int n) noexcept
 {
