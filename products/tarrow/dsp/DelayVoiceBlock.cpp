@@ -167,16 +167,14 @@ void DelayVoice::beginBlock (const float* inL, const float* inR, int n, bool pin
         EchoTaps::planSimpleRunPair (taps[0], taps[1], lines[0].getSize(), m[0], m[1], left.loopAt, left.out1At,
                                      left.out2At, right.loopAt, right.out1At, right.out2At, n);
     // The nearest loop read and the farthest other read of each sample bound the stretches.
-    if (planned && lines[0].getSize() == lines[1].getSize())
+    const bool sameLines = lines[0].getSize() == lines[1].getSize();
+    if (planned && sameLines)
         EchoTaps::planRunPair (taps[0], taps[1], lines[0].getSize(), m[0], m[1], tapRuns[0], tapRuns[1], left.loopAt,
                                left.out1At, right.loopAt, right.out1At, n);
+    for (size_t c = 0; c < 2 && planned && !sameLines; ++c)
+        taps[c].planRun (lines[c].getSize(), m[c], tapRuns[c], blockChannels[c].loopAt, blockChannels[c].out1At, n);
     for (size_t c = 0; c < 2 && planned; ++c)
-    {
-        auto& ch = blockChannels[c];
-        if (lines[0].getSize() != lines[1].getSize())
-            taps[c].planRun (lines[c].getSize(), m[c], tapRuns[c], ch.loopAt, ch.out1At, n);
-        std::copy (ch.out1At, ch.out1At + n, ch.out2At);
-    }
+        std::copy (blockChannels[c].out1At, blockChannels[c].out1At + n, blockChannels[c].out2At);
 
     // A stretch ends where a loop read of either channel would reach a sample of the stretch itself, or an
     // output read would reach so far back that a later write of the stretch overwrote it.

@@ -56,12 +56,12 @@ private:
     struct GhostNoise;
     void addGhostNoise (float* y, int n) noexcept;
     static void addGhostNoisePair (MachineStage& left, MachineStage& right, float* yL, float* yR, int n) noexcept;
-    // addGhostNoisePair for two engines' pairs (y[0] to y[3]) in the lanes of one register; false (nothing
-    // done) where the four differ in which noises are on, or none is.
     // processGhostPair for two engines' pairs at once (machines[0] to [3] on u[0] to u[3]), each y aliasing only its
     // own u; false (nothing done) where a hold step reaches a whole turn.
     static bool processGhostTwoPairs (MachineStage* const* machines, const float* const* u, float* const* y,
                                       int n) noexcept;
+    // addGhostNoisePair for two engines' pairs (y[0] to y[3]) in the lanes of one register; false (nothing
+    // done) where the four differ in which noises are on, or none is.
     static bool addGhostNoiseTwoPairs (MachineStage* const* machines, float* const* y, int n) noexcept;
     static double roundHalfAwayNoBranch (double x) noexcept;
     // Two ghost machines, without their noise, in the lanes of one register; false (nothing done) where a hold

@@ -291,22 +291,6 @@ void MachineStage::processTwoPairs (MachineStage* const* m, const float* const* 
         }
         return;
     }
-    if (ghosts && processGhostPair (*m[0], *m[1], u[0], u[1], y[0], y[1], n))
-    {
-        // Both pairs' noise in one loop, as it would run pair by pair.
-        if (processGhostPair (*m[2], *m[3], u[2], u[3], y[2], y[3], n))
-        {
-            if (!addGhostNoiseTwoPairs (m, y, n))
-            {
-                addGhostNoisePair (*m[0], *m[1], y[0], y[1], n);
-                addGhostNoisePair (*m[2], *m[3], y[2], y[3], n);
-            }
-            return;
-        }
-        addGhostNoisePair (*m[0], *m[1], y[0], y[1], n);
-        processPair (*m[2], *m[3], u[2], u[3], y[2], y[3], n);
-        return;
-    }
     processPair (*m[0], *m[1], u[0], u[1], y[0], y[1], n);
     processPair (*m[2], *m[3], u[2], u[3], y[2], y[3], n);
 }
