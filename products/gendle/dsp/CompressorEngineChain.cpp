@@ -99,11 +99,11 @@ template <typename Of> [[gnu::always_inline]] inline Lanes ofClamped (Lanes y, L
     return select (y > 8.0f, of (splat (8.0f)), select (y < -8.0f, of (splat (-8.0f)), inside));
 }
 
-// The colour's tanh (TUBE and OPTO: the difference of the two, over the drive) as a numerator over a denominator,
-// and the drive.
+// The coloured output (the colour's tanh over its drive; TUBE and OPTO: the difference of the two) as a numerator
+// over a denominator.
 struct TanhOutput
 {
-    Lanes numerator, denominator, drive;
+    Lanes numerator, denominator;
 };
 
 // The coloured output's level in dB in lanes 0 and 1, for y = power in (lanes 0 and 1) and its gain (in powers of
@@ -131,9 +131,10 @@ template <int Mode>
             c = clampOf (a, splat (-kTanhEdge), splat (kTanhEdge));
         }
         const TanhSquareParts parts = tanhShortSquareParts (c2);
-        output = { c * parts.odd, parts.denominator, s };
+        const Lanes denominator = parts.denominator * s;
+        output = { c * parts.odd, denominator };
         // |c odd| as |c| odd (odd stays positive), both logarithms in the lanes they are needed in.
-        return decibelsShortScaled (absOf (c) * parts.odd) - decibelsShortScaled (parts.denominator * s);
+        return decibelsShortScaled (absOf (c) * parts.odd) - decibelsShortScaled (denominator);
     }
     else
     {
@@ -155,11 +156,13 @@ template <int Mode>
         const Lanes otherDenominator = __builtin_shuffle (parts.denominator, LaneInts{ 2, 3, 0, 1 });
         const Lanes ownNumerator = c * parts.odd;
         const Lanes otherNumerator = __builtin_shuffle (ownNumerator, LaneInts{ 2, 3, 0, 1 });
-        // c times the other denominator before odd arrives.
-        const Lanes numerator = (c * otherDenominator) * parts.odd - otherNumerator * parts.denominator;
+        // c times the other denominator, the other c times the denominator, before the odd parts arrive.
+        const Lanes numerator = (c * otherDenominator) * parts.odd -
+                                __builtin_shuffle (parts.odd, LaneInts{ 2, 3, 0, 1 }) *
+                                    (__builtin_shuffle (c, LaneInts{ 2, 3, 0, 1 }) * parts.denominator);
         const Lanes denominator = parts.denominator * otherDenominator * s;
         // For the output, the difference in a form that is exactly 0 where both tanh are the same (silence).
-        output = { ownNumerator * otherDenominator - otherNumerator * parts.denominator, denominator, s };
+        output = { ownNumerator * otherDenominator - otherNumerator * parts.denominator, denominator };
         return decibelsShortScaled (absOf (numerator)) - decibelsShortScaled (denominator);
     }
 }
@@ -331,7 +334,6 @@ template <int Mode, int n>
             {
                 s.tanhNumerator[c][j] = output.numerator[c];
                 s.tanhDenominator[c][j] = output.denominator[c];
-                s.tanhDrive[c][j] = output.drive[c];
             }
 
         // The output of the last four samples, which nothing here waits on.
