@@ -79,14 +79,25 @@ struct TanhSquareParts
     Lanes odd, denominator;
 };
 
-[[gnu::always_inline]] inline TanhSquareParts tanhShortSquareParts (Lanes c2) noexcept
+// The numerator's polynomial in c² as its three Estrin terms, odd = (first + c⁴ second) + c⁸ third.
+struct TanhOddTerms
+{
+    Lanes first, second, third, c4, c8;
+};
+
+[[gnu::always_inline]] inline TanhOddTerms tanhShortOddTerms (Lanes c2) noexcept
 {
     const Lanes c4 = c2 * c2;
-    const Lanes odd = ((4.89352455891786e-03f + c2 * 6.37261928875436e-04f) +
-                       c4 * (1.48572235717979e-05f + c2 * 5.12229709037114e-08f)) +
-                      c4 * c4 * ((-8.60467152213735e-11f + c2 * 2.00018790482477e-13f) + c4 * -2.76076847742355e-16f);
+    return { 4.89352455891786e-03f + c2 * 6.37261928875436e-04f, 1.48572235717979e-05f + c2 * 5.12229709037114e-08f,
+             (-8.60467152213735e-11f + c2 * 2.00018790482477e-13f) + c4 * -2.76076847742355e-16f, c4, c4 * c4 };
+}
+
+[[gnu::always_inline]] inline TanhSquareParts tanhShortSquareParts (Lanes c2) noexcept
+{
+    const TanhOddTerms t = tanhShortOddTerms (c2);
+    const Lanes odd = (t.first + t.c4 * t.second) + t.c8 * t.third;
     const Lanes q = (4.89352518554385e-03f + c2 * 2.26843463243900e-03f) +
-                    c4 * (1.18534705686654e-04f + c2 * 1.19825839466702e-06f);
+                    t.c4 * (1.18534705686654e-04f + c2 * 1.19825839466702e-06f);
     return { odd, q };
 }
 
@@ -133,8 +144,15 @@ template <int Mode>
         const TanhSquareParts parts = tanhShortSquareParts (c2);
         const Lanes denominator = parts.denominator * s;
         output = { c * parts.odd, denominator };
-        // |c odd| as |c| odd (odd stays positive), both logarithms in the lanes they are needed in.
-        return decibelsShortScaled (absOf (c) * parts.odd) - decibelsShortScaled (denominator);
+        // |c odd| as |c| odd (odd stays positive), |c| taken into each of odd's terms so that it need not wait for
+        // their sum; both logarithms in the lanes they are needed in.
+        const Lanes magnitude = absOf (c);
+        const TanhOddTerms t = tanhShortOddTerms (c2);
+        const Lanes level = (magnitude * t.first + (magnitude * t.c4) * t.second) + (magnitude * t.c8) * t.third;
+        // The denominator times the drive likewise.
+        const Lanes scaled = s * (4.89352518554385e-03f + c2 * 2.26843463243900e-03f) +
+                             (s * t.c4) * (1.18534705686654e-04f + c2 * 1.19825839466702e-06f);
+        return decibelsShortScaled (level) - decibelsShortScaled (scaled);
     }
     else
     {
