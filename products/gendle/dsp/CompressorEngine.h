@@ -150,9 +150,8 @@ private:
         alignas (16) float listen[2][controlGrid] = {}; // what sidechain listen plays
         alignas (16) float gainDb[2][controlGrid] = {}; // each channel's gain after the link
         alignas (16) float coloured[2][controlGrid] = {};
-        // The feedback loop's colour for each stereo sample, for its output: a numerator, a denominator, the drive.
-        alignas (16) float tanhNumerator[2][controlGrid] = {},
-                           tanhDenominator[2][controlGrid] = {}, tanhDrive[2][controlGrid] = {};
+        // The feedback loop's colour for each stereo sample, for its output: a numerator over a denominator.
+        alignas (16) float tanhNumerator[2][controlGrid] = {}, tanhDenominator[2][controlGrid] = {};
     };
 
     double sampleRate = 44100.0;

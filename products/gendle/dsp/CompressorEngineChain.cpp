@@ -79,14 +79,25 @@ struct TanhSquareParts
     Lanes odd, denominator;
 };
 
-[[gnu::always_inline]] inline TanhSquareParts tanhShortSquareParts (Lanes c2) noexcept
+// The numerator's polynomial in c² as its three Estrin terms, odd = (first + c⁴ second) + c⁸ third.
+struct TanhOddTerms
+{
+    Lanes first, second, third, c4, c8;
+};
+
+[[gnu::always_inline]] inline TanhOddTerms tanhShortOddTerms (Lanes c2) noexcept
 {
     const Lanes c4 = c2 * c2;
-    const Lanes odd = ((4.89352455891786e-03f + c2 * 6.37261928875436e-04f) +
-                       c4 * (1.48572235717979e-05f + c2 * 5.12229709037114e-08f)) +
-                      c4 * c4 * ((-8.60467152213735e-11f + c2 * 2.00018790482477e-13f) + c4 * -2.76076847742355e-16f);
+    return { 4.89352455891786e-03f + c2 * 6.37261928875436e-04f, 1.48572235717979e-05f + c2 * 5.12229709037114e-08f,
+             (-8.60467152213735e-11f + c2 * 2.00018790482477e-13f) + c4 * -2.76076847742355e-16f, c4, c4 * c4 };
+}
+
+[[gnu::always_inline]] inline TanhSquareParts tanhShortSquareParts (Lanes c2) noexcept
+{
+    const TanhOddTerms t = tanhShortOddTerms (c2);
+    const Lanes odd = (t.first + t.c4 * t.second) + t.c8 * t.third;
     const Lanes q = (4.89352518554385e-03f + c2 * 2.26843463243900e-03f) +
-                    c4 * (1.18534705686654e-04f + c2 * 1.19825839466702e-06f);
+                    t.c4 * (1.18534705686654e-04f + c2 * 1.19825839466702e-06f);
     return { odd, q };
 }
 
@@ -99,11 +110,11 @@ template <typename Of> [[gnu::always_inline]] inline Lanes ofClamped (Lanes y, L
     return select (y > 8.0f, of (splat (8.0f)), select (y < -8.0f, of (splat (-8.0f)), inside));
 }
 
-// The colour's tanh (TUBE and OPTO: the difference of the two, over the drive) as a numerator over a denominator,
-// and the drive.
+// The coloured output (the colour's tanh over its drive; TUBE and OPTO: the difference of the two) as a numerator
+// over a denominator.
 struct TanhOutput
 {
-    Lanes numerator, denominator, drive;
+    Lanes numerator, denominator;
 };
 
 // The coloured output's level in dB in lanes 0 and 1, for y = power in (lanes 0 and 1) and its gain (in powers of
@@ -131,9 +142,17 @@ template <int Mode>
             c = clampOf (a, splat (-kTanhEdge), splat (kTanhEdge));
         }
         const TanhSquareParts parts = tanhShortSquareParts (c2);
-        output = { c * parts.odd, parts.denominator, s };
-        // |c odd| as |c| odd (odd stays positive), both logarithms in the lanes they are needed in.
-        return decibelsShortScaled (absOf (c) * parts.odd) - decibelsShortScaled (parts.denominator * s);
+        const Lanes denominator = parts.denominator * s;
+        output = { c * parts.odd, denominator };
+        // |c odd| as |c| odd (odd stays positive), |c| taken into each of odd's terms so that it need not wait for
+        // their sum; both logarithms in the lanes they are needed in.
+        const Lanes magnitude = absOf (c);
+        const TanhOddTerms t = tanhShortOddTerms (c2);
+        const Lanes level = (magnitude * t.first + (magnitude * t.c4) * t.second) + (magnitude * t.c8) * t.third;
+        // The denominator times the drive likewise.
+        const Lanes scaled = s * (4.89352518554385e-03f + c2 * 2.26843463243900e-03f) +
+                             (s * t.c4) * (1.18534705686654e-04f + c2 * 1.19825839466702e-06f);
+        return decibelsShortScaled (level) - decibelsShortScaled (scaled);
     }
     else
     {
@@ -155,11 +174,13 @@ template <int Mode>
         const Lanes otherDenominator = __builtin_shuffle (parts.denominator, LaneInts{ 2, 3, 0, 1 });
         const Lanes ownNumerator = c * parts.odd;
         const Lanes otherNumerator = __builtin_shuffle (ownNumerator, LaneInts{ 2, 3, 0, 1 });
-        // c times the other denominator before odd arrives.
-        const Lanes numerator = (c * otherDenominator) * parts.odd - otherNumerator * parts.denominator;
+        // c times the other denominator, the other c times the denominator, before the odd parts arrive.
+        const Lanes numerator = (c * otherDenominator) * parts.odd -
+                                __builtin_shuffle (parts.odd, LaneInts{ 2, 3, 0, 1 }) *
+                                    (__builtin_shuffle (c, LaneInts{ 2, 3, 0, 1 }) * parts.denominator);
         const Lanes denominator = parts.denominator * otherDenominator * s;
         // For the output, the difference in a form that is exactly 0 where both tanh are the same (silence).
-        output = { ownNumerator * otherDenominator - otherNumerator * parts.denominator, denominator, s };
+        output = { ownNumerator * otherDenominator - otherNumerator * parts.denominator, denominator };
         return decibelsShortScaled (absOf (numerator)) - decibelsShortScaled (denominator);
     }
 }
@@ -331,7 +352,6 @@ template <int Mode, int n>
             {
                 s.tanhNumerator[c][j] = output.numerator[c];
                 s.tanhDenominator[c][j] = output.denominator[c];
-                s.tanhDrive[c][j] = output.drive[c];
             }
 
         // The output of the last four samples, which nothing here waits on.

@@ -24,14 +24,10 @@ template <int Mode, int n, bool fedBack>
         {
             // Both channels in one eight-lane vector, the same arithmetic lane by lane.
             using namespace compressor_wide;
-            // The loop's own tanh and drive (the drive lies above 0.12 there, so the colour always applies).
-            const Wide quotient = loadWide (s.tanhNumerator[0] + j, s.tanhNumerator[1] + j) /
+            // The loop's own colour, its drive in the denominator (the drive lies above 0.12 there, so the colour
+            // always applies).
+            const Wide coloured = loadWide (s.tanhNumerator[0] + j, s.tanhNumerator[1] + j) /
                                   loadWide (s.tanhDenominator[0] + j, s.tanhDenominator[1] + j);
-            Wide coloured;
-            if constexpr (Mode == modeFet)
-                coloured = quotient * (1.0f / loadWide (s.tanhDrive[0] + j, s.tanhDrive[1] + j));
-            else
-                coloured = quotient; // the drive is in the denominator
             _mm_store_ps (s.coloured[0] + j, (__m128)lowOf (coloured));
             _mm_store_ps (s.coloured[1] + j, (__m128)highOf (coloured));
             const Wide d = loadWide (dryBuffer.getReadPointer (0) + j, dryBuffer.getReadPointer (1) + j);
