@@ -46,7 +46,7 @@ TALVANE_SIMD_CLONES bool breaksAnywhere (const double* loopAt, const double* out
 }
 } // namespace voiceblock
 
-void DelayVoice::stepBlockControls (int n, bool moving) noexcept
+TALVANE_SIMD_CLONES void DelayVoice::stepBlockControls (int n, bool moving) noexcept
 {
     auto& k = blockControls;
     Smoothed* const controls20[] = { &feedback, &on,       &driveGain, &driveMix, &level,  &width,
@@ -222,7 +222,7 @@ void DelayVoice::loopIntoFilter (int start, int end) noexcept
     loopFromMachines (start, end);
 }
 
-void DelayVoice::loopIntoMachines (int start, int end) noexcept
+TALVANE_SIMD_CLONES void DelayVoice::loopIntoMachines (int start, int end) noexcept
 {
     auto& k = blockControls;
     const int n = end - start;
@@ -245,7 +245,7 @@ void DelayVoice::loopIntoMachines (int start, int end) noexcept
     }
 }
 
-void DelayVoice::loopFromMachines (int start, int end) noexcept
+TALVANE_SIMD_CLONES void DelayVoice::loopFromMachines (int start, int end) noexcept
 {
     auto& k = blockControls;
     for (size_t c = 0; c < 2; ++c)
@@ -270,7 +270,7 @@ void DelayVoice::loopFromFilter (int start, int end) noexcept
     loopFromDiffusion (start, end);
 }
 
-void DelayVoice::loopIntoDiffusion (int start, int end) noexcept
+TALVANE_SIMD_CLONES void DelayVoice::loopIntoDiffusion (int start, int end) noexcept
 {
     auto& k = blockControls;
     const int n = end - start;
@@ -295,7 +295,7 @@ void DelayVoice::loopIntoDiffusion (int start, int end) noexcept
     }
 }
 
-void DelayVoice::loopFromDiffusion (int start, int end) noexcept
+TALVANE_SIMD_CLONES void DelayVoice::loopFromDiffusion (int start, int end) noexcept
 {
     auto& k = blockControls;
     for (size_t c = 0; c < 2; ++c)
@@ -311,7 +311,7 @@ void DelayVoice::loopFromDiffusion (int start, int end) noexcept
         shifters[c].processRun (blockChannels[c].y + start, k.pitchMix + start, end - start);
 }
 
-void DelayVoice::loopToLine (int start, int end) noexcept
+TALVANE_SIMD_CLONES void DelayVoice::loopToLine (int start, int end) noexcept
 {
     auto& k = blockControls;
     const int n = end - start;
@@ -351,7 +351,7 @@ void DelayVoice::outputBlock (float* outL, float* outR, int n, bool pingPong) no
     followOutputPeaks<1> (self, n);
 }
 
-void DelayVoice::outputSides (int n, bool pingPong) noexcept
+TALVANE_SIMD_CLONES void DelayVoice::outputSides (int n, bool pingPong) noexcept
 {
     auto& k = blockControls;
     auto& l = blockChannels[0];
@@ -386,7 +386,7 @@ void DelayVoice::outputSides (int n, bool pingPong) noexcept
     }
 }
 
-void DelayVoice::outputMix (float* outL, float* outR, int n) noexcept
+TALVANE_SIMD_CLONES void DelayVoice::outputMix (float* outL, float* outR, int n) noexcept
 {
     auto& k = blockControls;
     auto& l = blockChannels[0];

@@ -294,7 +294,7 @@ TALVANE_SIMD_CLONES void Diffuser::sectionsRun (float* samples, const double* c,
     for (int i = 0; i < n; ++i)
         samples[i] = (float)x[i];
 }
-void Diffuser::delayRun (float* samples, int n) noexcept
+TALVANE_SIMD_CLONES void Diffuser::delayRun (float* samples, int n) noexcept
 {
     for (int k = 0; k < count; ++k)
     {
