@@ -44,6 +44,15 @@ TALVANE_SIMD_CLONES bool breaksAnywhere (const double* loopAt, const double* out
         found |= !(loopAt[i] >= (double)(i + 2)) | !(out1At[i] < farthest) | !(out2At[i] < farthest);
     return found;
 }
+
+// True when any of x[0..n) is above threshold; the whole run without an early exit, so it vectorises.
+inline bool anyAbove (const float* x, int n, float threshold) noexcept
+{
+    int any = 0;
+    for (int i = 0; i < n; ++i)
+        any |= x[i] > threshold ? 1 : 0;
+    return any != 0;
+}
 } // namespace voiceblock
 
 TALVANE_SIMD_CLONES void DelayVoice::stepBlockControls (int n, bool moving) noexcept
@@ -277,7 +286,7 @@ TALVANE_SIMD_CLONES void DelayVoice::loopIntoDiffusion (int start, int end) noex
     for (size_t c = 0; c < 2; ++c)
     {
         auto& ch = blockChannels[c];
-        if (std::any_of (k.driveMix + start, k.driveMix + end, [] (float m) { return m > 0.0001f; }))
+        if (voiceblock::anyAbove (k.driveMix + start, end - start, 0.0001f))
         {
             // The drive's saturation in lanes over the stretch, then applied where the drive is in.
             for (int i = start; i < end; ++i)
@@ -357,8 +366,7 @@ TALVANE_SIMD_CLONES void DelayVoice::outputSides (int n, bool pingPong) noexcept
     auto& l = blockChannels[0];
     auto& r = blockChannels[1];
     // Without ping-pong every sample takes the plain sums.
-    const bool plainSides = !(pingPong && !modernDsp) &&
-                            std::none_of (k.pingPongBlend, k.pingPongBlend + n, [] (float b) { return b > 0.0f; });
+    const bool plainSides = !(pingPong && !modernDsp) && !voiceblock::anyAbove (k.pingPongBlend, n, 0.0f);
     for (int i = 0; i < n && plainSides; ++i)
     {
         l.side[i] = l.out1[i] + l.out2[i];
@@ -392,10 +400,11 @@ TALVANE_SIMD_CLONES void DelayVoice::outputMix (float* outL, float* outR, int n)
     auto& l = blockChannels[0];
     auto& r = blockChannels[1];
     Diffuser::processPair (smear[0], smear[1], l.scratch, r.scratch, n);
+    const bool ramping = voiceblock::anyAbove (k.shortRamp, n, 0.0f);
     for (size_t c = 0; c < 2; ++c)
     {
         auto& ch = blockChannels[c];
-        if (std::all_of (k.shortRamp, k.shortRamp + n, [] (float ramp) { return !(ramp > 0.0f); }))
+        if (!ramping)
         {
             for (int i = 0; i < n; ++i)
                 ch.side[i] = ch.scratch[i] * k.depthGain[i];
