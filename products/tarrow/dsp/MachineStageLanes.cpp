@@ -313,9 +313,10 @@ TALVANE_SIMD_CLONES void MachineStage::addGhostNoisePair (MachineStage& l, Machi
         if (crackleOn)
         {
             const Lanes x = bipolar (rng);
-            const bool hitL = x[0] > 0.0f && x[0]<densityL, hitR = x[1]> 0.0f && x[1] < densityR;
+            // Each lane's two bounds in one test: the sign alone would be a coin toss for the branch predictor.
+            const bool hitL = (x[0] > 0.0f) & (x[0] < densityL), hitR = (x[1] > 0.0f) & (x[1] < densityR);
             Lanes impulse = splat (0.0f);
-            if (__builtin_expect (hitL || hitR, 0))
+            if (__builtin_expect (hitL | hitR, 0))
             {
                 Xorshift drawL{ rng[0] }, drawR{ rng[1] };
                 impulse = pair (hitL ? drawL.bipolar() * 0.15f : 0.0f, hitR ? drawR.bipolar() * 0.15f : 0.0f);
