@@ -62,7 +62,15 @@ TALVANE_SIMD_CLONES void DelayVoice::stepBlockControls (int n, bool moving) noex
                                      &panLeft,  &panRight, &depthGain, &airCoef,  &airMix, &presence };
     if (!moving)
     {
-        // Settled controls hold their values over the block, as does a finished character fade.
+        // Settled controls hold their values over the block, as does a finished character fade. The arrays kept
+        // from the last block stay where they already hold these values far enough.
+        const float settled[] = { feedback.current, on.current,       driveGain.current, driveMix.current,
+                                  freeze.current,   pitchMix.current, level.current,     width.current,
+                                  panLeft.current,  panRight.current, depthGain.current, airCoef.current,
+                                  airMix.current,   presence.current };
+        static_assert (sizeof (settled) == sizeof (heldValues), "one held value per control");
+        if (characterFade == 1.0f && n <= heldCount && std::memcmp (settled, heldValues, sizeof (settled)) == 0)
+            return;
         float fade = characterFade;
         if (fade == 1.0f)
             std::fill (k.characterFade, k.characterFade + n, fade);
@@ -72,7 +80,9 @@ TALVANE_SIMD_CLONES void DelayVoice::stepBlockControls (int n, bool moving) noex
                 fade = std::min (fade + characterFadeStep, 1.0f);
                 k.characterFade[i] = fade;
             }
+        heldCount = characterFade == 1.0f ? n : 0;
         characterFade = fade;
+        std::memcpy (heldValues, settled, sizeof (settled));
         const std::pair<float*, float> held[] = {
             { k.feedback, feedback.current },   { k.on, on.current },
             { k.driveGain, driveGain.current }, { k.driveMix, driveMix.current },
@@ -86,6 +96,8 @@ TALVANE_SIMD_CLONES void DelayVoice::stepBlockControls (int n, bool moving) noex
             std::fill (values, values + n, value);
         return;
     }
+
+    heldCount = 0;
 
     for (int i = 0; i < n; ++i)
     {
