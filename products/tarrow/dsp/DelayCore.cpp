@@ -1,6 +1,7 @@
 #include "products/tarrow/dsp/DelayCore.h"
 
 #include "shared/dsp/core/OnePole.h"
+#include "shared/dsp/core/SimdClones.h"
 #include "shared/dsp/core/SmallMath.h"
 
 #include <algorithm>
@@ -197,7 +198,7 @@ void DelayCore::processChunk (float* left, float* right, int offset, int n, floa
     }
 }
 
-void DelayCore::mixSettled (float* left, float* right, int offset, int n, float& inputPeak) noexcept
+TALVANE_SIMD_CLONES void DelayCore::mixSettled (float* left, float* right, int offset, int n, float& inputPeak) noexcept
 {
     // processChunk's mix with its gains at rest: the bypass settles on the first sample or not at all, the
     // duck follows the input a sample at a time, and the rest is the same sums over whole runs.

@@ -66,6 +66,7 @@ void DelayVoice::reset() noexcept
     shortRamp.current = 0.0f;
     pingPongBlend = 0.0f;
     outputPeak = 0.0f;
+    heldCount = 0;
     firstUpdate = true;
 }
 

@@ -143,6 +143,9 @@ private:
 
     float coef20 = 1.0f, coef30 = 1.0f, linear30 = 1.0f;
     BlockControls blockControls;
+    // The settled values blockControls holds over its first heldCount samples (0: none known).
+    float heldValues[14]{};
+    int heldCount = 0;
     std::array<BlockChannel, 2> blockChannels;
     // The planned taps of channels whose reads are more than one plain tap this block.
     std::array<EchoTaps::Run, 2> tapRuns;

@@ -44,16 +44,33 @@ TALVANE_SIMD_CLONES bool breaksAnywhere (const double* loopAt, const double* out
         found |= !(loopAt[i] >= (double)(i + 2)) | !(out1At[i] < farthest) | !(out2At[i] < farthest);
     return found;
 }
+
+// True when any of x[0..n) is above threshold; the whole run without an early exit, so it vectorises.
+inline bool anyAbove (const float* x, int n, float threshold) noexcept
+{
+    int any = 0;
+    for (int i = 0; i < n; ++i)
+        any |= x[i] > threshold ? 1 : 0;
+    return any != 0;
+}
 } // namespace voiceblock
 
-void DelayVoice::stepBlockControls (int n, bool moving) noexcept
+TALVANE_SIMD_CLONES void DelayVoice::stepBlockControls (int n, bool moving) noexcept
 {
     auto& k = blockControls;
     Smoothed* const controls20[] = { &feedback, &on,       &driveGain, &driveMix, &level,  &width,
                                      &panLeft,  &panRight, &depthGain, &airCoef,  &airMix, &presence };
     if (!moving)
     {
-        // Settled controls hold their values over the block, as does a finished character fade.
+        // Settled controls hold their values over the block, as does a finished character fade. The arrays kept
+        // from the last block stay where they already hold these values far enough.
+        const float settled[] = { feedback.current, on.current,       driveGain.current, driveMix.current,
+                                  freeze.current,   pitchMix.current, level.current,     width.current,
+                                  panLeft.current,  panRight.current, depthGain.current, airCoef.current,
+                                  airMix.current,   presence.current };
+        static_assert (sizeof (settled) == sizeof (heldValues), "one held value per control");
+        if (characterFade == 1.0f && n <= heldCount && std::memcmp (settled, heldValues, sizeof (settled)) == 0)
+            return;
         float fade = characterFade;
         if (fade == 1.0f)
             std::fill (k.characterFade, k.characterFade + n, fade);
@@ -63,7 +80,9 @@ void DelayVoice::stepBlockControls (int n, bool moving) noexcept
                 fade = std::min (fade + characterFadeStep, 1.0f);
                 k.characterFade[i] = fade;
             }
+        heldCount = characterFade == 1.0f ? n : 0;
         characterFade = fade;
+        std::memcpy (heldValues, settled, sizeof (settled));
         const std::pair<float*, float> held[] = {
             { k.feedback, feedback.current },   { k.on, on.current },
             { k.driveGain, driveGain.current }, { k.driveMix, driveMix.current },
@@ -77,6 +96,8 @@ void DelayVoice::stepBlockControls (int n, bool moving) noexcept
             std::fill (values, values + n, value);
         return;
     }
+
+    heldCount = 0;
 
     for (int i = 0; i < n; ++i)
     {
@@ -224,7 +245,7 @@ void DelayVoice::loopIntoFilter (int start, int end) noexcept
     loopFromMachines (start, end);
 }
 
-void DelayVoice::loopIntoMachines (int start, int end) noexcept
+TALVANE_SIMD_CLONES void DelayVoice::loopIntoMachines (int start, int end) noexcept
 {
     auto& k = blockControls;
     const int n = end - start;
@@ -247,7 +268,7 @@ void DelayVoice::loopIntoMachines (int start, int end) noexcept
     }
 }
 
-void DelayVoice::loopFromMachines (int start, int end) noexcept
+TALVANE_SIMD_CLONES void DelayVoice::loopFromMachines (int start, int end) noexcept
 {
     auto& k = blockControls;
     for (size_t c = 0; c < 2; ++c)
@@ -272,14 +293,14 @@ void DelayVoice::loopFromFilter (int start, int end) noexcept
     loopFromDiffusion (start, end);
 }
 
-void DelayVoice::loopIntoDiffusion (int start, int end) noexcept
+TALVANE_SIMD_CLONES void DelayVoice::loopIntoDiffusion (int start, int end) noexcept
 {
     auto& k = blockControls;
     const int n = end - start;
     for (size_t c = 0; c < 2; ++c)
     {
         auto& ch = blockChannels[c];
-        if (std::any_of (k.driveMix + start, k.driveMix + end, [] (float m) { return m > 0.0001f; }))
+        if (voiceblock::anyAbove (k.driveMix + start, end - start, 0.0001f))
         {
             // The drive's saturation in lanes over the stretch, then applied where the drive is in.
             for (int i = start; i < end; ++i)
@@ -297,7 +318,7 @@ void DelayVoice::loopIntoDiffusion (int start, int end) noexcept
     }
 }
 
-void DelayVoice::loopFromDiffusion (int start, int end) noexcept
+TALVANE_SIMD_CLONES void DelayVoice::loopFromDiffusion (int start, int end) noexcept
 {
     auto& k = blockControls;
     for (size_t c = 0; c < 2; ++c)
@@ -313,7 +334,7 @@ void DelayVoice::loopFromDiffusion (int start, int end) noexcept
                                   k.pitchMix + start, end - start);
 }
 
-void DelayVoice::loopToLine (int start, int end) noexcept
+TALVANE_SIMD_CLONES void DelayVoice::loopToLine (int start, int end) noexcept
 {
     auto& k = blockControls;
     const int n = end - start;
@@ -353,14 +374,13 @@ void DelayVoice::outputBlock (float* outL, float* outR, int n, bool pingPong) no
     followOutputPeaks<1> (self, n);
 }
 
-void DelayVoice::outputSides (int n, bool pingPong) noexcept
+TALVANE_SIMD_CLONES void DelayVoice::outputSides (int n, bool pingPong) noexcept
 {
     auto& k = blockControls;
     auto& l = blockChannels[0];
     auto& r = blockChannels[1];
     // Without ping-pong every sample takes the plain sums.
-    const bool plainSides = !(pingPong && !modernDsp) &&
-                            std::none_of (k.pingPongBlend, k.pingPongBlend + n, [] (float b) { return b > 0.0f; });
+    const bool plainSides = !(pingPong && !modernDsp) && !voiceblock::anyAbove (k.pingPongBlend, n, 0.0f);
     for (int i = 0; i < n && plainSides; ++i)
     {
         l.side[i] = l.out1[i] + l.out2[i];
@@ -388,16 +408,17 @@ void DelayVoice::outputSides (int n, bool pingPong) noexcept
     }
 }
 
-void DelayVoice::outputMix (float* outL, float* outR, int n) noexcept
+TALVANE_SIMD_CLONES void DelayVoice::outputMix (float* outL, float* outR, int n) noexcept
 {
     auto& k = blockControls;
     auto& l = blockChannels[0];
     auto& r = blockChannels[1];
     Diffuser::processPair (smear[0], smear[1], l.scratch, r.scratch, n);
+    const bool ramping = voiceblock::anyAbove (k.shortRamp, n, 0.0f);
     for (size_t c = 0; c < 2; ++c)
     {
         auto& ch = blockChannels[c];
-        if (std::all_of (k.shortRamp, k.shortRamp + n, [] (float ramp) { return !(ramp > 0.0f); }))
+        if (!ramping)
         {
             for (int i = 0; i < n; ++i)
                 ch.side[i] = ch.scratch[i] * k.depthGain[i];

@@ -5,13 +5,54 @@
 #include "products/tarrow/dsp/DelayVoice.h"
 
 #include "products/tarrow/dsp/Tanh.h"
+#include "shared/dsp/core/SimdClones.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <emmintrin.h>
 
 namespace skerrow
 {
+namespace voicepair
+{
+// DcBlocker::process of four channels below the soft limit's knee, in the lanes of one wide register (two without
+// AVX), each lane with its operations, from start until end or the first sample whose result is not finite (which
+// it leaves undone); returns where it stopped.
+TALVANE_SIMD_CLONES int dcBlockFour (float* const* y, double* w, double* previous, const double* r, const double* scale,
+                                     int start, int end) noexcept
+{
+    typedef double Doubles4 __attribute__ ((vector_size (32)));
+    typedef float Floats4 __attribute__ ((vector_size (16)));
+    Doubles4 state, last, pole, gain;
+    std::memcpy (&state, w, sizeof (state));
+    std::memcpy (&last, previous, sizeof (last));
+    std::memcpy (&pole, r, sizeof (pole));
+    std::memcpy (&gain, scale, sizeof (gain));
+    int i = start;
+    for (; i < end; ++i)
+    {
+        const Doubles4 v = __builtin_convertvector((Floats4{ y[0][i], y[1][i], y[2][i], y[3][i] }), Doubles4);
+        const Doubles4 next = pole * state + (v - last);
+        const Doubles4 out = next * gain;
+        // x - x is 0 only for finite x.
+        const Doubles4 finite = out - out;
+        if (__builtin_expect (!((finite[0] + finite[1]) + (finite[2] + finite[3]) == 0.0), 0))
+            break; // this sample again, lane by lane
+        state = next;
+        last = v;
+        const Floats4 o = __builtin_convertvector(out, Floats4);
+        y[0][i] = o[0];
+        y[1][i] = o[1];
+        y[2][i] = o[2];
+        y[3][i] = o[3];
+    }
+    std::memcpy (w, &state, sizeof (state));
+    std::memcpy (previous, &last, sizeof (last));
+    return i;
+}
+} // namespace voicepair
+
 template <int count> void DelayVoice::dcBlockEngines (DelayVoice* const* e, int start, int end) noexcept
 {
     // The soft limit and DcBlocker::process of each channel, their states in locals, every engine's in one loop.
@@ -58,48 +99,29 @@ template <int count> void DelayVoice::dcBlockEngines (DelayVoice* const* e, int 
         float* const yR = e[0]->blockChannels[1].y;
         float* const zL = e[1]->blockChannels[0].y;
         float* const zR = e[1]->blockChannels[1].y;
-        // Below the soft limit's knee it passes every sample unchanged: the four blockers in the lanes of two
-        // registers, each lane with step's operations.
+        // Below the soft limit's knee it passes every sample unchanged: the four blockers in lanes.
         bool belowKnee = true;
         for (int i = start; i < end; ++i)
             belowKnee &= (std::abs (yL[i]) <= 0.8f) & (std::abs (yR[i]) <= 0.8f) & (std::abs (zL[i]) <= 0.8f) &
                          (std::abs (zR[i]) <= 0.8f);
-        typedef double Doubles __attribute__ ((vector_size (16)));
-        Doubles wY{ a.w, b.w }, wZ{ c.w, d.w }, pY{ a.previous, b.previous }, pZ{ c.previous, d.previous };
-        const Doubles rY{ a.r, b.r }, rZ{ c.r, d.r }, sY{ a.scale, b.scale }, sZ{ c.scale, d.scale };
-        int i = start;
-        for (; i < end && belowKnee; ++i)
+        double w[] = { a.w, b.w, c.w, d.w }, previous[] = { a.previous, b.previous, c.previous, d.previous };
+        const double r[] = { a.r, b.r, c.r, d.r }, scale[] = { a.scale, b.scale, c.scale, d.scale };
+        float* const y[] = { yL, yR, zL, zR };
+        const int i = belowKnee ? voicepair::dcBlockFour (y, w, previous, r, scale, start, end) : start;
+        a.w = w[0];
+        b.w = w[1];
+        c.w = w[2];
+        d.w = w[3];
+        a.previous = previous[0];
+        b.previous = previous[1];
+        c.previous = previous[2];
+        d.previous = previous[3];
+        for (int j = i; j < end; ++j)
         {
-            const Doubles vY{ yL[i], yR[i] }, vZ{ zL[i], zR[i] };
-            const Doubles nextY = rY * wY + (vY - pY), nextZ = rZ * wZ + (vZ - pZ);
-            const Doubles outY = nextY * sY, outZ = nextZ * sZ;
-            // x - x is 0 only for finite x.
-            const Doubles finite = (outY - outY) + (outZ - outZ);
-            if (__builtin_expect (!(finite[0] == 0.0 && finite[1] == 0.0), 0))
-                break; // this sample again, lane by lane
-            wY = nextY;
-            wZ = nextZ;
-            pY = vY;
-            pZ = vZ;
-            yL[i] = (float)outY[0];
-            yR[i] = (float)outY[1];
-            zL[i] = (float)outZ[0];
-            zR[i] = (float)outZ[1];
-        }
-        a.w = wY[0];
-        b.w = wY[1];
-        c.w = wZ[0];
-        d.w = wZ[1];
-        a.previous = pY[0];
-        b.previous = pY[1];
-        c.previous = pZ[0];
-        d.previous = pZ[1];
-        for (; i < end; ++i)
-        {
-            yL[i] = a.step (yL[i]);
-            yR[i] = b.step (yR[i]);
-            zL[i] = c.step (zL[i]);
-            zR[i] = d.step (zR[i]);
+            yL[j] = a.step (yL[j]);
+            yR[j] = b.step (yR[j]);
+            zL[j] = c.step (zL[j]);
+            zR[j] = d.step (zR[j]);
         }
         a.store();
         b.store();
@@ -151,7 +173,7 @@ template <int count> void DelayVoice::airEngines (DelayVoice* const* e, int n) n
     }
 }
 
-void DelayVoice::airEnginesInLanes (DelayVoice* a, DelayVoice* b, int n) noexcept
+TALVANE_SIMD_CLONES void DelayVoice::airEnginesInLanes (DelayVoice* a, DelayVoice* b, int n) noexcept
 {
     // airEngines for two engines, the four channels' filters in the lanes of one register (a's left and right,
     // then b's), each lane with a channel's operations in their order; four samples at a time turned from

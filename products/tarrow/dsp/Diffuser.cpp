@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <emmintrin.h>
+#include <xmmintrin.h>
 
 namespace skerrow
 {
@@ -26,7 +27,7 @@ void Diffuser::prepare (double sampleRate, const double* sectionMs, int numSecti
     {
         auto& s = sections[(size_t)i];
         s.length = std::max (32, (int)std::lround (sectionMs[i] * sampleRate / 1000.0));
-        s.buffer.assign ((size_t)s.length, 0.0f);
+        s.buffer.assign ((size_t)s.length + 1, 0.0f); // the last mirrors the first (see Section)
         s.writeIndex = 0;
         s.modulated = i >= firstModulated;
         s.nominal = s.modulated ? s.length - kModulationHeadroom : s.length;
@@ -168,6 +169,8 @@ float Diffuser::process (float in) noexcept
 
         const double v = x - c * delayed;
         s.buffer[(size_t)s.writeIndex] = (float)v;
+        if (s.writeIndex == 0)
+            s.buffer[(size_t)s.length] = (float)v;
         s.writeIndex = s.writeIndex + 1 < s.length ? s.writeIndex + 1 : 0;
         x = delayed + c * v;
     }
@@ -248,13 +251,16 @@ TALVANE_SIMD_CLONES void Diffuser::sectionsRun (float* samples, const double* c,
                 typedef float Floats4 __attribute__ ((vector_size (16)));
                 for (; r + 4 <= run; r += 4)
                 {
-                    Floats4 older, newer;
-                    for (int q = 0; q < 4; ++q)
+                    // Each read's two points side by side (the mirror past the end stands for the first), two
+                    // reads to a register, then the older and the newer points each in one.
+                    const auto points = [buffer, &first] (int q)
                     {
-                        const int i0 = first[r + q];
-                        older[q] = buffer[i0];
-                        newer[q] = buffer[i0 + 1 < length ? i0 + 1 : 0];
-                    }
+                        const __m128 low = _mm_loadl_pi (_mm_setzero_ps(), (const __m64*)(buffer + first[q]));
+                        return _mm_loadh_pi (low, (const __m64*)(buffer + first[q + 1]));
+                    };
+                    const __m128 p01 = points (r), p23 = points (r + 2);
+                    const auto older = (Floats4)_mm_shuffle_ps (p01, p23, _MM_SHUFFLE (2, 0, 2, 0));
+                    const auto newer = (Floats4)_mm_shuffle_ps (p01, p23, _MM_SHUFFLE (3, 1, 3, 1));
                     Doubles4 f;
                     std::memcpy (&f, frac + r, sizeof (f));
                     const Doubles4 d =
@@ -274,6 +280,8 @@ TALVANE_SIMD_CLONES void Diffuser::sectionsRun (float* samples, const double* c,
                     b[j] = (float)v;
                     xs[j] = delayed[j] + cs[j] * v;
                 }
+                if (w == 0)
+                    buffer[length] = buffer[0];
             }
             else
             {
@@ -285,6 +293,8 @@ TALVANE_SIMD_CLONES void Diffuser::sectionsRun (float* samples, const double* c,
                     b[j] = (float)v;
                     xs[j] = delayed + cs[j] * v;
                 }
+                if (w == 0)
+                    buffer[length] = buffer[0];
             }
             s.writeIndex = w + run < length ? w + run : 0;
             i += run;
@@ -294,7 +304,7 @@ TALVANE_SIMD_CLONES void Diffuser::sectionsRun (float* samples, const double* c,
     for (int i = 0; i < n; ++i)
         samples[i] = (float)x[i];
 }
-void Diffuser::delayRun (float* samples, int n) noexcept
+TALVANE_SIMD_CLONES void Diffuser::delayRun (float* samples, int n) noexcept
 {
     for (int k = 0; k < count; ++k)
     {
@@ -327,6 +337,8 @@ void Diffuser::delayRun (float* samples, int n) noexcept
                 written[q] = x[q];
                 x[q] = held;
             }
+            if (w == 0)
+                buffer[length] = buffer[0];
             j += span;
             w = w + span == length ? 0 : w + span;
             r = r + span == length ? 0 : r + span;

@@ -55,6 +55,8 @@ private:
     // Advances the coefficient and the phasor one sample; returns the modulation depth.
     double stepControls() noexcept;
 
+    // A section's ring of length samples, and one more past the end that mirrors the first, so the two points of
+    // an interpolated read always lie side by side.
     struct Section
     {
         std::vector<float> buffer;

@@ -1,10 +1,12 @@
 #include "products/tarrow/dsp/LoopFilter.h"
 
 #include "shared/dsp/core/OnePole.h"
+#include "shared/dsp/core/SimdClones.h"
 #include "shared/dsp/core/SmallMath.h"
 
 #include <algorithm>
 #include <cmath>
+#include <xmmintrin.h>
 
 namespace skerrow
 {
@@ -158,6 +160,7 @@ namespace
 {
 typedef double Doubles __attribute__ ((vector_size (16)));
 typedef long long Mask __attribute__ ((vector_size (16)));
+typedef float Floats4 __attribute__ ((vector_size (16)));
 } // namespace
 
 // Two channels' sections at rest in the lanes of one register, each lane with the scalar step's operations.
@@ -211,6 +214,43 @@ struct LoopFilter::RestingPair
     }
 };
 
+// RestingPair::follow for two pairs, the four channels' sections in the lanes of one wide register (two
+// registers without AVX), each lane with follow's operations; four samples at a time turned from rows into columns.
+TALVANE_SIMD_CLONES void LoopFilter::followFour (RestingPair& first, RestingPair& second, const float* yA0,
+                                                 const float* yA1, const float* yB0, const float* yB1, int n) noexcept
+{
+    typedef double Doubles4 __attribute__ ((vector_size (32)));
+    const auto join = [] (Doubles p, Doubles q) { return Doubles4{ p[0], p[1], q[0], q[1] }; };
+    const Doubles4 a1 = join (first.a1, second.a1), a2 = join (first.a2, second.a2), a3 = join (first.a3, second.a3);
+    Doubles4 ic1 = join (first.ic1, second.ic1), ic2 = join (first.ic2, second.ic2);
+    const auto advance = [&] (__m128 x4)
+    {
+        const Doubles4 x = __builtin_convertvector((Floats4)x4, Doubles4);
+        const Doubles4 e = x - ic2;
+        const Doubles4 band = a1 * ic1 + a2 * e;
+        const Doubles4 low = ic2 + a2 * ic1 + a3 * e;
+        ic1 = 2.0 * band - ic1;
+        ic2 = 2.0 * low - ic2;
+    };
+    int i = 0;
+    for (; i + 4 <= n; i += 4)
+    {
+        __m128 s0 = _mm_loadu_ps (yA0 + i), s1 = _mm_loadu_ps (yA1 + i), s2 = _mm_loadu_ps (yB0 + i),
+               s3 = _mm_loadu_ps (yB1 + i);
+        _MM_TRANSPOSE4_PS (s0, s1, s2, s3); // s0 holds sample i of the four channels
+        advance (s0);
+        advance (s1);
+        advance (s2);
+        advance (s3);
+    }
+    for (; i < n; ++i)
+        advance (_mm_setr_ps (yA0[i], yA1[i], yB0[i], yB1[i]));
+    first.ic1 = Doubles{ ic1[0], ic1[1] };
+    second.ic1 = Doubles{ ic1[2], ic1[3] };
+    first.ic2 = Doubles{ ic2[0], ic2[1] };
+    second.ic2 = Doubles{ ic2[2], ic2[3] };
+}
+
 bool LoopFilter::Locals::settled() const noexcept
 {
     return g + (gEnd - g) * glide == g && k + (kEnd - k) * glide == k;
@@ -252,8 +292,8 @@ void LoopFilter::processPair (LoopFilter& left, LoopFilter& right, float* yL, fl
     b.store (right);
 }
 
-void LoopFilter::processTwoPairs (LoopFilter& a0, LoopFilter& a1, LoopFilter& b0, LoopFilter& b1, float* yA0,
-                                  float* yA1, float* yB0, float* yB1, int n) noexcept
+TALVANE_SIMD_CLONES void LoopFilter::processTwoPairs (LoopFilter& a0, LoopFilter& a1, LoopFilter& b0, LoopFilter& b1,
+                                                      float* yA0, float* yA1, float* yB0, float* yB1, int n) noexcept
 {
     // Two engines' pairs at rest in one loop, so each waits less on its own sections.
     if (!Locals::fits (a0) || !Locals::fits (a1) || !Locals::fits (b0) || !Locals::fits (b1))
@@ -273,11 +313,7 @@ void LoopFilter::processTwoPairs (LoopFilter& a0, LoopFilter& a1, LoopFilter& b0
         f->a.update (f->g, f->k);
     RestingPair first{ la0, la1 }, second{ lb0, lb1 };
     if (first.off() && second.off())
-        for (int i = 0; i < n; ++i)
-        {
-            first.follow (yA0[i], yA1[i]);
-            second.follow (yB0[i], yB1[i]);
-        }
+        followFour (first, second, yA0, yA1, yB0, yB1, n);
     else
         for (int i = 0; i < n; ++i)
         {

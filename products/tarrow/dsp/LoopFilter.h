@@ -39,6 +39,8 @@ public:
 private:
     struct Locals;
     struct RestingPair;
+    static void followFour (RestingPair& first, RestingPair& second, const float* yA0, const float* yA1,
+                            const float* yB0, const float* yB1, int n) noexcept;
     double sampleRate = 48000.0;
     double gTarget = 0.0, gCurrent = 0.0, kTarget = 2.0, kCurrent = 2.0;
     double smoothing = 1.0;

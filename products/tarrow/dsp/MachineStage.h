@@ -75,9 +75,18 @@ private:
     static bool processBucketPair (MachineStage& left, MachineStage& right, const float* uL, const float* uR, float* yL,
                                    float* yR, int n) noexcept;
     struct BucketLanes;
+    struct TapeLanes;
+    struct TapeNoiseLanes;
     // processBucketPair for two engines' pairs at once; false (nothing done) where either could not run alone.
     static bool processBucketTwoPairs (MachineStage* const* machines, const float* const* u, float* const* y,
                                        int n) noexcept;
+    // processTwoPairs for a tape pair and a bucket pair (either first), noise included; false (nothing done) for
+    // other characters or where the bucket pair could not run alone.
+    static bool processTapeBucketPairs (MachineStage* const* machines, const float* const* u, float* const* y,
+                                        int n) noexcept;
+    // processTwoPairs for two tape pairs, noise included.
+    static void processTapeTwoPairs (MachineStage* const* machines, const float* const* u, float* const* y,
+                                     int n) noexcept;
 
     double sampleRate = 48000.0;
     Xorshift random;

@@ -291,6 +291,15 @@ void MachineStage::processTwoPairs (MachineStage* const* m, const float* const* 
         }
         return;
     }
+    const bool tapes = m[0]->character == Character::tape && m[1]->character == Character::tape &&
+                       m[2]->character == Character::tape && m[3]->character == Character::tape;
+    if (tapes)
+    {
+        processTapeTwoPairs (m, u, y, n);
+        return;
+    }
+    if (processTapeBucketPairs (m, u, y, n))
+        return;
     processPair (*m[0], *m[1], u[0], u[1], y[0], y[1], n);
     processPair (*m[2], *m[3], u[2], u[3], y[2], y[3], n);
 }

@@ -104,10 +104,15 @@ double WowFlutter::next() noexcept
 
             const double kappa = 3.0 / std::sqrt (32.0);
             const double sr = sampleRate;
-            value = current.flutter * (0.6 * std::sin (kTwoPi * phase63) * sr / (kTwoPi * 6.3) +
-                                       0.4 * std::sin (kTwoPi * phase97) * sr / (kTwoPi * 9.7)) +
-                    current.wowDepth * std::sin (kTwoPi * wowPhase) * sr / (kTwoPi * r) +
-                    current.noiseFlutter * slowNoise * kappa * sr / 3.141592653589793 +
+            // A depth at 0 (Bucket has only drift) skips its sines: its term would be a zero, which leaves the
+            // sum as it is, or at worst flips the sign of a zero offset, which the read positions add away.
+            const double flutterTerm =
+                current.flutter == 0.0f ? 0.0
+                                        : current.flutter * (0.6 * std::sin (kTwoPi * phase63) * sr / (kTwoPi * 6.3) +
+                                                             0.4 * std::sin (kTwoPi * phase97) * sr / (kTwoPi * 9.7));
+            const double wowTerm =
+                current.wowDepth == 0.0f ? 0.0 : current.wowDepth * std::sin (kTwoPi * wowPhase) * sr / (kTwoPi * r);
+            value = flutterTerm + wowTerm + current.noiseFlutter * slowNoise * kappa * sr / 3.141592653589793 +
                     current.drift * driftNoise * kappa * sr / (kTwoPi * 0.15);
         }
         // Glide from where the last segment ended to the new value over the next 32 samples.

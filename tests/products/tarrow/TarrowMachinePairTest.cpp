@@ -124,3 +124,52 @@ TEST (TarrowMachinePair, BothEnginesPairsGiveEachChannelsPerSampleBits)
             EXPECT_EQ (differing, 0);
         }
 }
+
+TEST (TarrowMachinePair, TwoEnginesPairsGiveEachChannelsPerSampleBits)
+{
+    // Every pairing of characters, the second engine's noise on and off: the stages of both engines' pairs run
+    // in one loop where their characters allow.
+    using skerrow::Character;
+    const int characters[] = { Character::studio, Character::tape, Character::bucket, Character::ghost };
+    for (const int first : characters)
+        for (const int second : characters)
+            for (const bool secondNoise : { true, false })
+            {
+                const double rate = 48000.0;
+                machinepair::Channels a (first, 0.3f, rate), b (second, 0.6f, rate);
+                machinepair::Channels singleA (first, 0.3f, rate), singleB (second, 0.6f, rate);
+                for (auto* m : { &b.left, &b.right, &singleB.left, &singleB.right })
+                    m->configure (second, 0.6f, m == &b.left || m == &singleB.left ? 0.2 : 0.45, secondNoise, 0.97f);
+                std::mt19937 random (5);
+                const int total = 4000;
+                std::vector<std::vector<float>> u (4, std::vector<float> ((size_t)total)), y = u;
+                for (int i = 0; i < total; ++i)
+                    for (size_t c = 0; c < 4; ++c)
+                        u[c][(size_t)i] = machinepair::inputAt (random, i) * (1.0f + 0.3f * (float)c);
+                skerrow::MachineStage* const machines[] = { &a.left, &a.right, &b.left, &b.right };
+                const int sizes[] = { 1, 7, 64, 100, 3 };
+                for (int start = 0, piece = 0; start < total; ++piece)
+                {
+                    const int n = std::min (sizes[piece % 5], total - start);
+                    const float* const into[] = { u[0].data() + start, u[1].data() + start, u[2].data() + start,
+                                                  u[3].data() + start };
+                    float* const from[] = { y[0].data() + start, y[1].data() + start, y[2].data() + start,
+                                            y[3].data() + start };
+                    skerrow::MachineStage::processTwoPairs (machines, into, from, n);
+                    start += n;
+                }
+                skerrow::MachineStage* const singles[] = { &singleA.left, &singleA.right, &singleB.left,
+                                                           &singleB.right };
+                int differing = 0;
+                for (int i = 0; i < total; ++i)
+                    for (size_t c = 0; c < 4; ++c)
+                    {
+                        const float expected = singles[c]->process (u[c][(size_t)i]);
+                        if (std::memcmp (&expected, &y[c][(size_t)i], sizeof (float)) != 0 && ++differing <= 3)
+                            ADD_FAILURE()
+                                << "characters " << first << " and " << second << ", channel " << c << ", sample " << i
+                                << ": " << expected << " per sample, " << y[c][(size_t)i] << " in two pairs";
+                    }
+                EXPECT_EQ (differing, 0);
+            }
+}

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -36,7 +37,8 @@ TEST (TarrowTanh, ReturnsTheLibraryBitsForEveryKindOfInput)
 TEST (TarrowTanh, BlockFormReturnsTheInlinedBitsInEveryLane)
 {
     // Every 613th bit pattern, both signs, and the branch edges of the reduction with their neighbours; the
-    // patterns land in shifting lanes, and the block runs in place.
+    // patterns land in shifting lanes, and the block runs in place, whole and in the short blocks the loop gives
+    // it (most of them with no sample at 22 or beyond, a few with one).
     std::vector<float> x;
     for (uint64_t pattern = 0; pattern <= 0xffffffffull; pattern += 613)
     {
@@ -56,19 +58,23 @@ TEST (TarrowTanh, BlockFormReturnsTheInlinedBitsInEveryLane)
             }
 
     for (const int offset : { 0, 1, 3 })
-    {
-        std::vector<float> y (x.begin() + offset, x.end());
-        skerrow::tanhBlock (y.data(), y.data(), (int)y.size());
-        int differing = 0;
-        for (size_t i = 0; i < y.size(); ++i)
+        for (const int block : { 0, 64, 7 })
         {
-            const float expected = skerrow::tanhf (x[i + (size_t)offset]);
-            uint32_t e, a;
-            std::memcpy (&e, &expected, sizeof (e));
-            std::memcpy (&a, &y[i], sizeof (a));
-            if (e != a && !(std::isnan (expected) && std::isnan (y[i])) && ++differing <= 5)
-                ADD_FAILURE() << "tanh (" << x[i + (size_t)offset] << "): scalar " << expected << ", block " << y[i];
+            std::vector<float> y (x.begin() + offset, x.end());
+            const int size = (int)y.size(), step = block > 0 ? block : size;
+            for (int start = 0; start < size; start += step)
+                skerrow::tanhBlock (y.data() + start, y.data() + start, std::min (step, size - start));
+            int differing = 0;
+            for (size_t i = 0; i < y.size(); ++i)
+            {
+                const float expected = skerrow::tanhf (x[i + (size_t)offset]);
+                uint32_t e, a;
+                std::memcpy (&e, &expected, sizeof (e));
+                std::memcpy (&a, &y[i], sizeof (a));
+                if (e != a && !(std::isnan (expected) && std::isnan (y[i])) && ++differing <= 5)
+                    ADD_FAILURE() << "tanh (" << x[i + (size_t)offset] << "): scalar " << expected << ", block "
+                                  << y[i];
+            }
+            EXPECT_EQ (differing, 0) << "offset " << offset << ", blocks of " << block;
         }
-        EXPECT_EQ (differing, 0) << "offset " << offset;
-    }
 }

@@ -1,0 +1,399 @@
+#pragma once
+
+// The lane forms of the tape and bucket machines that MachineStageLanes.cpp
+// runs: both channels of an engine in the lanes of one register, each lane
+// with the scalar machine's operations in their order.
+
+#include "products/tarrow/dsp/MachineStage.h"
+
+#include "products/tarrow/dsp/TanhLanes.h"
+#include "shared/dsp/core/FastMathLanes.h"
+
+#include <algorithm>
+#include <emmintrin.h>
+
+namespace skerrow
+{
+namespace bucketlanes
+{
+using talvane::dsp::lanes::LaneInts;
+using talvane::dsp::lanes::Lanes;
+using talvane::dsp::lanes::select;
+using talvane::dsp::lanes::splat;
+typedef double Doubles __attribute__ ((vector_size (16)));
+typedef long long DoubleMask __attribute__ ((vector_size (16)));
+typedef unsigned int LaneBits __attribute__ ((vector_size (16)));
+
+inline Lanes pair (float a, float b) noexcept
+{
+    return Lanes{ a, b, 0.0f, 0.0f };
+}
+
+inline Doubles widen (Lanes x) noexcept
+{
+    return (Doubles)_mm_cvtps_pd ((__m128)x);
+}
+
+inline Lanes narrow (Doubles x) noexcept
+{
+    return (Lanes)_mm_cvtpd_ps ((__m128d)x);
+}
+
+inline Doubles pick (DoubleMask mask, Doubles a, Doubles b) noexcept
+{
+    return (Doubles)((mask & (DoubleMask)a) | (~mask & (DoubleMask)b));
+}
+
+inline Lanes absOf (Lanes x) noexcept
+{
+    return (Lanes)((LaneInts)x & talvane::dsp::lanes::splatInt (0x7fffffff));
+}
+
+// std::clamp (x, lo, hi) as it reads: lo where x < lo, else hi where hi < x, else x.
+inline Lanes clampLanes (Lanes x, float lo, float hi) noexcept
+{
+    return select (x < lo, splat (lo), select (splat (hi) < x, splat (hi), x));
+}
+
+inline Doubles clampDoubles (Doubles x, double lo, double hi) noexcept
+{
+    const Doubles low{ lo, lo }, high{ hi, hi };
+    return pick (x < low, low, pick (high < x, high, x));
+}
+
+// Xorshift::bipolar: the state read as signed, times 2^-31 (exact in double), rounded to float once.
+inline Lanes bipolar (LaneBits& state) noexcept
+{
+    LaneBits s = state;
+    s ^= s << 13;
+    s ^= s >> 17;
+    s ^= s << 5;
+    state = s;
+    const Doubles wide = (Doubles)_mm_cvtepi32_pd ((__m128i)s) * (1.0 / 2147483648.0);
+    return narrow (wide);
+}
+
+// One TptSvf section per lane, its integrators apart (see BucketLanes::State).
+struct Section
+{
+    const Doubles a1, a2, a3;
+
+    __attribute__ ((always_inline)) Doubles low (Doubles x, Doubles& ic1, Doubles& ic2) const noexcept
+    {
+        const Doubles e = x - ic2;
+        const Doubles band = a1 * ic1 + a2 * e;
+        const Doubles lowOut = ic2 + a2 * ic1 + a3 * e;
+        ic1 = 2.0 * band - ic1;
+        ic2 = 2.0 * lowOut - ic2;
+        return lowOut;
+    }
+};
+} // namespace bucketlanes
+
+// The lane machines below keep what changes from sample to sample in a small State, which the loops hold in a
+// local: a member would share memory with the float arrays the stages write, so every step would go through
+// memory and wait on it.
+
+// processBucketPair's state and stages: per stretch, the input envelope, the noise and the whine's phase (none
+// waits on the filters), then the gains and the whine's sines a few samples at a time, then the filters, shaper
+// and output envelope.
+struct MachineStage::BucketLanes
+{
+    static constexpr int chunk = 64;
+    MachineStage& l;
+    MachineStage& r;
+    const float* const uL;
+    const float* const uR;
+    float* const yL;
+    float* const yR;
+    const bool hissOn = l.noise && l.hissLevel > 0.0f, whineOn = l.noise && l.whine > 0.0f;
+
+    struct State
+    {
+        bucketlanes::Lanes in, out, hs;
+        bucketlanes::LaneBits rng;
+        bucketlanes::Doubles phase, ic11, ic12, ic21, ic22;
+    };
+    State state{ pair (l.env1, r.env1),
+                 pair (l.env2, r.env2),
+                 pair (l.hissState, r.hissState),
+                 { l.random.state, r.random.state, 0u, 0u },
+                 { l.whinePhase, r.whinePhase },
+                 { l.clockFilter1.ic1, r.clockFilter1.ic1 },
+                 { l.clockFilter1.ic2, r.clockFilter1.ic2 },
+                 { l.clockFilter2.ic1, r.clockFilter2.ic1 },
+                 { l.clockFilter2.ic2, r.clockFilter2.ic2 } };
+    const bucketlanes::Section f1{ { l.clockGains1.a1, r.clockGains1.a1 },
+                                   { l.clockGains1.a2, r.clockGains1.a2 },
+                                   { l.clockGains1.a3, r.clockGains1.a3 } };
+    const bucketlanes::Section f2{ { l.clockGains2.a1, r.clockGains2.a1 },
+                                   { l.clockGains2.a2, r.clockGains2.a2 },
+                                   { l.clockGains2.a3, r.clockGains2.a3 } };
+    const bucketlanes::Doubles increment{ l.whineIncrement, r.whineIncrement };
+    const bucketlanes::Lanes follow = pair (l.k5, r.k5), hl = pair (l.hissLevel, r.hissLevel),
+                             boost = pair (l.feedbackBoost, r.feedbackBoost), hissGlide = pair (l.k6000, r.k6000);
+
+    float floorL[chunk], floorR[chunk], noiseL[chunk], noiseR[chunk], drivenL[chunk], drivenR[chunk];
+    double phaseL[chunk], phaseR[chunk];
+
+    BucketLanes (MachineStage& left, MachineStage& right, const float* inL, const float* inR, float* outL,
+                 float* outR) noexcept
+        : l (left), r (right), uL (inL), uR (inR), yL (outL), yR (outR)
+    {
+    }
+
+    static bucketlanes::Lanes pair (float a, float b) noexcept { return bucketlanes::pair (a, b); }
+
+    // The lanes share the noise switches; the whine's wrap takes one subtraction for steps below a turn.
+    static bool fits (const MachineStage& l, const MachineStage& r) noexcept
+    {
+        const bool hissOn = l.noise && l.hissLevel > 0.0f, whineOn = l.noise && l.whine > 0.0f;
+        return hissOn == (r.noise && r.hissLevel > 0.0f) && whineOn == (r.noise && r.whine > 0.0f) &&
+               (!whineOn ||
+                (l.whineIncrement < 1.0 && r.whineIncrement < 1.0 && l.whinePhase < 1.0 && r.whinePhase < 1.0));
+    }
+
+    // Sample start + i of the first stage.
+    __attribute__ ((always_inline)) void envelopes (State& s, int start, int i) noexcept
+    {
+        using namespace bucketlanes;
+        const Lanes x = pair (uL[start + i], uR[start + i]);
+        s.in += (absOf (x) - s.in) * follow;
+        const Lanes floored = select (s.in < 0.0001f, splat (0.0001f), s.in);
+        floorL[i] = floored[0];
+        floorR[i] = floored[1];
+        Lanes hiss = splat (0.0f);
+        if (hissOn)
+        {
+            s.hs += (bipolar (s.rng) - s.hs) * hissGlide;
+            hiss = s.hs * hl * boost;
+        }
+        noiseL[i] = hiss[0];
+        noiseR[i] = hiss[1];
+        if (whineOn)
+        {
+            s.phase += increment;
+            s.phase = pick (s.phase >= 1.0, s.phase - 1.0, s.phase);
+            phaseL[i] = s.phase[0];
+            phaseR[i] = s.phase[1];
+        }
+    }
+
+    // The gains and the whine's sines of samples start..start + m.
+    void gains (int start, int m) noexcept;
+
+    // Sample start + i of the last stage.
+    __attribute__ ((always_inline)) void filters (State& s, int start, int i) noexcept
+    {
+        using namespace bucketlanes;
+        const Doubles v = widen (pair (drivenL[i], drivenR[i]));
+        const Doubles low = f2.low (f1.low (v, s.ic11, s.ic12), s.ic21, s.ic22);
+        const Lanes t = narrow (clampDoubles (low, -1.0, 1.0));
+        const Lanes shaped = t - t * t / 8.0f - t * t * t / 18.0f;
+        const Lanes y0 = shaped + pair (noiseL[i], noiseR[i]);
+        s.out += (absOf (y0) - s.out) * follow;
+        const Lanes y = y0 * clampLanes (4.0f * s.out, 1.0f / 32.0f, 4.0f);
+        yL[start + i] = y[0];
+        yR[start + i] = y[1];
+    }
+
+    void store (const State& s) const noexcept
+    {
+        l.env1 = s.in[0];
+        r.env1 = s.in[1];
+        l.env2 = s.out[0];
+        r.env2 = s.out[1];
+        l.hissState = s.hs[0];
+        r.hissState = s.hs[1];
+        l.random.state = s.rng[0];
+        r.random.state = s.rng[1];
+        l.whinePhase = s.phase[0];
+        r.whinePhase = s.phase[1];
+        l.clockFilter1.ic1 = s.ic11[0];
+        r.clockFilter1.ic1 = s.ic11[1];
+        l.clockFilter1.ic2 = s.ic12[0];
+        r.clockFilter1.ic2 = s.ic12[1];
+        l.clockFilter2.ic1 = s.ic21[0];
+        r.clockFilter2.ic1 = s.ic21[1];
+        l.clockFilter2.ic2 = s.ic22[0];
+        r.clockFilter2.ic2 = s.ic22[1];
+    }
+};
+
+// processTapePair's state and stages, for chunks of up to 64 samples: the pre-emphasis and drive, the saturation
+// eight samples at a time, then the rest of the chain.
+struct MachineStage::TapeLanes
+{
+    static constexpr int chunk = 64;
+    MachineStage& l;
+    MachineStage& r;
+    const float* const uL;
+    const float* const uR;
+
+    struct State
+    {
+        bucketlanes::Lanes a, b, p1, p2;
+        bucketlanes::Doubles lp, s1, s2;
+    };
+    State state{ pair (l.e1, r.e1),
+                 pair (l.e2, r.e2),
+                 pair (l.l1, r.l1),
+                 pair (l.l2, r.l2),
+                 { l.lowpassCurrent, r.lowpassCurrent },
+                 { l.headBump.s1, r.headBump.s1 },
+                 { l.headBump.s2, r.headBump.s2 } };
+    const bucketlanes::Doubles b0{ l.headBump.b0, r.headBump.b0 }, b1{ l.headBump.b1, r.headBump.b1 },
+        b2{ l.headBump.b2, r.headBump.b2 }, a1{ l.headBump.a1, r.headBump.a1 }, a2{ l.headBump.a2, r.headBump.a2 };
+    const bucketlanes::Doubles lpTarget{ l.lowpassTarget, r.lowpassTarget }, glide{ (double)l.k20, (double)r.k20 };
+    const bucketlanes::Lanes emphasis = pair (l.k3000, r.k3000), gain = pair (l.drive, r.drive);
+    float satL[chunk], satR[chunk];
+
+    TapeLanes (MachineStage& left, MachineStage& right, const float* inL, const float* inR) noexcept
+        : l (left), r (right), uL (inL), uR (inR)
+    {
+    }
+
+    static bucketlanes::Lanes pair (float x, float y) noexcept { return bucketlanes::pair (x, y); }
+
+    // Sample start + i's saturation argument.
+    __attribute__ ((always_inline)) void emphasise (State& s, int start, int i) noexcept
+    {
+        const bucketlanes::Lanes x = pair (uL[start + i], uR[start + i]);
+        s.a += (x - s.a) * emphasis;
+        const bucketlanes::Lanes p = (x + 0.9f * (x - s.a)) * gain;
+        satL[i] = p[0];
+        satR[i] = p[1];
+    }
+
+    void saturate (int m) noexcept
+    {
+        tanhBlock (satL, satL, m);
+        tanhBlock (satR, satR, m);
+    }
+
+    // Sample i of the chunk after the saturation: both channels' outputs, before their noise.
+    __attribute__ ((always_inline)) bucketlanes::Lanes saturated (State& st, int i) const noexcept
+    {
+        using namespace bucketlanes;
+        const Lanes s = pair (satL[i], satR[i]) / gain;
+        st.b += (s - st.b) * emphasis;
+        const Lanes t = s - (s - st.b) * (9.0f / 19.0f); // undoes the 1.9x pre-emphasis
+        const Doubles x = widen (t);
+        const Doubles o = b0 * x + st.s1;
+        st.s1 = b1 * x - a1 * o + st.s2;
+        st.s2 = b2 * x - a2 * o;
+        st.lp += (lpTarget - st.lp) * glide;
+        const Lanes c = narrow (st.lp);
+        st.p1 += (narrow (o) - st.p1) * c;
+        st.p2 += (st.p1 - st.p2) * c;
+        return st.p2;
+    }
+
+    void store (const State& s) const noexcept
+    {
+        l.e1 = s.a[0];
+        r.e1 = s.a[1];
+        l.e2 = s.b[0];
+        r.e2 = s.b[1];
+        l.l1 = s.p1[0];
+        r.l1 = s.p1[1];
+        l.l2 = s.p2[0];
+        r.l2 = s.p2[1];
+        l.lowpassCurrent = s.lp[0];
+        r.lowpassCurrent = s.lp[1];
+        l.headBump.s1 = s.s1[0];
+        r.headBump.s1 = s.s1[1];
+        l.headBump.s2 = s.s2[0];
+        r.headBump.s2 = s.s2[1];
+    }
+};
+
+// addTapeNoise of both channels in the lanes of one register, each lane drawing its random numbers in its own
+// order; inside a splice (the first 4 ms of a pass) its draw goes lane by lane. Only for channels whose noise
+// switches agree and are not both off (fits).
+struct MachineStage::TapeNoiseLanes
+{
+    MachineStage& l;
+    MachineStage& r;
+    const bool hissOn = l.noise && l.hissLevel > 0.0f, spliceOn = l.noise && l.spliceLevel > 0.0f;
+
+    struct State
+    {
+        bucketlanes::LaneBits rng;
+        bucketlanes::Lanes hs;
+        float ssL, ssR;
+        double phaseL, phaseR;
+    };
+    State state{ { l.random.state, r.random.state, 0u, 0u },
+                 pair (l.hissState, r.hissState),
+                 l.spliceState,
+                 r.spliceState,
+                 l.splicePhase,
+                 r.splicePhase };
+    const double stepL = l.spliceIncrement, stepR = r.spliceIncrement, lengthL = l.spliceLength,
+                 lengthR = r.spliceLength;
+    const bucketlanes::Lanes hl = pair (l.hissLevel, r.hissLevel), boost = pair (l.feedbackBoost, r.feedbackBoost),
+                             hissGlide = pair (l.k6000, r.k6000);
+
+    TapeNoiseLanes (MachineStage& left, MachineStage& right) noexcept : l (left), r (right) {}
+
+    static bucketlanes::Lanes pair (float x, float y) noexcept { return bucketlanes::pair (x, y); }
+
+    static bool fits (const MachineStage& l, const MachineStage& r) noexcept
+    {
+        const bool hissOn = l.noise && l.hissLevel > 0.0f, spliceOn = l.noise && l.spliceLevel > 0.0f;
+        return hissOn == (r.noise && r.hissLevel > 0.0f) && spliceOn == (r.noise && r.spliceLevel > 0.0f) &&
+               (hissOn || spliceOn);
+    }
+
+    // One sample of both channels with their noise added.
+    __attribute__ ((always_inline)) void add (State& s, bucketlanes::Lanes y, float& outL, float& outR) const noexcept
+    {
+        using namespace bucketlanes;
+        Lanes h = splat (0.0f);
+        if (hissOn)
+        {
+            s.hs += (bipolar (s.rng) - s.hs) * hissGlide;
+            h = s.hs * hl * boost;
+        }
+        const Lanes v = y + h;
+        float vL = v[0], vR = v[1];
+        if (spliceOn)
+        {
+            s.phaseL += stepL; // under 1/64, so one wrap is enough
+            s.phaseL = s.phaseL >= 1.0 ? s.phaseL - 1.0 : s.phaseL;
+            s.phaseR += stepR;
+            s.phaseR = s.phaseR >= 1.0 ? s.phaseR - 1.0 : s.phaseR;
+            if (__builtin_expect (s.phaseL < lengthL || s.phaseR < lengthR, 0))
+            {
+                Xorshift drawL{ s.rng[0] }, drawR{ s.rng[1] };
+                if (s.phaseL < lengthL)
+                {
+                    s.ssL += (drawL.bipolar() - s.ssL) * l.k800;
+                    vL += s.ssL * l.spliceLevel * l.feedbackBoost;
+                }
+                if (s.phaseR < lengthR)
+                {
+                    s.ssR += (drawR.bipolar() - s.ssR) * r.k800;
+                    vR += s.ssR * r.spliceLevel * r.feedbackBoost;
+                }
+                s.rng = LaneBits{ drawL.state, drawR.state, 0u, 0u };
+            }
+        }
+        outL = vL;
+        outR = vR;
+    }
+
+    void store (const State& s) const noexcept
+    {
+        l.random.state = s.rng[0];
+        r.random.state = s.rng[1];
+        l.hissState = s.hs[0];
+        r.hissState = s.hs[1];
+        l.spliceState = s.ssL;
+        r.spliceState = s.ssR;
+        l.splicePhase = s.phaseL;
+        r.splicePhase = s.phaseR;
+    }
+};
+} // namespace skerrow
