@@ -160,8 +160,8 @@ juce::Rectangle<int> EssAnalyzer::movedArea (bool spectra, bool ride, bool flash
                 }
             const float left = from == 0 ? 0.0f : p.xOf (analyzer::pointFrequency (from));
             const float right = to == analyzer::numPoints - 1 ? p.width : p.xOf (analyzer::pointFrequency (to));
-            add (juce::Rectangle<float>::leftTopRightBottom (left - reach, top - reach, right + reach,
-                                                             std::min (bottom + reach, p.height)));
+            // Below the plot too: a stroke along the floor reaches into the labels' rows.
+            add (juce::Rectangle<float>::leftTopRightBottom (left - reach, top - reach, right + reach, bottom + reach));
         }
     }
 

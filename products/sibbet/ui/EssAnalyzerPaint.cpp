@@ -96,7 +96,6 @@ void EssAnalyzer::paint (juce::Graphics& g)
     paintBackground (g, p, xLo, xHi);
     paintSpectra (g, p);
     paintBand (g, p, xLo, xHi);
-    paintLabels (g, p);
 
     // A paint of the whole plot shows what is current, whoever asked for it.
     if (g.getClipBounds().contains (
@@ -132,6 +131,9 @@ void EssAnalyzer::paintBackground (juce::Graphics& g, const Plot& p, float xLo, 
             bg.setColour (level == 0 ? zeroLine : gridLine);
             bg.fillRect (juce::Rectangle<float> (0.0f, p.yOf ((float)level), p.width, 1.0f));
         }
+        // The scales' labels lie beside and below the plot, clear of all
+        // that moves: laid out once with the grid, not on every frame.
+        paintLabels (bg, p);
     }
     // The band's pane over the backdrop, again only when the band moves.
     if (background.isNull() || xLo != backgroundLo || xHi != backgroundHi)
