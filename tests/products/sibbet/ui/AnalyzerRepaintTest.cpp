@@ -247,3 +247,38 @@ TEST_F (SibbetEditorFixture, AnalyserLabelsAreKeptWithTheGrid)
         }
     EXPECT_GT (brightest - darkest, 40);
 }
+
+// A refresh that does not display steps the spectra on but repaints nothing,
+// and paints meanwhile keep showing what was displayed; the next displaying
+// refresh repaints where the spectra moved since.
+TEST_F (SibbetEditorFixture, AnalyserShowsWhatMovedOnlyWhenItDisplays)
+{
+    auto& analyser = editor->getAnalyzer();
+    const std::vector<float> silence (4800, 0.0f);
+    for (int i = 0; i < 200 && (i < 10 || analyser.refresh()); ++i)
+        sibbet::test::run (*processor, { silence, silence }, 512);
+    ASSERT_FALSE (analyser.refresh());
+    juce::Image before (juce::Image::RGB, analyser.getWidth(), analyser.getHeight(), true, juce::SoftwareImageType());
+    paintAnalyser (analyser, before, nullptr);
+
+    talvane::test::RepaintCounter counter (analyser);
+    counter.reset();
+    const auto levels = analyser.inputLevels();
+    const auto tone = sibbetTone (1000.0f, 0.1f, 4800);
+    sibbet::test::run (*processor, { tone, tone }, 512);
+    EXPECT_TRUE (analyser.refresh (false)) << "moving";
+    EXPECT_NE (analyser.inputLevels(), levels) << "the spectra step on";
+    EXPECT_EQ (counter.repaints, 0);
+
+    juce::Image meanwhile (juce::Image::RGB, before.getWidth(), before.getHeight(), true, juce::SoftwareImageType());
+    analyser.setCachedComponentImage (nullptr); // the counter's hook paints nothing
+    paintAnalyser (analyser, meanwhile, nullptr);
+    EXPECT_EQ (differingPixels (before, meanwhile), 0) << "a paint shows what was displayed";
+
+    talvane::test::RepaintCounter again (analyser);
+    again.reset();
+    sibbet::test::run (*processor, { silence, silence }, 512);
+    ASSERT_TRUE (analyser.refresh (true));
+    EXPECT_TRUE (again.area.getHorizontalRange().contains ((int)analyser.plot().xOf (1000.0)))
+        << "what moved while nothing was displayed";
+}
