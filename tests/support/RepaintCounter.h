@@ -19,14 +19,16 @@ public:
     ~RepaintCounter() { component.setCachedComponentImage (nullptr); }
 
     int repaints = 0;
-    juce::Rectangle<int> area; // union of the areas asked for
-    juce::int64 pixels = 0;    // sum of the areas asked for
+    juce::Rectangle<int> area;       // union of the areas asked for
+    juce::int64 pixels = 0;          // sum of the areas asked for
+    juce::RectangleList<int> region; // the areas asked for, as a window's repaint collects them
 
     void reset()
     {
         repaints = 0;
         area = {};
         pixels = 0;
+        region.clear();
     }
 
 private:
@@ -40,6 +42,7 @@ private:
             ++owner.repaints;
             owner.area = owner.area.isEmpty() ? r : owner.area.getUnion (r);
             owner.pixels += (juce::int64)r.getWidth() * r.getHeight();
+            owner.region.add (r);
             return false; // nothing to pass on
         }
         void releaseResources() override {}

@@ -60,7 +60,13 @@ HwScreenComponent::HwScreenComponent (MarrishAudioProcessor& p)
     {
         if (safe == nullptr)
             return;
-        bool moved = safe->refresh();
+        // Every frame steps the screen; it shows what moved at most every
+        // displayInterval (a frame's jitter allowed).
+        safe->sinceDisplayMs += elapsedMs;
+        const bool show = safe->sinceDisplayMs >= 1000.0f * (float)displayInterval - 4.0f;
+        bool moved = safe->refresh (show);
+        if (safe != nullptr && show)
+            safe->sinceDisplayMs = 0.0f;
         if (safe != nullptr && safe->onFrameFollow != nullptr)
             moved = safe->onFrameFollow (elapsedMs) || moved;
         if (safe != nullptr)
@@ -129,7 +135,7 @@ int HwScreenComponent::findMatchingFactoryPreset() const
         { value (blend), value (detect), value (resonance), value (clip), value (output), chipsOn });
 }
 
-bool HwScreenComponent::refresh()
+bool HwScreenComponent::refresh (bool show)
 {
     const double rate = processor.sampleRate.load (std::memory_order_relaxed);
     if (rate > 0.0 && rate != sampleRateSeen)
@@ -199,6 +205,8 @@ bool HwScreenComponent::refresh()
     overlay = takeOverlay();
     if (!(dirty || signal || flashing || spectrumMoved))
         return false;
+    if (!show && !dirty)
+        return true; // shown by the next refresh that shows
 
     if (dirty)
     {
@@ -371,7 +379,7 @@ void HwScreenComponent::paint (juce::Graphics& g)
     juce::Path spectrum;
     spectrum.startNewSubPath (px, yb);
     for (int j = 0; j < columns; ++j)
-        spectrum.lineTo (px + (float)j / (float)(columns - 1) * pw, yb - (ph - 30.0f) * display[(size_t)j]);
+        spectrum.lineTo (px + (float)j / (float)(columns - 1) * pw, yb - (ph - 30.0f) * shownDisplay[(size_t)j]);
     spectrum.lineTo (px + pw, yb);
     spectrum.closeSubPath();
     g.setColour (juce::Colour (0x249aa2ac));
@@ -390,12 +398,13 @@ void HwScreenComponent::paint (juce::Graphics& g)
     g.drawText ("DETECT", juce::Rectangle<float> (std::min (px + pw - 120.0f, xd + 6.0f), py + 6.0f, 114.0f, 14.0f),
                 juce::Justification::topLeft, false);
 
-    const float F = overlay.sub;
+    // What the last showing refresh took over, whoever asks for a paint.
+    const float F = shownOverlay.sub;
 
     for (size_t k = 0; k < 3; ++k)
     {
-        const float U = overlay.slotHz[k];
-        if (overlay.slotState[k] != 2 || U <= 0.0f)
+        const float U = shownOverlay.slotHz[k];
+        if (shownOverlay.slotState[k] != 2 || U <= 0.0f)
             continue;
         const juce::Colour tick (0xb2d8dee6);
         const float x0 = xOf (2.0f * U);
@@ -419,7 +428,7 @@ void HwScreenComponent::paint (juce::Graphics& g)
                         juce::Justification::centred, false);
     }
 
-    const float c = overlay.clip;
+    const float c = shownOverlay.clip;
     if (c > 0.001f && F > 0.02f)
     {
         g.setColour (juce::Colour (0xcf3a20).withAlpha (0.5f + 0.4f * c));

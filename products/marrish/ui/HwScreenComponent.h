@@ -46,9 +46,15 @@ public:
     int findMatchingFactoryPreset() const;
     // Ends a line drag and any coalesced wheel or key gesture.
     void endDetectDrag();
-    // One update: rate change, texts, FIFO drain, analysis, repaint decision;
-    // true when it repainted.
-    bool refresh();
+    // One update: rate change, texts, FIFO drain, analysis, repaint decision.
+    // Without `show` nothing is repainted but a changed text: paints keep
+    // showing what the last showing refresh took over. True when it
+    // repainted or has yet to show what moved.
+    bool refresh (bool show = true);
+
+    // The frames step the screen at the display's rate, but it shows what
+    // moved at most this often.
+    static constexpr double displayInterval = 1.0 / 30.0;
 
     // The frame clock of the screen, which the editor's other moving parts
     // (the VU, the chips) follow.
@@ -140,6 +146,7 @@ private:
     };
     Overlay overlay, shownOverlay;
     std::array<float, columns> shownDisplay{};
+    float sinceDisplayMs = 1.0e6f; // frame time since the screen last showed what moved
     bool spectrumMoved = false;
     Overlay takeOverlay() const;
     juce::Rectangle<float> overlayBounds (const Overlay&) const;

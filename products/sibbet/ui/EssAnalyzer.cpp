@@ -53,6 +53,8 @@ EssAnalyzer::EssAnalyzer (SibbetAudioProcessor& p)
         coalescers[(size_t)edge].setParameter (&parameter);
     }
 
+    rememberShown();
+    shownValid = false;
     setOpaque (true);
     setWantsKeyboardFocus (true);
     setTitle ("Ess analyzer");
@@ -78,7 +80,7 @@ double EssAnalyzer::bandHi() const
 }
 
 //==============================================================================
-bool EssAnalyzer::refresh()
+bool EssAnalyzer::refresh (bool display)
 {
     const double sampleRate = processor.uiSampleRate.load (std::memory_order_relaxed);
     bool spectra = input.update (processor.dryScope, sampleRate);
@@ -105,13 +107,19 @@ bool EssAnalyzer::refresh()
     }
 
     const bool flash = detected || now - lastDetectionTime < 0.6;
-    if (!flash && !spectra && !ride)
+    pendingSpectra = pendingSpectra || spectra;
+    pendingRide = pendingRide || ride;
+    pendingFlash = pendingFlash || flash;
+    if (!pendingFlash && !pendingSpectra && !pendingRide)
         return false;
+    if (!display)
+        return true; // shown by the next refresh that displays
 
     // Only the stretch the spectra, the ride line and the flash moved over.
-    if (const auto area = movedArea (spectra, ride, flash); !area.isEmpty())
+    if (const auto area = movedArea (pendingSpectra, pendingRide, pendingFlash); !area.isEmpty())
         repaint (area);
     rememberShown();
+    pendingSpectra = pendingRide = pendingFlash = false;
     return true;
 }
 
@@ -160,8 +168,8 @@ juce::Rectangle<int> EssAnalyzer::movedArea (bool spectra, bool ride, bool flash
                 }
             const float left = from == 0 ? 0.0f : p.xOf (analyzer::pointFrequency (from));
             const float right = to == analyzer::numPoints - 1 ? p.width : p.xOf (analyzer::pointFrequency (to));
-            add (juce::Rectangle<float>::leftTopRightBottom (left - reach, top - reach, right + reach,
-                                                             std::min (bottom + reach, p.height)));
+            // Below the plot too: a stroke along the floor reaches into the labels' rows.
+            add (juce::Rectangle<float>::leftTopRightBottom (left - reach, top - reach, right + reach, bottom + reach));
         }
     }
 

@@ -26,9 +26,11 @@ public:
     explicit EssAnalyzer (SibbetAudioProcessor& processor);
     ~EssAnalyzer() override;
 
-    // One display frame: spectra, ride line and detection flash.
-    // One display refresh; true when it repainted.
-    bool refresh();
+    // One display frame: spectra, ride line and detection flash step on;
+    // with `display`, what moved since the last displaying refresh is
+    // repainted, otherwise nothing is (paints keep showing what that refresh
+    // took over). True when it repainted or has yet to show what moved.
+    bool refresh (bool display = true);
 
     // Ends a band drag: the edges' gestures close now.
     void endDrag();
@@ -99,10 +101,12 @@ private:
 
     SpectrumTracker input, output;
     float rideLevel = -120.0f;
-    // What the last repaint shows, for repainting only what moved.
+    // What paints show (taken over by each displaying refresh), for
+    // repainting only what moved.
     analyzer::Spectrum shownInput{}, shownOutput{};
     float shownRide = -120.0f;
     bool shownValid = false;
+    bool pendingSpectra = false, pendingRide = false, pendingFlash = false; // moved, not yet displayed
     void rememberShown();
     juce::Rectangle<int> movedArea (bool spectra, bool ride, bool flash) const;
     std::int64_t seenGeneration = 0, seenCount = 0;

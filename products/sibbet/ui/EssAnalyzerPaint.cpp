@@ -96,12 +96,6 @@ void EssAnalyzer::paint (juce::Graphics& g)
     paintBackground (g, p, xLo, xHi);
     paintSpectra (g, p);
     paintBand (g, p, xLo, xHi);
-    paintLabels (g, p);
-
-    // A paint of the whole plot shows what is current, whoever asked for it.
-    if (g.getClipBounds().contains (
-            juce::Rectangle<float> (0.0f, 0.0f, p.width, p.height).getSmallestIntegerContainer()))
-        rememberShown();
 }
 
 void EssAnalyzer::paintBackground (juce::Graphics& g, const Plot& p, float xLo, float xHi)
@@ -132,6 +126,9 @@ void EssAnalyzer::paintBackground (juce::Graphics& g, const Plot& p, float xLo, 
             bg.setColour (level == 0 ? zeroLine : gridLine);
             bg.fillRect (juce::Rectangle<float> (0.0f, p.yOf ((float)level), p.width, 1.0f));
         }
+        // The scales' labels lie beside and below the plot, clear of all
+        // that moves: laid out once with the grid, not on every frame.
+        paintLabels (bg, p);
     }
     // The band's pane over the backdrop, again only when the band moves.
     if (background.isNull() || xLo != backgroundLo || xHi != backgroundHi)
@@ -156,8 +153,9 @@ void EssAnalyzer::paintSpectra (juce::Graphics& g, const Plot& p)
         pointXsWidth = p.width;
     }
     const auto& xs = pointXs;
-    const auto& in = input.levels();
-    const auto& out = output.levels();
+    // What the last displaying refresh took over, whoever asks for a paint.
+    const auto& in = shownInput;
+    const auto& out = shownOutput;
     const auto area = getLocalBounds().toFloat();
     using vantor4::glass::PolylineStroke;
 
@@ -201,7 +199,7 @@ void EssAnalyzer::paintBand (juce::Graphics& g, const Plot& p, float xLo, float 
     g.drawLine (xLo, 0.0f, xLo, p.height, 1.0f);
     g.drawLine (xHi, 0.0f, xHi, p.height, 1.0f);
 
-    if (const auto yR = analyzer::rideLineY (p, rideLevel))
+    if (const auto yR = analyzer::rideLineY (p, shownRide))
     {
         g.setColour (colours::dimAccent.withAlpha ((juce::uint8)0x47));
         g.drawLine (xLo, *yR + 1.5f, xHi, *yR + 1.5f, 3.0f);

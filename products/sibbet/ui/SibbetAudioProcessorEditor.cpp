@@ -185,8 +185,15 @@ void SibbetAudioProcessorEditor::onFrame (double timestamp)
         return;
     lastRefreshTime = timestamp;
 
+    // The analyser steps every frame and shows what moved at most every
+    // analyzerDisplayInterval (a frame's jitter allowed).
+    const bool display = lastAnalyzerDisplayTime < 0.0 ||
+                         timestamp - lastAnalyzerDisplayTime >= analyzerDisplayInterval - 0.004 ||
+                         timestamp < lastAnalyzerDisplayTime;
+    if (display)
+        lastAnalyzerDisplayTime = timestamp;
     juce::Component::SafePointer<SibbetAudioProcessorEditor> safe (this);
-    bool moving = analyzer.refresh();
+    bool moving = analyzer.refresh (display);
     if (safe == nullptr)
         return;
     moving = strip.refresh() || moving;

@@ -78,6 +78,7 @@ public:
     const sibbet::ui::EditorLayout& getLayout() const noexcept { return layout; }
     double getLastRefreshTime() const noexcept { return lastRefreshTime; }
     static constexpr double refreshInterval = 0.0125;
+    static constexpr double analyzerDisplayInterval = 1.0 / 30.0;
 
     // What tests reach.
     vantor4::ui::FramePacer& getPacer() noexcept { return framePacer; }
@@ -120,7 +121,7 @@ private:
     Chip presetChip, slotAChip, slotBChip, copySlotChip;
     sibbet::ui::DrawerPanel drawer;
     InspectCard inspectCard;
-    double lastRefreshTime = -1.0;
+    double lastRefreshTime = -1.0, lastAnalyzerDisplayTime = -1.0;
     const juce::ComponentPeer* shownPeer = nullptr; // found not minimised at shownAskedAt
     double shownAskedAt = 0.0;
     vantor4::ui::ShortcutDispatch keys{ *this }; // the shortcut rows and their sheet

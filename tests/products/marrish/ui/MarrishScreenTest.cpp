@@ -209,3 +209,63 @@ TEST_F (ScreenFixture, ASoundingSubRepaintsOnlyWhatMoved)
     EXPECT_LT (counter.area.getRight(), (int)screen->xOf (2.0f * 50.0f) + 60);
     EXPECT_LT (counter.area.getWidth(), (int)plot.getWidth() / 2);
 }
+
+// A refresh that does not show steps the screen on but repaints nothing, and
+// a paint meanwhile shows the picture last shown; the next showing refresh
+// repaints the hills the louder sub moved.
+TEST_F (ScreenFixture, ARefreshThatDoesNotShowRepaintsNothing)
+{
+    processor.subLevel = 0.25f;
+    processor.slotFrequencyHz[0] = 50.0f;
+    processor.slotState[0] = 2;
+    for (int i = 0; i < 5; ++i)
+        screen->refresh();
+    const auto paint = [this]
+    {
+        juce::Image image (juce::Image::RGB, screen->getWidth(), screen->getHeight(), true, juce::SoftwareImageType());
+        juce::Graphics g (image);
+        screen->paintEntireComponent (g, false);
+        return image;
+    };
+    const auto before = paint();
+
+    processor.subLevel = 0.5f;
+    {
+        talvane::test::RepaintCounter counter (*screen);
+        counter.reset();
+        EXPECT_TRUE (screen->refresh (false)) << "moving";
+        EXPECT_EQ (counter.repaints, 0);
+    }
+    const auto meanwhile = paint();
+    int differing = 0;
+    for (int y = 0; y < before.getHeight(); ++y)
+        for (int x = 0; x < before.getWidth(); ++x)
+            differing += before.getPixelAt (x, y) != meanwhile.getPixelAt (x, y) ? 1 : 0;
+    EXPECT_EQ (differing, 0);
+
+    talvane::test::RepaintCounter counter (*screen);
+    counter.reset();
+    EXPECT_TRUE (screen->refresh (true));
+    EXPECT_GT (counter.repaints, 0);
+    EXPECT_TRUE (counter.area.getHorizontalRange().contains ((int)screen->xOf (50.0f)));
+}
+
+// Frames at 60 a second step the screen every time, but a moving sub shows at
+// most every displayInterval.
+TEST_F (ScreenFixture, FramesShowWhatMovedAtTheScreensOwnRate)
+{
+    processor.slotFrequencyHz[0] = 50.0f;
+    processor.slotState[0] = 2;
+    auto& frames = screen->getFramePacer();
+    int shown = 0;
+    for (int frame = 0; frame < 60; ++frame)
+    {
+        processor.subLevel = 0.2f + 0.01f * (float)frame;
+        talvane::test::RepaintCounter counter (*screen);
+        counter.reset();
+        frames.onFrame (1000.0f / 60.0f);
+        shown += counter.repaints > 0 ? 1 : 0;
+    }
+    EXPECT_GE (shown, 25);
+    EXPECT_LE (shown, (int)std::ceil (1.0 / HwScreenComponent::displayInterval) + 1);
+}

@@ -140,3 +140,145 @@ TEST_F (SibbetEditorFixture, AnalyserSpectraSpanThePlotAfterAResize)
     ASSERT_TRUE (analyser.refresh());
     EXPECT_NE (render().getPixelAt (corner.x, corner.y), floorOnly) << "the input's shading stops short of the edge";
 }
+
+namespace
+{
+// Paints the analyser into `image`, within `region` when given.
+void paintAnalyser (juce::Component& analyser, juce::Image& image, const juce::RectangleList<int>* region)
+{
+    juce::Graphics g (image);
+    if (region != nullptr)
+        g.reduceClipRegion (*region);
+    analyser.paintEntireComponent (g, false);
+}
+
+int differingPixels (const juce::Image& a, const juce::Image& b)
+{
+    int differing = 0;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+        {
+            const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
+            differing += std::abs (p.getRed() - q.getRed()) > 3 || std::abs (p.getGreen() - q.getGreen()) > 3 ||
+                                 std::abs (p.getBlue() - q.getBlue()) > 3
+                             ? 1
+                             : 0;
+        }
+    return differing;
+}
+
+// Software rendering that counts the glyphs it draws.
+struct GlyphCountingRenderer : juce::LowLevelGraphicsSoftwareRenderer
+{
+    using juce::LowLevelGraphicsSoftwareRenderer::LowLevelGraphicsSoftwareRenderer;
+    void drawGlyph (int glyph, const juce::AffineTransform& t) override
+    {
+        ++glyphs;
+        juce::LowLevelGraphicsSoftwareRenderer::drawGlyph (glyph, t);
+    }
+    int glyphs = 0;
+};
+} // namespace
+
+// Noise rising from silence, frame by frame, as a window shows it: each
+// refresh's repaint painted over the last picture leaves what a whole paint
+// shows; nothing the spectra moved off stays behind (the strokes along the
+// floor reach below the plot).
+TEST_F (SibbetEditorFixture, AnalyserRepaintsLeaveNothingBehind)
+{
+    auto& analyser = editor->getAnalyzer();
+    analyser.clock = [] { return 50.0; };
+    juce::Image screen (juce::Image::RGB, analyser.getWidth(), analyser.getHeight(), true, juce::SoftwareImageType());
+    paintAnalyser (analyser, screen, nullptr);
+
+    juce::Random random (1);
+    std::vector<float> block (800);
+    int repainted = 0;
+    for (int frame = 0; frame < 30; ++frame)
+    {
+        for (auto& s : block)
+            s = 0.5f * (random.nextFloat() - 0.5f);
+        sibbet::test::run (*processor, { block, block }, 256);
+        juce::RectangleList<int> region;
+        {
+            talvane::test::RepaintCounter counter (analyser);
+            counter.reset();
+            analyser.refresh();
+            region = counter.region;
+        }
+        repainted += region.isEmpty() ? 0 : 1;
+        paintAnalyser (analyser, screen, &region);
+    }
+    ASSERT_GT (repainted, 10);
+    juce::Image whole (juce::Image::RGB, screen.getWidth(), screen.getHeight(), true, juce::SoftwareImageType());
+    paintAnalyser (analyser, whole, nullptr);
+    EXPECT_EQ (differingPixels (screen, whole), 0);
+}
+
+// The scales' labels are kept with the grid: a frame's repaint across them
+// lays out no text, and they still show.
+TEST_F (SibbetEditorFixture, AnalyserLabelsAreKeptWithTheGrid)
+{
+    auto& analyser = editor->getAnalyzer();
+    const auto p = analyser.plot();
+    juce::Image image (juce::Image::RGB, analyser.getWidth(), analyser.getHeight(), true, juce::SoftwareImageType());
+    paintAnalyser (analyser, image, nullptr);
+
+    // A stretch of the plot with the frequency labels below it and a level label beside it.
+    const juce::Rectangle<int> across ((int)p.xOf (500.0), (int)p.yOf (-30.0f), analyser.getWidth(),
+                                       analyser.getHeight());
+    GlyphCountingRenderer renderer (image);
+    {
+        juce::Graphics g (renderer);
+        g.reduceClipRegion (across);
+        analyser.paintEntireComponent (g, false);
+    }
+    EXPECT_EQ (renderer.glyphs, 0);
+
+    // The "1k" label stands out of the backdrop around it.
+    const juce::Rectangle<int> label ((int)p.xOf (1000.0) - 8, (int)p.height + 3, 16, 12);
+    int darkest = 255, brightest = 0;
+    for (int y = label.getY(); y < label.getBottom(); ++y)
+        for (int x = label.getX(); x < label.getRight(); ++x)
+        {
+            const int v = image.getPixelAt (x, y).getBrightness() * 255.0f;
+            darkest = std::min (darkest, v);
+            brightest = std::max (brightest, v);
+        }
+    EXPECT_GT (brightest - darkest, 40);
+}
+
+// A refresh that does not display steps the spectra on but repaints nothing,
+// and paints meanwhile keep showing what was displayed; the next displaying
+// refresh repaints where the spectra moved since.
+TEST_F (SibbetEditorFixture, AnalyserShowsWhatMovedOnlyWhenItDisplays)
+{
+    auto& analyser = editor->getAnalyzer();
+    const std::vector<float> silence (4800, 0.0f);
+    for (int i = 0; i < 200 && (i < 10 || analyser.refresh()); ++i)
+        sibbet::test::run (*processor, { silence, silence }, 512);
+    ASSERT_FALSE (analyser.refresh());
+    juce::Image before (juce::Image::RGB, analyser.getWidth(), analyser.getHeight(), true, juce::SoftwareImageType());
+    paintAnalyser (analyser, before, nullptr);
+
+    talvane::test::RepaintCounter counter (analyser);
+    counter.reset();
+    const auto levels = analyser.inputLevels();
+    const auto tone = sibbetTone (1000.0f, 0.1f, 4800);
+    sibbet::test::run (*processor, { tone, tone }, 512);
+    EXPECT_TRUE (analyser.refresh (false)) << "moving";
+    EXPECT_NE (analyser.inputLevels(), levels) << "the spectra step on";
+    EXPECT_EQ (counter.repaints, 0);
+
+    juce::Image meanwhile (juce::Image::RGB, before.getWidth(), before.getHeight(), true, juce::SoftwareImageType());
+    analyser.setCachedComponentImage (nullptr); // the counter's hook paints nothing
+    paintAnalyser (analyser, meanwhile, nullptr);
+    EXPECT_EQ (differingPixels (before, meanwhile), 0) << "a paint shows what was displayed";
+
+    talvane::test::RepaintCounter again (analyser);
+    again.reset();
+    sibbet::test::run (*processor, { silence, silence }, 512);
+    ASSERT_TRUE (analyser.refresh (true));
+    EXPECT_TRUE (again.area.getHorizontalRange().contains ((int)analyser.plot().xOf (1000.0)))
+        << "what moved while nothing was displayed";
+}

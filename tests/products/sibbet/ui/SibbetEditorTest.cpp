@@ -2,6 +2,7 @@
 
 #include "products/sibbet/ui/StartingPoints.h"
 #include "tests/host/WindowCapture.h"
+#include "tests/support/RepaintCounter.h"
 
 using namespace sibbet::ui;
 using sibbet::test::GestureSpy;
@@ -361,4 +362,26 @@ TEST_F (SibbetEditorFixture, ChipsAndStyleIconsSitInExactThirds)
         if (styleImage.getPixelAt (x, row).getAlpha() > styleImage.getPixelAt (brightest, row).getAlpha())
             brightest = x;
     EXPECT_EQ (brightest, (int)std::floor (stem));
+}
+
+// At 60 frames a second with noise playing, every frame steps the analyser
+// but it displays at most every analyzerDisplayInterval.
+TEST_F (SibbetEditorFixture, AnalyserDisplaysAtItsOwnRate)
+{
+    auto& analyser = editor->getAnalyzer();
+    juce::Random random (2);
+    std::vector<float> block (800);
+    int displayed = 0;
+    for (int frame = 0; frame < 60; ++frame)
+    {
+        for (auto& s : block)
+            s = 0.5f * (random.nextFloat() - 0.5f);
+        sibbet::test::run (*processor, { block, block }, 256);
+        talvane::test::RepaintCounter counter (analyser);
+        counter.reset();
+        editor->onFrame (30.0 + frame / 60.0);
+        displayed += counter.repaints > 0 ? 1 : 0;
+    }
+    EXPECT_GE (displayed, 25);
+    EXPECT_LE (displayed, (int)std::ceil (1.0 / SibbetAudioProcessorEditor::analyzerDisplayInterval) + 1);
 }
