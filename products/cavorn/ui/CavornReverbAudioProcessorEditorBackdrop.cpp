@@ -2,6 +2,7 @@
 
 #include "shared/ui/GlassBodies.h"
 #include "shared/ui/GlassFonts.h"
+#include "shared/ui/OpaqueImageCopy.h"
 #include "shared/ui/Palette.h"
 #include "shared/ui/editor/BackdropPainters.h"
 #include "shared/ui/editor/BrandMark.h"
@@ -182,12 +183,19 @@ bool CavornReverbAudioProcessorEditor::isBackdropSettled()
            backgroundScale == std::floor (backgroundScale);
 }
 
-const juce::Image& CavornReverbAudioProcessorEditor::settledPicture()
+const juce::Image& CavornReverbAudioProcessorEditor::settledPicture (juce::Graphics& g)
 {
+    // Kept in the format of the image the window renders into, it is copied rather than blended.
+    if (const auto target = vantor4::glass::softwareTargetFormat (g);
+        (target == juce::Image::RGB || target == juce::Image::ARGB) && target != settledFormat)
+    {
+        settledFormat = target;
+        settledBackground = {};
+    }
     if (settledBackground.isNull())
     {
         settledBackground =
-            juce::Image (juce::Image::RGB, currentBackground.getWidth(), currentBackground.getHeight(), false);
+            juce::Image (settledFormat, currentBackground.getWidth(), currentBackground.getHeight(), false);
         juce::Graphics sg (settledBackground);
         sg.addTransform (juce::AffineTransform::scale (backgroundScale));
         paintWindowFill (sg);
@@ -205,14 +213,14 @@ void CavornReverbAudioProcessorEditor::paintBackdrop (juce::Graphics& g)
     const float p = reveal.progress();
     if (isBackdropSettled())
     {
-        const auto& settled = settledPicture();
+        const auto& settled = settledPicture (g);
         if (backgroundScale == 1.0f)
         {
             // Only the part in the clip: JUCE builds an image's edge table as
             // large as the image, and a frame repaints the contour view.
             const auto part = g.getClipBounds().getIntersection (settled.getBounds());
             if (!part.isEmpty())
-                g.drawImageAt (settled.getClippedImage (part), part.getX(), part.getY());
+                vantor4::glass::drawOpaqueImageAt (g, settled.getClippedImage (part), part.getX(), part.getY());
         }
         else
             vantor4::glass::drawImageAtScale (g, settled, backgroundScale);
@@ -245,7 +253,7 @@ LightField::Backdrop CavornReverbAudioProcessorEditor::backdropUnderView (juce::
     const float r = g.getInternalContext().getPhysicalPixelScaleFactor();
     ensureBackgroundImages (juce::jlimit (1.0f, 3.0f, r));
     if (r == 1.0f && isBackdropSettled())
-        return { settledPicture(), lightField->getPosition() };
+        return { settledPicture (g), lightField->getPosition() };
 
     juce::Graphics::ScopedSaveState saved (g);
     g.setOrigin (-lightField->getPosition());
@@ -372,9 +380,41 @@ void CavornReverbAudioProcessorEditor::BarPanel::paint (juce::Graphics& g)
         }
         ig.setColour (at (vantor4::glass::palette::rim, 230));
         ig.strokePath (panel, juce::PathStrokeType (1.0f));
+        opaqueMiddle = r == 1.0f ? opaqueCross (cache) : juce::RectangleList<int>();
     }
 
-    vantor4::glass::drawImageAtScale (g, cache, r);
+    if (opaqueMiddle.isEmpty())
+        vantor4::glass::drawImageAtScale (g, cache, r);
+    else
+    {
+        // The panel's opaque middle copied, the shadow and the rounded rim around it blended.
+        for (const auto& part : opaqueMiddle)
+            if (g.clipRegionIntersects (part))
+                vantor4::glass::drawOpaqueImageAt (g, cache.getClippedImage (part), part.getX(), part.getY());
+        juce::Graphics::ScopedSaveState saved (g);
+        for (const auto& part : opaqueMiddle)
+            g.excludeClipRegion (part);
+        if (!g.isClipEmpty())
+            g.drawImageAt (cache, 0, 0);
+    }
     if (paintOverlay)
         paintOverlay (g);
+}
+
+juce::RectangleList<int> CavornReverbAudioProcessorEditor::BarPanel::opaqueCross (const juce::Image& picture)
+{
+    // The panel's rectangle less its rounded corners (radius 16), across and
+    // down; empty unless every pixel of it is opaque.
+    const auto inside = picture.getBounds().reduced (1);
+    juce::RectangleList<int> cross;
+    cross.add (inside.reduced (17, 0));
+    cross.add (inside.reduced (0, 17));
+    cross.consolidate();
+    const juce::Image::BitmapData pixels (picture, juce::Image::BitmapData::readOnly);
+    for (const auto& part : cross)
+        for (int y = part.getY(); y < part.getBottom(); ++y)
+            for (int x = part.getX(); x < part.getRight(); ++x)
+                if (pixels.getPixelColour (x, y).getAlpha() != 0xff)
+                    return {};
+    return cross;
 }
