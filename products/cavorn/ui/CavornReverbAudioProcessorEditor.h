@@ -97,6 +97,9 @@ public:
     const vantor4::glass::Reveal& getReveal() const noexcept { return reveal; }
     const vantor4::glass::RevealLayer& getRevealLayer (int group) const { return revealLayers[(size_t)group]; }
 
+    // Reveal frames whose backdrop was mixed from the kept pictures, counted for tests.
+    int revealBackdropsMixed = 0;
+
     // The shortest time between two frames from the vertical blank, in seconds.
     double getMinimumFrameInterval() const noexcept { return framePacer.minimumInterval; }
 
@@ -147,6 +150,7 @@ private:
     bool isBackdropSettled();                            // the reveal and any crossfade over, at a whole pixel scale
     const juce::Image& settledPicture (juce::Graphics&); // settledBackground, made when missing
     void paintBackdrop (juce::Graphics& g);              // the window fill, background and rules
+    bool paintRevealBackdrop (juce::Graphics& g, float progress); // false: not at whole pixels into a window image
     cavorn::ui::LightField::Backdrop backdropUnderView (juce::Graphics& g);
     void paintSeparators (juce::Graphics& g); // the rules under the header and over the knob band and footer
     void paintPredelayStatus (juce::Graphics&);
@@ -201,6 +205,8 @@ private:
     // two fills and a blend. Emptied whenever the background is drawn again.
     juce::Image settledBackground;
     juce::Image::PixelFormat settledFormat = juce::Image::RGB; // as the window's image, where known
+    // The window fill with the rules alone, and a reveal frame's backdrop mixed from it and the settled picture.
+    juce::Image bareBackground, revealBackdrop;
 
     vantor4::ui::ParameterWatch parameterWatch{ juce::AudioProcessorEditor::processor };
     vantor4::ui::ValueWatch published;

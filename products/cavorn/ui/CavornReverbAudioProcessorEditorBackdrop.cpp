@@ -227,6 +227,9 @@ void CavornReverbAudioProcessorEditor::paintBackdrop (juce::Graphics& g)
         return;
     }
 
+    if (paintRevealBackdrop (g, p))
+        return;
+
     paintWindowFill (g);
     if (backgroundValid && p > 0.001f)
     {
@@ -246,6 +249,50 @@ void CavornReverbAudioProcessorEditor::paintBackdrop (juce::Graphics& g)
         g.setOpacity (1.0f);
     }
     paintSeparators (g);
+}
+
+bool CavornReverbAudioProcessorEditor::paintRevealBackdrop (juce::Graphics& g, float p)
+{
+    // The background faded in over the window fill, under the rules, is the
+    // fill with the rules mixed toward the settled picture by the progress:
+    // one pass over the rows in the clip, copied, instead of two fills and a
+    // blend of the whole window. At whole pixels into a window image only.
+    if (!backgroundValid || crossfading || backgroundScale != 1.0f ||
+        g.getInternalContext().getPhysicalPixelScaleFactor() != 1.0f)
+        return false;
+    const auto& settled = settledPicture (g);
+    if (vantor4::glass::softwareTargetFormat (g) != settled.getFormat())
+        return false;
+
+    const auto bounds = settled.getBounds();
+    if (bareBackground.getBounds() != bounds || bareBackground.getFormat() != settled.getFormat())
+    {
+        bareBackground = juce::Image (settled.getFormat(), bounds.getWidth(), bounds.getHeight(), false);
+        juce::Graphics bg (bareBackground);
+        paintWindowFill (bg);
+        paintSeparators (bg);
+        revealBackdrop = juce::Image (settled.getFormat(), bounds.getWidth(), bounds.getHeight(), false);
+    }
+
+    const auto clip = g.getClipBounds().getIntersection (bounds);
+    if (clip.isEmpty())
+        return true;
+    const auto w = (unsigned)juce::jlimit (0, 256, juce::roundToInt (p * 256.0f));
+    const juce::Image::BitmapData from (bareBackground, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData to (settled, juce::Image::BitmapData::readOnly);
+    juce::Image::BitmapData out (revealBackdrop, juce::Image::BitmapData::writeOnly);
+    const int bytes = clip.getWidth() * out.pixelStride;
+    for (int y = clip.getY(); y < clip.getBottom(); ++y)
+    {
+        const auto* a = from.getPixelPointer (clip.getX(), y);
+        const auto* b = to.getPixelPointer (clip.getX(), y);
+        auto* d = out.getPixelPointer (clip.getX(), y);
+        for (int i = 0; i < bytes; ++i)
+            d[i] = (juce::uint8) ((a[i] * (256u - w) + b[i] * w + 128u) >> 8);
+    }
+    vantor4::glass::drawOpaqueImageAt (g, revealBackdrop.getClippedImage (clip), clip.getX(), clip.getY());
+    ++revealBackdropsMixed;
+    return true;
 }
 
 LightField::Backdrop CavornReverbAudioProcessorEditor::backdropUnderView (juce::Graphics& g)
