@@ -74,6 +74,11 @@ public:
     // Visible, and its parent showing (or, on the desktop, its window present
     // and not minimised): frames run only then.
     bool isEditorShowing() const;
+    // What frames ask instead of isEditorShowing (tests count the calls); it
+    // is asked at most every showingCheckInterval seconds of the frame clock
+    // while the editor and its parents stay visible.
+    std::function<bool()> showingCheck;
+    static constexpr double showingCheckInterval = 0.25;
 
     // What the bar panel's status line says about predelay sync.
     const cavorn::ui::PredelaySyncStatus& getPredelayStatus() const noexcept { return predelayStatus; }
@@ -92,6 +97,9 @@ public:
     const vantor4::glass::Reveal& getReveal() const noexcept { return reveal; }
     const vantor4::glass::RevealLayer& getRevealLayer (int group) const { return revealLayers[(size_t)group]; }
 
+    // Reveal frames whose backdrop was mixed from the kept pictures, counted for tests.
+    int revealBackdropsMixed = 0;
+
     // The shortest time between two frames from the vertical blank, in seconds.
     double getMinimumFrameInterval() const noexcept { return framePacer.minimumInterval; }
 
@@ -102,9 +110,15 @@ public:
         std::function<void (juce::Graphics&)> paintOverlay;
         void paint (juce::Graphics&) override;
 
+        // The opaque middle of a picture of the panel at one pixel per pixel,
+        // copied rather than blended when painted (empty if any pixel of it
+        // is not opaque).
+        static juce::RectangleList<int> opaqueCross (const juce::Image& picture);
+
     private:
         juce::Image cache;
         float cacheScale = 0.0f;
+        juce::RectangleList<int> opaqueMiddle;
     };
 
 private:
@@ -120,6 +134,7 @@ private:
     float rawValue (cavorn::Param parameter) const;
 
     // Frame step.
+    bool showsForFrame (double nowSeconds);
     void updatePredelaySync();
     void updateStoredStates();
     bool followProcessor(); // true while a selector or a meter moves
@@ -132,9 +147,10 @@ private:
     void ensureBackgroundImages (float renderScale);
     void renderBackground (juce::Image& image, juce::Colour primary, juce::Colour tertiary, bool cavornLook);
     void paintWindowFill (juce::Graphics& g);
-    bool isBackdropSettled();               // the reveal and any crossfade over, at a whole pixel scale
-    const juce::Image& settledPicture();    // settledBackground, made when missing
-    void paintBackdrop (juce::Graphics& g); // the window fill, background and rules
+    bool isBackdropSettled();                            // the reveal and any crossfade over, at a whole pixel scale
+    const juce::Image& settledPicture (juce::Graphics&); // settledBackground, made when missing
+    void paintBackdrop (juce::Graphics& g);              // the window fill, background and rules
+    bool paintRevealBackdrop (juce::Graphics& g, float progress); // false: not at whole pixels into a window image
     cavorn::ui::LightField::Backdrop backdropUnderView (juce::Graphics& g);
     void paintSeparators (juce::Graphics& g); // the rules under the header and over the knob band and footer
     void paintPredelayStatus (juce::Graphics&);
@@ -179,13 +195,18 @@ private:
     bool crossfading = false;
     bool backgroundValid = false;
     float crossfadeElapsed = 0.0f;
-    double lastFrameMs = 0.0; // 0: no frame yet
+    double lastFrameMs = 0.0;       // 0: no frame yet
+    double showingCheckedAt = -1.0; // frame clock seconds; negative: ask at the next frame
+    bool showingOnScreen = false;
     juce::Image previousBackground, currentBackground;
     float backgroundScale = 1.0f;
     // The window fill with the current background and the rules over it,
     // opaque, for settled frames at whole pixel scales: one copy instead of
     // two fills and a blend. Emptied whenever the background is drawn again.
     juce::Image settledBackground;
+    juce::Image::PixelFormat settledFormat = juce::Image::RGB; // as the window's image, where known
+    // The window fill with the rules alone, and a reveal frame's backdrop mixed from it and the settled picture.
+    juce::Image bareBackground, revealBackdrop;
 
     vantor4::ui::ParameterWatch parameterWatch{ juce::AudioProcessorEditor::processor };
     vantor4::ui::ValueWatch published;

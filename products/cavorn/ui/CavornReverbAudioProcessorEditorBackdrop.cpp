@@ -2,6 +2,7 @@
 
 #include "shared/ui/GlassBodies.h"
 #include "shared/ui/GlassFonts.h"
+#include "shared/ui/OpaqueImageCopy.h"
 #include "shared/ui/Palette.h"
 #include "shared/ui/editor/BackdropPainters.h"
 #include "shared/ui/editor/BrandMark.h"
@@ -182,12 +183,19 @@ bool CavornReverbAudioProcessorEditor::isBackdropSettled()
            backgroundScale == std::floor (backgroundScale);
 }
 
-const juce::Image& CavornReverbAudioProcessorEditor::settledPicture()
+const juce::Image& CavornReverbAudioProcessorEditor::settledPicture (juce::Graphics& g)
 {
+    // Kept in the format of the image the window renders into, it is copied rather than blended.
+    if (const auto target = vantor4::glass::softwareTargetFormat (g);
+        (target == juce::Image::RGB || target == juce::Image::ARGB) && target != settledFormat)
+    {
+        settledFormat = target;
+        settledBackground = {};
+    }
     if (settledBackground.isNull())
     {
         settledBackground =
-            juce::Image (juce::Image::RGB, currentBackground.getWidth(), currentBackground.getHeight(), false);
+            juce::Image (settledFormat, currentBackground.getWidth(), currentBackground.getHeight(), false);
         juce::Graphics sg (settledBackground);
         sg.addTransform (juce::AffineTransform::scale (backgroundScale));
         paintWindowFill (sg);
@@ -205,19 +213,22 @@ void CavornReverbAudioProcessorEditor::paintBackdrop (juce::Graphics& g)
     const float p = reveal.progress();
     if (isBackdropSettled())
     {
-        const auto& settled = settledPicture();
+        const auto& settled = settledPicture (g);
         if (backgroundScale == 1.0f)
         {
             // Only the part in the clip: JUCE builds an image's edge table as
             // large as the image, and a frame repaints the contour view.
             const auto part = g.getClipBounds().getIntersection (settled.getBounds());
             if (!part.isEmpty())
-                g.drawImageAt (settled.getClippedImage (part), part.getX(), part.getY());
+                vantor4::glass::drawOpaqueImageAt (g, settled.getClippedImage (part), part.getX(), part.getY());
         }
         else
             vantor4::glass::drawImageAtScale (g, settled, backgroundScale);
         return;
     }
+
+    if (paintRevealBackdrop (g, p))
+        return;
 
     paintWindowFill (g);
     if (backgroundValid && p > 0.001f)
@@ -240,12 +251,56 @@ void CavornReverbAudioProcessorEditor::paintBackdrop (juce::Graphics& g)
     paintSeparators (g);
 }
 
+bool CavornReverbAudioProcessorEditor::paintRevealBackdrop (juce::Graphics& g, float p)
+{
+    // The background faded in over the window fill, under the rules, is the
+    // fill with the rules mixed toward the settled picture by the progress:
+    // one pass over the rows in the clip, copied, instead of two fills and a
+    // blend of the whole window. At whole pixels into a window image only.
+    if (!backgroundValid || crossfading || backgroundScale != 1.0f ||
+        g.getInternalContext().getPhysicalPixelScaleFactor() != 1.0f)
+        return false;
+    const auto& settled = settledPicture (g);
+    if (vantor4::glass::softwareTargetFormat (g) != settled.getFormat())
+        return false;
+
+    const auto bounds = settled.getBounds();
+    if (bareBackground.getBounds() != bounds || bareBackground.getFormat() != settled.getFormat())
+    {
+        bareBackground = juce::Image (settled.getFormat(), bounds.getWidth(), bounds.getHeight(), false);
+        juce::Graphics bg (bareBackground);
+        paintWindowFill (bg);
+        paintSeparators (bg);
+        revealBackdrop = juce::Image (settled.getFormat(), bounds.getWidth(), bounds.getHeight(), false);
+    }
+
+    const auto clip = g.getClipBounds().getIntersection (bounds);
+    if (clip.isEmpty())
+        return true;
+    const auto w = (unsigned)juce::jlimit (0, 256, juce::roundToInt (p * 256.0f));
+    const juce::Image::BitmapData from (bareBackground, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData to (settled, juce::Image::BitmapData::readOnly);
+    juce::Image::BitmapData out (revealBackdrop, juce::Image::BitmapData::writeOnly);
+    const int bytes = clip.getWidth() * out.pixelStride;
+    for (int y = clip.getY(); y < clip.getBottom(); ++y)
+    {
+        const auto* a = from.getPixelPointer (clip.getX(), y);
+        const auto* b = to.getPixelPointer (clip.getX(), y);
+        auto* d = out.getPixelPointer (clip.getX(), y);
+        for (int i = 0; i < bytes; ++i)
+            d[i] = (juce::uint8) ((a[i] * (256u - w) + b[i] * w + 128u) >> 8);
+    }
+    vantor4::glass::drawOpaqueImageAt (g, revealBackdrop.getClippedImage (clip), clip.getX(), clip.getY());
+    ++revealBackdropsMixed;
+    return true;
+}
+
 LightField::Backdrop CavornReverbAudioProcessorEditor::backdropUnderView (juce::Graphics& g)
 {
     const float r = g.getInternalContext().getPhysicalPixelScaleFactor();
     ensureBackgroundImages (juce::jlimit (1.0f, 3.0f, r));
     if (r == 1.0f && isBackdropSettled())
-        return { settledPicture(), lightField->getPosition() };
+        return { settledPicture (g), lightField->getPosition() };
 
     juce::Graphics::ScopedSaveState saved (g);
     g.setOrigin (-lightField->getPosition());
@@ -372,9 +427,41 @@ void CavornReverbAudioProcessorEditor::BarPanel::paint (juce::Graphics& g)
         }
         ig.setColour (at (vantor4::glass::palette::rim, 230));
         ig.strokePath (panel, juce::PathStrokeType (1.0f));
+        opaqueMiddle = r == 1.0f ? opaqueCross (cache) : juce::RectangleList<int>();
     }
 
-    vantor4::glass::drawImageAtScale (g, cache, r);
+    if (opaqueMiddle.isEmpty())
+        vantor4::glass::drawImageAtScale (g, cache, r);
+    else
+    {
+        // The panel's opaque middle copied, the shadow and the rounded rim around it blended.
+        for (const auto& part : opaqueMiddle)
+            if (g.clipRegionIntersects (part))
+                vantor4::glass::drawOpaqueImageAt (g, cache.getClippedImage (part), part.getX(), part.getY());
+        juce::Graphics::ScopedSaveState saved (g);
+        for (const auto& part : opaqueMiddle)
+            g.excludeClipRegion (part);
+        if (!g.isClipEmpty())
+            g.drawImageAt (cache, 0, 0);
+    }
     if (paintOverlay)
         paintOverlay (g);
+}
+
+juce::RectangleList<int> CavornReverbAudioProcessorEditor::BarPanel::opaqueCross (const juce::Image& picture)
+{
+    // The panel's rectangle less its rounded corners (radius 16), across and
+    // down; empty unless every pixel of it is opaque.
+    const auto inside = picture.getBounds().reduced (1);
+    juce::RectangleList<int> cross;
+    cross.add (inside.reduced (17, 0));
+    cross.add (inside.reduced (0, 17));
+    cross.consolidate();
+    const juce::Image::BitmapData pixels (picture, juce::Image::BitmapData::readOnly);
+    for (const auto& part : cross)
+        for (int y = part.getY(); y < part.getBottom(); ++y)
+            for (int x = part.getX(); x < part.getRight(); ++x)
+                if (pixels.getPixelColour (x, y).getAlpha() != 0xff)
+                    return {};
+    return cross;
 }

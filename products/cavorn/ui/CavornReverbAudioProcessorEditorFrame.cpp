@@ -13,15 +13,36 @@ namespace
 constexpr juce::uint32 meterCavornAccent = 0xff86d4f2;
 } // namespace
 
+bool CavornReverbAudioProcessorEditor::showsForFrame (double nowSeconds)
+{
+    // Whether the window is minimised is a round trip to the display server:
+    // each frame asks only whether the editor and its parents are visible,
+    // the whole question at most every showingCheckInterval.
+    for (const juce::Component* c = this; c != nullptr; c = c->getParentComponent())
+        if (!c->isVisible())
+        {
+            showingCheckedAt = -1.0;
+            return false;
+        }
+    if (showingCheckedAt < 0.0 || nowSeconds < showingCheckedAt ||
+        nowSeconds - showingCheckedAt >= showingCheckInterval)
+    {
+        showingCheckedAt = nowSeconds;
+        showingOnScreen = showingCheck ? showingCheck() : isEditorShowing();
+    }
+    return showingOnScreen;
+}
+
 void CavornReverbAudioProcessorEditor::onFrame()
 {
-    if (!isEditorShowing())
+    const double nowSeconds = frameClock();
+    if (!showsForFrame (nowSeconds))
         return;
 
     juce::Component::SafePointer<CavornReverbAudioProcessorEditor> safe (this);
 
     // Time since the last frame, on the vertical blank's clock.
-    const double now = frameClock() * 1000.0;
+    const double now = nowSeconds * 1000.0;
     const float dt = lastFrameMs <= 0.0 ? 16.7f : (float)juce::jlimit (0.0, 100.0, now - lastFrameMs);
     lastFrameMs = now;
 

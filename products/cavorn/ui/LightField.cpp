@@ -326,15 +326,27 @@ bool LightField::advanceFrame()
     if (!open && lastChangedBand >= 0)
         lastChangedBand = -1;
 
-    if (lightMoved || hoverBand >= 0 || dragBand >= 0 || open || hadChangedBand)
+    if (hoverBand >= 0 || dragBand >= 0 || open || hadChangedBand)
         idleFrames = 0;
 
-    // Repaint pacing.
+    // Repaint pacing. Frames in which only the light and the silhouette moved
+    // repaint only the rows they reach, now and at the previous frame.
+    const int lightTop = movingTop();
+    const int movedTop = juce::jmin (lightTop, shownMovingTop);
+    shownMovingTop = lightTop;
     idleFrames = juce::jmin (idleFrames, idleLimit) + 1;
     if (idleFrames <= idleLimit)
     {
         slowFrameCount = 0;
         repaintView();
+        return true;
+    }
+    if (lightMoved)
+    {
+        slowFrameCount = 0;
+        const auto bounds = paintBounds();
+        ++repaintsRequested;
+        repaint (bounds.withTop (juce::jlimit (bounds.getY(), bounds.getBottom(), movedTop)));
         return true;
     }
     if (++slowFrameCount >= slowRepaintInterval)

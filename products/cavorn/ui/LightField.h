@@ -134,6 +134,10 @@ public:
     bool scrollLight();
     // True when the silhouette moved visibly since it last counted as moved.
     bool silhouetteMoved();
+    // The first row (view coordinates) the light or the silhouette reaches:
+    // frames in which only they move repaint the rows from there down, and
+    // from where they reached in the frame before.
+    int movingTop() const noexcept;
     static void computeBins (double sampleRate, int* binLow, int* binHigh) noexcept;
     // The light stretched over `size` pixels as drawImage stretches it at
     // medium quality (bilinear between pixel centres, edges held): only the
@@ -157,6 +161,7 @@ public:
     std::function<Backdrop (juce::Graphics&)> paintBackdrop;
     juce::Rectangle<int> plateArea() const noexcept; // view coordinates
     int plateRowsComposed = 0;                       // counted for tests
+    int plateCopies = 0; // paints that copied the composed plot into the target rather than blending it, for tests
 
     // Colour rules of the light palette.
     static juce::Colour mixColours (juce::Colour a, juce::Colour b, float t);
@@ -234,6 +239,7 @@ public:
     int lightVersion = 0;        // counts the changes of lightImage's picture
     int firstLitRow = lightRows; // rows above it are transparent; lightRows: the light is empty
     std::array<float, numColumns> shownSilhouette{};
+    int shownMovingTop = 0;    // movingTop() at the previous frame
     int repaintsRequested = 0; // by the frame step and input, counted for tests
     float rowAccumulator = 0.0f;
     std::vector<juce::Colour> lightPalette;

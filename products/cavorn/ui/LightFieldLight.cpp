@@ -298,6 +298,18 @@ bool LightField::silhouetteMoved()
     return moved;
 }
 
+int LightField::movingTop() const noexcept
+{
+    // The silhouette's widest stroke reaches 2.5 px above its highest point,
+    // and its antialiasing a pixel further.
+    float highest = 0.0f;
+    for (auto height : shownSilhouette)
+        highest = juce::jmax (highest, height);
+    const int silhouetteTop = (int)std::floor (plotArea.getBottom() - 1.0f - highest - 2.5f) - 2;
+    const bool lit = !reducedEffects && firstLitRow < lightRows;
+    return juce::jmin (silhouetteTop, lit ? litTop() : getHeight());
+}
+
 //==============================================================================
 namespace
 {

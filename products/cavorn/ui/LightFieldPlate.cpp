@@ -1,6 +1,7 @@
 #include "products/cavorn/ui/LightField.h"
 
 #include "shared/dsp/core/SimdClones.h"
+#include "shared/ui/OpaqueImageCopy.h"
 
 #include <cmath>
 #include <cstring>
@@ -31,13 +32,32 @@ inline juce::uint32 blendOver (juce::uint32 d, juce::uint32 s, juce::uint32 e) n
     return x | (y << 8);
 }
 
+// Opaque native pixels written as RGB (stride 3) or as opaque ARGB.
+inline void storeRow (const juce::uint32* mixed, juce::uint8* dest, int stride, int W) noexcept
+{
+    if (stride == 4)
+    {
+        auto* out = reinterpret_cast<juce::uint32*> (dest);
+        for (int i = 0; i < W; ++i)
+            out[i] = mixed[i] | 0xff000000u;
+        return;
+    }
+    const auto* bytes = reinterpret_cast<const juce::uint8*> (mixed);
+    for (int i = 0; i < W; ++i)
+    {
+        dest[3 * i] = bytes[4 * i];
+        dest[3 * i + 1] = bytes[4 * i + 1];
+        dest[3 * i + 2] = bytes[4 * i + 2];
+    }
+}
+
 // One row: the renderer's four-pixel average of the two stretched light rows
 // (`weight` of the lower) blended at the opacity `m` over the backdrop, the
-// grid's row (if any) at its opacity over that, written as RGB. Plain loops
-// over whole words, so the compiler vectorises them.
+// grid's row (if any) at its opacity over that, written as RGB or opaque
+// ARGB. Plain loops over whole words, so the compiler vectorises them.
 TALVANE_SIMD_CLONES void composeRow (const juce::uint16* upper, const juce::uint16* lower, unsigned weight, unsigned m,
                                      const juce::uint32* under, const juce::uint32* grid, unsigned gridAlpha,
-                                     juce::uint32* mixed, juce::uint8* dest, int W) noexcept
+                                     juce::uint32* mixed, juce::uint8* dest, int stride, int W) noexcept
 {
     const unsigned wb = weight, wa = 256 - weight;
     auto* light = reinterpret_cast<juce::uint8*> (mixed);
@@ -49,29 +69,21 @@ TALVANE_SIMD_CLONES void composeRow (const juce::uint16* upper, const juce::uint
     if (grid != nullptr)
         for (int i = 0; i < W; ++i)
             mixed[i] = blendOver (mixed[i], grid[i], gridAlpha);
-
-    const auto* bytes = reinterpret_cast<const juce::uint8*> (mixed);
-    for (int i = 0; i < W; ++i)
-    {
-        dest[3 * i] = bytes[4 * i];
-        dest[3 * i + 1] = bytes[4 * i + 1];
-        dest[3 * i + 2] = bytes[4 * i + 2];
-    }
+    storeRow (mixed, dest, stride, W);
 }
 
-// A row with no light: the backdrop, and the grid's row over it.
+// A row with no light: the backdrop, and the grid's row (if any) over it.
 TALVANE_SIMD_CLONES void composeUnlitRow (const juce::uint32* under, const juce::uint32* grid, unsigned gridAlpha,
-                                          juce::uint32* mixed, juce::uint8* dest, int W) noexcept
+                                          juce::uint32* mixed, juce::uint8* dest, int stride, int W) noexcept
 {
+    if (grid == nullptr)
+    {
+        storeRow (under, dest, stride, W);
+        return;
+    }
     for (int i = 0; i < W; ++i)
         mixed[i] = blendOver (under[i], grid[i], gridAlpha);
-    const auto* bytes = reinterpret_cast<const juce::uint8*> (mixed);
-    for (int i = 0; i < W; ++i)
-    {
-        dest[3 * i] = bytes[4 * i];
-        dest[3 * i + 1] = bytes[4 * i + 1];
-        dest[3 * i + 2] = bytes[4 * i + 2];
-    }
+    storeRow (mixed, dest, stride, W);
 }
 } // namespace
 
@@ -100,7 +112,8 @@ bool LightField::paintUnder (juce::Graphics& g, float c)
         g.excludeClipRegion (plateArea());
         const auto part = g.getClipBounds();
         if (!part.isEmpty())
-            g.drawImageAt (backdrop.image.getClippedImage (part + backdrop.viewOrigin), part.getX(), part.getY());
+            vantor4::glass::drawOpaqueImageAt (g, backdrop.image.getClippedImage (part + backdrop.viewOrigin),
+                                               part.getX(), part.getY());
     }
     return paintPlate (g, backdrop, c);
 }
@@ -117,14 +130,18 @@ bool LightField::paintPlate (juce::Graphics& g, const Backdrop& b, float c)
     const auto inBackdrop = area + b.viewOrigin;
     const bool gridIn = gridImage.isValid() && gridScale == 1.0f && gridImage.getBounds().contains (area) &&
                         juce::Image::BitmapData (gridImage, juce::Image::BitmapData::readOnly).pixelStride == 4;
-    if (g.getInternalContext().getPhysicalPixelScaleFactor() != 1.0f || backdrop.getFormat() != juce::Image::RGB ||
-        !backdrop.getBounds().contains (inBackdrop) ||
-        juce::Image::BitmapData (backdrop, juce::Image::BitmapData::readOnly).pixelStride != 3 ||
+    const int backdropStride = juce::Image::BitmapData (backdrop, juce::Image::BitmapData::readOnly).pixelStride;
+    if (g.getInternalContext().getPhysicalPixelScaleFactor() != 1.0f || !backdrop.getBounds().contains (inBackdrop) ||
+        !((backdrop.getFormat() == juce::Image::RGB && backdropStride == 3) ||
+          (backdrop.getFormat() == juce::Image::ARGB && backdropStride == 4)) ||
         (gridImage.isValid() && !gridIn))
     {
-        g.drawImageAt (backdrop.getClippedImage (clip + b.viewOrigin), clip.getX(), clip.getY());
+        vantor4::glass::drawOpaqueImageAt (g, backdrop.getClippedImage (clip + b.viewOrigin), clip.getX(), clip.getY());
         return false;
     }
+    // Kept in the window image's format, the plot is copied into it rather than blended.
+    const auto format =
+        vantor4::glass::softwareTargetFormat (g) == juce::Image::ARGB ? juce::Image::ARGB : juce::Image::RGB;
 
     const int W = area.getWidth(), H = area.getHeight();
     const bool lit = !reducedEffects && firstLitRow < lightRows;
@@ -143,11 +160,12 @@ bool LightField::paintPlate (juce::Graphics& g, const Backdrop& b, float c)
 
     // The backdrop's plot as whole pixels, and as RGB rows with the grid over
     // it for the rows the light leaves out: made once per backdrop and grid.
-    if (plate.image.getWidth() != W || plate.image.getHeight() != H || plate.backdrop != backdrop ||
-        plate.origin != b.viewOrigin || plate.grid != gridImage || plate.gridAlpha != gridAlpha)
+    if (plate.image.getWidth() != W || plate.image.getHeight() != H || plate.image.getFormat() != format ||
+        plate.backdrop != backdrop || plate.origin != b.viewOrigin || plate.grid != gridImage ||
+        plate.gridAlpha != gridAlpha)
     {
-        plate.image = juce::Image (juce::Image::RGB, W, H, false, juce::SoftwareImageType());
-        plate.bare = juce::Image (juce::Image::RGB, W, H, false, juce::SoftwareImageType());
+        plate.image = juce::Image (format, W, H, false, juce::SoftwareImageType());
+        plate.bare = juce::Image (format, W, H, false, juce::SoftwareImageType());
         plate.under.resize ((size_t)(W * H));
         plate.mixed.resize ((size_t)W);
         juce::Image::BitmapData bare (plate.bare, juce::Image::BitmapData::writeOnly);
@@ -156,12 +174,11 @@ bool LightField::paintPlate (juce::Graphics& g, const Backdrop& b, float c)
             const auto* line = back.getPixelPointer (inBackdrop.getX(), inBackdrop.getY() + y);
             auto* under = plate.under.data() + (size_t)(y * W);
             for (int i = 0; i < W; ++i)
-                under[i] = reinterpret_cast<const juce::PixelRGB*> (line + 3 * i)->getNativeARGB();
-            if (gridIn)
-                composeUnlitRow (under, gridRow (y), factor (gridAlpha), plate.mixed.data(), bare.getLinePointer (y),
-                                 W);
-            else
-                std::memcpy (bare.getLinePointer (y), line, (size_t)(3 * W));
+                under[i] = backdropStride == 4
+                               ? reinterpret_cast<const juce::PixelARGB*> (line + 4 * i)->getNativeARGB()
+                               : reinterpret_cast<const juce::PixelRGB*> (line + 3 * i)->getNativeARGB();
+            composeUnlitRow (under, gridRow (y), factor (gridAlpha), plate.mixed.data(), bare.getLinePointer (y),
+                             bare.pixelStride, W);
         }
         plate.backdrop = backdrop;
         plate.origin = b.viewOrigin;
@@ -191,12 +208,12 @@ bool LightField::paintPlate (juce::Graphics& g, const Backdrop& b, float c)
             auto* dest = out.getLinePointer (y);
             if (y < top)
             {
-                std::memcpy (dest, bare.getLinePointer (y), (size_t)(3 * W));
+                std::memcpy (dest, bare.getLinePointer (y), (size_t)(out.pixelStride * W));
                 continue;
             }
             const auto row = stretchedLightRow (source, y, H);
             composeRow (row.upper, row.lower, row.weight, factor (alpha), plate.under.data() + (size_t)(y * W),
-                        gridRow (y), factor (gridAlpha), plate.mixed.data(), dest, W);
+                        gridRow (y), factor (gridAlpha), plate.mixed.data(), dest, out.pixelStride, W);
         }
         plateRowsComposed += needed.getLength();
         const bool touching = !plate.rows.isEmpty() && needed.getStart() <= plate.rows.getEnd() &&
@@ -204,7 +221,9 @@ bool LightField::paintPlate (juce::Graphics& g, const Backdrop& b, float c)
         plate.rows = touching ? plate.rows.getUnionWith (needed) : needed;
     }
 
-    g.drawImageAt (plate.image.getClippedImage (clip), clip.getX(), clip.getY());
+    if (vantor4::glass::drawOpaqueImageAt (g, plate.image.getClippedImage (clip - area.getPosition()), clip.getX(),
+                                           clip.getY()))
+        ++plateCopies;
     return true;
 }
 } // namespace cavorn::ui

@@ -397,3 +397,38 @@ TEST_F (EditorFixture, FrameClockRestsWhileNothingMovesAndTheViewStopsRepainting
     step (120);
     EXPECT_TRUE (editor->isFrameClockResting());
 }
+
+// Whether the window is minimised is a round trip to the display server:
+// frames ask it four times a second, and a hidden editor has no frames at once.
+TEST_F (EditorFixture, FramesAskWhetherTheWindowShowsFourTimesASecond)
+{
+    double now = 100.0;
+    editor->frameClock = [&now] { return now; };
+    int asked = 0;
+    editor->showingCheck = [&asked]
+    {
+        ++asked;
+        return true;
+    };
+    const auto step = [&] (int frames)
+    {
+        for (int i = 0; i < frames; ++i)
+        {
+            now += 0.02;
+            editor->onFrame();
+        }
+    };
+
+    step (100); // two seconds
+    EXPECT_GE (asked, 8);
+    EXPECT_LE (asked, 9);
+
+    // Hidden, frames do nothing; shown again, the first frame asks.
+    editor->setVisible (false);
+    const int before = asked;
+    step (3);
+    EXPECT_EQ (asked, before);
+    editor->setVisible (true);
+    step (1);
+    EXPECT_EQ (asked, before + 1);
+}

@@ -161,3 +161,51 @@ TEST_F (EditorFixture, TheRevealResamplesNoImageAndDrawsEachGroupOnce)
         EXPECT_FALSE (editor->getRevealLayer (group).isEngaged()) << group;
     }
 }
+
+// A reveal frame painted into a window image mixes its backdrop from the
+// kept pictures: the picture is the one blending the background over the
+// fill at the reveal's opacity gives (another renderer type blends it so),
+// to within the rounding of the blend, in either format.
+TEST_F (EditorFixture, ARevealFramesBackdropIsTheFadedBackground)
+{
+    double now = 1.0;
+    editor->frameClock = [&now] { return now; };
+    for (int i = 0; i < 60 && editor->getReveal().progress() < 0.4f; ++i)
+    {
+        now += 1.0 / 60.0;
+        frame();
+    }
+    const float p = editor->getReveal().progress();
+    ASSERT_GT (p, 0.0f);
+    ASSERT_LT (p, 0.9f);
+    for (const auto format : { juce::Image::ARGB, juce::Image::RGB })
+    {
+
+        juce::Image mixed (format, editor->getWidth(), editor->getHeight(), true, juce::SoftwareImageType());
+        const int before = editor->revealBackdropsMixed;
+        {
+            juce::Graphics g (mixed);
+            editor->paintEntireComponent (g, true);
+        }
+        EXPECT_GT (editor->revealBackdropsMixed, before);
+
+        juce::Image blended (format, editor->getWidth(), editor->getHeight(), true, juce::SoftwareImageType());
+        talvane::test::ImageRecordingRenderer renderer (blended);
+        {
+            juce::Graphics g (renderer);
+            editor->paintEntireComponent (g, true);
+        }
+
+        int worst = 0;
+        const juce::Image::BitmapData a (mixed, juce::Image::BitmapData::readOnly);
+        const juce::Image::BitmapData b (blended, juce::Image::BitmapData::readOnly);
+        for (int y = 0; y < mixed.getHeight(); ++y)
+            for (int x = 0; x < mixed.getWidth(); ++x)
+            {
+                const auto s = a.getPixelColour (x, y), t = b.getPixelColour (x, y);
+                worst = std::max ({ worst, std::abs (s.getRed() - t.getRed()), std::abs (s.getGreen() - t.getGreen()),
+                                    std::abs (s.getBlue() - t.getBlue()), std::abs (s.getAlpha() - t.getAlpha()) });
+            }
+        EXPECT_LE (worst, 2) << "at progress " << p;
+    }
+}
