@@ -1,5 +1,6 @@
 #include "products/brisund/ui/MultibandCompressAudioProcessorEditor.h"
 
+#include "products/brisund/ui/BarShadow.h"
 #include "products/brisund/ui/EditorTexts.h"
 #include "products/brisund/ui/EditorTheme.h"
 #include "shared/ui/GlassFonts.h"
@@ -424,7 +425,8 @@ void MultibandCompressAudioProcessorEditor::FloatingBar::drawPicture (juce::Grap
     juce::Path shape;
     shape.addRoundedRectangle (panel, 16.0f);
 
-    juce::DropShadow (juce::Colours::black.withAlpha ((juce::uint8)140), 22, { 0, 9 }).drawForPath (g, shape);
+    drawRoundedRectangleShadow (g, juce::DropShadow (juce::Colours::black.withAlpha ((juce::uint8)140), 22, { 0, 9 }),
+                                panel, 16.0f);
     g.setColour (colour (theme::barFill));
     g.fillPath (shape);
     g.setColour (colour (theme::rule).withAlpha ((juce::uint8)242));
