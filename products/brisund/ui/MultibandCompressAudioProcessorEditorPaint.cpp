@@ -41,16 +41,20 @@ void MultibandCompressAudioProcessorEditor::resized()
         return;
 
     const int w = getWidth(), h = getHeight();
+    layout = computeEditorLayout (w, h);
+    const auto& l = layout;
+
     if (w != backdrop.width || h != backdrop.height)
     {
+        // The display covers the backdrop but for its edges and the rows the reveal moves it across.
+        const int above = std::max (0, (int)std::ceil (reveal.travel)) + 1;
+        const int below = std::max (0, (int)std::ceil (-reveal.travel)) + 1;
+        backdrop.unseen = l.display.reduced (1, 0).withTrimmedTop (above).withTrimmedBottom (below);
         backdrop.width = w;
         backdrop.height = h;
         if (w > 0 && h > 0)
             backdrop.renderAll();
     }
-
-    layout = computeEditorLayout (w, h);
-    const auto& l = layout;
 
     presets.presetBox.setBounds (l.presetBox);
     presets.slotA.setBounds (l.slotA);
