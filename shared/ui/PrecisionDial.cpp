@@ -2,6 +2,7 @@
 
 #include "shared/ui/KnobGeometry.h"
 #include "shared/ui/OptionalTransparencyLayer.h"
+#include "shared/ui/SoftwareRendererState.h"
 
 #include <algorithm>
 #include <cmath>
@@ -30,7 +31,84 @@ void radialLine (juce::Graphics& g, float cx, float cy, float angle, float from,
     const auto b = pointOnCircle (cx, cy, to, angle);
     g.drawLine ({ a, b }, thickness);
 }
+
+// The body (from its image for the pixel scale k), the ticks and the track
+// arc of a dial centred at (cx, cy).
+void drawFace (juce::Graphics& g, const juce::Image& body, float k, float cx, float cy, float r, float startAngle,
+               float endAngle)
+{
+    if (body.isValid())
+    {
+        const float w = (float)body.getWidth() / k, h = (float)body.getHeight() / k;
+        g.drawImage (body, { cx - w / 2.0f, cy - h / 2.0f, w, h }, juce::RectanglePlacement::stretchToFit);
+    }
+
+    for (int i = 0; i <= 16; ++i)
+    {
+        const float angle = startAngle + (float)i * (endAngle - startAngle) / 16.0f;
+        const bool major = i % 4 == 0;
+        g.setColour (juce::Colour (tickGrey).withAlpha ((juce::uint8) (major ? 140 : 61)));
+        radialLine (g, cx, cy, angle, r - (major ? 3.1f : 1.7f), r, 0.8f);
+    }
+
+    g.setColour (juce::Colour (track).withAlpha ((juce::uint8)0xcc));
+    strokeArc (g, cx, cy, r, startAngle, endAngle, 1.5f);
+}
 } // namespace
+
+const PrecisionDialFaces::Picture* PrecisionDialFaces::find (juce::Graphics& g, juce::Rectangle<int> dial,
+                                                             float startAngle, float endAngle,
+                                                             PrecisionDialProportions proportions,
+                                                             const juce::Image& body, float bodyScale)
+{
+    // Only where a picture pixel lands on a screen pixel.
+    const auto* state = softwareRendererState (g.getInternalContext(), false);
+    if (state == nullptr || !state->transform.isOnlyTranslated || bodyScale != 1.0f || dial.isEmpty())
+        return nullptr;
+
+    const auto same = [&] (const Face& f)
+    {
+        return f.picture.image.isValid() && f.width == dial.getWidth() && f.height == dial.getHeight() &&
+               f.startAngle == startAngle && f.endAngle == endAngle &&
+               f.proportions.ringInset == proportions.ringInset && f.proportions.ringToBody == proportions.ringToBody &&
+               f.body.getPixelData() == body.getPixelData();
+    };
+    Face* chosen = &faces[0];
+    for (auto& f : faces)
+    {
+        if (same (f))
+        {
+            f.lastUse = ++useCounter;
+            return &f.picture;
+        }
+        if (f.lastUse < chosen->lastUse)
+            chosen = &f;
+    }
+
+    // The picture spans the dial and the body's image, which may reach past it.
+    const auto geo = precisionDialGeometry (0.0f, 0.0f, (float)dial.getWidth(), (float)dial.getHeight(), proportions);
+    const float w = (float)body.getWidth(), h = (float)body.getHeight();
+    auto area = dial.withZeroOrigin();
+    if (body.isValid())
+        area = area.getUnion (juce::Rectangle<float> (geo.centreX - w / 2.0f, geo.centreY - h / 2.0f, w, h)
+                                  .getSmallestIntegerContainer());
+
+    auto& f = *chosen;
+    f.width = dial.getWidth();
+    f.height = dial.getHeight();
+    f.startAngle = startAngle;
+    f.endAngle = endAngle;
+    f.proportions = proportions;
+    f.body = body;
+    f.picture.image = juce::Image (juce::Image::ARGB, area.getWidth(), area.getHeight(), true);
+    f.picture.origin = area.getPosition();
+    f.lastUse = ++useCounter;
+    ++renders;
+    juce::Graphics fg (f.picture.image);
+    drawFace (fg, body, 1.0f, geo.centreX - (float)area.getX(), geo.centreY - (float)area.getY(), geo.ringRadius,
+              startAngle, endAngle);
+    return &f.picture;
+}
 
 bool enabledWithParent (const juce::Component& c)
 {
@@ -51,7 +129,7 @@ PrecisionDialGeometry precisionDialGeometry (float x, float y, float width, floa
 
 void drawPrecisionDial (juce::Graphics& g, GlassLookAndFeel& lookAndFeel, int x, int y, int width, int height,
                         float sliderPos, float startAngle, float endAngle, juce::Slider& slider,
-                        PrecisionDialProportions proportions)
+                        PrecisionDialProportions proportions, PrecisionDialFaces* faces)
 {
     juce::Graphics::ScopedSaveState saved (g);
     const bool dim = !enabledWithParent (slider);
@@ -67,23 +145,14 @@ void drawPrecisionDial (juce::Graphics& g, GlassLookAndFeel& lookAndFeel, int x,
     {
         const float k = std::max (1.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
         const auto& body = lookAndFeel.knobImage (juce::roundToInt (2.0f * b), k);
-        if (body.isValid())
-        {
-            const float w = (float)body.getWidth() / k, h = (float)body.getHeight() / k;
-            g.drawImage (body, { cx - w / 2.0f, cy - h / 2.0f, w, h }, juce::RectanglePlacement::stretchToFit);
-        }
+        const auto* face = faces != nullptr
+                               ? faces->find (g, { x, y, width, height }, startAngle, endAngle, proportions, body, k)
+                               : nullptr;
+        if (face != nullptr)
+            g.drawImageAt (face->image, x + face->origin.x, y + face->origin.y);
+        else
+            drawFace (g, body, k, cx, cy, r, startAngle, endAngle);
     }
-
-    for (int i = 0; i <= 16; ++i)
-    {
-        const float angle = startAngle + (float)i * (endAngle - startAngle) / 16.0f;
-        const bool major = i % 4 == 0;
-        g.setColour (juce::Colour (tickGrey).withAlpha ((juce::uint8) (major ? 140 : 61)));
-        radialLine (g, cx, cy, angle, r - (major ? 3.1f : 1.7f), r, 0.8f);
-    }
-
-    g.setColour (juce::Colour (track).withAlpha ((juce::uint8)0xcc));
-    strokeArc (g, cx, cy, r, startAngle, endAngle, 1.5f);
 
     const float valueAngle = startAngle + sliderPos * (endAngle - startAngle);
     g.setColour (lookAndFeel.accent.withAlpha ((juce::uint8)0x26));

@@ -30,7 +30,8 @@ void PrecisionLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, in
                                              float startAngle, float endAngle, juce::Slider& slider)
 {
     if (hasProperty (slider, style.precisionProperty))
-        drawPrecisionDial (g, *this, x, y, width, height, sliderPos, startAngle, endAngle, slider, style.dial);
+        drawPrecisionDial (g, *this, x, y, width, height, sliderPos, startAngle, endAngle, slider, style.dial,
+                           &dialFaces);
     else
         drawOtherDial (g, x, y, width, height, sliderPos, startAngle, endAngle, slider);
 }

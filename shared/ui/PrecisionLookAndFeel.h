@@ -37,6 +37,9 @@ public:
 
     const Style style;
 
+    // The precision dials' faces kept as pictures.
+    const PrecisionDialFaces& getDialFaces() const noexcept { return dialFaces; }
+
 protected:
     // A dial without the precision property.
     virtual void drawOtherDial (juce::Graphics&, int x, int y, int width, int height, float sliderPos, float startAngle,
@@ -46,6 +49,8 @@ protected:
     void drawHoverGlow (juce::Graphics&, juce::Rectangle<float> bounds);
 
 private:
+    PrecisionDialFaces dialFaces;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PrecisionLookAndFeel)
 };
 } // namespace vantor4::glass

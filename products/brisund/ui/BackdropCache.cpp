@@ -38,6 +38,8 @@ void BackdropCache::render (juce::Image& image, juce::Colour tint)
     ++renders;
     const juce::Rectangle<float> area (0.0f, 0.0f, (float)width, (float)height);
     juce::Graphics g (image);
+    if (!unseen.isEmpty())
+        g.excludeClipRegion (unseen);
     if (hasBaseColour)
         g.fillAll (baseColour);
 

@@ -24,6 +24,7 @@ struct BackdropCache
     juce::Colour previousTint, currentTint;
     juce::Image previousImage, currentImage;
     int width = 0, height = 0;
+    juce::Rectangle<int> unseen; // an area no paint shows, left out of the images
     float crossfadeMs = 0.0f, crossfadeElapsedMs = 0.0f;
     int renders = 0; // images drawn so far
 

@@ -1,5 +1,6 @@
 #include "products/brisund/ui/MultibandCompressAudioProcessorEditor.h"
 
+#include "products/brisund/ui/BarShadow.h"
 #include "products/brisund/ui/EditorTexts.h"
 #include "products/brisund/ui/EditorTheme.h"
 #include "shared/ui/GlassFonts.h"
@@ -40,16 +41,20 @@ void MultibandCompressAudioProcessorEditor::resized()
         return;
 
     const int w = getWidth(), h = getHeight();
+    layout = computeEditorLayout (w, h);
+    const auto& l = layout;
+
     if (w != backdrop.width || h != backdrop.height)
     {
+        // The display covers the backdrop but for its edges and the rows the reveal moves it across.
+        const int above = std::max (0, (int)std::ceil (reveal.travel)) + 1;
+        const int below = std::max (0, (int)std::ceil (-reveal.travel)) + 1;
+        backdrop.unseen = l.display.reduced (1, 0).withTrimmedTop (above).withTrimmedBottom (below);
         backdrop.width = w;
         backdrop.height = h;
         if (w > 0 && h > 0)
             backdrop.renderAll();
     }
-
-    layout = computeEditorLayout (w, h);
-    const auto& l = layout;
 
     presets.presetBox.setBounds (l.presetBox);
     presets.slotA.setBounds (l.slotA);
@@ -424,7 +429,8 @@ void MultibandCompressAudioProcessorEditor::FloatingBar::drawPicture (juce::Grap
     juce::Path shape;
     shape.addRoundedRectangle (panel, 16.0f);
 
-    juce::DropShadow (juce::Colours::black.withAlpha ((juce::uint8)140), 22, { 0, 9 }).drawForPath (g, shape);
+    drawRoundedRectangleShadow (g, juce::DropShadow (juce::Colours::black.withAlpha ((juce::uint8)140), 22, { 0, 9 }),
+                                panel, 16.0f);
     g.setColour (colour (theme::barFill));
     g.fillPath (shape);
     g.setColour (colour (theme::rule).withAlpha ((juce::uint8)242));

@@ -68,3 +68,66 @@ TEST (PrecisionLookAndFeel, DisabledDialIsDrawnAtReducedOpacity)
     EXPECT_FALSE (PrecisionLookAndFeel::hasProperty (slider, juce::Identifier()));
     EXPECT_FLOAT_EQ (PrecisionLookAndFeel::hoverRingRadius (60.0f, 80.0f), (30.0f - 4.5f) * 0.66f);
 }
+
+namespace
+{
+// The dial over an opaque panel, through the look-and-feel (with its kept
+// faces) or drawn part by part.
+juce::Image dialOverPanel (PrecisionLookAndFeel& lf, juce::Slider& slider, juce::Rectangle<int> dial, float pos,
+                           bool partByPart)
+{
+    juce::Image image (juce::Image::ARGB, 140, 140, true);
+    juce::Graphics g (image);
+    g.fillAll (juce::Colour (0xff1d2229));
+    if (partByPart)
+        vantor4::glass::drawPrecisionDial (g, lf, dial.getX(), dial.getY(), dial.getWidth(), dial.getHeight(), pos,
+                                           -2.4f, 2.4f, slider, lf.style.dial);
+    else
+        lf.drawRotarySlider (g, dial.getX(), dial.getY(), dial.getWidth(), dial.getHeight(), pos, -2.4f, 2.4f, slider);
+    return image;
+}
+
+int channelsApart (const juce::Image& a, const juce::Image& b)
+{
+    int most = 0;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+        {
+            const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
+            for (const auto [u, v] : { std::pair (p.getRed(), q.getRed()), std::pair (p.getGreen(), q.getGreen()),
+                                       std::pair (p.getBlue(), q.getBlue()), std::pair (p.getAlpha(), q.getAlpha()) })
+                most = std::max (most, std::abs ((int)u - (int)v));
+        }
+    return most;
+}
+} // namespace
+
+// A precision dial copies its body, ticks and track from a face kept per
+// size and body, drawing only the value arc and pointer: the pixels of the
+// dial drawn part by part within a step of rounding, at odd sizes too (a
+// body at half pixels) and where the body reaches past the dial.
+TEST (PrecisionLookAndFeel, DialFacesAreKeptPerSizeAndDrawTheDialsPixels)
+{
+    PrecisionLookAndFeel lf ({ "testPrecision", { 3.0f, 7.0f }, {} });
+    juce::Slider slider (juce::Slider::RotaryHorizontalVerticalDrag, juce::Slider::NoTextBox);
+    slider.getProperties().set ("testPrecision", true);
+
+    struct Case
+    {
+        juce::Rectangle<int> dial;
+        float pos;
+        int faces; // kept so far
+    };
+    const Case cases[] = {
+        { { 20, 20, 60, 60 }, 0.7f, 1 }, { { 20, 20, 60, 60 }, 0.1f, 1 }, { { 7, 31, 60, 60 }, 0.4f, 1 },
+        { { 10, 10, 57, 53 }, 0.5f, 2 }, { { 4, 2, 112, 114 }, 1.0f, 3 }, { { 40, 40, 24, 24 }, 0.0f, 4 },
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_LE (channelsApart (dialOverPanel (lf, slider, c.dial, c.pos, false),
+                                  dialOverPanel (lf, slider, c.dial, c.pos, true)),
+                   2)
+            << c.dial.toString();
+        EXPECT_EQ (lf.getDialFaces().renderCount(), c.faces) << c.dial.toString();
+    }
+}

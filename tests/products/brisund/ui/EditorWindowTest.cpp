@@ -282,3 +282,63 @@ TEST_F (EditorFixture, TheRevealResamplesNoImageAndDrawsEachStageOnce)
         EXPECT_FALSE (editor->getRevealLayer (stage).isEngaged()) << stage;
     }
 }
+
+// The window's backdrop leaves out what the display always covers: through
+// the reveal, once settled and across a band's backdrop crossfade, the window
+// looks the same whatever that area of the backdrop holds.
+TEST_F (EditorFixture, TheBackdropLeftOutUnderTheDisplayNeverShows)
+{
+    const auto unseen = editor->getBackdrop().unseen;
+    ASSERT_TRUE (display().getBounds().contains (unseen));
+    ASSERT_GT (unseen.getHeight(), display().getHeight() / 2);
+
+    const auto setPixels = [] (juce::Image image, const juce::Image& from) // `image` shares its pixels
+    {
+        const juce::Image::BitmapData source (from, juce::Image::BitmapData::readOnly);
+        const juce::Image::BitmapData dest (image, juce::Image::BitmapData::writeOnly);
+        for (int y = 0; y < source.height; ++y)
+            std::memcpy (dest.getLinePointer (y), source.getLinePointer (y),
+                         (size_t)(source.width * source.pixelStride));
+    };
+    const auto looksTheSame = [&]
+    {
+        const auto& backdrop = editor->getBackdrop();
+        std::vector<std::pair<juce::Image, juce::Image>> kept;
+        for (const auto& image : { backdrop.currentImage, backdrop.previousImage })
+            if (image.isValid())
+                kept.emplace_back (image, image.createCopy());
+
+        const auto painted = [this] { return editor->createComponentSnapshot (editor->getLocalBounds()); };
+        const auto before = painted();
+        for (auto& [image, copy] : kept)
+        {
+            auto marked = copy.createCopy();
+            juce::Graphics g (marked);
+            g.setColour (juce::Colours::magenta);
+            g.fillRect (unseen);
+            setPixels (image, marked);
+        }
+        const auto after = painted();
+        for (auto& [image, copy] : kept)
+            setPixels (image, copy);
+
+        int differing = 0;
+        for (int y = 0; y < before.getHeight(); ++y)
+            for (int x = 0; x < before.getWidth(); ++x)
+                differing += before.getPixelAt (x, y) == after.getPixelAt (x, y) ? 0 : 1;
+        return differing;
+    };
+
+    for (int i = 0; i < 45; ++i) // the reveal, then settled
+    {
+        EXPECT_EQ (looksTheSame(), 0) << "frame " << i;
+        frame();
+    }
+    editor->selectBand (3);
+    for (int i = 0; i < 6; ++i) // the backdrops cross-fading
+    {
+        ASSERT_TRUE (editor->getBackdrop().isCrossfading());
+        EXPECT_EQ (looksTheSame(), 0) << "fading frame " << i;
+        frame();
+    }
+}
