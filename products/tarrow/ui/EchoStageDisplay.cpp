@@ -404,7 +404,7 @@ void EchoStageDisplay::resized()
     const float w = (float)getWidth(), h = (float)getHeight();
     plotArea = { 18.0f, 10.0f, juce::jmax (0.0f, w - 36.0f),
                  juce::jmax (0.0f, juce::jmax (0.0f, h - 20.0f) - (float)bottomInset) };
-    renderBackdrop();
+    backdropStale = true; // drawn at the next paint, as laid out then
     rebuildGlowImages();
     for (auto& l : lanes)
         l.visible = false;

@@ -88,6 +88,7 @@ const juce::Rectangle<float> sphere (96.0f - sphereDiameter / 2.0f, 96.0f - sphe
 void EchoStageDisplay::renderBackdrop()
 {
     compositeStale = true;
+    ++backdropRenders;
     const int w = juce::jmax (8, getWidth()), h = juce::jmax (8, getHeight());
     backdrop =
         juce::Image (juce::Image::ARGB, juce::roundToInt (w * renderScale), juce::roundToInt (h * renderScale), true);

@@ -1,5 +1,6 @@
 #include "products/tarrow/ui/EchoStageDisplay.h"
 #include "shared/ui/GlassFonts.h"
+#include "shared/ui/OpaqueImageCopy.h"
 #include "shared/ui/editor/Motion.h"
 
 #include <cmath>
@@ -24,7 +25,7 @@ void EchoStageDisplay::paint (juce::Graphics& g)
     if (std::abs (s - renderScale) > 0.001f)
     {
         renderScale = s;
-        renderBackdrop();
+        backdropStale = true;
         renderStageBackground (background, accent);
         if (previousBackground.isValid())
             renderStageBackground (previousBackground, previousAccent);
@@ -34,6 +35,11 @@ void EchoStageDisplay::paint (juce::Graphics& g)
     {
         renderStageBackground (background, accent);
         backgroundStale = false;
+    }
+    if (backdropStale)
+    {
+        renderBackdrop();
+        backdropStale = false;
     }
 
     const auto bounds = getLocalBounds().toFloat();
@@ -57,10 +63,20 @@ void EchoStageDisplay::paint (juce::Graphics& g)
             g.excludeClipRegion (coveredArea);
         if (wholePixels)
         {
-            if (compositeStale || composite.getBounds() != backdrop.getBounds())
+            // Kept in the window's format (ARGB or RGB) they are copied by
+            // rows; in another a blend converts each pixel.
+            const auto format =
+                vantor4::glass::softwareTargetFormat (g) == juce::Image::ARGB ? juce::Image::ARGB : juce::Image::RGB;
+            if (compositeStale || composite.getBounds() != backdrop.getBounds() || composite.getFormat() != format)
             {
-                bareBackdrop = juce::Image (juce::Image::RGB, backdrop.getWidth(), backdrop.getHeight(), false);
-                juce::Graphics (bareBackdrop).drawImageAt (backdrop, 0, 0);
+                // The backdrop is opaque: as ARGB it is its own bare picture.
+                if (format == juce::Image::ARGB)
+                    bareBackdrop = backdrop;
+                else
+                {
+                    bareBackdrop = juce::Image (juce::Image::RGB, backdrop.getWidth(), backdrop.getHeight(), false);
+                    juce::Graphics (bareBackdrop).drawImageAt (backdrop, 0, 0);
+                }
                 composite = bareBackdrop.createCopy();
                 juce::Graphics (composite).drawImageAt (background, 0, 0);
                 compositeStale = false;
@@ -71,7 +87,7 @@ void EchoStageDisplay::paint (juce::Graphics& g)
             // drawn over the stage, and the pair copied as one.
             if (!settledStage)
             {
-                g.drawImageAt (bareBackdrop, 0, 0);
+                vantor4::glass::drawOpaqueImageAt (g, bareBackdrop, 0, 0);
                 if (stageOpacity > 0.004f)
                 {
                     g.setOpacity (stageOpacity);
@@ -88,11 +104,11 @@ void EchoStageDisplay::paint (juce::Graphics& g)
                     withBandPlacement = band;
                     ++bandResamplings;
                 }
-                g.drawImageAt (withBand, 0, 0);
+                vantor4::glass::drawOpaqueImageAt (g, withBand, 0, 0);
                 bandDrawn = true;
             }
             else
-                g.drawImageAt (composite, 0, 0);
+                vantor4::glass::drawOpaqueImageAt (g, composite, 0, 0);
         }
         else
         {
