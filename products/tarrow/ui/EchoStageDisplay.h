@@ -216,6 +216,7 @@ private:
     juce::Colour previousAccent{ 0xff6fd8ff }, accent{ 0xff6fd8ff };
     juce::Image backdrop, glowColumn, glowBand, previousBackground, background;
     SpriteKeep keptSprites;   // the lanes' sprites in places that hold still
+    SpriteKeep keptGlows;     // the glow band and column while the stage fades in
     juce::Image composite;    // the backdrop with the settled stage over it
     juce::Image bareBackdrop; // the backdrop alone, opaque, to fade the composite in over
     bool compositeStale = true;

@@ -250,6 +250,7 @@ void EchoStageDisplay::rebuildGlowImages()
         g.fillRoundedRectangle (0.0f, 0.0f, 33.0f, (float)h, 8.0f);
     }
     withBand = {}; // drawn with the band being replaced
+    keptGlows.clear();
     glowBand = perPixel (8, 96,
                          [this] (int, int y, juce::Colour& c, float& alpha)
                          {

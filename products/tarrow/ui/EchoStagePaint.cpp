@@ -21,6 +21,16 @@ void drawSprite (juce::Graphics& g, const juce::Image& image, juce::Rectangle<fl
 void EchoStageDisplay::paint (juce::Graphics& g)
 {
     keptSprites.nextPaint();
+    keptGlows.nextPaint();
+    // While the stage fades in, the glow band and column hold still and only
+    // their opacity moves: kept, they are copied at it instead of resampled.
+    const auto drawGlow = [&] (const juce::Image& image, juce::Rectangle<float> area, float opacity)
+    {
+        if (stageOpacity < 1.0f)
+            keptGlows.draw (g, image, area, opacity);
+        else
+            drawSprite (g, image, area, opacity);
+    };
     const float s = juce::jlimit (1.0f, 2.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
     if (std::abs (s - renderScale) > 0.001f)
     {
@@ -136,7 +146,7 @@ void EchoStageDisplay::paint (juce::Graphics& g)
 
     if (!bandDrawn && band.opacity > 0.0f)
     {
-        drawSprite (g, glowBand, band.area, band.opacity);
+        drawGlow (glowBand, band.area, band.opacity);
         ++bandResamplings;
     }
     g.setOpacity (1.0f);
@@ -149,8 +159,8 @@ void EchoStageDisplay::paint (juce::Graphics& g)
     const float my = bottom - m - 0.08f * plotArea.getHeight();
     const float mx = left - 2.2f;
     const float spread = 9.0f * L + 5.0f;
-    drawSprite (g, glowColumn, { mx - spread, my, juce::jmax (0.0f, 2.0f * spread + 4.4f), m },
-                (0.5f * L + 0.06f) * stageOpacity);
+    drawGlow (glowColumn, { mx - spread, my, juce::jmax (0.0f, 2.0f * spread + 4.4f), m },
+              (0.5f * L + 0.06f) * stageOpacity);
     g.setOpacity (1.0f);
     g.setColour (juce::Colour (0xe8eef4).withAlpha ((0.35f * L + 0.25f) * stageOpacity));
     g.fillRoundedRectangle (mx, my, 4.4f, m, 2.2f);

@@ -536,6 +536,44 @@ TEST_F (TarrowEchoStage, TheSettledStageIsKeptInTheWindowsFormat)
     EXPECT_TRUE (talvane::test::samePixels (argb, rgb));
 }
 
+namespace
+{
+// Software rendering that counts the images it resamples (drawn other than
+// moved by whole pixels).
+struct ResampleCounter : juce::LowLevelGraphicsSoftwareRenderer
+{
+    using juce::LowLevelGraphicsSoftwareRenderer::LowLevelGraphicsSoftwareRenderer;
+
+    void drawImage (const juce::Image& image, const juce::AffineTransform& t) override
+    {
+        const auto d = stack->transform.getTransformWith (t);
+        const auto whole = [] (float v) { return std::abs (v - std::round (v)) < 1.0f / 256.0f; };
+        if (!d.isOnlyTranslation() || !whole (d.getTranslationX()) || !whole (d.getTranslationY()))
+            ++resampled;
+        juce::LowLevelGraphicsSoftwareRenderer::drawImage (image, t);
+    }
+
+    int resampled = 0;
+};
+} // namespace
+
+// While the stage fades in only its opacity moves: once each place was drawn
+// twice, the lanes' sprites and the glow band and column are copied, and no
+// image is resampled at any opacity.
+TEST_F (TarrowEchoStage, AFadingStageResamplesNoImageOnceItsPlacesAreKept)
+{
+    stage().setCoveredArea ({});
+    stage().setStageOpacity (0.3f);
+    for (int i = 0; i < 2; ++i)
+        talvane::test::paintWholeThrough<ResampleCounter> (stage(), [] (auto&) {});
+    for (const float opacity : { 0.3f, 0.6f, 0.95f })
+    {
+        stage().setStageOpacity (opacity);
+        talvane::test::paintWholeThrough<ResampleCounter> (stage(), [&] (auto& renderer)
+                                                           { EXPECT_EQ (renderer.resampled, 0) << opacity; });
+    }
+}
+
 // The backdrop waits for the next paint: a new size and then a new inset, as
 // the window lays the stage out, draw it once.
 TEST_F (TarrowEchoStage, ALayoutDrawsTheBackdropOnceAtTheNextPaint)
