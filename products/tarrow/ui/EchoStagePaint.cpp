@@ -1,4 +1,5 @@
 #include "products/tarrow/ui/EchoStageDisplay.h"
+#include "products/tarrow/ui/OpaqueFade.h"
 #include "shared/ui/GlassFonts.h"
 #include "shared/ui/OpaqueImageCopy.h"
 #include "shared/ui/editor/Motion.h"
@@ -97,12 +98,10 @@ void EchoStageDisplay::paint (juce::Graphics& g)
             // drawn over the stage, and the pair copied as one.
             if (!settledStage)
             {
-                vantor4::glass::drawOpaqueImageAt (g, bareBackdrop, 0, 0);
                 if (stageOpacity > 0.004f)
-                {
-                    g.setOpacity (stageOpacity);
-                    g.drawImageAt (composite, 0, 0);
-                }
+                    drawOpaqueFadeAt (g, bareBackdrop, composite, stageOpacity, 0, 0);
+                else
+                    vantor4::glass::drawOpaqueImageAt (g, bareBackdrop, 0, 0);
             }
             else if (bandStill && band.opacity > 0.0f)
             {
