@@ -203,6 +203,14 @@ bool EchoStageDisplay::advanceFrame (float elapsedMs)
             coefficient = 0.35f;
             target = R::read (readout.timeMs[i]);
         }
+        if (firstFrame)
+        {
+            // The first frame shows the lane as it stands; changes from then on ease.
+            l.shownTimeMs = target;
+            l.shownFeedback = fT;
+            l.shownDepth = dT;
+            l.shownOn = oT;
+        }
         l.shownTimeMs += (target - l.shownTimeMs) * coefficient;
         l.shownFeedback += (fT - l.shownFeedback) * 0.25f;
         if (drag.lane == i && drag.dragging && drag.kind == StageDragKind::timeAndDepth)
@@ -260,6 +268,9 @@ bool EchoStageDisplay::advanceFrame (float elapsedMs)
 
     const float S = juce::jmax (200.0f, lanes[0].span, lanes[1].span);
     const float rangeTarget = juce::jlimit (400.0f, 16000.0f, S);
+    if (firstFrame)
+        timeRangeMs = rangeTarget;
+    firstFrame = false;
     timeRangeMs += (rangeTarget - timeRangeMs) * 0.1f;
 
     float duckThreshold = 0.002f;
@@ -404,7 +415,7 @@ void EchoStageDisplay::resized()
     const float w = (float)getWidth(), h = (float)getHeight();
     plotArea = { 18.0f, 10.0f, juce::jmax (0.0f, w - 36.0f),
                  juce::jmax (0.0f, juce::jmax (0.0f, h - 20.0f) - (float)bottomInset) };
-    renderBackdrop();
+    backdropStale = true; // drawn at the next paint, as laid out then
     rebuildGlowImages();
     for (auto& l : lanes)
         l.visible = false;

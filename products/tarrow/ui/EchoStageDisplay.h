@@ -158,6 +158,9 @@ public:
     int getBottomInset() const noexcept { return bottomInset; }
     int getRepaintCount() const noexcept { return repaintCount; }
     int getBandResamplings() const noexcept { return bandResamplings; }
+    int getBackdropRenders() const noexcept { return backdropRenders; }
+    // The format the settled stage's picture is kept in (none before a paint).
+    juce::Image::PixelFormat getKeptPictureFormat() const { return composite.getFormat(); }
     int getReadoutRows() const noexcept { return readoutRows; }
     const juce::String& getReadoutLabel (int row) const { return readoutLabels[(size_t)row]; }
     const juce::String& getReadoutValue (int row) const { return readoutValues[(size_t)row]; }
@@ -203,6 +206,7 @@ private:
     juce::Rectangle<int> coveredArea;
     float shownInputPeak = 0.0f, shownDuckGain = 1.0f, shownFreeze = 0.0f;
     float timeRangeMs = 2000.0f;
+    bool firstFrame = true; // no frame was stepped yet: the lanes are shown where they stand
     double bpm = 120.0, previousBpm = 120.0;
     int selectedLane = 0;
     int stillFrames = 0, idleFrames = 0;
@@ -212,9 +216,14 @@ private:
     juce::Colour previousAccent{ 0xff6fd8ff }, accent{ 0xff6fd8ff };
     juce::Image backdrop, glowColumn, glowBand, previousBackground, background;
     SpriteKeep keptSprites;   // the lanes' sprites in places that hold still
+    SpriteKeep keptGlows;     // the glow band and column while the stage fades in
     juce::Image composite;    // the backdrop with the settled stage over it
     juce::Image bareBackdrop; // the backdrop alone, opaque, to fade the composite in over
     bool compositeStale = true;
+    // The backdrop waits for the next paint too: the window lays the stage
+    // out and then gives it its inset.
+    bool backdropStale = true;
+    int backdropRenders = 0;
     // The stage background waits for the next paint: a window being laid out
     // and tinted sets its size, inset and accent one after another.
     bool backgroundStale = false;

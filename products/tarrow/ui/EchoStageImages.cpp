@@ -88,6 +88,7 @@ const juce::Rectangle<float> sphere (96.0f - sphereDiameter / 2.0f, 96.0f - sphe
 void EchoStageDisplay::renderBackdrop()
 {
     compositeStale = true;
+    ++backdropRenders;
     const int w = juce::jmax (8, getWidth()), h = juce::jmax (8, getHeight());
     backdrop =
         juce::Image (juce::Image::ARGB, juce::roundToInt (w * renderScale), juce::roundToInt (h * renderScale), true);
@@ -249,6 +250,7 @@ void EchoStageDisplay::rebuildGlowImages()
         g.fillRoundedRectangle (0.0f, 0.0f, 33.0f, (float)h, 8.0f);
     }
     withBand = {}; // drawn with the band being replaced
+    keptGlows.clear();
     glowBand = perPixel (8, 96,
                          [this] (int, int y, juce::Colour& c, float& alpha)
                          {

@@ -1,5 +1,7 @@
 #include "products/tarrow/ui/EchoStageDisplay.h"
+#include "products/tarrow/ui/OpaqueFade.h"
 #include "shared/ui/GlassFonts.h"
+#include "shared/ui/OpaqueImageCopy.h"
 #include "shared/ui/editor/Motion.h"
 
 #include <cmath>
@@ -20,11 +22,21 @@ void drawSprite (juce::Graphics& g, const juce::Image& image, juce::Rectangle<fl
 void EchoStageDisplay::paint (juce::Graphics& g)
 {
     keptSprites.nextPaint();
+    keptGlows.nextPaint();
+    // While the stage fades in, the glow band and column hold still and only
+    // their opacity moves: kept, they are copied at it instead of resampled.
+    const auto drawGlow = [&] (const juce::Image& image, juce::Rectangle<float> area, float opacity)
+    {
+        if (stageOpacity < 1.0f)
+            keptGlows.draw (g, image, area, opacity);
+        else
+            drawSprite (g, image, area, opacity);
+    };
     const float s = juce::jlimit (1.0f, 2.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
     if (std::abs (s - renderScale) > 0.001f)
     {
         renderScale = s;
-        renderBackdrop();
+        backdropStale = true;
         renderStageBackground (background, accent);
         if (previousBackground.isValid())
             renderStageBackground (previousBackground, previousAccent);
@@ -34,6 +46,11 @@ void EchoStageDisplay::paint (juce::Graphics& g)
     {
         renderStageBackground (background, accent);
         backgroundStale = false;
+    }
+    if (backdropStale)
+    {
+        renderBackdrop();
+        backdropStale = false;
     }
 
     const auto bounds = getLocalBounds().toFloat();
@@ -57,10 +74,20 @@ void EchoStageDisplay::paint (juce::Graphics& g)
             g.excludeClipRegion (coveredArea);
         if (wholePixels)
         {
-            if (compositeStale || composite.getBounds() != backdrop.getBounds())
+            // Kept in the window's format (ARGB or RGB) they are copied by
+            // rows; in another a blend converts each pixel.
+            const auto format =
+                vantor4::glass::softwareTargetFormat (g) == juce::Image::ARGB ? juce::Image::ARGB : juce::Image::RGB;
+            if (compositeStale || composite.getBounds() != backdrop.getBounds() || composite.getFormat() != format)
             {
-                bareBackdrop = juce::Image (juce::Image::RGB, backdrop.getWidth(), backdrop.getHeight(), false);
-                juce::Graphics (bareBackdrop).drawImageAt (backdrop, 0, 0);
+                // The backdrop is opaque: as ARGB it is its own bare picture.
+                if (format == juce::Image::ARGB)
+                    bareBackdrop = backdrop;
+                else
+                {
+                    bareBackdrop = juce::Image (juce::Image::RGB, backdrop.getWidth(), backdrop.getHeight(), false);
+                    juce::Graphics (bareBackdrop).drawImageAt (backdrop, 0, 0);
+                }
                 composite = bareBackdrop.createCopy();
                 juce::Graphics (composite).drawImageAt (background, 0, 0);
                 compositeStale = false;
@@ -71,12 +98,10 @@ void EchoStageDisplay::paint (juce::Graphics& g)
             // drawn over the stage, and the pair copied as one.
             if (!settledStage)
             {
-                g.drawImageAt (bareBackdrop, 0, 0);
                 if (stageOpacity > 0.004f)
-                {
-                    g.setOpacity (stageOpacity);
-                    g.drawImageAt (composite, 0, 0);
-                }
+                    drawOpaqueFadeAt (g, bareBackdrop, composite, stageOpacity, 0, 0);
+                else
+                    vantor4::glass::drawOpaqueImageAt (g, bareBackdrop, 0, 0);
             }
             else if (bandStill && band.opacity > 0.0f)
             {
@@ -88,11 +113,11 @@ void EchoStageDisplay::paint (juce::Graphics& g)
                     withBandPlacement = band;
                     ++bandResamplings;
                 }
-                g.drawImageAt (withBand, 0, 0);
+                vantor4::glass::drawOpaqueImageAt (g, withBand, 0, 0);
                 bandDrawn = true;
             }
             else
-                g.drawImageAt (composite, 0, 0);
+                vantor4::glass::drawOpaqueImageAt (g, composite, 0, 0);
         }
         else
         {
@@ -120,7 +145,7 @@ void EchoStageDisplay::paint (juce::Graphics& g)
 
     if (!bandDrawn && band.opacity > 0.0f)
     {
-        drawSprite (g, glowBand, band.area, band.opacity);
+        drawGlow (glowBand, band.area, band.opacity);
         ++bandResamplings;
     }
     g.setOpacity (1.0f);
@@ -133,8 +158,8 @@ void EchoStageDisplay::paint (juce::Graphics& g)
     const float my = bottom - m - 0.08f * plotArea.getHeight();
     const float mx = left - 2.2f;
     const float spread = 9.0f * L + 5.0f;
-    drawSprite (g, glowColumn, { mx - spread, my, juce::jmax (0.0f, 2.0f * spread + 4.4f), m },
-                (0.5f * L + 0.06f) * stageOpacity);
+    drawGlow (glowColumn, { mx - spread, my, juce::jmax (0.0f, 2.0f * spread + 4.4f), m },
+              (0.5f * L + 0.06f) * stageOpacity);
     g.setOpacity (1.0f);
     g.setColour (juce::Colour (0xe8eef4).withAlpha ((0.35f * L + 0.25f) * stageOpacity));
     g.fillRoundedRectangle (mx, my, 4.4f, m, 2.2f);

@@ -1,5 +1,6 @@
 #include "products/tarrow/ui/SkerrowDelayAudioProcessorEditor.h"
 
+#include "products/tarrow/ui/PathShadow.h"
 #include "products/tarrow/ui/RevealBuffer.h"
 #include "shared/ui/GlassFonts.h"
 #include "shared/ui/editor/BackdropPainters.h"
@@ -116,7 +117,8 @@ void SkerrowDelayAudioProcessorEditor::FloatingBar::paintFace (juce::Graphics& g
     const float c = (float)juce::jmax (getWidth() - 1, 0), d = (float)juce::jmax (getHeight() - 1, 0);
     juce::Path path;
     path.addRoundedRectangle (0.5f, 0.5f, c, d, 16.0f);
-    juce::DropShadow (juce::Colours::black.withAlpha ((juce::uint8)140), 22, { 0, 8 }).drawForPath (g, path);
+    skerrowui::drawShadowForPath (g, juce::DropShadow (juce::Colours::black.withAlpha ((juce::uint8)140), 22, { 0, 8 }),
+                                  path);
     g.setColour (juce::Colour (0xff14161c));
     g.fillPath (path);
     {

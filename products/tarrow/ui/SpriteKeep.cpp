@@ -1,5 +1,6 @@
 #include "products/tarrow/ui/SpriteKeep.h"
 
+#include <climits>
 #include <cmath>
 
 namespace skerrowui
@@ -72,9 +73,16 @@ void SpriteKeep::draw (juce::Graphics& g, const juce::Image& sprite, juce::Recta
     auto slid = sliding.find (slideKey);
     if (slid == sliding.end())
     {
-        sliding.emplace (slideKey, Kept{ {}, {}, paintCount });
-        drawStretched (g, sprite, area);
-        return;
+        // A size seen before at another fraction slides: kept at once.
+        const auto sameSize = sliding.lower_bound (SlideKey{ pixels, w, h, INT_MIN, INT_MIN });
+        const bool slides = sameSize != sliding.end() && std::get<0> (sameSize->first) == pixels &&
+                            std::get<1> (sameSize->first) == w && std::get<2> (sameSize->first) == h;
+        slid = sliding.emplace (slideKey, Kept{ {}, {}, paintCount }).first;
+        if (!slides)
+        {
+            drawStretched (g, sprite, area);
+            return;
+        }
     }
     auto& place = slid->second;
     place.lastPaint = paintCount;

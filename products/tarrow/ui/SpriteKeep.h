@@ -14,8 +14,9 @@ namespace skerrowui
 // at the asked opacity: a fraction of the cost of resampling it every frame.
 // Places that move keep their sprite too, by size and by where the place
 // falls within a screen pixel (in eighths): a sprite sliding along at one
-// size (a lane stretching with the time range) is copied from the second
-// time it falls on a fraction, at most a sixteenth of a pixel from its place.
+// size (a lane stretching with the time range) is drawn directly the first
+// time only and copied from then on, each fraction resampled once, at most a
+// sixteenth of a pixel from its place.
 // Places drawn only once in any form (a resize, a drag) are drawn directly.
 class SpriteKeep
 {

@@ -1,5 +1,9 @@
 #include "tests/products/tarrow/ui/EditorFixture.h"
+#include "tests/shared/ui/hw/PaintTestSupport.h"
+#include "tests/support/RecordingRenderers.h"
 #include "tests/support/RepaintCounter.h"
+
+#include <algorithm>
 
 using namespace skerrowui;
 
@@ -479,6 +483,111 @@ TEST (TarrowSpriteKeep, SlidingPlacesAreKeptByTheirFractionOfAPixel)
     EXPECT_EQ (keep.keptCount(), 0); // no place was drawn twice
     EXPECT_EQ (keep.slidingCount(), 2);
     EXPECT_LE (worst, 3);
+}
+
+// A sprite sliding along at one size (a lane stretching with the time range)
+// is resampled directly only the first time: each other fraction of a pixel
+// it falls on is resampled once into a kept picture, copied from then on.
+TEST (TarrowSpriteKeep, ASlidingSpriteIsResampledDirectlyOnlyOnce)
+{
+    juce::Image glow (juce::Image::ARGB, 24, 24, true, juce::SoftwareImageType());
+    {
+        juce::Graphics g (glow);
+        const auto c = juce::Colour (0xff60d0ff);
+        g.setGradientFill (juce::ColourGradient (c, 12.0f, 12.0f, c.withAlpha (0.0f), 0.0f, 12.0f, true));
+        g.fillEllipse (0.0f, 0.0f, 24.0f, 24.0f);
+    }
+    SpriteKeep keep;
+    int direct = 0;
+    for (int k = 0; k < 2 * SpriteKeep::fractions; ++k) // every fraction twice, each place once
+    {
+        juce::Image target (juce::Image::RGB, 240, 60, true, juce::SoftwareImageType());
+        talvane::test::ImageRecordingRenderer renderer (target);
+        {
+            juce::Graphics g (renderer);
+            keep.nextPaint();
+            keep.draw (g, glow, { 10.0f + 1.125f * (float)k, 6.3f, 41.7f, 41.7f }, 0.8f);
+        }
+        direct += (int)std::count (renderer.drawn.begin(), renderer.drawn.end(), glow.getBounds());
+    }
+    EXPECT_EQ (direct, 1);
+    EXPECT_EQ (keep.slidingCount(), SpriteKeep::fractions);
+}
+
+// The settled stage's picture is kept in the window's format, ARGB or RGB,
+// so that it is copied into it by rows: the same pixels either way.
+TEST_F (TarrowEchoStage, TheSettledStageIsKeptInTheWindowsFormat)
+{
+    stage().setStageOpacity (1.0f);
+    stage().setCoveredArea ({});
+    const auto paintInto = [this] (juce::Image::PixelFormat format)
+    {
+        juce::Image image (format, stage().getWidth(), stage().getHeight(), true, juce::SoftwareImageType());
+        {
+            juce::Graphics g (image);
+            stage().paintEntireComponent (g, true);
+        }
+        EXPECT_EQ (stage().getKeptPictureFormat(), format);
+        return image;
+    };
+    paintInto (juce::Image::ARGB); // the lanes' sprites are kept from the second paint in a place
+    const auto argb = paintInto (juce::Image::ARGB);
+    const auto rgb = paintInto (juce::Image::RGB);
+    EXPECT_TRUE (talvane::test::samePixels (argb, rgb));
+}
+
+namespace
+{
+// Software rendering that counts the images it resamples (drawn other than
+// moved by whole pixels).
+struct ResampleCounter : juce::LowLevelGraphicsSoftwareRenderer
+{
+    using juce::LowLevelGraphicsSoftwareRenderer::LowLevelGraphicsSoftwareRenderer;
+
+    void drawImage (const juce::Image& image, const juce::AffineTransform& t) override
+    {
+        const auto d = stack->transform.getTransformWith (t);
+        const auto whole = [] (float v) { return std::abs (v - std::round (v)) < 1.0f / 256.0f; };
+        if (!d.isOnlyTranslation() || !whole (d.getTranslationX()) || !whole (d.getTranslationY()))
+            ++resampled;
+        juce::LowLevelGraphicsSoftwareRenderer::drawImage (image, t);
+    }
+
+    int resampled = 0;
+};
+} // namespace
+
+// While the stage fades in only its opacity moves: once each place was drawn
+// twice, the lanes' sprites and the glow band and column are copied, and no
+// image is resampled at any opacity.
+TEST_F (TarrowEchoStage, AFadingStageResamplesNoImageOnceItsPlacesAreKept)
+{
+    stage().setCoveredArea ({});
+    stage().setStageOpacity (0.3f);
+    for (int i = 0; i < 2; ++i)
+        talvane::test::paintWholeThrough<ResampleCounter> (stage(), [] (auto&) {});
+    for (const float opacity : { 0.3f, 0.6f, 0.95f })
+    {
+        stage().setStageOpacity (opacity);
+        talvane::test::paintWholeThrough<ResampleCounter> (stage(), [&] (auto& renderer)
+                                                           { EXPECT_EQ (renderer.resampled, 0) << opacity; });
+    }
+}
+
+// The backdrop waits for the next paint: a new size and then a new inset, as
+// the window lays the stage out, draw it once.
+TEST_F (TarrowEchoStage, ALayoutDrawsTheBackdropOnceAtTheNextPaint)
+{
+    const auto paint = [this] { stage().createComponentSnapshot (stage().getLocalBounds(), true, 1.0f); };
+    paint();
+    const int before = stage().getBackdropRenders();
+    stage().setSize (stage().getWidth() - 40, stage().getHeight() - 20);
+    stage().setBottomInset (stage().getBottomInset() + 11);
+    EXPECT_EQ (stage().getBackdropRenders(), before);
+    paint();
+    EXPECT_EQ (stage().getBackdropRenders(), before + 1);
+    paint();
+    EXPECT_EQ (stage().getBackdropRenders(), before + 1);
 }
 
 // Each lane sprite is drawn from the part of it that holds anything: the
