@@ -203,14 +203,6 @@ bool EchoStageDisplay::advanceFrame (float elapsedMs)
             coefficient = 0.35f;
             target = R::read (readout.timeMs[i]);
         }
-        if (firstFrame)
-        {
-            // The first frame shows the lane as it stands; changes from then on ease.
-            l.shownTimeMs = target;
-            l.shownFeedback = fT;
-            l.shownDepth = dT;
-            l.shownOn = oT;
-        }
         l.shownTimeMs += (target - l.shownTimeMs) * coefficient;
         l.shownFeedback += (fT - l.shownFeedback) * 0.25f;
         if (drag.lane == i && drag.dragging && drag.kind == StageDragKind::timeAndDepth)
@@ -268,9 +260,6 @@ bool EchoStageDisplay::advanceFrame (float elapsedMs)
 
     const float S = juce::jmax (200.0f, lanes[0].span, lanes[1].span);
     const float rangeTarget = juce::jlimit (400.0f, 16000.0f, S);
-    if (firstFrame)
-        timeRangeMs = rangeTarget;
-    firstFrame = false;
     timeRangeMs += (rangeTarget - timeRangeMs) * 0.1f;
 
     float duckThreshold = 0.002f;

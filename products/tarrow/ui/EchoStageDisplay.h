@@ -206,7 +206,6 @@ private:
     juce::Rectangle<int> coveredArea;
     float shownInputPeak = 0.0f, shownDuckGain = 1.0f, shownFreeze = 0.0f;
     float timeRangeMs = 2000.0f;
-    bool firstFrame = true; // no frame was stepped yet: the lanes are shown where they stand
     double bpm = 120.0, previousBpm = 120.0;
     int selectedLane = 0;
     int stillFrames = 0, idleFrames = 0;

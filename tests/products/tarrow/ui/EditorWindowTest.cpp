@@ -423,30 +423,3 @@ TEST_F (TarrowEditorWindow, TheRevealResamplesNoControlAndDrawsEachGroupOnce)
                      static_cast<juce::Component*> (&editor->stripKnob (0)) })
         EXPECT_NE (dynamic_cast<skerrowui::RevealBuffer*> (c->getCachedComponentImage()), nullptr);
 }
-
-// The window's first frame shows the lanes where they stand (time range,
-// times, depths and feedback as the engines give them) rather than easing in
-// from the stage's defaults behind the reveal; later changes ease.
-TEST_F (TarrowEditorWindow, TheFirstFrameShowsTheLanesWhereTheyStand)
-{
-    set ("a_depth", 60.0f);
-    set ("b_feedback", 70.0f);
-    frame();
-    auto& s = stage();
-    const auto& readout = processor->core.readout;
-    for (int i = 0; i < 2; ++i)
-    {
-        SCOPED_TRACE (i);
-        const auto& l = s.lane (i);
-        EXPECT_FLOAT_EQ (l.shownTimeMs, skerrow::DelayReadout::read (readout.timeMs[i]));
-        EXPECT_FLOAT_EQ (l.shownDepth, get (i == 0 ? "a_depth" : "b_depth") * 0.01f);
-        EXPECT_FLOAT_EQ (l.shownFeedback, get (i == 0 ? "a_feedback" : "b_feedback") * 0.01f);
-    }
-    const float span = std::max (s.lane (0).span, s.lane (1).span);
-    EXPECT_FLOAT_EQ (s.getTimeRangeMs(), juce::jlimit (400.0f, 16000.0f, std::max (200.0f, span)));
-
-    set ("a_depth", -40.0f);
-    frame();
-    EXPECT_GT (s.lane (0).shownDepth, -0.4f) << "a change eases";
-    EXPECT_LT (s.lane (0).shownDepth, 0.6f);
-}
