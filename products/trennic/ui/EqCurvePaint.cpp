@@ -1,11 +1,12 @@
 #include "products/trennic/ui/EqCurve.h"
 #include "products/trennic/ui/GraphGeometry.h"
+#include "products/trennic/ui/LayerBlend.h"
 #include "products/trennic/ui/Palette.h"
 #include "products/trennic/ui/ValueText.h"
 #include "shared/ui/GlassFonts.h"
-#include "shared/ui/ImageTiles.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace corla::ui
 {
@@ -24,6 +25,49 @@ bool isGainShape (int shape) noexcept
 float effectiveQ (float q, float gain, int shape, bool proportional) noexcept
 {
     return proportional && isGainShape (shape) ? (std::abs (gain) * 0.0333f + 1.0f) * q : q;
+}
+
+// The parts of a premultiplied ARGB layer holding any pixel that is not fully
+// transparent: per band of 8 rows, its runs of lit tiles 32 pixels wide. A
+// blit of them draws the same picture, row by row along long runs.
+juce::RectangleList<int> litRuns (const juce::Image& layer)
+{
+    constexpr int tileWidth = 32, tileHeight = 8;
+    juce::RectangleList<int> runs;
+    const juce::Image::BitmapData data (layer, juce::Image::BitmapData::readOnly);
+    const auto tileLit = [&data] (int x0, int x1, int y0, int y1)
+    {
+        for (int y = y0; y < y1; ++y)
+        {
+            const auto* row = data.getLinePointer (y);
+            for (int x = x0; x < x1; ++x)
+            {
+                juce::uint32 pixel;
+                std::memcpy (&pixel, row + x * data.pixelStride, sizeof (pixel));
+                if (pixel != 0)
+                    return true;
+            }
+        }
+        return false;
+    };
+    for (int y0 = 0; y0 < data.height; y0 += tileHeight)
+    {
+        const int y1 = std::min (data.height, y0 + tileHeight);
+        int runStart = -1;
+        for (int x0 = 0; x0 < data.width; x0 += tileWidth)
+        {
+            const int x1 = std::min (data.width, x0 + tileWidth);
+            const bool lit = tileLit (x0, x1, y0, y1);
+            if (lit && runStart < 0)
+                runStart = x0;
+            if (runStart >= 0 && (!lit || x1 == data.width))
+            {
+                runs.addWithoutMerging ({ runStart, y0, (lit ? x1 : x0) - runStart, y1 - y0 });
+                runStart = -1;
+            }
+        }
+    }
+    return runs;
 }
 } // namespace
 
@@ -149,8 +193,8 @@ void EqCurve::strokeResponse (juce::Path& line, juce::Path* fill, const std::vec
 bool EqCurve::CurveKey::operator== (const CurveKey& o) const noexcept
 {
     return views == o.views && bypassed == o.bypassed && proportional == o.proportional && selected == o.selected &&
-           range == o.range && opacity == o.opacity && pixelScale == o.pixelScale && area == o.area &&
-           sampleRate == o.sampleRate;
+           hovered == o.hovered && range == o.range && opacity == o.opacity && pixelScale == o.pixelScale &&
+           area == o.area && sampleRate == o.sampleRate;
 }
 
 void EqCurve::addFill (const juce::Path& path, juce::FillType fill)
@@ -188,20 +232,21 @@ void EqCurve::drawResponses (juce::Graphics& g, juce::Rectangle<float> area)
     key.pixelScale = g.getInternalContext().getPhysicalPixelScaleFactor();
     key.area = area;
     key.sampleRate = sampleRate;
+    key.hovered = hovered;
     if (!curveShapesValid || !(key == curveKey))
     {
         curveKey = key;
         curveShapesValid = true;
         curveLayerValid = false;
         buildResponses (area, key.pixelScale);
-        fillCurveShapes (g);
+        drawBands (g);
         return;
     }
     // The layer is blitted on whole pixels only (a moving graph, as in the
-    // opening reveal, fills directly).
+    // opening reveal, draws directly).
     if (key.pixelScale != 1.0f || area.getPosition() != juce::Point<float>() || !getTransform().isIdentity())
     {
-        fillCurveShapes (g);
+        drawBands (g);
         return;
     }
     if (!curveLayerValid)
@@ -211,18 +256,33 @@ void EqCurve::drawResponses (juce::Graphics& g, juce::Rectangle<float> area)
             curveLayer = juce::Image (juce::Image::ARGB, w, h, true, juce::SoftwareImageType());
         else
             curveLayer.clear (curveLayer.getBounds());
-        curveBoxes.clear();
-        for (size_t i = 0; i < curveShapeCount; ++i)
-            curveBoxes.add (curveShapes[i].box.getIntersection (curveLayer.getBounds()));
-        curveBoxes.consolidate();
-        juce::Graphics lg (curveLayer);
-        fillCurveShapes (lg);
+        {
+            juce::Graphics lg (curveLayer);
+            drawBands (lg);
+        }
+        curveTiles = litRuns (curveLayer);
         curveLayerValid = true;
         ++curveLayerRenders;
     }
     // A fully transparent pixel of the layer leaves what is beneath alone.
     g.setOpacity (1.0f);
-    vantor4::glass::drawLitTilesAtScale (g, curveLayer, 1.0f, curveBoxes);
+    blendLayerAt (g, curveLayer, 0, 0, curveTiles);
+}
+
+void EqCurve::drawBands (juce::Graphics& g)
+{
+    fillCurveShapes (g);
+    if (selected >= 0 && isBandActive (handles, selected))
+    {
+        const float x = std::round (juce::jlimit (0.0f, (float)getWidth(), displayNodePosition (selected).x)) - 0.5f;
+        g.setColour (juce::Colours::white.withAlpha (0.07f * opacity));
+        g.fillRect (x, 0.0f, 1.0f, (float)getHeight());
+    }
+    for (int b = 0; b < 24; ++b)
+        if (b != selected && isBandActive (handles, b))
+            drawNode (g, b, bandView (b));
+    if (selected >= 0 && isBandActive (handles, selected))
+        drawNode (g, selected, bandView (selected));
 }
 
 void EqCurve::fillCurveShapes (juce::Graphics& g) const
@@ -444,24 +504,9 @@ void EqCurve::paint (juce::Graphics& g)
     drawScaleLabels (g, area);
 
     if (countActiveBands (handles, 24) > 0)
-    {
         drawResponses (g, area);
-        if (selected >= 0 && isBandActive (handles, selected))
-        {
-            const float x = std::round (juce::jlimit (0.0f, w, displayNodePosition (selected).x)) - 0.5f;
-            g.setColour (juce::Colours::white.withAlpha (0.07f * opacity));
-            g.fillRect (x, 0.0f, 1.0f, h);
-        }
-        for (int b = 0; b < 24; ++b)
-            if (b != selected && isBandActive (handles, b))
-                drawNode (g, b, bandView (b));
-        if (selected >= 0 && isBandActive (handles, selected))
-            drawNode (g, selected, bandView (selected));
-    }
     else
-    {
         drawEmptyHint (g, area);
-    }
     drawReadout (g);
 }
 } // namespace corla::ui
