@@ -104,10 +104,7 @@ public:
 
 private:
     void timerCallback() override;
-    // The curves, the selected band's line and the nodes, from the layer
-    // once they have settled.
     void drawResponses (juce::Graphics&, juce::Rectangle<float> area);
-    void drawBands (juce::Graphics&);
     void buildResponses (juce::Rectangle<float> area, float pixelScale);
     void addFill (const juce::Path&, juce::FillType);
     void addStroke (const juce::Path&, const juce::PathStrokeType&, juce::FillType, float pixelScale);
@@ -163,7 +160,7 @@ private:
     {
         std::array<BandView, 24> views{};
         bool bypassed = false, proportional = false;
-        int selected = -1, hovered = -1;
+        int selected = -1;
         float range = 0.0f, opacity = 0.0f, pixelScale = 0.0f;
         juce::Rectangle<float> area;
         double sampleRate = 0.0;
@@ -183,9 +180,9 @@ private:
     mutable juce::Rectangle<float> labelArea;
     mutable float labelRange = 0.0f, labelOpacity = -1.0f;
 
-    // Once the curves and nodes have stayed as they are for a paint, they
-    // are drawn into a layer (at a pixel scale of 1) and blitted from it in
-    // the tiles they light; while they change they are drawn directly.
+    // Once the curves have stayed as they are for a paint, they are drawn
+    // into a layer (at a pixel scale of 1) and blended from it along the
+    // runs they light; while they change they are filled directly.
     void fillCurveShapes (juce::Graphics&) const;
     juce::Image curveLayer;
     juce::RectangleList<int> curveTiles;

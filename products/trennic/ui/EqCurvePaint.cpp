@@ -193,8 +193,8 @@ void EqCurve::strokeResponse (juce::Path& line, juce::Path* fill, const std::vec
 bool EqCurve::CurveKey::operator== (const CurveKey& o) const noexcept
 {
     return views == o.views && bypassed == o.bypassed && proportional == o.proportional && selected == o.selected &&
-           hovered == o.hovered && range == o.range && opacity == o.opacity && pixelScale == o.pixelScale &&
-           area == o.area && sampleRate == o.sampleRate;
+           range == o.range && opacity == o.opacity && pixelScale == o.pixelScale && area == o.area &&
+           sampleRate == o.sampleRate;
 }
 
 void EqCurve::addFill (const juce::Path& path, juce::FillType fill)
@@ -232,21 +232,20 @@ void EqCurve::drawResponses (juce::Graphics& g, juce::Rectangle<float> area)
     key.pixelScale = g.getInternalContext().getPhysicalPixelScaleFactor();
     key.area = area;
     key.sampleRate = sampleRate;
-    key.hovered = hovered;
     if (!curveShapesValid || !(key == curveKey))
     {
         curveKey = key;
         curveShapesValid = true;
         curveLayerValid = false;
         buildResponses (area, key.pixelScale);
-        drawBands (g);
+        fillCurveShapes (g);
         return;
     }
     // The layer is blitted on whole pixels only (a moving graph, as in the
-    // opening reveal, draws directly).
+    // opening reveal, fills directly).
     if (key.pixelScale != 1.0f || area.getPosition() != juce::Point<float>() || !getTransform().isIdentity())
     {
-        drawBands (g);
+        fillCurveShapes (g);
         return;
     }
     if (!curveLayerValid)
@@ -258,7 +257,7 @@ void EqCurve::drawResponses (juce::Graphics& g, juce::Rectangle<float> area)
             curveLayer.clear (curveLayer.getBounds());
         {
             juce::Graphics lg (curveLayer);
-            drawBands (lg);
+            fillCurveShapes (lg);
         }
         curveTiles = litRuns (curveLayer);
         curveLayerValid = true;
@@ -267,22 +266,6 @@ void EqCurve::drawResponses (juce::Graphics& g, juce::Rectangle<float> area)
     // A fully transparent pixel of the layer leaves what is beneath alone.
     g.setOpacity (1.0f);
     blendLayerAt (g, curveLayer, 0, 0, curveTiles);
-}
-
-void EqCurve::drawBands (juce::Graphics& g)
-{
-    fillCurveShapes (g);
-    if (selected >= 0 && isBandActive (handles, selected))
-    {
-        const float x = std::round (juce::jlimit (0.0f, (float)getWidth(), displayNodePosition (selected).x)) - 0.5f;
-        g.setColour (juce::Colours::white.withAlpha (0.07f * opacity));
-        g.fillRect (x, 0.0f, 1.0f, (float)getHeight());
-    }
-    for (int b = 0; b < 24; ++b)
-        if (b != selected && isBandActive (handles, b))
-            drawNode (g, b, bandView (b));
-    if (selected >= 0 && isBandActive (handles, selected))
-        drawNode (g, selected, bandView (selected));
 }
 
 void EqCurve::fillCurveShapes (juce::Graphics& g) const
@@ -504,9 +487,24 @@ void EqCurve::paint (juce::Graphics& g)
     drawScaleLabels (g, area);
 
     if (countActiveBands (handles, 24) > 0)
+    {
         drawResponses (g, area);
+        if (selected >= 0 && isBandActive (handles, selected))
+        {
+            const float x = std::round (juce::jlimit (0.0f, w, displayNodePosition (selected).x)) - 0.5f;
+            g.setColour (juce::Colours::white.withAlpha (0.07f * opacity));
+            g.fillRect (x, 0.0f, 1.0f, h);
+        }
+        for (int b = 0; b < 24; ++b)
+            if (b != selected && isBandActive (handles, b))
+                drawNode (g, b, bandView (b));
+        if (selected >= 0 && isBandActive (handles, selected))
+            drawNode (g, selected, bandView (selected));
+    }
     else
+    {
         drawEmptyHint (g, area);
+    }
     drawReadout (g);
 }
 } // namespace corla::ui

@@ -226,8 +226,8 @@ TEST (TrennicGraph, ProportionalQNarrowsTheDrawnBell)
     EXPECT_NEAR ((float)(narrow - wide), expected, 2.0f);
 }
 
-// The curves and nodes are drawn once and kept: every change they show (a
-// band's value, the selection, the hovered node, the range, bypass) draws them
+// The curves are outlined once and kept: every change the graph shows (a
+// band's value, the selection, the hovered node, the range, bypass) draws it
 // anew, the same as a graph that never drew before.
 TEST (TrennicGraph, KeptCurvesFollowEveryChangeTheyShow)
 {
