@@ -109,6 +109,7 @@ private:
     void addFill (const juce::Path&, juce::FillType);
     void addStroke (const juce::Path&, const juce::PathStrokeType&, juce::FillType, float pixelScale);
     void drawNode (juce::Graphics&, int band, const BandView&);
+    void paintNode (juce::Graphics&, int band, const BandView&);
     void drawNodeDisc (juce::Graphics&, int band, const BandView&, juce::Point<float> centre,
                        juce::Rectangle<float> circle);
     void drawReadout (juce::Graphics&);
@@ -188,6 +189,25 @@ private:
     juce::RectangleList<int> curveTiles;
     bool curveLayerValid = false;
     int curveLayerRenders = 0;
+
+    // Each node's picture and what it was drawn for.
+    struct NodeKey
+    {
+        BandView view;
+        juce::Point<float> position;
+        bool isSelected = false, isHovered = false;
+        float opacity = 0.0f;
+        int width = 0, height = 0, ordinal = 0;
+
+        bool operator== (const NodeKey&) const noexcept;
+    };
+    struct NodeSprite
+    {
+        juce::Image image;
+        juce::Point<int> origin;
+        NodeKey key;
+    };
+    std::array<NodeSprite, 24> nodeSprites;
 
     std::vector<CurveShape> curveShapes;
     size_t curveShapeCount = 0;

@@ -388,7 +388,49 @@ void EqCurve::drawNodeDisc (juce::Graphics& g, int band, const BandView& v, juce
     }
 }
 
+bool EqCurve::NodeKey::operator== (const NodeKey& o) const noexcept
+{
+    return view == o.view && position == o.position && isSelected == o.isSelected && isHovered == o.isHovered &&
+           opacity == o.opacity && width == o.width && height == o.height && ordinal == o.ordinal;
+}
+
 void EqCurve::drawNode (juce::Graphics& g, int band, const BandView& v)
+{
+    // At one pixel per unit a node is kept as a small picture until what it
+    // shows changes (a moving graph, as in the opening reveal, draws it).
+    if (g.getInternalContext().getPhysicalPixelScaleFactor() != 1.0f || !getTransform().isIdentity())
+    {
+        paintNode (g, band, v);
+        return;
+    }
+    const NodeKey key{ v,           clampedNodePosition (band), band == selected, band == hovered, opacity, getWidth(),
+                       getHeight(), bandOrdinal (handles, band) };
+    auto& sprite = nodeSprites[(size_t)band];
+    if (!sprite.image.isValid() || !(sprite.key == key))
+    {
+        // Everything paintNode draws: the glow's square, the tag and the caption.
+        const float s = scale(), r = graph::nodeRadius (key.isSelected, s);
+        const float reach = std::max (16.0f * s, r + 2.0f * s);
+        const auto tagBox = graph::tagArea (key.position, r, s, (float)key.width, (float)key.height,
+                                            graph::nodeTag (v.placement, v.dynamic, v.shape).isNotEmpty());
+        auto box = juce::Rectangle<float> (2.0f * reach, 2.0f * reach).withCentre (key.position).getUnion (tagBox);
+        if (key.isSelected)
+            box = box.getUnion (graph::bandCaptionArea (key.position, s, (float)key.width, tagBox));
+        const auto area = box.getSmallestIntegerContainer().expanded (2);
+        sprite.image =
+            juce::Image (juce::Image::ARGB, area.getWidth(), area.getHeight(), true, juce::SoftwareImageType());
+        sprite.origin = area.getPosition();
+        sprite.key = key;
+        juce::Graphics sg (sprite.image);
+        sg.setOrigin (-sprite.origin);
+        paintNode (sg, band, v);
+    }
+    g.setOpacity (1.0f);
+    blendLayerAt (g, sprite.image, sprite.origin.x, sprite.origin.y,
+                  juce::RectangleList<int> (sprite.image.getBounds()));
+}
+
+void EqCurve::paintNode (juce::Graphics& g, int band, const BandView& v)
 {
     const float s = scale(), w = (float)getWidth(), h = (float)getHeight();
     const bool isSelected = band == selected;

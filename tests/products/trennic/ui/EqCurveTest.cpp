@@ -380,11 +380,14 @@ juce::Image replay (const std::vector<ClipRecordingRenderer::Fill>& fills, int w
 // JUCE sizes a path's edge table by the clip: with all 24 bands the curves
 // (long, nearly level lines with hundreds of edges per row) and the nodes are
 // each filled clipped to their own box, which changes none of their pixels.
+// Moved by a fraction of a pixel, as in the opening reveal, the graph draws
+// its nodes directly rather than from their pictures.
 TEST (TrennicGraph, CurvesAndNodesFillOnlyTheirOwnBox)
 {
     Graph t;
     constexpr int w = 2400, h = 1323;
     t.curve.setSize (w, h);
+    t.curve.setTransform (juce::AffineTransform::translation (0.0f, 0.25f));
     for (int b = 0; b < 24; ++b)
     {
         t.set (b, "active", 1.0f);
