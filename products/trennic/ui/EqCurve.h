@@ -109,6 +109,7 @@ private:
     void addFill (const juce::Path&, juce::FillType);
     void addStroke (const juce::Path&, const juce::PathStrokeType&, juce::FillType, float pixelScale);
     void drawNode (juce::Graphics&, int band, const BandView&);
+    void paintNode (juce::Graphics&, int band, const BandView&);
     void drawNodeDisc (juce::Graphics&, int band, const BandView&, juce::Point<float> centre,
                        juce::Rectangle<float> circle);
     void drawReadout (juce::Graphics&);
@@ -181,13 +182,32 @@ private:
     mutable float labelRange = 0.0f, labelOpacity = -1.0f;
 
     // Once the curves have stayed as they are for a paint, they are drawn
-    // into a layer (at a pixel scale of 1) and blitted from it in the boxes
-    // they cover; while they change they are filled directly.
+    // into a layer (at a pixel scale of 1) and blended from it along the
+    // runs they light; while they change they are filled directly.
     void fillCurveShapes (juce::Graphics&) const;
     juce::Image curveLayer;
-    juce::RectangleList<int> curveBoxes;
+    juce::RectangleList<int> curveTiles;
     bool curveLayerValid = false;
     int curveLayerRenders = 0;
+
+    // Each node's picture and what it was drawn for.
+    struct NodeKey
+    {
+        BandView view;
+        juce::Point<float> position;
+        bool isSelected = false, isHovered = false;
+        float opacity = 0.0f;
+        int width = 0, height = 0, ordinal = 0;
+
+        bool operator== (const NodeKey&) const noexcept;
+    };
+    struct NodeSprite
+    {
+        juce::Image image;
+        juce::Point<int> origin;
+        NodeKey key;
+    };
+    std::array<NodeSprite, 24> nodeSprites;
 
     std::vector<CurveShape> curveShapes;
     size_t curveShapeCount = 0;

@@ -1,11 +1,12 @@
 #include "products/trennic/ui/EqCurve.h"
 #include "products/trennic/ui/GraphGeometry.h"
+#include "products/trennic/ui/LayerBlend.h"
 #include "products/trennic/ui/Palette.h"
 #include "products/trennic/ui/ValueText.h"
 #include "shared/ui/GlassFonts.h"
-#include "shared/ui/ImageTiles.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace corla::ui
 {
@@ -24,6 +25,49 @@ bool isGainShape (int shape) noexcept
 float effectiveQ (float q, float gain, int shape, bool proportional) noexcept
 {
     return proportional && isGainShape (shape) ? (std::abs (gain) * 0.0333f + 1.0f) * q : q;
+}
+
+// The parts of a premultiplied ARGB layer holding any pixel that is not fully
+// transparent: per band of 8 rows, its runs of lit tiles 32 pixels wide. A
+// blit of them draws the same picture, row by row along long runs.
+juce::RectangleList<int> litRuns (const juce::Image& layer)
+{
+    constexpr int tileWidth = 32, tileHeight = 8;
+    juce::RectangleList<int> runs;
+    const juce::Image::BitmapData data (layer, juce::Image::BitmapData::readOnly);
+    const auto tileLit = [&data] (int x0, int x1, int y0, int y1)
+    {
+        for (int y = y0; y < y1; ++y)
+        {
+            const auto* row = data.getLinePointer (y);
+            for (int x = x0; x < x1; ++x)
+            {
+                juce::uint32 pixel;
+                std::memcpy (&pixel, row + x * data.pixelStride, sizeof (pixel));
+                if (pixel != 0)
+                    return true;
+            }
+        }
+        return false;
+    };
+    for (int y0 = 0; y0 < data.height; y0 += tileHeight)
+    {
+        const int y1 = std::min (data.height, y0 + tileHeight);
+        int runStart = -1;
+        for (int x0 = 0; x0 < data.width; x0 += tileWidth)
+        {
+            const int x1 = std::min (data.width, x0 + tileWidth);
+            const bool lit = tileLit (x0, x1, y0, y1);
+            if (lit && runStart < 0)
+                runStart = x0;
+            if (runStart >= 0 && (!lit || x1 == data.width))
+            {
+                runs.addWithoutMerging ({ runStart, y0, (lit ? x1 : x0) - runStart, y1 - y0 });
+                runStart = -1;
+            }
+        }
+    }
+    return runs;
 }
 } // namespace
 
@@ -211,18 +255,17 @@ void EqCurve::drawResponses (juce::Graphics& g, juce::Rectangle<float> area)
             curveLayer = juce::Image (juce::Image::ARGB, w, h, true, juce::SoftwareImageType());
         else
             curveLayer.clear (curveLayer.getBounds());
-        curveBoxes.clear();
-        for (size_t i = 0; i < curveShapeCount; ++i)
-            curveBoxes.add (curveShapes[i].box.getIntersection (curveLayer.getBounds()));
-        curveBoxes.consolidate();
-        juce::Graphics lg (curveLayer);
-        fillCurveShapes (lg);
+        {
+            juce::Graphics lg (curveLayer);
+            fillCurveShapes (lg);
+        }
+        curveTiles = litRuns (curveLayer);
         curveLayerValid = true;
         ++curveLayerRenders;
     }
     // A fully transparent pixel of the layer leaves what is beneath alone.
     g.setOpacity (1.0f);
-    vantor4::glass::drawLitTilesAtScale (g, curveLayer, 1.0f, curveBoxes);
+    blendLayerAt (g, curveLayer, 0, 0, curveTiles);
 }
 
 void EqCurve::fillCurveShapes (juce::Graphics& g) const
@@ -345,7 +388,49 @@ void EqCurve::drawNodeDisc (juce::Graphics& g, int band, const BandView& v, juce
     }
 }
 
+bool EqCurve::NodeKey::operator== (const NodeKey& o) const noexcept
+{
+    return view == o.view && position == o.position && isSelected == o.isSelected && isHovered == o.isHovered &&
+           opacity == o.opacity && width == o.width && height == o.height && ordinal == o.ordinal;
+}
+
 void EqCurve::drawNode (juce::Graphics& g, int band, const BandView& v)
+{
+    // At one pixel per unit a node is kept as a small picture until what it
+    // shows changes (a moving graph, as in the opening reveal, draws it).
+    if (g.getInternalContext().getPhysicalPixelScaleFactor() != 1.0f || !getTransform().isIdentity())
+    {
+        paintNode (g, band, v);
+        return;
+    }
+    const NodeKey key{ v,           clampedNodePosition (band), band == selected, band == hovered, opacity, getWidth(),
+                       getHeight(), bandOrdinal (handles, band) };
+    auto& sprite = nodeSprites[(size_t)band];
+    if (!sprite.image.isValid() || !(sprite.key == key))
+    {
+        // Everything paintNode draws: the glow's square, the tag and the caption.
+        const float s = scale(), r = graph::nodeRadius (key.isSelected, s);
+        const float reach = std::max (16.0f * s, r + 2.0f * s);
+        const auto tagBox = graph::tagArea (key.position, r, s, (float)key.width, (float)key.height,
+                                            graph::nodeTag (v.placement, v.dynamic, v.shape).isNotEmpty());
+        auto box = juce::Rectangle<float> (2.0f * reach, 2.0f * reach).withCentre (key.position).getUnion (tagBox);
+        if (key.isSelected)
+            box = box.getUnion (graph::bandCaptionArea (key.position, s, (float)key.width, tagBox));
+        const auto area = box.getSmallestIntegerContainer().expanded (2);
+        sprite.image =
+            juce::Image (juce::Image::ARGB, area.getWidth(), area.getHeight(), true, juce::SoftwareImageType());
+        sprite.origin = area.getPosition();
+        sprite.key = key;
+        juce::Graphics sg (sprite.image);
+        sg.setOrigin (-sprite.origin);
+        paintNode (sg, band, v);
+    }
+    g.setOpacity (1.0f);
+    blendLayerAt (g, sprite.image, sprite.origin.x, sprite.origin.y,
+                  juce::RectangleList<int> (sprite.image.getBounds()));
+}
+
+void EqCurve::paintNode (juce::Graphics& g, int band, const BandView& v)
 {
     const float s = scale(), w = (float)getWidth(), h = (float)getHeight();
     const bool isSelected = band == selected;

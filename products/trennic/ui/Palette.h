@@ -11,7 +11,8 @@ inline const juce::Colour surface{ 0xff14161c };
 inline const juce::Colour surfaceRaised{ 0xff1b1f26 };
 inline const juce::Colour surfaceHigh{ 0xff242933 };
 inline const juce::Colour edge{ 0xff272c35 };
-inline const juce::Colour edgeBright = edge.brighter (0.35f); // 0xff5f6269
+inline const juce::Colour edgeHalf = edge.withAlpha ((juce::uint8)0x80); // 0x80272c35
+inline const juce::Colour edgeBright = edge.brighter (0.35f);            // 0xff5f6269
 inline const juce::Colour text{ 0xfff2f5f8 };
 inline const juce::Colour textSoft{ 0xffc4cad3 };
 inline const juce::Colour textDim{ 0xff79818c };

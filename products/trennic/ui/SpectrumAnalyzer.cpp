@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 namespace corla::ui
@@ -196,6 +197,41 @@ void SpectrumAnalyzer::flattenTrace (vantor4::glass::PolylineStroke& trace,
     trace.setCatmullRom (tracePoints.data(), (int)tracePoints.size());
 }
 
+void SpectrumAnalyzer::fillUnderTrace (juce::Graphics& g, float alpha)
+{
+    // A vertical gradient from the floor (0) to y = 2 (1) through four
+    // stops, filled straight into the pixels one stretch between stops at a
+    // time, each within the rows its own colours cover.
+    struct Stop
+    {
+        float at;
+        juce::uint32 argb;
+        float alpha;
+    };
+    static constexpr Stop stops[] = { { 0.0f, 0xff1b2a44, 0.06f },
+                                      { 0.4f, 0xff357098, 0.14f },
+                                      { 0.74f, 0xff5989aa, 0.22f },
+                                      { 1.0f, 0xff86d4f2, 0.32f } };
+    const auto& line = mainTrace.line();
+    const float w = (float)getWidth(), h = (float)getHeight();
+    if (line.size() < 2)
+        return;
+    const auto yAt = [h] (float at) { return h + (2.0f - h) * at; };
+    const auto colourOf = [alpha] (const Stop& s)
+    { return juce::Colour (s.argb).withAlpha (juce::jlimit (0.0f, 1.0f, s.alpha * alpha)); };
+    float bottom = h;
+    for (size_t k = 0; k + 1 < std::size (stops); ++k)
+    {
+        // Row r belongs to the stretch its top edge lies in, as JUCE picks a
+        // gradient row's colour; the last stretch holds its top colour above.
+        const float top = k + 2 == std::size (stops) ? 0.0f : std::floor (yAt (stops[k + 1].at)) + 1.0f;
+        if (bottom > top)
+            fill.fillBelow (g, { 0.0f, top, w, bottom - top }, { line.data(), (int)line.size() }, h,
+                            { colourOf (stops[k + 1]), colourOf (stops[k]), yAt (stops[k + 1].at), yAt (stops[k].at) });
+        bottom = std::min (bottom, top);
+    }
+}
+
 void SpectrumAnalyzer::paint (juce::Graphics& g)
 {
     const float h = (float)getHeight();
@@ -217,14 +253,8 @@ void SpectrumAnalyzer::paint (juce::Graphics& g)
         otherTrace.stroke (g, 1.0f, Ends::rounded);
     }
 
-    // The area under the trace, closed along the bottom.
     flattenTrace (mainTrace, primary.smoothed);
-    juce::ColourGradient gradient (colour (0xff1b2a44, 0.06f * a), 0.0f, h, colour (0xff86d4f2, 0.32f * a), 0.0f, 2.0f,
-                                   false);
-    gradient.addColour (0.4, colour (0xff357098, 0.14f * a));
-    gradient.addColour (0.74, colour (0xff5989aa, 0.22f * a));
-    g.setGradientFill (gradient);
-    mainTrace.fillDownTo (g, h);
+    fillUnderTrace (g, a);
 
     g.setColour (colour (0xff5ab6e6, 0.07f * a));
     mainTrace.stroke (g, 3.6f, Ends::rounded);

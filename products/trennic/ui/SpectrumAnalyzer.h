@@ -1,6 +1,7 @@
 #pragma once
 
 #include "products/trennic/ui/SpectrumModel.h"
+#include "shared/ui/ColumnTrace.h"
 #include "shared/ui/PolylineStroke.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -54,6 +55,8 @@ private:
     void timerCallback() override { step(); }
     // A trace through the display points, flattened for stroking and filling.
     void flattenTrace (vantor4::glass::PolylineStroke&, const std::array<float, SpectrumModel::numPoints>&);
+    // The area under the main trace down to the floor, in the fill's gradient.
+    void fillUnderTrace (juce::Graphics&, float alpha);
     // Per vertical strip stripWidth wide, the rows the traces reach (empty,
     // top above bottom, where none does): a step repaints, per strip, the
     // rows they reach now and those the last paint drew them in.
@@ -69,6 +72,7 @@ private:
     std::array<float, SpectrumModel::numPoints> xs{};
     std::array<juce::Point<float>, SpectrumModel::numPoints> tracePoints{};
     vantor4::glass::PolylineStroke mainTrace, otherTrace, peakTrace;
+    vantor4::glass::ColumnTrace fill;
     std::vector<std::pair<float, float>> paintedRows, nowRows;
 };
 } // namespace corla::ui

@@ -1,6 +1,7 @@
 #include "products/trennic/ui/Toolbar.h"
 
 #include "products/trennic/CorlaAudioProcessor.h"
+#include "products/trennic/ui/Palette.h"
 #include "products/trennic/ui/UserPresets.h"
 #include "products/trennic/ui/ValueText.h"
 #include "shared/ui/GlassBodies.h"
@@ -15,7 +16,7 @@ namespace
 {
 using vantor4::glass::makeKernedFont;
 
-const juce::Colour dimText{ 0xff79818c }, edgeHalf{ 0x80272c35 };
+const juce::Colour dimText{ 0xff79818c };
 
 void quietLabel (juce::Label& label, const juce::String& text, juce::Justification j, juce::Colour colour)
 {
@@ -212,7 +213,7 @@ void Toolbar::paintBar (juce::Graphics& g) const
 {
     const float s = scale, W = (float)getWidth(), H = (float)getHeight();
     g.fillAll (juce::Colour (0xff14161c));
-    g.setColour (edgeHalf);
+    g.setColour (palette::edgeHalf);
     g.fillRect (0.0f, H - 1.0f, W, 1.0f);
     g.setColour (juce::Colour (0x14ffffff));
     g.fillRect (0.0f, 1.0f, W, 1.0f);
@@ -226,7 +227,7 @@ void Toolbar::paintBar (juce::Graphics& g) const
         g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
         g.drawImage (brandMark, { 16.0f * s, H / 2.0f - bh / 2.0f, bw, bh });
     }
-    g.setColour (edgeHalf);
+    g.setColour (palette::edgeHalf);
     const float dx = (float)logoLabel.getX() - 9.0f * s;
     g.drawLine (dx, H / 2.0f - 8.0f * s, dx, H / 2.0f + 8.0f * s, 1.0f);
 

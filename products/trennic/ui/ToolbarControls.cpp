@@ -1,4 +1,5 @@
 #include "products/trennic/ui/ToolbarControls.h"
+#include "products/trennic/ui/Palette.h"
 
 #include "shared/ui/GlassBodies.h"
 #include "shared/ui/GlassFonts.h"
@@ -7,7 +8,7 @@ namespace corla::ui
 {
 namespace
 {
-const juce::Colour accent{ 0xffff4a2b }, edgeHalf{ 0x80272c35 };
+const juce::Colour accent{ 0xffff4a2b };
 }
 
 SegmentedSwitch::SegmentedSwitch (const juce::String& left, const juce::String& right) : labels{ left, right } {}
@@ -62,7 +63,7 @@ void SegmentedSwitch::paint (juce::Graphics& g)
         g.setColour (juce::Colour (0x0bffffff));
         g.fillRect (2.5f, e + 0.5f - 1.2f, c - 4.0f, 1.0f);
     }
-    g.setColour (edgeHalf);
+    g.setColour (palette::edgeHalf);
     g.drawLine (m, 5.0f * s + 0.5f, m, e + 0.5f - 5.0f * s, 1.0f);
     g.setColour (juce::Colour (0xff272c35));
     g.drawRoundedRectangle (body, r, 1.0f);

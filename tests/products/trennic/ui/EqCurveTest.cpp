@@ -4,10 +4,12 @@
 #include "products/trennic/ui/GraphGeometry.h"
 #include "products/trennic/ui/SpectrumAnalyzer.h"
 #include "tests/host/WindowCapture.h"
+#include "tests/support/MouseEvents.h"
 
 #include <gtest/gtest.h>
 
 #include <complex>
+#include <optional>
 
 using namespace corla::ui;
 
@@ -224,23 +226,26 @@ TEST (TrennicGraph, ProportionalQNarrowsTheDrawnBell)
     EXPECT_NEAR ((float)(narrow - wide), expected, 2.0f);
 }
 
-// The curves are outlined once and kept: every change they show (a band's
-// value, the selection, the range, bypass) draws them anew, the same as a
-// graph that never drew before.
+// The curves are outlined once and kept: every change the graph shows (a
+// band's value, the selection, the hovered node, the range, bypass) draws it
+// anew, the same as a graph that never drew before.
 TEST (TrennicGraph, KeptCurvesFollowEveryChangeTheyShow)
 {
     Graph t;
     t.set (0, "gain", 4.0f);
     t.paint();
     float opacity = 1.0f;
+    std::optional<juce::Point<float>> pointer;
 
-    const auto sameAsFresh = [&t, &opacity] (const char* what)
+    const auto sameAsFresh = [&t, &opacity, &pointer] (const char* what)
     {
         EqCurve fresh{ t.processor.apvts, t.handles, nullptr, 48000.0 };
         fresh.setSize (t.curve.getWidth(), t.curve.getHeight());
         fresh.setSelectedBand (t.curve.getSelectedBand());
         fresh.setRangeDb (t.curve.getRangeDb());
         fresh.setOpacity (opacity);
+        if (pointer)
+            fresh.mouseMove (talvane::test::mouseEvent (fresh, *pointer, {}));
         // Both settled: the second paint draws the curves from their layer.
         t.paint();
         const auto kept = t.paint();
@@ -260,6 +265,12 @@ TEST (TrennicGraph, KeptCurvesFollowEveryChangeTheyShow)
     sameAsFresh ("q");
     t.curve.setSelectedBand (0);
     sameAsFresh ("selection");
+    pointer = t.curve.clampedNodePosition (3);
+    t.curve.mouseMove (talvane::test::mouseEvent (t.curve, *pointer, {}));
+    sameAsFresh ("hovered node");
+    pointer.reset();
+    t.curve.mouseExit (talvane::test::mouseEvent (t.curve, {}, {}));
+    sameAsFresh ("left");
     t.curve.setRangeDb (6.0f);
     sameAsFresh ("range");
     auto* bypass = t.processor.apvts.getParameter ("bypass");
@@ -369,11 +380,14 @@ juce::Image replay (const std::vector<ClipRecordingRenderer::Fill>& fills, int w
 // JUCE sizes a path's edge table by the clip: with all 24 bands the curves
 // (long, nearly level lines with hundreds of edges per row) and the nodes are
 // each filled clipped to their own box, which changes none of their pixels.
+// Moved by a fraction of a pixel, as in the opening reveal, the graph draws
+// its nodes directly rather than from their pictures.
 TEST (TrennicGraph, CurvesAndNodesFillOnlyTheirOwnBox)
 {
     Graph t;
     constexpr int w = 2400, h = 1323;
     t.curve.setSize (w, h);
+    t.curve.setTransform (juce::AffineTransform::translation (0.0f, 0.25f));
     for (int b = 0; b < 24; ++b)
     {
         t.set (b, "active", 1.0f);

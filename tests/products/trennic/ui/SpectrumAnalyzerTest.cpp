@@ -212,3 +212,87 @@ TEST (TrennicSpectrumAnalyzer, AStepRepaintsInEachStripOnlyTheRowsNearItsTraces)
     EXPECT_EQ (farBelow.getBottom(), 300);
     EXPECT_LE (farBelow.getWidth(), 128);
 }
+
+// The area under the trace is filled straight into the pixels: below the
+// trace's strokes every pixel is as JUCE fills the closed trace with the
+// fill's gradient, 6 % of the deep blue at the floor through 14 % and 22 %
+// to 32 % of the light blue at the top.
+TEST (TrennicSpectrumAnalyzer, TheAreaUnderTheTraceIsFilledAsJuceFillsIt)
+{
+    corla::dsp::AnalyserFifo post, pre;
+    corla::ui::SpectrumAnalyzer analyser (post, pre, 48000.0);
+    constexpr int w = 1200, h = 500;
+    analyser.setBounds (0, 0, w, h);
+    juce::Random random (3);
+    std::vector<float> noise (768);
+    for (int tick = 0; tick < 40; ++tick)
+    {
+        for (auto& s : noise)
+            s = 0.5f * (random.nextFloat() * 2.0f - 1.0f);
+        const float* channels[] = { noise.data(), noise.data() };
+        post.push (channels, 2, (int)noise.size());
+        analyser.step();
+    }
+
+    juce::Image painted (juce::Image::ARGB, w, h, true, juce::SoftwareImageType());
+    {
+        juce::Graphics g (painted);
+        analyser.paint (g);
+    }
+
+    // The reference: the same trace as a path, filled by JUCE.
+    std::vector<juce::Point<float>> points;
+    for (int i = 0; i < corla::ui::SpectrumModel::numPoints; ++i)
+        points.push_back (
+            { analyser.xForPoint (i), analyser.yForLevel (analyser.getModel().post.smoothed[(size_t)i]) });
+    vantor4::glass::PolylineStroke trace;
+    trace.setCatmullRom (points.data(), (int)points.size());
+    const auto& line = trace.line();
+    juce::Path area;
+    area.startNewSubPath (line.front());
+    for (const auto& p : line)
+        area.lineTo (p);
+    area.lineTo (line.back().x, (float)h);
+    area.lineTo (line.front().x, (float)h);
+    area.closeSubPath();
+    juce::ColourGradient gradient (juce::Colour (0xff1b2a44).withAlpha (0.06f), 0.0f, (float)h,
+                                   juce::Colour (0xff86d4f2).withAlpha (0.32f), 0.0f, 2.0f, false);
+    gradient.addColour (0.4, juce::Colour (0xff357098).withAlpha (0.14f));
+    gradient.addColour (0.74, juce::Colour (0xff5989aa).withAlpha (0.22f));
+    juce::Image reference (juce::Image::ARGB, w, h, true, juce::SoftwareImageType());
+    {
+        juce::Graphics g (reference);
+        g.setGradientFill (gradient);
+        g.fillPath (area);
+    }
+
+    // Column by column, the rows more than 4 px below the trace and the
+    // peak line near it.
+    std::vector<float> lowest ((size_t)w, 0.0f);
+    const auto reach = [&lowest, w] (const std::vector<juce::Point<float>>& l)
+    {
+        for (const auto& p : l)
+            for (int x = (int)std::floor (p.x) - 3; x <= (int)std::ceil (p.x) + 3; ++x)
+                if (x >= 0 && x < w)
+                    lowest[(size_t)x] = std::max (lowest[(size_t)x], p.y);
+    };
+    reach (line);
+    for (int i = 0; i < corla::ui::SpectrumModel::numPoints; ++i)
+        points[(size_t)i].y = analyser.yForLevel (analyser.getModel().post.peak[(size_t)i]);
+    vantor4::glass::PolylineStroke peak;
+    peak.setCatmullRom (points.data(), (int)points.size());
+    reach (peak.line());
+    const juce::Image::BitmapData a (painted, juce::Image::BitmapData::readOnly),
+        b (reference, juce::Image::BitmapData::readOnly);
+    int compared = 0, worst = 0;
+    for (int x = 0; x < w; ++x)
+        for (int y = (int)std::ceil (lowest[(size_t)x]) + 4; y < h; ++y, ++compared)
+        {
+            const auto* p = a.getPixelPointer (x, y);
+            const auto* q = b.getPixelPointer (x, y);
+            for (int c = 0; c < 4; ++c)
+                worst = std::max (worst, std::abs ((int)p[c] - (int)q[c]));
+        }
+    EXPECT_GT (compared, w * h / 4);
+    EXPECT_LE (worst, 1);
+}

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+namespace corla::ui
+{
+// drawImageAt for a premultiplied ARGB layer, limited to `parts` (in the
+// layer's pixels): JUCE's renderer blends an image one pixel at a time
+// through strided pointers; where the context is the software renderer at
+// full opacity, moved by whole pixels only and clipped to rectangles, into an
+// ARGB or RGB image, the rows are blended here straight into the target with
+// the renderer's own arithmetic, the same pixels. Anything else is drawn by
+// drawImageAt, part by part. True when the rows were blended here.
+bool blendLayerAt (juce::Graphics&, const juce::Image& layer, int x, int y, const juce::RectangleList<int>& parts);
+} // namespace corla::ui

@@ -1,0 +1,102 @@
+#include "products/trennic/ui/LayerBlend.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+// A layer of premultiplied pixels of every kind: clear, faint, half and
+// opaque, in blocks.
+juce::Image makeLayer (int w, int h)
+{
+    juce::Image layer (juce::Image::ARGB, w, h, true, juce::SoftwareImageType());
+    juce::Random random (11);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+        {
+            const int kind = ((x / 7) + (y / 5)) % 4;
+            const auto alpha = (juce::uint8) (kind == 0   ? 0
+                                              : kind == 1 ? 1 + random.nextInt (30)
+                                              : kind == 2 ? 128
+                                                          : 255);
+            layer.setPixelAt (x, y,
+                              juce::Colour ((juce::uint8)random.nextInt (256), (juce::uint8)random.nextInt (256),
+                                            (juce::uint8)random.nextInt (256), alpha));
+        }
+    return layer;
+}
+
+juce::Image makeTarget (juce::Image::PixelFormat format, int w, int h)
+{
+    juce::Image target (format, w, h, true, juce::SoftwareImageType());
+    juce::Random random (5);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            target.setPixelAt (x, y,
+                               juce::Colour ((juce::uint8)random.nextInt (256), (juce::uint8)random.nextInt (256),
+                                             (juce::uint8)random.nextInt (256),
+                                             (juce::uint8) (format == juce::Image::ARGB ? random.nextInt (256) : 255)));
+    return target;
+}
+
+int differingPixels (const juce::Image& a, const juce::Image& b)
+{
+    int differing = 0;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            differing += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
+    return differing;
+}
+} // namespace
+
+// Blended straight into the pixels, the layer's parts within a clip with a
+// hole, moved by an origin and an offset, come out exactly as JUCE draws
+// them; where the context is scaled or faded the layer is drawn by JUCE.
+TEST (TrennicLayerBlend, PartsComeOutAsJuceDrawsThem)
+{
+    const auto layer = makeLayer (150, 90);
+    juce::RectangleList<int> parts;
+    parts.add ({ 0, 0, 64, 90 });
+    parts.add ({ 64, 16, 64, 40 });
+    parts.add ({ 128, 80, 40, 30 }); // partly outside the layer
+    juce::RectangleList<int> clip ({ 0, 0, 200, 120 });
+    clip.subtract ({ 40, 30, 70, 20 });
+
+    struct Case
+    {
+        const char* what;
+        juce::Image::PixelFormat format;
+        float scale, opacity;
+        bool direct;
+    };
+    const Case cases[] = {
+        { "ARGB target", juce::Image::ARGB, 1.0f, 1.0f, true },
+        { "RGB target", juce::Image::RGB, 1.0f, 1.0f, true },
+        { "scaled", juce::Image::ARGB, 2.0f, 1.0f, false },
+        { "faded", juce::Image::RGB, 1.0f, 0.5f, false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        auto blended = makeTarget (c.format, 200, 120), drawn = blended.createCopy();
+        const auto prepare = [&c, &clip] (juce::Graphics& g)
+        {
+            g.reduceClipRegion (clip);
+            g.setOrigin ({ 9, 4 });
+            g.addTransform (juce::AffineTransform::scale (c.scale));
+            g.setOpacity (c.opacity);
+        };
+        {
+            juce::Graphics g (blended);
+            prepare (g);
+            EXPECT_EQ (corla::ui::blendLayerAt (g, layer, 3, 7, parts), c.direct);
+        }
+        {
+            juce::Graphics g (drawn);
+            prepare (g);
+            for (const auto& p : parts)
+                if (const auto part = p.getIntersection (layer.getBounds()); !part.isEmpty())
+                    g.drawImageAt (layer.getClippedImage (part), 3 + part.getX(), 7 + part.getY());
+        }
+        EXPECT_EQ (differingPixels (blended, drawn), 0);
+    }
+}
