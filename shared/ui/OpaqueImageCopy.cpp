@@ -47,4 +47,30 @@ bool drawOpaqueImageAt (juce::Graphics& g, const juce::Image& image, int x, int 
     }
     return true;
 }
+juce::RectangleList<int> opaqueParts (const juce::Image& image, std::initializer_list<juce::Rectangle<int>> parts)
+{
+    juce::RectangleList<int> list;
+    for (const auto& part : parts)
+        list.add (part.getIntersection (image.getBounds()));
+    list.consolidate();
+    const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readOnly);
+    for (const auto& part : list)
+        for (int y = part.getY(); y < part.getBottom(); ++y)
+            for (int x = part.getX(); x < part.getRight(); ++x)
+                if (pixels.getPixelColour (x, y).getAlpha() != 0xff)
+                    return {};
+    return list;
+}
+
+void drawImageCopyingOpaqueParts (juce::Graphics& g, const juce::Image& image, const juce::RectangleList<int>& opaque)
+{
+    for (const auto& part : opaque)
+        if (g.clipRegionIntersects (part))
+            drawOpaqueImageAt (g, image.getClippedImage (part), part.getX(), part.getY());
+    juce::Graphics::ScopedSaveState saved (g);
+    for (const auto& part : opaque)
+        g.excludeClipRegion (part);
+    if (!g.isClipEmpty())
+        g.drawImageAt (image, 0, 0);
+}
 } // namespace vantor4::glass

@@ -17,4 +17,13 @@ juce::Image::PixelFormat softwareTargetFormat (juce::Graphics&);
 // visible rows are copied into the target instead, the same pixels. Anything
 // else is drawn by drawImageAt. True when the rows were copied.
 bool drawOpaqueImageAt (juce::Graphics&, const juce::Image&, int x, int y);
+
+// The given rectangles of an image (a rounded panel's middle, across and
+// down), consolidated; empty unless every pixel in them is opaque.
+juce::RectangleList<int> opaqueParts (const juce::Image&, std::initializer_list<juce::Rectangle<int>>);
+
+// drawImageAt (image, 0, 0) for a picture whose listed parts are opaque: they
+// are copied by drawOpaqueImageAt where the clip reaches them, the rest of the
+// picture blended.
+void drawImageCopyingOpaqueParts (juce::Graphics&, const juce::Image&, const juce::RectangleList<int>& opaque);
 } // namespace vantor4::glass

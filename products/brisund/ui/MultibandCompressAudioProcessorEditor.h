@@ -97,7 +97,6 @@ public:
     private:
         void drawPicture (juce::Graphics&) const;
         // The picture's opaque middle (empty where a pixel there is not).
-        static juce::RectangleList<int> opaqueCross (const juce::Image&);
 
         juce::Image picture;
         juce::RectangleList<int> opaquePanel;

@@ -387,7 +387,9 @@ void MultibandCompressAudioProcessorEditor::FloatingBar::paint (juce::Graphics& 
         pg.addTransform (juce::AffineTransform::scale (scale));
         drawPicture (pg);
         ++renders;
-        opaquePanel = opaqueCross (picture);
+        // The panel's rectangle less its rounded corners, across and down.
+        const juce::Rectangle<int> panel (26, 26, picture.getWidth() - 52, picture.getHeight() - 52);
+        opaquePanel = vantor4::glass::opaqueParts (picture, { panel.reduced (17, 1), panel.reduced (1, 17) });
     }
     if (scale != 1.0f || opaquePanel.isEmpty())
     {
@@ -395,31 +397,7 @@ void MultibandCompressAudioProcessorEditor::FloatingBar::paint (juce::Graphics& 
         return;
     }
     // The panel's opaque middle copied, the shadow and the rounded rim around it blended.
-    for (const auto& part : opaquePanel)
-        if (g.clipRegionIntersects (part))
-            vantor4::glass::drawOpaqueImageAt (g, picture.getClippedImage (part), part.getX(), part.getY());
-    juce::Graphics::ScopedSaveState saved (g);
-    for (const auto& part : opaquePanel)
-        g.excludeClipRegion (part);
-    if (!g.isClipEmpty())
-        g.drawImageAt (picture, 0, 0);
-}
-
-juce::RectangleList<int> MultibandCompressAudioProcessorEditor::FloatingBar::opaqueCross (const juce::Image& picture)
-{
-    // The panel's rectangle less its rounded corners, across and down.
-    const auto panel = juce::Rectangle<int> (26, 26, picture.getWidth() - 52, picture.getHeight() - 52);
-    juce::RectangleList<int> cross;
-    cross.add (panel.reduced (17, 1));
-    cross.add (panel.reduced (1, 17));
-    cross.consolidate();
-    const juce::Image::BitmapData pixels (picture, juce::Image::BitmapData::readOnly);
-    for (const auto& part : cross)
-        for (int y = part.getY(); y < part.getBottom(); ++y)
-            for (int x = part.getX(); x < part.getRight(); ++x)
-                if (pixels.getPixelColour (x, y).getAlpha() != 0xff)
-                    return {};
-    return cross;
+    vantor4::glass::drawImageCopyingOpaqueParts (g, picture, opaquePanel);
 }
 
 void MultibandCompressAudioProcessorEditor::FloatingBar::drawPicture (juce::Graphics& g) const

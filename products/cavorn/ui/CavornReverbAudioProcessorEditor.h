@@ -113,7 +113,6 @@ public:
         // The opaque middle of a picture of the panel at one pixel per pixel,
         // copied rather than blended when painted (empty if any pixel of it
         // is not opaque).
-        static juce::RectangleList<int> opaqueCross (const juce::Image& picture);
 
     private:
         juce::Image cache;

@@ -427,41 +427,17 @@ void CavornReverbAudioProcessorEditor::BarPanel::paint (juce::Graphics& g)
         }
         ig.setColour (at (vantor4::glass::palette::rim, 230));
         ig.strokePath (panel, juce::PathStrokeType (1.0f));
-        opaqueMiddle = r == 1.0f ? opaqueCross (cache) : juce::RectangleList<int>();
+        // The panel's rectangle less its rounded corners (radius 16), across and down.
+        const auto inside = cache.getBounds().reduced (1);
+        opaqueMiddle = r == 1.0f
+                           ? vantor4::glass::opaqueParts (cache, { inside.reduced (17, 0), inside.reduced (0, 17) })
+                           : juce::RectangleList<int>();
     }
 
     if (opaqueMiddle.isEmpty())
         vantor4::glass::drawImageAtScale (g, cache, r);
-    else
-    {
-        // The panel's opaque middle copied, the shadow and the rounded rim around it blended.
-        for (const auto& part : opaqueMiddle)
-            if (g.clipRegionIntersects (part))
-                vantor4::glass::drawOpaqueImageAt (g, cache.getClippedImage (part), part.getX(), part.getY());
-        juce::Graphics::ScopedSaveState saved (g);
-        for (const auto& part : opaqueMiddle)
-            g.excludeClipRegion (part);
-        if (!g.isClipEmpty())
-            g.drawImageAt (cache, 0, 0);
-    }
+    else // the panel's opaque middle copied, the shadow and the rounded rim around it blended
+        vantor4::glass::drawImageCopyingOpaqueParts (g, cache, opaqueMiddle);
     if (paintOverlay)
         paintOverlay (g);
-}
-
-juce::RectangleList<int> CavornReverbAudioProcessorEditor::BarPanel::opaqueCross (const juce::Image& picture)
-{
-    // The panel's rectangle less its rounded corners (radius 16), across and
-    // down; empty unless every pixel of it is opaque.
-    const auto inside = picture.getBounds().reduced (1);
-    juce::RectangleList<int> cross;
-    cross.add (inside.reduced (17, 0));
-    cross.add (inside.reduced (0, 17));
-    cross.consolidate();
-    const juce::Image::BitmapData pixels (picture, juce::Image::BitmapData::readOnly);
-    for (const auto& part : cross)
-        for (int y = part.getY(); y < part.getBottom(); ++y)
-            for (int x = part.getX(); x < part.getRight(); ++x)
-                if (pixels.getPixelColour (x, y).getAlpha() != 0xff)
-                    return {};
-    return cross;
 }

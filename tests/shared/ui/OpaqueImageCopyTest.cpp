@@ -99,3 +99,35 @@ TEST (OpaqueImageCopy, ARendererOfItsOwnIsHandedTheImage)
     juce::Graphics plain (rgb);
     EXPECT_EQ (vantor4::glass::softwareTargetFormat (plain), juce::Image::RGB);
 }
+
+TEST (OpaqueImageCopy, APanelsOpaquePartsAreCopiedAndTheRestBlended)
+{
+    // A rounded panel with a translucent shadow around it, over a patterned window.
+    juce::Image panel (juce::Image::ARGB, 60, 40, true, juce::SoftwareImageType());
+    {
+        juce::Graphics pg (panel);
+        pg.setColour (juce::Colours::black.withAlpha (0.3f));
+        pg.fillAll();
+        pg.setColour (juce::Colour (0xff405060));
+        pg.fillRoundedRectangle (juce::Rectangle<float> (4.0f, 4.0f, 52.0f, 32.0f), 8.0f);
+    }
+    const juce::Rectangle<int> inside (4, 4, 52, 32);
+    EXPECT_TRUE (vantor4::glass::opaqueParts (panel, { inside }).isEmpty()) << "the rounded corners are not opaque";
+    const auto parts = vantor4::glass::opaqueParts (panel, { inside.reduced (9, 0), inside.reduced (0, 9) });
+    ASSERT_FALSE (parts.isEmpty());
+    EXPECT_EQ (parts.getBounds(), inside);
+
+    const auto window = patterned (juce::Image::ARGB, 60, 40, 3);
+    auto expected = window.createCopy(), actual = window.createCopy();
+    {
+        juce::Graphics g (expected);
+        g.reduceClipRegion (5, 2, 40, 30);
+        g.drawImageAt (panel, 0, 0);
+    }
+    {
+        juce::Graphics g (actual);
+        g.reduceClipRegion (5, 2, 40, 30);
+        vantor4::glass::drawImageCopyingOpaqueParts (g, panel, parts);
+    }
+    EXPECT_TRUE (samePixels (expected, actual));
+}
