@@ -1,11 +1,11 @@
 #include "products/brisund/ui/MultibandCompressAudioProcessorEditor.h"
 
-#include "products/brisund/ui/BarShadow.h"
 #include "products/brisund/ui/EditorTexts.h"
 #include "products/brisund/ui/EditorTheme.h"
 #include "shared/ui/GlassFonts.h"
 #include "shared/ui/NearlyEqual.h"
 #include "shared/ui/OpaqueImageCopy.h"
+#include "shared/ui/PathShadow.h"
 #include "shared/ui/editor/BackdropPainters.h"
 #include "shared/ui/editor/BrandMark.h"
 #include "shared/ui/editor/Motion.h"
@@ -407,8 +407,8 @@ void MultibandCompressAudioProcessorEditor::FloatingBar::drawPicture (juce::Grap
     juce::Path shape;
     shape.addRoundedRectangle (panel, 16.0f);
 
-    drawRoundedRectangleShadow (g, juce::DropShadow (juce::Colours::black.withAlpha ((juce::uint8)140), 22, { 0, 9 }),
-                                panel, 16.0f);
+    vantor4::glass::drawShadowForPath (
+        g, juce::DropShadow (juce::Colours::black.withAlpha ((juce::uint8)140), 22, { 0, 9 }), shape);
     g.setColour (colour (theme::barFill));
     g.fillPath (shape);
     g.setColour (colour (theme::rule).withAlpha ((juce::uint8)242));

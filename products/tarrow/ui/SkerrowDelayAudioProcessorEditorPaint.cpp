@@ -1,8 +1,8 @@
 #include "products/tarrow/ui/SkerrowDelayAudioProcessorEditor.h"
 
-#include "products/tarrow/ui/PathShadow.h"
 #include "products/tarrow/ui/RevealBuffer.h"
 #include "shared/ui/GlassFonts.h"
+#include "shared/ui/PathShadow.h"
 #include "shared/ui/editor/BackdropPainters.h"
 #include "shared/ui/editor/BrandMark.h"
 
@@ -117,8 +117,8 @@ void SkerrowDelayAudioProcessorEditor::FloatingBar::paintFace (juce::Graphics& g
     const float c = (float)juce::jmax (getWidth() - 1, 0), d = (float)juce::jmax (getHeight() - 1, 0);
     juce::Path path;
     path.addRoundedRectangle (0.5f, 0.5f, c, d, 16.0f);
-    skerrowui::drawShadowForPath (g, juce::DropShadow (juce::Colours::black.withAlpha ((juce::uint8)140), 22, { 0, 8 }),
-                                  path);
+    vantor4::glass::drawShadowForPath (
+        g, juce::DropShadow (juce::Colours::black.withAlpha ((juce::uint8)140), 22, { 0, 8 }), path);
     g.setColour (juce::Colour (0xff14161c));
     g.fillPath (path);
     {

@@ -1,6 +1,5 @@
 #include "products/brisund/ui/BackdropCache.h"
 #include "products/brisund/ui/BandTexts.h"
-#include "products/brisund/ui/BarShadow.h"
 #include "products/brisund/ui/CrossoverValueEntry.h"
 #include "products/brisund/ui/EditorLayout.h"
 #include "products/brisund/ui/MbLookAndFeel.h"
@@ -281,33 +280,4 @@ TEST (BackdropCache, KeepsAnOpaqueBackdropInTheFormatAsked)
     for (int y = 0; y < cache.height; ++y)
         for (int x = 0; x < cache.width; ++x)
             ASSERT_EQ (cache.currentImage.getPixelAt (x, y).getAlpha(), 0xff) << x << ", " << y;
-}
-
-// The floating bar's shadow, made from a narrowed shape and widened, is the
-// DropShadow's to the pixel: bars of many widths (odd and fractional ones,
-// and one too narrow to gain), each drawn into a picture of its own.
-TEST (BarShadow, MatchesTheDropShadowToThePixel)
-{
-    const juce::DropShadow shadow (juce::Colours::black.withAlpha ((juce::uint8)140), 22, { 0, 9 });
-    for (const float width : { 1092.0f, 1641.0f, 700.5f, 301.0f, 90.0f })
-    {
-        const juce::Rectangle<float> panel (26.0f, 26.0f, width, 152.0f);
-        juce::Image expected (juce::Image::ARGB, (int)std::ceil (width) + 52, 204, true);
-        auto made = expected.createCopy();
-        {
-            juce::Graphics g (expected);
-            juce::Path shape;
-            shape.addRoundedRectangle (panel, 16.0f);
-            shadow.drawForPath (g, shape);
-        }
-        {
-            juce::Graphics g (made);
-            mbcui::drawRoundedRectangleShadow (g, shadow, panel, 16.0f);
-        }
-        int differing = 0;
-        for (int y = 0; y < expected.getHeight(); ++y)
-            for (int x = 0; x < expected.getWidth(); ++x)
-                differing += expected.getPixelAt (x, y) == made.getPixelAt (x, y) ? 0 : 1;
-        EXPECT_EQ (differing, 0) << width;
-    }
 }

@@ -1,4 +1,4 @@
-#include "products/tarrow/ui/PathShadow.h"
+#include "shared/ui/PathShadow.h"
 #include "tests/shared/ui/hw/PaintTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -6,7 +6,7 @@
 // The shadow blurred once per run of equal rows and columns gives JUCE's own
 // pixels: panels with long straight edges and shapes with none, clipped or
 // not, into ARGB and RGB targets.
-TEST (TarrowPathShadow, GivesThePixelsOfJucesShadow)
+TEST (PathShadow, GivesThePixelsOfJucesShadow)
 {
     struct Case
     {
@@ -41,6 +41,9 @@ TEST (TarrowPathShadow, GivesThePixelsOfJucesShadow)
         { "a clipped panel", rounded (400.0f, 120.0f, 16.0f), 22, { 0, 8 }, { 30, 20, 200, 60 }, juce::Image::ARGB },
         { "an ellipse", ellipse(), 7, { 3, 3 }, {}, juce::Image::ARGB },
         { "a star", star(), 3, { -1, 2 }, {}, juce::Image::RGB },
+        { "a wide bar", rounded (1641.0f, 152.0f, 16.0f), 22, { 0, 9 }, {}, juce::Image::ARGB },
+        { "a bar of fractional width", rounded (700.5f, 152.0f, 16.0f), 22, { 0, 9 }, {}, juce::Image::ARGB },
+        { "a bar too narrow for runs", rounded (90.0f, 152.0f, 16.0f), 22, { 0, 9 }, {}, juce::Image::ARGB },
     };
     for (const auto& c : cases)
     {
@@ -54,7 +57,7 @@ TEST (TarrowPathShadow, GivesThePixelsOfJucesShadow)
                 g.reduceClipRegion (c.clip);
             const juce::DropShadow shadow (juce::Colours::black.withAlpha ((juce::uint8)140), c.radius, c.offset);
             if (ours)
-                skerrowui::drawShadowForPath (g, shadow, c.path);
+                vantor4::glass::drawShadowForPath (g, shadow, c.path);
             else
                 shadow.drawForPath (g, c.path);
             return target;

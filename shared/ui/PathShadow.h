@@ -2,7 +2,7 @@
 
 #include <juce_graphics/juce_graphics.h>
 
-namespace skerrowui
+namespace vantor4::glass
 {
 // shadow.drawForPath (g, path), the same pixels, in a fraction of the time:
 // JUCE blurs the path's mask row by row and column by column, and a row (or
@@ -10,4 +10,4 @@ namespace skerrowui
 // of equal ones is blurred once and copied (the long straight edges of a
 // rounded panel's shadow).
 void drawShadowForPath (juce::Graphics& g, const juce::DropShadow& shadow, const juce::Path& path);
-} // namespace skerrowui
+} // namespace vantor4::glass

@@ -1,9 +1,9 @@
-#include "products/tarrow/ui/PathShadow.h"
+#include "shared/ui/PathShadow.h"
 
 #include <cstring>
 #include <vector>
 
-namespace skerrowui
+namespace vantor4::glass
 {
 namespace
 {
@@ -73,4 +73,4 @@ void drawShadowForPath (juce::Graphics& g, const juce::DropShadow& shadow, const
     g.setColour (shadow.colour);
     g.drawImageAt (mask, area.getX(), area.getY(), true);
 }
-} // namespace skerrowui
+} // namespace vantor4::glass
