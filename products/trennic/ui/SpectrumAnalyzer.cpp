@@ -15,7 +15,13 @@ SpectrumAnalyzer::SpectrumAnalyzer (dsp::AnalyserFifo& post, dsp::AnalyserFifo& 
 {
     setOpaque (false);
     setInterceptsMouseClicks (false, false);
+    showTaps();
     startTimer (16);
+}
+
+void SpectrumAnalyzer::showTaps()
+{
+    model.setTapsShown (!showPre || showBoth, showPre || showBoth);
 }
 
 SpectrumAnalyzer::~SpectrumAnalyzer()
@@ -26,13 +32,19 @@ SpectrumAnalyzer::~SpectrumAnalyzer()
 void SpectrumAnalyzer::setShowPre (bool v)
 {
     if (std::exchange (showPre, v) != v)
+    {
+        showTaps();
         repaint();
+    }
 }
 
 void SpectrumAnalyzer::setShowBoth (bool v)
 {
     if (std::exchange (showBoth, v) != v)
+    {
+        showTaps();
         repaint();
+    }
 }
 
 void SpectrumAnalyzer::setFrozen (bool v)

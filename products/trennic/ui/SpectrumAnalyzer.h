@@ -53,6 +53,7 @@ public:
 
 private:
     void timerCallback() override { step(); }
+    void showTaps(); // tells the model which taps are drawn
     // A trace through the display points, flattened for stroking and filling.
     void flattenTrace (vantor4::glass::PolylineStroke&, const std::array<float, SpectrumModel::numPoints>&);
     // The area under the main trace down to the floor, in the fill's gradient.
