@@ -15,7 +15,13 @@ SpectrumAnalyzer::SpectrumAnalyzer (dsp::AnalyserFifo& post, dsp::AnalyserFifo& 
 {
     setOpaque (false);
     setInterceptsMouseClicks (false, false);
+    showTaps();
     startTimer (16);
+}
+
+void SpectrumAnalyzer::showTaps()
+{
+    model.setTapsShown (!showPre || showBoth, showPre || showBoth);
 }
 
 SpectrumAnalyzer::~SpectrumAnalyzer()
@@ -26,13 +32,19 @@ SpectrumAnalyzer::~SpectrumAnalyzer()
 void SpectrumAnalyzer::setShowPre (bool v)
 {
     if (std::exchange (showPre, v) != v)
+    {
+        showTaps();
         repaint();
+    }
 }
 
 void SpectrumAnalyzer::setShowBoth (bool v)
 {
     if (std::exchange (showBoth, v) != v)
+    {
+        showTaps();
         repaint();
+    }
 }
 
 void SpectrumAnalyzer::setFrozen (bool v)
@@ -88,19 +100,24 @@ bool SpectrumAnalyzer::step()
     // they were and where they are now.
     traceRows (nowRows);
     const int w = getWidth(), h = getHeight();
-    for (size_t k = 0; k < nowRows.size() && k < paintedRows.size(); ++k)
+    for (int t = 0; t < numTraces; ++t)
     {
-        const float top = std::min (nowRows[k].first, paintedRows[k].first);
-        const float bottom = std::max (nowRows[k].second, paintedRows[k].second);
-        if (top > bottom)
-            continue;
-        // Room for the widest stroke, its anti-aliasing and its joints.
-        constexpr int margin = 6;
-        const int y0 = std::max (0, (int)std::floor (top) - margin);
-        const int y1 = std::min (h, (int)std::ceil (bottom) + margin);
-        const int x0 = (int)k * stripWidth;
-        if (y1 > y0)
-            repaintAround ({ x0, y0, std::min (stripWidth, w - x0), y1 - y0 });
+        const auto& now = nowRows[(size_t)t];
+        const auto& painted = paintedRows[(size_t)t];
+        for (size_t k = 0; k < now.size() && k < painted.size(); ++k)
+        {
+            const float top = std::min (now[k].first, painted[k].first);
+            const float bottom = std::max (now[k].second, painted[k].second);
+            if (top > bottom)
+                continue;
+            // Room for the widest stroke, its anti-aliasing and its joints.
+            constexpr int margin = 6;
+            const int y0 = std::max (0, (int)std::floor (top) - margin);
+            const int y1 = std::min (h, (int)std::ceil (bottom) + margin);
+            const int x0 = (int)k * stripWidth;
+            if (y1 > y0)
+                repaintAround ({ x0, y0, std::min (stripWidth, w - x0), y1 - y0 });
+        }
     }
     if (onMotion)
         onMotion();
@@ -118,22 +135,25 @@ void SpectrumAnalyzer::setResting (bool resting)
 void SpectrumAnalyzer::resized()
 {
     // The next step repaints everything.
-    paintedRows.assign ((size_t)((getWidth() + stripWidth - 1) / stripWidth), { 0.0f, (float)getHeight() });
+    for (auto& rows : paintedRows)
+        rows.assign ((size_t)((getWidth() + stripWidth - 1) / stripWidth), { 0.0f, (float)getHeight() });
     const float w = getWidth() < 2 ? 1.0f : (float)getWidth();
     for (int i = 0; i < SpectrumModel::numPoints; ++i)
         xs[(size_t)i] = graph::xForFrequency (model.frequency (i), w);
 }
 
-void SpectrumAnalyzer::traceRows (std::vector<std::pair<float, float>>& rows) const
+void SpectrumAnalyzer::traceRows (Rows& traces) const
 {
     constexpr float none = std::numeric_limits<float>::max();
-    rows.assign ((size_t)((getWidth() + stripWidth - 1) / stripWidth), { none, -none });
+    for (auto& rows : traces)
+        rows.assign ((size_t)((getWidth() + stripWidth - 1) / stripWidth), { none, -none });
     const float h = (float)getHeight();
-    if (getWidth() <= 1 || h <= 0.0f || opacity <= 0.0f || rows.empty())
+    if (getWidth() <= 1 || h <= 0.0f || opacity <= 0.0f || traces[0].empty())
         return;
     // Each curve segment stays within the box of its ends and control points;
     // a stroke reaches a few pixels further.
-    const auto add = [this, &rows] (const std::array<float, SpectrumModel::numPoints>& values)
+    const auto add =
+        [this] (std::vector<std::pair<float, float>>& rows, const std::array<float, SpectrumModel::numPoints>& values)
     {
         constexpr int n = SpectrumModel::numPoints;
         constexpr float reach = 6.0f;
@@ -158,10 +178,10 @@ void SpectrumAnalyzer::traceRows (std::vector<std::pair<float, float>>& rows) co
     };
     const auto& primary = showPre ? model.pre : model.post;
     const auto& other = showPre ? model.post : model.pre;
-    add (primary.smoothed);
-    add (primary.peak);
+    add (traces[0], primary.smoothed);
+    add (traces[1], primary.peak);
     if (showBoth)
-        add (other.smoothed);
+        add (traces[2], other.smoothed);
 }
 
 void SpectrumAnalyzer::repaintAround (juce::Rectangle<int> area)
@@ -250,19 +270,19 @@ void SpectrumAnalyzer::paint (juce::Graphics& g)
     {
         flattenTrace (otherTrace, other.smoothed);
         g.setColour (colour (0xff7fa8c8, 0.34f * opacity));
-        otherTrace.stroke (g, 1.0f, Ends::rounded);
+        otherTrace.stroke (g, 1.0f, Ends::rounded, strokeStrip);
     }
 
     flattenTrace (mainTrace, primary.smoothed);
     fillUnderTrace (g, a);
 
     g.setColour (colour (0xff5ab6e6, 0.07f * a));
-    mainTrace.stroke (g, 3.6f, Ends::rounded);
+    mainTrace.stroke (g, 3.6f, Ends::rounded, strokeStrip);
     g.setColour (colour (showPre ? 0xff7fa8c8 : 0xffaec6da, 0.52f * a));
-    mainTrace.stroke (g, 1.3f, Ends::rounded);
+    mainTrace.stroke (g, 1.3f, Ends::rounded, strokeStrip);
 
     flattenTrace (peakTrace, primary.peak);
     g.setColour (colour (palette::spectrumAlt.getARGB(), 0.22f * a));
-    peakTrace.stroke (g, 1.0f, Ends::rounded);
+    peakTrace.stroke (g, 1.0f, Ends::rounded, strokeStrip);
 }
 } // namespace corla::ui

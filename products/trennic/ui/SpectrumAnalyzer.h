@@ -53,15 +53,21 @@ public:
 
 private:
     void timerCallback() override { step(); }
+    void showTaps(); // tells the model which taps are drawn
     // A trace through the display points, flattened for stroking and filling.
     void flattenTrace (vantor4::glass::PolylineStroke&, const std::array<float, SpectrumModel::numPoints>&);
     // The area under the main trace down to the floor, in the fill's gradient.
     void fillUnderTrace (juce::Graphics&, float alpha);
-    // Per vertical strip stripWidth wide, the rows the traces reach (empty,
-    // top above bottom, where none does): a step repaints, per strip, the
-    // rows they reach now and those the last paint drew them in.
-    static constexpr int stripWidth = 128;
-    void traceRows (std::vector<std::pair<float, float>>&) const;
+    // Per trace and vertical strip stripWidth wide, the rows the trace reaches
+    // (empty, top above bottom, where it does not): a step repaints, per strip
+    // and trace, the rows it reaches now and those the last paint drew it in.
+    static constexpr int stripWidth = 64;
+    // The strokes go in strips this wide: the same pixels, but a jagged trace
+    // puts fewer edges on each row of a strip's edge table.
+    static constexpr int strokeStrip = 32;
+    static constexpr int numTraces = 3; // the main trace, its peak line, the other tap's trace
+    using Rows = std::array<std::vector<std::pair<float, float>>, numTraces>;
+    void traceRows (Rows&) const;
     void repaintAround (juce::Rectangle<int>); // leaving out the covered area
 
     dsp::AnalyserFifo& postFifo;
@@ -73,6 +79,6 @@ private:
     std::array<juce::Point<float>, SpectrumModel::numPoints> tracePoints{};
     vantor4::glass::PolylineStroke mainTrace, otherTrace, peakTrace;
     vantor4::glass::ColumnTrace fill;
-    std::vector<std::pair<float, float>> paintedRows, nowRows;
+    Rows paintedRows, nowRows;
 };
 } // namespace corla::ui

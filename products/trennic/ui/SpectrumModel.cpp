@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace corla::ui
 {
@@ -70,7 +71,6 @@ void SpectrumModel::resetTap (Tap& t)
 {
     for (auto& channel : t.time)
         channel.assign ((size_t)size, 0.0f);
-    t.binLevels.assign ((size_t)size / 2, bottomDb());
     t.raw.fill (bottomDb());
     t.smoothed.fill (bottomDb());
     t.peak.fill (bottomDb());
@@ -104,52 +104,94 @@ bool SpectrumModel::pull (Tap& t, dsp::AnalyserFifo& fifo)
     return true;
 }
 
+void SpectrumModel::setTapsShown (bool postShown, bool preShown) noexcept
+{
+    for (int k = 0; k < 2; ++k)
+    {
+        const bool v = k == 0 ? postShown : preShown;
+        if (!v)
+            wasHidden[k] = true;
+        shown[k] = v;
+    }
+}
+
+void SpectrumModel::mapBins()
+{
+    mappedSize = size;
+    mappedRate = rate;
+    mappedTilt = tilt;
+    binPoint.assign ((size_t)size / 2, -1);
+    binGain.assign ((size_t)size / 2, 0.0f);
+    const float tiltDb = tilts[tilt];
+    for (int j = 1; j < size / 2; ++j)
+    {
+        const double fj = j * rate / size;
+        if (fj < 10.0 || fj > 30000.0 || fj >= rate * 0.5)
+            continue;
+        binPoint[(size_t)j] = juce::jlimit (0, numPoints - 1, (int)std::lround (24.0 * std::log2 (fj / 10.0)));
+        const float tiltAt = tiltDb * (float)std::log2 (fj / 1000.0);
+        binGain[(size_t)j] = (float)std::pow (10.0, tiltAt / 10.0);
+    }
+}
+
 void SpectrumModel::analyse (Tap& t)
 {
+    if (mappedSize != size || mappedRate != rate || mappedTilt != tilt)
+        mapBins();
     for (int i = 0; i < size; ++i)
         input[(size_t)i] = { window[(size_t)i] * t.time[0][(size_t)i], window[(size_t)i] * t.time[1][(size_t)i] };
     fft->perform (input.data(), output.data(), false);
 
-    const float tiltDb = tilts[tilt];
-    t.binLevels[0] = bottomDb();
+    // Two real signals in one complex transform: each channel's spectrum from Z[j] and conj Z[N - j]. A point
+    // takes its loudest bin, so the powers are compared and only each point's is turned into decibels.
+    std::array<float, numPoints> power{};
+    t.marks.fill (false);
+    const float scale = 1.0f / ((float)size * (float)size);
     for (int j = 1; j < size / 2; ++j)
     {
-        // Two real signals in one complex transform: each channel's spectrum from Z[j] and conj Z[N - j].
+        const int p = binPoint[(size_t)j];
+        if (p < 0)
+            continue;
         const auto z = output[(size_t)j], zc = std::conj (output[(size_t)(size - j)]);
-        const float x = std::abs (z + zc) * 0.5f, y = std::abs (z - zc) * 0.5f;
-        const float magnitude = std::max (x, y) * 2.0f / (float)size;
-        const float level = magnitude > 0.0f ? std::max (20.0f * std::log10 (magnitude), -140.0f) : -140.0f;
-        const double fj = j * rate / size;
-        t.binLevels[(size_t)j] = level + tiltDb * (float)std::log2 (fj / 1000.0);
+        const auto a = z + zc, b = z - zc;
+        const float squared =
+            std::max (a.real() * a.real() + a.imag() * a.imag(), b.real() * b.real() + b.imag() * b.imag());
+        // A bin's magnitude is max (|Z + Zc|, |Z - Zc|) / size; below -140 dB it counts as -140 dB.
+        const float level = std::max (squared * scale, 1.0e-14f) * binGain[(size_t)j];
+        power[(size_t)p] = std::max (power[(size_t)p], level);
+        t.marks[(size_t)p] = true;
     }
+    for (int p = 0; p < numPoints; ++p)
+        t.raw[(size_t)p] = t.marks[(size_t)p] ? 10.0f * std::log10 (power[(size_t)p]) : bottomDb();
 }
 
 bool SpectrumModel::buildDisplayPoints (Tap& t, bool idle)
 {
+    // analyse left each marked point's loudest level in raw.
     const float floor = bottomDb();
-    t.raw.fill (floor);
-    t.marks.fill (false);
-    if (!idle && t.hasData)
+    if (idle || !t.hasData)
     {
-        for (int j = 1; j < size / 2; ++j)
-        {
-            const double fj = j * rate / size;
-            if (fj < 10.0 || fj > 30000.0 || fj >= rate * 0.5)
-                continue;
-            const int p = juce::jlimit (0, numPoints - 1, (int)std::lround (24.0 * std::log2 (fj / 10.0)));
-            t.raw[(size_t)p] = std::max (t.raw[(size_t)p], t.binLevels[(size_t)j]);
-            t.marks[(size_t)p] = true;
-        }
+        t.raw.fill (floor);
+        t.marks.fill (false);
+    }
+    else
+    {
         int last = -1;
         for (int p = 0; p < numPoints; ++p)
         {
             if (!t.marks[(size_t)p])
                 continue;
+            t.raw[(size_t)p] = std::max (t.raw[(size_t)p], floor);
             for (int q = last + 1; last >= 0 && q < p; ++q)
                 t.raw[(size_t)q] = t.raw[(size_t)last] +
                                    (t.raw[(size_t)p] - t.raw[(size_t)last]) * (float)(q - last) / (float)(p - last);
             last = p;
         }
+        for (int q = last + 1; q < numPoints; ++q)
+            t.raw[(size_t)q] = floor;
+        int first = 0;
+        while (first < numPoints && !t.marks[(size_t)first])
+            t.raw[(size_t)first++] = floor;
     }
 
     bool changed = false;
@@ -173,11 +215,24 @@ bool SpectrumModel::tick (dsp::AnalyserFifo& postFifo, dsp::AnalyserFifo& preFif
     const bool preArrived = pull (pre, preFifo);
     if (frozen)
         return false;
-    for (auto* t : { &post, &pre })
-        if (t->hasData)
-            analyse (*t);
-    const bool a = buildDisplayPoints (post, !postArrived && post.idleTicks > 24);
-    const bool b = buildDisplayPoints (pre, !preArrived && pre.idleTicks > 24);
-    return a || b;
+    bool changed = false;
+    for (int k = 0; k < 2; ++k)
+    {
+        auto& t = k == 0 ? post : pre;
+        if (!shown[k])
+            continue;
+        if (t.hasData)
+            analyse (t);
+        const bool arrived = k == 0 ? postArrived : preArrived;
+        changed = buildDisplayPoints (t, !arrived && t.idleTicks > 24) || changed;
+        if (std::exchange (wasHidden[k], false))
+        {
+            // Shown again: the trace takes up the signal as it is now.
+            t.smoothed = t.raw;
+            t.peak = t.raw;
+            changed = true;
+        }
+    }
+    return changed;
 }
 } // namespace corla::ui

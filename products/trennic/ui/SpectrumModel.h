@@ -21,7 +21,6 @@ public:
     struct Tap
     {
         std::vector<float> time[2];
-        std::vector<float> binLevels;
         std::array<float, numPoints> raw{}, smoothed{}, peak{};
         std::array<bool, numPoints> marks{};
         bool hasData = false;
@@ -44,8 +43,13 @@ public:
     double frequency (int point) const noexcept { return frequencies[(size_t)point]; }
     int fftSize() const noexcept { return size; }
 
-    // One 16 ms step: drains both FIFOs, and unless frozen analyses and smooths; true when a point moved.
+    // One 16 ms step: drains both FIFOs, and unless frozen analyses and smooths the shown taps; true when a
+    // point moved.
     bool tick (dsp::AnalyserFifo& post, dsp::AnalyserFifo& pre, bool frozen);
+
+    // Which taps are drawn (both, unless told). A hidden tap's buffer keeps filling, but it is not analysed;
+    // when it shows again its trace starts where the signal is.
+    void setTapsShown (bool postShown, bool preShown) noexcept;
 
     Tap post, pre;
 
@@ -54,6 +58,7 @@ private:
     void analyse (Tap&);
     bool buildDisplayPoints (Tap&, bool idle);
     void resetTap (Tap&);
+    void mapBins();
 
     double rate = 48000.0;
     int range = 1, tilt = 2, speed = 1, resolution = 1;
@@ -63,5 +68,12 @@ private:
     std::vector<juce::dsp::Complex<float>> input, output;
     std::vector<dsp::AnalyserFifo::Frame> scratch;
     std::array<double, numPoints> frequencies{};
+    bool shown[2] = { true, true }, wasHidden[2] = { false, false };
+    // Per FFT bin, the display point it feeds (-1: none) and the factor that
+    // turns its |Z|^2 into its tilted power; made for the size, rate and tilt.
+    std::vector<int> binPoint;
+    std::vector<float> binGain;
+    int mappedSize = 0, mappedTilt = -1;
+    double mappedRate = 0.0;
 };
 } // namespace corla::ui

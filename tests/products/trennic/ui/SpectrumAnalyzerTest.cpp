@@ -296,3 +296,46 @@ TEST (TrennicSpectrumAnalyzer, TheAreaUnderTheTraceIsFilledAsJuceFillsIt)
     EXPECT_GT (compared, w * h / 4);
     EXPECT_LE (worst, 1);
 }
+
+// Each trace repaints its own rows: once loud noise turns quiet, the peak
+// line falls slowly while the trace falls fast, and the backdrop between them
+// is left alone.
+TEST (TrennicSpectrumAnalyzer, TheRowsBetweenThePeakLineAndTheTraceAreNotRepainted)
+{
+    corla::dsp::AnalyserFifo post, pre;
+    corla::ui::SpectrumAnalyzer analyser (post, pre, 48000.0);
+    analyser.setBounds (0, 0, 1280, 300);
+    analyser.setVisible (true);
+    auto* recorder = new RepaintAreas();
+    analyser.setCachedComponentImage (recorder);
+    juce::Image canvas (juce::Image::ARGB, 1280, 300, true);
+    juce::Random random (5);
+    std::vector<float> noise (768);
+    const auto stepAndPaint = [&] (float amplitude, int)
+    {
+        for (auto& v : noise)
+            v = amplitude * (random.nextFloat() * 2.0f - 1.0f);
+        const float* channels[] = { noise.data(), noise.data() };
+        post.push (channels, 2, (int)noise.size());
+        analyser.step();
+        juce::Graphics g (canvas);
+        analyser.paint (g);
+    };
+    int tick = 0;
+    for (; tick < 60; ++tick)
+        stepAndPaint (0.5f, tick);
+    for (; tick < 90; ++tick)
+        stepAndPaint (0.005f, tick);
+    recorder->areas.clear();
+    stepAndPaint (0.005f, tick);
+    ASSERT_FALSE (recorder->areas.empty());
+
+    const auto peak = (int)std::lround (24.0 * std::log2 (1000.0 / 10.0));
+    const auto& model = analyser.getModel();
+    const float peakY = analyser.yForLevel (model.post.peak[(size_t)peak]);
+    const float traceY = analyser.yForLevel (model.post.smoothed[(size_t)peak]);
+    ASSERT_GT (traceY - peakY, 60.0f) << "the peak line stays well above the trace";
+    const juce::Point<int> between ((int)analyser.xForPoint (peak), (int)(0.5f * (peakY + traceY)));
+    for (const auto& r : recorder->areas)
+        EXPECT_FALSE (r.contains (between)) << r.toString();
+}

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using corla::ui::SpectrumModel;
 
 namespace
@@ -129,4 +131,65 @@ TEST (TrennicSpectrum, RangeFloorsFreezeAndResolutionRestart)
     for (int tick = 0; tick < 200; ++tick)
         m.tick (post, pre, false);
     EXPECT_FLOAT_EQ (m.post.smoothed[(size_t)pointFor (1000.0)], m.bottomDb());
+}
+
+// Each bin feeds its point through a table made for the size, the rate and
+// the tilt: a model changed to them mid-way reads as one that had them from
+// the start.
+TEST (TrennicSpectrum, AChangedTiltRateOrResolutionReadsAsFromTheStart)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void (SpectrumModel&)> change;
+    };
+    const Case cases[] = {
+        { "tilt", [] (SpectrumModel& m) { m.setTilt (3); } },
+        { "rate", [] (SpectrumModel& m) { m.setSampleRate (44100.0); } },
+        { "resolution", [] (SpectrumModel& m) { m.setResolution (0); } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        SpectrumModel changed (kRate), fresh (kRate);
+        corla::dsp::AnalyserFifo post, pre, post2, pre2;
+        settle (changed, post, pre, { { 300.0, 0.2f }, { 5000.0, 0.05f } });
+        c.change (changed);
+        c.change (fresh);
+        settle (changed, post, pre, { { 300.0, 0.2f }, { 5000.0, 0.05f } });
+        settle (fresh, post2, pre2, { { 300.0, 0.2f }, { 5000.0, 0.05f } });
+        for (int p = 0; p < SpectrumModel::numPoints; ++p)
+            ASSERT_NEAR (changed.post.smoothed[(size_t)p], fresh.post.smoothed[(size_t)p], 0.05f) << p;
+    }
+}
+
+// A hidden tap is drained but not analysed; shown again, its trace is at once
+// where the signal is rather than rising from where it was left.
+TEST (TrennicSpectrum, AHiddenTapIsNotAnalysedAndShowsTheSignalAtOnce)
+{
+    SpectrumModel m (kRate), reference (kRate);
+    corla::dsp::AnalyserFifo post, pre, post2, pre2;
+    m.setTapsShown (true, false);
+    for (int tick = 0; tick < 60; ++tick)
+    {
+        pushSines (post, { { 1000.0, 0.5f } }, 768, tick * 768);
+        pushSines (pre, { { 1000.0, 0.5f } }, 768, tick * 768);
+        m.tick (post, pre, false);
+        pushSines (post2, { { 1000.0, 0.5f } }, 768, tick * 768);
+        pushSines (pre2, { { 1000.0, 0.5f } }, 768, tick * 768);
+        reference.tick (post2, pre2, false);
+    }
+    EXPECT_EQ (pre.available(), 0);
+    for (float v : m.pre.smoothed)
+        ASSERT_FLOAT_EQ (v, m.bottomDb());
+    const auto at = (size_t)pointFor (1000.0);
+    EXPECT_NEAR (m.post.smoothed[at], reference.post.smoothed[at], 0.01f);
+
+    m.setTapsShown (false, true);
+    pushSines (pre, { { 1000.0, 0.5f } }, 768, 60 * 768);
+    EXPECT_TRUE (m.tick (post, pre, false));
+    pushSines (pre2, { { 1000.0, 0.5f } }, 768, 60 * 768);
+    reference.tick (post2, pre2, false);
+    EXPECT_NEAR (m.pre.smoothed[at], reference.pre.smoothed[at], 0.5f);
+    EXPECT_NEAR (m.pre.peak[at], reference.pre.smoothed[at], 0.5f);
 }
