@@ -106,13 +106,8 @@ bool SpectrumModel::pull (Tap& t, dsp::AnalyserFifo& fifo)
 
 void SpectrumModel::setTapsShown (bool postShown, bool preShown) noexcept
 {
-    for (int k = 0; k < 2; ++k)
-    {
-        const bool v = k == 0 ? postShown : preShown;
-        if (!v)
-            wasHidden[k] = true;
-        shown[k] = v;
-    }
+    shown[0] = postShown;
+    shown[1] = preShown;
 }
 
 void SpectrumModel::mapBins()
@@ -219,19 +214,11 @@ bool SpectrumModel::tick (dsp::AnalyserFifo& postFifo, dsp::AnalyserFifo& preFif
     for (int k = 0; k < 2; ++k)
     {
         auto& t = k == 0 ? post : pre;
-        if (!shown[k])
-            continue;
         if (t.hasData)
             analyse (t);
         const bool arrived = k == 0 ? postArrived : preArrived;
-        changed = buildDisplayPoints (t, !arrived && t.idleTicks > 24) || changed;
-        if (std::exchange (wasHidden[k], false))
-        {
-            // Shown again: the trace takes up the signal as it is now.
-            t.smoothed = t.raw;
-            t.peak = t.raw;
-            changed = true;
-        }
+        const bool moved = buildDisplayPoints (t, !arrived && t.idleTicks > 24);
+        changed = (moved && shown[k]) || changed;
     }
     return changed;
 }

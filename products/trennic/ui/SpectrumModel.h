@@ -43,12 +43,12 @@ public:
     double frequency (int point) const noexcept { return frequencies[(size_t)point]; }
     int fftSize() const noexcept { return size; }
 
-    // One 16 ms step: drains both FIFOs, and unless frozen analyses and smooths the shown taps; true when a
-    // point moved.
+    // One 16 ms step: drains both FIFOs, and unless frozen analyses and smooths both taps; true when a point
+    // of a shown tap moved.
     bool tick (dsp::AnalyserFifo& post, dsp::AnalyserFifo& pre, bool frozen);
 
-    // Which taps are drawn (both, unless told). A hidden tap's buffer keeps filling, but it is not analysed;
-    // when it shows again its trace starts where the signal is.
+    // Which taps are drawn (both, unless told). A hidden tap is analysed as ever, so its trace and peak hold
+    // are current when it shows again, but its moves ask for no repaint.
     void setTapsShown (bool postShown, bool preShown) noexcept;
 
     Tap post, pre;
@@ -68,7 +68,7 @@ private:
     std::vector<juce::dsp::Complex<float>> input, output;
     std::vector<dsp::AnalyserFifo::Frame> scratch;
     std::array<double, numPoints> frequencies{};
-    bool shown[2] = { true, true }, wasHidden[2] = { false, false };
+    bool shown[2] = { true, true };
     // Per FFT bin, the display point it feeds (-1: none) and the factor that
     // turns its |Z|^2 into its tilted power; made for the size, rate and tilt.
     std::vector<int> binPoint;

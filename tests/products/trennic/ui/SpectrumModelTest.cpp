@@ -163,33 +163,33 @@ TEST (TrennicSpectrum, AChangedTiltRateOrResolutionReadsAsFromTheStart)
     }
 }
 
-// A hidden tap is drained but not analysed; shown again, its trace is at once
-// where the signal is rather than rising from where it was left.
-TEST (TrennicSpectrum, AHiddenTapIsNotAnalysedAndShowsTheSignalAtOnce)
+// A hidden tap is analysed as a shown one (its trace and peak hold are current
+// when it shows again), but only a shown tap's moves ask for a repaint.
+TEST (TrennicSpectrum, AHiddenTapKeepsItsTraceButAsksForNoRepaint)
 {
     SpectrumModel m (kRate), reference (kRate);
-    corla::dsp::AnalyserFifo post, pre, post2, pre2;
+    corla::dsp::AnalyserFifo post, pre, post2, pre2; // nothing reaches the post taps
     m.setTapsShown (true, false);
-    for (int tick = 0; tick < 60; ++tick)
+    const auto step = [&] (double hz, int tick)
     {
-        pushSines (post, { { 1000.0, 0.5f } }, 768, tick * 768);
-        pushSines (pre, { { 1000.0, 0.5f } }, 768, tick * 768);
-        m.tick (post, pre, false);
-        pushSines (post2, { { 1000.0, 0.5f } }, 768, tick * 768);
-        pushSines (pre2, { { 1000.0, 0.5f } }, 768, tick * 768);
-        reference.tick (post2, pre2, false);
+        pushSines (pre, { { hz, 0.5f } }, 768, tick * 768);
+        pushSines (pre2, { { hz, 0.5f } }, 768, tick * 768);
+        return std::make_pair (m.tick (post, pre, false), reference.tick (post2, pre2, false));
+    };
+    int hiddenMoves = 0, shownMoves = 0;
+    for (int tick = 0; tick < 30; ++tick)
+    {
+        const auto [hidden, shown] = step (tick < 20 ? 1000.0 : 4000.0, tick);
+        hiddenMoves += hidden ? 1 : 0;
+        shownMoves += shown ? 1 : 0;
     }
-    EXPECT_EQ (pre.available(), 0);
-    for (float v : m.pre.smoothed)
-        ASSERT_FLOAT_EQ (v, m.bottomDb());
-    const auto at = (size_t)pointFor (1000.0);
-    EXPECT_NEAR (m.post.smoothed[at], reference.post.smoothed[at], 0.01f);
-
-    m.setTapsShown (false, true);
-    pushSines (pre, { { 1000.0, 0.5f } }, 768, 60 * 768);
-    EXPECT_TRUE (m.tick (post, pre, false));
-    pushSines (pre2, { { 1000.0, 0.5f } }, 768, 60 * 768);
-    reference.tick (post2, pre2, false);
-    EXPECT_NEAR (m.pre.smoothed[at], reference.pre.smoothed[at], 0.5f);
-    EXPECT_NEAR (m.pre.peak[at], reference.pre.smoothed[at], 0.5f);
+    EXPECT_EQ (hiddenMoves, 0);
+    EXPECT_GT (shownMoves, 20);
+    for (int p = 0; p < SpectrumModel::numPoints; ++p)
+    {
+        ASSERT_EQ (m.pre.smoothed[(size_t)p], reference.pre.smoothed[(size_t)p]) << p;
+        ASSERT_EQ (m.pre.peak[(size_t)p], reference.pre.peak[(size_t)p]) << p;
+    }
+    m.setTapsShown (true, true);
+    EXPECT_TRUE (step (250.0, 30).first);
 }
