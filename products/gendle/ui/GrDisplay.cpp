@@ -111,7 +111,11 @@ bool GrDisplay::advanceFrame (float elapsedMs)
         for (size_t i = 0; i < paintedHistory.size(); ++i)
             repaint (paintedHistory[i].getUnion (historyBefore[i]));
     if (state.needle != before->needle || state.peakHold != before->peakHold)
-        repaint (needleArea());
+    {
+        repaint (needleArea (*before));
+        if (readoutText (state.needle) != readoutText (before->needle))
+            repaint (readoutArea());
+    }
     return true;
 }
 
@@ -137,18 +141,46 @@ std::array<juce::Rectangle<int>, 2> GrDisplay::historyAreas() const
              inBounds ({ left, highest - margin, w - left, bottom - highest + margin }) };
 }
 
-juce::Rectangle<int> GrDisplay::needleArea() const
+juce::Rectangle<int> GrDisplay::needleArea (const PictureState& before) const
 {
     if (meterRadius <= 0.0f)
         return {};
-    // Angles stay within 1.15 rad of vertical: the upper part of the circle,
-    // reaching past it by the widest stroke, the tip's ring and the peak mark.
-    const float r = meterRadius, reach = r + 8.0f;
-    const auto arcs = juce::Rectangle<float> (meterX - reach, meterY - reach, 2.0f * reach, reach - 0.2f * r + 8.0f);
+    const float r = meterRadius;
+    const auto at = [this] (float angle, float distance)
+    { return juce::Point<float> (meterX + std::sin (angle) * distance, meterY - std::cos (angle) * distance); };
+    // Each needle with its glow and tip ring, each held peak's mark.
+    juce::Rectangle<float> area;
+    for (const float db : { before.needle, needle })
+    {
+        const float a = needleAngle (db);
+        area = area.getUnion (juce::Rectangle<float> (at (a, 0.55f * r), at (a, r - 2.0f)).expanded (7.0f));
+    }
+    for (const float db : { before.peakHold, peakHold })
+        if (db > 0.05f)
+        {
+            const float a = needleAngle (db);
+            area = area.getUnion (juce::Rectangle<float> (at (a, r + 2.0f), at (a, r - 8.0f)).expanded (3.0f));
+        }
+    // The arc between the two needles, from a step of its flattening before
+    // the nearer end (its joints there change too).
+    const float from = std::min (needleAngle (before.needle), needleAngle (needle)) - 0.1f;
+    const float to = std::max (needleAngle (before.needle), needleAngle (needle));
+    for (float a = from;; a = std::min (to, a + 0.05f))
+    {
+        area = area.getUnion (juce::Rectangle<float> (at (a, r), at (a, r)).expanded (6.0f));
+        if (a >= to)
+            break;
+    }
+    return area.getSmallestIntegerContainer().expanded (2).getIntersection (getLocalBounds());
+}
+
+juce::Rectangle<int> GrDisplay::readoutArea() const
+{
     const float s = std::max (layoutScale, 0.05f);
-    const auto readout = juce::Rectangle<float> (300.0f * layoutScale, 56.0f * layoutScale + 24.0f * s)
-                             .withCentre ({ meterX, meterY - 0.3f * r });
-    return arcs.getUnion (readout).getSmallestIntegerContainer().expanded (2).getIntersection (getLocalBounds());
+    return juce::Rectangle<float> (300.0f * layoutScale, 56.0f * layoutScale + 24.0f * s)
+        .withCentre ({ meterX, meterY - 0.3f * meterRadius })
+        .getSmallestIntegerContainer()
+        .getIntersection (getLocalBounds());
 }
 
 bool GrDisplay::PictureState::operator== (const PictureState& o) const noexcept

@@ -99,8 +99,11 @@ private:
     // Where the histories draw now: the curtain's strip from the top and the
     // input's down to the floor (empty below 3 points).
     std::array<juce::Rectangle<int>, 2> historyAreas() const;
-    // Where the needle, its arc, the held peak and the readout may draw.
-    juce::Rectangle<int> needleArea() const;
+    // What changes in the meter from the needle and held peak shown `before`
+    // to those of now: both needles, both marks and the arc between.
+    juce::Rectangle<int> needleArea (const PictureState& before) const;
+    // Where the readout's text may draw.
+    juce::Rectangle<int> readoutArea() const;
 
     std::array<float, historySize> inputHistory, reductionHistory;
     int writeIndex = 0, count = 0;

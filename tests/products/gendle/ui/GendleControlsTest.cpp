@@ -210,9 +210,10 @@ TEST (GendleGrDisplay, RepaintsOnlyWhileItsPictureChanges)
     EXPECT_EQ (counter->requests, 0);
 
     // A new level, a threshold or emphasis change each show at the next frame
-    // (a new level asks for what it moves: both histories and the needle).
+    // (a new level asks for what it moves: both histories, the needle and the
+    // readout).
     frames (1, -20.0f, 3.0f);
-    EXPECT_EQ (counter->requests, 3);
+    EXPECT_EQ (counter->requests, 4);
     counter->requests = 0;
     frames (3000, -100.0f, 0.0f);
     counter->requests = 0;
@@ -259,7 +260,9 @@ TEST (GendleGrDisplay, AFrameRepaintsAllItChangesAndLittleElse)
     const auto frame = [&display] (int i)
     {
         const float t = (float)i;
-        display.pushSample (-14.0f + 9.0f * std::sin (t * 0.21f), 6.0f + 5.0f * std::sin (t * 0.13f));
+        // Levels that wander and a reduction that swings the needle far.
+        display.pushSample (-14.0f + 9.0f * std::sin (t * 0.21f),
+                            i % 11 < 4 ? 10.0f : 1.0f + 0.5f * std::sin (t * 0.13f));
         display.advanceFrame (16.0f);
     };
     for (int i = 0; i < compui::GrDisplay::historySize; ++i)
