@@ -44,8 +44,9 @@ void GrDisplay::pushSample (float in, float gr)
     reductionHistory[(size_t)writeIndex] = reductionSmoothed;
     lastReduction = gr;
     writeIndex = (writeIndex + 1) % historySize;
+    const bool filling = count < historySize;
     count = std::min (count + 1, historySize);
-    onlyGrowing = historyMoved && count < historySize && samePushes >= count - 1;
+    onlyGrowing = historyMoved && filling && samePushes >= count - 1;
 }
 
 juce::Rectangle<int> GrDisplay::growingEdge() const
@@ -82,7 +83,10 @@ bool GrDisplay::advanceFrame (float elapsedMs)
     const bool holding = peakHold > needle; // a held peak has yet to fall
     if (!historyMoved && pictureSame)
         return holding;
+    const auto before = painted;
+    const auto historyBefore = paintedHistory;
     painted = state;
+    paintedHistory = historyAreas();
     if (onlyGrowing && pictureSame)
     {
         // A flat line lengthening at the edge: drawn while frames come, but
@@ -90,8 +94,93 @@ bool GrDisplay::advanceFrame (float elapsedMs)
         repaint (growingEdge());
         return holding;
     }
-    repaint();
+    auto meterOnly = state;
+    if (before)
+    {
+        meterOnly.needle = before->needle;
+        meterOnly.peakHold = before->peakHold;
+    }
+    if (!before || !(meterOnly == *before))
+    {
+        repaint();
+        return true;
+    }
+    // Only the histories and the needle move: what they covered and cover now.
+    // The curtain's shade follows the held peak.
+    if (historyMoved || state.peakHold != before->peakHold)
+        for (size_t i = 0; i < paintedHistory.size(); ++i)
+            repaint (paintedHistory[i].getUnion (historyBefore[i]));
+    if (state.needle != before->needle || state.peakHold != before->peakHold)
+    {
+        repaint (needleArea (*before));
+        if (readoutText (state.needle) != readoutText (before->needle))
+            repaint (readoutArea());
+    }
     return true;
+}
+
+std::array<juce::Rectangle<int>, 2> GrDisplay::historyAreas() const
+{
+    if (count < 3)
+        return {};
+    const float w = (float)getWidth(), h = (float)getHeight();
+    float deepest = 0.0f, highest = h;
+    for (int k = 0; k < count; ++k)
+    {
+        const auto slot = (size_t)(((writeIndex - count + k) % historySize + historySize) % historySize);
+        deepest = std::max (deepest, juce::jlimit (0.0f, 24.0f, reductionHistory[slot]) * 0.36f * h / 24.0f);
+        highest = std::min (highest, levelToY (inputHistory[slot]));
+    }
+    // The curves keep within their points; strokes, joints and the curtain's
+    // lower stroke reach a few pixels past them.
+    const float margin = 6.0f, left = w - (float)(count - 1) * w / (float)(historySize - 1) - margin;
+    const float bottom = floorY > 0.0f ? std::round (floorY) : h;
+    const auto inBounds = [this] (juce::Rectangle<float> r)
+    { return r.getSmallestIntegerContainer().getIntersection (getLocalBounds()); };
+    return { inBounds ({ left, 0.0f, w - left, deepest + 2.4f + margin }),
+             inBounds ({ left, highest - margin, w - left, bottom - highest + margin }) };
+}
+
+juce::Rectangle<int> GrDisplay::needleArea (const PictureState& before) const
+{
+    if (meterRadius <= 0.0f)
+        return {};
+    const float r = meterRadius;
+    const auto at = [this] (float angle, float distance)
+    { return juce::Point<float> (meterX + std::sin (angle) * distance, meterY - std::cos (angle) * distance); };
+    // Each needle with its glow and tip ring, each held peak's mark.
+    juce::Rectangle<float> area;
+    for (const float db : { before.needle, needle })
+    {
+        const float a = needleAngle (db);
+        area = area.getUnion (juce::Rectangle<float> (at (a, 0.55f * r), at (a, r - 2.0f)).expanded (7.0f));
+    }
+    for (const float db : { before.peakHold, peakHold })
+        if (db > 0.05f)
+        {
+            const float a = needleAngle (db);
+            area = area.getUnion (juce::Rectangle<float> (at (a, r + 2.0f), at (a, r - 8.0f)).expanded (3.0f));
+        }
+    // The arc between the two needles, from a step of its flattening before
+    // the nearer end (its joints there change too).
+    const float from = std::min (needleAngle (before.needle), needleAngle (needle)) - 0.1f;
+    const float to = std::max (needleAngle (before.needle), needleAngle (needle));
+    for (float a = from;; a = std::min (to, a + 0.05f))
+    {
+        area = area.getUnion (juce::Rectangle<float> (at (a, r), at (a, r)).expanded (6.0f));
+        if (a >= to)
+            break;
+    }
+    return area.getSmallestIntegerContainer().expanded (2).getIntersection (getLocalBounds());
+}
+
+juce::Rectangle<int> GrDisplay::readoutArea() const
+{
+    const float s = std::max (layoutScale, 0.05f);
+    return juce::Rectangle<float> (300.0f * layoutScale, 56.0f * layoutScale + 24.0f * s)
+        .withCentre ({ meterX, meterY - 0.3f * meterRadius })
+        .getSmallestIntegerContainer()
+        .getIntersection (getLocalBounds());
 }
 
 bool GrDisplay::PictureState::operator== (const PictureState& o) const noexcept

@@ -61,6 +61,8 @@ public:
     bool isHovering() const noexcept { return hover; }
     float getLayerFade() const noexcept { return layerFade; }
     float getEmphasis() const noexcept { return emphasis; }
+    // The still layer's format: the target's where it covers whole pixels.
+    juce::Image::PixelFormat getLayerFormat() const noexcept { return currentLayer.getFormat(); }
 
     juce::String tooltip;
     vantor4::ui::FeelSpec feel;
@@ -94,13 +96,22 @@ private:
     PictureState pictureState() const noexcept;
     // The strip a flat history still filling up changes in.
     juce::Rectangle<int> growingEdge() const;
+    // Where the histories draw now: the curtain's strip from the top and the
+    // input's down to the floor (empty below 3 points).
+    std::array<juce::Rectangle<int>, 2> historyAreas() const;
+    // What changes in the meter from the needle and held peak shown `before`
+    // to those of now: both needles, both marks and the arc between.
+    juce::Rectangle<int> needleArea (const PictureState& before) const;
+    // Where the readout's text may draw.
+    juce::Rectangle<int> readoutArea() const;
 
     std::array<float, historySize> inputHistory, reductionHistory;
     int writeIndex = 0, count = 0;
     int samePushes = 0; // pushes in a row that repeated the one before
     bool historyMoved = true;
-    bool onlyGrowing = false;            // one value so far, still filling
-    std::optional<PictureState> painted; // as of the last repaint the frame asked for
+    bool onlyGrowing = false;                           // one value so far, still filling
+    std::optional<PictureState> painted;                // as of the last repaint the frame asked for
+    std::array<juce::Rectangle<int>, 2> paintedHistory; // historyAreas() as of then
     float inputEnvelope = -100.0f, reductionEnvelope = 0.0f;
     float inputSmoothed = -100.0f, reductionSmoothed = 0.0f;
     float lastReduction = 0.0f, needle = 0.0f, peakHold = 0.0f;

@@ -1,6 +1,8 @@
 #include "products/gendle/ui/GrDisplay.h"
 
 #include "shared/ui/GlassFonts.h"
+#include "shared/ui/LayerBlend.h"
+#include "shared/ui/OpaqueImageCopy.h"
 #include "shared/ui/editor/BackdropPainters.h"
 #include "shared/ui/editor/Motion.h"
 #include "shared/ui/editor/RevealLayer.h"
@@ -119,7 +121,16 @@ void GrDisplay::paint (juce::Graphics& g)
     const float w = (float)getWidth(), h = (float)getHeight();
     const float m = std::max (1.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
 
-    if ((layerDirty || m != layerScale) && w > 0.0f && h > 0.0f)
+    // At a whole pixel scale the layer's fill covers every pixel: kept in the
+    // target's format (ARGB or RGB, every pixel opaque), it is copied rather
+    // than blended on each frame.
+    const int iw = std::max (1, (int)std::ceil (w * m)), ih = std::max (1, (int)std::ceil (h * m));
+    const bool whole = (float)iw == w * m && (float)ih == h * m;
+    const auto format =
+        whole && vantor4::glass::softwareTargetFormat (g) != juce::Image::ARGB ? juce::Image::RGB : juce::Image::ARGB;
+    const bool opaqueLayer = whole;
+    if ((layerDirty || m != layerScale || (currentLayer.isValid() && currentLayer.getFormat() != format)) && w > 0.0f &&
+        h > 0.0f)
     {
         const bool sameScale = m == layerScale;
         layerScale = m;
@@ -133,10 +144,6 @@ void GrDisplay::paint (juce::Graphics& g)
             previousLayer = {};
             layerFade = 1.0f;
         }
-        const int iw = std::max (1, (int)std::ceil (w * m)), ih = std::max (1, (int)std::ceil (h * m));
-        // At a whole pixel scale the layer's fill covers every pixel: kept
-        // without alpha, it is copied rather than blended on each frame.
-        const auto format = (float)iw == w * m && (float)ih == h * m ? juce::Image::RGB : juce::Image::ARGB;
         if (!currentLayer.isValid() || currentLayer.getWidth() != iw || currentLayer.getHeight() != ih ||
             currentLayer.getFormat() != format)
             currentLayer = juce::Image (format, iw, ih, true);
@@ -153,8 +160,7 @@ void GrDisplay::paint (juce::Graphics& g)
     const float big = emphasis;
 
     const bool oneLayer = !(layerFade < 1.0f && previousLayer.isValid());
-    if (currentLayer.isValid() && currentLayer.getFormat() == juce::Image::RGB && oneLayer && e > 0.004f &&
-        emphasis < 0.999f)
+    if (currentLayer.isValid() && opaqueLayer && oneLayer && e > 0.004f && emphasis < 0.999f)
     {
         // Fading in (all of it repaints): the background and the layer as one
         // opaque picture.
@@ -184,6 +190,11 @@ void GrDisplay::paint (juce::Graphics& g)
                 g.drawImageAt (previousLayer, 0, 0);
                 g.setOpacity (vantor4::glass::easeMotion (layerFade) * e);
                 g.drawImageAt (currentLayer, 0, 0);
+            }
+            else if (opaqueLayer && e >= 1.0f)
+            {
+                g.setOpacity (1.0f);
+                vantor4::glass::drawOpaqueImageAt (g, currentLayer, 0, 0);
             }
             else
             {
@@ -332,7 +343,8 @@ void GrDisplay::paintWell (juce::Graphics& g, juce::Point<float> centre, float r
     }
     juce::Graphics::ScopedSaveState saved (g);
     g.setOpacity (1.0f); // an image takes the current colour's alpha
-    g.drawImageAt (wellImage, wellArea.getX(), wellArea.getY());
+    vantor4::glass::blendLayerAt (g, wellImage, wellArea.getX(), wellArea.getY(),
+                                  juce::RectangleList<int> (wellImage.getBounds()));
 }
 
 void GrDisplay::paintMeter (juce::Graphics& g, juce::Colour main, juce::Colour light, float e)

@@ -1,9 +1,9 @@
 #include "products/trennic/ui/EqCurve.h"
 #include "products/trennic/ui/GraphGeometry.h"
-#include "products/trennic/ui/LayerBlend.h"
 #include "products/trennic/ui/Palette.h"
 #include "products/trennic/ui/ValueText.h"
 #include "shared/ui/GlassFonts.h"
+#include "shared/ui/LayerBlend.h"
 
 #include <cmath>
 #include <cstring>
@@ -265,7 +265,7 @@ void EqCurve::drawResponses (juce::Graphics& g, juce::Rectangle<float> area)
     }
     // A fully transparent pixel of the layer leaves what is beneath alone.
     g.setOpacity (1.0f);
-    blendLayerAt (g, curveLayer, 0, 0, curveTiles);
+    vantor4::glass::blendLayerAt (g, curveLayer, 0, 0, curveTiles);
 }
 
 void EqCurve::fillCurveShapes (juce::Graphics& g) const
@@ -426,8 +426,8 @@ void EqCurve::drawNode (juce::Graphics& g, int band, const BandView& v)
         paintNode (sg, band, v);
     }
     g.setOpacity (1.0f);
-    blendLayerAt (g, sprite.image, sprite.origin.x, sprite.origin.y,
-                  juce::RectangleList<int> (sprite.image.getBounds()));
+    vantor4::glass::blendLayerAt (g, sprite.image, sprite.origin.x, sprite.origin.y,
+                                  juce::RectangleList<int> (sprite.image.getBounds()));
 }
 
 void EqCurve::paintNode (juce::Graphics& g, int band, const BandView& v)

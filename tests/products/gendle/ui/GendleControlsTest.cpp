@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using vantor4::test::GestureRecorder;
 using vantor4::test::makeMouseEvent;
 using vantor4::test::notch;
@@ -207,9 +209,12 @@ TEST (GendleGrDisplay, RepaintsOnlyWhileItsPictureChanges)
     frames (100, -100.0f, 0.0f);
     EXPECT_EQ (counter->requests, 0);
 
-    // A new level, a threshold or emphasis change each show at the next frame.
+    // A new level, a threshold or emphasis change each show at the next frame
+    // (a new level asks for what it moves: both histories, the needle and the
+    // readout).
     frames (1, -20.0f, 3.0f);
-    EXPECT_EQ (counter->requests, 1);
+    EXPECT_EQ (counter->requests, 4);
+    counter->requests = 0;
     frames (3000, -100.0f, 0.0f);
     counter->requests = 0;
     display.setThreshold (-30.0f, true);
@@ -218,6 +223,148 @@ TEST (GendleGrDisplay, RepaintsOnlyWhileItsPictureChanges)
     frames (1, -100.0f, 0.0f);
     frames (10, -100.0f, 0.0f);
     EXPECT_EQ (counter->requests, 2);
+}
+
+// Records the areas a display asks to repaint and paints it when asked.
+struct AreaRecorder : juce::CachedComponentImage
+{
+    explicit AreaRecorder (juce::Component& c) : owner (c) {}
+    void paint (juce::Graphics& g) override { owner.paint (g); }
+    bool invalidateAll() override { return all = true, false; }
+    bool invalidate (const juce::Rectangle<int>& r) override { return asked.add (r), false; }
+    void releaseResources() override {}
+    juce::Component& owner;
+    juce::RectangleList<int> asked;
+    bool all = false;
+};
+
+// Painting only what each frame asks for, over the picture before, gives
+// the picture a whole repaint gives, while levels, reduction, needle and
+// held peak move; and a moving frame leaves most of the display alone.
+TEST (GendleGrDisplay, AFrameRepaintsAllItChangesAndLittleElse)
+{
+    compui::GrDisplay display;
+    display.setBounds (0, 0, 640, 360);
+    display.setLayoutHints ({ 8.0f, 8.0f, 30.0f, 200.0f }, { 602.0f, 8.0f, 30.0f, 200.0f }, 300.0f, 1.0f);
+    display.setThreshold (-30.0f, true);
+    display.setVisible (true);
+    auto* recorder = new AreaRecorder (display);
+    display.setCachedComponentImage (recorder);
+    const auto fullPaint = [&display]
+    {
+        juce::Image image (juce::Image::ARGB, 640, 360, true);
+        juce::Graphics g (image);
+        display.paint (g);
+        return image;
+    };
+    const auto frame = [&display] (int i)
+    {
+        const float t = (float)i;
+        // Levels that wander and a reduction that swings the needle far.
+        display.pushSample (-14.0f + 9.0f * std::sin (t * 0.21f),
+                            i % 11 < 4 ? 10.0f : 1.0f + 0.5f * std::sin (t * 0.13f));
+        display.advanceFrame (16.0f);
+    };
+    for (int i = 0; i < compui::GrDisplay::historySize; ++i)
+        frame (i);
+
+    auto picture = fullPaint();
+    double askedShare = 0.0;
+    int partial = 0;
+    for (int i = 0; i < 60; ++i)
+    {
+        recorder->asked.clear();
+        recorder->all = false;
+        frame (compui::GrDisplay::historySize + i * 7);
+        if (recorder->all)
+            picture = fullPaint();
+        else
+        {
+            ++partial;
+            juce::Graphics g (picture);
+            g.reduceClipRegion (recorder->asked);
+            display.paint (g);
+            auto asked = recorder->asked;
+            asked.clipTo (display.getLocalBounds());
+            for (const auto& r : asked)
+                askedShare += (double)r.getWidth() * r.getHeight() / (640.0 * 360.0);
+        }
+        const auto whole = fullPaint();
+        int differing = 0;
+        for (int y = 0; y < 360; ++y)
+            for (int x = 0; x < 640; ++x)
+                differing += picture.getPixelAt (x, y) != whole.getPixelAt (x, y) ? 1 : 0;
+        ASSERT_EQ (differing, 0) << "frame " << i;
+    }
+    EXPECT_EQ (partial, 60);
+    EXPECT_LT (askedShare / partial, 0.8);
+}
+
+// The still layer is kept in the format of the image it is painted into
+// where it covers whole pixels (so it is copied, not blended), and every
+// format shows the same picture.
+TEST (GendleGrDisplay, TheStillLayerTakesTheTargetsFormat)
+{
+    compui::GrDisplay display;
+    display.setBounds (0, 0, 200, 120);
+    const auto paintInto = [&display] (juce::Image::PixelFormat format, float scale)
+    {
+        juce::Image image (format, (int)(200 * scale), (int)(120 * scale), true);
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        display.paint (g);
+        return image;
+    };
+    const auto rgb = paintInto (juce::Image::RGB, 1.0f);
+    EXPECT_EQ (display.getLayerFormat(), juce::Image::RGB);
+    const auto argb = paintInto (juce::Image::ARGB, 1.0f);
+    EXPECT_EQ (display.getLayerFormat(), juce::Image::ARGB);
+    int differing = 0;
+    for (int y = 0; y < 120; ++y)
+        for (int x = 0; x < 200; ++x)
+            differing += rgb.getPixelAt (x, y) != argb.getPixelAt (x, y) ? 1 : 0;
+    EXPECT_EQ (differing, 0);
+    paintInto (juce::Image::RGB, 2.0f);
+    EXPECT_EQ (display.getLayerFormat(), juce::Image::RGB);
+    paintInto (juce::Image::ARGB, 1.25f); // fractional: the layer's edge pixels are partly covered
+    EXPECT_EQ (display.getLayerFormat(), juce::Image::ARGB);
+}
+
+// The still layer copied and the meter's shade blended straight into the
+// target give the pixels JUCE's own drawing gives (a clip of a path makes
+// both go through JUCE, which then softens the image's last column).
+TEST (GendleGrDisplay, CopiedLayerAndBlendedShadeMatchJucesDrawing)
+{
+    compui::GrDisplay display;
+    display.setBounds (0, 0, 320, 200);
+    display.setLayoutHints ({ 6.0f, 6.0f, 20.0f, 100.0f }, { 294.0f, 6.0f, 20.0f, 100.0f }, 170.0f, 1.0f);
+    for (int i = 0; i < 100; ++i)
+    {
+        display.pushSample (-12.0f + 6.0f * std::sin ((float)i * 0.3f), 8.0f);
+        display.advanceFrame (16.0f);
+    }
+    for (const auto format : { juce::Image::ARGB, juce::Image::RGB })
+    {
+        const auto paint = [&] (bool throughJuce)
+        {
+            juce::Image image (format, 320, 200, true);
+            juce::Graphics g (image);
+            if (throughJuce)
+            {
+                juce::Path whole;
+                whole.addRectangle (-8.0f, -8.0f, 336.0f, 216.0f);
+                g.reduceClipRegion (whole);
+            }
+            display.paint (g);
+            return image;
+        };
+        const auto direct = paint (false), juceDrawn = paint (true);
+        int differing = 0;
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 319; ++x)
+                differing += direct.getPixelAt (x, y) != juceDrawn.getPixelAt (x, y) ? 1 : 0;
+        EXPECT_EQ (differing, 0) << (format == juce::Image::RGB ? "RGB" : "ARGB");
+    }
 }
 
 TEST (GendleGrDisplay, ThresholdDragClampsFineAndEndsOnce)

@@ -1,4 +1,4 @@
-#include "products/trennic/ui/LayerBlend.h"
+#include "shared/ui/LayerBlend.h"
 
 #include <gtest/gtest.h>
 
@@ -51,7 +51,7 @@ int differingPixels (const juce::Image& a, const juce::Image& b)
 // Blended straight into the pixels, the layer's parts within a clip with a
 // hole, moved by an origin and an offset, come out exactly as JUCE draws
 // them; where the context is scaled or faded the layer is drawn by JUCE.
-TEST (TrennicLayerBlend, PartsComeOutAsJuceDrawsThem)
+TEST (LayerBlend, PartsComeOutAsJuceDrawsThem)
 {
     const auto layer = makeLayer (150, 90);
     juce::RectangleList<int> parts;
@@ -88,7 +88,7 @@ TEST (TrennicLayerBlend, PartsComeOutAsJuceDrawsThem)
         {
             juce::Graphics g (blended);
             prepare (g);
-            EXPECT_EQ (corla::ui::blendLayerAt (g, layer, 3, 7, parts), c.direct);
+            EXPECT_EQ (vantor4::glass::blendLayerAt (g, layer, 3, 7, parts), c.direct);
         }
         {
             juce::Graphics g (drawn);

@@ -2,7 +2,7 @@
 
 #include <juce_graphics/juce_graphics.h>
 
-namespace corla::ui
+namespace vantor4::glass
 {
 // drawImageAt for a premultiplied ARGB layer, limited to `parts` (in the
 // layer's pixels): JUCE's renderer blends an image one pixel at a time
@@ -12,4 +12,4 @@ namespace corla::ui
 // the renderer's own arithmetic, the same pixels. Anything else is drawn by
 // drawImageAt, part by part. True when the rows were blended here.
 bool blendLayerAt (juce::Graphics&, const juce::Image& layer, int x, int y, const juce::RectangleList<int>& parts);
-} // namespace corla::ui
+} // namespace vantor4::glass

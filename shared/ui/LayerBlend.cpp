@@ -1,10 +1,10 @@
-#include "products/trennic/ui/LayerBlend.h"
+#include "shared/ui/LayerBlend.h"
 
 #include "shared/ui/SoftwareRendererState.h"
 
 #include <cstring>
 
-namespace corla::ui
+namespace vantor4::glass
 {
 namespace
 {
@@ -53,7 +53,6 @@ void drawParts (juce::Graphics& g, const juce::Image& layer, int x, int y, const
 
 bool blendLayerAt (juce::Graphics& g, const juce::Image& layer, int x, int y, const juce::RectangleList<int>& parts)
 {
-    using namespace vantor4::glass;
     auto* state = softwareRendererState (g.getInternalContext(), true);
     const auto* region = state != nullptr ? dynamic_cast<const SoftwareRectangleClip*> (state->clip.get()) : nullptr;
     const auto format =
@@ -96,4 +95,4 @@ bool blendLayerAt (juce::Graphics& g, const juce::Image& layer, int x, int y, co
     }
     return true;
 }
-} // namespace corla::ui
+} // namespace vantor4::glass
