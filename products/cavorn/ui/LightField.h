@@ -162,6 +162,8 @@ public:
     juce::Rectangle<int> plateArea() const noexcept; // view coordinates
     int plateRowsComposed = 0;                       // counted for tests
     int plateCopies = 0; // paints that copied the composed plot into the target rather than blending it, for tests
+    bool keepAxisLabels = true; // off: each label is drawn anew every paint, for tests
+    int axisLabelsDrawn = 0;    // labels drawn into their kept pictures, for tests
 
     // Colour rules of the light palette.
     static juce::Colour mixColours (juce::Colour a, juce::Colour b, float t);
@@ -256,6 +258,17 @@ public:
     float gridScale = 1.0f;
     bool gridDirty = true;
 
+    // Each settled axis label (its four dark offsets and its face) drawn once
+    // into a picture at the display's scale, blended in as one.
+    struct AxisLabel
+    {
+        juce::Image image;
+        juce::Rectangle<int> area; // view coordinates
+        juce::String text;
+        float scale = 0.0f;
+    };
+    std::array<AxisLabel, 4> axisLabels;
+
     vantor4::ui::ParameterValueEntry* entry (int band) const noexcept;
     juce::RangedAudioParameter* bandParameter (int band) const noexcept;
     bool isGestureOpen() const;
@@ -300,6 +313,7 @@ private:
     int litTop() const noexcept; // the view's first row the light may reach
     void paintSilhouette (juce::Graphics&, float intensity);
     void drawAxisLabel (juce::Graphics&, const juce::String&, juce::Rectangle<float>, float textAlpha);
+    void drawAxisLabels (juce::Graphics&, float textAlpha, float displayScale);
 
     // The stretched light and its scratch: two source rows stretched across,
     // and each column's source pixel and weight.

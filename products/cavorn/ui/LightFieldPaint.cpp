@@ -45,6 +45,56 @@ void LightField::drawAxisLabel (juce::Graphics& g, const juce::String& text, juc
     g.drawText (text, areaInt, juce::Justification::centred, true);
 }
 
+void LightField::drawAxisLabels (juce::Graphics& g, float T, float r)
+{
+    const float x = plotArea.getX(), y = plotArea.getY(), w = plotArea.getWidth(), h = plotArea.getHeight();
+    const float s = scale;
+    const std::array<const juce::String*, 4> labelTexts{ &texts.hundred, &texts.thousand, &texts.tenThousand,
+                                                         &texts.quarter };
+    const std::array<juce::Rectangle<float>, 4> areas{
+        truncated (xForFrequency (100.0f) - 16.0f * s, y + h - 18.0f * s, 32.0f * s, 12.0f * s),
+        truncated (xForFrequency (1000.0f) - 16.0f * s, y + h - 18.0f * s, 32.0f * s, 12.0f * s),
+        truncated (xForFrequency (10000.0f) - 16.0f * s, y + h - 18.0f * s, 32.0f * s, 12.0f * s),
+        truncated (x + w - 42.0f * s, yForRatio (0.25f) - 6.0f * s, 40.0f * s, 12.0f * s)
+    };
+    // A picture lies on whole pixels only at a whole scale; a fading label
+    // blends each layer at its own opacity.
+    const bool kept = keepAxisLabels && T >= 1.0f && r == std::floor (r);
+    const auto frequencyFont = vantor4::glass::makeKernedFont (9.0f * s, 0.08f, false);
+    const auto ratioFont = vantor4::glass::makeKernedFont (10.0f * s, 0.06f, false);
+
+    for (size_t i = 0; i < areas.size(); ++i)
+    {
+        const auto& font = i < 3 ? frequencyFont : ratioFont;
+        g.setFont (font);
+        if (!kept)
+        {
+            drawAxisLabel (g, *labelTexts[i], areas[i], T);
+            continue;
+        }
+
+        // The glyphs stay within a few pixels of their box.
+        auto& label = axisLabels[i];
+        const auto area = areas[i].getSmallestIntegerContainer().expanded (4);
+        if (!label.image.isValid() || label.area != area || label.scale != r || label.text != *labelTexts[i])
+        {
+            label.image = juce::Image (juce::Image::ARGB, juce::jmax (1, (int)((float)area.getWidth() * r)),
+                                       juce::jmax (1, (int)((float)area.getHeight() * r)), true);
+            juce::Graphics lg (label.image);
+            lg.addTransform (juce::AffineTransform::translation ((float)-area.getX(), (float)-area.getY()).scaled (r));
+            lg.setFont (font);
+            drawAxisLabel (lg, *labelTexts[i], areas[i], 1.0f);
+            label.area = area;
+            label.scale = r;
+            label.text = *labelTexts[i];
+            ++axisLabelsDrawn;
+        }
+        g.setOpacity (1.0f);
+        g.drawImageTransformed (
+            label.image, juce::AffineTransform::scale (1.0f / r).translated ((float)area.getX(), (float)area.getY()));
+    }
+}
+
 void LightField::rebuildGrid (float r)
 {
     const float x = plotArea.getX(), y = plotArea.getY(), w = plotArea.getWidth(), h = plotArea.getHeight();
@@ -131,17 +181,7 @@ void LightField::paint (juce::Graphics& g)
     if (!reducedEffects)
         paintSilhouette (g, c);
 
-    // Axis labels.
-    g.setFont (vantor4::glass::makeKernedFont (9.0f * s, 0.08f, false));
-    drawAxisLabel (g, texts.hundred,
-                   truncated (xForFrequency (100.0f) - 16.0f * s, y + h - 18.0f * s, 32.0f * s, 12.0f * s), T);
-    drawAxisLabel (g, texts.thousand,
-                   truncated (xForFrequency (1000.0f) - 16.0f * s, y + h - 18.0f * s, 32.0f * s, 12.0f * s), T);
-    drawAxisLabel (g, texts.tenThousand,
-                   truncated (xForFrequency (10000.0f) - 16.0f * s, y + h - 18.0f * s, 32.0f * s, 12.0f * s), T);
-    g.setFont (vantor4::glass::makeKernedFont (10.0f * s, 0.06f, false));
-    drawAxisLabel (g, texts.quarter, truncated (x + w - 42.0f * s, yForRatio (0.25f) - 6.0f * s, 40.0f * s, 12.0f * s),
-                   T);
+    drawAxisLabels (g, T, gridScale);
 
     // The contour, and below each node, clipped to their own rows and
     // squares: JUCE sizes a path's edge table by the clip, and a nearly level

@@ -35,6 +35,22 @@ juce::Image paintedInto (juce::Component& c, juce::Image::PixelFormat format)
     c.paintEntireComponent (g, true);
     return image;
 }
+// The largest difference of any channel between two pictures of one size.
+int worstDifference (const juce::Image& a, const juce::Image& b)
+{
+    EXPECT_EQ (a.getBounds(), b.getBounds());
+    int worst = 0;
+    const juce::Image::BitmapData p (a, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData q (b, juce::Image::BitmapData::readOnly);
+    for (int y = 0; y < std::min (a.getHeight(), b.getHeight()); ++y)
+        for (int x = 0; x < std::min (a.getWidth(), b.getWidth()); ++x)
+        {
+            const auto c = p.getPixelColour (x, y), d = q.getPixelColour (x, y);
+            worst = std::max ({ worst, std::abs (c.getRed() - d.getRed()), std::abs (c.getGreen() - d.getGreen()),
+                                std::abs (c.getBlue() - d.getBlue()), std::abs (c.getAlpha() - d.getAlpha()) });
+        }
+    return worst;
+}
 } // namespace
 
 // The settled window composes its plot (backdrop, light, grid) itself: the
@@ -63,18 +79,7 @@ TEST_F (EditorFixture, TheComposedPlotIsTheLayeredPicture)
             v.paintBackdrop = hook;
             v.setOpaque (true);
 
-            ASSERT_EQ (composed.getBounds(), layered.getBounds());
-            int worst = 0;
-            const juce::Image::BitmapData a (composed, juce::Image::BitmapData::readOnly);
-            const juce::Image::BitmapData b (layered, juce::Image::BitmapData::readOnly);
-            for (int y = 0; y < composed.getHeight(); ++y)
-                for (int x = 0; x < composed.getWidth(); ++x)
-                {
-                    const auto p = a.getPixelColour (x, y), q = b.getPixelColour (x, y);
-                    worst =
-                        std::max ({ worst, std::abs (p.getRed() - q.getRed()), std::abs (p.getGreen() - q.getGreen()),
-                                    std::abs (p.getBlue() - q.getBlue()), std::abs (p.getAlpha() - q.getAlpha()) });
-                }
+            const int worst = worstDifference (composed, layered);
             EXPECT_LE (worst, 1) << size.x << " x " << size.y << (format == juce::Image::ARGB ? " ARGB" : " RGB");
         }
 }
@@ -116,4 +121,38 @@ TEST_F (EditorFixture, AnEmptyLightScrolledComposesNothing)
     EXPECT_FALSE (v.scrollLight());
     snapshot (*editor);
     EXPECT_EQ (v.plateRowsComposed, composed);
+}
+
+// A settled axis label is drawn once into a picture and blended in from it:
+// the window looks as with each label drawn anew, at each size and display
+// scale, and while the labels fade in; a paint with nothing changed draws no
+// label again.
+TEST_F (EditorFixture, KeptAxisLabelsLookAsDrawnAnew)
+{
+    struct Case
+    {
+        juce::Point<int> size;
+        float displayScale, textAlpha;
+    };
+    for (const auto& c : { Case{ { 1100, 740 }, 1.0f, 1.0f }, Case{ { 1650, 1110 }, 1.0f, 1.0f },
+                           Case{ { 1100, 740 }, 2.0f, 1.0f }, Case{ { 1100, 740 }, 1.0f, 0.5f } })
+    {
+        editor->setSize (c.size.x, c.size.y);
+        settle (*editor);
+        auto& v = lightField();
+        fillLight (v);
+        v.revealText = c.textAlpha;
+
+        const auto kept = editor->createComponentSnapshot (editor->getLocalBounds(), true, c.displayScale);
+        const int drawn = v.axisLabelsDrawn;
+        const auto again = editor->createComponentSnapshot (editor->getLocalBounds(), true, c.displayScale);
+        EXPECT_EQ (v.axisLabelsDrawn, drawn) << "an unchanged label was drawn again";
+        EXPECT_EQ (worstDifference (kept, again), 0);
+
+        v.keepAxisLabels = false;
+        const auto anew = editor->createComponentSnapshot (editor->getLocalBounds(), true, c.displayScale);
+        v.keepAxisLabels = true;
+        EXPECT_LE (worstDifference (kept, anew), 2)
+            << c.size.x << " x " << c.size.y << " at " << c.displayScale << ", labels at " << c.textAlpha;
+    }
 }
