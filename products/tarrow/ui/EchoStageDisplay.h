@@ -238,7 +238,8 @@ private:
     };
     BandPlacement glowBandPlacement() const;
     BandPlacement previousBand, withBandPlacement;
-    juce::Image withBand; // the composite with the band drawn over it
+    juce::Image withBand;                  // the composite with the band drawn over it
+    juce::Rectangle<float> previousColumn; // where the input column's glow was last painted
     juce::Rectangle<float> plotArea;
     float backgroundFade = 1.0f, stageOpacity = 1.0f;
     StageTarget hover;

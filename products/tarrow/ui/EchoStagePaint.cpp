@@ -158,8 +158,16 @@ void EchoStageDisplay::paint (juce::Graphics& g)
     const float my = bottom - m - 0.08f * plotArea.getHeight();
     const float mx = left - 2.2f;
     const float spread = 9.0f * L + 5.0f;
-    drawGlow (glowColumn, { mx - spread, my, juce::jmax (0.0f, 2.0f * spread + 4.4f), m },
-              (0.5f * L + 0.06f) * stageOpacity);
+    // The column widens with the input level, by a fraction of a pixel from
+    // frame to frame while audio plays: as it moves it is kept, resampled once
+    // for each width and copied; where it holds still it is drawn directly.
+    const juce::Rectangle<float> column (mx - spread, my, juce::jmax (0.0f, 2.0f * spread + 4.4f), m);
+    const float columnOpacity = (0.5f * L + 0.06f) * stageOpacity;
+    if (column != previousColumn && stageOpacity >= 1.0f)
+        keptGlows.draw (g, glowColumn, column, columnOpacity);
+    else
+        drawGlow (glowColumn, column, columnOpacity);
+    previousColumn = column;
     g.setOpacity (1.0f);
     g.setColour (juce::Colour (0xe8eef4).withAlpha ((0.35f * L + 0.25f) * stageOpacity));
     g.fillRoundedRectangle (mx, my, 4.4f, m, 2.2f);

@@ -574,6 +574,33 @@ TEST_F (TarrowEchoStage, AFadingStageResamplesNoImageOnceItsPlacesAreKept)
     }
 }
 
+// While audio plays on a settled stage only the levels move, the input
+// column's width with them by a fraction of a pixel: once each place was
+// drawn, no frame resamples an image (sprites, glow band or input column).
+TEST_F (TarrowEchoStage, PlayingLevelsResampleNoImageOnceTheirPlacesAreKept)
+{
+    stage().setCoveredArea ({});
+    stage().setStageOpacity (1.0f);
+    const auto playFrame = [&] (int i)
+    {
+        skerrow::DelayReadout::write (processor->core.readout.inputPeak, i % 2 == 0 ? 0.2496f : 0.2482f);
+        skerrow::DelayReadout::write (processor->core.readout.outputPeak[0], i % 2 == 0 ? 0.11f : 0.09f);
+        skerrow::DelayReadout::write (processor->core.readout.outputPeak[1], i % 2 == 0 ? 0.04f : 0.03f);
+        stage().advanceFrame (1000.0f / 60.0f);
+    };
+    for (int i = 0; i < 60; ++i)
+    {
+        playFrame (i);
+        talvane::test::paintWholeThrough<ResampleCounter> (stage(), [] (auto&) {});
+    }
+    for (int i = 60; i < 90; ++i)
+    {
+        playFrame (i);
+        talvane::test::paintWholeThrough<ResampleCounter> (stage(), [&] (auto& renderer)
+                                                           { EXPECT_EQ (renderer.resampled, 0) << i; });
+    }
+}
+
 // The backdrop waits for the next paint: a new size and then a new inset, as
 // the window lays the stage out, draw it once.
 TEST_F (TarrowEchoStage, ALayoutDrawsTheBackdropOnceAtTheNextPaint)
