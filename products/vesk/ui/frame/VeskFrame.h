@@ -74,6 +74,8 @@ private:
 
     float scale = 1.0f;
     juce::Image chassisCache;
+    juce::Image chassisCopy; // the opaque cache in the format last painted into
+    bool chassisOpaque = false;
     int cacheWidth = 0, cacheHeight = 0;
     float cachePixelScale = 0.0f;
     int rebuilds = 0;

@@ -83,6 +83,42 @@ TEST_F (FrameFixture, ChassisCacheFollowsSizeAndPixelScaleOnly)
     EXPECT_EQ (frame.chassisRebuilds(), 4);
 }
 
+// Painted into either window format, also behind a child (moved and clipped)
+// and after a resize, the chassis is the current cache's pixels exactly, and
+// nothing outside the clip is touched.
+TEST_F (FrameFixture, ChassisPaintsTheCurrentCacheIntoEitherFormat)
+{
+    const auto matchesCache = [this] (juce::Image::PixelFormat format, juce::Rectangle<int> area)
+    {
+        const juce::Colour marker (0xff123456);
+        juce::Image canvas (format, area.getWidth() + 20, area.getHeight() + 20, false);
+        canvas.clear (canvas.getBounds(), marker);
+        {
+            juce::Graphics g (canvas);
+            g.setOrigin (juce::Point<int> (10, 10) - area.getPosition());
+            g.reduceClipRegion (area);
+            frame.paintChassis (g);
+        }
+        const auto cache = frame.chassisImage().convertedToFormat (format);
+        int wrong = 0;
+        for (int y = 0; y < canvas.getHeight(); ++y)
+            for (int x = 0; x < canvas.getWidth(); ++x)
+            {
+                const auto at = juce::Point<int> (x, y) - juce::Point<int> (10, 10) + area.getPosition();
+                const auto expected = area.contains (at) ? cache.getPixelAt (at.x, at.y) : marker;
+                wrong += canvas.getPixelAt (x, y).getARGB() != expected.getARGB() ? 1 : 0;
+            }
+        return wrong;
+    };
+    for (const auto format : { juce::Image::RGB, juce::Image::ARGB })
+        for (const auto size : { juce::Point<int> (1280, 860), juce::Point<int> (1920, 1290) })
+        {
+            frame.setSize (size.x, size.y);
+            for (const auto area : { frame.getLocalBounds(), juce::Rectangle<int> (333, 47, 500, 301) })
+                EXPECT_EQ (matchesCache (format, area), 0) << size.x << " wide, format " << (int)format;
+        }
+}
+
 // The glass window is tall and shown by default, short for a page that
 // wants it, hidden for a page that fills the plate or under the library.
 TEST_F (FrameFixture, LayoutPlatePlacesAndShowsTheOccupants)
