@@ -1,5 +1,6 @@
 #include "products/daskel/ui/DaskelAudioProcessorEditor.h"
 
+#include "products/daskel/ui/DevicePixels.h"
 #include "products/daskel/ui/EditorGeometry.h"
 #include "products/daskel/ui/PanelPainters.h"
 #include "products/daskel/ui/PanelPalette.h"
@@ -7,8 +8,8 @@
 #include <cmath>
 
 // The canvas's painting: the static faceplate rendered once per physical
-// scale into an opaque image and blitted one to one, the light spill and the
-// mode readout drawn over it.
+// scale into an opaque image of the window's pixel format and copied one to
+// one, the light spill and the mode readout drawn over it.
 
 namespace geometry = daskel::ui::geometry;
 
@@ -122,11 +123,13 @@ void DaskelAudioProcessorEditor::paintFaceplate (juce::Graphics& g)
 void DaskelAudioProcessorEditor::Content::paint (juce::Graphics& g)
 {
     const float s = std::max (1.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
-    if (!faceplate.isValid() || !juce::approximatelyEqual (s, faceplateScale) || faceplateDirty)
+    const auto format = daskel::hw::opaquePictureFormat (g);
+    if (!faceplate.isValid() || !juce::approximatelyEqual (s, faceplateScale) || faceplateDirty ||
+        faceplate.getFormat() != format)
     {
         faceplateScale = s;
         faceplateDirty = false;
-        juce::Image cache (juce::Image::RGB, std::max (1, juce::roundToInt (1180.0f * s)),
+        juce::Image cache (format, std::max (1, juce::roundToInt (1180.0f * s)),
                            std::max (1, juce::roundToInt (720.0f * s)), true);
         {
             juce::Graphics cg (cache);
@@ -136,7 +139,7 @@ void DaskelAudioProcessorEditor::Content::paint (juce::Graphics& g)
         faceplate = cache;
         ++faceplateRenders;
     }
-    g.drawImageTransformed (faceplate, juce::AffineTransform::scale (1.0f / s));
+    daskel::hw::drawKeptImage (g, faceplate, s, true);
 
     daskel::hw::drawSpill (g, editor.spillBounds, editor.spillLevel * 0.85f * daskel::hw::glowLevel);
     daskel::hw::drawPanelLabel (g, editor.latencyReadout(), geometry::latencyReadout.toFloat(), 9.0f, 0.14f,

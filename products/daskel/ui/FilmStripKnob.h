@@ -36,6 +36,9 @@ public:
     bool isHero() const noexcept { return hero; }
 
     void paint (juce::Graphics& g) override;
+
+    // How many times a frame has been resampled into the kept picture.
+    int frameResampleCount() const noexcept { return frameResamples; }
     bool keyPressed (const juce::KeyPress& key) override;
     void focusGained (FocusChangeType cause) override;
     void valueChanged() override;
@@ -44,6 +47,19 @@ private:
     const bool hero;
     bool locked = false, dormant = false;
     juce::String badge;
+
+    // The shown frame resampled once for its size and sub-pixel place on the
+    // target, then drawn at whole target pixels on every paint.
+    struct KeptFrame
+    {
+        juce::Image source; // held so that its pixel data is not reused by another image
+        juce::AffineTransform placed;
+        juce::Image image;
+    };
+    KeptFrame kept;
+    int frameResamples = 0;
+
+    bool drawKeptFrame (juce::Graphics&, const juce::Image&, juce::Point<float> centre, float radius);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FilmStripKnob)
 };

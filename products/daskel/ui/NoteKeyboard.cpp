@@ -17,7 +17,7 @@ std::array<bool, 12> maskOf (std::initializer_list<int> semitones)
     return mask;
 }
 
-const char* const noteNames[] = { "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B" };
+const char* const keyNoteNames[] = { "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B" };
 constexpr int whiteNotes[] = { 0, 2, 4, 5, 7, 9, 11 };
 constexpr int blackNotes[] = { 1, 3, 6, 8, 10 };
 constexpr int blackBoundaries[] = { 1, 2, 4, 5, 6 };
@@ -270,7 +270,7 @@ void NoteKeyboard::paint (juce::Graphics& g)
         g.setColour (whiteAt (15));
         g.fillRect (x + 1.5f, y1 + 1.0f, kw - 5.0f, 1.0f);
         g.setColour (allowed ? colours::readout : (scale ? colours::caption : colours::hatch));
-        g.drawText (noteNames[n], juce::Rectangle<float> (x, y1, kw - 2.0f, std::max (0.0f, bw - 3.0f)),
+        g.drawText (keyNoteNames[n], juce::Rectangle<float> (x, y1, kw - 2.0f, std::max (0.0f, bw - 3.0f)),
                     juce::Justification::centredBottom, true);
         if (focused && n == cursorNote)
         {

@@ -68,6 +68,7 @@ public:
     void repaintTrace();
 
     void paint (juce::Graphics& g) override;
+    const juce::Image& backdropPicture() const noexcept { return backdrop; }
     void resized() override;
     void mouseUp (const juce::MouseEvent& e) override;
 

@@ -1,3 +1,4 @@
+#include "products/daskel/ui/DevicePixels.h"
 #include "products/daskel/ui/PanelPalette.h"
 #include "products/daskel/ui/ScreenTexts.h"
 #include "products/daskel/ui/ScreenView.h"
@@ -32,10 +33,11 @@ void ScreenView::paint (juce::Graphics& g)
     const float W = (float)getWidth(), H = (float)getHeight();
 
     const float scale = std::max (1.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
+    const auto format = opaquePictureFormat (g);
     if (!backdrop.isValid() || !juce::approximatelyEqual (backdropScale, scale) ||
-        backdrop.getWidth() != (int)(W * scale))
+        backdrop.getWidth() != (int)(W * scale) || backdrop.getFormat() != format)
     {
-        backdrop = juce::Image (juce::Image::RGB, std::max (1, (int)std::ceil (W * scale)),
+        backdrop = juce::Image (format, std::max (1, (int)std::ceil (W * scale)),
                                 std::max (1, (int)std::ceil (H * scale)), false);
         juce::Graphics bg (backdrop);
         bg.setGradientFill (juce::ColourGradient (juce::Colour (0xff070a10), 0.0f, 0.0f, juce::Colour (0xff05070c),
@@ -43,7 +45,7 @@ void ScreenView::paint (juce::Graphics& g)
         bg.fillAll();
         backdropScale = scale;
     }
-    vantor4::glass::drawImageAtScale (g, backdrop, backdropScale);
+    drawKeptImage (g, backdrop, backdropScale, true);
 
     const auto traceColour = traceColourFor (colours::paper);
 

@@ -86,7 +86,7 @@ void HwKnobComponent::paint (juce::Graphics& g)
     const int frame = currentFrame();
     const auto image = isHero ? art::heroFrame (frame) : art::smallFrame (frame);
     if (image.isValid())
-        talvane::hw::drawImageFrame (g, image, c, art::knobSpan * (float)image.getWidth(), r, 0.5f, art::knobAnchorY);
+        kept.draw (g, image, c, art::knobSpan * (float)image.getWidth(), r, 0.5f, art::knobAnchorY);
 
     if (showsFocusRing())
     {

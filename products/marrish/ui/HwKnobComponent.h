@@ -1,6 +1,7 @@
 #pragma once
 
 #include "products/marrish/ui/HwPainters.h"
+#include "products/marrish/ui/KeptFrame.h"
 #include "shared/ui/hw/FilmStripKnob.h"
 
 #include <functional>
@@ -42,7 +43,11 @@ public:
     void focusLost (FocusChangeType cause) override;
     void valueChanged() override;
 
+    const KeptFrame& keptFrame() const noexcept { return kept; }
+
 private:
+    KeptFrame kept;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HwKnobComponent)
 };
 } // namespace marrish::hw

@@ -11,7 +11,7 @@ void CoalRing::paint (juce::Graphics& g)
 {
     const auto image = art::coalFrame (juce::jlimit (0, art::coalLastFrame, level));
     const int w = getWidth(), h = getHeight();
-    talvane::hw::drawImageFrame (g, image, { (float)(w / 2), (float)(h / 2) }, art::knobSpan * (float)image.getWidth(),
-                                 (float)w / 3.0f, art::knobAnchorX, art::knobAnchorY);
+    kept.draw (g, image, { (float)(w / 2), (float)(h / 2) }, art::knobSpan * (float)image.getWidth(), (float)w / 3.0f,
+               art::knobAnchorX, art::knobAnchorY);
 }
 } // namespace vorrel::ui

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "products/vorrel/ui/KeptFrame.h"
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace vorrel::ui
@@ -17,7 +18,11 @@ public:
     float heat = 0.0f; // the editor's smoothed heat, 0..1
     int level = 0;     // the frame shown, 0..20
 
+    const KeptFrame& keptFrame() const noexcept { return kept; }
+
 private:
+    KeptFrame kept;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CoalRing)
 };
 } // namespace vorrel::ui

@@ -24,8 +24,7 @@ void VorrelKnob::paint (juce::Graphics& g)
     const int frame = currentFrame();
     const auto image = hero ? art::heroFrame (frame) : art::smallFrame (frame);
     if (image.isValid())
-        talvane::hw::drawImageFrame (g, image, c, art::knobSpan * (float)image.getWidth(), r, art::knobAnchorX,
-                                     art::knobAnchorY);
+        kept.draw (g, image, c, art::knobSpan * (float)image.getWidth(), r, art::knobAnchorX, art::knobAnchorY);
 
     if (isMouseOverOrDragging())
     {

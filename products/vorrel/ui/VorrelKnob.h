@@ -1,5 +1,6 @@
 #pragma once
 
+#include "products/vorrel/ui/KeptFrame.h"
 #include "shared/ui/hw/FilmStripKnob.h"
 
 namespace vorrel::ui
@@ -19,8 +20,11 @@ public:
 
     void paint (juce::Graphics& g) override;
 
+    const KeptFrame& keptFrame() const noexcept { return kept; }
+
 private:
     const bool hero;
+    KeptFrame kept;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VorrelKnob)
 };

@@ -234,6 +234,23 @@ TEST_F (DaskelEditorFixture, TheSpillFollowsTheVoiceUnlessEffectsAreReduced)
     EXPECT_GT (lit, dark + 0.05f);
 }
 
+// The faceplate and the screen's backdrop are kept in the pixel format of the
+// target they are drawn on, so that they are copied rather than converted.
+TEST_F (DaskelEditorFixture, OpaquePicturesAreKeptInTheTargetsFormat)
+{
+    for (const auto format : { juce::Image::ARGB, juce::Image::RGB })
+    {
+        juce::Image image (format, 1770, 1080, true, juce::SoftwareImageType());
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (1.5f));
+        editor->content.paint (g);
+        g.setOrigin (editor->screen.getPosition());
+        editor->screen.paint (g);
+        EXPECT_EQ (editor->content.faceplate.getFormat(), format);
+        EXPECT_EQ (editor->screen.backdropPicture().getFormat(), format);
+    }
+}
+
 // The faceplate is rendered once per physical scale, at that scale's pixels.
 TEST_F (DaskelEditorFixture, TheFaceplateIsRenderedOncePerPhysicalScale)
 {

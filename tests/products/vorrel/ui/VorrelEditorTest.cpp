@@ -89,6 +89,24 @@ TEST_F (VorrelEditorFixture, OpensAtTheDesignSizeOrTheStoredOne)
     EXPECT_EQ (editor->getHeight(), 440);
 }
 
+// The panel is kept in the pixel format of the target it is painted on and
+// copied there unchanged.
+TEST_F (VorrelEditorFixture, ThePanelIsKeptInTheTargetsFormat)
+{
+    editor->setSize (1152, 704);
+    for (const auto format : { juce::Image::ARGB, juce::Image::RGB })
+    {
+        juce::Image image (format, 1152, 704, true, juce::SoftwareImageType());
+        {
+            juce::Graphics g (image);
+            editor->paint (g);
+        }
+        ASSERT_EQ (editor->backdropCache.getFormat(), format);
+        for (const auto& p : { juce::Point<int> (0, 0), juce::Point<int> (300, 200), juce::Point<int> (1151, 703) })
+            EXPECT_EQ (image.getPixelAt (p.x, p.y).getARGB(), editor->backdropCache.getPixelAt (p.x, p.y).getARGB());
+    }
+}
+
 TEST_F (VorrelEditorFixture, KeysWithExactModifiersAndNotWhileTyping)
 {
     EXPECT_EQ (get ("auto"), 1.0f);
