@@ -1,8 +1,8 @@
 #pragma once
 
 #include "products/marrish/ui/HwPainters.h"
-#include "products/marrish/ui/KeptFrame.h"
 #include "shared/ui/hw/FilmStripKnob.h"
+#include "shared/ui/hw/KeptFrame.h"
 
 #include <functional>
 
@@ -43,10 +43,10 @@ public:
     void focusLost (FocusChangeType cause) override;
     void valueChanged() override;
 
-    const KeptFrame& keptFrame() const noexcept { return kept; }
+    const talvane::hw::KeptFrame& keptFrame() const noexcept { return kept; }
 
 private:
-    KeptFrame kept;
+    talvane::hw::KeptFrame kept;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HwKnobComponent)
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "products/vorrel/ui/KeptFrame.h"
+#include "shared/ui/hw/KeptFrame.h"
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace vorrel::ui
@@ -18,10 +18,10 @@ public:
     float heat = 0.0f; // the editor's smoothed heat, 0..1
     int level = 0;     // the frame shown, 0..20
 
-    const KeptFrame& keptFrame() const noexcept { return kept; }
+    const talvane::hw::KeptFrame& keptFrame() const noexcept { return kept; }
 
 private:
-    KeptFrame kept;
+    talvane::hw::KeptFrame kept;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CoalRing)
 };

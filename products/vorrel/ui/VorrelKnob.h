@@ -1,7 +1,7 @@
 #pragma once
 
-#include "products/vorrel/ui/KeptFrame.h"
 #include "shared/ui/hw/FilmStripKnob.h"
+#include "shared/ui/hw/KeptFrame.h"
 
 namespace vorrel::ui
 {
@@ -20,11 +20,11 @@ public:
 
     void paint (juce::Graphics& g) override;
 
-    const KeptFrame& keptFrame() const noexcept { return kept; }
+    const talvane::hw::KeptFrame& keptFrame() const noexcept { return kept; }
 
 private:
     const bool hero;
-    KeptFrame kept;
+    talvane::hw::KeptFrame kept;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VorrelKnob)
 };

@@ -1,4 +1,4 @@
-#include "products/marrish/ui/KeptFrame.h"
+#include "shared/ui/hw/KeptFrame.h"
 #include "products/marrish/ui/MarrishArt.h"
 #include "shared/ui/hw/DrawImageFrame.h"
 
@@ -52,7 +52,7 @@ TEST (MarrishKeptFrame, PaintsTheResampledPixelsAndResamplesOnlyOnChange)
         {
             SCOPED_TRACE (juce::String (c.scale) + " " + c.centre.toString() + " " + juce::String (c.span));
             ASSERT_TRUE (frame.isValid());
-            marrish::hw::KeptFrame kept;
+            talvane::hw::KeptFrame kept;
             juce::Image viaKept = targetImage(), direct = targetImage();
             const auto paint = [&] (juce::Image& target, bool keep, const juce::Image& shown)
             {

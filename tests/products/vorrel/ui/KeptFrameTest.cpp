@@ -1,4 +1,4 @@
-#include "products/vorrel/ui/KeptFrame.h"
+#include "shared/ui/hw/KeptFrame.h"
 #include "products/vorrel/ui/VorrelArt.h"
 #include "shared/ui/hw/DrawImageFrame.h"
 
@@ -53,7 +53,7 @@ TEST (VorrelKeptFrame, PaintsTheResampledPixelsAndResamplesOnlyOnChange)
         {
             SCOPED_TRACE (juce::String (c.scale) + " " + c.centre.toString() + " " + juce::String (c.span));
             ASSERT_TRUE (frame.isValid());
-            vorrel::ui::KeptFrame kept;
+            talvane::hw::KeptFrame kept;
             juce::Image viaKept = targetImage(), direct = targetImage();
             const auto paint = [&] (juce::Image& target, bool keep, const juce::Image& shown)
             {

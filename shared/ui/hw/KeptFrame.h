@@ -2,7 +2,7 @@
 
 #include <juce_graphics/juce_graphics.h>
 
-namespace marrish::hw
+namespace talvane::hw
 {
 // drawImageFrame for a film-strip frame painted again and again at one place:
 // the frame is resampled once for its size and sub-pixel place on the target
@@ -24,4 +24,4 @@ private:
     juce::Image picture;
     int resamples = 0;
 };
-} // namespace marrish::hw
+} // namespace talvane::hw

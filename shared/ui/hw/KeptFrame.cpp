@@ -1,11 +1,11 @@
-#include "products/marrish/ui/KeptFrame.h"
+#include "shared/ui/hw/KeptFrame.h"
 
 #include "shared/ui/SoftwareRendererState.h"
 #include "shared/ui/hw/DrawImageFrame.h"
 
 #include <cmath>
 
-namespace marrish::hw
+namespace talvane::hw
 {
 void KeptFrame::draw (juce::Graphics& g, const juce::Image& frame, juce::Point<float> centre, float referenceSpan,
                       float targetSpan, float anchorX, float anchorY)
@@ -45,4 +45,4 @@ void KeptFrame::draw (juce::Graphics& g, const juce::Image& frame, juce::Point<f
         current->transform = juce::RenderingHelpers::TranslationOrTransform();
     g.drawImageAt (picture, (int)wholeX, (int)wholeY);
 }
-} // namespace marrish::hw
+} // namespace talvane::hw
