@@ -2,6 +2,7 @@
 #include "products/daskel/ui/DevicePixels.h"
 #include "products/daskel/ui/FilmStripKnob.h"
 #include "shared/ui/hw/DrawImageFrame.h"
+#include "tests/shared/ui/hw/PaintTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -26,19 +27,6 @@ juce::Image targetImage()
     return target;
 }
 
-int largestDifference (const juce::Image& a, const juce::Image& b)
-{
-    int most = 0;
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-        {
-            const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
-            for (const int d : { p.getRed() - q.getRed(), p.getGreen() - q.getGreen(), p.getBlue() - q.getBlue(),
-                                 p.getAlpha() - q.getAlpha() })
-                most = std::max (most, std::abs (d));
-        }
-    return most;
-}
 } // namespace
 
 // A kept opaque picture lands on the same pixels as when resampled, copied
@@ -73,7 +61,7 @@ TEST (DaskelKeptPictures, KeptPictureDrawsTheResampledPixelsAndRestoresTheContex
             g.setColour (juce::Colours::red);
             g.fillRect (10, 10, 4, 4);
         }
-        EXPECT_EQ (largestDifference (kept, resampled), 0);
+        EXPECT_EQ (talvane::test::largestDifference (kept, resampled), 0);
     }
 }
 
@@ -111,7 +99,7 @@ TEST (DaskelKeptPictures, KnobFrameIsResampledOnceAndPaintsTheResampledPixels)
             };
             paint (kept, true);
             paint (resampled, false);
-            EXPECT_LE (largestDifference (kept, resampled), 1);
+            EXPECT_LE (talvane::test::largestDifference (kept, resampled), 1);
             EXPECT_EQ (knob.frameResampleCount(), 1);
 
             paint (kept, true);

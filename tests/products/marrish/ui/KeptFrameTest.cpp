@@ -1,6 +1,7 @@
 #include "shared/ui/hw/KeptFrame.h"
 #include "products/marrish/ui/MarrishArt.h"
 #include "shared/ui/hw/DrawImageFrame.h"
+#include "tests/shared/ui/hw/PaintTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -15,19 +16,6 @@ juce::Image targetImage()
     return target;
 }
 
-int largestDifference (const juce::Image& a, const juce::Image& b)
-{
-    int most = 0;
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-        {
-            const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
-            for (const int d : { p.getRed() - q.getRed(), p.getGreen() - q.getGreen(), p.getBlue() - q.getBlue(),
-                                 p.getAlpha() - q.getAlpha() })
-                most = std::max (most, std::abs (d));
-        }
-    return most;
-}
 } // namespace
 
 // A kept frame paints within a step of rounding of the frame resampled on the
@@ -71,7 +59,7 @@ TEST (MarrishKeptFrame, PaintsTheResampledPixelsAndResamplesOnlyOnChange)
             };
             paint (viaKept, true, frame);
             paint (direct, false, frame);
-            EXPECT_LE (largestDifference (viaKept, direct), 1);
+            EXPECT_LE (talvane::test::largestDifference (viaKept, direct), 1);
             EXPECT_EQ (kept.resampleCount(), 1);
             paint (viaKept, true, frame);
             EXPECT_EQ (kept.resampleCount(), 1);

@@ -2,6 +2,8 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 
 // Painting into an image and comparing pixels, for the painter tests.
@@ -24,5 +26,20 @@ inline bool samePixels (const juce::Image& a, const juce::Image& b)
             if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
                 return false;
     return true;
+}
+
+// The largest difference of any channel, alpha included, between two images of one size.
+inline int largestDifference (const juce::Image& a, const juce::Image& b)
+{
+    int most = 0;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+        {
+            const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
+            for (const int d : { p.getRed() - q.getRed(), p.getGreen() - q.getGreen(), p.getBlue() - q.getBlue(),
+                                 p.getAlpha() - q.getAlpha() })
+                most = std::max (most, std::abs (d));
+        }
+    return most;
 }
 } // namespace talvane::test
