@@ -1,11 +1,7 @@
 #include "products/daskel/ui/FilmStripKnob.h"
 
 #include "products/daskel/ui/DaskelArt.h"
-#include "products/daskel/ui/DevicePixels.h"
 #include "products/daskel/ui/PanelPalette.h"
-#include "shared/ui/hw/DrawImageFrame.h"
-
-#include <cmath>
 
 namespace daskel::hw
 {
@@ -60,9 +56,8 @@ void FilmStripKnob::paint (juce::Graphics& g)
         g.setOpacity (0.45f);
     else if (dormant)
         g.setOpacity (0.55f);
-    if (image.isValid() && !drawKeptFrame (g, image, c, r))
-        talvane::hw::drawImageFrame (g, image, c, (float)image.getWidth() * art::knobSpan, r, art::knobAnchorX,
-                                     art::knobAnchorY);
+    if (image.isValid())
+        kept.draw (g, image, c, (float)image.getWidth() * art::knobSpan, r, art::knobAnchorX, art::knobAnchorY);
     g.setOpacity (1.0f);
 
     if (locked)
@@ -79,36 +74,6 @@ void FilmStripKnob::paint (juce::Graphics& g)
             g.fillEllipse (c.x - r, c.y - r, 2.0f * r, 2.0f * r);
             break;
         }
-}
-
-bool FilmStripKnob::drawKeptFrame (juce::Graphics& g, const juce::Image& image, juce::Point<float> centre, float radius)
-{
-    const auto device = deviceTransform (g);
-    if (!device || device->mat01 != 0.0f || device->mat10 != 0.0f)
-        return false;
-    const auto full = talvane::hw::imageFrameTransform (image, centre, (float)image.getWidth() * art::knobSpan, radius,
-                                                        art::knobAnchorX, art::knobAnchorY)
-                          .followedBy (*device);
-    if (!(full.mat00 > 0.0f && full.mat11 > 0.0f))
-        return false;
-
-    const float wholeX = std::floor (full.mat02), wholeY = std::floor (full.mat12);
-    const juce::AffineTransform placed (full.mat00, 0.0f, full.mat02 - wholeX, 0.0f, full.mat11, full.mat12 - wholeY);
-    if (kept.image.isNull() || kept.source.getPixelData() != image.getPixelData() || kept.placed != placed)
-    {
-        const int w = (int)std::ceil (placed.mat02 + (float)image.getWidth() * placed.mat00);
-        const int h = (int)std::ceil (placed.mat12 + (float)image.getHeight() * placed.mat11);
-        kept.image = juce::Image (juce::Image::ARGB, std::max (1, w), std::max (1, h), true, juce::SoftwareImageType());
-        {
-            juce::Graphics kg (kept.image);
-            kg.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
-            kg.drawImageTransformed (image, placed);
-        }
-        kept.source = image;
-        kept.placed = placed;
-        ++frameResamples;
-    }
-    return drawAtTargetPixel (g, kept.image, { (int)wholeX, (int)wholeY }, false);
 }
 
 bool FilmStripKnob::keyPressed (const juce::KeyPress& key)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shared/ui/hw/FilmStripKnob.h"
+#include "shared/ui/hw/KeptFrame.h"
 
 #include <functional>
 
@@ -38,7 +39,7 @@ public:
     void paint (juce::Graphics& g) override;
 
     // How many times a frame has been resampled into the kept picture.
-    int frameResampleCount() const noexcept { return frameResamples; }
+    int frameResampleCount() const noexcept { return kept.resampleCount(); }
     bool keyPressed (const juce::KeyPress& key) override;
     void focusGained (FocusChangeType cause) override;
     void valueChanged() override;
@@ -50,16 +51,7 @@ private:
 
     // The shown frame resampled once for its size and sub-pixel place on the
     // target, then drawn at whole target pixels on every paint.
-    struct KeptFrame
-    {
-        juce::Image source; // held so that its pixel data is not reused by another image
-        juce::AffineTransform placed;
-        juce::Image image;
-    };
-    KeptFrame kept;
-    int frameResamples = 0;
-
-    bool drawKeptFrame (juce::Graphics&, const juce::Image&, juce::Point<float> centre, float radius);
+    talvane::hw::KeptFrame kept;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FilmStripKnob)
 };
