@@ -3,6 +3,7 @@
 #include "products/vesk/ProductIdentity.h"
 #include "products/vesk/library/FactoryBank.h"
 #include "products/vesk/ui/art/ArtLocator.h"
+#include "shared/processor/MessageThreadHold.h"
 
 #include <cmath>
 
@@ -174,7 +175,13 @@ juce::AudioProcessorEditor* VeskAudioProcessor::createEditor()
 
 juce::AudioProcessor* vesk::createProcessor()
 {
-    auto* processor = new VeskAudioProcessor();
-    processor->applyDefaultSound();
-    return processor;
+    // The default sound writes the tree for a long while: from a host's
+    // thread, the tree's timer must not write it at the same time.
+    return talvane::withMessageThreadHeld (
+        []
+        {
+            auto* processor = new VeskAudioProcessor();
+            processor->applyDefaultSound();
+            return processor;
+        });
 }
