@@ -72,9 +72,12 @@ function(talvane_add_product target)
     endif()
     file(WRITE "${factory}.in"
         "#include \"${P_PROCESSOR_HEADER}\"\n"
+        "#include \"shared/processor/MessageThreadHold.h\"\n"
         "namespace ${P_LIBRARY}\n{\n"
         "juce::AudioProcessor* createProductProcessor();\n"
-        "juce::AudioProcessor* createProductProcessor() { return ${create}; }\n"
+        "// Built while the plug-in's message thread waits: the parameter tree's timer writes the tree there.\n"
+        "juce::AudioProcessor* createProductProcessor()\n"
+        "{\n    return talvane::withMessageThreadHeld ([]() -> juce::AudioProcessor* { return ${create}; });\n}\n"
         "}\n")
     configure_file("${factory}.in" "${factory}" COPYONLY)
     target_sources(${P_LIBRARY} PRIVATE "${factory}")

@@ -3,7 +3,6 @@
 #include "products/vesk/ProductIdentity.h"
 #include "products/vesk/library/FactoryBank.h"
 #include "products/vesk/ui/art/ArtLocator.h"
-#include "shared/processor/MessageThreadHold.h"
 
 #include <cmath>
 
@@ -175,13 +174,7 @@ juce::AudioProcessorEditor* VeskAudioProcessor::createEditor()
 
 juce::AudioProcessor* vesk::createProcessor()
 {
-    // The default sound writes the tree for a long while: from a host's
-    // thread, the tree's timer must not write it at the same time.
-    return talvane::withMessageThreadHeld (
-        []
-        {
-            auto* processor = new VeskAudioProcessor();
-            processor->applyDefaultSound();
-            return processor;
-        });
+    auto* processor = new VeskAudioProcessor();
+    processor->applyDefaultSound();
+    return processor;
 }
