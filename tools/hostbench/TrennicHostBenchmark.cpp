@@ -96,7 +96,7 @@ void trennicHostedWithEditor (benchmark::State& state)
     plugin->releaseResources();
 }
 
-// One 16 ms tick of the graph and analyser at 2400 × 1400 with 24 bands, eight dynamic: the analyser's
+// One 16 ms tick of the graph and analyser at 2400 × 1400 with 24 bands, eight dynamic and moving: the analyser's
 // step and the graph's refresh, then both painted into the content area's image.
 void trennicEditorPaint (benchmark::State& state)
 {
@@ -115,12 +115,17 @@ void trennicEditorPaint (benchmark::State& state)
         setBand (b, "gain", b % 2 == 0 ? 4.0f : -4.0f);
         setBand (b, "type", (float)(b % 3));
         setBand (b, "dyn", b < 8 ? 1.0f : 0.0f);
+        setBand (b, "dynThresh", -36.0f); // crossed by the noise, so the dynamic bands move
+        setBand (b, "dynRange", -12.0f);
     }
     CorlaAudioProcessorEditor editor (processor);
     editor.setSize (2400, 1400);
     auto& graph = editor.getGraph();
     auto& analyser = editor.getAnalyser();
-    graph.setOpacity (1.0f); // as after the opening reveal
+    // As after the opening reveal: in place and fully shown.
+    graph.setTransform ({});
+    analyser.setTransform ({});
+    graph.setOpacity (1.0f);
     analyser.setOpacity (1.0f);
 
     juce::AudioBuffer<float> audio (2, 768); // 16 ms at 48 kHz

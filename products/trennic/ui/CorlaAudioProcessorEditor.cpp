@@ -82,6 +82,9 @@ CorlaAudioProcessorEditor::CorlaAudioProcessorEditor (CorlaAudioProcessor& p)
         frames.frameMoved (revealing);
     };
     analyser.onMotion = [this] { frames.noteMotion(); };
+    // The spectrum is shown at about 30 frames a second (its levels still
+    // step every 16 ms).
+    analyser.setDisplayEvery (2);
     // The control bar's plate hides the analyser beneath it: a moving trace
     // repaints around it rather than the bar and its knobs on every frame.
     analyser.coveredArea = [this]

@@ -81,6 +81,9 @@ public:
 
     // How often the settled curves were drawn into their layer.
     int getCurveLayerRenders() const noexcept { return curveLayerRenders; }
+    // How often a band's own curves were worked out anew, and the summed curve.
+    int getBandCurveBuilds (int band) const noexcept { return bandCurves[(size_t)juce::jlimit (0, 23, band)].builds; }
+    int getSumCurveBuilds() const noexcept { return sumCurveBuilds; }
 
     // Its 16 ms timer stops while the editor rests (a parameter change wakes the editor).
     void setResting (bool resting);
@@ -106,8 +109,7 @@ private:
     void timerCallback() override;
     void drawResponses (juce::Graphics&, juce::Rectangle<float> area);
     void buildResponses (juce::Rectangle<float> area, float pixelScale);
-    void addFill (const juce::Path&, juce::FillType);
-    void addStroke (const juce::Path&, const juce::PathStrokeType&, juce::FillType, float pixelScale);
+    void buildBandShapes (int band, const BandView&, juce::Rectangle<float> area, float pixelScale);
     void drawNode (juce::Graphics&, int band, const BandView&);
     void paintNode (juce::Graphics&, int band, const BandView&);
     void drawNodeDisc (juce::Graphics&, int band, const BandView&, juce::Point<float> centre,
@@ -157,6 +159,37 @@ private:
         juce::FillType fill;
         juce::Rectangle<int> box;
     };
+    struct ShapeList
+    {
+        std::array<CurveShape, 4> shapes;
+        int count = 0;
+        void addFill (const juce::Path&, juce::FillType);
+        void addStroke (const juce::Path&, const juce::PathStrokeType&, juce::FillType, float pixelScale);
+    };
+    // One band's own shapes (its fill, its line, its line without the
+    // dynamic gain) and what they were made for: a band is worked out anew
+    // only when one of these changed.
+    struct BandKey
+    {
+        BandView view;
+        bool isSelected = false, bypassed = false, proportional = false;
+        int ordinal = 0;
+        float range = 0.0f, opacity = 0.0f, pixelScale = 0.0f;
+        juce::Rectangle<float> area;
+        double sampleRate = 0.0;
+
+        bool operator== (const BandKey&) const noexcept;
+    };
+    struct BandCurves
+    {
+        BandKey key;
+        ShapeList list;
+        bool valid = false;
+        int builds = 0, version = 0; // version: any change of its shapes
+    };
+    std::array<BandCurves, 24> bandCurves;
+    ShapeList sumShapes; // the summed response's fill and strokes
+    int sumCurveBuilds = 0;
     struct CurveKey
     {
         std::array<BandView, 24> views{};
@@ -183,11 +216,33 @@ private:
 
     // Once the curves have stayed as they are for a paint, they are drawn
     // into a layer (at a pixel scale of 1) and blended from it along the
-    // runs they light; while they change they are filled directly.
-    void fillCurveShapes (juce::Graphics&) const;
-    juce::Image curveLayer;
-    juce::RectangleList<int> curveTiles;
-    bool curveLayerValid = false;
+    // runs they light. A change from rest fills them directly. A band that
+    // then changes again within settlePaints paints (a drag, a dynamic gain)
+    // counts as moving until it has stayed that long: meanwhile the bands
+    // below the first and above the last moving one are kept in two layers
+    // and only those between them and the summed curve are filled.
+    struct CurveLayer
+    {
+        juce::Image image;
+        juce::RectangleList<int> runs;
+        int from = 0, to = 0; // the bands held
+        bool withSum = false, valid = false;
+        std::array<int, 24> versions{};
+    };
+    static constexpr int settlePaints = 8;
+    void fillCurveShapes (juce::Graphics&, int fromBand = 0, int toBand = 24, bool withSum = true) const;
+    bool layerHolds (const CurveLayer&, int from, int to, bool withSum) const noexcept;
+    void renderLayer (CurveLayer&, int from, int to, bool withSum, juce::Rectangle<float> area);
+    static void blendLayer (juce::Graphics&, const CurveLayer&);
+    CurveLayer lowerLayer, upperLayer;
+    // Per band, the paints at which its shapes last changed and the time before.
+    std::array<std::pair<int, int>, 24> bandChanges = []
+    {
+        std::array<std::pair<int, int>, 24> never;
+        never.fill ({ -settlePaints - 1, -settlePaints - 1 });
+        return never;
+    }();
+    int curvePaints = 0;
     int curveLayerRenders = 0;
 
     // Each node's picture and what it was drawn for.
@@ -209,8 +264,6 @@ private:
     };
     std::array<NodeSprite, 24> nodeSprites;
 
-    std::vector<CurveShape> curveShapes;
-    size_t curveShapeCount = 0;
     CurveKey curveKey;
     bool curveShapesValid = false;
     float lastWidth = -1.0f;

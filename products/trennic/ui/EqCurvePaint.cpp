@@ -1,3 +1,4 @@
+#include "products/trennic/dsp/BandSettings.h"
 #include "products/trennic/ui/EqCurve.h"
 #include "products/trennic/ui/GraphGeometry.h"
 #include "products/trennic/ui/Palette.h"
@@ -6,7 +7,6 @@
 #include "shared/ui/LayerBlend.h"
 
 #include <cmath>
-#include <cstring>
 
 namespace corla::ui
 {
@@ -17,58 +17,7 @@ using vantor4::glass::makeKernedFont;
 
 const juce::Colour labelColour{ 0xff79818c };
 
-bool isGainShape (int shape) noexcept
-{
-    return shape <= 2;
-}
-
-float effectiveQ (float q, float gain, int shape, bool proportional) noexcept
-{
-    return proportional && isGainShape (shape) ? (std::abs (gain) * 0.0333f + 1.0f) * q : q;
-}
-
-// The parts of a premultiplied ARGB layer holding any pixel that is not fully
-// transparent: per band of 8 rows, its runs of lit tiles 32 pixels wide. A
-// blit of them draws the same picture, row by row along long runs.
-juce::RectangleList<int> litRuns (const juce::Image& layer)
-{
-    constexpr int tileWidth = 32, tileHeight = 8;
-    juce::RectangleList<int> runs;
-    const juce::Image::BitmapData data (layer, juce::Image::BitmapData::readOnly);
-    const auto tileLit = [&data] (int x0, int x1, int y0, int y1)
-    {
-        for (int y = y0; y < y1; ++y)
-        {
-            const auto* row = data.getLinePointer (y);
-            for (int x = x0; x < x1; ++x)
-            {
-                juce::uint32 pixel;
-                std::memcpy (&pixel, row + x * data.pixelStride, sizeof (pixel));
-                if (pixel != 0)
-                    return true;
-            }
-        }
-        return false;
-    };
-    for (int y0 = 0; y0 < data.height; y0 += tileHeight)
-    {
-        const int y1 = std::min (data.height, y0 + tileHeight);
-        int runStart = -1;
-        for (int x0 = 0; x0 < data.width; x0 += tileWidth)
-        {
-            const int x1 = std::min (data.width, x0 + tileWidth);
-            const bool lit = tileLit (x0, x1, y0, y1);
-            if (lit && runStart < 0)
-                runStart = x0;
-            if (runStart >= 0 && (!lit || x1 == data.width))
-            {
-                runs.addWithoutMerging ({ runStart, y0, (lit ? x1 : x0) - runStart, y1 - y0 });
-                runStart = -1;
-            }
-        }
-    }
-    return runs;
-}
+using dsp::isGainShape;
 } // namespace
 
 void EqCurve::drawGrid (juce::Graphics& g, juce::Rectangle<float> area) const
@@ -159,192 +108,6 @@ void EqCurve::drawEmptyHint (juce::Graphics& g, juce::Rectangle<float> area) con
     g.setColour (labelColour.withAlpha (0.9f * opacity));
     g.setFont (makeKernedFont (14.0f * s, 0.03f, false));
     g.drawText ("Double-click to add a band", area, juce::Justification::centred, false);
-}
-
-void EqCurve::strokeResponse (juce::Path& line, juce::Path* fill, const std::vector<float>& db,
-                              juce::Rectangle<float> area) const
-{
-    const float y0 = area.getY() + 0.5f * area.getHeight();
-    line.clear();
-    if (fill != nullptr)
-    {
-        fill->clear();
-        fill->startNewSubPath (area.getX(), y0);
-    }
-    for (size_t i = 0; i < db.size(); ++i)
-    {
-        const float y = juce::jlimit (area.getY() - 4.0f, area.getBottom() + 4.0f,
-                                      graph::yForGain (db[i], area.getY(), area.getHeight(), range));
-        const float x = area.getX() + (float)i;
-        if (i == 0)
-            line.startNewSubPath (x, y);
-        else
-            line.lineTo (x, y);
-        if (fill != nullptr)
-            fill->lineTo (x, y);
-    }
-    if (fill != nullptr)
-    {
-        fill->lineTo (area.getX() + (float)(db.size() - 1), y0);
-        fill->closeSubPath();
-    }
-}
-
-bool EqCurve::CurveKey::operator== (const CurveKey& o) const noexcept
-{
-    return views == o.views && bypassed == o.bypassed && proportional == o.proportional && selected == o.selected &&
-           range == o.range && opacity == o.opacity && pixelScale == o.pixelScale && area == o.area &&
-           sampleRate == o.sampleRate;
-}
-
-void EqCurve::addFill (const juce::Path& path, juce::FillType fill)
-{
-    if (curveShapeCount == curveShapes.size())
-        curveShapes.emplace_back();
-    auto& shape = curveShapes[curveShapeCount++];
-    shape.path = path;
-    shape.fill = std::move (fill);
-    shape.box = shape.path.getBounds().getSmallestIntegerContainer().expanded (1);
-}
-
-void EqCurve::addStroke (const juce::Path& path, const juce::PathStrokeType& stroke, juce::FillType fill,
-                         float pixelScale)
-{
-    // As Graphics::strokePath outlines it at the context's pixel scale.
-    if (curveShapeCount == curveShapes.size())
-        curveShapes.emplace_back();
-    auto& shape = curveShapes[curveShapeCount++];
-    stroke.createStrokedPath (shape.path, path, {}, pixelScale);
-    shape.fill = std::move (fill);
-    shape.box = shape.path.getBounds().getSmallestIntegerContainer().expanded (1);
-}
-
-void EqCurve::drawResponses (juce::Graphics& g, juce::Rectangle<float> area)
-{
-    CurveKey key;
-    for (int b = 0; b < 24; ++b)
-        key.views[(size_t)b] = bandView (b);
-    key.bypassed = isSwitchOn (handles.globals.bypass);
-    key.proportional = isSwitchOn (handles.globals.propQ);
-    key.selected = selected;
-    key.range = range;
-    key.opacity = opacity;
-    key.pixelScale = g.getInternalContext().getPhysicalPixelScaleFactor();
-    key.area = area;
-    key.sampleRate = sampleRate;
-    if (!curveShapesValid || !(key == curveKey))
-    {
-        curveKey = key;
-        curveShapesValid = true;
-        curveLayerValid = false;
-        buildResponses (area, key.pixelScale);
-        fillCurveShapes (g);
-        return;
-    }
-    // The layer is blitted on whole pixels only (a moving graph, as in the
-    // opening reveal, fills directly).
-    if (key.pixelScale != 1.0f || area.getPosition() != juce::Point<float>() || !getTransform().isIdentity())
-    {
-        fillCurveShapes (g);
-        return;
-    }
-    if (!curveLayerValid)
-    {
-        const int w = (int)std::ceil (area.getWidth()), h = (int)std::ceil (area.getHeight());
-        if (curveLayer.getWidth() != w || curveLayer.getHeight() != h)
-            curveLayer = juce::Image (juce::Image::ARGB, w, h, true, juce::SoftwareImageType());
-        else
-            curveLayer.clear (curveLayer.getBounds());
-        {
-            juce::Graphics lg (curveLayer);
-            fillCurveShapes (lg);
-        }
-        curveTiles = litRuns (curveLayer);
-        curveLayerValid = true;
-        ++curveLayerRenders;
-    }
-    // A fully transparent pixel of the layer leaves what is beneath alone.
-    g.setOpacity (1.0f);
-    vantor4::glass::blendLayerAt (g, curveLayer, 0, 0, curveTiles);
-}
-
-void EqCurve::fillCurveShapes (juce::Graphics& g) const
-{
-    for (size_t i = 0; i < curveShapeCount; ++i)
-    {
-        const auto& shape = curveShapes[i];
-        if (!g.clipRegionIntersects (shape.box))
-            continue;
-        juce::Graphics::ScopedSaveState saved (g);
-        g.reduceClipRegion (shape.box);
-        g.setFillType (shape.fill);
-        g.fillPath (shape.path);
-    }
-}
-
-void EqCurve::buildResponses (juce::Rectangle<float> area, float pixelScale)
-{
-    curveShapeCount = 0;
-    const size_t n = (size_t)std::ceil (area.getWidth()) + 1;
-    if (frequencies.size() != n)
-        return;
-    const bool bypassed = isSwitchOn (handles.globals.bypass);
-    const bool proportional = isSwitchOn (handles.globals.propQ);
-    std::fill (summed.begin(), summed.end(), 0.0f);
-
-    for (int b = 0; b < 24; ++b)
-    {
-        const auto v = bandView (b);
-        if (!v.active || !v.on)
-            continue;
-        const bool isSelected = b == selected;
-        const float gain = v.gain + v.dynamicGain;
-        auto& response = responses[(size_t)b];
-        response.update (frequencies, v.shape, v.frequency, gain, effectiveQ (v.q, gain, v.shape, proportional),
-                         v.slopeIndex, sampleRate);
-        juce::FloatVectorOperations::add (summed.data(), response.db().data(), (int)summed.size());
-        if (bypassed)
-            continue;
-
-        const auto colour = bandColour (bandOrdinal (handles, b));
-        strokeResponse (bandCurve, &bandFill, response.db(), area);
-        const float fillAlpha = (isGainShape (v.shape) ? std::min (std::abs (gain), 10.0f) * 0.024f : 0.11f) *
-                                (isSelected ? 1.3f : 1.0f) * opacity;
-        if (fillAlpha > 0.006f)
-        {
-            addFill (bandFill, colour.withAlpha (fillAlpha));
-        }
-        addStroke (
-            bandCurve,
-            juce::PathStrokeType (isSelected ? 1.7f : 1.35f, juce::PathStrokeType::curved, juce::PathStrokeType::butt),
-            colour.withAlpha ((isSelected ? 0.85f : 0.55f) * opacity), pixelScale);
-
-        if (v.dynamic && std::abs (v.dynamicGain) > 0.15f)
-        {
-            auto& still = staticResponses[(size_t)b];
-            still.update (frequencies, v.shape, v.frequency, v.gain, effectiveQ (v.q, v.gain, v.shape, proportional),
-                          v.slopeIndex, sampleRate);
-            strokeResponse (bandStaticCurve, nullptr, still.db(), area);
-            addStroke (bandStaticCurve,
-                       juce::PathStrokeType (1.0f, juce::PathStrokeType::curved, juce::PathStrokeType::butt),
-                       colour.withAlpha (0.3f * opacity), pixelScale);
-        }
-    }
-
-    strokeResponse (summedCurve, &summedFill, summed, area);
-    const auto round = [] (float w)
-    { return juce::PathStrokeType (w, juce::PathStrokeType::curved, juce::PathStrokeType::rounded); };
-    if (bypassed)
-    {
-        addStroke (summedCurve, round (1.8f), palette::textSoft.withAlpha (0.5f * opacity), pixelScale);
-        return;
-    }
-    const float y0 = area.getY() + 0.5f * area.getHeight();
-    addFill (summedFill, juce::ColourGradient (palette::accent.withAlpha (0.18f * opacity), 0.0f, area.getY(),
-                                               palette::accent.withAlpha (0.0f), 0.0f, y0, false));
-    addStroke (summedCurve, round (9.0f), palette::accent.withAlpha (0.06f * opacity), pixelScale);
-    addStroke (summedCurve, round (5.0f), palette::accent.withAlpha (0.18f * opacity), pixelScale);
-    addStroke (summedCurve, round (1.8f), palette::accent.withMultipliedAlpha (opacity), pixelScale);
 }
 
 void EqCurve::drawNodeDisc (juce::Graphics& g, int band, const BandView& v, juce::Point<float> p,

@@ -16,7 +16,14 @@ SpectrumAnalyzer::SpectrumAnalyzer (dsp::AnalyserFifo& post, dsp::AnalyserFifo& 
     setOpaque (false);
     setInterceptsMouseClicks (false, false);
     showTaps();
+    showLevels();
     startTimer (16);
+}
+
+void SpectrumAnalyzer::showLevels()
+{
+    shownPost = { model.post.smoothed, model.post.peak };
+    shownPre = { model.pre.smoothed, model.pre.peak };
 }
 
 void SpectrumAnalyzer::showTaps()
@@ -79,7 +86,10 @@ void SpectrumAnalyzer::setResolution (int index)
     const bool running = isTimerRunning();
     stopTimer();
     if (model.setResolution (index))
+    {
+        showLevels();
         repaint();
+    }
     if (running)
         startTimer (16);
 }
@@ -93,7 +103,15 @@ void SpectrumAnalyzer::setOpacity (float alpha)
 
 bool SpectrumAnalyzer::step()
 {
-    if (!model.tick (postFifo, preFifo, frozen))
+    const bool moved = model.tick (postFifo, preFifo, frozen);
+    movedSinceShown = movedSinceShown || moved;
+    if (moved && onMotion)
+        onMotion();
+    if (++stepsSinceShown < displayEvery)
+        return false;
+    stepsSinceShown = 0;
+    showLevels();
+    if (!std::exchange (movedSinceShown, false))
         return false;
     // Below a trace the picture is the fill, above it the backdrop: neither
     // moves, so each strip repaints only the rows its traces reach, where
@@ -119,8 +137,6 @@ bool SpectrumAnalyzer::step()
                 repaintAround ({ x0, y0, std::min (stripWidth, w - x0), y1 - y0 });
         }
     }
-    if (onMotion)
-        onMotion();
     return true;
 }
 
@@ -176,8 +192,8 @@ void SpectrumAnalyzer::traceRows (Rows& traces) const
                 rows[(size_t)k] = { std::min (rows[(size_t)k].first, top), std::max (rows[(size_t)k].second, bottom) };
         }
     };
-    const auto& primary = showPre ? model.pre : model.post;
-    const auto& other = showPre ? model.post : model.pre;
+    const auto& primary = showPre ? shownPre : shownPost;
+    const auto& other = showPre ? shownPost : shownPre;
     add (traces[0], primary.smoothed);
     add (traces[1], primary.peak);
     if (showBoth)
@@ -262,8 +278,8 @@ void SpectrumAnalyzer::paint (juce::Graphics& g)
     { return juce::Colour (argb).withAlpha (juce::jlimit (0.0f, 1.0f, alpha)); };
     using Ends = vantor4::glass::PolylineStroke::Ends;
 
-    const auto& primary = showPre ? model.pre : model.post;
-    const auto& other = showPre ? model.post : model.pre;
+    const auto& primary = showPre ? shownPre : shownPost;
+    const auto& other = showPre ? shownPost : shownPre;
     const float a = showPre ? opacity * 0.75f : opacity;
 
     if (showBoth)

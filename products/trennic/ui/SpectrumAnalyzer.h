@@ -6,6 +6,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <algorithm>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -34,15 +35,18 @@ public:
     float xForPoint (int point) const noexcept { return xs[(size_t)point]; }
     float yForLevel (float db) const noexcept;
 
-    // One timer step, callable directly; true when it repainted.
+    // One timer step, callable directly; true when it repainted. Every step
+    // analyses and smooths both taps; the picture shows their levels every
+    // `steps` steps (1: each step), as they were at that step.
     bool step();
+    void setDisplayEvery (int steps) noexcept { displayEvery = std::max (1, steps); }
 
     // While the editor rests its timer stops (nothing arrives to drain then);
     // the editor wakes it when a FIFO has frames.
     void setResting (bool resting);
     bool hasFramesWaiting() const noexcept { return postFifo.available() > 0 || preFifo.available() > 0; }
 
-    // Called when a step repainted: the picture moves.
+    // Called when a step moved a shown tap's levels: the picture moves.
     std::function<void()> onMotion;
     // An area (in this component's coordinates) that something opaque above
     // hides completely: a step leaves it out of what it repaints.
@@ -53,7 +57,8 @@ public:
 
 private:
     void timerCallback() override { step(); }
-    void showTaps(); // tells the model which taps are drawn
+    void showTaps();   // tells the model which taps are drawn
+    void showLevels(); // the model's current levels become the ones drawn
     // A trace through the display points, flattened for stroking and filling.
     void flattenTrace (vantor4::glass::PolylineStroke&, const std::array<float, SpectrumModel::numPoints>&);
     // The area under the main trace down to the floor, in the fill's gradient.
@@ -80,5 +85,14 @@ private:
     vantor4::glass::PolylineStroke mainTrace, otherTrace, peakTrace;
     vantor4::glass::ColumnTrace fill;
     Rows paintedRows, nowRows;
+
+    // The levels drawn: the model's at the last step that showed them.
+    struct Shown
+    {
+        std::array<float, SpectrumModel::numPoints> smoothed{}, peak{};
+    };
+    Shown shownPost, shownPre;
+    int displayEvery = 1, stepsSinceShown = 0;
+    bool movedSinceShown = false;
 };
 } // namespace corla::ui

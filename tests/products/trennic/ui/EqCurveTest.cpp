@@ -419,3 +419,113 @@ TEST (TrennicGraph, CurvesAndNodesFillOnlyTheirOwnBox)
             differing += inClips.getPixelAt (x, y) != whole.getPixelAt (x, y) ? 1 : 0;
     EXPECT_EQ (differing, 0);
 }
+
+// A band's own curves are worked out again only when something it shows
+// changed: its values, its dynamic gain, its selection; the summed curve
+// follows any change from the kept responses.
+TEST (TrennicGraph, AChangedBandRebuildsOnlyItsOwnCurves)
+{
+    Graph t;
+    for (int b = 0; b < 8; ++b)
+    {
+        t.set (b, "active", 1.0f);
+        t.set (b, "freq", 50.0f * std::pow (2.0f, (float)b));
+        t.set (b, "gain", (float)(b % 3) * 2.0f - 2.0f);
+    }
+    t.set (6, "dyn", 1.0f);
+    std::array<float, 24> dynamicGain{};
+    t.curve.dynamicGainDb = [&] (int b) { return dynamicGain[(size_t)b]; };
+    t.curve.setSelectedBand (2);
+    t.paint();
+
+    const auto builds = [&t]
+    {
+        std::array<int, 24> n{};
+        for (int b = 0; b < 24; ++b)
+            n[(size_t)b] = t.curve.getBandCurveBuilds (b);
+        return n;
+    };
+    const struct
+    {
+        const char* what;
+        std::function<void()> change;
+        std::vector<int> rebuilt;
+    } cases[] = {
+        { "nothing", [] {}, {} },
+        { "gain", [&t] { t.set (5, "gain", 7.0f); }, { 5 } },
+        { "frequency", [&t] { t.set (1, "freq", 130.0f); }, { 1 } },
+        { "q", [&t] { t.set (7, "q", 2.5f); }, { 7 } },
+        { "dynamic gain", [&] { dynamicGain[6] = -2.5f; }, { 6 } },
+        { "selection", [&t] { t.curve.setSelectedBand (3); }, { 2, 3 } },
+        { "range", [&t] { t.curve.setRangeDb (12.0f); }, { 0, 1, 2, 3, 4, 5, 6, 7 } },
+    };
+    for (const auto& c : cases)
+    {
+        const auto before = builds();
+        const int sums = t.curve.getSumCurveBuilds();
+        c.change();
+        t.paint();
+        const auto after = builds();
+        for (int b = 0; b < 24; ++b)
+        {
+            const bool expected = std::find (c.rebuilt.begin(), c.rebuilt.end(), b) != c.rebuilt.end();
+            EXPECT_EQ (after[(size_t)b] - before[(size_t)b], expected ? 1 : 0) << c.what << ", band " << b;
+        }
+        EXPECT_EQ (t.curve.getSumCurveBuilds() - sums, c.rebuilt.empty() ? 0 : 1) << c.what;
+    }
+}
+
+// While a band keeps changing (a drag, a dynamic gain) the bands below and
+// above it are blended from layers drawn once, and it and the summed curve
+// are filled (the first change from rest fills everything): the picture is
+// the one filled directly but for the rounding of the layers' blend, and once
+// it stays it settles into one layer.
+TEST (TrennicGraph, ABandThatKeepsChangingLeavesTheOthersInTheirLayers)
+{
+    Graph t;
+    for (int b = 0; b < 8; ++b)
+    {
+        t.set (b, "active", 1.0f);
+        t.set (b, "freq", 40.0f * std::pow (2.2f, (float)b));
+        t.set (b, "gain", (float)(b % 3) * 3.0f - 3.0f);
+    }
+    t.paint();
+    t.paint();
+    const int settled = t.curve.getCurveLayerRenders();
+    ASSERT_EQ (settled, 1);
+
+    // Over the window's colour, as the editor shows it.
+    const auto worstAgainstFresh = [&t] (const juce::Image& keptOverlay)
+    {
+        const auto kept = onBackground (t.curve, keptOverlay);
+        EqCurve fresh{ t.processor.apvts, t.handles, nullptr, 48000.0 };
+        fresh.setSize (t.curve.getWidth(), t.curve.getHeight());
+        fresh.setSelectedBand (t.curve.getSelectedBand());
+        const auto drawn = onBackground (fresh, fresh.createComponentSnapshot (fresh.getLocalBounds(), true, 1.0f));
+        int worst = 0;
+        for (int y = 0; y < kept.getHeight(); ++y)
+            for (int x = 0; x < kept.getWidth(); ++x)
+            {
+                const auto a = kept.getPixelAt (x, y), b = drawn.getPixelAt (x, y);
+                worst = std::max ({ worst, std::abs ((int)a.getAlpha() - (int)b.getAlpha()),
+                                    std::abs ((int)a.getRed() - (int)b.getRed()),
+                                    std::abs ((int)a.getGreen() - (int)b.getGreen()),
+                                    std::abs ((int)a.getBlue() - (int)b.getBlue()) });
+            }
+        return worst;
+    };
+    for (int frame = 0; frame < 6; ++frame)
+    {
+        t.set (4, "gain", 2.0f + 0.7f * (float)frame);
+        const auto kept = t.paint();
+        // The first change fills everything; from the second on, the layers
+        // hold the other bands and are drawn once.
+        EXPECT_EQ (t.curve.getCurveLayerRenders(), settled + (frame == 0 ? 0 : 1)) << frame;
+        EXPECT_LE (worstAgainstFresh (kept), 2) << frame;
+    }
+    for (int still = 0; still <= 8; ++still)
+        t.paint();
+    const auto rested = t.paint();
+    EXPECT_EQ (t.curve.getCurveLayerRenders(), settled + 2);
+    EXPECT_LE (worstAgainstFresh (rested), 2);
+}

@@ -339,3 +339,53 @@ TEST (TrennicSpectrumAnalyzer, TheRowsBetweenThePeakLineAndTheTraceAreNotRepaint
     for (const auto& r : recorder->areas)
         EXPECT_FALSE (r.contains (between)) << r.toString();
 }
+
+// Shown every second step: the levels step each time, but a step between two
+// shown ones asks for no repaint, and a paint then shows the levels as they
+// were at the last shown step.
+TEST (TrennicSpectrumAnalyzer, ShownEverySecondStepWhileTheLevelsStepEachTime)
+{
+    corla::dsp::AnalyserFifo post, pre;
+    corla::ui::SpectrumAnalyzer analyser (post, pre, 48000.0);
+    analyser.setBounds (0, 0, 640, 300);
+    analyser.setVisible (true);
+    analyser.setDisplayEvery (2);
+    auto* recorder = new RepaintAreas();
+    analyser.setCachedComponentImage (recorder);
+    juce::Random random (3);
+    std::vector<float> noise (768);
+    const auto picture = [&analyser]
+    {
+        juce::Image canvas (juce::Image::ARGB, 640, 300, true);
+        juce::Graphics g (canvas);
+        analyser.paint (g);
+        return canvas;
+    };
+    const auto same = [] (const juce::Image& a, const juce::Image& b)
+    {
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+                if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                    return false;
+        return true;
+    };
+    juce::Image shown;
+    for (int step = 0; step < 40; ++step)
+    {
+        for (auto& v : noise)
+            v = 0.3f * (random.nextFloat() * 2.0f - 1.0f);
+        const float* channels[] = { noise.data(), noise.data() };
+        post.push (channels, 2, (int)noise.size());
+        recorder->areas.clear();
+        const auto levels = analyser.getModel().post.smoothed;
+        const bool repainted = analyser.step();
+        EXPECT_NE (levels, analyser.getModel().post.smoothed) << "the levels step at step " << step;
+        EXPECT_EQ (repainted, step % 2 == 1) << step;
+        EXPECT_EQ (recorder->areas.empty(), !repainted) << step;
+        const auto now = picture();
+        if (step >= 2)
+            EXPECT_EQ (same (now, shown), !repainted) << step;
+        if (repainted)
+            shown = now;
+    }
+}
