@@ -188,6 +188,7 @@ void DelayVoice::setFastLoop (bool fast) noexcept
         machines[c].setFastMath (fast);
         fadingMachines[c].setFastMath (fast);
         loopDiffusers[c].setFastMath (fast);
+        wow[c].setFastMath (fast);
         smear[c].setFastMath (fast);
     }
 }

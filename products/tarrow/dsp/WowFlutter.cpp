@@ -68,7 +68,7 @@ void WowFlutter::reset() noexcept
     current = Depths{};
     current.wowRate = target.wowRate;
     countdown = 0;
-    offset = increment = lastValue = 0.0;
+    offset = increment = lastValue = segmentStart = 0.0;
     wowPhase = (double)(startSeed & 7u) * 0.13;
     phase63 = (double)(startSeed & 3u) * 0.41;
     phase97 = (double)(startSeed & 5u) * 0.71;
@@ -116,7 +116,7 @@ double WowFlutter::next() noexcept
                     current.drift * driftNoise * kappa * sr / (kTwoPi * 0.15);
         }
         // Glide from where the last segment ended to the new value over the next 32 samples.
-        offset = lastValue;
+        offset = segmentStart = lastValue;
         increment = (value - lastValue) / kControlInterval;
         lastValue = value;
     }
@@ -171,6 +171,22 @@ void WowFlutter::nextRunPair (WowFlutter& a, WowFlutter& b, double* offsetsA, do
         }
         double oA = a.offset, oB = b.offset;
         const double stepA = a.increment, stepB = b.increment;
+        if (a.fastMath && b.fastMath)
+        {
+            // Counted from the segment's start, so every host block size gives the same offsets.
+            const int first = kControlInterval + 1 - a.countdown;
+            for (int j = 0; j < run; ++j)
+            {
+                offsetsA[i + j] = a.segmentStart + stepA * (double)(first + j);
+                offsetsB[i + j] = b.segmentStart + stepB * (double)(first + j);
+            }
+            a.offset = offsetsA[i + run - 1];
+            b.offset = offsetsB[i + run - 1];
+            a.countdown -= run;
+            b.countdown -= run;
+            i += run;
+            continue;
+        }
         for (int j = 0; j < run; ++j)
         {
             oA += stepA;
