@@ -68,8 +68,9 @@ private:
 
     static constexpr int blockLength = EchoTaps::runLength;
 
-    // Per-sample controls of one block, as process steps them.
-    struct BlockControls
+    // Per-sample controls of one block, as process steps them (on cache lines of their own, so the stages' whole
+    // registers never straddle two).
+    struct alignas (64) BlockControls
     {
         float characterFade[blockLength], shortRamp[blockLength], pingPongBlend[blockLength];
         float feedback[blockLength], on[blockLength], driveGain[blockLength], driveMix[blockLength];
@@ -79,7 +80,7 @@ private:
     };
 
     // One channel's block: inputs, tap positions, loop signal and reads.
-    struct BlockChannel
+    struct alignas (64) BlockChannel
     {
         float in[blockLength], loop[blockLength], y[blockLength], scratch[blockLength];
         float out1[blockLength], out2[blockLength], side[blockLength];

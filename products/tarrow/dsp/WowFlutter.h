@@ -50,6 +50,8 @@ private:
     double wowPhase = 0.0, phase63 = 0.0, phase97 = 0.0;
     double slowNoise = 0.0, driftNoise = 0.0, k32 = 1.0, k48 = 1.0;
     double scrape1 = 0.0, scrape2 = 0.0, k2200 = 1.0, k900 = 1.0;
+    // The fast form's constant quotients (see setFastMath).
+    double scale63 = 0.0, scale97 = 0.0, wowScale = 0.0, noiseScale = 0.0, driftScale = 0.0;
     bool fastMath = false;
 };
 } // namespace skerrow
