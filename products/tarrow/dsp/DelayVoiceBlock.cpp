@@ -254,7 +254,7 @@ TALVANE_SIMD_CLONES void DelayVoice::loopIntoMachines (int start, int end) noexc
         auto& ch = blockChannels[c];
         const int at = lines[c].getWriteIndex(), written = lines[c].getFilled();
         if (plannedTaps[c])
-            tapRuns[c].readLoop (lines[c], at, written, start, end, ch.loop);
+            tapRuns[c].readLoop (lines[c], at, written, start, end, ch.loop, fastLoop);
         else if (fastLoop)
             lines[c].readLagrangeRunFast (at, written, ch.loopAt + start, ch.loop + start, n);
         else
@@ -355,7 +355,7 @@ TALVANE_SIMD_CLONES void DelayVoice::loopToLine (int start, int end) noexcept
         // The output taps read the line as it stood at their sample.
         if (plannedTaps[c])
         {
-            tapRuns[c].readOutputs (line, at[c], written[c], start, end, ch.out1, ch.out2);
+            tapRuns[c].readOutputs (line, at[c], written[c], start, end, ch.out1, ch.out2, fastLoop);
             for (int i = start; i < end; ++i)
                 ch.out2[i] *= k.feedback[i];
             continue;
