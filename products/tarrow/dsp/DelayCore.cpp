@@ -66,6 +66,9 @@ void DelayCore::setParameters (const EngineSettings& a, const EngineSettings& b,
         engines[0].update (a, g);
         engines[1].update (b, g);
     }
+    // In series B hears A's echoes: a quantising B needs them exact.
+    if (routing == Routing::serial && !engines[1].loopIsFast())
+        engines[0].keepLoopExact();
 
     duck.amount = std::clamp (g.duckAmount, 0.0f, 1.0f);
     duck.setTimes (g.duckAttack, g.duckRelease);

@@ -45,6 +45,12 @@ public:
     float getOutputPeak() const noexcept { return outputPeak; }
 
     double getSampleRate() const noexcept { return sampleRate; }
+
+    // True when the loop may use reads and saturations a few float roundings off the exact ones: no Ghost
+    // machine runs in it, whose quantiser would turn such a difference into a different sound.
+    bool loopIsFast() const noexcept { return fastLoop; }
+    // After update: keeps the loop exact for this block (an engine fed by this one quantises).
+    void keepLoopExact() noexcept { setFastLoop (false); }
     const EchoTaps& channelTaps (int channel) const noexcept { return taps[(size_t)channel]; }
 
 private:
@@ -62,8 +68,9 @@ private:
 
     static constexpr int blockLength = EchoTaps::runLength;
 
-    // Per-sample controls of one block, as process steps them.
-    struct BlockControls
+    // Per-sample controls of one block, as process steps them (on cache lines of their own, so the stages' whole
+    // registers never straddle two).
+    struct alignas (64) BlockControls
     {
         float characterFade[blockLength], shortRamp[blockLength], pingPongBlend[blockLength];
         float feedback[blockLength], on[blockLength], driveGain[blockLength], driveMix[blockLength];
@@ -73,7 +80,7 @@ private:
     };
 
     // One channel's block: inputs, tap positions, loop signal and reads.
-    struct BlockChannel
+    struct alignas (64) BlockChannel
     {
         float in[blockLength], loop[blockLength], y[blockLength], scratch[blockLength];
         float out1[blockLength], out2[blockLength], side[blockLength];
@@ -111,6 +118,7 @@ private:
     static void airEnginesInLanes (DelayVoice* a, DelayVoice* b, int numSamples) noexcept;
     template <int count> static void followOutputPeaks (DelayVoice* const* engines, int numSamples) noexcept;
     void updateTime (const EngineSettings& settings, const GlobalSettings& global) noexcept;
+    void setFastLoop (bool fast) noexcept;
 
     double sampleRate = 48000.0;
 
@@ -140,6 +148,7 @@ private:
 
     float pingPongBlend = 0.0f, pingPongStep = 1.0f;
     bool snapPingPong = false, modernDsp = true, monoInput = false;
+    bool fastLoop = false;
 
     float coef20 = 1.0f, coef30 = 1.0f, linear30 = 1.0f;
     BlockControls blockControls;

@@ -254,7 +254,9 @@ TALVANE_SIMD_CLONES void DelayVoice::loopIntoMachines (int start, int end) noexc
         auto& ch = blockChannels[c];
         const int at = lines[c].getWriteIndex(), written = lines[c].getFilled();
         if (plannedTaps[c])
-            tapRuns[c].readLoop (lines[c], at, written, start, end, ch.loop);
+            tapRuns[c].readLoop (lines[c], at, written, start, end, ch.loop, fastLoop);
+        else if (fastLoop)
+            lines[c].readLagrangeRunFast (at, written, ch.loopAt + start, ch.loop + start, n);
         else
             lines[c].readLagrangeRun (at, written, ch.loopAt + start, ch.loop + start, n);
         for (int i = start; i < end; ++i)
@@ -305,7 +307,10 @@ TALVANE_SIMD_CLONES void DelayVoice::loopIntoDiffusion (int start, int end) noex
             // The drive's saturation in lanes over the stretch, then applied where the drive is in.
             for (int i = start; i < end; ++i)
                 ch.scratch[i] = ch.y[i] * k.driveGain[i];
-            tanhBlock (ch.scratch + start, ch.scratch + start, n);
+            if (fastLoop)
+                tanhBlockFast (ch.scratch + start, ch.scratch + start, n);
+            else
+                tanhBlock (ch.scratch + start, ch.scratch + start, n);
             for (int i = start; i < end; ++i)
             {
                 const float y = ch.y[i], g = k.driveGain[i];
@@ -350,13 +355,21 @@ TALVANE_SIMD_CLONES void DelayVoice::loopToLine (int start, int end) noexcept
         // The output taps read the line as it stood at their sample.
         if (plannedTaps[c])
         {
-            tapRuns[c].readOutputs (line, at[c], written[c], start, end, ch.out1, ch.out2);
+            tapRuns[c].readOutputs (line, at[c], written[c], start, end, ch.out1, ch.out2, fastLoop);
             for (int i = start; i < end; ++i)
                 ch.out2[i] *= k.feedback[i];
             continue;
         }
-        line.readLagrangeRun (at[c], written[c], ch.out1At + start, ch.out1 + start, n);
-        line.readLagrangeRun (at[c], written[c], ch.out2At + start, ch.out2 + start, n);
+        if (fastLoop)
+        {
+            line.readLagrangeRunFast (at[c], written[c], ch.out1At + start, ch.out1 + start, n);
+            line.readLagrangeRunFast (at[c], written[c], ch.out2At + start, ch.out2 + start, n);
+        }
+        else
+        {
+            line.readLagrangeRun (at[c], written[c], ch.out1At + start, ch.out1 + start, n);
+            line.readLagrangeRun (at[c], written[c], ch.out2At + start, ch.out2 + start, n);
+        }
         for (int i = start; i < end; ++i)
         {
             ch.out1[i] = 0.0f + 1.0f * ch.out1[i];

@@ -137,6 +137,9 @@ void DelayVoice::update (const EngineSettings& e, const GlobalSettings& g) noexc
         characterFade = 0.0f;
     }
 
+    const bool ghostFading = characterFade < 1.0f && fadingMachines[0].getCharacter() == Character::ghost;
+    setFastLoop (characterCurrent != Character::ghost && !ghostFading);
+
     const double diffuse =
         std::clamp (e.character == Character::ghost ? std::max ((double)e.diffuse, 0.35) : (double)e.diffuse, 0.0, 1.0);
     const auto wowTargets = WowFlutter::targetsFor (e.character, e.age, echoPeriod);
@@ -174,6 +177,19 @@ void DelayVoice::update (const EngineSettings& e, const GlobalSettings& g) noexc
             s->snap();
         snapPingPong = true;
         firstUpdate = false;
+    }
+}
+
+void DelayVoice::setFastLoop (bool fast) noexcept
+{
+    fastLoop = fast;
+    for (size_t c = 0; c < 2; ++c)
+    {
+        machines[c].setFastMath (fast);
+        fadingMachines[c].setFastMath (fast);
+        loopDiffusers[c].setFastMath (fast);
+        wow[c].setFastMath (fast);
+        smear[c].setFastMath (fast);
     }
 }
 } // namespace skerrow

@@ -209,8 +209,72 @@ void Diffuser::processRun (float* samples, int n) noexcept
     sectionsRun (samples, c, depth, n);
 }
 
+TALVANE_SIMD_CLONES void Diffuser::sectionsRunFloat (float* samples, const double* c, const double* depth,
+                                                     int n) noexcept
+{
+    float* const __restrict x = samples;
+    float cf[maxRun];
+    for (int i = 0; i < n; ++i)
+        cf[i] = (float)c[i];
+
+    int modulatedIndex = 0;
+    for (int k = 0; k < count; ++k)
+    {
+        auto& s = sections[(size_t)k];
+        float* const buffer = s.buffer.data();
+        const int length = s.length;
+        const bool modulated = s.modulated;
+        const bool later = modulated && (modulatedIndex++ & 1) == 0;
+        for (int i = 0; i < n;)
+        {
+            const int w = s.writeIndex;
+            const int run = std::min (n - i, length - w);
+            float* const __restrict xs = x + i;
+            const float* const __restrict cs = cf + i;
+            float* const __restrict b = buffer + w;
+            if (modulated)
+            {
+                const double* const ds = depth + i;
+                float delayed[maxRun];
+                for (int j = 0; j < run; ++j)
+                {
+                    const double distance = s.nominal + (later ? ds[j] : -ds[j]);
+                    double position = (w + j) - distance;
+                    position += position < 0.0 ? (double)length : 0.0;
+                    const int i0 = std::min ((int)position, length - 1);
+                    const auto frac = (float)(position - i0);
+                    delayed[j] = buffer[i0] + (buffer[i0 + 1] - buffer[i0]) * frac; // i0 + 1 may be the mirror
+                }
+                for (int j = 0; j < run; ++j)
+                {
+                    const float v = xs[j] - cs[j] * delayed[j];
+                    b[j] = v;
+                    xs[j] = delayed[j] + cs[j] * v;
+                }
+            }
+            else
+                for (int j = 0; j < run; ++j)
+                {
+                    const float delayed = b[j];
+                    const float v = xs[j] - cs[j] * delayed;
+                    b[j] = v;
+                    xs[j] = delayed + cs[j] * v;
+                }
+            if (w == 0)
+                buffer[length] = buffer[0];
+            s.writeIndex = w + run < length ? w + run : 0;
+            i += run;
+        }
+    }
+}
+
 TALVANE_SIMD_CLONES void Diffuser::sectionsRun (float* samples, const double* c, const double* depth, int n) noexcept
 {
+    if (fastMath)
+    {
+        sectionsRunFloat (samples, c, depth, n);
+        return;
+    }
     double x[maxRun];
     for (int i = 0; i < n; ++i)
         x[i] = samples[i];

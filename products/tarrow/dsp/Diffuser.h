@@ -39,6 +39,10 @@ public:
     static void processTwoPairs (Diffuser& a0, Diffuser& a1, Diffuser& b0, Diffuser& b1, float* xA0, float* xA1,
                                  float* xB0, float* xB1, int n) noexcept;
 
+    // Whether the sections may run in single precision (a few float roundings off): only where nothing downstream
+    // turns a last-bit difference into a different sound.
+    void setFastMath (bool fast) noexcept { fastMath = fast; }
+
     // Summed nominal delay of the sections, in samples.
     double latency() const noexcept { return totalNominal; }
 
@@ -48,6 +52,8 @@ private:
     struct Controls;
     // The sections over a run with its coefficients and depths already stepped.
     void sectionsRun (float* samples, const double* c, const double* depth, int n) noexcept;
+    // sectionsRun in single precision, the read positions still in double.
+    void sectionsRunFloat (float* samples, const double* c, const double* depth, int n) noexcept;
     // The sections over a run at coefficient 0 (n at most maxRun).
     void delayRun (float* samples, int n) noexcept;
     // stepControls for each of n samples: the coefficients into c, the depths into depth.
@@ -73,7 +79,7 @@ private:
     // 0.9 Hz rotating phasor for the modulated sections.
     double phasorSin = 0.0, phasorCos = 1.0, stepCos = 1.0, stepSin = 0.0;
     int renormaliseCountdown = 4096;
-    bool anyModulated = false;
+    bool anyModulated = false, fastMath = false;
     int runLimit = 1; // the longest run no section reads back into
 };
 } // namespace skerrow

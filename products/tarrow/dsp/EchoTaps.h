@@ -99,11 +99,12 @@ public:
         float fadeOut[runLength], fadeIn[runLength];
 
         // What process reads at samples start..end of the run (the line written from `at` on at `start`):
-        // the loop tap before the stretch is written, the outputs after it.
-        void readLoop (const talvane::dsp::DelayLine& line, int at, int written, int start, int end,
-                       float* loop) const noexcept;
+        // the loop tap before the stretch is written, the outputs after it. Fast reads with
+        // DelayLine::readLagrangeRunFast.
+        void readLoop (const talvane::dsp::DelayLine& line, int at, int written, int start, int end, float* loop,
+                       bool fast = false) const noexcept;
         void readOutputs (const talvane::dsp::DelayLine& line, int at, int written, int start, int end, float* out1,
-                          float* out2) const noexcept;
+                          float* out2, bool fast = false) const noexcept;
     };
 
     // Where a slot a sample leaves unused reads: inside every stretch's limits, its value weighted away.

@@ -226,23 +226,27 @@ TALVANE_SIMD_CLONES void EchoTaps::placeReads (int lineSize, const double* m, Ru
         }
 }
 
-void EchoTaps::Run::readLoop (const talvane::dsp::DelayLine& line, int at, int written, int start, int end,
-                              float* loop) const noexcept
+void EchoTaps::Run::readLoop (const talvane::dsp::DelayLine& line, int at, int written, int start, int end, float* loop,
+                              bool fast) const noexcept
 {
+    const auto readRun =
+        fast ? &talvane::dsp::DelayLine::readLagrangeRunFast : &talvane::dsp::DelayLine::readLagrangeRun;
     const int n = end - start;
     float read[runLength];
     std::fill (loop + start, loop + end, 0.0f);
     for (int s = 0; s < slots; ++s)
     {
-        line.readLagrangeRun (at, written, loopAt[s] + start, read, n);
+        (line.*readRun) (at, written, loopAt[s] + start, read, n);
         for (int i = start; i < end; ++i)
             loop[i] = s < reads[i] ? loop[i] + gain[s][i] * read[i - start] : loop[i];
     }
 }
 
 void EchoTaps::Run::readOutputs (const talvane::dsp::DelayLine& line, int at, int written, int start, int end,
-                                 float* out1, float* out2) const noexcept
+                                 float* out1, float* out2, bool fast) const noexcept
 {
+    const auto readRun =
+        fast ? &talvane::dsp::DelayLine::readLagrangeRunFast : &talvane::dsp::DelayLine::readLagrangeRun;
     const int n = end - start;
     float read[runLength];
     std::fill (out1 + start, out1 + end, 0.0f);
@@ -250,10 +254,10 @@ void EchoTaps::Run::readOutputs (const talvane::dsp::DelayLine& line, int at, in
     const bool anyOutputs = std::any_of (outputs + start, outputs + end, [] (bool b) { return b; });
     for (int s = 0; s < slots && anyOutputs; ++s)
     {
-        line.readLagrangeRun (at, written, out1At[s] + start, read, n);
+        (line.*readRun) (at, written, out1At[s] + start, read, n);
         for (int i = start; i < end; ++i)
             out1[i] = s < reads[i] && outputs[i] ? out1[i] + gain[s][i] * read[i - start] : out1[i];
-        line.readLagrangeRun (at, written, out2At[s] + start, read, n);
+        (line.*readRun) (at, written, out2At[s] + start, read, n);
         for (int i = start; i < end; ++i)
             out2[i] = s < reads[i] && outputs[i] ? out2[i] + gain[s][i] * read[i - start] : out2[i];
     }
@@ -262,7 +266,7 @@ void EchoTaps::Run::readOutputs (const talvane::dsp::DelayLine& line, int at, in
         return;
     float grain[2][runLength];
     for (int g = 0; g < 2; ++g)
-        line.readLagrangeRun (at, written, reverseAt[g] + start, grain[g], n);
+        (line.*readRun) (at, written, reverseAt[g] + start, grain[g], n);
     for (int i = start; i < end; ++i)
         if (reversing[i])
         {

@@ -41,6 +41,10 @@ public:
 
     int getCharacter() const noexcept { return character; }
 
+    // Whether the saturation may use a tanh a few float roundings off the exact one (see tanhBlockFast): only
+    // where nothing downstream turns a last-bit difference into a different sound.
+    void setFastMath (bool fast) noexcept { fastMath = fast; }
+
 private:
     float processTape (float u) noexcept;
     float processBucket (float u) noexcept;
@@ -123,5 +127,6 @@ private:
     float crackleState = 0.0f;
 
     float hissLevel = 0.0f, hissState = 0.0f;
+    bool fastMath = false;
 };
 } // namespace skerrow

@@ -109,7 +109,9 @@ TALVANE_SIMD_CLONES bool MachineStage::processBucketPair (MachineStage& l, Machi
         for (int i = 0; i < m; ++i)
             b.envelopes (s, start, i);
         b.gains (start, m);
-        for (int i = 0; i < m; ++i)
+        for (int i = 0; i < m && b.fast; ++i)
+            b.filtersFast (s, start, i);
+        for (int i = 0; i < m && !b.fast; ++i)
             b.filters (s, start, i);
     }
     b.store (s);
@@ -135,7 +137,13 @@ TALVANE_SIMD_CLONES bool MachineStage::processBucketTwoPairs (MachineStage* cons
         }
         a.gains (start, count);
         b.gains (start, count);
-        for (int i = 0; i < count; ++i)
+        const bool fast = a.fast && b.fast;
+        for (int i = 0; i < count && fast; ++i)
+        {
+            a.filtersFast (sA, start, i);
+            b.filtersFast (sB, start, i);
+        }
+        for (int i = 0; i < count && !fast; ++i)
         {
             a.filters (sA, start, i);
             b.filters (sB, start, i);
@@ -212,7 +220,12 @@ TALVANE_SIMD_CLONES bool MachineStage::processTapeBucketPairs (MachineStage* con
         bucket.gains (start, count);
         float* const outL = y[t] + start;
         float* const outR = y[t + 1] + start;
-        for (int i = 0; i < count && noisy; ++i)
+        for (int i = 0; i < count && noisy && bucket.fast; ++i)
+        {
+            noise.add (sN, tape.saturated (sT, i), outL[i], outR[i]);
+            bucket.filtersFast (sB, start, i);
+        }
+        for (int i = 0; i < count && noisy && !bucket.fast; ++i)
         {
             noise.add (sN, tape.saturated (sT, i), outL[i], outR[i]);
             bucket.filters (sB, start, i);

@@ -88,6 +88,28 @@ struct Section
         return lowOut;
     }
 };
+
+// Section's step multiplied out into one linear map of the integrators and the input: the same filter a few
+// roundings off, each integrator waiting on one product and two sums instead of five operations.
+struct LinearSection
+{
+    Doubles c11, c12, x1, c21, c22, x2, low1, low2, lowX;
+
+    explicit LinearSection (const Section& s) noexcept
+        : c11 (2.0 * s.a1 - 1.0), c12 (-2.0 * s.a2), x1 (2.0 * s.a2), c21 (2.0 * s.a2), c22 (1.0 - 2.0 * s.a3),
+          x2 (2.0 * s.a3), low1 (s.a2), low2 (1.0 - s.a3), lowX (s.a3)
+    {
+    }
+
+    __attribute__ ((always_inline)) Doubles low (Doubles x, Doubles& ic1, Doubles& ic2) const noexcept
+    {
+        const Doubles lowOut = (low1 * ic1 + low2 * ic2) + lowX * x;
+        const Doubles next1 = (c11 * ic1 + c12 * ic2) + x1 * x;
+        ic2 = (c21 * ic1 + c22 * ic2) + x2 * x;
+        ic1 = next1;
+        return lowOut;
+    }
+};
 } // namespace bucketlanes
 
 // The lane machines below keep what changes from sample to sample in a small State, which the loops hold in a
@@ -197,6 +219,26 @@ struct MachineStage::BucketLanes
         yR[start + i] = y[1];
     }
 
+    // filters with LinearSection and the envelope as one product and sum (see MachineStage::setFastMath).
+    const bucketlanes::LinearSection fast1{ f1 }, fast2{ f2 };
+    const bucketlanes::Lanes keep = 1.0f - follow;
+    const bool fast = l.fastMath && r.fastMath;
+
+    __attribute__ ((always_inline)) void filtersFast (State& s, int start, int i) noexcept
+    {
+        using namespace bucketlanes;
+        const Doubles v = widen (pair (drivenL[i], drivenR[i]));
+        const Doubles low = fast2.low (fast1.low (v, s.ic11, s.ic12), s.ic21, s.ic22);
+        const Lanes t = narrow (clampDoubles (low, -1.0, 1.0));
+        const Lanes t2 = t * t;
+        const Lanes shaped = t - t2 * (0.125f + t * (1.0f / 18.0f));
+        const Lanes y0 = shaped + pair (noiseL[i], noiseR[i]);
+        s.out = s.out * keep + absOf (y0) * follow;
+        const Lanes y = y0 * clampLanes (4.0f * s.out, 1.0f / 32.0f, 4.0f);
+        yL[start + i] = y[0];
+        yR[start + i] = y[1];
+    }
+
     void store (const State& s) const noexcept
     {
         l.env1 = s.in[0];
@@ -267,6 +309,12 @@ struct MachineStage::TapeLanes
 
     void saturate (int m) noexcept
     {
+        if (l.fastMath && r.fastMath)
+        {
+            tanhBlockFast (satL, satL, m);
+            tanhBlockFast (satR, satR, m);
+            return;
+        }
         tanhBlock (satL, satL, m);
         tanhBlock (satR, satR, m);
     }
@@ -275,6 +323,8 @@ struct MachineStage::TapeLanes
     __attribute__ ((always_inline)) bucketlanes::Lanes saturated (State& st, int i) const noexcept
     {
         using namespace bucketlanes;
+        if (fast)
+            return saturatedFast (st, i);
         const Lanes s = pair (satL[i], satR[i]) / gain;
         st.b += (s - st.b) * emphasis;
         const Lanes t = s - (s - st.b) * (9.0f / 19.0f); // undoes the 1.9x pre-emphasis
@@ -286,6 +336,30 @@ struct MachineStage::TapeLanes
         const Lanes c = narrow (st.lp);
         st.p1 += (narrow (o) - st.p1) * c;
         st.p2 += (st.p1 - st.p2) * c;
+        return st.p2;
+    }
+
+    // saturated with each one-pole as one product and sum and the head bump's states stepped from its input
+    // directly: a few roundings off, each state waiting on fewer operations (see MachineStage::setFastMath).
+    const bool fast = l.fastMath && r.fastMath;
+    const bucketlanes::Lanes keepEmphasis = 1.0f - emphasis, inverseGain = 1.0f / gain;
+    const bucketlanes::Doubles bumpX1 = b1 - a1 * b0, bumpX2 = b2 - a2 * b0;
+
+    __attribute__ ((always_inline)) bucketlanes::Lanes saturatedFast (State& st, int i) const noexcept
+    {
+        using namespace bucketlanes;
+        const Lanes s = pair (satL[i], satR[i]) * inverseGain;
+        st.b = st.b * keepEmphasis + s * emphasis;
+        const Lanes t = s - (s - st.b) * (9.0f / 19.0f);
+        const Doubles x = widen (t);
+        const Doubles o = b0 * x + st.s1;
+        const Doubles s1 = (bumpX1 * x + st.s2) - a1 * st.s1;
+        st.s2 = bumpX2 * x - a2 * st.s1;
+        st.s1 = s1;
+        st.lp += (lpTarget - st.lp) * glide;
+        const Lanes c = narrow (st.lp), keep = 1.0f - c;
+        st.p1 = st.p1 * keep + narrow (o) * c;
+        st.p2 = st.p2 * keep + st.p1 * c;
         return st.p2;
     }
 

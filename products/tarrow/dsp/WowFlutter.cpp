@@ -1,6 +1,7 @@
 #include "products/tarrow/dsp/WowFlutter.h"
 
 #include "products/tarrow/dsp/EngineSettings.h"
+#include "products/tarrow/dsp/SineOfTurn.h"
 #include "shared/dsp/core/OnePole.h"
 #include "shared/dsp/core/SmallMath.h"
 
@@ -60,6 +61,12 @@ void WowFlutter::prepare (double rate, uint32_t u)
     k48 = talvane::dsp::onePoleCoefficient (4.8, rate);
     k2200 = talvane::dsp::onePoleCoefficient (2200.0, rate);
     k900 = talvane::dsp::onePoleCoefficient (900.0, rate);
+    const double kappa = 3.0 / std::sqrt (32.0);
+    scale63 = 0.6 * rate / (kTwoPi * 6.3);
+    scale97 = 0.4 * rate / (kTwoPi * 9.7);
+    wowScale = rate / kTwoPi;
+    noiseScale = kappa * rate / 3.141592653589793;
+    driftScale = kappa * rate / (kTwoPi * 0.15);
     reset();
 }
 
@@ -68,7 +75,7 @@ void WowFlutter::reset() noexcept
     current = Depths{};
     current.wowRate = target.wowRate;
     countdown = 0;
-    offset = increment = lastValue = 0.0;
+    offset = increment = lastValue = segmentStart = 0.0;
     wowPhase = (double)(startSeed & 7u) * 0.13;
     phase63 = (double)(startSeed & 3u) * 0.41;
     phase97 = (double)(startSeed & 5u) * 0.71;
@@ -106,17 +113,32 @@ double WowFlutter::next() noexcept
             const double sr = sampleRate;
             // A depth at 0 (Bucket has only drift) skips its sines: its term would be a zero, which leaves the
             // sum as it is, or at worst flips the sign of a zero offset, which the read positions add away.
+            if (fastMath)
+            {
+                // The same sum with sineOfTurn and the constant quotients as products: a few roundings off.
+                const double flutterFast =
+                    current.flutter == 0.0f
+                        ? 0.0
+                        : current.flutter * (scale63 * sineOfTurn (phase63) + scale97 * sineOfTurn (phase97));
+                const double wowFast =
+                    current.wowDepth == 0.0f ? 0.0 : current.wowDepth * sineOfTurn (wowPhase) * wowScale / r;
+                value = flutterFast + wowFast + current.noiseFlutter * slowNoise * noiseScale +
+                        current.drift * driftNoise * driftScale;
+            }
             const double flutterTerm =
-                current.flutter == 0.0f ? 0.0
-                                        : current.flutter * (0.6 * std::sin (kTwoPi * phase63) * sr / (kTwoPi * 6.3) +
-                                                             0.4 * std::sin (kTwoPi * phase97) * sr / (kTwoPi * 9.7));
-            const double wowTerm =
-                current.wowDepth == 0.0f ? 0.0 : current.wowDepth * std::sin (kTwoPi * wowPhase) * sr / (kTwoPi * r);
-            value = flutterTerm + wowTerm + current.noiseFlutter * slowNoise * kappa * sr / 3.141592653589793 +
-                    current.drift * driftNoise * kappa * sr / (kTwoPi * 0.15);
+                fastMath || current.flutter == 0.0f
+                    ? 0.0
+                    : current.flutter * (0.6 * std::sin (kTwoPi * phase63) * sr / (kTwoPi * 6.3) +
+                                         0.4 * std::sin (kTwoPi * phase97) * sr / (kTwoPi * 9.7));
+            const double wowTerm = fastMath || current.wowDepth == 0.0f
+                                       ? 0.0
+                                       : current.wowDepth * std::sin (kTwoPi * wowPhase) * sr / (kTwoPi * r);
+            if (!fastMath)
+                value = flutterTerm + wowTerm + current.noiseFlutter * slowNoise * kappa * sr / 3.141592653589793 +
+                        current.drift * driftNoise * kappa * sr / (kTwoPi * 0.15);
         }
         // Glide from where the last segment ended to the new value over the next 32 samples.
-        offset = lastValue;
+        offset = segmentStart = lastValue;
         increment = (value - lastValue) / kControlInterval;
         lastValue = value;
     }
@@ -171,6 +193,25 @@ void WowFlutter::nextRunPair (WowFlutter& a, WowFlutter& b, double* offsetsA, do
         }
         double oA = a.offset, oB = b.offset;
         const double stepA = a.increment, stepB = b.increment;
+        if (a.fastMath && b.fastMath)
+        {
+            // Counted from the segment's start, so every host block size gives the same offsets.
+            const int first = kControlInterval + 1 - a.countdown;
+            const double startA = a.segmentStart, startB = b.segmentStart;
+            double* const __restrict toA = offsetsA + i;
+            double* const __restrict toB = offsetsB + i;
+            for (int j = 0; j < run; ++j)
+            {
+                toA[j] = startA + stepA * (double)(first + j);
+                toB[j] = startB + stepB * (double)(first + j);
+            }
+            a.offset = offsetsA[i + run - 1];
+            b.offset = offsetsB[i + run - 1];
+            a.countdown -= run;
+            b.countdown -= run;
+            i += run;
+            continue;
+        }
         for (int j = 0; j < run; ++j)
         {
             oA += stepA;

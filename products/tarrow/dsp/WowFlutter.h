@@ -25,6 +25,11 @@ public:
 
     void setTargets (const Depths& d) noexcept { target = d; }
 
+    // Whether the glides between control updates may step as the segment's start + k * step (a few roundings off
+    // the running sum, and free of its chain): only where nothing downstream turns a last-bit difference into another
+    // sound.
+    void setFastMath (bool fast) noexcept { fastMath = fast; }
+
     // The offset for the next sample.
     double next() noexcept;
 
@@ -41,9 +46,12 @@ private:
     Depths target, current;
     double smoothing = 1.0;
     int countdown = 0;
-    double offset = 0.0, increment = 0.0, lastValue = 0.0;
+    double offset = 0.0, increment = 0.0, lastValue = 0.0, segmentStart = 0.0;
     double wowPhase = 0.0, phase63 = 0.0, phase97 = 0.0;
     double slowNoise = 0.0, driftNoise = 0.0, k32 = 1.0, k48 = 1.0;
     double scrape1 = 0.0, scrape2 = 0.0, k2200 = 1.0, k900 = 1.0;
+    // The fast form's constant quotients (see setFastMath).
+    double scale63 = 0.0, scale97 = 0.0, wowScale = 0.0, noiseScale = 0.0, driftScale = 0.0;
+    bool fastMath = false;
 };
 } // namespace skerrow

@@ -123,6 +123,11 @@ public:
         read of the n samples saw before its write, as long as d[k] + n - k stays below size - 3. */
     void readLagrangeRun (int at, int written, const double* d, float* out, int n) const noexcept;
 
+    /** readLagrangeRun in single precision: the weights from the fraction with multiplies in place of the
+        divisions and the sums in floats, so each read lands within a few float roundings of it. For reads whose
+        last bits nothing downstream depends on. */
+    void readLagrangeRunFast (int at, int written, const double* d, float* out, int n) const noexcept;
+
     /** Silences the line; the write index is kept. */
     void clear() noexcept { filled = 0; }
 

@@ -154,8 +154,10 @@ TEST (TarrowCore, OneLongBlockEqualsEightShortOnes)
 
     for (const int routing : { 0, 1, 2, 3 })
     {
-        Stereo results[2];
-        for (int run = 0; run < 2; ++run)
+        // Blocks of 100 split the engines' 64-sample stretches and the wow's 32-sample segments.
+        constexpr int kBlocks[] = { 4096, 512, 100 };
+        Stereo results[3];
+        for (int run = 0; run < 3; ++run)
         {
             DelayCore core;
             core.prepare (kRate, 512);
@@ -166,10 +168,13 @@ TEST (TarrowCore, OneLongBlockEqualsEightShortOnes)
             a.diffuse = 0.3f;
             auto g = unityMix();
             g.routing = routing;
-            results[run] = runCore (core, a, b, g, 4096 * 8, run == 0 ? 4096 : 512, input);
+            results[run] = runCore (core, a, b, g, 4096 * 8, kBlocks[run], input);
         }
-        EXPECT_EQ (results[0].left, results[1].left) << routing;
-        EXPECT_EQ (results[0].right, results[1].right) << routing;
+        for (int run = 1; run < 3; ++run)
+        {
+            EXPECT_EQ (results[0].left, results[run].left) << routing << " " << kBlocks[run];
+            EXPECT_EQ (results[0].right, results[run].right) << routing << " " << kBlocks[run];
+        }
     }
 }
 

@@ -87,6 +87,14 @@ const Scenario kScenarios[] = {
           g.routing = t < 0.7 ? skerrow::Routing::serial : skerrow::Routing::midSide;
           b.width = t < 1.1 ? 0.3f : 1.8f;
       } },
+    { "serial into a ghost", // B quantises A's echoes
+      [] (double, EngineSettings& a, EngineSettings& b, GlobalSettings& g)
+      {
+          characters (a, b, 1, 3);
+          a.drive = 0.6f;
+          b.age = 1.0f; // the coarsest steps
+          g.routing = skerrow::Routing::serial;
+      } },
     { "filter types", // every type, cutoff and resonance gliding, type changes inside a crossfade
       [] (double t, EngineSettings& a, EngineSettings& b, GlobalSettings&)
       {

@@ -78,3 +78,23 @@ TEST (TarrowTanh, BlockFormReturnsTheInlinedBitsInEveryLane)
             EXPECT_EQ (differing, 0) << "offset " << offset << ", blocks of " << block;
         }
 }
+
+TEST (TarrowTanh, FastBlockFormStaysWithin4e7OfTanhAndBounded)
+{
+    std::vector<float> x;
+    for (double v = -30.0; v <= 30.0; v += 0.00037)
+        x.push_back ((float)v);
+    for (const float v : { 0.0f, -0.0f, 1.0e-30f, -1.0e-20f, 1.0e10f, -INFINITY, INFINITY })
+        x.push_back (v);
+    std::vector<float> y (x.size());
+    skerrow::tanhBlockFast (x.data(), y.data(), (int)x.size());
+    for (size_t i = 0; i < x.size(); ++i)
+    {
+        ASSERT_NEAR (y[i], std::tanh ((double)x[i]), 4.0e-7) << x[i];
+        ASSERT_LE (std::abs (y[i]), 1.0f) << x[i];
+    }
+    const float nan = std::nanf (""); // NaN stays NaN, as with the exact form
+    float out = 0.0f;
+    skerrow::tanhBlockFast (&nan, &out, 1);
+    EXPECT_TRUE (std::isnan (out));
+}

@@ -222,3 +222,37 @@ TEST (DelayLine, LagrangeReadSeesSilenceBeforeTheLastClear)
     EXPECT_EQ (line.readLagrange (20.0), 0.0f); // all before it
     EXPECT_EQ (line.readLagrange (6.0), 2.0f);  // x[7] and x[8] are silence but weigh 0 here
 }
+
+// The single-precision run lands within a few float roundings of the exact one, also across the ring's wrap,
+// and reads near the last clear exactly as the exact run does.
+TEST (DelayLine, FastLagrangeRunStaysWithinFloatRoundingsOfTheExactRun)
+{
+    struct Case
+    {
+        int writtenBefore;
+        double start, step;
+    };
+    const Case cases[] = { { 400, 3.0, 0.37 }, { 400, 200.7, -0.93 }, { 9, 3.5, 0.11 }, { 300, 80.25, 0.0 } };
+    for (const auto& c : cases)
+    {
+        DelayLine line;
+        line.setSize (256);
+        for (int i = 0; i < c.writtenBefore; ++i)
+            line.write ((float)(std::sin (0.9 * i) + 0.5 * std::cos (2.3 * i)));
+        constexpr int n = 70; // more than one chunk
+        double delays[n];
+        float samples[n];
+        for (int k = 0; k < n; ++k)
+        {
+            delays[k] = c.start + c.step * k;
+            samples[k] = (float)std::cos (0.7 * k);
+        }
+        const int at = line.getWriteIndex(), written = line.getFilled();
+        line.write (samples, n);
+        float exact[n], fast[n];
+        line.readLagrangeRun (at, written, delays, exact, n);
+        line.readLagrangeRunFast (at, written, delays, fast, n);
+        for (int k = 0; k < n; ++k)
+            ASSERT_NEAR (fast[k], exact[k], 1.0e-6f) << c.writtenBefore << " " << k;
+    }
+}
