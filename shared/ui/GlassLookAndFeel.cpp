@@ -49,6 +49,7 @@ GlassLookAndFeel::GlassLookAndFeel()
 
 GlassLookAndFeel::~GlassLookAndFeel()
 {
+    faceKeep.clear();
     bodyKeep.clear();
     for (auto& entry : knobCache)
         entry.image = {};
@@ -332,48 +333,80 @@ void GlassLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int wi
     const float t = geo.ringRadius, u = geo.bodyRadius;
     const float a = startAngle + sliderPos * (endAngle - startAngle);
 
-    drawKnobBody (g, cx, cy, geo.bodySize);
-
-    const bool focused = slider.hasKeyboardFocus (true);
-    if (focused || slider.isMouseOverOrDragging())
+    const auto ticksAndTrack = [&] (juce::Graphics& fg, float fx, float fy)
     {
-        g.setColour (palette::text.withAlpha (focused ? 0.65f : 0.25f));
-        g.drawEllipse (geo.left - 1.0f, geo.top - 1.0f, geo.diameter + 2.0f, geo.diameter + 2.0f,
-                       focused ? 1.3f : 0.8f);
-    }
-
-    if (geo.hasTicks)
-    {
-        const float inner = u + 2.5f;
-        const float outer = juce::jmin (t - 5.0f, u + 5.8f);
-        for (int i = 0; i <= 20; ++i)
+        if (geo.hasTicks)
         {
-            const float angle = startAngle + (float)i * (endAngle - startAngle) / 20.0f;
-            g.setColour (palette::line.withAlpha (i % 5 == 0 ? 0.55f : 0.32f));
-            g.drawLine ({ pointOnCircle (cx, cy, inner, angle), pointOnCircle (cx, cy, outer, angle) }, 1.0f);
+            const float inner = u + 2.5f;
+            const float outer = juce::jmin (t - 5.0f, u + 5.8f);
+            for (int i = 0; i <= 20; ++i)
+            {
+                const float angle = startAngle + (float)i * (endAngle - startAngle) / 20.0f;
+                fg.setColour (palette::line.withAlpha (i % 5 == 0 ? 0.55f : 0.32f));
+                fg.drawLine ({ pointOnCircle (fx, fy, inner, angle), pointOnCircle (fx, fy, outer, angle) }, 1.0f);
+            }
         }
-    }
 
-    g.setColour (palette::rim.withAlpha ((juce::uint8)230));
-    g.strokePath (arc (cx, cy, t, startAngle, endAngle), roundStroke (1.6f));
+        fg.setColour (palette::rim.withAlpha ((juce::uint8)230));
+        fg.strokePath (arc (fx, fy, t, startAngle, endAngle), roundStroke (1.6f));
+    };
 
-    if (rotaryHasValueArc (sliderPos))
+    const auto valueParts = [&] (juce::Graphics& fg, float fx, float fy)
     {
-        const auto valueArc = arc (cx, cy, t, startAngle, a);
-        g.setColour (accent.withAlpha ((juce::uint8)0x29));
-        g.strokePath (valueArc, roundStroke (9.0f));
-        g.setGradientFill (juce::ColourGradient (accent, cx - t, cy + t, accentLight, cx + t, cy - t, false));
-        g.strokePath (valueArc, roundStroke (3.0f));
+        if (rotaryHasValueArc (sliderPos))
+        {
+            const auto valueArc = arc (fx, fy, t, startAngle, a);
+            fg.setColour (accent.withAlpha ((juce::uint8)0x29));
+            fg.strokePath (valueArc, roundStroke (9.0f));
+            fg.setGradientFill (juce::ColourGradient (accent, fx - t, fy + t, accentLight, fx + t, fy - t, false));
+            fg.strokePath (valueArc, roundStroke (3.0f));
+        }
+
+        fg.setColour (palette::text.withAlpha ((juce::uint8)235));
+        fg.drawLine ({ pointOnCircle (fx, fy, 0.45f * u, a), pointOnCircle (fx, fy, 0.88f * u, a) }, 2.0f);
+
+        const auto dot = pointOnCircle (fx, fy, t, a);
+        fg.setColour (accentLight.withAlpha ((juce::uint8)0x59));
+        fg.fillEllipse (juce::Rectangle<float> (9.0f, 9.0f).withCentre (dot));
+        fg.setColour (accentLight);
+        fg.fillEllipse (juce::Rectangle<float> (4.2f, 4.2f).withCentre (dot));
+    };
+
+    // The focus or hover ring lies between the body and the ticks: such a
+    // knob is drawn part by part, any other copies its kept face.
+    const bool focused = slider.hasKeyboardFocus (true);
+    const bool ringed = focused || slider.isMouseOverOrDragging();
+    bool faceDrawn = false;
+    if (!ringed && displayScale (g) == 1.0f && !g.getClipBounds().isEmpty())
+    {
+        const juce::Image body = knobImage (geo.bodySize, 1.0f);
+        const auto local = rotaryGeometry (0.0f, 0.0f, (float)width, (float)height);
+        const float bw = (float)body.getWidth(), bh = (float)body.getHeight();
+        const juce::Rectangle<float> bodyArea (local.centreX - bw / 2.0f, local.centreY - bh / 2.0f, bw, bh);
+        const auto reach = juce::Rectangle<int> (0, 0, width, height).getUnion (bodyArea.getSmallestIntegerContainer());
+        faceDrawn = faceKeep.draw (g, { x, y, width, height }, { width, height, startAngle, endAngle, 0 }, body, reach,
+                                   [&] (juce::Graphics& fg)
+                                   {
+                                       drawKnobBodyImage (fg, body, bodyArea);
+                                       ticksAndTrack (fg, local.centreX, local.centreY);
+                                   });
     }
 
-    g.setColour (palette::text.withAlpha ((juce::uint8)235));
-    g.drawLine ({ pointOnCircle (cx, cy, 0.45f * u, a), pointOnCircle (cx, cy, 0.88f * u, a) }, 2.0f);
+    if (!faceDrawn)
+    {
+        drawKnobBody (g, cx, cy, geo.bodySize);
 
-    const auto dot = pointOnCircle (cx, cy, t, a);
-    g.setColour (accentLight.withAlpha ((juce::uint8)0x59));
-    g.fillEllipse (juce::Rectangle<float> (9.0f, 9.0f).withCentre (dot));
-    g.setColour (accentLight);
-    g.fillEllipse (juce::Rectangle<float> (4.2f, 4.2f).withCentre (dot));
+        if (ringed)
+        {
+            g.setColour (palette::text.withAlpha (focused ? 0.65f : 0.25f));
+            g.drawEllipse (geo.left - 1.0f, geo.top - 1.0f, geo.diameter + 2.0f, geo.diameter + 2.0f,
+                           focused ? 1.3f : 0.8f);
+        }
+
+        ticksAndTrack (g, cx, cy);
+    }
+
+    valueParts (g, cx, cy);
 }
 
 void GlassLookAndFeel::drawLinearSlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shared/ui/KnobBodyKeep.h"
+#include "shared/ui/KnobFaces.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -40,6 +41,9 @@ public:
     }
     const KnobBodyKeep& knobBodyKeep() const noexcept { return bodyKeep; }
 
+    // The rotary knobs' still parts (body, ticks, track) kept as pictures.
+    KnobFaces& knobFaces() noexcept { return faceKeep; }
+
     static float valueFontHeight (const juce::Slider& slider);
 
     void drawButtonBackground (juce::Graphics&, juce::Button&, const juce::Colour& backgroundColour,
@@ -67,6 +71,7 @@ protected:
     juce::int64 knobUseCounter = 0;
     std::array<KnobCacheEntry, knobCacheSize> knobCache;
     KnobBodyKeep bodyKeep;
+    KnobFaces faceKeep;
 
 public:
     juce::Colour accent{ 0xffff4a2b };

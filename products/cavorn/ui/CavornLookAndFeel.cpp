@@ -103,18 +103,33 @@ void CavornLookAndFeel::drawUtilityKnob (juce::Graphics& g, int x, int y, int wi
     const int s = geo.bodySize;
     const float k = std::max (1.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
 
-    const auto& body = knobImage (s, k);
-    if (body.isValid() && !g.getClipBounds().isEmpty())
+    // The body and track: from a kept face where one lands on whole pixels.
+    const auto bodyAndTrack = [&] (juce::Graphics& fg, const juce::Image& body, float fx, float fy)
     {
-        const float bw = (float)body.getWidth() / k;
-        const float bh = (float)body.getHeight() / k;
-        drawKnobBodyImage (g, body, { cx - bw / 2.0f, cy - bh / 2.0f, bw, bh });
+        if (body.isValid())
+        {
+            const float bw = (float)body.getWidth() / k;
+            const float bh = (float)body.getHeight() / k;
+            drawKnobBodyImage (fg, body, { fx - bw / 2.0f, fy - bh / 2.0f, bw, bh });
+        }
+        juce::Path track;
+        track.addCentredArc (fx, fy, r, r, 0.0f, start, end, true);
+        fg.setColour (juce::Colour (utilityTrack));
+        strokeIfDrawn (fg, track, 1.3f);
+    };
+    if (!g.getClipBounds().isEmpty())
+    {
+        const juce::Image body = knobImage (s, k);
+        const auto local = utilityGeometry (0, 0, width, height);
+        const auto bodyArea = juce::Rectangle<float> ((float)body.getWidth(), (float)body.getHeight())
+                                  .withCentre ({ local.cx, local.cy });
+        const auto reach = juce::Rectangle<int> (0, 0, width, height).getUnion (bodyArea.getSmallestIntegerContainer());
+        const bool kept =
+            k == 1.0f && faceKeep.draw (g, { x, y, width, height }, { width, height, start, end, 1 }, body, reach,
+                                        [&] (juce::Graphics& fg) { bodyAndTrack (fg, body, local.cx, local.cy); });
+        if (!kept)
+            bodyAndTrack (g, body, cx, cy);
     }
-
-    juce::Path track;
-    track.addCentredArc (cx, cy, r, r, 0.0f, start, end, true);
-    g.setColour (juce::Colour (utilityTrack));
-    strokeIfDrawn (g, track, 1.3f);
 
     const float a = start + pos * (end - start);
     if (drawsValueArc (pos))

@@ -68,6 +68,7 @@ CavornReverbAudioProcessorEditor::CavornReverbAudioProcessorEditor (CavornReverb
     lightField->paintBackdrop = [safe] (juce::Graphics& g)
     { return safe != nullptr ? safe->backdropUnderView (g) : LightField::Backdrop(); };
     lightField->setOpaque (true);
+    lightField->lightDisplayInterval = lightDisplayInterval;
     addAndMakeVisible (*lightField);
 
     // The meters lie above the contour view.

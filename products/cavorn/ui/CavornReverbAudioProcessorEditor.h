@@ -79,6 +79,8 @@ public:
     // while the editor and its parents stay visible.
     std::function<bool()> showingCheck;
     static constexpr double showingCheckInterval = 0.25;
+    // How often the contour view shows frames where only its light moves.
+    static constexpr double lightDisplayInterval = 1.0 / 30.0;
 
     // What the bar panel's status line says about predelay sync.
     const cavorn::ui::PredelaySyncStatus& getPredelayStatus() const noexcept { return predelayStatus; }

@@ -109,6 +109,7 @@ void CavornReverbAudioProcessorEditor::onFrame()
     if (safe == nullptr)
         return;
 
+    lightField->frameSeconds = nowSeconds;
     moving = lightField->advanceFrame() || moving;
     if (safe == nullptr)
         return;

@@ -338,16 +338,32 @@ bool LightField::advanceFrame()
     if (idleFrames <= idleLimit)
     {
         slowFrameCount = 0;
+        unshownLightTop = noUnshownLight;
+        lightShownAt = frameSeconds;
         repaintView();
         return true;
     }
-    if (lightMoved)
+    // Such frames show at most every lightDisplayInterval, from the highest
+    // reach of the frames since last shown; the frame after the light stops
+    // shows its last step.
+    if (lightMoved || unshownLightTop != noUnshownLight)
     {
-        slowFrameCount = 0;
-        const auto bounds = paintBounds();
-        ++repaintsRequested;
-        repaint (bounds.withTop (juce::jlimit (bounds.getY(), bounds.getBottom(), movedTop)));
-        return true;
+        if (lightMoved)
+            unshownLightTop = juce::jmin (unshownLightTop, movedTop);
+        const double since = frameSeconds - lightShownAt;
+        if (!lightMoved || lightDisplayInterval <= 0.0 || since < 0.0 || since >= lightDisplayInterval - 0.004)
+        {
+            const auto bounds = paintBounds();
+            ++repaintsRequested;
+            repaint (bounds.withTop (juce::jlimit (bounds.getY(), bounds.getBottom(), unshownLightTop)));
+            unshownLightTop = noUnshownLight;
+            lightShownAt = frameSeconds;
+        }
+        if (lightMoved)
+        {
+            slowFrameCount = 0;
+            return true;
+        }
     }
     if (++slowFrameCount >= slowRepaintInterval)
     {

@@ -16,6 +16,7 @@
 #include <array>
 #include <atomic>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -243,6 +244,14 @@ public:
     std::array<float, numColumns> shownSilhouette{};
     int shownMovingTop = 0;    // movingTop() at the previous frame
     int repaintsRequested = 0; // by the frame step and input, counted for tests
+    // Frames where only the light and the silhouette move are shown at most
+    // this often (0: every frame); frameSeconds is the frame's time, set by
+    // the owner before each step.
+    double lightDisplayInterval = 0.0;
+    double frameSeconds = 0.0;
+    double lightShownAt = 0.0;
+    static constexpr int noUnshownLight = std::numeric_limits<int>::max();
+    int unshownLightTop = noUnshownLight; // the highest row moved since last shown
     float rowAccumulator = 0.0f;
     std::vector<juce::Colour> lightPalette;
     struct PaletteKey

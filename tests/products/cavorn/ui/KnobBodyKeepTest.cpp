@@ -1,5 +1,6 @@
 #include "shared/ui/KnobBodyKeep.h"
 #include "products/cavorn/ui/CavornLookAndFeel.h"
+#include "tests/shared/ui/hw/PaintTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -102,4 +103,42 @@ TEST (CavornKnobBodyKeep, SecondPaintOfAnUnchangedKnobResamplesNothing)
     EXPECT_EQ (lf.knobBodyKeep().resampleCount(), afterFirst) << "the body does not move with the value";
 
     knob.setLookAndFeel (nullptr);
+}
+
+// Utility knobs copy their body and track from a face kept per size: the
+// pixels drawn part by part within a step of rounding, one face per size
+// whatever the value or place, none shared with the kit's knobs.
+TEST (CavornKnobFaces, UtilityKnobsCopyAKeptFaceOfTheirPixels)
+{
+    cavorn::ui::CavornLookAndFeel lf;
+    juce::Slider utility (juce::Slider::RotaryHorizontalVerticalDrag, juce::Slider::NoTextBox);
+    utility.getProperties().set (cavorn::ui::CavornLookAndFeel::utilityProperty, true);
+    juce::Slider kit (juce::Slider::RotaryHorizontalVerticalDrag, juce::Slider::NoTextBox);
+
+    const auto draw = [&] (juce::Slider& s, juce::Rectangle<int> box, float pos, bool kept)
+    {
+        lf.knobFaces().setKept (kept);
+        auto image = backdrop (90, 90);
+        juce::Graphics g (image);
+        lf.drawRotarySlider (g, box.getX(), box.getY(), box.getWidth(), box.getHeight(), pos, -2.4f, 2.4f, s);
+        lf.knobFaces().setKept (true);
+        return image;
+    };
+    struct Case
+    {
+        juce::Rectangle<int> box;
+        float pos;
+        int faces;
+    };
+    for (const auto& c : { Case{ { 10, 10, 41, 40 }, 0.3f, 1 }, Case{ { 23, 17, 41, 40 }, 0.9f, 1 },
+                           Case{ { 4, 6, 52, 57 }, 0.0f, 2 } })
+    {
+        const auto drawn = draw (utility, c.box, c.pos, false);
+        for (int pass = 0; pass < 2; ++pass)
+            EXPECT_LE (talvane::test::largestDifference (drawn, draw (utility, c.box, c.pos, true)), 2)
+                << c.box.toString() << " pass " << pass;
+        EXPECT_EQ (lf.knobFaces().renderCount(), c.faces) << c.box.toString();
+    }
+    draw (kit, { 10, 10, 41, 40 }, 0.3f, true);
+    EXPECT_EQ (lf.knobFaces().renderCount(), 3) << "the kit's knob of the same size has a face of its own";
 }

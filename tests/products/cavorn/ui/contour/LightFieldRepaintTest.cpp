@@ -55,12 +55,23 @@ int worstDifference (const juce::Image& a, const juce::Image& b, juce::Rectangle
 // away), each frame asks for the rows they reach now and reached before, and
 // no more: painting just those rows over the previous picture gives the
 // picture painted whole, with the view composing its plot or layering it.
+// Shown at most 30 times a second in 60 frames a second, every other frame
+// asks for the rows reached since last shown.
 TEST (LightFieldRepaint, FramesWhereOnlyTheLightMovesRepaintTheRowsItReaches)
 {
-    for (const bool composed : { true, false })
+    struct Case
     {
+        bool composed;
+        double interval;
+        int fewestPartial, mostPartial;
+    };
+    for (const auto& c : { Case{ true, 0.0, 250, 420 }, Case{ false, 0.0, 250, 420 },
+                           Case{ true, 1.0 / 30.0, 125, 215 }, Case{ false, 1.0 / 30.0, 125, 215 } })
+    {
+        const bool composed = c.composed;
         Field f;
         auto& v = *f.view;
+        v.lightDisplayInterval = c.interval;
         v.setBounds (0, 0, 900, 500);
         v.bottomReserve = 120;
         v.resized();
@@ -99,6 +110,7 @@ TEST (LightFieldRepaint, FramesWhereOnlyTheLightMovesRepaintTheRowsItReaches)
             f.engine.push (block);
 
             log->asked.clear();
+            v.frameSeconds = frame / 60.0;
             v.advanceFrame();
             if (log->asked.isEmpty())
                 continue;
@@ -114,7 +126,7 @@ TEST (LightFieldRepaint, FramesWhereOnlyTheLightMovesRepaintTheRowsItReaches)
             const auto whole = paintWhole();
             // What the view paints: the rest of it lies under the bar panel.
             ASSERT_EQ (worstDifference (shown, whole, v.paintBounds()), 0)
-                << "frame " << frame << (composed ? ", composed" : "");
+                << "frame " << frame << (composed ? ", composed" : "") << ", every " << c.interval;
             shown = whole;
 
             const auto area = log->asked.getBounds();
@@ -126,8 +138,9 @@ TEST (LightFieldRepaint, FramesWhereOnlyTheLightMovesRepaintTheRowsItReaches)
                 EXPECT_LE (area.getY(), v.movingTop());
             }
         }
-        // Steady frames repaint only part of the view.
-        EXPECT_GT (partial, 250) << (composed ? "composed" : "layered");
+        // Steady frames repaint only part of the view, at the view's rate.
+        EXPECT_GT (partial, c.fewestPartial) << (composed ? "composed" : "layered") << ", every " << c.interval;
+        EXPECT_LE (partial, c.mostPartial) << (composed ? "composed" : "layered") << ", every " << c.interval;
         EXPECT_GT (highestTop, 0);
         v.setCachedComponentImage (nullptr);
     }
