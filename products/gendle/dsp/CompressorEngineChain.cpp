@@ -110,20 +110,12 @@ template <typename Of> [[gnu::always_inline]] inline Lanes ofClamped (Lanes y, L
     return select (y > 8.0f, of (splat (8.0f)), select (y < -8.0f, of (splat (-8.0f)), inside));
 }
 
-// The coloured output (the colour's tanh over its drive; TUBE and OPTO: the difference of the two) as a numerator
-// over a denominator.
-struct TanhOutput
-{
-    Lanes numerator, denominator;
-};
-
 // The coloured output's level in dB in lanes 0 and 1, for y = power in (lanes 0 and 1) and its gain (in powers of
 // two) g: power is the gain's polynomial, in the input times the gain's power of two. The colour's argument, a
 // polynomial in y, is taken as one in power, its terms in `in` and the drive formed while the power's polynomial
-// runs.
+// runs. The long way, through the tanh's numerator and denominator and their logarithms, for any y.
 template <int Mode>
-[[gnu::always_inline]] inline Lanes colouredLevelDb (Lanes power, Lanes in, Lanes g, const ChainConstants& k,
-                                                     TanhOutput& output) noexcept
+[[gnu::always_inline]] inline Lanes colouredLevelDb (Lanes power, Lanes in, Lanes g, const ChainConstants& k) noexcept
 {
     const Lanes v = minOf (k.driveBase + k.driveSlope * g, splat (3.0f));
     const Lanes y = power * in;
@@ -133,19 +125,15 @@ template <int Mode>
         const Lanes s = maxOf (0.5f * v, splat (0.05f));
         const Lanes bend = 0.08f * v * s;
         const Lanes inside = power * (in * s) + (power * power) * (bend * (in * in));
-        // The clamps seldom bite: tested aside.
         Lanes c = inside, c2 = inside * inside;
-        if (__builtin_expect (anyOf ((absOf (y) > 8.0f) | (absOf (inside) > kTanhEdge)), 0))
+        if (anyOf ((absOf (y) > 8.0f) | (absOf (inside) > kTanhEdge)))
         {
             const Lanes a = ofClamped (y, inside, [&] (Lanes z) { return z * (s + bend * z); });
             c2 = minOf (a * a, splat (kTanhEdge * kTanhEdge));
             c = clampOf (a, splat (-kTanhEdge), splat (kTanhEdge));
         }
-        const TanhSquareParts parts = tanhShortSquareParts (c2);
-        const Lanes denominator = parts.denominator * s;
-        output = { c * parts.odd, denominator };
         // |c odd| as |c| odd (odd stays positive), |c| taken into each of odd's terms so that it need not wait for
-        // their sum; both logarithms in the lanes they are needed in.
+        // their sum.
         const Lanes magnitude = absOf (c);
         const TanhOddTerms t = tanhShortOddTerms (c2);
         const Lanes level = (magnitude * t.first + (magnitude * t.c4) * t.second) + (magnitude * t.c8) * t.third;
@@ -163,7 +151,7 @@ template <int Mode>
         const Lanes inside = power * (in * s) + 0.15f * s;
         Lanes both = __builtin_shuffle (inside, 0.15f * s, LaneInts{ 0, 1, 4, 5 });
         Lanes c = both, c2 = both * both;
-        if (__builtin_expect (anyOf ((absOf (y) > 8.0f) | (absOf (both) > kTanhEdge)), 0))
+        if (anyOf ((absOf (y) > 8.0f) | (absOf (both) > kTanhEdge)))
         {
             const Lanes a = ofClamped (y, inside, [&] (Lanes z) { return s * (z + 0.15f); });
             both = __builtin_shuffle (a, 0.15f * s, LaneInts{ 0, 1, 4, 5 });
@@ -172,18 +160,58 @@ template <int Mode>
         }
         const TanhSquareParts parts = tanhShortSquareParts (c2);
         const Lanes otherDenominator = __builtin_shuffle (parts.denominator, LaneInts{ 2, 3, 0, 1 });
-        const Lanes ownNumerator = c * parts.odd;
-        const Lanes otherNumerator = __builtin_shuffle (ownNumerator, LaneInts{ 2, 3, 0, 1 });
         // c times the other denominator, the other c times the denominator, before the odd parts arrive.
         const Lanes numerator = (c * otherDenominator) * parts.odd -
                                 __builtin_shuffle (parts.odd, LaneInts{ 2, 3, 0, 1 }) *
                                     (__builtin_shuffle (c, LaneInts{ 2, 3, 0, 1 }) * parts.denominator);
         const Lanes denominator = parts.denominator * otherDenominator * s;
-        // For the output, the difference in a form that is exactly 0 where both tanh are the same (silence).
-        output = { ownNumerator * otherDenominator - otherNumerator * parts.denominator, denominator };
         return decibelsShortScaled (absOf (numerator)) - decibelsShortScaled (denominator);
     }
 }
+
+// The same level the short way, for the usual small colour argument: the level of y is the input's level plus the
+// gain (inDb + gDb, no logarithm on the chain), and the colour's share of it a short series in the argument's
+// square: FET's tanh (a) / s over y as 20 log10 (1 + 0.08 v y) + 20 log10 (tanh a / a), TUBE and OPTO's
+// (tanh A - tanh B) / s over y, with t = s y = A - B, as 20 log10 (sinh t / t) - 20 log10 (cosh A cosh B).
+// `usual` tells whether every lane lay inside the series' ranges (within 3e-6 dB there), the colour's clamps and the
+// mute; where it does not, the long way is taken.
+template <int Mode>
+[[gnu::always_inline]] inline Lanes colouredLevelDbShort (Lanes power, Lanes in, Lanes g, Lanes levelDb,
+                                                          const ChainConstants& k, Lanes& y, bool& usual) noexcept
+{
+    const Lanes v = minOf (k.driveBase + k.driveSlope * g, splat (3.0f));
+    y = power * in;
+    const LaneInts within = (absOf (y) <= 8.0f) & (g > -100.0f / kDbPerOctave);
+    if constexpr (Mode == modeFet)
+    {
+        const Lanes s = maxOf (0.5f * v, splat (0.05f));
+        const Lanes a = power * (in * s) + (power * power) * ((0.08f * v * s) * (in * in));
+        const Lanes w = power * (in * (0.08f * v));
+        const Lanes u = a * a, u2 = u * u, w2 = w * w;
+        // 20 log10 (1 + w), |w| <= 1/8, within 5e-7 dB.
+        const Lanes bend =
+            w * ((8.685889638f + -4.342832734f * w) + w2 * ((2.895200421f + -2.200082060f * w) + 1.761711209f * w2));
+        usual = allOf ((within & (u <= 0.5f) & (absOf (w) <= 0.125f)) | LaneInts{ 0, 0, -1, -1 });
+        // 20 log10 (tanh a / a) for u = a² <= 1/2, within 3e-6 dB, its first term taken with the rest.
+        return ((levelDb + bend) + -2.895289794f * u) +
+               u2 * ((6.751348294e-01f + -1.854893935e-01f * u) + 4.304035631e-02f * u2);
+    }
+    else
+    {
+        const Lanes s = maxOf ((Mode == modeOpto ? 0.3f : 0.45f) * v, splat (0.05f));
+        const Lanes b = 0.15f * s, b2 = b * b;
+        const Lanes t = power * (in * s), a = t + b;
+        const Lanes ut = t * t, ua = a * a, ua2 = ua * ua;
+        usual = allOf ((within & (ua <= 0.5f) & (ut <= 0.5f)) | LaneInts{ 0, 0, -1, -1 });
+        // 20 log10 cosh b for b² <= 1/20 (within 2e-8 dB), 20 log10 (sinh t / t) for t² <= 1/2 (4e-7 dB) and
+        // 20 log10 cosh a for a² <= 1/2 (3e-6 dB).
+        const Lanes offset = b2 * ((4.342944596f + -7.237436306e-01f * b2) + 1.887039055e-01f * (b2 * b2));
+        const Lanes sinhShare = ut * (1.447647427f + ut * (-4.822443009e-02f + 2.898977468e-03f * ut));
+        return ((levelDb - offset) + (sinhShare - 4.342938059f * ua)) -
+               ua2 * ((-7.233892370e-01f + 1.885478135e-01f * ua) + -4.325259759e-02f * ua2);
+    }
+}
+
 } // namespace compressor_chain
 
 // Lanes: left, right, linked, linked (a mono part runs its one channel in the left and right lanes alike and
@@ -222,6 +250,11 @@ template <int Mode, int n>
     const float optoRise = -4.0f / (24.0f * kDbPerOctave), optoBase = -15.0f / (24.0f * kDbPerOctave);
 
     const float* in[2] = { s.input[0], s.input[n > 1 ? 1 : 0] };
+    // The input's level, which the output's level is the gain and the colour's share above.
+    for (int c = 0; c < n; ++c)
+        for (int j = 0; j < m; j += 4)
+            _mm_store_ps (s.inputDb[c] + j,
+                          (__m128)decibelsShortScaled (absOf (compressor_loop::loadLanes (s.input[c] + j))));
     compressor_loop::DetectorLanes det (detectors[0], detectors[n > 1 ? 1 : 0], detectors[2]);
     auto& [level, fast, slow, activity, memory, attack, release, optoFast, optoSlow, activityRise, activityFall,
            memoryRise, memoryFall] = det;
@@ -239,6 +272,9 @@ template <int Mode, int n>
     Lanes reduction = splat (0.0f);
     const Lanes zero = splat (0.0f);
     Lanes wholeOctaves = zero, octaves = splat (1.0f);
+    // Whether every sample of the current four went the short way (listening, the output is the detector's input).
+    const bool listen = cell.scListen;
+    bool shortGroup = !listen;
 
     for (int j = 0; j < m; ++j)
     {
@@ -345,21 +381,33 @@ template <int Mode, int n>
         const Lanes f = g - wholeOctaves;
         const Lanes scaledIn = (Lanes)((LaneInts)(Lanes{ in[0][j], in[1][j], 0.0f, 0.0f } * octaves) &
                                        (LaneInts)(g > -100.0f / kDbPerOctave));
-        TanhOutput output;
-        heard = colouredLevelDb<Mode> (exp2Fraction (f), scaledIn, g, k, output);
-        if constexpr (n == 2)
-            for (int c = 0; c < 2; ++c)
-            {
-                s.tanhNumerator[c][j] = output.numerator[c];
-                s.tanhDenominator[c][j] = output.denominator[c];
-            }
+        const Lanes power = exp2Fraction (f);
+        const Lanes levelDb = Lanes{ s.inputDb[0][j], s.inputDb[n > 1 ? 1 : 0][j], 0.0f, 0.0f } + gDb;
+        Lanes y;
+        bool usual = true;
+        heard = colouredLevelDbShort<Mode> (power, scaledIn, g, levelDb, k, y, usual);
+        if (__builtin_expect (!usual, 0))
+            heard = colouredLevelDb<Mode> (power, scaledIn, g, k);
+        // The output is y times the colour's share of its level (the short way's), unless a sample went the long way.
+        const Lanes share = heard - levelDb;
+        for (int c = 0; c < n; ++c)
+        {
+            s.coloured[c][j] = y[c];
+            s.colourDb[c][j] = share[c];
+        }
+        shortGroup = shortGroup && usual;
 
         // The output of the last four samples, which nothing here waits on.
         if ((j & 3) == 3)
-            colourAndMixGroup<Mode, n, true> (channels, j - 3, m);
+        {
+            shortGroup ? colourAndMixShortGroup<n> (channels, j - 3, m)
+                       : colourAndMixGroup<Mode, n, true> (channels, j - 3, m);
+            shortGroup = !listen;
+        }
     }
     if ((m & 3) != 0)
-        colourAndMixGroup<Mode, n, true> (channels, m & ~3, m);
+        shortGroup ? colourAndMixShortGroup<n> (channels, m & ~3, m)
+                   : colourAndMixGroup<Mode, n, true> (channels, m & ~3, m);
 
     det.storeTo (detectors[0], 0);
     previousGainDb[0] = previous[0];

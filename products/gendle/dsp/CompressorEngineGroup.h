@@ -19,35 +19,6 @@ template <int Mode, int n, bool fedBack>
     auto& s = scratch;
     const float fetBase = 0.25f + 0.02f * std::max (0.0f, cell.input);
     const float fetScale = plan.fetAll ? 2.5f : 1.0f;
-    if constexpr (fedBack && n == 2)
-        if (!cell.scListen)
-        {
-            // Both channels in one eight-lane vector, the same arithmetic lane by lane.
-            using namespace compressor_wide;
-            // The loop's own colour, its drive in the denominator (the drive lies above 0.12 there, so the colour
-            // always applies).
-            const Wide coloured = loadWide (s.tanhNumerator[0] + j, s.tanhNumerator[1] + j) /
-                                  loadWide (s.tanhDenominator[0] + j, s.tanhDenominator[1] + j);
-            _mm_store_ps (s.coloured[0] + j, (__m128)lowOf (coloured));
-            _mm_store_ps (s.coloured[1] + j, (__m128)highOf (coloured));
-            const Wide d = loadWide (dryBuffer.getReadPointer (0) + j, dryBuffer.getReadPointer (1) + j);
-            const Wide r =
-                d + (loadWide (s.outputGain + j, s.outputGain + j) * coloured - d) * loadWide (s.wet + j, s.wet + j);
-            const Wide o = compressor_wide::finiteOrZeroOf (d + (r - d) * loadWide (s.bypassWet + j, s.bypassWet + j));
-            for (int c = 0; c < 2; ++c)
-            {
-                const Lanes half = c == 0 ? lowOf (o) : highOf (o);
-                if (j + 4 <= m)
-                    _mm_storeu_ps (channels[c] + j, (__m128)half);
-                else
-                {
-                    float out[4];
-                    _mm_storeu_ps (out, (__m128)half);
-                    std::copy (out, out + (m - j), channels[c] + j);
-                }
-            }
-            return;
-        }
     for (int c = 0; c < n; ++c)
     {
         const float* dry = dryBuffer.getReadPointer (c);
@@ -69,6 +40,38 @@ template <int Mode, int n, bool fedBack>
         else
             r = d + (loadLanes (s.outputGain + j) * coloured - d) * loadLanes (s.wet + j);
         const Lanes o = finiteOrZeroOf (d + (r - d) * loadLanes (s.bypassWet + j));
+        if (j + 4 <= m)
+            _mm_storeu_ps (channels[c] + j, (__m128)o);
+        else
+        {
+            float out[4];
+            _mm_storeu_ps (out, (__m128)o);
+            std::copy (out, out + (m - j), channels[c] + j);
+        }
+    }
+}
+
+// The same for the feedback detector's samples that went its short way (sidechain listen aside): their gained input in
+// `coloured`, the colour as its share of their level in dB in `colourDb` (within a few dB, so its power needs no range
+// reduction).
+template <int n>
+[[gnu::always_inline]] inline void CompressorEngine::colourAndMixShortGroup (float* const* channels, int j,
+                                                                             int m) noexcept
+{
+    using namespace compressor_loop;
+    auto& s = scratch;
+    const Lanes go = loadLanes (s.outputGain + j), w = loadLanes (s.wet + j), bw = loadLanes (s.bypassWet + j);
+    for (int c = 0; c < n; ++c)
+    {
+        const Lanes f = loadLanes (s.colourDb[c] + j) * 0.16609640f;
+        const Lanes f2 = f * f;
+        const Lanes share = ((1.0f + 0.6931470037f * f) + f2 * (0.2402224243f + 0.05550733581f * f)) +
+                            f2 * f2 * (0.009671512991f + 0.001326472731f * f);
+        const Lanes coloured = loadLanes (s.coloured[c] + j) * share;
+        _mm_store_ps (s.coloured[c] + j, (__m128)coloured);
+        const Lanes d = loadLanes (dryBuffer.getReadPointer (c) + j);
+        const Lanes r = d + (go * coloured - d) * w;
+        const Lanes o = finiteOrZeroOf (d + (r - d) * bw);
         if (j + 4 <= m)
             _mm_storeu_ps (channels[c] + j, (__m128)o);
         else
