@@ -266,6 +266,12 @@ template <int Mode, int n>
     // OPTO's level is 0.55 of the fast stage and 0.45 of the slow one.
     const Lanes fastAttackShare = 0.55f * attack, fastReleaseShare = 0.55f * optoFast;
     const Lanes slowAttackShare = 0.45f * attack, slowReleaseShare = 0.45f * optoSlow;
+    // And its step, the new level less the last, is each stage's distance to x times its weight and rest.
+    const Lanes fastAttackStep = -0.55f * (1.0f - attack), fastReleaseStep = -0.55f * (1.0f - optoFast);
+    const Lanes slowAttackStep = -0.45f * (1.0f - attack), slowReleaseStep = -0.45f * (1.0f - optoSlow);
+    // (The level another mode left is the stages' weighted sum from the first sample on.)
+    if constexpr (opto)
+        level = 0.55f * fast + 0.45f * slow;
     Lanes previous = { previousGainDb[0], previousGainDb[n > 1 ? 1 : 0], previousLinkedGainDb, previousLinkedGainDb };
     // The detector's input: the output's level.
     Lanes heard = { feedbackDb[0], feedbackDb[n > 1 ? 1 : 0], 0.0f, 0.0f };
@@ -293,32 +299,44 @@ template <int Mode, int n>
         Lanes h;
         if constexpr (opto)
         {
-            // Both stages move as the detector above does; the curve's terms from x and the stages' weighted
-            // moves, so that they need not wait for the new level.
+            // Beyond the knee (p = level + 10, over + beyond = 2 p, over - beyond = 12) the curve is
+            // -p (4 p + 15) / (5 p + 30) dB, that is H = -(0.8 p - 1.8 + 10.8 / (p + 6)) dB. The level moves by a
+            // small step each sample (its stages' attack and releases are slow), so the curve is taken as H's
+            // quadratic about the last level, worked out aside, in the step, which waits on x only through the
+            // stages' moves: within 2e-6 dB for a step up to 1/4 dB. The test of the new level runs aside.
+            const Lanes held = level, r = 1.0f / (held + 16.0f), r2 = r * r;
+            const Lanes h0 = (held * (-0.8f / kDbPerOctave) + -6.2f / kDbPerOctave) + r * (-10.8f / kDbPerOctave);
+            const Lanes h1 = -0.8f / kDbPerOctave + r2 * (10.8f / kDbPerOctave);
+            const Lanes h2 = r2 * (r * (-10.8f / kDbPerOctave));
             const Lanes dFast = fast - x, dSlow = slow - x;
             const LaneInts fastRising = x > fast, slowRising = x > slow;
             fast = x + dFast * select (fastRising, attack, optoFast);
             slow = x + dSlow * select (slowRising, attack, optoSlow);
             level = 0.55f * fast + 0.45f * slow;
-            const Lanes moved = dFast * select (fastRising, fastAttackShare, fastReleaseShare) +
-                                dSlow * select (slowRising, slowAttackShare, slowReleaseShare);
-            // Beyond the knee (p = level + 10, over + beyond = 2 p, over - beyond = 12) the curve is
-            // -p (4 p + 15) / (5 p + 30) dB, that is -(0.8 p - 1.8 + 10.8 / (p + 6)) dB, whose division needs only
-            // x + 16 and the moves; below the knee it is 0. The test of the new level runs aside.
-            const Lanes beyondNow = (x + k.end) + moved;
-            if (__builtin_expect (allOf (beyondNow > zero), 1))
-            {
-                const Lanes p = (x + 10.0f) + moved;
-                h = (p * (-0.8f / kDbPerOctave) + 1.8f / kDbPerOctave) +
-                    (-10.8f / kDbPerOctave) / ((x + 16.0f) + moved);
-            }
-            else if (allOf ((x + k.start) + moved <= zero))
-                h = splat (-0.0f);
+            const Lanes step = dFast * select (fastRising, fastAttackStep, fastReleaseStep) +
+                               dSlow * select (slowRising, slowAttackStep, slowReleaseStep);
+            if (__builtin_expect (allOf (((held + k.end) + step > zero) & (absOf (step) <= 0.25f)), 1))
+                h = (h0 + h1 * step) + h2 * (step * step);
             else
             {
-                const Lanes p = maxOf ((x + 10.0f) + moved, zero);
-                const Lanes over = maxOf ((x + k.start) + moved, zero), beyond = maxOf (beyondNow, zero);
-                h = (over - beyond) * (over + beyond) * ((optoRise * p + optoBase) / (5.0f * p + 30.0f));
+                // The curve itself, from x and the stages' weighted moves.
+                const Lanes moved = dFast * select (fastRising, fastAttackShare, fastReleaseShare) +
+                                    dSlow * select (slowRising, slowAttackShare, slowReleaseShare);
+                const Lanes beyondNow = (x + k.end) + moved;
+                if (allOf (beyondNow > zero))
+                {
+                    const Lanes p = (x + 10.0f) + moved;
+                    h = (p * (-0.8f / kDbPerOctave) + 1.8f / kDbPerOctave) +
+                        (-10.8f / kDbPerOctave) / ((x + 16.0f) + moved);
+                }
+                else if (allOf ((x + k.start) + moved <= zero))
+                    h = splat (-0.0f);
+                else
+                {
+                    const Lanes p = maxOf ((x + 10.0f) + moved, zero);
+                    const Lanes over = maxOf ((x + k.start) + moved, zero), beyond = maxOf (beyondNow, zero);
+                    h = (over - beyond) * (over + beyond) * ((optoRise * p + optoBase) / (5.0f * p + 30.0f));
+                }
             }
             const Lanes worked = select (0.0f < -previous, -previous, zero);
             memory = towards (memory, worked, select (worked > memory, memoryRise, memoryFall));
