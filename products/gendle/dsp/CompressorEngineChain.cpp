@@ -3,12 +3,14 @@
 // loop carries only that chain, in as few dependent steps as the arithmetic
 // allows: the attack or release coefficient picked by a blend, the knee's
 // curve taken from the detector's own terms (no wait for the new level), the
-// gain in powers of two, and the coloured output's level from the logarithms
-// of its tanh's numerator and denominator with the decibel scale folded in.
-// Where a rare case needs longer arithmetic (the floor, the colour's clamps,
-// new whole octaves of gain, the knee itself), the usual one is taken and a
-// test that it holds runs aside as a branch the predictor learns. The output
-// itself is worked out afterwards, four samples at a time.
+// gain in powers of two, and the coloured output's level as the input's level
+// (taken before the loop) plus the gain and a short series in the colour's
+// argument, so no logarithm waits on the chain; OPTO's curve as its quadratic
+// about the last level. Where a rare case needs longer arithmetic (the floor,
+// the colour's clamps or a large argument, new whole octaves of gain, the
+// knee itself), the usual one is taken and a test that it holds runs aside as
+// a branch the predictor learns. The output itself is worked out afterwards,
+// four samples at a time.
 
 #include "products/gendle/dsp/CompressorDetectorLanes.h"
 #include "products/gendle/dsp/CompressorEngine.h"
@@ -40,15 +42,8 @@ inline Lanes decibelsShortScaled (Lanes x) noexcept
     return low + (r2 * r2) * high;
 }
 
-// exp2ShortInRange's polynomial: 2^f for f in [-1/2, 1/2].
-[[gnu::always_inline]] inline Lanes exp2Fraction (Lanes f) noexcept
-{
-    const Lanes f2 = f * f;
-    return ((1.0f + 0.6931470037f * f) + f2 * (0.2402224243f + 0.05550733581f * f)) +
-           f2 * f2 * (0.009671512991f + 0.001326472731f * f);
-}
-
 using compressor_loop::absOf;
+using compressor_loop::exp2Fraction;
 
 // Whether any lane of a comparison holds: for a branch the predictor learns, taken where a rare case needs the
 // longer arithmetic, so that the usual one need not wait on the test.

@@ -6,7 +6,6 @@
 
 #include "products/gendle/dsp/CompressorEngine.h"
 #include "products/gendle/dsp/CompressorLanes.h"
-#include "products/gendle/dsp/CompressorWideLanes.h"
 
 #include <algorithm>
 
@@ -63,11 +62,8 @@ template <int n>
     const Lanes go = loadLanes (s.outputGain + j), w = loadLanes (s.wet + j), bw = loadLanes (s.bypassWet + j);
     for (int c = 0; c < n; ++c)
     {
-        const Lanes f = loadLanes (s.colourDb[c] + j) * 0.16609640f;
-        const Lanes f2 = f * f;
-        const Lanes share = ((1.0f + 0.6931470037f * f) + f2 * (0.2402224243f + 0.05550733581f * f)) +
-                            f2 * f2 * (0.009671512991f + 0.001326472731f * f);
-        const Lanes coloured = loadLanes (s.coloured[c] + j) * share;
+        const Lanes coloured =
+            loadLanes (s.coloured[c] + j) * exp2Fraction (loadLanes (s.colourDb[c] + j) * 0.16609640f);
         _mm_store_ps (s.coloured[c] + j, (__m128)coloured);
         const Lanes d = loadLanes (dryBuffer.getReadPointer (c) + j);
         const Lanes r = d + (go * coloured - d) * w;

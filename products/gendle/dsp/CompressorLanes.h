@@ -165,6 +165,14 @@ template <int Mode>
     return select (v <= 0.0f, y, coloured);
 }
 
+// exp2ShortInRange's polynomial: 2^f for f in [-1/2, 1/2].
+[[gnu::always_inline]] inline Lanes exp2Fraction (Lanes f) noexcept
+{
+    const Lanes f2 = f * f;
+    return ((1.0f + 0.6931470037f * f) + f2 * (0.2402224243f + 0.05550733581f * f)) +
+           f2 * f2 * (0.009671512991f + 0.001326472731f * f);
+}
+
 // Four floats from p (no alignment needed).
 inline Lanes loadLanes (const float* p) noexcept
 {
