@@ -151,8 +151,10 @@ private:
         alignas (16) float listen[2][controlGrid] = {}; // what sidechain listen plays
         alignas (16) float gainDb[2][controlGrid] = {}; // each channel's gain after the link
         alignas (16) float coloured[2][controlGrid] = {};
-        alignas (16) float inputDb[2][controlGrid] = {};  // the input's level, for the feedback detector
-        alignas (16) float colourDb[2][controlGrid] = {}; // the feedback detector's colour share of the level
+        // The feedback detector's samples: left and right input, then their levels; left and right gained input,
+        // then their colour's shares of the level in dB.
+        alignas (16) float chainIn[controlGrid][4] = {};
+        alignas (16) float chainOut[controlGrid][4] = {};
     };
 
     double sampleRate = 44100.0;

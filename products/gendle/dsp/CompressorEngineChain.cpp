@@ -244,12 +244,20 @@ template <int Mode, int n>
     const float optoOffset = part.optoOffset;
     const float optoRise = -4.0f / (24.0f * kDbPerOctave), optoBase = -15.0f / (24.0f * kDbPerOctave);
 
-    const float* in[2] = { s.input[0], s.input[n > 1 ? 1 : 0] };
-    // The input's level, which the output's level is the gain and the colour's share above.
-    for (int c = 0; c < n; ++c)
-        for (int j = 0; j < m; j += 4)
-            _mm_store_ps (s.inputDb[c] + j,
-                          (__m128)decibelsShortScaled (absOf (compressor_loop::loadLanes (s.input[c] + j))));
+    // Each sample's input and its level (which the output's level is the gain and the colour's share above), the
+    // lanes the loop takes them in.
+    for (int j = 0; j < m; j += 4)
+    {
+        using compressor_loop::loadLanes;
+        Lanes left = loadLanes (s.input[0] + j), right = loadLanes (s.input[n > 1 ? 1 : 0] + j);
+        Lanes leftDb = decibelsShortScaled (absOf (left)),
+              rightDb = n > 1 ? decibelsShortScaled (absOf (right)) : leftDb;
+        compressor_loop::transpose (left, right, leftDb, rightDb);
+        _mm_store_ps (s.chainIn[j], (__m128)left);
+        _mm_store_ps (s.chainIn[j + 1], (__m128)right);
+        _mm_store_ps (s.chainIn[j + 2], (__m128)leftDb);
+        _mm_store_ps (s.chainIn[j + 3], (__m128)rightDb);
+    }
     compressor_loop::DetectorLanes det (detectors[0], detectors[n > 1 ? 1 : 0], detectors[2]);
     auto& [level, fast, slow, activity, memory, attack, release, optoFast, optoSlow, activityRise, activityFall,
            memoryRise, memoryFall] = det;
@@ -392,10 +400,11 @@ template <int Mode, int n>
             octaves = (Lanes)((((LaneInts)rounder - splatInt (0x4b400000)) + 127) << 23);
         }
         const Lanes f = g - wholeOctaves;
-        const Lanes scaledIn = (Lanes)((LaneInts)(Lanes{ in[0][j], in[1][j], 0.0f, 0.0f } * octaves) &
+        const Lanes sample = (Lanes)_mm_load_ps (s.chainIn[j]);
+        const Lanes scaledIn = (Lanes)((LaneInts)(__builtin_shuffle (sample, zero, LaneInts{ 0, 1, 4, 4 }) * octaves) &
                                        (LaneInts)(g > -100.0f / kDbPerOctave));
         const Lanes power = exp2Fraction (f);
-        const Lanes levelDb = Lanes{ s.inputDb[0][j], s.inputDb[n > 1 ? 1 : 0][j], 0.0f, 0.0f } + gDb;
+        const Lanes levelDb = __builtin_shuffle (sample, LaneInts{ 2, 3, 2, 3 }) + gDb;
         Lanes y;
         bool usual = true;
         heard = colouredLevelDbShort<Mode> (power, scaledIn, g, levelDb, k, y, usual);
@@ -403,11 +412,7 @@ template <int Mode, int n>
             heard = colouredLevelDb<Mode> (power, scaledIn, g, k);
         // The output is y times the colour's share of its level (the short way's), unless a sample went the long way.
         const Lanes share = heard - levelDb;
-        for (int c = 0; c < n; ++c)
-        {
-            s.coloured[c][j] = y[c];
-            s.colourDb[c][j] = share[c];
-        }
+        _mm_store_ps (s.chainOut[j], (__m128)__builtin_shuffle (y, share, LaneInts{ 0, 1, 4, 5 }));
         shortGroup = shortGroup && usual;
 
         // The output of the last four samples, which nothing here waits on.

@@ -50,9 +50,9 @@ template <int Mode, int n, bool fedBack>
     }
 }
 
-// The same for the feedback detector's samples that went its short way (sidechain listen aside): their gained input in
-// `coloured`, the colour as its share of their level in dB in `colourDb` (within a few dB, so its power needs no range
-// reduction).
+// The same for the feedback detector's samples that went its short way (sidechain listen aside): their gained input
+// and the colour as its share of their level in dB (within a few dB, so its power needs no range reduction) in
+// `chainOut`.
 template <int n>
 [[gnu::always_inline]] inline void CompressorEngine::colourAndMixShortGroup (float* const* channels, int j,
                                                                              int m) noexcept
@@ -60,10 +60,13 @@ template <int n>
     using namespace compressor_loop;
     auto& s = scratch;
     const Lanes go = loadLanes (s.outputGain + j), w = loadLanes (s.wet + j), bw = loadLanes (s.bypassWet + j);
+    Lanes rows[4];
+    for (int k = 0; k < 4; ++k)
+        rows[k] = (Lanes)_mm_load_ps (s.chainOut[j + k]);
+    transpose (rows[0], rows[1], rows[2], rows[3]);
     for (int c = 0; c < n; ++c)
     {
-        const Lanes coloured =
-            loadLanes (s.coloured[c] + j) * exp2Fraction (loadLanes (s.colourDb[c] + j) * 0.16609640f);
+        const Lanes coloured = rows[c] * exp2Fraction (rows[2 + c] * 0.16609640f);
         _mm_store_ps (s.coloured[c] + j, (__m128)coloured);
         const Lanes d = loadLanes (dryBuffer.getReadPointer (c) + j);
         const Lanes r = d + (go * coloured - d) * w;
