@@ -138,6 +138,7 @@ private:
     void colourAndMix (float* const* channels, int numSamples) noexcept;
     template <int Mode, int NumChannels, bool FedBack>
     void colourAndMixGroup (float* const* channels, int first, int numSamples) noexcept;
+    template <int NumChannels> void colourAndMixShortGroup (float* const* channels, int first, int numSamples) noexcept;
     template <int NumChannels, bool FedBack> void endColour (int numSamples) noexcept;
 
     // A part's per-sample values between the passes, lane-aligned (parts never cross a grid point).
@@ -150,8 +151,10 @@ private:
         alignas (16) float listen[2][controlGrid] = {}; // what sidechain listen plays
         alignas (16) float gainDb[2][controlGrid] = {}; // each channel's gain after the link
         alignas (16) float coloured[2][controlGrid] = {};
-        // The feedback loop's colour for each stereo sample, for its output: a numerator over a denominator.
-        alignas (16) float tanhNumerator[2][controlGrid] = {}, tanhDenominator[2][controlGrid] = {};
+        // The feedback detector's samples: left and right input, then their levels; left and right gained input,
+        // then their colour's shares of the level in dB.
+        alignas (16) float chainIn[controlGrid][4] = {};
+        alignas (16) float chainOut[controlGrid][4] = {};
     };
 
     double sampleRate = 44100.0;

@@ -3,12 +3,14 @@
 // loop carries only that chain, in as few dependent steps as the arithmetic
 // allows: the attack or release coefficient picked by a blend, the knee's
 // curve taken from the detector's own terms (no wait for the new level), the
-// gain in powers of two, and the coloured output's level from the logarithms
-// of its tanh's numerator and denominator with the decibel scale folded in.
-// Where a rare case needs longer arithmetic (the floor, the colour's clamps,
-// new whole octaves of gain, the knee itself), the usual one is taken and a
-// test that it holds runs aside as a branch the predictor learns. The output
-// itself is worked out afterwards, four samples at a time.
+// gain in powers of two, and the coloured output's level as the input's level
+// (taken before the loop) plus the gain and a short series in the colour's
+// argument, so no logarithm waits on the chain; OPTO's curve as its quadratic
+// about the last level. Where a rare case needs longer arithmetic (the floor,
+// the colour's clamps or a large argument, new whole octaves of gain, the
+// knee itself), the usual one is taken and a test that it holds runs aside as
+// a branch the predictor learns. The output itself is worked out afterwards,
+// four samples at a time.
 
 #include "products/gendle/dsp/CompressorDetectorLanes.h"
 #include "products/gendle/dsp/CompressorEngine.h"
@@ -40,15 +42,8 @@ inline Lanes decibelsShortScaled (Lanes x) noexcept
     return low + (r2 * r2) * high;
 }
 
-// exp2ShortInRange's polynomial: 2^f for f in [-1/2, 1/2].
-[[gnu::always_inline]] inline Lanes exp2Fraction (Lanes f) noexcept
-{
-    const Lanes f2 = f * f;
-    return ((1.0f + 0.6931470037f * f) + f2 * (0.2402224243f + 0.05550733581f * f)) +
-           f2 * f2 * (0.009671512991f + 0.001326472731f * f);
-}
-
 using compressor_loop::absOf;
+using compressor_loop::exp2Fraction;
 
 // Whether any lane of a comparison holds: for a branch the predictor learns, taken where a rare case needs the
 // longer arithmetic, so that the usual one need not wait on the test.
@@ -110,20 +105,12 @@ template <typename Of> [[gnu::always_inline]] inline Lanes ofClamped (Lanes y, L
     return select (y > 8.0f, of (splat (8.0f)), select (y < -8.0f, of (splat (-8.0f)), inside));
 }
 
-// The coloured output (the colour's tanh over its drive; TUBE and OPTO: the difference of the two) as a numerator
-// over a denominator.
-struct TanhOutput
-{
-    Lanes numerator, denominator;
-};
-
 // The coloured output's level in dB in lanes 0 and 1, for y = power in (lanes 0 and 1) and its gain (in powers of
 // two) g: power is the gain's polynomial, in the input times the gain's power of two. The colour's argument, a
 // polynomial in y, is taken as one in power, its terms in `in` and the drive formed while the power's polynomial
-// runs.
+// runs. The long way, through the tanh's numerator and denominator and their logarithms, for any y.
 template <int Mode>
-[[gnu::always_inline]] inline Lanes colouredLevelDb (Lanes power, Lanes in, Lanes g, const ChainConstants& k,
-                                                     TanhOutput& output) noexcept
+[[gnu::always_inline]] inline Lanes colouredLevelDb (Lanes power, Lanes in, Lanes g, const ChainConstants& k) noexcept
 {
     const Lanes v = minOf (k.driveBase + k.driveSlope * g, splat (3.0f));
     const Lanes y = power * in;
@@ -133,19 +120,15 @@ template <int Mode>
         const Lanes s = maxOf (0.5f * v, splat (0.05f));
         const Lanes bend = 0.08f * v * s;
         const Lanes inside = power * (in * s) + (power * power) * (bend * (in * in));
-        // The clamps seldom bite: tested aside.
         Lanes c = inside, c2 = inside * inside;
-        if (__builtin_expect (anyOf ((absOf (y) > 8.0f) | (absOf (inside) > kTanhEdge)), 0))
+        if (anyOf ((absOf (y) > 8.0f) | (absOf (inside) > kTanhEdge)))
         {
             const Lanes a = ofClamped (y, inside, [&] (Lanes z) { return z * (s + bend * z); });
             c2 = minOf (a * a, splat (kTanhEdge * kTanhEdge));
             c = clampOf (a, splat (-kTanhEdge), splat (kTanhEdge));
         }
-        const TanhSquareParts parts = tanhShortSquareParts (c2);
-        const Lanes denominator = parts.denominator * s;
-        output = { c * parts.odd, denominator };
         // |c odd| as |c| odd (odd stays positive), |c| taken into each of odd's terms so that it need not wait for
-        // their sum; both logarithms in the lanes they are needed in.
+        // their sum.
         const Lanes magnitude = absOf (c);
         const TanhOddTerms t = tanhShortOddTerms (c2);
         const Lanes level = (magnitude * t.first + (magnitude * t.c4) * t.second) + (magnitude * t.c8) * t.third;
@@ -163,7 +146,7 @@ template <int Mode>
         const Lanes inside = power * (in * s) + 0.15f * s;
         Lanes both = __builtin_shuffle (inside, 0.15f * s, LaneInts{ 0, 1, 4, 5 });
         Lanes c = both, c2 = both * both;
-        if (__builtin_expect (anyOf ((absOf (y) > 8.0f) | (absOf (both) > kTanhEdge)), 0))
+        if (anyOf ((absOf (y) > 8.0f) | (absOf (both) > kTanhEdge)))
         {
             const Lanes a = ofClamped (y, inside, [&] (Lanes z) { return s * (z + 0.15f); });
             both = __builtin_shuffle (a, 0.15f * s, LaneInts{ 0, 1, 4, 5 });
@@ -172,18 +155,58 @@ template <int Mode>
         }
         const TanhSquareParts parts = tanhShortSquareParts (c2);
         const Lanes otherDenominator = __builtin_shuffle (parts.denominator, LaneInts{ 2, 3, 0, 1 });
-        const Lanes ownNumerator = c * parts.odd;
-        const Lanes otherNumerator = __builtin_shuffle (ownNumerator, LaneInts{ 2, 3, 0, 1 });
         // c times the other denominator, the other c times the denominator, before the odd parts arrive.
         const Lanes numerator = (c * otherDenominator) * parts.odd -
                                 __builtin_shuffle (parts.odd, LaneInts{ 2, 3, 0, 1 }) *
                                     (__builtin_shuffle (c, LaneInts{ 2, 3, 0, 1 }) * parts.denominator);
         const Lanes denominator = parts.denominator * otherDenominator * s;
-        // For the output, the difference in a form that is exactly 0 where both tanh are the same (silence).
-        output = { ownNumerator * otherDenominator - otherNumerator * parts.denominator, denominator };
         return decibelsShortScaled (absOf (numerator)) - decibelsShortScaled (denominator);
     }
 }
+
+// The same level the short way, for the usual small colour argument: the level of y is the input's level plus the
+// gain (inDb + gDb, no logarithm on the chain), and the colour's share of it a short series in the argument's
+// square: FET's tanh (a) / s over y as 20 log10 (1 + 0.08 v y) + 20 log10 (tanh a / a), TUBE and OPTO's
+// (tanh A - tanh B) / s over y, with t = s y = A - B, as 20 log10 (sinh t / t) - 20 log10 (cosh A cosh B).
+// `usual` tells whether every lane lay inside the series' ranges (within 3e-6 dB there), the colour's clamps and the
+// mute; where it does not, the long way is taken.
+template <int Mode>
+[[gnu::always_inline]] inline Lanes colouredLevelDbShort (Lanes power, Lanes in, Lanes g, Lanes levelDb,
+                                                          const ChainConstants& k, Lanes& y, bool& usual) noexcept
+{
+    const Lanes v = minOf (k.driveBase + k.driveSlope * g, splat (3.0f));
+    y = power * in;
+    const LaneInts within = (absOf (y) <= 8.0f) & (g > -100.0f / kDbPerOctave);
+    if constexpr (Mode == modeFet)
+    {
+        const Lanes s = maxOf (0.5f * v, splat (0.05f));
+        const Lanes a = power * (in * s) + (power * power) * ((0.08f * v * s) * (in * in));
+        const Lanes w = power * (in * (0.08f * v));
+        const Lanes u = a * a, u2 = u * u, w2 = w * w;
+        // 20 log10 (1 + w), |w| <= 1/8, within 5e-7 dB.
+        const Lanes bend =
+            w * ((8.685889638f + -4.342832734f * w) + w2 * ((2.895200421f + -2.200082060f * w) + 1.761711209f * w2));
+        usual = allOf ((within & (u <= 0.5f) & (absOf (w) <= 0.125f)) | LaneInts{ 0, 0, -1, -1 });
+        // 20 log10 (tanh a / a) for u = a² <= 1/2, within 3e-6 dB, its first term taken with the rest.
+        return ((levelDb + bend) + -2.895289794f * u) +
+               u2 * ((6.751348294e-01f + -1.854893935e-01f * u) + 4.304035631e-02f * u2);
+    }
+    else
+    {
+        const Lanes s = maxOf ((Mode == modeOpto ? 0.3f : 0.45f) * v, splat (0.05f));
+        const Lanes b = 0.15f * s, b2 = b * b;
+        const Lanes t = power * (in * s), a = t + b;
+        const Lanes ut = t * t, ua = a * a, ua2 = ua * ua;
+        usual = allOf ((within & (ua <= 0.5f) & (ut <= 0.5f)) | LaneInts{ 0, 0, -1, -1 });
+        // 20 log10 cosh b for b² <= 1/20 (within 2e-8 dB), 20 log10 (sinh t / t) for t² <= 1/2 (4e-7 dB) and
+        // 20 log10 cosh a for a² <= 1/2 (3e-6 dB).
+        const Lanes offset = b2 * ((4.342944596f + -7.237436306e-01f * b2) + 1.887039055e-01f * (b2 * b2));
+        const Lanes sinhShare = ut * (1.447647427f + ut * (-4.822443009e-02f + 2.898977468e-03f * ut));
+        return ((levelDb - offset) + (sinhShare - 4.342938059f * ua)) -
+               ua2 * ((-7.233892370e-01f + 1.885478135e-01f * ua) + -4.325259759e-02f * ua2);
+    }
+}
+
 } // namespace compressor_chain
 
 // Lanes: left, right, linked, linked (a mono part runs its one channel in the left and right lanes alike and
@@ -221,7 +244,20 @@ template <int Mode, int n>
     const float optoOffset = part.optoOffset;
     const float optoRise = -4.0f / (24.0f * kDbPerOctave), optoBase = -15.0f / (24.0f * kDbPerOctave);
 
-    const float* in[2] = { s.input[0], s.input[n > 1 ? 1 : 0] };
+    // Each sample's input and its level (which the output's level is the gain and the colour's share above), the
+    // lanes the loop takes them in.
+    for (int j = 0; j < m; j += 4)
+    {
+        using compressor_loop::loadLanes;
+        Lanes left = loadLanes (s.input[0] + j), right = loadLanes (s.input[n > 1 ? 1 : 0] + j);
+        Lanes leftDb = decibelsShortScaled (absOf (left)),
+              rightDb = n > 1 ? decibelsShortScaled (absOf (right)) : leftDb;
+        compressor_loop::transpose (left, right, leftDb, rightDb);
+        _mm_store_ps (s.chainIn[j], (__m128)left);
+        _mm_store_ps (s.chainIn[j + 1], (__m128)right);
+        _mm_store_ps (s.chainIn[j + 2], (__m128)leftDb);
+        _mm_store_ps (s.chainIn[j + 3], (__m128)rightDb);
+    }
     compressor_loop::DetectorLanes det (detectors[0], detectors[n > 1 ? 1 : 0], detectors[2]);
     auto& [level, fast, slow, activity, memory, attack, release, optoFast, optoSlow, activityRise, activityFall,
            memoryRise, memoryFall] = det;
@@ -233,12 +269,21 @@ template <int Mode, int n>
     // OPTO's level is 0.55 of the fast stage and 0.45 of the slow one.
     const Lanes fastAttackShare = 0.55f * attack, fastReleaseShare = 0.55f * optoFast;
     const Lanes slowAttackShare = 0.45f * attack, slowReleaseShare = 0.45f * optoSlow;
+    // And its step, the new level less the last, is each stage's distance to x times its weight and rest.
+    const Lanes fastAttackStep = -0.55f * (1.0f - attack), fastReleaseStep = -0.55f * (1.0f - optoFast);
+    const Lanes slowAttackStep = -0.45f * (1.0f - attack), slowReleaseStep = -0.45f * (1.0f - optoSlow);
+    // (The level another mode left is the stages' weighted sum from the first sample on.)
+    if constexpr (opto)
+        level = 0.55f * fast + 0.45f * slow;
     Lanes previous = { previousGainDb[0], previousGainDb[n > 1 ? 1 : 0], previousLinkedGainDb, previousLinkedGainDb };
     // The detector's input: the output's level.
     Lanes heard = { feedbackDb[0], feedbackDb[n > 1 ? 1 : 0], 0.0f, 0.0f };
     Lanes reduction = splat (0.0f);
     const Lanes zero = splat (0.0f);
     Lanes wholeOctaves = zero, octaves = splat (1.0f);
+    // Whether every sample of the current four went the short way (listening, the output is the detector's input).
+    const bool listen = cell.scListen;
+    bool shortGroup = !listen;
 
     for (int j = 0; j < m; ++j)
     {
@@ -257,32 +302,44 @@ template <int Mode, int n>
         Lanes h;
         if constexpr (opto)
         {
-            // Both stages move as the detector above does; the curve's terms from x and the stages' weighted
-            // moves, so that they need not wait for the new level.
+            // Beyond the knee (p = level + 10, over + beyond = 2 p, over - beyond = 12) the curve is
+            // -p (4 p + 15) / (5 p + 30) dB, that is H = -(0.8 p - 1.8 + 10.8 / (p + 6)) dB. The level moves by a
+            // small step each sample (its stages' attack and releases are slow), so the curve is taken as H's
+            // quadratic about the last level, worked out aside, in the step, which waits on x only through the
+            // stages' moves: within 2e-6 dB for a step up to 1/4 dB. The test of the new level runs aside.
+            const Lanes held = level, r = 1.0f / (held + 16.0f), r2 = r * r;
+            const Lanes h0 = (held * (-0.8f / kDbPerOctave) + -6.2f / kDbPerOctave) + r * (-10.8f / kDbPerOctave);
+            const Lanes h1 = -0.8f / kDbPerOctave + r2 * (10.8f / kDbPerOctave);
+            const Lanes h2 = r2 * (r * (-10.8f / kDbPerOctave));
             const Lanes dFast = fast - x, dSlow = slow - x;
             const LaneInts fastRising = x > fast, slowRising = x > slow;
             fast = x + dFast * select (fastRising, attack, optoFast);
             slow = x + dSlow * select (slowRising, attack, optoSlow);
             level = 0.55f * fast + 0.45f * slow;
-            const Lanes moved = dFast * select (fastRising, fastAttackShare, fastReleaseShare) +
-                                dSlow * select (slowRising, slowAttackShare, slowReleaseShare);
-            // Beyond the knee (p = level + 10, over + beyond = 2 p, over - beyond = 12) the curve is
-            // -p (4 p + 15) / (5 p + 30) dB, that is -(0.8 p - 1.8 + 10.8 / (p + 6)) dB, whose division needs only
-            // x + 16 and the moves; below the knee it is 0. The test of the new level runs aside.
-            const Lanes beyondNow = (x + k.end) + moved;
-            if (__builtin_expect (allOf (beyondNow > zero), 1))
-            {
-                const Lanes p = (x + 10.0f) + moved;
-                h = (p * (-0.8f / kDbPerOctave) + 1.8f / kDbPerOctave) +
-                    (-10.8f / kDbPerOctave) / ((x + 16.0f) + moved);
-            }
-            else if (allOf ((x + k.start) + moved <= zero))
-                h = splat (-0.0f);
+            const Lanes step = dFast * select (fastRising, fastAttackStep, fastReleaseStep) +
+                               dSlow * select (slowRising, slowAttackStep, slowReleaseStep);
+            if (__builtin_expect (allOf (((held + k.end) + step > zero) & (absOf (step) <= 0.25f)), 1))
+                h = (h0 + h1 * step) + h2 * (step * step);
             else
             {
-                const Lanes p = maxOf ((x + 10.0f) + moved, zero);
-                const Lanes over = maxOf ((x + k.start) + moved, zero), beyond = maxOf (beyondNow, zero);
-                h = (over - beyond) * (over + beyond) * ((optoRise * p + optoBase) / (5.0f * p + 30.0f));
+                // The curve itself, from x and the stages' weighted moves.
+                const Lanes moved = dFast * select (fastRising, fastAttackShare, fastReleaseShare) +
+                                    dSlow * select (slowRising, slowAttackShare, slowReleaseShare);
+                const Lanes beyondNow = (x + k.end) + moved;
+                if (allOf (beyondNow > zero))
+                {
+                    const Lanes p = (x + 10.0f) + moved;
+                    h = (p * (-0.8f / kDbPerOctave) + 1.8f / kDbPerOctave) +
+                        (-10.8f / kDbPerOctave) / ((x + 16.0f) + moved);
+                }
+                else if (allOf ((x + k.start) + moved <= zero))
+                    h = splat (-0.0f);
+                else
+                {
+                    const Lanes p = maxOf ((x + 10.0f) + moved, zero);
+                    const Lanes over = maxOf ((x + k.start) + moved, zero), beyond = maxOf (beyondNow, zero);
+                    h = (over - beyond) * (over + beyond) * ((optoRise * p + optoBase) / (5.0f * p + 30.0f));
+                }
             }
             const Lanes worked = select (0.0f < -previous, -previous, zero);
             memory = towards (memory, worked, select (worked > memory, memoryRise, memoryFall));
@@ -343,23 +400,32 @@ template <int Mode, int n>
             octaves = (Lanes)((((LaneInts)rounder - splatInt (0x4b400000)) + 127) << 23);
         }
         const Lanes f = g - wholeOctaves;
-        const Lanes scaledIn = (Lanes)((LaneInts)(Lanes{ in[0][j], in[1][j], 0.0f, 0.0f } * octaves) &
+        const Lanes sample = (Lanes)_mm_load_ps (s.chainIn[j]);
+        const Lanes scaledIn = (Lanes)((LaneInts)(__builtin_shuffle (sample, zero, LaneInts{ 0, 1, 4, 4 }) * octaves) &
                                        (LaneInts)(g > -100.0f / kDbPerOctave));
-        TanhOutput output;
-        heard = colouredLevelDb<Mode> (exp2Fraction (f), scaledIn, g, k, output);
-        if constexpr (n == 2)
-            for (int c = 0; c < 2; ++c)
-            {
-                s.tanhNumerator[c][j] = output.numerator[c];
-                s.tanhDenominator[c][j] = output.denominator[c];
-            }
+        const Lanes power = exp2Fraction (f);
+        const Lanes levelDb = __builtin_shuffle (sample, LaneInts{ 2, 3, 2, 3 }) + gDb;
+        Lanes y;
+        bool usual = true;
+        heard = colouredLevelDbShort<Mode> (power, scaledIn, g, levelDb, k, y, usual);
+        if (__builtin_expect (!usual, 0))
+            heard = colouredLevelDb<Mode> (power, scaledIn, g, k);
+        // The output is y times the colour's share of its level (the short way's), unless a sample went the long way.
+        const Lanes share = heard - levelDb;
+        _mm_store_ps (s.chainOut[j], (__m128)__builtin_shuffle (y, share, LaneInts{ 0, 1, 4, 5 }));
+        shortGroup = shortGroup && usual;
 
         // The output of the last four samples, which nothing here waits on.
         if ((j & 3) == 3)
-            colourAndMixGroup<Mode, n, true> (channels, j - 3, m);
+        {
+            shortGroup ? colourAndMixShortGroup<n> (channels, j - 3, m)
+                       : colourAndMixGroup<Mode, n, true> (channels, j - 3, m);
+            shortGroup = !listen;
+        }
     }
     if ((m & 3) != 0)
-        colourAndMixGroup<Mode, n, true> (channels, m & ~3, m);
+        shortGroup ? colourAndMixShortGroup<n> (channels, m & ~3, m)
+                   : colourAndMixGroup<Mode, n, true> (channels, m & ~3, m);
 
     det.storeTo (detectors[0], 0);
     previousGainDb[0] = previous[0];

@@ -6,7 +6,6 @@
 
 #include "products/gendle/dsp/CompressorEngine.h"
 #include "products/gendle/dsp/CompressorLanes.h"
-#include "products/gendle/dsp/CompressorWideLanes.h"
 
 #include <algorithm>
 
@@ -19,35 +18,6 @@ template <int Mode, int n, bool fedBack>
     auto& s = scratch;
     const float fetBase = 0.25f + 0.02f * std::max (0.0f, cell.input);
     const float fetScale = plan.fetAll ? 2.5f : 1.0f;
-    if constexpr (fedBack && n == 2)
-        if (!cell.scListen)
-        {
-            // Both channels in one eight-lane vector, the same arithmetic lane by lane.
-            using namespace compressor_wide;
-            // The loop's own colour, its drive in the denominator (the drive lies above 0.12 there, so the colour
-            // always applies).
-            const Wide coloured = loadWide (s.tanhNumerator[0] + j, s.tanhNumerator[1] + j) /
-                                  loadWide (s.tanhDenominator[0] + j, s.tanhDenominator[1] + j);
-            _mm_store_ps (s.coloured[0] + j, (__m128)lowOf (coloured));
-            _mm_store_ps (s.coloured[1] + j, (__m128)highOf (coloured));
-            const Wide d = loadWide (dryBuffer.getReadPointer (0) + j, dryBuffer.getReadPointer (1) + j);
-            const Wide r =
-                d + (loadWide (s.outputGain + j, s.outputGain + j) * coloured - d) * loadWide (s.wet + j, s.wet + j);
-            const Wide o = compressor_wide::finiteOrZeroOf (d + (r - d) * loadWide (s.bypassWet + j, s.bypassWet + j));
-            for (int c = 0; c < 2; ++c)
-            {
-                const Lanes half = c == 0 ? lowOf (o) : highOf (o);
-                if (j + 4 <= m)
-                    _mm_storeu_ps (channels[c] + j, (__m128)half);
-                else
-                {
-                    float out[4];
-                    _mm_storeu_ps (out, (__m128)half);
-                    std::copy (out, out + (m - j), channels[c] + j);
-                }
-            }
-            return;
-        }
     for (int c = 0; c < n; ++c)
     {
         const float* dry = dryBuffer.getReadPointer (c);
@@ -69,6 +39,38 @@ template <int Mode, int n, bool fedBack>
         else
             r = d + (loadLanes (s.outputGain + j) * coloured - d) * loadLanes (s.wet + j);
         const Lanes o = finiteOrZeroOf (d + (r - d) * loadLanes (s.bypassWet + j));
+        if (j + 4 <= m)
+            _mm_storeu_ps (channels[c] + j, (__m128)o);
+        else
+        {
+            float out[4];
+            _mm_storeu_ps (out, (__m128)o);
+            std::copy (out, out + (m - j), channels[c] + j);
+        }
+    }
+}
+
+// The same for the feedback detector's samples that went its short way (sidechain listen aside): their gained input
+// and the colour as its share of their level in dB (within a few dB, so its power needs no range reduction) in
+// `chainOut`.
+template <int n>
+[[gnu::always_inline]] inline void CompressorEngine::colourAndMixShortGroup (float* const* channels, int j,
+                                                                             int m) noexcept
+{
+    using namespace compressor_loop;
+    auto& s = scratch;
+    const Lanes go = loadLanes (s.outputGain + j), w = loadLanes (s.wet + j), bw = loadLanes (s.bypassWet + j);
+    Lanes rows[4];
+    for (int k = 0; k < 4; ++k)
+        rows[k] = (Lanes)_mm_load_ps (s.chainOut[j + k]);
+    transpose (rows[0], rows[1], rows[2], rows[3]);
+    for (int c = 0; c < n; ++c)
+    {
+        const Lanes coloured = rows[c] * exp2Fraction (rows[2 + c] * 0.16609640f);
+        _mm_store_ps (s.coloured[c] + j, (__m128)coloured);
+        const Lanes d = loadLanes (dryBuffer.getReadPointer (c) + j);
+        const Lanes r = d + (go * coloured - d) * w;
+        const Lanes o = finiteOrZeroOf (d + (r - d) * bw);
         if (j + 4 <= m)
             _mm_storeu_ps (channels[c] + j, (__m128)o);
         else
