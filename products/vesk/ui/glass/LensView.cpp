@@ -19,11 +19,16 @@ float easeToward (float value, float target, float d, float timeConstant)
 
 // The artwork rendered to fill the component when one point is one device
 // pixel (as art::drawImage draws it there: at the origin, unscaled), else none.
-juce::Image artAtOnePixelPerPoint (juce::Graphics& g, const juce::String& name, const juce::Component& c)
+// The picture kept from before while it has the component's size: the store
+// may have let its render go, and rendering it again would stall a paint.
+juce::Image artAtOnePixelPerPoint (juce::Graphics& g, const juce::String& name, const juce::Component& c,
+                                   const juce::Image& kept)
 {
     auto* store = art::Store::getInstance();
     if (store == nullptr || g.getInternalContext().getPhysicalPixelScaleFactor() > 1.0f)
         return {};
+    if (kept.isValid() && kept.getBounds() == c.getLocalBounds())
+        return kept;
     return store->rendered (name, c.getWidth(), c.getHeight(), 1.0f);
 }
 } // namespace
@@ -193,7 +198,7 @@ void LensView::paint (juce::Graphics& g)
     const auto c = getLocalBounds().toFloat().getCentre();
     const float r = 240.0f * a;
     bool drawn = false;
-    if (const auto image = artAtOnePixelPerPoint (g, "lens_static", *this); image.isValid())
+    if (const auto image = artAtOnePixelPerPoint (g, "lens_static", *this, glassPicture.picture()); image.isValid())
     {
         const juce::Graphics::ScopedSaveState state (g);
         g.setOpacity (1.0f);
@@ -290,7 +295,7 @@ void LensView::paintTrace (juce::Graphics& g, juce::Point<float> c, float r, flo
 void LensView::paintOverChildren (juce::Graphics& g)
 {
     // Mostly clear: only its tiles holding any light are blended.
-    if (const auto image = artAtOnePixelPerPoint (g, "lens_reflect", *this); image.isValid())
+    if (const auto image = artAtOnePixelPerPoint (g, "lens_reflect", *this, reflection); image.isValid())
     {
         if (image.getPixelData() != reflection.getPixelData())
         {
