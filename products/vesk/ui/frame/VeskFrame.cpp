@@ -81,7 +81,7 @@ void VeskFrame::paintChassis (juce::Graphics& g)
     if (chassisCache.isNull() || g.getClipBounds().isEmpty())
         return;
     g.setOpacity (1.0f);
-    // At one pixel per point its opaque bands are copied rather than blended.
+    // At one pixel per point its opaque runs are copied rather than blended.
     if (cachePixelScale == 1.0f && chassisKept.drawAt (g, 0, 0))
         return;
     g.drawImageTransformed (chassisCache, juce::AffineTransform::scale (1.0f / cachePixelScale));

@@ -76,7 +76,7 @@ private:
 
     float scale = 1.0f;
     juce::Image chassisCache;
-    vantor4::glass::KeptOpaquePicture chassisKept; // its opaque bands copied in the target's format
+    vantor4::glass::KeptOpaquePicture chassisKept; // copied where opaque, in the target's format
     int cacheWidth = 0, cacheHeight = 0;
     float cachePixelScale = 0.0f;
     int rebuilds = 0;
