@@ -369,8 +369,10 @@ void HwScreenComponent::paint (juce::Graphics& g)
         bg.addTransform (juce::AffineTransform::scale (p));
         paintBackground (bg);
         backgroundScale = p;
+        backgroundKept.setPicture (background);
     }
-    vantor4::glass::drawImageAtScale (g, background, p);
+    if (p != 1.0f || !backgroundKept.drawAt (g, 0, 0))
+        vantor4::glass::drawImageAtScale (g, background, p);
 
     const auto plot = plotArea();
     const float px = plot.getX(), py = plot.getY(), pw = plot.getWidth(), ph = plot.getHeight();

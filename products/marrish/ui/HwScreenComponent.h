@@ -4,6 +4,7 @@
 #include "shared/dsp/core/RealFft.h"
 #include "shared/ui/FeelSpec.h"
 #include "shared/ui/GestureCoalescer.h"
+#include "shared/ui/KeptOpaquePicture.h"
 #include "shared/ui/editor/FramePacer.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -92,6 +93,9 @@ public:
     void focusLost (FocusChangeType cause) override;
     void resized() override;
 
+    // The background as kept for drawing (tests).
+    const vantor4::glass::KeptOpaquePicture& keptBackground() const noexcept { return backgroundKept; }
+
 private:
     void analyse();
     void setDetectToDefault();
@@ -114,6 +118,7 @@ private:
 
     juce::Image background;
     float backgroundScale = 0.0f;
+    vantor4::glass::KeptOpaquePicture backgroundKept; // in the target's format at one pixel per point
 
     double dragLogFrequency = 0.0;
     float lastMouseX = 0.0f;

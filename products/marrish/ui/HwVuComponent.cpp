@@ -99,8 +99,10 @@ void HwVuComponent::paint (juce::Graphics& g)
         fg.addTransform (juce::AffineTransform::scale (s));
         paintFace (fg);
         ++faceBuilds;
+        faceKept.setPicture (face);
     }
-    vantor4::glass::drawImageAtScale (g, face, s);
+    if (s != 1.0f || !faceKept.drawAt (g, 0, 0))
+        vantor4::glass::drawImageAtScale (g, face, s);
 
     const float m = std::max (W - 16.0f, 0.0f), t = std::max (H - 16.0f, 0.0f);
     const float dim = (1.0f - std::min (4.0f * needle, 1.0f)) * 0.24f;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shared/ui/KeptOpaquePicture.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <atomic>
@@ -41,12 +43,16 @@ public:
     void paint (juce::Graphics& g) override;
     void resized() override;
 
+    // The face as kept for drawing (tests).
+    const vantor4::glass::KeptOpaquePicture& keptFace() const noexcept { return faceKept; }
+
 private:
     void timerCallback() override;
 
     const std::atomic<float>& levelSource;
     juce::Image face;
     float faceScale = 0.0f;
+    vantor4::glass::KeptOpaquePicture faceKept; // copied where opaque at one pixel per point
     float lastRepainted = -1.0f;
     bool framed = false;
     float dueMs = 0.0f;

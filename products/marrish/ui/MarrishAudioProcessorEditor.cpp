@@ -385,6 +385,7 @@ void MarrishAudioProcessorEditor::renderFaceplateCache (float scale)
     g.addTransform (juce::AffineTransform::scale (scale));
     paintFaceplate (g, getWidth(), getHeight());
     faceplateCacheScale = scale;
+    faceplateKept.setPicture (faceplateCache);
 }
 
 void MarrishAudioProcessorEditor::paint (juce::Graphics& g)
@@ -392,7 +393,8 @@ void MarrishAudioProcessorEditor::paint (juce::Graphics& g)
     const float d = std::max (1.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
     if (!faceplateCache.isValid() || !juce::approximatelyEqual (faceplateCacheScale, d))
         renderFaceplateCache (d);
-    vantor4::glass::drawImageAtScale (g, faceplateCache, d);
+    if (d != 1.0f || !faceplateKept.drawAt (g, 0, 0))
+        vantor4::glass::drawImageAtScale (g, faceplateCache, d);
 }
 
 void MarrishAudioProcessorEditor::visibilityChanged()

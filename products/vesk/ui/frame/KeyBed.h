@@ -47,6 +47,7 @@ public:
         bool baseDirty = true;
         bool compositeDirty = true;
         juce::Image baseImage, compositeImage;
+        juce::RectangleList<int> opaqueBase; // opaque in the composite too: the light only adds
         float cachedScale = 0.0f;
     };
 

@@ -9,6 +9,7 @@
 #include "products/vesk/ui/layout/ChassisSource.h"
 #include "products/vesk/ui/obj/Animated.h"
 #include "products/vesk/ui/type/Faces.h"
+#include "shared/ui/OpaqueImageCopy.h"
 
 #include <cmath>
 
@@ -26,6 +27,23 @@ juce::String stateSuffix (bool down)
 juce::Rectangle<int> toPixels (juce::Rectangle<float> r, float p)
 {
     return (r * p).toNearestInt();
+}
+
+// The rows of an image whose every pixel is opaque, merged.
+juce::RectangleList<int> opaqueRows (const juce::Image& image)
+{
+    juce::RectangleList<int> rows;
+    const juce::Image::BitmapData data (image, juce::Image::BitmapData::readOnly);
+    for (int y = 0; y < data.height; ++y)
+    {
+        bool opaque = true;
+        for (int x = 0; x < data.width && opaque; ++x)
+            opaque = data.getPixelColour (x, y).getAlpha() == 0xff;
+        if (opaque)
+            rows.addWithoutMerging ({ 0, y, data.width, 1 });
+    }
+    rows.consolidate();
+    return rows;
 }
 } // namespace key_bed_art
 
@@ -113,6 +131,7 @@ void KeyBed::buildBase (int width, int height, float p)
                         "key_white_" + whiteKeyShape (note) +
                             key_bed_art::stateSuffix (glow.down[(size_t)(note - firstNote)]),
                         p);
+    glow.opaqueBase = key_bed_art::opaqueRows (glow.baseImage);
     glow.cachedScale = p;
     glow.baseDirty = false;
     glow.compositeDirty = true;
@@ -202,7 +221,15 @@ void KeyBed::paintWithArt (juce::Graphics& g)
         glow.compositeDirty = false;
         buildComposite (p);
     }
-    art::drawAtScale (g, glow.compositeImage, {}, p);
+    // At one pixel per point the opaque parts are copied into an ARGB target.
+    if (p == 1.0f)
+    {
+        const juce::Graphics::ScopedSaveState state (g);
+        g.setOpacity (1.0f);
+        vantor4::glass::drawImageCopyingOpaqueParts (g, glow.compositeImage, glow.opaqueBase);
+    }
+    else
+        art::drawAtScale (g, glow.compositeImage, {}, p);
 
     // Octave labels on C2 … C6.
     g.setFont (type::regularFont (11.0f * s));

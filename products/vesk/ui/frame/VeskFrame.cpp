@@ -5,8 +5,6 @@
 #include "products/vesk/ui/art/ArtDrawing.h"
 #include "products/vesk/ui/art/ArtStore.h"
 #include "products/vesk/ui/library/LibraryView.h"
-#include "shared/ui/OpaqueImageCopy.h"
-#include "shared/ui/SoftwareRendererState.h"
 
 #include <cmath>
 
@@ -83,22 +81,9 @@ void VeskFrame::paintChassis (juce::Graphics& g)
     if (chassisCache.isNull() || g.getClipBounds().isEmpty())
         return;
     g.setOpacity (1.0f);
-    // An opaque cache at one pixel per point, moved by whole pixels only and
-    // clipped to rectangles, is copied in the target's format rather than
-    // blended: the same pixels. Resampled, it is drawn as it is.
-    const auto* state = vantor4::glass::softwareRendererState (g.getInternalContext(), true);
-    if (chassisOpaque && cachePixelScale == 1.0f && state != nullptr && state->transform.isOnlyTranslated &&
-        dynamic_cast<const vantor4::glass::SoftwareRectangleClip*> (state->clip.get()) != nullptr)
-    {
-        const auto format = state->image.isValid() ? state->image.getFormat() : juce::Image::UnknownFormat;
-        if (format == juce::Image::ARGB || format == juce::Image::RGB)
-        {
-            if (chassisCopy.getFormat() != format)
-                chassisCopy = chassisCache.convertedToFormat (format);
-            vantor4::glass::drawOpaqueImageAt (g, chassisCopy, 0, 0);
-            return;
-        }
-    }
+    // At one pixel per point its opaque runs are copied rather than blended.
+    if (cachePixelScale == 1.0f && chassisKept.drawAt (g, 0, 0))
+        return;
     g.drawImageTransformed (chassisCache, juce::AffineTransform::scale (1.0f / cachePixelScale));
 }
 
@@ -120,8 +105,7 @@ void VeskFrame::updateChassisCache (float p)
         drawChassis (g);
     }
     chassisCache = image;
-    chassisOpaque = !vantor4::glass::opaqueParts (image, { image.getBounds() }).isEmpty();
-    chassisCopy = {};
+    chassisKept.setPicture (image);
     ++rebuilds;
 }
 

@@ -9,6 +9,7 @@
 #include "products/vesk/ui/frame/PageRail.h"
 #include "products/vesk/ui/frame/Sill.h"
 #include "products/vesk/ui/layout/ChassisSource.h"
+#include "shared/ui/KeptOpaquePicture.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -64,6 +65,7 @@ public:
 
     // The chassis cache as last rendered (tests: its size and rebuild count).
     const juce::Image& chassisImage() const noexcept { return chassisCache; }
+    const vantor4::glass::KeptOpaquePicture& keptChassis() const noexcept { return chassisKept; }
     int chassisRebuilds() const noexcept { return rebuilds; }
 
     // Renders the cache for the frame's size at a pixel scale unless it is current.
@@ -74,8 +76,7 @@ private:
 
     float scale = 1.0f;
     juce::Image chassisCache;
-    juce::Image chassisCopy; // the opaque cache in the format last painted into
-    bool chassisOpaque = false;
+    vantor4::glass::KeptOpaquePicture chassisKept; // copied where opaque, in the target's format
     int cacheWidth = 0, cacheHeight = 0;
     float cachePixelScale = 0.0f;
     int rebuilds = 0;

@@ -4,6 +4,7 @@
 #include "products/vesk/ui/Palette.h"
 #include "products/vesk/ui/art/ArtDrawing.h"
 #include "products/vesk/ui/type/Faces.h"
+#include "shared/ui/ImageTiles.h"
 
 #include <cmath>
 
@@ -14,6 +15,21 @@ namespace
 float easeToward (float value, float target, float d, float timeConstant)
 {
     return value + (1.0f - std::exp (-d / timeConstant)) * (target - value);
+}
+
+// The artwork rendered to fill the component when one point is one device
+// pixel (as art::drawImage draws it there: at the origin, unscaled), else none.
+// The picture kept from before while it has the component's size: the store
+// may have let its render go, and rendering it again would stall a paint.
+juce::Image artAtOnePixelPerPoint (juce::Graphics& g, const juce::String& name, const juce::Component& c,
+                                   const juce::Image& kept)
+{
+    auto* store = art::Store::getInstance();
+    if (store == nullptr || g.getInternalContext().getPhysicalPixelScaleFactor() > 1.0f)
+        return {};
+    if (kept.isValid() && kept.getBounds() == c.getLocalBounds())
+        return kept;
+    return store->rendered (name, c.getWidth(), c.getHeight(), 1.0f);
 }
 } // namespace
 
@@ -181,7 +197,15 @@ void LensView::paint (juce::Graphics& g)
     const float a = (float)getWidth() / 528.0f;
     const auto c = getLocalBounds().toFloat().getCentre();
     const float r = 240.0f * a;
-    if (!art::drawImage (g, "lens_static", getLocalBounds().toFloat()))
+    bool drawn = false;
+    if (const auto image = artAtOnePixelPerPoint (g, "lens_static", *this, glassPicture.picture()); image.isValid())
+    {
+        const juce::Graphics::ScopedSaveState state (g);
+        g.setOpacity (1.0f);
+        glassPicture.setPicture (image);
+        drawn = glassPicture.drawAt (g, 0, 0);
+    }
+    if (!drawn && !art::drawImage (g, "lens_static", getLocalBounds().toFloat()))
     {
         g.setGradientFill (juce::ColourGradient (juce::Colour (0xff38393b), c.x - 0.4f * r, c.y - 0.5f * r,
                                                  juce::Colour (palette::ink), c.x + 0.3f * r, c.y + 0.6f * r, true));
@@ -270,6 +294,19 @@ void LensView::paintTrace (juce::Graphics& g, juce::Point<float> c, float r, flo
 
 void LensView::paintOverChildren (juce::Graphics& g)
 {
+    // Mostly clear: only its tiles holding any light are blended.
+    if (const auto image = artAtOnePixelPerPoint (g, "lens_reflect", *this, reflection); image.isValid())
+    {
+        if (image.getPixelData() != reflection.getPixelData())
+        {
+            reflection = image;
+            reflectionTiles = vantor4::glass::litTiles (image);
+        }
+        const juce::Graphics::ScopedSaveState state (g);
+        g.setOpacity (1.0f);
+        vantor4::glass::drawLitTilesAtScale (g, reflection, 1.0f, reflectionTiles);
+        return;
+    }
     art::drawImage (g, "lens_reflect", getLocalBounds().toFloat());
 }
 } // namespace vesk::ui::glass

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "products/vesk/ui/glass/LensAnalysis.h"
+#include "shared/ui/KeptOpaquePicture.h"
 
 #include <juce_dsp/juce_dsp.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -39,6 +40,8 @@ public:
     float getGlow() const noexcept { return glow; }
     float getLabelOpacity() const noexcept { return labelOpacity; }
     const juce::String& getLabel() const noexcept { return label; }
+    // The glass's picture as last drawn one pixel per point (tests).
+    const vantor4::glass::KeptOpaquePicture& keptGlass() const noexcept { return glassPicture; }
     bool isActive() const noexcept { return active; }
 
     void paint (juce::Graphics&) override;
@@ -62,5 +65,8 @@ private:
     bool active = true;
     juce::String label;
     juce::Component* glassChild = nullptr;
+    vantor4::glass::KeptOpaquePicture glassPicture;
+    juce::Image reflection;
+    juce::RectangleList<int> reflectionTiles;
 };
 } // namespace vesk::ui::glass

@@ -2,6 +2,7 @@
 #include "tests/host/WindowCapture.h"
 #include "tests/support/FindComponent.h"
 #include "tests/support/MouseEvents.h"
+#include "tests/support/RecordingRenderers.h"
 
 #include <gtest/gtest.h>
 
@@ -131,6 +132,52 @@ TEST_F (MarrishEditorFixture, PaintsTheFaceplateAtEachSize)
             const auto pixel = image.getPixelAt (juce::roundToInt (at.x * s), juce::roundToInt (at.y * s));
             EXPECT_EQ (pixel, juce::Colour (0xff1a1b1f)) << shot.name << " at " << at.toString();
         }
+    }
+}
+
+// The faceplate, the screen's background and the VU face are kept in the
+// window's format, once per format and picture, and copied where opaque: the
+// window's pixels are JUCE's own blend of them (a renderer subclass, which the
+// copies leave to JUCE). The knobs, whose kept frames JUCE would resample a
+// little differently, are hidden.
+TEST_F (MarrishEditorFixture, OpaquePicturesAreKeptInTheTargetsFormatWithJucesPixels)
+{
+    editor->setSize (1740, 960);
+    for (auto* knob : { &editor->blendKnob, &editor->resonanceKnob, &editor->detectKnob, &editor->overrideKnob,
+                        &editor->outputKnob, &editor->clipKnob })
+        knob->setVisible (false);
+    const vantor4::glass::KeptOpaquePicture* kept[] = { &editor->faceplateKept, &editor->screen.keptBackground(),
+                                                        &editor->vu.keptFace() };
+    for (const auto format : { juce::Image::RGB, juce::Image::ARGB })
+    {
+        juce::Image copied (format, editor->getWidth(), editor->getHeight(), true, juce::SoftwareImageType());
+        auto blended = copied.createCopy();
+        {
+            juce::Graphics g (copied);
+            editor->paintEntireComponent (g, false);
+        }
+        int copies[3];
+        for (size_t i = 0; i < 3; ++i)
+        {
+            EXPECT_EQ (kept[i]->keptCopy().getFormat(), format) << i;
+            copies[i] = kept[i]->copiesMade();
+        }
+        {
+            talvane::test::ImageRecordingRenderer renderer (blended);
+            juce::Graphics g (renderer);
+            editor->paintEntireComponent (g, false);
+        }
+        {
+            juce::Graphics g (copied);
+            editor->paintEntireComponent (g, false);
+        }
+        int wrong = 0;
+        for (int y = 0; y < copied.getHeight(); ++y)
+            for (int x = 0; x < copied.getWidth(); ++x)
+                wrong += copied.getPixelAt (x, y) != blended.getPixelAt (x, y) ? 1 : 0;
+        EXPECT_EQ (wrong, 0) << "format " << (int)format;
+        for (size_t i = 0; i < 3; ++i)
+            EXPECT_EQ (kept[i]->copiesMade(), copies[i]) << i << ": a copy made again for the same format";
     }
 }
 

@@ -119,6 +119,34 @@ TEST_F (FrameFixture, ChassisPaintsTheCurrentCacheIntoEitherFormat)
         }
 }
 
+// The chassis is kept in the format of the window it is painted into, made
+// once per format and picture: painting again reuses it, a new size remakes it.
+TEST_F (FrameFixture, ChassisCopyIsKeptPerTargetFormatAndReused)
+{
+    const auto paintInto = [this] (juce::Image::PixelFormat format)
+    {
+        juce::Image canvas (format, frame.getWidth(), frame.getHeight(), false);
+        juce::Graphics g (canvas);
+        frame.paintChassis (g);
+    };
+    paintInto (juce::Image::RGB);
+    EXPECT_EQ (frame.keptChassis().keptCopy().getFormat(), juce::Image::RGB);
+    EXPECT_EQ (frame.keptChassis().picture().getPixelData(), frame.chassisImage().getPixelData());
+    const int copies = frame.keptChassis().copiesMade();
+    paintInto (juce::Image::RGB);
+    paintInto (juce::Image::RGB);
+    EXPECT_EQ (frame.keptChassis().copiesMade(), copies);
+    paintInto (juce::Image::ARGB);
+    EXPECT_EQ (frame.keptChassis().keptCopy().getFormat(), juce::Image::ARGB);
+    EXPECT_EQ (frame.keptChassis().copiesMade(), copies + 1);
+
+    frame.setSize (1920, 1290);
+    paintInto (juce::Image::ARGB);
+    EXPECT_EQ (frame.keptChassis().picture().getPixelData(), frame.chassisImage().getPixelData());
+    EXPECT_EQ (frame.keptChassis().keptCopy().getWidth(), 1920);
+    EXPECT_EQ (frame.keptChassis().copiesMade(), copies + 2);
+}
+
 // The glass window is tall and shown by default, short for a page that
 // wants it, hidden for a page that fills the plate or under the library.
 TEST_F (FrameFixture, LayoutPlatePlacesAndShowsTheOccupants)

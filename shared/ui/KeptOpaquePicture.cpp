@@ -1,0 +1,133 @@
+#include "shared/ui/KeptOpaquePicture.h"
+
+#include "shared/ui/SoftwareRendererState.h"
+
+#include <cstring>
+
+namespace vantor4::glass
+{
+namespace
+{
+KeptOpaquePicture::Row rowOf (const juce::Image::BitmapData& data, int y)
+{
+    KeptOpaquePicture::Row row;
+    if (data.pixelFormat != juce::Image::ARGB)
+    {
+        row.opaque = row.lit = { 0, data.width };
+        return row;
+    }
+    const auto* pixels = reinterpret_cast<const juce::PixelARGB*> (data.getLinePointer (y));
+    int start = -1, first = -1, last = -1;
+    for (int x = 0; x <= data.width; ++x)
+    {
+        const bool opaque = x < data.width && pixels[x].getAlpha() == 0xff;
+        if (x < data.width && pixels[x].getNativeARGB() != 0)
+        {
+            first = first < 0 ? x : first;
+            last = x;
+        }
+        if (opaque && start < 0)
+            start = x;
+        else if (!opaque && start >= 0)
+        {
+            if (x - start > row.opaque.getLength())
+                row.opaque = { start, x };
+            start = -1;
+        }
+    }
+    row.lit = first < 0 ? juce::Range<int>() : juce::Range<int> (first, last + 1);
+    return row;
+}
+
+// JUCE's blend of an image at full opacity: each pixel blended on its own.
+template <typename Dest> void blendSpan (Dest* dest, const juce::PixelARGB* src, int count)
+{
+    for (int i = 0; i < count; ++i)
+        if (src[i].getNativeARGB() != 0)
+            dest[i].blend (src[i]);
+}
+
+template <typename Dest>
+void drawRows (const juce::Image::BitmapData& target, const juce::Image::BitmapData& from,
+               const juce::Image::BitmapData& kept, const std::vector<KeptOpaquePicture::Row>& rows,
+               juce::Rectangle<int> part, juce::Point<int> at)
+{
+    const bool blends = from.pixelFormat == juce::Image::ARGB;
+    for (int y = part.getY(); y < part.getBottom(); ++y)
+    {
+        const int sy = y - at.y;
+        const auto& row = rows[(size_t)sy];
+        const juce::Range<int> span (part.getX() - at.x, part.getRight() - at.x);
+        const auto copied = span.getIntersectionWith (row.opaque);
+        auto* line = reinterpret_cast<Dest*> (target.getLinePointer (y)) + at.x;
+        if (!copied.isEmpty())
+            std::memcpy (line + copied.getStart(), kept.getPixelPointer (copied.getStart(), sy),
+                         (size_t)(copied.getLength() * target.pixelStride));
+        if (!blends)
+            continue;
+        const auto* src = reinterpret_cast<const juce::PixelARGB*> (from.getLinePointer (sy));
+        const auto before = span.getIntersectionWith (row.lit).getIntersectionWith (
+            { span.getStart(), copied.isEmpty() ? span.getEnd() : copied.getStart() });
+        const auto after =
+            copied.isEmpty()
+                ? juce::Range<int>()
+                : span.getIntersectionWith (row.lit).getIntersectionWith ({ copied.getEnd(), span.getEnd() });
+        for (const auto& r : { before, after })
+            if (!r.isEmpty())
+                blendSpan (line + r.getStart(), src + r.getStart(), r.getLength());
+    }
+}
+} // namespace
+
+void KeptOpaquePicture::setPicture (const juce::Image& image)
+{
+    if (image.getPixelData() == source.getPixelData())
+        return;
+    source = image;
+    copy = {};
+    rows.clear();
+    if (!image.isValid() || image.getFormat() == juce::Image::SingleChannel)
+        return;
+    const juce::Image::BitmapData data (image, juce::Image::BitmapData::readOnly);
+    rows.reserve ((size_t)data.height);
+    for (int y = 0; y < data.height; ++y)
+        rows.push_back (rowOf (data, y));
+}
+
+juce::Range<int> KeptOpaquePicture::opaqueRun (int row) const
+{
+    return row >= 0 && row < (int)rows.size() ? rows[(size_t)row].opaque : juce::Range<int>();
+}
+
+bool KeptOpaquePicture::drawAt (juce::Graphics& g, int x, int y)
+{
+    auto* state = softwareRendererState (g.getInternalContext(), true);
+    const auto* region = state != nullptr ? dynamic_cast<const SoftwareRectangleClip*> (state->clip.get()) : nullptr;
+    if (region == nullptr || rows.empty() || !state->image.isValid() || !state->transform.isOnlyTranslated ||
+        state->fillType.colour.getAlpha() != 0xff)
+        return false;
+    const auto format = state->image.getFormat();
+    if (format != juce::Image::ARGB && format != juce::Image::RGB)
+        return false;
+
+    if (copy.isNull() || copy.getFormat() != format)
+    {
+        copy = source.getFormat() == format ? source : source.convertedToFormat (format);
+        ++copies;
+    }
+    const juce::Image::BitmapData from (source, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData kept (copy, juce::Image::BitmapData::readOnly);
+    juce::Image::BitmapData target (state->image, juce::Image::BitmapData::readWrite);
+    const auto at = juce::Point<int> (x, y) + state->transform.offset;
+    const auto area = source.getBounds().withPosition (at).getIntersection (state->image.getBounds());
+    for (const auto& r : region->clip)
+        if (const auto part = r.getIntersection (area); !part.isEmpty())
+        {
+            if (format == juce::Image::ARGB)
+                drawRows<juce::PixelARGB> (target, from, kept, rows, part, at);
+            else
+                drawRows<juce::PixelRGB> (target, from, kept, rows, part, at);
+        }
+    return true;
+}
+} // namespace vantor4::glass
