@@ -84,9 +84,12 @@ bool GrDisplay::advanceFrame (float elapsedMs)
     if (!historyMoved && pictureSame)
         return holding;
     const auto before = painted;
-    const auto historyBefore = paintedHistory;
+    const auto historyBefore = paintedHistory, spanBefore = paintedSpan;
+    const int countBefore = paintedCount;
     painted = state;
-    paintedHistory = historyAreas();
+    paintedHistory = historyAreas (false);
+    paintedSpan = historyAreas (true);
+    paintedCount = count;
     if (onlyGrowing && pictureSame)
     {
         // A flat line lengthening at the edge: drawn while frames come, but
@@ -106,10 +109,30 @@ bool GrDisplay::advanceFrame (float elapsedMs)
         return true;
     }
     // Only the histories and the needle move: what they covered and cover now.
-    // The curtain's shade follows the held peak.
-    if (historyMoved || state.peakHold != before->peakHold)
+    // The curtain's shade follows the held peak. While their shades stay,
+    // the fills change only within the curves' span and, while the history
+    // lengthens, across the strip its left end moved over.
+    const bool peakSame = state.peakHold == before->peakHold;
+    if (historyMoved || !peakSame)
         for (size_t i = 0; i < paintedHistory.size(); ++i)
-            repaint (paintedHistory[i].getUnion (historyBefore[i]));
+        {
+            const auto whole = paintedHistory[i].getUnion (historyBefore[i]);
+            if (countBefore < 3 || !(i == 1 || peakSame))
+            {
+                repaint (whole);
+                continue;
+            }
+            repaint (paintedSpan[i].getUnion (spanBefore[i]));
+            if (countBefore != count)
+            {
+                const auto left = [this] (int n)
+                { return (float)getWidth() - (float)(n - 1) * (float)getWidth() / (float)(historySize - 1); };
+                const float margin = 6.0f, from = std::min (left (count), left (countBefore)) - margin,
+                            to = std::max (left (count), left (countBefore)) + margin;
+                repaint (whole.getIntersection (
+                    juce::Rectangle<float> (from, 0.0f, to - from, (float)getHeight()).getSmallestIntegerContainer()));
+            }
+        }
     if (state.needle != before->needle || state.peakHold != before->peakHold)
     {
         repaint (needleArea (*before));
@@ -119,26 +142,32 @@ bool GrDisplay::advanceFrame (float elapsedMs)
     return true;
 }
 
-std::array<juce::Rectangle<int>, 2> GrDisplay::historyAreas() const
+std::array<juce::Rectangle<int>, 2> GrDisplay::historyAreas (bool curvesOnly) const
 {
     if (count < 3)
         return {};
     const float w = (float)getWidth(), h = (float)getHeight();
-    float deepest = 0.0f, highest = h;
+    float deepest = 0.0f, shallowest = h, highest = h, lowest = 0.0f;
     for (int k = 0; k < count; ++k)
     {
         const auto slot = (size_t)(((writeIndex - count + k) % historySize + historySize) % historySize);
-        deepest = std::max (deepest, juce::jlimit (0.0f, 24.0f, reductionHistory[slot]) * 0.36f * h / 24.0f);
-        highest = std::min (highest, levelToY (inputHistory[slot]));
+        const float depth = juce::jlimit (0.0f, 24.0f, reductionHistory[slot]) * 0.36f * h / 24.0f;
+        const float y = levelToY (inputHistory[slot]);
+        deepest = std::max (deepest, depth);
+        shallowest = std::min (shallowest, depth);
+        highest = std::min (highest, y);
+        lowest = std::max (lowest, y);
     }
     // The curves keep within their points; strokes, joints and the curtain's
     // lower stroke reach a few pixels past them.
     const float margin = 6.0f, left = w - (float)(count - 1) * w / (float)(historySize - 1) - margin;
     const float bottom = floorY > 0.0f ? std::round (floorY) : h;
+    const float top = curvesOnly ? shallowest - margin : 0.0f;
+    const float low = curvesOnly ? std::min (bottom, lowest + margin) : bottom;
     const auto inBounds = [this] (juce::Rectangle<float> r)
     { return r.getSmallestIntegerContainer().getIntersection (getLocalBounds()); };
-    return { inBounds ({ left, 0.0f, w - left, deepest + 2.4f + margin }),
-             inBounds ({ left, highest - margin, w - left, bottom - highest + margin }) };
+    return { inBounds ({ left, top, w - left, deepest + 2.4f + margin - top }),
+             inBounds ({ left, highest - margin, w - left, low - highest + margin }) };
 }
 
 juce::Rectangle<int> GrDisplay::needleArea (const PictureState& before) const

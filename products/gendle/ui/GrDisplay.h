@@ -97,8 +97,9 @@ private:
     // The strip a flat history still filling up changes in.
     juce::Rectangle<int> growingEdge() const;
     // Where the histories draw now: the curtain's strip from the top and the
-    // input's down to the floor (empty below 3 points).
-    std::array<juce::Rectangle<int>, 2> historyAreas() const;
+    // input's down to the floor (empty below 3 points); with curvesOnly, only
+    // the rows the curves span.
+    std::array<juce::Rectangle<int>, 2> historyAreas (bool curvesOnly) const;
     // What changes in the meter from the needle and held peak shown `before`
     // to those of now: both needles, both marks and the arc between.
     juce::Rectangle<int> needleArea (const PictureState& before) const;
@@ -109,9 +110,10 @@ private:
     int writeIndex = 0, count = 0;
     int samePushes = 0; // pushes in a row that repeated the one before
     bool historyMoved = true;
-    bool onlyGrowing = false;                           // one value so far, still filling
-    std::optional<PictureState> painted;                // as of the last repaint the frame asked for
-    std::array<juce::Rectangle<int>, 2> paintedHistory; // historyAreas() as of then
+    bool onlyGrowing = false;                                        // one value so far, still filling
+    std::optional<PictureState> painted;                             // as of the last repaint the frame asked for
+    std::array<juce::Rectangle<int>, 2> paintedHistory, paintedSpan; // historyAreas() as of then
+    int paintedCount = 0;
     float inputEnvelope = -100.0f, reductionEnvelope = 0.0f;
     float inputSmoothed = -100.0f, reductionSmoothed = 0.0f;
     float lastReduction = 0.0f, needle = 0.0f, peakHold = 0.0f;

@@ -3,6 +3,7 @@
 #include "shared/ui/GlassFonts.h"
 #include "shared/ui/LayerBlend.h"
 #include "shared/ui/OpaqueImageCopy.h"
+#include "shared/ui/PiecewisePathFill.h"
 #include "shared/ui/editor/BackdropPainters.h"
 #include "shared/ui/editor/Motion.h"
 #include "shared/ui/editor/RevealLayer.h"
@@ -212,95 +213,143 @@ void GrDisplay::paint (juce::Graphics& g)
 void GrDisplay::paintHistories (juce::Graphics& g, juce::Colour main, juce::Colour light, float e)
 {
     const float w = (float)getWidth(), h = (float)getHeight();
+    const float pixelScale = g.getInternalContext().getPhysicalPixelScaleFactor();
 
-    // Input level in the lower half.
+    // The shapes once (what strokePath builds on each call), then filled
+    // within each of the clip's rectangles on its own: a frame's strips lie
+    // far apart, and one fill would rasterise every row between them.
     const auto input = historyPath (inputHistory, [this] (float db) { return levelToY (db); });
     auto inputFill = input;
     inputFill.lineTo (w, h);
     inputFill.lineTo (w - (float)(count - 1) * w / (float)(historySize - 1), h);
     inputFill.closeSubPath();
-
-    float hh, ss, bb;
-    main.getHSB (hh, ss, bb);
-    juce::ColourGradient fill (juce::Colour (0x6b32475f), 0.0f, h / 2.0f,
-                               juce::Colour (hh, ss, std::min (1.0f, bb * 1.35f), 0.06f * e), 0.0f, h, false);
-    fill.addColour (0.8, juce::Colour (0x26141c28));
-    const juce::Colour strokeColour (0xff86d4f2);
-
-    const auto drawInput = [&] (bool band, float bandTop, float floorLine)
+    std::array<juce::Path, 2> inputStrokes;
+    std::array<float, 2> inputAlphas;
     {
-        if (band)
-        {
-            const auto fillTop =
-                fill.getColourAtPosition (juce::jlimit (0.0, 1.0, (double)((bandTop - h / 2.0f) / (h / 2.0f))));
-            g.setGradientFill (
-                juce::ColourGradient (fillTop, 0.0f, bandTop, fillTop.withAlpha (0.0f), 0.0f, floorLine, false));
-        }
-        else
-            g.setGradientFill (fill);
-        g.fillPath (inputFill);
+        size_t i = 0;
         for (const auto& [width, alpha] : { std::pair<float, float>{ 4.0f, 0.1f }, { 1.2f, 0.45f } })
         {
-            const auto c = strokeColour.withAlpha (alpha * e);
-            if (band)
-                g.setGradientFill (juce::ColourGradient (c, 0.0f, bandTop, c.withAlpha (0.0f), 0.0f, floorLine, false));
-            else
-                g.setColour (c);
-            g.strokePath (input, juce::PathStrokeType (width, juce::PathStrokeType::curved));
+            juce::PathStrokeType (width, juce::PathStrokeType::curved)
+                .createStrokedPath (inputStrokes[i], input, {}, pixelScale);
+            inputAlphas[i++] = alpha;
         }
-    };
-
-    if (floorY > 0.0f)
-    {
-        const float floorLine = std::round (floorY);
-        const float bandTop = std::round (floorY - 18.0f * std::max (layoutScale, 0.5f));
-        {
-            juce::Graphics::ScopedSaveState saved (g);
-            g.reduceClipRegion (juce::Rectangle<float> (0.0f, 0.0f, w, bandTop).toNearestInt());
-            drawInput (false, bandTop, floorLine);
-        }
-        juce::Graphics::ScopedSaveState saved (g);
-        g.reduceClipRegion (juce::Rectangle<float> (0.0f, bandTop, w, floorLine - bandTop).toNearestInt());
-        drawInput (true, bandTop, floorLine);
-    }
-    else
-        drawInput (false, 0.0f, 0.0f);
-
-    if (isThresholdShown())
-    {
-        const float d = hover || dragging ? 1.6f : 1.0f;
-        const float y = thresholdY();
-        g.setColour (main.withAlpha (std::min (0.3f * d, 1.0f) * e));
-        g.fillRect (0.0f, std::floor (y), w, 1.0f);
-        const float ls = layoutScale;
-        const float right = rightWell.isEmpty() ? w - 14.0f : rightWell.getX() - 9.0f;
-        g.setColour (main.withAlpha (std::min (0.75f * d, 1.0f) * e));
-        g.setFont (vantor4::glass::makeKernedFont (8.4f * ls, 0.14f, false));
-        g.drawText ("THR", juce::Rectangle<float> (right - 34.0f * ls, y - 13.0f * ls, 34.0f * ls, 11.0f * ls),
-                    juce::Justification::centredRight, false);
     }
 
-    // Gain reduction hanging from the top.
     const auto toDepth = [h] (float db) { return juce::jlimit (0.0f, 24.0f, db) * 0.36f * h / 24.0f; };
     const auto reduction = historyPath (reductionHistory, toDepth);
     auto reductionFill = reduction;
     reductionFill.lineTo (w, 0.0f);
     reductionFill.lineTo (w - (float)(count - 1) * w / (float)(historySize - 1), 0.0f);
     reductionFill.closeSubPath();
-    const float depth = std::max (26.0f, toDepth (peakHold));
-    juce::ColourGradient curtain (main.withAlpha (0.0f), 0.0f, 0.0f, light.withAlpha (0.32f * e), 0.0f, depth, false);
-    curtain.addColour (0.45, main.withAlpha (0.02f * e));
-    curtain.addColour (juce::jlimit (0.5, 0.97, (double)((depth - 20.0f) / depth)), main.withAlpha (0.12f * e));
-    g.setGradientFill (curtain);
-    g.fillPath (reductionFill);
     const juce::PathStrokeType::JointStyle joint = juce::PathStrokeType::curved;
-    g.setColour (light.withAlpha (0.5f * e));
-    g.strokePath (reduction, juce::PathStrokeType (2.0f, joint, juce::PathStrokeType::butt),
-                  juce::AffineTransform::translation (0.0f, 2.4f));
-    g.setColour (main.withAlpha (0.2f * e));
-    g.strokePath (reduction, juce::PathStrokeType (5.0f, joint, juce::PathStrokeType::butt));
-    g.setColour (light.withAlpha (0.85f * e));
-    g.strokePath (reduction, juce::PathStrokeType (1.3f, joint, juce::PathStrokeType::butt));
+    std::array<juce::Path, 3> reductionStrokes;
+    juce::PathStrokeType (2.0f, joint, juce::PathStrokeType::butt)
+        .createStrokedPath (reductionStrokes[0], reduction, juce::AffineTransform::translation (0.0f, 2.4f),
+                            pixelScale);
+    juce::PathStrokeType (5.0f, joint, juce::PathStrokeType::butt)
+        .createStrokedPath (reductionStrokes[1], reduction, {}, pixelScale);
+    juce::PathStrokeType (1.3f, joint, juce::PathStrokeType::butt)
+        .createStrokedPath (reductionStrokes[2], reduction, {}, pixelScale);
+
+    const auto pieces = vantor4::glass::clipRectangles (g);
+    const auto columnsWithin = [&pieces] (juce::Rectangle<int> rows)
+    {
+        juce::Rectangle<int> reach;
+        for (const auto& piece : pieces)
+            if (const auto part = piece.getIntersection (rows); !part.isEmpty())
+                reach = reach.isEmpty() ? part : reach.getUnion (part);
+        return reach.getHorizontalRange();
+    };
+    const auto allColumns = pieces.getBounds().getHorizontalRange();
+    for (const auto& piece : pieces)
+    {
+        juce::Graphics::ScopedSaveState inPiece (g);
+        if (pieces.getNumRectangles() > 1)
+            g.reduceClipRegion (piece);
+
+        // Input level in the lower half.
+        float hh, ss, bb;
+        main.getHSB (hh, ss, bb);
+        juce::ColourGradient fill (juce::Colour (0x6b32475f), 0.0f, h / 2.0f,
+                                   juce::Colour (hh, ss, std::min (1.0f, bb * 1.35f), 0.06f * e), 0.0f, h, false);
+        fill.addColour (0.8, juce::Colour (0x26141c28));
+        const juce::Colour strokeColour (0xff86d4f2);
+
+        const auto drawInput = [&] (bool band, float bandTop, float floorLine, juce::Range<int> columns)
+        {
+            if (band)
+            {
+                const auto fillTop =
+                    fill.getColourAtPosition (juce::jlimit (0.0, 1.0, (double)((bandTop - h / 2.0f) / (h / 2.0f))));
+                g.setGradientFill (
+                    juce::ColourGradient (fillTop, 0.0f, bandTop, fillTop.withAlpha (0.0f), 0.0f, floorLine, false));
+            }
+            else
+                g.setGradientFill (fill);
+            vantor4::glass::fillPathAcross (g, inputFill, columns);
+            for (size_t i = 0; i < inputStrokes.size(); ++i)
+            {
+                const auto c = strokeColour.withAlpha (inputAlphas[i] * e);
+                if (band)
+                    g.setGradientFill (
+                        juce::ColourGradient (c, 0.0f, bandTop, c.withAlpha (0.0f), 0.0f, floorLine, false));
+                else
+                    g.setColour (c);
+                vantor4::glass::fillPathAcross (g, inputStrokes[i], columns);
+            }
+        };
+
+        if (floorY > 0.0f)
+        {
+            const float floorLine = std::round (floorY);
+            const float bandTop = std::round (floorY - 18.0f * std::max (layoutScale, 0.5f));
+            const auto above = juce::Rectangle<float> (0.0f, 0.0f, w, bandTop).toNearestInt();
+            const auto inBand = juce::Rectangle<float> (0.0f, bandTop, w, floorLine - bandTop).toNearestInt();
+            {
+                juce::Graphics::ScopedSaveState saved (g);
+                g.reduceClipRegion (above);
+                drawInput (false, bandTop, floorLine, columnsWithin (above));
+            }
+            juce::Graphics::ScopedSaveState saved (g);
+            g.reduceClipRegion (inBand);
+            drawInput (true, bandTop, floorLine, columnsWithin (inBand));
+        }
+        else
+            drawInput (false, 0.0f, 0.0f, allColumns);
+
+        if (isThresholdShown())
+        {
+            const float d = hover || dragging ? 1.6f : 1.0f;
+            const float y = thresholdY();
+            g.setColour (main.withAlpha (std::min (0.3f * d, 1.0f) * e));
+            g.fillRect (0.0f, std::floor (y), w, 1.0f);
+            const float ls = layoutScale;
+            const float right = rightWell.isEmpty() ? w - 14.0f : rightWell.getX() - 9.0f;
+            const juce::Rectangle<float> label (right - 34.0f * ls, y - 13.0f * ls, 34.0f * ls, 11.0f * ls);
+            // Text only where the clip reaches: laying out clipped glyphs costs as much as drawing them.
+            if (g.clipRegionIntersects (label.expanded (4.0f).getSmallestIntegerContainer()))
+            {
+                g.setColour (main.withAlpha (std::min (0.75f * d, 1.0f) * e));
+                g.setFont (vantor4::glass::makeKernedFont (8.4f * ls, 0.14f, false));
+                g.drawText ("THR", label, juce::Justification::centredRight, false);
+            }
+        }
+
+        // Gain reduction hanging from the top.
+        const float depth = std::max (26.0f, toDepth (peakHold));
+        juce::ColourGradient curtain (main.withAlpha (0.0f), 0.0f, 0.0f, light.withAlpha (0.32f * e), 0.0f, depth,
+                                      false);
+        curtain.addColour (0.45, main.withAlpha (0.02f * e));
+        curtain.addColour (juce::jlimit (0.5, 0.97, (double)((depth - 20.0f) / depth)), main.withAlpha (0.12f * e));
+        g.setGradientFill (curtain);
+        vantor4::glass::fillPathAcross (g, reductionFill, allColumns);
+        g.setColour (light.withAlpha (0.5f * e));
+        vantor4::glass::fillPathAcross (g, reductionStrokes[0], allColumns);
+        g.setColour (main.withAlpha (0.2f * e));
+        vantor4::glass::fillPathAcross (g, reductionStrokes[1], allColumns);
+        g.setColour (light.withAlpha (0.85f * e));
+        vantor4::glass::fillPathAcross (g, reductionStrokes[2], allColumns);
+    }
 }
 
 void GrDisplay::paintWell (juce::Graphics& g, juce::Point<float> centre, float r)

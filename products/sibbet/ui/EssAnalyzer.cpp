@@ -116,8 +116,8 @@ bool EssAnalyzer::refresh (bool display)
         return true; // shown by the next refresh that displays
 
     // Only the stretch the spectra, the ride line and the flash moved over.
-    if (const auto area = movedArea (pendingSpectra, pendingRide, pendingFlash); !area.isEmpty())
-        repaint (area);
+    for (const auto& r : movedArea (pendingSpectra, pendingRide, pendingFlash))
+        repaint (r);
     rememberShown();
     pendingSpectra = pendingRide = pendingFlash = false;
     return true;
@@ -131,22 +131,46 @@ void EssAnalyzer::rememberShown()
     shownValid = true;
 }
 
-juce::Rectangle<int> EssAnalyzer::movedArea (bool spectra, bool ride, bool flash) const
+namespace
+{
+// Where the removed energy's outlines close with a chord: from the output at
+// k (the last point below the run that is not above it) straight to the run's
+// first input point, when points lie between (as the painting draws them).
+template <typename Chord>
+void forEachClosingChord (const analyzer::Spectrum& in, const analyzer::Spectrum& out, Chord&& chord)
+{
+    int notAbove = 0;
+    bool inRunBefore = false;
+    for (int i = 0; i < analyzer::numPoints; ++i)
+    {
+        const auto k = (size_t)i;
+        const bool above = in[k] > out[k] + 0.75f;
+        const bool inRun = above && in[k] > -81.0f;
+        if (inRun && !inRunBefore && notAbove < i - 1)
+            chord (notAbove, i);
+        if (!above)
+            notAbove = i;
+        inRunBefore = inRun;
+    }
+}
+} // namespace
+
+juce::RectangleList<int> EssAnalyzer::movedArea (bool spectra, bool ride, bool flash) const
 {
     if (!shownValid)
         return getLocalBounds();
 
     const auto p = plot();
     constexpr float reach = 4.0f; // the broadest stroke's half width and its edge
-    juce::Rectangle<float> area;
-    const auto add = [&area] (juce::Rectangle<float> r) { area = area.isEmpty() ? r : area.getUnion (r); };
+    juce::RectangleList<int> area;
+    const auto add = [&area, this] (juce::Rectangle<float> r)
+    { area.add (r.getSmallestIntegerContainer().getIntersection (getLocalBounds())); };
 
     if (spectra)
     {
         const auto& in = input.levels();
         const auto& out = output.levels();
         int first = -1, last = -1;
-        float top = p.height, bottom = 0.0f;
         for (int i = 0; i < analyzer::numPoints; ++i)
         {
             const auto k = (size_t)i;
@@ -158,18 +182,45 @@ juce::Rectangle<int> EssAnalyzer::movedArea (bool spectra, bool ride, bool flash
         }
         if (first >= 0)
         {
+            // In pieces of a few dozen points, each as high as the spectra
+            // reach within it: a spectrum moving all across stays a few
+            // rectangles, each far lower than the whole stretch.
+            constexpr int piecePoints = 40;
             const int from = std::max (0, first - 1), to = std::min (analyzer::numPoints - 1, last + 1);
-            for (int i = from; i <= to; ++i)
-                for (const auto* levels : { &in, &out, &shownInput, &shownOutput })
+            const auto xAt = [&] (int i) {
+                return i == 0 ? 0.0f : i == analyzer::numPoints - 1 ? p.width : p.xOf (analyzer::pointFrequency (i));
+            };
+            for (int a = from; a < to; a += piecePoints)
+            {
+                // Pieces meet at whole pixels; the ends reach past their points.
+                const int b = std::min (to, a + piecePoints);
+                const float left = a == from ? xAt (a) - reach : std::round (xAt (a));
+                const float right = b == to ? xAt (b) + reach : std::round (xAt (b));
+                float top = p.height, bottom = 0.0f;
+                const auto take = [&] (float db)
                 {
-                    const float y = p.yOf ((*levels)[(size_t)i]);
+                    const float y = p.yOf (db);
                     top = std::min (top, y);
                     bottom = std::max (bottom, y);
-                }
-            const float left = from == 0 ? 0.0f : p.xOf (analyzer::pointFrequency (from));
-            const float right = to == analyzer::numPoints - 1 ? p.width : p.xOf (analyzer::pointFrequency (to));
-            // Below the plot too: a stroke along the floor reaches into the labels' rows.
-            add (juce::Rectangle<float>::leftTopRightBottom (left - reach, top - reach, right + reach, bottom + reach));
+                };
+                // The segments reaching into the piece from either side too.
+                for (int i = std::max (0, a - 1); i <= std::min (analyzer::numPoints - 1, b + 1); ++i)
+                    for (const auto* levels : { &in, &out, &shownInput, &shownOutput })
+                        take ((*levels)[(size_t)i]);
+                for (const auto& [levelsIn, levelsOut] :
+                     { std::pair{ &in, &out }, std::pair{ &shownInput, &shownOutput } })
+                    forEachClosingChord (*levelsIn, *levelsOut,
+                                         [&, levelsIn = levelsIn, levelsOut = levelsOut] (int k, int run)
+                                         {
+                                             if (k <= b + 1 && run >= a - 1)
+                                             {
+                                                 take ((*levelsOut)[(size_t)k]);
+                                                 take ((*levelsIn)[(size_t)run]);
+                                             }
+                                         });
+                // Below the plot too: a stroke along the floor reaches into the labels' rows.
+                add (juce::Rectangle<float>::leftTopRightBottom (left, top - reach, right, bottom + reach));
+            }
         }
     }
 
@@ -182,7 +233,7 @@ juce::Rectangle<int> EssAnalyzer::movedArea (bool spectra, bool ride, bool flash
     if (flash)
         add (juce::Rectangle<float>::leftTopRightBottom (xLo - 1.0f, p.height - 4.0f, xHi + 1.0f, p.height));
 
-    return area.getSmallestIntegerContainer().getIntersection (getLocalBounds());
+    return area;
 }
 
 //==============================================================================

@@ -69,6 +69,8 @@ public:
     BandValueEntry& entry (int edge) { return *entries[(size_t)edge]; }
     vantor4::ui::GestureCoalescer& coalescer (int edge) { return coalescers[(size_t)edge]; }
     analyzer::Plot plot() const { return analyzer::Plot::forSize (getWidth(), getHeight()); }
+    // The kept backdrop's format: the target's where it covers whole pixels.
+    juce::Image::PixelFormat getBackdropFormat() const noexcept { return background.getFormat(); }
 
 private:
     double bandLo() const;
@@ -108,7 +110,7 @@ private:
     bool shownValid = false;
     bool pendingSpectra = false, pendingRide = false, pendingFlash = false; // moved, not yet displayed
     void rememberShown();
-    juce::Rectangle<int> movedArea (bool spectra, bool ride, bool flash) const;
+    juce::RectangleList<int> movedArea (bool spectra, bool ride, bool flash) const;
     std::int64_t seenGeneration = 0, seenCount = 0;
     double lastDetectionTime = -10.0;
 

@@ -4,6 +4,7 @@
 #include "shared/ui/ColumnTrace.h"
 #include "shared/ui/GlassBodies.h"
 #include "shared/ui/GlassFonts.h"
+#include "shared/ui/OpaqueImageCopy.h"
 #include "shared/ui/PolylineStroke.h"
 
 #include <cmath>
@@ -102,11 +103,17 @@ void EssAnalyzer::paintBackground (juce::Graphics& g, const Plot& p, float xLo, 
 {
     const int w = getWidth(), h = getHeight();
     const float scale = std::max (1.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
+    // At a whole pixel scale the backdrop covers every pixel: kept in the
+    // target's format (every pixel opaque), it is copied rather than blended.
+    const int iw = std::max (1, (int)std::ceil ((float)w * scale)),
+              ih = std::max (1, (int)std::ceil ((float)h * scale));
+    const bool whole = (float)iw == (float)w * scale && (float)ih == (float)h * scale;
+    const auto format =
+        whole && vantor4::glass::softwareTargetFormat (g) == juce::Image::ARGB ? juce::Image::ARGB : juce::Image::RGB;
     if (backdrop.isNull() || w != backgroundWidth || h != backgroundHeight ||
-        std::abs (scale - backgroundScale) > 0.001f)
+        std::abs (scale - backgroundScale) > 0.001f || backdrop.getFormat() != format)
     {
-        backdrop = juce::Image (juce::Image::RGB, std::max (1, (int)std::ceil ((float)w * scale)),
-                                std::max (1, (int)std::ceil ((float)h * scale)), true);
+        backdrop = juce::Image (format, iw, ih, true);
         backgroundWidth = w;
         backgroundHeight = h;
         backgroundScale = scale;
@@ -141,7 +148,14 @@ void EssAnalyzer::paintBackground (juce::Graphics& g, const Plot& p, float xLo, 
         bg.setColour (colours::bandPane);
         bg.fillRect (juce::Rectangle<float> (xLo, 0.0f, xHi - xLo, p.height));
     }
-    vantor4::glass::drawImageAtScale (g, background, scale);
+    if (whole)
+    {
+        juce::Graphics::ScopedSaveState saved (g);
+        g.addTransform (juce::AffineTransform::scale (1.0f / scale));
+        vantor4::glass::drawOpaqueImageAt (g, background, 0, 0);
+    }
+    else
+        vantor4::glass::drawImageAtScale (g, background, scale);
 }
 
 void EssAnalyzer::paintSpectra (juce::Graphics& g, const Plot& p)

@@ -240,64 +240,75 @@ struct AreaRecorder : juce::CachedComponentImage
 
 // Painting only what each frame asks for, over the picture before, gives
 // the picture a whole repaint gives, while levels, reduction, needle and
-// held peak move; and a moving frame leaves most of the display alone.
+// held peak move; and a moving frame leaves most of the display alone (a
+// full history's fills change only across the rows its curves span).
 TEST (GendleGrDisplay, AFrameRepaintsAllItChangesAndLittleElse)
 {
-    compui::GrDisplay display;
-    display.setBounds (0, 0, 640, 360);
-    display.setLayoutHints ({ 8.0f, 8.0f, 30.0f, 200.0f }, { 602.0f, 8.0f, 30.0f, 200.0f }, 300.0f, 1.0f);
-    display.setThreshold (-30.0f, true);
-    display.setVisible (true);
-    auto* recorder = new AreaRecorder (display);
-    display.setCachedComponentImage (recorder);
-    const auto fullPaint = [&display]
+    struct Case
     {
-        juce::Image image (juce::Image::ARGB, 640, 360, true);
-        juce::Graphics g (image);
-        display.paint (g);
-        return image;
+        const char* name;
+        float inputSwing, reductionLow, reductionHigh, maxShare;
     };
-    const auto frame = [&display] (int i)
+    const Case cases[] = { { "wandering", 9.0f, 1.0f, 10.0f, 0.4f }, { "steady", 1.0f, 3.0f, 3.5f, 0.25f } };
+    for (const auto& c : cases)
     {
-        const float t = (float)i;
-        // Levels that wander and a reduction that swings the needle far.
-        display.pushSample (-14.0f + 9.0f * std::sin (t * 0.21f),
-                            i % 11 < 4 ? 10.0f : 1.0f + 0.5f * std::sin (t * 0.13f));
-        display.advanceFrame (16.0f);
-    };
-    for (int i = 0; i < compui::GrDisplay::historySize; ++i)
-        frame (i);
-
-    auto picture = fullPaint();
-    double askedShare = 0.0;
-    int partial = 0;
-    for (int i = 0; i < 60; ++i)
-    {
-        recorder->asked.clear();
-        recorder->all = false;
-        frame (compui::GrDisplay::historySize + i * 7);
-        if (recorder->all)
-            picture = fullPaint();
-        else
+        SCOPED_TRACE (c.name);
+        compui::GrDisplay display;
+        display.setBounds (0, 0, 640, 360);
+        display.setLayoutHints ({ 8.0f, 8.0f, 30.0f, 200.0f }, { 602.0f, 8.0f, 30.0f, 200.0f }, 300.0f, 1.0f);
+        display.setThreshold (-30.0f, true);
+        display.setVisible (true);
+        auto* recorder = new AreaRecorder (display);
+        display.setCachedComponentImage (recorder);
+        const auto fullPaint = [&display]
         {
-            ++partial;
-            juce::Graphics g (picture);
-            g.reduceClipRegion (recorder->asked);
+            juce::Image image (juce::Image::ARGB, 640, 360, true);
+            juce::Graphics g (image);
             display.paint (g);
-            auto asked = recorder->asked;
-            asked.clipTo (display.getLocalBounds());
-            for (const auto& r : asked)
-                askedShare += (double)r.getWidth() * r.getHeight() / (640.0 * 360.0);
+            return image;
+        };
+        const auto frame = [&display, &c] (int i)
+        {
+            const float t = (float)i;
+            // Levels that wander and a reduction that swings the needle.
+            display.pushSample (-14.0f + c.inputSwing * std::sin (t * 0.21f),
+                                i % 11 < 4 ? c.reductionHigh : c.reductionLow + 0.5f * std::sin (t * 0.13f));
+            display.advanceFrame (16.0f);
+        };
+        for (int i = 0; i < compui::GrDisplay::historySize; ++i)
+            frame (i);
+
+        auto picture = fullPaint();
+        double askedShare = 0.0;
+        int partial = 0;
+        for (int i = 0; i < 60; ++i)
+        {
+            recorder->asked.clear();
+            recorder->all = false;
+            frame (compui::GrDisplay::historySize + i * 7);
+            if (recorder->all)
+                picture = fullPaint();
+            else
+            {
+                ++partial;
+                juce::Graphics g (picture);
+                g.reduceClipRegion (recorder->asked);
+                display.paint (g);
+                auto asked = recorder->asked;
+                asked.clipTo (display.getLocalBounds());
+                for (const auto& r : asked)
+                    askedShare += (double)r.getWidth() * r.getHeight() / (640.0 * 360.0);
+            }
+            const auto whole = fullPaint();
+            int differing = 0;
+            for (int y = 0; y < 360; ++y)
+                for (int x = 0; x < 640; ++x)
+                    differing += picture.getPixelAt (x, y) != whole.getPixelAt (x, y) ? 1 : 0;
+            ASSERT_EQ (differing, 0) << "frame " << i;
         }
-        const auto whole = fullPaint();
-        int differing = 0;
-        for (int y = 0; y < 360; ++y)
-            for (int x = 0; x < 640; ++x)
-                differing += picture.getPixelAt (x, y) != whole.getPixelAt (x, y) ? 1 : 0;
-        ASSERT_EQ (differing, 0) << "frame " << i;
+        EXPECT_EQ (partial, 60);
+        EXPECT_LT (askedShare / partial, c.maxShare);
     }
-    EXPECT_EQ (partial, 60);
-    EXPECT_LT (askedShare / partial, 0.8);
 }
 
 // The still layer is kept in the format of the image it is painted into

@@ -183,7 +183,8 @@ struct GlyphCountingRenderer : juce::LowLevelGraphicsSoftwareRenderer
 // Noise rising from silence, frame by frame, as a window shows it: each
 // refresh's repaint painted over the last picture leaves what a whole paint
 // shows; nothing the spectra moved off stays behind (the strokes along the
-// floor reach below the plot).
+// floor reach below the plot). Once the noise plays on, a frame repaints the
+// spectra in pieces of their own heights, well under their bounds.
 TEST_F (SibbetEditorFixture, AnalyserRepaintsLeaveNothingBehind)
 {
     auto& analyser = editor->getAnalyzer();
@@ -194,6 +195,7 @@ TEST_F (SibbetEditorFixture, AnalyserRepaintsLeaveNothingBehind)
     juce::Random random (1);
     std::vector<float> block (800);
     int repainted = 0;
+    double asked = 0.0, bounds = 0.0;
     for (int frame = 0; frame < 30; ++frame)
     {
         for (auto& s : block)
@@ -207,9 +209,16 @@ TEST_F (SibbetEditorFixture, AnalyserRepaintsLeaveNothingBehind)
             region = counter.region;
         }
         repainted += region.isEmpty() ? 0 : 1;
+        if (frame >= 10)
+        {
+            for (const auto& r : region)
+                asked += (double)r.getWidth() * r.getHeight();
+            bounds += (double)region.getBounds().getWidth() * region.getBounds().getHeight();
+        }
         paintAnalyser (analyser, screen, &region);
     }
     ASSERT_GT (repainted, 10);
+    EXPECT_LT (asked, 0.8 * bounds);
     juce::Image whole (juce::Image::RGB, screen.getWidth(), screen.getHeight(), true, juce::SoftwareImageType());
     paintAnalyser (analyser, whole, nullptr);
     EXPECT_EQ (differingPixels (screen, whole), 0);
@@ -281,4 +290,35 @@ TEST_F (SibbetEditorFixture, AnalyserShowsWhatMovedOnlyWhenItDisplays)
     ASSERT_TRUE (analyser.refresh (true));
     EXPECT_TRUE (again.area.getHorizontalRange().contains ((int)analyser.plot().xOf (1000.0)))
         << "what moved while nothing was displayed";
+}
+
+// The backdrop is kept in the format of the image it is painted into where
+// it covers whole pixels (so it is copied, not blended), and either format
+// shows the same picture.
+TEST_F (SibbetEditorFixture, AnalyserBackdropTakesTheTargetsFormat)
+{
+    auto& analyser = editor->getAnalyzer();
+    analyser.clock = [] { return 50.0; };
+    juce::Random random (2);
+    std::vector<float> noise (4800);
+    for (auto& s : noise)
+        s = 0.5f * (random.nextFloat() - 0.5f);
+    sibbet::test::run (*processor, { noise, noise }, 512);
+    analyser.refresh();
+
+    const auto paintInto = [&analyser] (juce::Image::PixelFormat format)
+    {
+        juce::Image image (format, analyser.getWidth(), analyser.getHeight(), true, juce::SoftwareImageType());
+        paintAnalyser (analyser, image, nullptr);
+        return image;
+    };
+    const auto rgb = paintInto (juce::Image::RGB);
+    EXPECT_EQ (analyser.getBackdropFormat(), juce::Image::RGB);
+    const auto argb = paintInto (juce::Image::ARGB);
+    EXPECT_EQ (analyser.getBackdropFormat(), juce::Image::ARGB);
+    int differing = 0;
+    for (int y = 0; y < rgb.getHeight(); ++y)
+        for (int x = 0; x < rgb.getWidth(); ++x)
+            differing += rgb.getPixelAt (x, y) != argb.getPixelAt (x, y) ? 1 : 0;
+    EXPECT_EQ (differing, 0);
 }
