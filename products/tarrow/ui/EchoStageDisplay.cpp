@@ -317,10 +317,23 @@ bool EchoStageDisplay::advanceFrame (float elapsedMs)
     {
         // While only levels move (and everything else has settled), only the
         // lanes and the input column change.
+        // They are shown at most levelRate times a second (the last still
+        // frame always), while every frame steps them.
         if (framesSinceWholeMove > stillFramesBeforeIdle)
-            requestLevelRepaint();
+        {
+            levelWaitMs += juce::jmax (elapsedMs, 0.0f);
+            const float interval = 1000.0f / (float)levelRate;
+            if (levelWaitMs + 2.0f >= interval || stillFrames == stillFramesBeforeIdle)
+            {
+                levelWaitMs = juce::jlimit (0.0f, interval, levelWaitMs - interval);
+                requestLevelRepaint();
+            }
+        }
         else
+        {
+            levelWaitMs = 0.0f;
             requestRepaint();
+        }
         idleFrames = 0;
         return true;
     }

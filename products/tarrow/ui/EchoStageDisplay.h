@@ -118,6 +118,8 @@ public:
 
     // One frame; true while the stage moves (before its still frames run out).
     bool advanceFrame (float elapsedMs);
+    // Frames where only the levels move show them this many times a second.
+    static constexpr int levelRate = 30;
     void setAccentColour (juce::Colour colour, bool animate);
     void selectLane (int lane);
     void setReducedEffects (bool on);
@@ -210,6 +212,7 @@ private:
     int selectedLane = 0;
     int stillFrames = 0, idleFrames = 0;
     int stillFramesBeforeIdle = 6, idleRepaintFrames = 120;
+    float levelWaitMs = 0.0f; // since the levels were last shown
     bool reducedEffects = false;
     float renderScale = 1.0f;
     juce::Colour previousAccent{ 0xff6fd8ff }, accent{ 0xff6fd8ff };

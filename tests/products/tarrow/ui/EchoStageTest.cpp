@@ -366,6 +366,58 @@ TEST_F (TarrowEchoStage, MovingLevelsRepaintOnlyTheLanesAndTheInputColumn)
     EXPECT_EQ (counter.area, stage().getLocalBounds());
 }
 
+// Frames where only the levels move step them every frame and show them 30
+// times a second; the last still frame shows where they came to rest.
+TEST_F (TarrowEchoStage, MovingLevelsShowAtTheirOwnRate)
+{
+    stage().setStageOpacity (1.0f);
+    stageFrames (30);
+    const auto play = [&] (int i)
+    {
+        const float level = i % 2 == 0 ? 0.9f : 0.1f;
+        skerrow::DelayReadout::write (processor->core.readout.outputPeak[0], level);
+        skerrow::DelayReadout::write (processor->core.readout.inputPeak, level);
+        stage().advanceFrame (1000.0f / 60.0f);
+    };
+    for (int i = 0; i < 30; ++i)
+        play (i);
+    const int before = stage().getRepaintCount();
+    int stepped = 0;
+    for (int i = 30; i < 90; ++i)
+    {
+        const float was = stage().lane (0).shownLevel;
+        play (i);
+        stepped += stage().lane (0).shownLevel != was ? 1 : 0;
+    }
+    EXPECT_EQ (stepped, 60) << "every frame steps the levels";
+    EXPECT_GE (stage().getRepaintCount() - before, 29);
+    EXPECT_LE (stage().getRepaintCount() - before, 31);
+
+    // Coming to rest, the last still frame repaints whatever the rate (at
+    // any phase of it).
+    for (int phase = 0; phase < 3; ++phase)
+    {
+        for (int i = 0; i < 30; ++i)
+            play (i);
+        for (int i = 0; i < phase; ++i)
+            stage().advanceFrame (11.0f);
+        skerrow::DelayReadout::write (processor->core.readout.outputPeak[0], 0.0f);
+        skerrow::DelayReadout::write (processor->core.readout.inputPeak, 0.0f);
+        int lastAsked = -1, rested = -1;
+        for (int i = 0; i < 300 && rested < 0; ++i)
+        {
+            const int count = stage().getRepaintCount();
+            const bool moving = stage().advanceFrame (1000.0f / 60.0f);
+            if (stage().getRepaintCount() != count)
+                lastAsked = i;
+            if (!moving)
+                rested = i;
+        }
+        ASSERT_GT (rested, 0) << phase;
+        EXPECT_EQ (lastAsked, rested - 1) << "the last moving frame shows where the levels rest, phase " << phase;
+    }
+}
+
 // The selected lane's glow band, once still, is drawn from the stage picture
 // kept with it: the same pixels as drawn over the stage directly.
 TEST_F (TarrowEchoStage, TheKeptGlowBandLooksAsDrawnDirectly)
