@@ -195,7 +195,7 @@ private:
     void requestRepaint();
     // Only what the levels move: the lanes and the input column.
     void requestLevelRepaint();
-    juce::Rectangle<int> levelArea (int lane) const;
+    juce::RectangleList<int> levelArea (int lane) const;
     // Ends any drag and tells the owner a lane is addressed; false when that destroyed the display.
     bool touchLane (int lane);
     void setParameter (juce::RangedAudioParameter* p, float normalised);
@@ -263,7 +263,7 @@ private:
     int framesSinceWholeMove = 0;
     struct LevelAreas
     {
-        std::array<juce::Rectangle<int>, 2> lanes;
+        std::array<juce::RectangleList<int>, 2> lanes;
         juce::Rectangle<int> input;
     };
     LevelAreas levelAreas; // as the last level repaint asked for

@@ -451,6 +451,65 @@ int echoStageWorstChannel (const juce::Image& a, const juce::Image& b)
 }
 } // namespace
 
+// While only the levels move, painting only the areas a frame asks for
+// leaves what a whole paint draws: no repeat, dot or label the levels change
+// is missed, with a lane reversed and one oscillating.
+TEST_F (TarrowEchoStage, LevelFramesRepaintEverythingTheLevelsChange)
+{
+    struct Areas : juce::CachedComponentImage
+    {
+        void paint (juce::Graphics&) override {}
+        bool invalidateAll() override { return false; }
+        bool invalidate (const juce::Rectangle<int>& r) override
+        {
+            areas.add (r);
+            return false;
+        }
+        void releaseResources() override {}
+        juce::RectangleList<int> areas;
+    };
+    set ("b_reverse", 1.0f);
+    set ("a_feedback", 105.0f);
+    skerrow::DelayReadout::write (processor->core.readout.timeMs[1], 150.0f); // B's faint last repeats in view
+    stage().setCoveredArea ({});
+    stage().setStageOpacity (1.0f);
+    stageFrames (240);
+    const auto whole = [this] { return stage().createComponentSnapshot (stage().getLocalBounds(), true, 1.0f); };
+    auto shown = whole();
+    auto* asked = new Areas();
+    stage().setCachedComponentImage (asked);
+    int worst = 0, repainted = 0;
+    for (int i = 0; i < 40; ++i)
+    {
+        const float level = 0.05f + 0.06f * (float)(i % 5); // rising steps pulse the lanes
+        skerrow::DelayReadout::write (processor->core.readout.outputPeak[0], level);
+        skerrow::DelayReadout::write (processor->core.readout.outputPeak[1], 0.3f - level);
+        skerrow::DelayReadout::write (processor->core.readout.inputPeak, level);
+        asked->areas.clear();
+        stage().advanceFrame (1000.0f / 30.0f);
+        if (asked->areas.isEmpty())
+            continue;
+        ++repainted;
+        {
+            juce::Graphics g (shown);
+            if (g.reduceClipRegion (asked->areas))
+                stage().paintEntireComponent (g, false);
+        }
+        stage().setCachedComponentImage (nullptr);
+        // Right of the input column (kept while it moves, drawn directly
+        // when still: a few levels apart), the lanes alone.
+        const int from = (int)stage().timeLeft() + 20;
+        const auto lanes = juce::Rectangle<int> (from, 0, stage().getWidth() - from, stage().getHeight());
+        worst =
+            std::max (worst, echoStageWorstChannel (shown.getClippedImage (lanes), whole().getClippedImage (lanes)));
+        asked = new Areas();
+        stage().setCachedComponentImage (asked);
+    }
+    stage().setCachedComponentImage (nullptr);
+    EXPECT_GT (repainted, 20);
+    EXPECT_LE (worst, 1);
+}
+
 // A sprite drawn a second time into the same place comes from the kept
 // picture: the pixels of resampling it directly, at fractional places and
 // part opacity; a new sprite in that place is resampled, not taken for it.
@@ -748,5 +807,5 @@ TEST_F (TarrowEchoStage, AFadingStageBlendsTheSettledPictureOverTheBackdrop)
                                 std::abs (c.getBlue() - mid (a.getBlue(), b.getBlue())) });
         }
     EXPECT_GT (echoStageWorstChannel (bare, full), 8); // the stage shows over the backdrop
-    EXPECT_LE (worst, 2);
+    EXPECT_LE (worst, 1);
 }
