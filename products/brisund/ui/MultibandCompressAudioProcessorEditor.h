@@ -53,6 +53,13 @@ public:
     void handleVBlank (double seconds);
     // One accepted frame, delta milliseconds after the previous one.
     void tickFrame (float deltaMs);
+    // Whether a frame runs: the editor and its parents visible, and the
+    // window showing, which frames ask through showingCheck (isShowing when
+    // empty) at most every showingCheckInterval seconds of frameClock.
+    bool showsForFrame();
+    std::function<double()> frameClock = &vantor4::ui::FrameWatchdog::clockSeconds;
+    std::function<bool()> showingCheck;
+    static constexpr double showingCheckInterval = 0.25;
 
     void visibilityChanged() override;
     void parentHierarchyChanged() override;
@@ -191,6 +198,8 @@ private:
     float glowLevel = 0.0f;
     float shownGlowLevel = 0.0f; // the level the flow diagram was last repainted for
     float lastFrameDeltaMs = 0.0f;
+    double showingCheckedAt = -1.0; // frame clock seconds; negative: ask at the next frame
+    bool showingOnScreen = false;
     mbcui::EditorLayout layout;
     mbcui::BandBarLayout bandBarLayout;
     // While the reveal runs, each stage's controls are drawn from one picture.

@@ -117,21 +117,54 @@ void EchoStageDisplay::requestRepaint()
     levelAreas = {};
 }
 
-juce::Rectangle<int> EchoStageDisplay::levelArea (int index) const
+juce::RectangleList<int> EchoStageDisplay::levelArea (int index) const
 {
-    // What paintLane draws for a lane: its repeats between the lane and the
-    // lift above it, their sprites, and its name and self-oscillation labels.
+    // What paintLane draws that the levels change: each repeat's sprites
+    // (on its lift and its shadow and contact on the lane), the faint dots
+    // of the last repeats, and the self-oscillation label.
+    juce::RectangleList<int> parts;
     const auto& l = lanes[(size_t)index];
+    if (l.shownOn < 0.01f)
+        return parts;
+    const float left = timeLeft(), right = timeRight(), ppm = pixelsPerMs();
     const float bottom = plotArea.getBottom();
     const float y = depthToY (l.shownDepth);
     const float floorTop = 0.2f * juce::jmax (bottom + 8.0f, 60.0f);
     const float lift = juce::jmin (juce::jmax (y - (floorTop + 6.0f), 0.0f),
                                    (0.26f - (l.shownDepth + 1.0f) * 0.085f) * plotArea.getHeight());
-    const auto clampY = [&] (float v) { return juce::jlimit (floorTop + 4.0f, bottom - 4.0f, v); };
-    const float reach = 1.725f * headSizeForDepth (l.shownDepth) + 6.0f;
-    const float top = juce::jmin (clampY (y - lift) - reach, y - 44.0f);
-    const float low = juce::jmax (clampY (y) + reach, y + 44.0f);
-    return juce::Rectangle<float> (0.0f, top, (float)getWidth(), low - top).getSmallestIntegerContainer();
+    const float headSize = headSizeForDepth (l.shownDepth);
+    const auto add = [&parts] (float x0, float y0, float x1, float y1)
+    {
+        parts.add (
+            juce::Rectangle<float>::leftTopRightBottom (x0, y0, x1, y1).expanded (2.0f).getSmallestIntegerContainer());
+    };
+    float A = 1.0f;
+    for (int j = 0; j < 30 && A >= 0.0025f; ++j)
+    {
+        const float x = left + (j + 1) * l.shownTimeMs * ppm;
+        if (x > right)
+            break;
+        const float yj = juce::jlimit (floorTop + 4.0f, bottom - 4.0f, y - (1.0f - A) * lift);
+        const float M = (0.45f * std::sqrt (juce::jmin (A, 1.6f)) + 0.55f) * headSize;
+        if (A < 0.02f)
+            add (x - 0.3f * M, yj - 0.3f * M, x + 0.3f * M, yj + 0.3f * M);
+        else
+        {
+            const float o = j == 0 ? l.dragGlow : 0.0f, p = 1.0f - 0.15f * o;
+            const float sh = juce::jmax (0.64f * M * p, 5.0f);
+            const float len = (1.6f * juce::jmin (l.shownFeedback, 1.2f) + 2.4f * A + 3.0f) * M;
+            const float half = juce::jmax (1.725f * M, (0.75f * o + 2.2f) * M, 1.35f * M * p, j == 0 ? 2.2f * M : 0.0f);
+            add (x - juce::jmax (half, l.reverse ? 0.0f : len), juce::jmin (yj - 1.725f * M, y - sh / 2.0f - 1.6f),
+                 x + juce::jmax (half, l.reverse ? len : 0.0f), juce::jmax (yj + 1.725f * M, y + sh / 2.0f + 1.6f));
+        }
+        A *= juce::jmax (l.shownFeedback, 0.0f);
+    }
+    if (l.shownFeedback > 1.001f) // above or below its lane's name
+    {
+        add (left + 22.0f, y - 36.0f, left + 112.0f, y - 24.0f);
+        add (left + 22.0f, y + 21.0f, left + 112.0f, y + 33.0f);
+    }
+    return parts;
 }
 
 void EchoStageDisplay::requestLevelRepaint()
@@ -147,8 +180,10 @@ void EchoStageDisplay::requestLevelRepaint()
     now.input = juce::Rectangle<float> (mx - 17.0f, my - 3.0f, 40.0f, m + 6.0f).getSmallestIntegerContainer();
     for (int i = 0; i < 2; ++i)
     {
-        repaint (now.lanes[(size_t)i]);
-        repaint (levelAreas.lanes[(size_t)i]); // where it was, should it have shifted
+        for (const auto& r : now.lanes[(size_t)i])
+            repaint (r);
+        for (const auto& r : levelAreas.lanes[(size_t)i]) // where it was, should it have shifted
+            repaint (r);
     }
     repaint (now.input);
     levelAreas = now;
@@ -317,10 +352,23 @@ bool EchoStageDisplay::advanceFrame (float elapsedMs)
     {
         // While only levels move (and everything else has settled), only the
         // lanes and the input column change.
+        // They are shown at most levelRate times a second (the last still
+        // frame always), while every frame steps them.
         if (framesSinceWholeMove > stillFramesBeforeIdle)
-            requestLevelRepaint();
+        {
+            levelWaitMs += juce::jmax (elapsedMs, 0.0f);
+            const float interval = 1000.0f / (float)levelRate;
+            if (levelWaitMs + 2.0f >= interval || stillFrames == stillFramesBeforeIdle)
+            {
+                levelWaitMs = juce::jlimit (0.0f, interval, levelWaitMs - interval);
+                requestLevelRepaint();
+            }
+        }
         else
+        {
+            levelWaitMs = 0.0f;
             requestRepaint();
+        }
         idleFrames = 0;
         return true;
     }

@@ -118,6 +118,8 @@ public:
 
     // One frame; true while the stage moves (before its still frames run out).
     bool advanceFrame (float elapsedMs);
+    // Frames where only the levels move show them this many times a second.
+    static constexpr int levelRate = 30;
     void setAccentColour (juce::Colour colour, bool animate);
     void selectLane (int lane);
     void setReducedEffects (bool on);
@@ -193,7 +195,7 @@ private:
     void requestRepaint();
     // Only what the levels move: the lanes and the input column.
     void requestLevelRepaint();
-    juce::Rectangle<int> levelArea (int lane) const;
+    juce::RectangleList<int> levelArea (int lane) const;
     // Ends any drag and tells the owner a lane is addressed; false when that destroyed the display.
     bool touchLane (int lane);
     void setParameter (juce::RangedAudioParameter* p, float normalised);
@@ -210,6 +212,7 @@ private:
     int selectedLane = 0;
     int stillFrames = 0, idleFrames = 0;
     int stillFramesBeforeIdle = 6, idleRepaintFrames = 120;
+    float levelWaitMs = 0.0f; // since the levels were last shown
     bool reducedEffects = false;
     float renderScale = 1.0f;
     juce::Colour previousAccent{ 0xff6fd8ff }, accent{ 0xff6fd8ff };
@@ -260,7 +263,7 @@ private:
     int framesSinceWholeMove = 0;
     struct LevelAreas
     {
-        std::array<juce::Rectangle<int>, 2> lanes;
+        std::array<juce::RectangleList<int>, 2> lanes;
         juce::Rectangle<int> input;
     };
     LevelAreas levelAreas; // as the last level repaint asked for

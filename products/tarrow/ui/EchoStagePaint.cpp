@@ -222,6 +222,10 @@ void EchoStageDisplay::paintGridAndAxis (juce::Graphics& g)
             const bool bar = i % 4 == 0;
             const float F = bar ? 0.9f : 0.5f, width = bar ? 1.2f : 0.8f;
             const float x = left + (float)(i * beat) * ppm;
+            // A frame that repaints only the lanes skips the lines it leaves out.
+            if (!g.clipRegionIntersects (juce::Rectangle<float> (x - 2.0f, top - 2.0f, 4.0f, lineBottom - top + 4.0f)
+                                             .getSmallestIntegerContainer()))
+                continue;
             for (int j = 0; j < 3; ++j)
             {
                 g.setColour (juce::Colour (0x2c3542).withAlpha ((0.3f + 0.35f * j) * F));
@@ -241,6 +245,9 @@ void EchoStageDisplay::paintGridAndAxis (juce::Graphics& g)
     for (float t = step; t < timeRangeMs; t += step)
     {
         const float x = left + t * ppm;
+        if (!g.clipRegionIntersects (
+                juce::Rectangle<float> (x - 30.0f, bottom - 24.0f, 60.0f, 26.0f).getSmallestIntegerContainer()))
+            continue;
         g.setColour (juce::Colour (0xff272c35));
         g.drawLine (x, bottom - 6.0f, x, bottom, 1.0f);
         g.setColour (juce::Colour (0xff79818c));
@@ -379,6 +386,9 @@ void EchoStageDisplay::paintLane (juce::Graphics& g, int index, bool second, flo
 
     const bool below = second && std::abs (y - otherY) < 26.0f;
     const float ly = below ? y + 8.0f : y - 24.0f;
+    if (!g.clipRegionIntersects (
+            juce::Rectangle<float> (left + 10.0f, ly - 14.0f, 174.0f, 42.0f).getSmallestIntegerContainer()))
+        return; // the labels lie outside what this paint draws
     g.setFont (vantor4::glass::makeKernedFont (9.5f, 0.14f, true));
     g.setColour (index == selectedLane ? l.colour.withAlpha ((juce::uint8)242)
                  : isHovered           ? juce::Colour (0xffc4cad3)

@@ -349,7 +349,7 @@ void EngineColumn::fadeAccentTo (juce::Colour colour, bool animate)
 bool EngineColumn::advanceFrame (float deltaMs)
 {
     bool moving = false;
-    if (isShowing() && accentFade.isRunning())
+    if (accentFade.isRunning() && isShowing())
     {
         accentFade.advance (deltaMs);
         setAccent (accentFade.current());

@@ -58,6 +58,13 @@ public:
 
     void handleVBlank (double seconds);
     void tickFrame (float deltaMs);
+    // Whether a frame runs: the editor and its parents visible, and the
+    // window showing, which frames ask through showingCheck (isShowing when
+    // empty) at most every showingCheckInterval seconds of frameClock.
+    bool showsForFrame();
+    std::function<double()> frameClock = &vantor4::ui::FrameWatchdog::clockSeconds;
+    std::function<bool()> showingCheck;
+    static constexpr double showingCheckInterval = 0.25;
     // Whether a parameter, a readout, undo or the presets changed since asked last.
     bool hasNews();
 
@@ -148,6 +155,8 @@ private:
     std::array<int, 2> engineCharacter{ -1, -1 };
     std::array<std::atomic<float>*, 2> characterSources{};
     int frameCounter = 0;
+    double showingCheckedAt = -1.0; // frame clock seconds; negative: ask at the next frame
+    bool showingOnScreen = false;
     vantor4::glass::Reveal reveal;
     std::array<vantor4::glass::RevealLayer, 2> revealLayers;
     vantor4::glass::ColourFade accent;

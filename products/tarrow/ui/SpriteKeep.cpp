@@ -1,5 +1,7 @@
 #include "products/tarrow/ui/SpriteKeep.h"
 
+#include "products/tarrow/ui/SpriteBlend.h"
+
 #include <climits>
 #include <cmath>
 
@@ -57,7 +59,7 @@ void SpriteKeep::draw (juce::Graphics& g, const juce::Image& sprite, juce::Recta
             place.image = resampled (sprite, area, outer);
             place.origin = outer.getPosition();
         }
-        g.drawImageAt (place.image, place.origin.x, place.origin.y);
+        drawSpriteAt (g, place.image, place.origin.x, place.origin.y);
         return;
     }
     kept.emplace (key, Kept{ {}, {}, paintCount });
@@ -93,7 +95,7 @@ void SpriteKeep::draw (juce::Graphics& g, const juce::Image& sprite, juce::Recta
                                              (float)w / (float)sizeSteps, (float)h / (float)sizeSteps);
         place.image = resampled (sprite, within, within.getSmallestIntegerContainer().withPosition (0, 0));
     }
-    g.drawImageAt (place.image, x, y);
+    drawSpriteAt (g, place.image, x, y);
 }
 
 void SpriteKeep::nextPaint()

@@ -366,6 +366,58 @@ TEST_F (TarrowEchoStage, MovingLevelsRepaintOnlyTheLanesAndTheInputColumn)
     EXPECT_EQ (counter.area, stage().getLocalBounds());
 }
 
+// Frames where only the levels move step them every frame and show them 30
+// times a second; the last still frame shows where they came to rest.
+TEST_F (TarrowEchoStage, MovingLevelsShowAtTheirOwnRate)
+{
+    stage().setStageOpacity (1.0f);
+    stageFrames (30);
+    const auto play = [&] (int i)
+    {
+        const float level = i % 2 == 0 ? 0.9f : 0.1f;
+        skerrow::DelayReadout::write (processor->core.readout.outputPeak[0], level);
+        skerrow::DelayReadout::write (processor->core.readout.inputPeak, level);
+        stage().advanceFrame (1000.0f / 60.0f);
+    };
+    for (int i = 0; i < 30; ++i)
+        play (i);
+    const int before = stage().getRepaintCount();
+    int stepped = 0;
+    for (int i = 30; i < 90; ++i)
+    {
+        const float was = stage().lane (0).shownLevel;
+        play (i);
+        stepped += stage().lane (0).shownLevel != was ? 1 : 0;
+    }
+    EXPECT_EQ (stepped, 60) << "every frame steps the levels";
+    EXPECT_GE (stage().getRepaintCount() - before, 29);
+    EXPECT_LE (stage().getRepaintCount() - before, 31);
+
+    // Coming to rest, the last still frame repaints whatever the rate (at
+    // any phase of it).
+    for (int phase = 0; phase < 3; ++phase)
+    {
+        for (int i = 0; i < 30; ++i)
+            play (i);
+        for (int i = 0; i < phase; ++i)
+            stage().advanceFrame (11.0f);
+        skerrow::DelayReadout::write (processor->core.readout.outputPeak[0], 0.0f);
+        skerrow::DelayReadout::write (processor->core.readout.inputPeak, 0.0f);
+        int lastAsked = -1, rested = -1;
+        for (int i = 0; i < 300 && rested < 0; ++i)
+        {
+            const int count = stage().getRepaintCount();
+            const bool moving = stage().advanceFrame (1000.0f / 60.0f);
+            if (stage().getRepaintCount() != count)
+                lastAsked = i;
+            if (!moving)
+                rested = i;
+        }
+        ASSERT_GT (rested, 0) << phase;
+        EXPECT_EQ (lastAsked, rested - 1) << "the last moving frame shows where the levels rest, phase " << phase;
+    }
+}
+
 // The selected lane's glow band, once still, is drawn from the stage picture
 // kept with it: the same pixels as drawn over the stage directly.
 TEST_F (TarrowEchoStage, TheKeptGlowBandLooksAsDrawnDirectly)
@@ -398,6 +450,65 @@ int echoStageWorstChannel (const juce::Image& a, const juce::Image& b)
     return worst;
 }
 } // namespace
+
+// While only the levels move, painting only the areas a frame asks for
+// leaves what a whole paint draws: no repeat, dot or label the levels change
+// is missed, with a lane reversed and one oscillating.
+TEST_F (TarrowEchoStage, LevelFramesRepaintEverythingTheLevelsChange)
+{
+    struct Areas : juce::CachedComponentImage
+    {
+        void paint (juce::Graphics&) override {}
+        bool invalidateAll() override { return false; }
+        bool invalidate (const juce::Rectangle<int>& r) override
+        {
+            areas.add (r);
+            return false;
+        }
+        void releaseResources() override {}
+        juce::RectangleList<int> areas;
+    };
+    set ("b_reverse", 1.0f);
+    set ("a_feedback", 105.0f);
+    skerrow::DelayReadout::write (processor->core.readout.timeMs[1], 150.0f); // B's faint last repeats in view
+    stage().setCoveredArea ({});
+    stage().setStageOpacity (1.0f);
+    stageFrames (240);
+    const auto whole = [this] { return stage().createComponentSnapshot (stage().getLocalBounds(), true, 1.0f); };
+    auto shown = whole();
+    auto* asked = new Areas();
+    stage().setCachedComponentImage (asked);
+    int worst = 0, repainted = 0;
+    for (int i = 0; i < 40; ++i)
+    {
+        const float level = 0.05f + 0.06f * (float)(i % 5); // rising steps pulse the lanes
+        skerrow::DelayReadout::write (processor->core.readout.outputPeak[0], level);
+        skerrow::DelayReadout::write (processor->core.readout.outputPeak[1], 0.3f - level);
+        skerrow::DelayReadout::write (processor->core.readout.inputPeak, level);
+        asked->areas.clear();
+        stage().advanceFrame (1000.0f / 30.0f);
+        if (asked->areas.isEmpty())
+            continue;
+        ++repainted;
+        {
+            juce::Graphics g (shown);
+            if (g.reduceClipRegion (asked->areas))
+                stage().paintEntireComponent (g, false);
+        }
+        stage().setCachedComponentImage (nullptr);
+        // Right of the input column (kept while it moves, drawn directly
+        // when still: a few levels apart), the lanes alone.
+        const int from = (int)stage().timeLeft() + 20;
+        const auto lanes = juce::Rectangle<int> (from, 0, stage().getWidth() - from, stage().getHeight());
+        worst =
+            std::max (worst, echoStageWorstChannel (shown.getClippedImage (lanes), whole().getClippedImage (lanes)));
+        asked = new Areas();
+        stage().setCachedComponentImage (asked);
+    }
+    stage().setCachedComponentImage (nullptr);
+    EXPECT_GT (repainted, 20);
+    EXPECT_LE (worst, 1);
+}
 
 // A sprite drawn a second time into the same place comes from the kept
 // picture: the pixels of resampling it directly, at fractional places and
@@ -696,5 +807,5 @@ TEST_F (TarrowEchoStage, AFadingStageBlendsTheSettledPictureOverTheBackdrop)
                                 std::abs (c.getBlue() - mid (a.getBlue(), b.getBlue())) });
         }
     EXPECT_GT (echoStageWorstChannel (bare, full), 8); // the stage shows over the backdrop
-    EXPECT_LE (worst, 2);
+    EXPECT_LE (worst, 1);
 }
