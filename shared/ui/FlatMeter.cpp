@@ -39,6 +39,16 @@ void FlatMeter::setAccent (juce::Colour c)
 
 bool FlatMeter::advance()
 {
+    return advance (true);
+}
+
+bool FlatMeter::advance (bool show)
+{
+    if (!show && !levelsHeld)
+    {
+        held = { displayPeakDb, displayRmsDb, holdDb };
+        levelsHeld = true;
+    }
     displayPeakDb += (peakDb - displayPeakDb) * (peakDb > displayPeakDb ? 0.85f : 0.24f);
     displayRmsDb += (rmsDb - displayRmsDb) * (rmsDb > displayRmsDb ? 0.5f : 0.14f);
 
@@ -57,7 +67,12 @@ bool FlatMeter::advance()
     }
 
     const auto moved = [] (float a, float b) { return std::abs (a - b) > 0.02f; };
-    if (moved (displayPeakDb, paintedPeakDb) || moved (displayRmsDb, paintedRmsDb) || moved (holdDb, paintedHoldDb))
+    const bool changed =
+        moved (displayPeakDb, paintedPeakDb) || moved (displayRmsDb, paintedRmsDb) || moved (holdDb, paintedHoldDb);
+    if (!show)
+        return changed || (holdTicks > 0 && moved (holdDb, displayPeakDb));
+    levelsHeld = false;
+    if (changed)
     {
         repaintMoved();
         paintedPeakDb = displayPeakDb;
@@ -124,6 +139,7 @@ float FlatMeter::norm (float db) const
 void FlatMeter::paint (juce::Graphics& g)
 {
     const float W = (float)getWidth(), H = (float)getHeight();
+    const auto [peak, rms, hold] = levelsHeld ? held : Levels{ displayPeakDb, displayRmsDb, holdDb };
 
     const auto r = rows();
     const float labelRow = r.label;
@@ -134,7 +150,7 @@ void FlatMeter::paint (juce::Graphics& g)
     const float readoutRow = r.readout;
     g.setColour (palette::line);
     g.setFont (makeFont (10.0f, false));
-    g.drawText (holdText (holdDb), juce::Rectangle<float> (2.0f, H - readoutRow, W - 4.0f, readoutRow),
+    g.drawText (holdText (hold), juce::Rectangle<float> (2.0f, H - readoutRow, W - 4.0f, readoutRow),
                 juce::Justification::centred, true);
 
     const float barsTop = r.barsTop;
@@ -160,8 +176,8 @@ void FlatMeter::paint (juce::Graphics& g)
         g.fillRoundedRectangle (x + 1.0f, y, width - 2.0f, bottom - y, 2.0f);
     };
 
-    drawBar (2.0f, p, displayPeakDb, 255, 255);
-    drawBar (rmsX, rmsW, displayRmsDb, 140, 166);
+    drawBar (2.0f, p, peak, 255, 255);
+    drawBar (rmsX, rmsW, rms, 140, 166);
 
     const float barsWidth = rmsX + rmsW - 2.0f;
     if (accented)
@@ -177,7 +193,7 @@ void FlatMeter::paint (juce::Graphics& g)
         g.drawRoundedRectangle (0.5f, barsTop - 1.0f, barsWidth + 3.0f, barsHeight + 2.0f, 3.5f, 1.0f);
     }
 
-    const float yHold = bottom - norm (holdDb) * barsHeight;
+    const float yHold = bottom - norm (hold) * barsHeight;
     g.setColour (palette::meterLight.withAlpha ((juce::uint8)242));
     g.drawLine (2.0f, yHold, rmsX + rmsW, yHold, 1.6f);
 }

@@ -20,6 +20,11 @@ public:
     // One display frame of the ballistics; true while the picture changes or
     // a held peak has yet to fall.
     bool advance();
+    // The same, for an owner that shows the meter on fewer frames than it
+    // steps it: with show false the frame asks for no repaint (true while
+    // what it stepped has yet to be shown), and every paint until a shown
+    // frame draws the levels as last shown.
+    bool advance (bool show);
 
     // The readout for a hold level.
     static juce::String holdText (float holdDb);
@@ -48,6 +53,14 @@ private:
     float norm (float db) const;
     // Only the rows the new levels change, where the old levels were painted.
     void repaintMoved();
+
+    // What paints draw while frames not shown hold the levels.
+    struct Levels
+    {
+        float peakDb, rmsDb, holdDb;
+    };
+    Levels held{};
+    bool levelsHeld = false;
 
     float paintedPeakDb = 1e9f;
     float paintedRmsDb = 1e9f;

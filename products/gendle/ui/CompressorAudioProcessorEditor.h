@@ -127,6 +127,10 @@ public:
     int shownProgram = 0;
     int stateSerialSeen = 0, programSerialSeen = 0;
     float uiScale = 1.0f;
+    // The meters and the display step their levels every frame and show them on the same frames,
+    // levelRate times a second.
+    static constexpr int levelRate = 30;
+    float levelWaitMs = 0.0f; // since the levels were last shown
     vantor4::glass::Reveal reveal;
     vantor4::glass::ColourFade accentFade;
     juce::Rectangle<int> headerBounds, footerBounds, stripBounds;

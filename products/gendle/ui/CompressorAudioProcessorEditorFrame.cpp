@@ -39,8 +39,14 @@ void CompressorAudioProcessorEditor::frameTick (float dt)
     inputMeter.rmsDb = meters.inputRmsDb.load (std::memory_order_relaxed);
     outputMeter.peakDb = meters.outputPeakDb.load (std::memory_order_relaxed);
     outputMeter.rmsDb = meters.outputRmsDb.load (std::memory_order_relaxed);
-    moving = inputMeter.advance() || moving;
-    moving = outputMeter.advance() || moving;
+    // The meters overlap the display: shown on its frames, neither repaints it between them.
+    levelWaitMs += std::max (dt, 0.0f);
+    const float levelInterval = 1000.0f / (float)levelRate;
+    const bool showLevels = levelWaitMs + 2.0f >= levelInterval;
+    if (showLevels)
+        levelWaitMs = juce::jlimit (0.0f, levelInterval, levelWaitMs - levelInterval);
+    moving = inputMeter.advance (showLevels) || moving;
+    moving = outputMeter.advance (showLevels) || moving;
 
     const bool bypassed = bypassValue->load() > 0.5f;
     const bool thresholdMode = mode == modeTube || mode == modeClean;
@@ -60,7 +66,7 @@ void CompressorAudioProcessorEditor::frameTick (float dt)
         thresholdEntry->setVisible (show);
     }
 
-    moving = grDisplay.advanceFrame (dt) || moving;
+    moving = grDisplay.advanceFrame (dt, showLevels) || moving;
     moving = modeSegments.animateHighlight() || moving;
     moving = fetRatioSegments.animateHighlight() || moving;
 

@@ -43,7 +43,8 @@ void GrDisplay::pushSample (float in, float gr)
     inputHistory[(size_t)writeIndex] = inputSmoothed;
     reductionHistory[(size_t)writeIndex] = reductionSmoothed;
     lastReduction = gr;
-    writeIndex = (writeIndex + 1) % historySize;
+    writeIndex = (writeIndex + 1) % ringSize;
+    pushesHeld = std::min (pushesHeld + 1, ringSize);
     const bool filling = count < historySize;
     count = std::min (count + 1, historySize);
     onlyGrowing = historyMoved && filling && samePushes >= count - 1;
@@ -62,7 +63,7 @@ juce::Rectangle<int> GrDisplay::growingEdge() const
         .getIntersection (getLocalBounds());
 }
 
-bool GrDisplay::advanceFrame (float elapsedMs)
+bool GrDisplay::advanceFrame (float elapsedMs, bool show)
 {
     needle += (lastReduction - needle) * (lastReduction > needle ? 0.45f : 0.1f);
     if (peakHold <= needle)
@@ -81,8 +82,34 @@ bool GrDisplay::advanceFrame (float elapsedMs)
     const auto state = pictureState();
     const bool pictureSame = painted && state == *painted;
     const bool holding = peakHold > needle; // a held peak has yet to fall
-    if (!historyMoved && pictureSame)
+    const bool historyChanged = historyMoved || historyHeld;
+    const auto markShown = [this]
+    {
+        levelsHeld = historyHeld = false;
+        pushesHeld = 0;
+        shown = { writeIndex, count, needle, peakHold };
+    };
+    if (!historyChanged && pictureSame)
+    {
+        markShown();
         return holding;
+    }
+    auto meterOnly = state;
+    if (painted)
+    {
+        meterOnly.needle = painted->needle;
+        meterOnly.peakHold = painted->peakHold;
+    }
+    const bool levelsOnly = painted && meterOnly == *painted;
+    const bool growingOnly = onlyGrowing && pictureSame && !historyHeld;
+    if (!show && levelsOnly && !growingOnly && pushesHeld < ringSlack)
+    {
+        // Stepped, not shown: paints keep drawing the levels as last shown.
+        levelsHeld = true;
+        historyHeld = historyChanged;
+        return true;
+    }
+    markShown();
     const auto before = painted;
     const auto historyBefore = paintedHistory, spanBefore = paintedSpan;
     const int countBefore = paintedCount;
@@ -90,20 +117,14 @@ bool GrDisplay::advanceFrame (float elapsedMs)
     paintedHistory = historyAreas (false);
     paintedSpan = historyAreas (true);
     paintedCount = count;
-    if (onlyGrowing && pictureSame)
+    if (growingOnly)
     {
         // A flat line lengthening at the edge: drawn while frames come, but
         // nothing to keep the frame clock awake for.
         repaint (growingEdge());
         return holding;
     }
-    auto meterOnly = state;
-    if (before)
-    {
-        meterOnly.needle = before->needle;
-        meterOnly.peakHold = before->peakHold;
-    }
-    if (!before || !(meterOnly == *before))
+    if (!levelsOnly)
     {
         repaint();
         return true;
@@ -113,7 +134,7 @@ bool GrDisplay::advanceFrame (float elapsedMs)
     // the fills change only within the curves' span and, while the history
     // lengthens, across the strip its left end moved over.
     const bool peakSame = state.peakHold == before->peakHold;
-    if (historyMoved || !peakSame)
+    if (historyChanged || !peakSame)
         for (size_t i = 0; i < paintedHistory.size(); ++i)
         {
             const auto whole = paintedHistory[i].getUnion (historyBefore[i]);
@@ -150,7 +171,7 @@ std::array<juce::Rectangle<int>, 2> GrDisplay::historyAreas (bool curvesOnly) co
     float deepest = 0.0f, shallowest = h, highest = h, lowest = 0.0f;
     for (int k = 0; k < count; ++k)
     {
-        const auto slot = (size_t)(((writeIndex - count + k) % historySize + historySize) % historySize);
+        const auto slot = (size_t)(((writeIndex - count + k) % ringSize + ringSize) % ringSize);
         const float depth = juce::jlimit (0.0f, 24.0f, reductionHistory[slot]) * 0.36f * h / 24.0f;
         const float y = levelToY (inputHistory[slot]);
         deepest = std::max (deepest, depth);

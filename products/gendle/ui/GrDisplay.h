@@ -19,6 +19,9 @@ class GrDisplay : public juce::Component, public juce::TooltipClient
 {
 public:
     static constexpr int historySize = 480;
+    // The ring keeps the last historySize pushes and room for those made
+    // while the levels shown last are held.
+    static constexpr int ringSlack = 8, ringSize = historySize + ringSlack;
 
     GrDisplay();
     ~GrDisplay() override;
@@ -30,8 +33,12 @@ public:
 
     void pushSample (float inputDb, float reductionDb);
     // One display frame; true while the picture moves (more than a flat
-    // history lengthening) or a held peak has yet to fall.
-    bool advanceFrame (float elapsedMs);
+    // history lengthening), a held peak has yet to fall or a frame not shown
+    // has yet to be. With show false, a frame where only the histories, the
+    // needle or the held peak move steps them but asks for no repaint, and
+    // every paint until a shown frame draws them as last shown (for an owner
+    // that shows the levels on fewer frames than it steps them).
+    bool advanceFrame (float elapsedMs, bool show = true);
     void setThreshold (float db, bool enabled);
     void setBypassed (bool bypassed);
     void setAccent (juce::Colour accent, juce::Colour lightAccent);
@@ -80,10 +87,18 @@ public:
 private:
     void setHover (bool shouldHover);
     void renderStaticLayer (juce::Graphics& g, float w, float h);
-    void paintHistories (juce::Graphics& g, juce::Colour main, juce::Colour light, float e);
-    void paintMeter (juce::Graphics& g, juce::Colour main, juce::Colour light, float e);
     void paintWell (juce::Graphics& g, juce::Point<float> centre, float r);
-    juce::Path historyPath (const std::array<float, historySize>& ring, const std::function<float (float)>& toY) const;
+    // The levels as a paint draws them: the latest, or those last shown while a frame holds them.
+    struct Levels
+    {
+        int writeIndex, count;
+        float needle, peakHold;
+    };
+    Levels drawnLevels() const noexcept { return levelsHeld ? shown : Levels{ writeIndex, count, needle, peakHold }; }
+    void paintHistories (juce::Graphics& g, const Levels& v, juce::Colour main, juce::Colour light, float e);
+    void paintMeter (juce::Graphics& g, const Levels& v, juce::Colour main, juce::Colour light, float e);
+    juce::Path historyPath (const std::array<float, ringSize>& ring, const Levels& v,
+                            const std::function<float (float)>& toY) const;
 
     // What the picture shows beside the histories; a frame that changes none
     // of it and leaves the histories as they looked repaints nothing.
@@ -106,9 +121,13 @@ private:
     // Where the readout's text may draw.
     juce::Rectangle<int> readoutArea() const;
 
-    std::array<float, historySize> inputHistory, reductionHistory;
+    std::array<float, ringSize> inputHistory, reductionHistory;
     int writeIndex = 0, count = 0;
-    int samePushes = 0; // pushes in a row that repeated the one before
+    Levels shown{};           // as of the last frame that showed the levels
+    bool levelsHeld = false;  // a frame not shown holds them
+    bool historyHeld = false; // and the histories moved since
+    int pushesHeld = 0;       // pushes since the levels were last shown
+    int samePushes = 0;       // pushes in a row that repeated the one before
     bool historyMoved = true;
     bool onlyGrowing = false;                                        // one value so far, still filling
     std::optional<PictureState> painted;                             // as of the last repaint the frame asked for

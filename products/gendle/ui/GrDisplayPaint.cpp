@@ -28,14 +28,14 @@ juce::Colour withAlphaTimes (juce::Colour c, float factor)
 }
 } // namespace
 
-juce::Path GrDisplay::historyPath (const std::array<float, historySize>& ring,
+juce::Path GrDisplay::historyPath (const std::array<float, ringSize>& ring, const Levels& v,
                                    const std::function<float (float)>& toY) const
 {
     const float w = (float)getWidth();
-    const int n = count;
+    const int n = v.count;
     const auto point = [&] (int k)
     {
-        const int slot = ((writeIndex - n + k) % historySize + historySize) % historySize;
+        const int slot = ((v.writeIndex - n + k) % ringSize + ringSize) % ringSize;
         return juce::Point<float> (w - (float)(n - 1 - k) * w / (float)(historySize - 1), toY (ring[(size_t)slot]));
     };
 
@@ -205,12 +205,13 @@ void GrDisplay::paint (juce::Graphics& g)
         }
     }
 
-    if (count >= 3)
-        paintHistories (g, main, light, big);
-    paintMeter (g, main, light, big);
+    const auto levels = drawnLevels();
+    if (levels.count >= 3)
+        paintHistories (g, levels, main, light, big);
+    paintMeter (g, levels, main, light, big);
 }
 
-void GrDisplay::paintHistories (juce::Graphics& g, juce::Colour main, juce::Colour light, float e)
+void GrDisplay::paintHistories (juce::Graphics& g, const Levels& v, juce::Colour main, juce::Colour light, float e)
 {
     const float w = (float)getWidth(), h = (float)getHeight();
     const float pixelScale = g.getInternalContext().getPhysicalPixelScaleFactor();
@@ -218,10 +219,10 @@ void GrDisplay::paintHistories (juce::Graphics& g, juce::Colour main, juce::Colo
     // The shapes once (what strokePath builds on each call), then filled
     // within each of the clip's rectangles on its own: a frame's strips lie
     // far apart, and one fill would rasterise every row between them.
-    const auto input = historyPath (inputHistory, [this] (float db) { return levelToY (db); });
+    const auto input = historyPath (inputHistory, v, [this] (float db) { return levelToY (db); });
     auto inputFill = input;
     inputFill.lineTo (w, h);
-    inputFill.lineTo (w - (float)(count - 1) * w / (float)(historySize - 1), h);
+    inputFill.lineTo (w - (float)(v.count - 1) * w / (float)(historySize - 1), h);
     inputFill.closeSubPath();
     std::array<juce::Path, 2> inputStrokes;
     std::array<float, 2> inputAlphas;
@@ -236,10 +237,10 @@ void GrDisplay::paintHistories (juce::Graphics& g, juce::Colour main, juce::Colo
     }
 
     const auto toDepth = [h] (float db) { return juce::jlimit (0.0f, 24.0f, db) * 0.36f * h / 24.0f; };
-    const auto reduction = historyPath (reductionHistory, toDepth);
+    const auto reduction = historyPath (reductionHistory, v, toDepth);
     auto reductionFill = reduction;
     reductionFill.lineTo (w, 0.0f);
-    reductionFill.lineTo (w - (float)(count - 1) * w / (float)(historySize - 1), 0.0f);
+    reductionFill.lineTo (w - (float)(v.count - 1) * w / (float)(historySize - 1), 0.0f);
     reductionFill.closeSubPath();
     const juce::PathStrokeType::JointStyle joint = juce::PathStrokeType::curved;
     std::array<juce::Path, 3> reductionStrokes;
@@ -336,7 +337,7 @@ void GrDisplay::paintHistories (juce::Graphics& g, juce::Colour main, juce::Colo
         }
 
         // Gain reduction hanging from the top.
-        const float depth = std::max (26.0f, toDepth (peakHold));
+        const float depth = std::max (26.0f, toDepth (v.peakHold));
         juce::ColourGradient curtain (main.withAlpha (0.0f), 0.0f, 0.0f, light.withAlpha (0.32f * e), 0.0f, depth,
                                       false);
         curtain.addColour (0.45, main.withAlpha (0.02f * e));
@@ -396,7 +397,7 @@ void GrDisplay::paintWell (juce::Graphics& g, juce::Point<float> centre, float r
                                   juce::RectangleList<int> (wellImage.getBounds()));
 }
 
-void GrDisplay::paintMeter (juce::Graphics& g, juce::Colour main, juce::Colour light, float e)
+void GrDisplay::paintMeter (juce::Graphics& g, const Levels& v, juce::Colour main, juce::Colour light, float e)
 {
     const float r = meterRadius, cx = meterX, cy = meterY;
     const float ls = layoutScale;
@@ -408,9 +409,9 @@ void GrDisplay::paintMeter (juce::Graphics& g, juce::Colour main, juce::Colour l
 
     const auto at = [cx, cy] (float angle, float distance)
     { return juce::Point<float> (cx + std::sin (angle) * distance, cy - std::cos (angle) * distance); };
-    const float needleA = needleAngle (needle);
+    const float needleA = needleAngle (v.needle);
 
-    if (std::pow (juce::jlimit (0.0f, 1.0f, needle / 24.0f), 0.62f) > 0.004f && r > 1.0f)
+    if (std::pow (juce::jlimit (0.0f, 1.0f, v.needle / 24.0f), 0.62f) > 0.004f && r > 1.0f)
     {
         juce::Path arc;
         arc.addCentredArc (cx, cy, r, r, 0.0f, -1.15f, needleA, true);
@@ -436,9 +437,9 @@ void GrDisplay::paintMeter (juce::Graphics& g, juce::Colour main, juce::Colour l
                         .withCentre (at (needleAngle ((float)db), r + 13.0f * std::max (ls, 1.0f))),
                     juce::Justification::centred, false);
 
-    if (peakHold > 0.05f)
+    if (v.peakHold > 0.05f)
     {
-        const float a = needleAngle (peakHold);
+        const float a = needleAngle (v.peakHold);
         g.setColour (light.withAlpha (0.9f * e));
         g.drawLine (juce::Line<float> (at (a, r + 2.0f), at (a, r - 8.0f)), 2.0f);
     }
@@ -457,7 +458,7 @@ void GrDisplay::paintMeter (juce::Graphics& g, juce::Colour main, juce::Colour l
     const float s = std::max (ls, 0.05f);
     const auto valueFont = vantor4::glass::makeFont (52.0f * s, false);
     const auto unitFont = vantor4::glass::makeKernedFont (12.0f * s, 0.1f, true);
-    const auto value = readoutText (needle);
+    const auto value = readoutText (v.needle);
     const float vw = valueFont.getStringWidthFloat (value), uw = unitFont.getStringWidthFloat ("DB");
     const auto box = juce::Rectangle<float> (300.0f * ls, 56.0f * ls).withCentre (wellCentre);
     const float left = box.getCentreX() - (vw + 5.0f * s + uw) / 2.0f;

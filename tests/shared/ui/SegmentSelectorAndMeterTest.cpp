@@ -287,6 +287,32 @@ TEST (FlatMeter, AHeldPeakKeepsReportingMotionUntilItFalls)
     EXPECT_FLOAT_EQ (meter.holdDb, meter.displayPeakDb); // fell to the bar
 }
 
+// Stepped on a frame not shown, a meter asks for nothing and says it has
+// yet to show; until a frame shows it, it paints the levels shown last.
+TEST (FlatMeter, FramesNotShownStepTheLevelsAndPaintThoseShownLast)
+{
+    glass::FlatMeter meter ("Out");
+    meter.setBounds (0, 0, 40, 300);
+    meter.peakDb = -30.0f;
+    meter.rmsDb = -36.0f;
+    for (int frame = 0; frame < 200; ++frame)
+        meter.advance();
+    const auto shown = paintedWhole (meter);
+    talvane::test::RepaintCounter counter (meter);
+    counter.reset(); // the repaint of being made visible
+    meter.peakDb = -6.0f;
+    meter.rmsDb = -12.0f;
+    for (int frame = 0; frame < 3; ++frame)
+        EXPECT_TRUE (meter.advance (false)) << frame;
+    EXPECT_GT (meter.displayPeakDb, -7.0f);
+    EXPECT_EQ (counter.repaints, 0);
+    EXPECT_EQ (differentPixels (paintedWhole (meter), shown), 0);
+
+    EXPECT_TRUE (meter.advance (true));
+    EXPECT_GT (counter.repaints, 0);
+    EXPECT_GT (differentPixels (paintedWhole (meter), shown), 0);
+}
+
 TEST (FlatMeter, RmsBallistics)
 {
     glass::FlatMeter meter ("Out");

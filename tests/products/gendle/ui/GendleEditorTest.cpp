@@ -2,6 +2,7 @@
 
 #include "tests/support/FindComponent.h"
 #include "tests/support/RecordingRenderers.h"
+#include "tests/support/RepaintCounter.h"
 
 TEST_F (Editor, PerModeVisibility)
 {
@@ -285,4 +286,92 @@ TEST_F (Editor, TheFadeInResamplesNoImageAndDrawsEachGroupOnce)
         EXPECT_EQ (layer.pictureRenders(), 1);
         EXPECT_FALSE (layer.isEngaged());
     }
+}
+
+// With levels moving, the meters and the display (which they overlap) step
+// them every frame but show them on the same frames, 30 a second. Whatever
+// paints in between, for another reason, draws what was last shown: the
+// pictures kept from the areas asked for, with a strip painted over them at
+// each frame, stay what a whole paint gave when they last asked.
+TEST_F (Editor, MovingLevelsShowOnTheSameFramesThirtyTimesASecond)
+{
+    const float ms = 1000.0f / 60.0f;
+    auto& meters = processor->engine.meters;
+    juce::Random random (7);
+    const auto feed = [&]
+    {
+        meters.inputPeakDb.store (random.nextFloat() * -40.0f);
+        meters.inputRmsDb.store (random.nextFloat() * -40.0f);
+        meters.outputPeakDb.store (random.nextFloat() * -40.0f);
+        meters.outputRmsDb.store (random.nextFloat() * -40.0f);
+        meters.gainReductionDb.store (random.nextFloat() * 18.0f);
+        frame (1, ms);
+    };
+    for (int i = 0; i < 60; ++i) // past the reveal, the history part filled
+        feed();
+    ASSERT_EQ (editor->reveal.state, vantor4::glass::Reveal::shown);
+
+    struct Part
+    {
+        juce::Component* component = nullptr;
+        std::unique_ptr<talvane::test::RepaintCounter> asked;
+        juce::Image picture, shown;
+        std::vector<int> frames;
+    };
+    const auto wholePaint = [] (juce::Component& c)
+    {
+        juce::Image image (juce::Image::ARGB, c.getWidth(), c.getHeight(), true);
+        juce::Graphics g (image);
+        c.paint (g);
+        return image;
+    };
+    std::array<Part, 3> parts;
+    parts[0].component = &editor->grDisplay;
+    parts[1].component = &editor->inputMeter;
+    parts[2].component = &editor->outputMeter;
+    for (auto& part : parts)
+    {
+        part.asked = std::make_unique<talvane::test::RepaintCounter> (*part.component);
+        part.picture = wholePaint (*part.component);
+        part.shown = part.picture.createCopy();
+    }
+
+    int stepped = 0;
+    for (int i = 0; i < 60; ++i)
+    {
+        const float needle = editor->grDisplay.getNeedle(), peak = editor->inputMeter.displayPeakDb;
+        for (auto& part : parts)
+            part.asked->reset();
+        feed();
+        stepped += editor->grDisplay.getNeedle() != needle && editor->inputMeter.displayPeakDb != peak ? 1 : 0;
+        for (auto& part : parts)
+        {
+            auto& c = *part.component;
+            auto region = part.asked->region;
+            if (!region.isEmpty())
+                part.frames.push_back (i);
+            region.add (juce::Rectangle<int> (0, (i * 37) % c.getHeight(), c.getWidth(), 24)); // another reason
+            for (const auto& r : region) // the meters draw over what lies behind them
+                part.picture.clear (r);
+            {
+                juce::Graphics g (part.picture);
+                g.reduceClipRegion (region);
+                c.paint (g);
+            }
+            if (!part.asked->region.isEmpty())
+                part.shown = wholePaint (c);
+            int differing = 0;
+            for (int y = 0; y < part.picture.getHeight(); ++y)
+                for (int x = 0; x < part.picture.getWidth(); ++x)
+                    differing += part.picture.getPixelAt (x, y) != part.shown.getPixelAt (x, y) ? 1 : 0;
+            ASSERT_EQ (differing, 0) << c.getTitle() << ", frame " << i;
+        }
+    }
+    EXPECT_EQ (stepped, 60) << "every frame steps the levels";
+    EXPECT_GE (parts[0].frames.size(), 29u);
+    EXPECT_LE (parts[0].frames.size(), 31u);
+    for (const auto& part : parts)
+        EXPECT_EQ (part.frames, parts[0].frames) << part.component->getTitle();
+    for (auto& part : parts)
+        part.asked.reset();
 }
