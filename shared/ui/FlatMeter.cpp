@@ -37,7 +37,7 @@ void FlatMeter::setAccent (juce::Colour c)
     repaint();
 }
 
-bool FlatMeter::advance()
+bool FlatMeter::advance (bool show)
 {
     displayPeakDb += (peakDb - displayPeakDb) * (peakDb > displayPeakDb ? 0.85f : 0.24f);
     displayRmsDb += (rmsDb - displayRmsDb) * (rmsDb > displayRmsDb ? 0.5f : 0.14f);
@@ -59,13 +59,18 @@ bool FlatMeter::advance()
     const auto moved = [] (float a, float b) { return std::abs (a - b) > 0.02f; };
     if (moved (displayPeakDb, paintedPeakDb) || moved (displayRmsDb, paintedRmsDb) || moved (holdDb, paintedHoldDb))
     {
-        repaintMoved();
+        gatherMoved();
         paintedPeakDb = displayPeakDb;
         paintedRmsDb = displayRmsDb;
         paintedHoldDb = holdDb;
+        if (show)
+            showGathered();
         return true;
     }
-    return holdTicks > 0 && moved (holdDb, displayPeakDb); // a held peak about to fall
+    const bool unshown = unshownWhole || unshownReadout || !unshownBars.isEmpty();
+    if (show && unshown)
+        showGathered();
+    return (unshown && !show) || (holdTicks > 0 && moved (holdDb, displayPeakDb)); // a held peak about to fall
 }
 
 FlatMeter::Rows FlatMeter::rows() const
@@ -79,14 +84,14 @@ FlatMeter::Rows FlatMeter::rows() const
     return r;
 }
 
-void FlatMeter::repaintMoved()
+void FlatMeter::gatherMoved()
 {
     auto text = holdText (holdDb);
-    const bool newText = text != paintedHoldText;
+    unshownReadout = unshownReadout || text != paintedHoldText;
     paintedHoldText = std::move (text);
     if (paintedPeakDb > 1e8f) // nothing painted from these levels yet
     {
-        repaint();
+        unshownWhole = true;
         return;
     }
 
@@ -104,11 +109,30 @@ void FlatMeter::repaintMoved()
     }
     if (bottom - low < 8.0f)
         low = bottom;
-    repaint (juce::Rectangle<float>::leftTopRightBottom (0.0f, top - 4.0f, (float)getWidth(), low + 4.0f)
-                 .getSmallestIntegerContainer());
-    if (newText)
-        repaint (juce::Rectangle<float> (0.0f, (float)getHeight() - r.readout, (float)getWidth(), r.readout)
-                     .getSmallestIntegerContainer());
+    unshownBars = unshownBars.getUnion (
+        juce::Rectangle<float>::leftTopRightBottom (0.0f, top - 4.0f, (float)getWidth(), low + 4.0f)
+            .getSmallestIntegerContainer());
+}
+
+void FlatMeter::showGathered()
+{
+    if (unshownWhole)
+    {
+        repaint();
+    }
+    else
+    {
+        if (!unshownBars.isEmpty())
+            repaint (unshownBars);
+        if (unshownReadout)
+        {
+            const float readout = rows().readout;
+            repaint (juce::Rectangle<float> (0.0f, (float)getHeight() - readout, (float)getWidth(), readout)
+                         .getSmallestIntegerContainer());
+        }
+    }
+    unshownBars = {};
+    unshownReadout = unshownWhole = false;
 }
 
 juce::String FlatMeter::holdText (float db)

@@ -17,9 +17,11 @@ public:
     // Tints the meter a quarter of the way from its default colour toward c.
     void setAccent (juce::Colour c);
 
-    // One display frame of the ballistics; true while the picture changes or
-    // a held peak has yet to fall.
-    bool advance();
+    // One display frame of the ballistics; true while the picture changes, a
+    // held peak has yet to fall or a change waits to be shown. With show
+    // false the rows the frame changed are gathered and asked for at the next
+    // frame that shows (a paint meanwhile draws the current levels).
+    bool advance (bool show = true);
 
     // The readout for a hold level.
     static juce::String holdText (float holdDb);
@@ -46,13 +48,17 @@ private:
     };
     Rows rows() const;
     float norm (float db) const;
-    // Only the rows the new levels change, where the old levels were painted.
-    void repaintMoved();
+    // Gathers the rows the new levels change, where the old levels were
+    // painted; showGathered asks for them.
+    void gatherMoved();
+    void showGathered();
 
     float paintedPeakDb = 1e9f;
     float paintedRmsDb = 1e9f;
     float paintedHoldDb = 1e9f;
     juce::String paintedHoldText;
+    juce::Rectangle<int> unshownBars;
+    bool unshownReadout = false, unshownWhole = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FlatMeter)
 };
