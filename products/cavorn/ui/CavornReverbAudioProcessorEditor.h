@@ -79,7 +79,9 @@ public:
     // while the editor and its parents stay visible.
     std::function<bool()> showingCheck;
     static constexpr double showingCheckInterval = 0.25;
-    // How often the contour view shows frames where only its light moves.
+    // How often the contour view shows frames where only its light moves;
+    // the meters, over the view, show on the frames the view shows, or as
+    // often on their own while it shows none.
     static constexpr double lightDisplayInterval = 1.0 / 30.0;
 
     // What the bar panel's status line says about predelay sync.
@@ -138,7 +140,7 @@ private:
     bool showsForFrame (double nowSeconds);
     void updatePredelaySync();
     void updateStoredStates();
-    bool followProcessor(); // true while a selector or a meter moves
+    bool followProcessor (bool showMeters); // true while a selector or a meter moves
     void applySpaceHints (cavorn::Space space);
     std::vector<juce::Component*> groupComponents (int group); // the controls of a reveal group
     void setUpRevealLayers();
@@ -199,6 +201,7 @@ private:
     double lastFrameMs = 0.0;       // 0: no frame yet
     double showingCheckedAt = -1.0; // frame clock seconds; negative: ask at the next frame
     bool showingOnScreen = false;
+    double metersShownAt = -1.0; // frame clock seconds; negative: none shown yet
     juce::Image previousBackground, currentBackground;
     float backgroundScale = 1.0f;
     // The window fill with the current background and the rules over it,

@@ -110,11 +110,19 @@ void CavornReverbAudioProcessorEditor::onFrame()
         return;
 
     lightField->frameSeconds = nowSeconds;
+    const int viewAsked = lightField->repaintsRequested;
     moving = lightField->advanceFrame() || moving;
     if (safe == nullptr)
         return;
 
-    moving = followProcessor() || moving;
+    // The meters lie over the view: shown on its frames, each meter repaint
+    // costs no paint of the view of its own.
+    const double sinceMeters = nowSeconds - metersShownAt;
+    const bool showMeters = lightField->repaintsRequested != viewAsked || metersShownAt < 0.0 || sinceMeters < 0.0 ||
+                            sinceMeters >= lightDisplayInterval - 0.004;
+    if (showMeters)
+        metersShownAt = nowSeconds;
+    moving = followProcessor (showMeters) || moving;
 
     // After a while of frames that move nothing the clock rests.
     framePacer.frameMoved (moving);
@@ -155,7 +163,7 @@ void CavornReverbAudioProcessorEditor::updateStoredStates()
     knobAt (releaseKnob)->setStored (duckOff, texts::releaseStored);
 }
 
-bool CavornReverbAudioProcessorEditor::followProcessor()
+bool CavornReverbAudioProcessorEditor::followProcessor (bool showMeters)
 {
     bool moving = false;
     for (auto* selector :
@@ -168,8 +176,8 @@ bool CavornReverbAudioProcessorEditor::followProcessor()
     inMeter.rmsDb = processor.engine.inputRmsDb.load (std::memory_order_relaxed);
     outMeter.peakDb = processor.engine.outputPeakDb.load (std::memory_order_relaxed);
     outMeter.rmsDb = processor.engine.outputRmsDb.load (std::memory_order_relaxed);
-    moving = inMeter.advance() || moving;
-    moving = outMeter.advance() || moving;
+    moving = inMeter.advance (showMeters) || moving;
+    moving = outMeter.advance (showMeters) || moving;
 
     presetBar.follow();
     return moving;

@@ -210,7 +210,9 @@ int differentPixels (const juce::Image& a, const juce::Image& b)
 } // namespace
 
 // A meter repaints only the rows its levels changed; painting just those
-// over what was shown gives what a whole paint gives.
+// over what was shown gives what a whole paint gives. Shown only every few
+// frames, with bands of it painted meanwhile (as the window does for what
+// lies under it), a shown frame asks for all that changed since.
 TEST (FlatMeter, RepaintingOnlyWhatMovedDrawsWhatAWholePaintDraws)
 {
     struct Case
@@ -218,6 +220,7 @@ TEST (FlatMeter, RepaintingOnlyWhatMovedDrawsWhatAWholePaintDraws)
         const char* name;
         float peakDb, rmsDb;
         int frames;
+        int showEvery = 1;
     };
     const Case cases[] = {
         { "a small rise", -11.0f, -17.5f, 3 },
@@ -225,6 +228,9 @@ TEST (FlatMeter, RepaintingOnlyWhatMovedDrawsWhatAWholePaintDraws)
         { "past the hold's fall", -30.0f, -36.0f, 40 },
         { "down to the floor", -100.0f, -100.0f, 90 },
         { "up to the top", 6.0f, 3.0f, 6 },
+        { "a rise, every other frame", -1.0f, -6.0f, 4, 2 },
+        { "past the hold's fall, every third frame", -30.0f, -36.0f, 42, 3 },
+        { "down to the floor, every other frame", -100.0f, -100.0f, 90, 2 },
     };
     for (const auto& c : cases)
     {
@@ -247,7 +253,18 @@ TEST (FlatMeter, RepaintingOnlyWhatMovedDrawsWhatAWholePaintDraws)
             for (int frame = 0; frame < c.frames; ++frame)
             {
                 asked.areas.clear();
-                meter.advance();
+                const bool show = (frame + 1) % c.showEvery == 0;
+                meter.advance (show);
+                if (!show)
+                {
+                    EXPECT_TRUE (asked.areas.isEmpty()) << c.name << ", frame " << frame;
+                    const juce::Rectangle<int> band (0, frame * 37 % 280, 40, 20);
+                    juce::Graphics g (shown);
+                    g.reduceClipRegion (band);
+                    shown.clear (band);
+                    meter.paintEntireComponent (g, false);
+                    continue;
+                }
                 for (const auto& r : asked.areas)
                 {
                     shown.clear (r);
