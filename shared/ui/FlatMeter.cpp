@@ -37,7 +37,7 @@ void FlatMeter::setAccent (juce::Colour c)
     repaint();
 }
 
-bool FlatMeter::advance()
+bool FlatMeter::advance (bool show)
 {
     displayPeakDb += (peakDb - displayPeakDb) * (peakDb > displayPeakDb ? 0.85f : 0.24f);
     displayRmsDb += (rmsDb - displayRmsDb) * (rmsDb > displayRmsDb ? 0.5f : 0.14f);
@@ -59,6 +59,8 @@ bool FlatMeter::advance()
     const auto moved = [] (float a, float b) { return std::abs (a - b) > 0.02f; };
     if (moved (displayPeakDb, paintedPeakDb) || moved (displayRmsDb, paintedRmsDb) || moved (holdDb, paintedHoldDb))
     {
+        if (!show)
+            return true;
         repaintMoved();
         paintedPeakDb = displayPeakDb;
         paintedRmsDb = displayRmsDb;

@@ -18,8 +18,9 @@ public:
     void setAccent (juce::Colour c);
 
     // One display frame of the ballistics; true while the picture changes or
-    // a held peak has yet to fall.
-    bool advance();
+    // a held peak has yet to fall. Unless `show`, what moved is left for a
+    // later frame to repaint.
+    bool advance (bool show = true);
 
     // The readout for a hold level.
     static juce::String holdText (float holdDb);
