@@ -74,8 +74,6 @@ void MultibandCompressAudioProcessorEditor::tickFrame (float deltaMs)
     inMeter.rmsDb = engine.inputRmsDb.load();
     outMeter.peakDb = engine.outputPeakDb.load();
     outMeter.rmsDb = engine.outputRmsDb.load();
-    moving = inMeter.advance() || moving;
-    moving = outMeter.advance() || moving;
 
     float reduction = 0.0f;
     for (const auto& gain : engine.bandGainDb)
@@ -94,6 +92,12 @@ void MultibandCompressAudioProcessorEditor::tickFrame (float deltaMs)
     }
 
     moving = display.tick (deltaMs) || moving;
+    if (safe == nullptr)
+        return;
+    // The meters over the display show on the frames it shows what moves,
+    // so it paints beneath them no more often than for itself.
+    moving = inMeter.advance (display.isShownFrame()) || moving;
+    moving = outMeter.advance (display.isShownFrame()) || moving;
     if (safe == nullptr || !refreshBandStatus() || safe == nullptr)
         return;
 

@@ -126,6 +126,7 @@ SpectrumCrossoverDisplay::SpectrumCrossoverDisplay (MultibandCompressAudioProces
 
     for (auto& label : grLabel)
         label = spectrum::gainLabel (0);
+    showMoving();
     retintFill();
 }
 
@@ -253,25 +254,53 @@ bool SpectrumCrossoverDisplay::tick (float elapsedMs)
     if (solid != isOpaque())
         setOpaque (solid);
 
+    // What moves is shown at once after a rest, then once per movedRate
+    // interval, and on the activity's last frame, where it comes to rest.
+    const float shownInterval = 1000.0f / (float)movedRate;
+    if (refresh.activityTicks > refresh.activityWindow)
+        movedWaitMs = shownInterval;
+    else
+        movedWaitMs += std::max (elapsedMs, 0.0f);
+
+    shownFrame = true;
     if (refresh.tick (activity))
     {
         const bool movedOnly = refresh.activityTicks <= refresh.activityWindow && !valuesChanged && !needsBackground &&
                                !backdropFading && opacity == shownOpacity;
-        if (movedOnly)
-            repaintMoved();
-        else
+        if (!movedOnly)
+        {
+            movedWaitMs = 0.0f;
             requestRepaint (needsBackground || backdropFading || opacity != shownOpacity);
+        }
+        else if (movedWaitMs + 2.0f >= shownInterval || refresh.activityTicks == refresh.activityWindow)
+        {
+            // A little early rather than a whole frame late on a jittery clock.
+            movedWaitMs = juce::jlimit (0.0f, shownInterval, movedWaitMs - shownInterval);
+            repaintMoved();
+        }
+        else
+        {
+            shownFrame = false;
+        }
     }
     return activity || refresh.activityTicks <= refresh.activityWindow;
 }
 
 void SpectrumCrossoverDisplay::rememberShown()
 {
+    showMoving();
+    shownOpacity = opacity;
+}
+
+void SpectrumCrossoverDisplay::showMoving()
+{
     shownPre = pre.levels;
     shownPost = post.levels;
     shownGain = grDisplay;
+    for (size_t band = 0; band < 6; ++band)
+        if (shownLabel[band].isEmpty() || shownGainTenths[band] != grLabelTenths[band])
+            shownLabel[band] = grLabel[band];
     shownGainTenths = grLabelTenths;
-    shownOpacity = opacity;
 }
 
 void SpectrumCrossoverDisplay::repaintMoved()

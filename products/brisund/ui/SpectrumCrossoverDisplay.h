@@ -34,9 +34,14 @@ public:
     std::function<void (int band)> onThresholdTouched;
     std::function<void (int band)> onBandSelected;
 
-    // One accepted frame of the editor's clock.
     // One frame; true while the display moves or was touched within its activity window.
+    // Every frame steps the spectra and gain bars; while only they move, they
+    // are shown at most movedRate times a second, and every paint draws what
+    // was last shown.
     bool tick (float elapsedMs);
+    static constexpr int movedRate = 30;
+    // Whether the last frame showed what moves (false only while it held it back).
+    bool isShownFrame() const noexcept { return shownFrame; }
 
     void selectBand (int band);
     void setAccent (juce::Colour accent, bool animate);
@@ -113,7 +118,9 @@ private:
     void requestRepaint (bool whole = true);
     // Only what the spectra and gain bars changed since the last repaint asked for.
     void repaintMoved();
+    // Takes the current spectra, gain bars and opacity as what paints draw.
     void rememberShown();
+    void showMoving();
 
     // Frame step parts.
     void updateGainBars (float elapsedMs, bool& activity);
@@ -174,13 +181,17 @@ private:
     juce::Point<float> lastMouse;
     spectrum::RefreshPolicy refresh;
     float spectrumMotion = 1.0f;
+    float movedWaitMs = 0.0f; // since the spectra and gain bars were last shown
+    bool shownFrame = true;
     std::array<float, numRawValues> lastValues{};
     int repaintRequests = 0;
 
-    // What the last repaint asked for shows, for repainting only what moved.
+    // What the last repaint asked for shows: paints draw it, and only what
+    // moved from it is repainted.
     std::array<float, SpectrumAnalyser::numBins> shownPre{}, shownPost{};
     std::array<float, 6> shownGain{};
     std::array<int, 6> shownGainTenths{};
+    std::array<juce::String, 6> shownLabel;
     float shownOpacity = -1.0f;
 
     vantor4::glass::ColumnTrace traces;

@@ -278,19 +278,14 @@ void SpectrumCrossoverDisplay::paint (juce::Graphics& g)
     for (int band = 0; band < 6; ++band)
         paintBand (g, p, band, xovers);
     paintCrossovers (g, p, xovers);
-
-    // A paint of the whole plot shows what is current, whoever asked for it.
-    if (g.getClipBounds().contains (
-            juce::Rectangle<float> (p.x0, p.y0, p.width, p.height).getSmallestIntegerContainer()))
-        rememberShown();
 }
 
 void SpectrumCrossoverDisplay::paintSpectra (juce::Graphics& g, const spectrum::Plot& p)
 {
     // The POST area straight into the pixels within the clip, the lines in strips.
     using vantor4::glass::PolylineStroke;
-    spectrumPoints (p, pre.levels, prePoints);
-    spectrumPoints (p, post.levels, postPoints);
+    spectrumPoints (p, shownPre, prePoints);
+    spectrumPoints (p, shownPost, postPoints);
     preStroke.setPolyline (prePoints.data(), (int)prePoints.size());
     postStroke.setPolyline (postPoints.data(), (int)postPoints.size());
 
@@ -326,7 +321,7 @@ void SpectrumCrossoverDisplay::paintBand (juce::Graphics& g, const spectrum::Plo
     }
 
     // Gain bar: a reduction hangs from the top, a lift rises from the bottom.
-    const float gr = grDisplay[(size_t)band];
+    const float gr = shownGain[(size_t)band];
     const float barHeight = spectrum::gainBarHeight (gr, p.height);
     if (barHeight > 0.75f)
     {
@@ -348,7 +343,7 @@ void SpectrumCrossoverDisplay::paintBand (juce::Graphics& g, const spectrum::Plo
             const juce::Rectangle<float> plateBox (xc - plate / 2.0f, 43.5f, plate, 13.0f);
             within (g, plateBox.expanded (1.0f), [&] { g.fillRoundedRectangle (plateBox, 3.0f); });
             g.setColour (theme::liftedTowardWhite (c, 0.769f).withAlpha (0.92f * opacity));
-            drawText (g, grLabel[(size_t)band], { xc - box / 2.0f, 44.0f, box, 12.0f },
+            drawText (g, shownLabel[(size_t)band], { xc - box / 2.0f, 44.0f, box, 12.0f },
                       vantor4::glass::makeFont (11.0f, true), juce::Justification::centred);
         }
     }

@@ -226,9 +226,11 @@ TEST_F (DisplayFixture, GainBarsFollowThePublishedGainChange)
 
 // Moving gain bars and spectra repaint the plot (and what its strokes reach)
 // only, not the labels and band controls below it; a rebuilt backdrop
-// repaints the whole display.
+// repaints the whole display. The gain alternates at the rate the display
+// shows what moves, so each shown frame finds it moved.
 TEST_F (DisplayFixture, MovingLevelsRepaintOnlyThePlot)
 {
+    constexpr int framesPerShown = 60 / SpectrumCrossoverDisplay::movedRate;
     juce::Image canvas (juce::Image::ARGB, display().getWidth(), display().getHeight(), true);
     {
         juce::Graphics g (canvas);
@@ -243,7 +245,7 @@ TEST_F (DisplayFixture, MovingLevelsRepaintOnlyThePlot)
             counter.repaints = 0;
             counter.area = {};
         }
-        processor->engine.bandGainDb[1].publish (i % 2 == 0 ? -20.0f : -2.0f);
+        processor->engine.bandGainDb[1].publish ((i / framesPerShown) % 2 == 0 ? -20.0f : -2.0f);
         display().tick (16.7f);
     }
     ASSERT_GT (counter.repaints, 0);

@@ -1,5 +1,6 @@
 #include "products/brisund/BrisundParameters.h"
 #include "tests/products/brisund/ui/EditorFixture.h"
+#include "tests/support/FindComponent.h"
 #include "tests/support/RepaintCounter.h"
 
 #include <array>
@@ -206,4 +207,94 @@ TEST_F (EditorFixture, TheOpaqueBackdropIsKeptInTheFormatPaintedInto)
         display().paintEntireComponent (g, false);
     }
     EXPECT_EQ (pixelsApart (argb, rgb.convertedToFormat (juce::Image::ARGB)), 0);
+}
+
+// Playing, the spectra and gain bars step every frame and are shown at the
+// display's own rate, the level meters over it with them: a second of 60 Hz
+// frames asks for repaints on every other frame only.
+TEST_F (EditorFixture, PlayingLevelsAreShownAtTheDisplaysOwnRate)
+{
+    settle();
+    paintOnce (display());
+    frame (130);
+    juce::Random random (5);
+    auto& engine = processor->engine;
+    constexpr int framesPerShown = 60 / mbcui::SpectrumCrossoverDisplay::movedRate; // the meters alternate at it
+    const auto play = [&] (int i)
+    {
+        feedNoise (*processor, random, 2048);
+        engine.bandGainDb[2].publish (i % 2 == 0 ? -12.0f : -3.0f);
+        for (auto* level : { &engine.inputPeakDb, &engine.inputRmsDb, &engine.outputPeakDb, &engine.outputRmsDb })
+            level->publish ((i / framesPerShown) % 2 == 0 ? -6.0f : -30.0f);
+        frame();
+    };
+    for (int i = 0; i < 12; ++i)
+        play (i);
+
+    const auto meter = [this] (const char* label)
+    {
+        return talvane::test::findComponent<vantor4::glass::FlatMeter> (
+            *editor, [label] (const vantor4::glass::FlatMeter& m) { return m.label == label; });
+    };
+    auto *in = meter ("IN"), *out = meter ("OUT");
+    ASSERT_TRUE (in != nullptr && out != nullptr);
+    talvane::test::RepaintCounter counter (display()), inCounter (*in), outCounter (*out);
+    int stepped = 0, shownFrames = 0, adjacent = 0, lastShown = -2, metersShown = 0;
+    for (int i = 0; i < 60; ++i)
+    {
+        const auto levels = display().preSpectrum().levels;
+        const float gain = display().shownGainChange (2), peak = in->displayPeakDb;
+        for (auto* c : { &counter, &inCounter, &outCounter })
+            c->reset();
+        play (i);
+        stepped += levels != display().preSpectrum().levels && gain != display().shownGainChange (2) &&
+                           peak != in->displayPeakDb
+                       ? 1
+                       : 0;
+        metersShown += inCounter.repaints > 0 && outCounter.repaints > 0 ? 1 : 0;
+        if (counter.repaints + inCounter.repaints + outCounter.repaints > 0)
+        {
+            adjacent += lastShown == i - 1 ? 1 : 0;
+            lastShown = i;
+            ++shownFrames;
+        }
+    }
+    EXPECT_EQ (stepped, 60) << "every frame steps the spectra, gain bars and meters";
+    EXPECT_LE (shownFrames, mbcui::SpectrumCrossoverDisplay::movedRate + 1);
+    EXPECT_GE (shownFrames, mbcui::SpectrumCrossoverDisplay::movedRate - 1);
+    EXPECT_GE (metersShown, mbcui::SpectrumCrossoverDisplay::movedRate - 1);
+    EXPECT_EQ (adjacent, 0) << "two frames in a row were shown";
+}
+
+// Whatever repaints part of the display between shown frames (a hover, an
+// expose) draws the spectra and gain bars last shown, so it never shows new
+// levels inside its area and old ones around it.
+TEST_F (EditorFixture, APaintBetweenShownFramesDrawsTheLevelsLastShown)
+{
+    settle();
+    frame (130);
+    auto shown = paintedWhole (display());
+    auto& asked = *new RepaintAreas (display());
+    display().setCachedComponentImage (&asked);
+    const auto p = display().plot();
+    const auto exposed = juce::Rectangle<float> (p.x0 + 0.3f * p.width, 0.0f, 0.2f * p.width, p.height).toNearestInt();
+
+    juce::Random random (11);
+    for (int i = 0; i < 12; ++i)
+    {
+        feedNoise (*processor, random, 2048);
+        processor->engine.bandGainDb[(size_t)(i % 6)].publish (-1.5f * (float)(i + 1));
+        asked.areas.clear();
+        frame();
+        asked.areas.add (exposed);
+        for (const auto& r : asked.areas)
+            shown.clear (r);
+        {
+            juce::Graphics g (shown);
+            if (g.reduceClipRegion (asked.areas))
+                display().paintEntireComponent (g, false);
+        }
+        EXPECT_EQ (pixelsApart (shown, paintedWhole (display())), 0) << "frame " << i;
+    }
+    display().setCachedComponentImage (nullptr);
 }
