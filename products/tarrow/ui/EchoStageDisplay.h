@@ -190,6 +190,7 @@ private:
     void rebuildLaneSprites (Lane& lane, int character);
     void paintLane (juce::Graphics& g, int index, bool second, float otherY);
     void drawLaneSprite (juce::Graphics& g, const Lane& l, Sprite sprite, juce::Rectangle<float> area, float opacity);
+    void drawGlowBand (juce::Graphics& g, juce::Rectangle<float> area, float opacity);
     void paintReadout (juce::Graphics& g);
     void paintGridAndAxis (juce::Graphics& g);
     void requestRepaint();
@@ -218,7 +219,8 @@ private:
     juce::Colour previousAccent{ 0xff6fd8ff }, accent{ 0xff6fd8ff };
     juce::Image backdrop, glowColumn, glowBand, previousBackground, background;
     SpriteKeep keptSprites;   // the lanes' sprites in places that hold still
-    SpriteKeep keptGlows;     // the glow band and column while the stage fades in
+    SpriteKeep keptGlows;     // the glow column while the stage fades in
+    juce::Image bandStrip;    // the glow band's ends resampled, kept from frame to frame
     juce::Image composite;    // the backdrop with the settled stage over it
     juce::Image bareBackdrop; // the backdrop alone, opaque, to fade the composite in over
     bool compositeStale = true;

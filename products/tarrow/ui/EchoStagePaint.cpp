@@ -1,5 +1,6 @@
 #include "products/tarrow/ui/EchoStageDisplay.h"
 #include "products/tarrow/ui/OpaqueFade.h"
+#include "products/tarrow/ui/SpriteBlend.h"
 #include "shared/ui/GlassFonts.h"
 #include "shared/ui/OpaqueImageCopy.h"
 #include "shared/ui/editor/Motion.h"
@@ -23,8 +24,8 @@ void EchoStageDisplay::paint (juce::Graphics& g)
 {
     keptSprites.nextPaint();
     keptGlows.nextPaint();
-    // While the stage fades in, the glow band and column hold still and only
-    // their opacity moves: kept, they are copied at it instead of resampled.
+    // While the stage fades in, the glow column holds still and only its
+    // opacity moves: kept, it is copied at it instead of resampled.
     const auto drawGlow = [&] (const juce::Image& image, juce::Rectangle<float> area, float opacity)
     {
         if (stageOpacity < 1.0f)
@@ -109,7 +110,7 @@ void EchoStageDisplay::paint (juce::Graphics& g)
                 {
                     withBand = composite.createCopy();
                     juce::Graphics bg (withBand);
-                    drawSprite (bg, glowBand, band.area, band.opacity);
+                    drawGlowBand (bg, band.area, band.opacity);
                     withBandPlacement = band;
                     ++bandResamplings;
                 }
@@ -145,7 +146,7 @@ void EchoStageDisplay::paint (juce::Graphics& g)
 
     if (!bandDrawn && band.opacity > 0.0f)
     {
-        drawGlow (glowBand, band.area, band.opacity);
+        drawGlowBand (g, band.area, band.opacity);
         ++bandResamplings;
     }
     g.setOpacity (1.0f);
@@ -187,6 +188,12 @@ void EchoStageDisplay::paint (juce::Graphics& g)
         g.drawText ("FROZEN", plotArea.withHeight (22.0f), juce::Justification::centredTop, false);
     }
     paintReadout (g);
+}
+
+void EchoStageDisplay::drawGlowBand (juce::Graphics& g, juce::Rectangle<float> area, float opacity)
+{
+    if (!drawRowsAlike (g, glowBand, area, opacity, bandStrip))
+        drawSprite (g, glowBand, area, opacity);
 }
 
 bool EchoStageDisplay::BandPlacement::isNear (const BandPlacement& o) const noexcept

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -65,9 +67,11 @@ struct Run
     int from, to;
 };
 constexpr size_t maxRuns = 32;
-} // namespace
-
-bool drawSpriteAt (juce::Graphics& g, const juce::Image& image, int x, int y)
+// Blends rows of a picture `width` wide and as high as the image at (x, y);
+// row (source, sx, sy, n) gives n pixels of the picture from column sx of
+// row sy. False, with nothing drawn, where the context is not one this
+// handles.
+template <typename Row> bool blendRows (juce::Graphics& g, const juce::Image& image, int x, int y, int width, Row&& row)
 {
     auto* state = vantor4::glass::softwareRendererState (g.getInternalContext(), true);
     const auto* region =
@@ -75,17 +79,11 @@ bool drawSpriteAt (juce::Graphics& g, const juce::Image& image, int x, int y)
     if (region == nullptr || !image.isValid() || image.getFormat() != juce::Image::ARGB ||
         !state->transform.isOnlyTranslated || !state->image.isValid() ||
         state->image.getFormat() != juce::Image::ARGB || region->clip.getNumRectangles() > (int)maxRuns)
-    {
-        g.drawImageAt (image, x, y);
         return false;
-    }
     const juce::Image::BitmapData source (image, juce::Image::BitmapData::readOnly);
     juce::Image::BitmapData target (state->image, juce::Image::BitmapData::readWrite);
     if (source.pixelStride != 4 || target.pixelStride != 4)
-    {
-        g.drawImageAt (image, x, y);
         return false;
-    }
 
     // The renderer's edge table gives each run's first pixel the extra alpha
     // (colour alpha + 1) and the rest of the run (255 * extra) >> 8, which
@@ -95,18 +93,18 @@ bool drawSpriteAt (juce::Graphics& g, const juce::Image& image, int x, int y)
     const juce::uint32 rest = inner < 0xfe ? inner : 0x100;
 
     const auto at = juce::Point<int> (x, y) + state->transform.offset;
-    const auto area = juce::Rectangle<int> (at.x, at.y, image.getWidth(), image.getHeight())
+    const auto area = juce::Rectangle<int> (at.x, at.y, width, image.getHeight())
                           .getIntersection (state->image.getBounds())
                           .getIntersection (region->clip.getBounds());
     std::array<Run, maxRuns> runs;
-    for (int row = area.getY(); row < area.getBottom(); ++row)
+    for (int r = area.getY(); r < area.getBottom(); ++r)
     {
         // The clip's spans on this row, abutting ones joined as the edge table joins them.
         size_t n = 0;
-        for (const auto& r : region->clip)
-            if (row >= r.getY() && row < r.getBottom())
+        for (const auto& c : region->clip)
+            if (r >= c.getY() && r < c.getBottom())
             {
-                const int from = juce::jmax (r.getX(), area.getX()), to = juce::jmin (r.getRight(), area.getRight());
+                const int from = juce::jmax (c.getX(), area.getX()), to = juce::jmin (c.getRight(), area.getRight());
                 if (from < to)
                     runs[n++] = { from, to };
             }
@@ -122,12 +120,96 @@ bool drawSpriteAt (juce::Graphics& g, const juce::Image& image, int x, int y)
         }
         for (size_t i = 0; i < joined; ++i)
         {
-            auto* d = target.getPixelPointer (runs[i].from, row);
-            const auto* s = source.getPixelPointer (runs[i].from - at.x, row - at.y);
+            auto* d = target.getPixelPointer (runs[i].from, r);
+            const auto* s = row (source, runs[i].from - at.x, r - at.y, runs[i].to - runs[i].from);
             blendRow (d, s, 1, extra);
             blendRow (d + 4, s + 4, runs[i].to - runs[i].from - 1, rest);
         }
     }
+    return true;
+}
+} // namespace
+
+bool drawSpriteAt (juce::Graphics& g, const juce::Image& image, int x, int y)
+{
+    if (blendRows (g, image, x, y, image.getWidth(),
+                   [] (const juce::Image::BitmapData& source, int sx, int sy, int)
+                   { return static_cast<const juce::uint8*> (source.getPixelPointer (sx, sy)); }))
+        return true;
+    g.drawImageAt (image, x, y);
+    return false;
+}
+
+bool drawSpriteAcross (juce::Graphics& g, const juce::Image& image, int x, int y, int width, int middle)
+{
+    const int w = image.getWidth(), added = width - w;
+    if (added < 0 || middle < 0 || middle >= w)
+        return false;
+    thread_local std::vector<juce::uint32> widened;
+    return blendRows (g, image, x, y, width,
+                      [&] (const juce::Image::BitmapData& source, int sx, int sy, int n)
+                      {
+                          widened.resize ((size_t)n);
+                          const auto* line = reinterpret_cast<const juce::uint32*> (source.getLinePointer (sy));
+                          for (int i = 0; i < n;)
+                          {
+                              // Runs of the columns before the middle, the middle repeated, those after.
+                              const int c = sx + i;
+                              if (c < middle || c >= middle + added + 1)
+                              {
+                                  const int from = c < middle ? c : c - added;
+                                  const int count = juce::jmin (n - i, c < middle ? middle - c : width - c);
+                                  std::memcpy (widened.data() + i, line + from, 4 * (size_t)count);
+                                  i += count;
+                              }
+                              else
+                              {
+                                  const int count = juce::jmin (n - i, middle + added + 1 - c);
+                                  std::fill_n (widened.data() + i, count, line[middle]);
+                                  i += count;
+                              }
+                          }
+                          return reinterpret_cast<const juce::uint8*> (widened.data());
+                      });
+}
+
+bool drawRowsAlike (juce::Graphics& g, const juce::Image& sprite, juce::Rectangle<float> area, float opacity,
+                    juce::Image& strip)
+{
+    // Resampled, the picture is the same along each row too but for its
+    // part-pixel ends: a strip of it with the same ends and a few columns
+    // between is resampled, its middle column repeated across.
+    const int cut = juce::jmax (0, (int)std::floor (area.getWidth()) - 6);
+    if (cut == 0 || sprite.isNull() || opacity <= 0.0f || g.getInternalContext().getPhysicalPixelScaleFactor() != 1.0f)
+        return false;
+    const juce::Point<float> whole (std::floor (area.getX()), std::floor (area.getY()));
+    const juce::Rectangle<float> within (area.getX() - whole.x, area.getY() - whole.y, area.getWidth() - (float)cut,
+                                         area.getHeight());
+    const auto outer = within.getSmallestIntegerContainer().withPosition (0, 0);
+    if (strip.getWidth() < outer.getWidth() || strip.getHeight() < outer.getHeight())
+        strip = juce::Image (juce::Image::ARGB, juce::jmax (outer.getWidth(), strip.getWidth()),
+                             juce::jmax (outer.getHeight(), strip.getHeight()), false, juce::SoftwareImageType());
+    strip.clear (outer);
+    juce::Graphics (strip).drawImage (sprite, within, juce::RectanglePlacement::stretchToFit);
+    g.setOpacity (juce::jmin (opacity, 1.0f));
+    const auto part = strip.getClippedImage (outer);
+    const int width = outer.getWidth() + cut, middle = outer.getWidth() / 2;
+    if (drawSpriteAcross (g, part, (int)whole.x, (int)whole.y, width, middle))
+        return true;
+    // Elsewhere (an RGB window) the widened picture is drawn by JUCE: the
+    // same pixels drawSpriteAt gives.
+    juce::Image wide (juce::Image::ARGB, width, outer.getHeight(), true, juce::SoftwareImageType());
+    {
+        const juce::Image::BitmapData from (part, juce::Image::BitmapData::readOnly);
+        juce::Image::BitmapData to (wide, juce::Image::BitmapData::writeOnly);
+        for (int y = 0; y < outer.getHeight(); ++y)
+            for (int x = 0; x < width; ++x)
+            {
+                const int c = x < middle ? x : x <= middle + cut ? middle : x - cut;
+                std::memcpy (to.getPixelPointer (x, y), from.getPixelPointer (c, y), 4);
+            }
+    }
+    g.drawImageAt (wide, (int)whole.x, (int)whole.y);
     return true;
 }
 } // namespace skerrowui

@@ -12,4 +12,17 @@ namespace skerrowui
 // own arithmetic, the same pixels. Anything else is drawn by drawImageAt.
 // True when the rows were blended here.
 bool drawSpriteAt (juce::Graphics&, const juce::Image& image, int x, int y);
+
+// The same for a picture widened to `width` by repeating its column `middle`
+// (the columns after it end the picture). False, with nothing drawn, where
+// drawSpriteAt would hand over to drawImageAt.
+bool drawSpriteAcross (juce::Graphics&, const juce::Image& image, int x, int y, int width, int middle);
+
+// g.drawImage (sprite, area, stretchToFit) at the opacity, of a sprite whose
+// columns are all alike (a band across), for the price of a few columns:
+// they are resampled into `strip` (kept by the caller from draw to draw) and
+// widened as drawSpriteAcross widens them. False, with nothing drawn, at a
+// fractional pixel scale or for a band under seven pixels wide.
+bool drawRowsAlike (juce::Graphics&, const juce::Image& sprite, juce::Rectangle<float> area, float opacity,
+                    juce::Image& strip);
 } // namespace skerrowui

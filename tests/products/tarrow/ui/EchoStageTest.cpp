@@ -669,8 +669,9 @@ struct ResampleCounter : juce::LowLevelGraphicsSoftwareRenderer
 } // namespace
 
 // While the stage fades in only its opacity moves: once each place was drawn
-// twice, the lanes' sprites and the glow band and column are copied, and no
-// image is resampled at any opacity.
+// twice, the lanes' sprites and the glow column are copied and the band
+// widened from a few columns, and no image is resampled into the stage at any
+// opacity.
 TEST_F (TarrowEchoStage, AFadingStageResamplesNoImageOnceItsPlacesAreKept)
 {
     stage().setCoveredArea ({});

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 // A kept sprite blended by rows gives the pixels of JUCE's drawImageAt at
 // the context's opacity: at any opacity, clipped to rectangles that leave
 // holes or touch, moved by whole pixels, partly off the target, and into an
@@ -60,4 +63,62 @@ TEST (TarrowSpriteBlend, GivesThePixelsOfJucesDrawImageAt)
             };
             EXPECT_TRUE (talvane::test::samePixels (draw (true), draw (false))) << c.name << " at " << opacity;
         }
+}
+
+// A band whose columns are all alike, drawn from a few resampled columns
+// widened, gives the pixels of resampling it whole within a level: at any
+// place and size within pixels, opacity and clip, into ARGB or RGB. The
+// strip kept from draw to draw holds nothing of an earlier, larger band.
+TEST (TarrowSpriteBlend, ABandOfAlikeColumnsLooksAsResampledWhole)
+{
+    juce::Image band (juce::Image::ARGB, 8, 96, true, juce::SoftwareImageType());
+    for (int y = 0; y < band.getHeight(); ++y)
+        for (int x = 0; x < band.getWidth(); ++x)
+        {
+            const float t = ((float)y - 47.5f) / 47.5f;
+            band.setPixelAt (x, y, juce::Colour (0xff6fd8ff).withAlpha (std::exp (-4.2f * t * t)));
+        }
+    juce::RectangleList<int> holed (juce::Rectangle<int> (0, 0, 600, 160));
+    holed.subtract (juce::Rectangle<int> (200, 30, 150, 40));
+    const juce::Rectangle<float> areas[] = {
+        { 20.0f, 10.0f, 540.0f, 36.0f },   { 20.4f, 30.37f, 547.3f, 36.0f },  { 3.9f, 7.81f, 591.6f, 101.25f },
+        { 60.25f, 44.6f, 431.55f, 52.7f }, { -15.3f, 120.2f, 200.0f, 60.0f }, { 100.5f, 61.13f, 6.4f, 36.0f },
+        { 100.5f, 61.13f, 12.7f, 36.0f },
+    };
+    juce::Image strip; // kept through every case, as the stage keeps it
+    int worst = 0, widened = 0;
+    for (const auto format : { juce::Image::ARGB, juce::Image::RGB })
+        for (const bool clipped : { false, true })
+            for (const float opacity : { 0.02f, 0.085f, 0.4f, 1.0f })
+                for (const auto& area : areas)
+                {
+                    const auto draw = [&] (bool ours)
+                    {
+                        juce::Image target (format, 600, 160, true, juce::SoftwareImageType());
+                        juce::Graphics g (target);
+                        g.fillAll (juce::Colour (0xff14161c));
+                        if (clipped)
+                            g.reduceClipRegion (holed);
+                        const bool alike = ours && skerrowui::drawRowsAlike (g, band, area, opacity, strip);
+                        widened += alike ? 1 : 0;
+                        if (!alike)
+                        {
+                            g.setOpacity (opacity);
+                            g.drawImage (band, area, juce::RectanglePlacement::stretchToFit);
+                        }
+                        return target;
+                    };
+                    const auto ours = draw (true), whole = draw (false);
+                    for (int y = 0; y < ours.getHeight(); ++y)
+                        for (int x = 0; x < ours.getWidth(); ++x)
+                        {
+                            const auto p = ours.getPixelAt (x, y), q = whole.getPixelAt (x, y);
+                            worst = std::max ({ worst, std::abs (p.getRed() - q.getRed()),
+                                                std::abs (p.getGreen() - q.getGreen()),
+                                                std::abs (p.getBlue() - q.getBlue()) });
+                        }
+                }
+    std::printf ("worst channel apart from resampling the band whole: %d\n", worst);
+    EXPECT_EQ (widened, 2 * 2 * 4 * 6); // all but the band too narrow to widen
+    EXPECT_LE (worst, 1);
 }
