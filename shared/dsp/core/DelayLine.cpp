@@ -232,6 +232,48 @@ __attribute__ ((target ("avx2"))) int lagrangeSumsAvx2 (const float* base, const
     }
     return k;
 }
+
+// readLagrangeRunFast's products and sums eight reads at a time, from their weights and window starts; the same
+// operations in the same order as its scalar form. Eight windows that follow each other through the ring (a
+// read whose whole delay stays put) come as four loads of eight points, the rest as windows turned into columns.
+// Returns how many it did.
+__attribute__ ((target ("avx2"))) int lagrangeSumsFastAvx2 (const float* base, const int* first, const float* w0,
+                                                            const float* w1, const float* w2, const float* w3,
+                                                            float* out, int m) noexcept
+{
+    const __m256i steps = _mm256_setr_epi32 (0, 1, 2, 3, 4, 5, 6, 7);
+    int k = 0;
+    for (; k + 8 <= m; k += 8)
+    {
+        const __m256i starts = _mm256_loadu_si256 ((const __m256i*)(first + k));
+        const __m256i expected = _mm256_add_epi32 (_mm256_set1_epi32 (first[k]), steps);
+        __m256 p0, p1, p2, p3;
+        if (_mm256_movemask_epi8 (_mm256_cmpeq_epi32 (starts, expected)) == -1)
+        {
+            const float* const p = base + first[k];
+            p0 = _mm256_loadu_ps (p);
+            p1 = _mm256_loadu_ps (p + 1);
+            p2 = _mm256_loadu_ps (p + 2);
+            p3 = _mm256_loadu_ps (p + 3);
+        }
+        else
+        {
+            const __m256 r0 = windowPair (base, first, k, k + 4), r1 = windowPair (base, first, k + 1, k + 5);
+            const __m256 r2 = windowPair (base, first, k + 2, k + 6), r3 = windowPair (base, first, k + 3, k + 7);
+            const __m256 a = _mm256_shuffle_ps (r0, r1, 0x44), b = _mm256_shuffle_ps (r0, r1, 0xEE);
+            const __m256 c = _mm256_shuffle_ps (r2, r3, 0x44), d = _mm256_shuffle_ps (r2, r3, 0xEE);
+            p0 = _mm256_shuffle_ps (a, c, 0x88);
+            p1 = _mm256_shuffle_ps (a, c, 0xDD);
+            p2 = _mm256_shuffle_ps (b, d, 0x88);
+            p3 = _mm256_shuffle_ps (b, d, 0xDD);
+        }
+        const __m256 sum = _mm256_add_ps (
+            _mm256_add_ps (_mm256_mul_ps (p3, _mm256_loadu_ps (w0 + k)), _mm256_mul_ps (p2, _mm256_loadu_ps (w1 + k))),
+            _mm256_add_ps (_mm256_mul_ps (p1, _mm256_loadu_ps (w2 + k)), _mm256_mul_ps (p0, _mm256_loadu_ps (w3 + k))));
+        _mm256_storeu_ps (out + k, sum);
+    }
+    return k;
+}
 } // namespace
 #endif
 
@@ -358,12 +400,31 @@ TALVANE_SIMD_CLONES void DelayLine::readLagrangeRunFast (int at, int written, co
             continue;
         }
         int k = 0;
+#if TALVANE_DELAY_AVX2
+        if (hasAvx2)
+            k = lagrangeSumsFastAvx2 (base, first, w0, w1, w2, w3, out + k0, m);
+#endif
 #if TALVANE_DELAY_SSE2
         for (; k + 4 <= m; k += 4)
         {
-            __m128 r0 = _mm_loadu_ps (base + first[k]), r1 = _mm_loadu_ps (base + first[k + 1]),
-                   r2 = _mm_loadu_ps (base + first[k + 2]), r3 = _mm_loadu_ps (base + first[k + 3]);
-            _MM_TRANSPOSE4_PS (r0, r1, r2, r3); // r0 holds each read's p[0], r3 its p[3]
+            __m128 r0, r1, r2, r3;
+            const float* const p = base + first[k];
+            if (first[k + 1] == first[k] + 1 && first[k + 2] == first[k] + 2 && first[k + 3] == first[k] + 3)
+            {
+                // Windows that follow each other: four loads of four points, already columns.
+                r0 = _mm_loadu_ps (p);
+                r1 = _mm_loadu_ps (p + 1);
+                r2 = _mm_loadu_ps (p + 2);
+                r3 = _mm_loadu_ps (p + 3);
+            }
+            else
+            {
+                r0 = _mm_loadu_ps (p);
+                r1 = _mm_loadu_ps (base + first[k + 1]);
+                r2 = _mm_loadu_ps (base + first[k + 2]);
+                r3 = _mm_loadu_ps (base + first[k + 3]);
+                _MM_TRANSPOSE4_PS (r0, r1, r2, r3); // r0 holds each read's p[0], r3 its p[3]
+            }
             const __m128 sum = _mm_add_ps (
                 _mm_add_ps (_mm_mul_ps (r3, _mm_loadu_ps (w0 + k)), _mm_mul_ps (r2, _mm_loadu_ps (w1 + k))),
                 _mm_add_ps (_mm_mul_ps (r1, _mm_loadu_ps (w2 + k)), _mm_mul_ps (r0, _mm_loadu_ps (w3 + k))));

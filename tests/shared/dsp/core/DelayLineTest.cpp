@@ -256,3 +256,34 @@ TEST (DelayLine, FastLagrangeRunStaysWithinFloatRoundingsOfTheExactRun)
             ASSERT_NEAR (fast[k], exact[k], 1.0e-6f) << c.writtenBefore << " " << k;
     }
 }
+
+TEST (DelayLine, FastLagrangeRunReadsAlikeHoweverTheRunIsSplit)
+{
+    // Each read of a run gives the same bits as that read alone, wherever its window lies: side by side with its
+    // neighbours' (a delay at rest), scattered, or across the ring's end. Host block sizes split runs anywhere.
+    struct Case
+    {
+        double start, step;
+    };
+    const Case cases[] = { { 40.3, 0.0 }, { 90.7, 0.0 }, { 100.5, 1.0e-3 }, { 30.2, 0.61 }, { 200.9, -1.7 } };
+    for (const auto& c : cases)
+    {
+        DelayLine line;
+        line.setSize (256);
+        for (int i = 0; i < 700; ++i)
+            line.write ((float)(std::sin (0.37 * i) + 0.25 * std::cos (1.9 * i)));
+        constexpr int n = 150;
+        double delays[n];
+        for (int k = 0; k < n; ++k)
+            delays[k] = c.start + c.step * k;
+        const int at = line.getWriteIndex(), written = line.getFilled();
+        float run[n];
+        line.readLagrangeRunFast (at, written, delays, run, n);
+        for (int k = 0; k < n; ++k)
+        {
+            float alone = 0.0f;
+            line.readLagrangeRunFast (at + k, written, delays + k, &alone, 1);
+            ASSERT_EQ (run[k], alone) << c.start << " " << k;
+        }
+    }
+}
