@@ -19,6 +19,13 @@
 # saw. The caret's timer now stops once its field has lost the keyboard focus;
 # focus coming back places the caret again, which starts it.
 #
+# The window's repaint manager no longer clears each repaint rectangle of its
+# back buffer before painting when nothing can show through: the window is not
+# semi-transparent and the component it shows is opaque (promises to paint
+# every pixel of its bounds), as a plug-in view's content component and a
+# standalone window are. The clear cost each editor several per cent of the
+# message thread while playing; anything else is cleared as before.
+#
 # The copy is made from the installed JUCE at configure time; every other file
 # of the module is the installed one.
 
@@ -173,6 +180,24 @@ void CaretComponent::timerCallback()
         stopTimer();
 }
 ]==])
+
+# Only what can show through is cleared; a JUCE without this clear keeps its
+# own code.
+set(opaque_clear_ok TRUE)
+talvane_juce_replace(windowing_text opaque_clear_ok [==[
+                if (XWindowSystem::getInstance()->canUseARGBImages())
+                    for (auto& i : originalRepaintRegion)
+                        image.clear (i - totalArea.getPosition());
+]==] [==[
+                // An opaque component paints every pixel it shows.
+                if (XWindowSystem::getInstance()->canUseARGBImages()
+                    && (isSemiTransparentWindow || ! peer.getComponent().isOpaque()))
+                    for (auto& i : originalRepaintRegion)
+                        image.clear (i - totalArea.getPosition());
+]==])
+if(NOT opaque_clear_ok)
+    message(STATUS "JUCE's Linux repaint manager differs from 7.0.5's; it clears as installed")
+endif()
 
 if(NOT peer_clock_ok)
     message(STATUS "JUCE's Linux window clock, text field or caret differs from 7.0.5's; compiled as installed")

@@ -1,0 +1,150 @@
+// JUCE's Linux repaint manager as the module library compiles it: a window
+// showing an opaque component is painted into its back buffer without
+// clearing it first; a non-opaque component's is still cleared. What the
+// window shows is read back from the X server. Needs a display.
+
+#include "tests/host/WindowCapture.h"
+#include "tests/support/MessagePump.h"
+
+#include <gtest/gtest.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+
+using talvane::test::runMessagesFor;
+using talvane::test::WindowCapture;
+
+namespace
+{
+struct PaintedWindow : juce::Component
+{
+    PaintedWindow (bool opaque, WindowCapture& capture)
+    {
+        setOpaque (opaque);
+        setSize (240, 160);
+        addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+        EXPECT_TRUE (capture.redirect (nativeWindow())) << "no Composite extension: captures may be covered";
+        setVisible (true);
+    }
+
+    unsigned long nativeWindow() const { return (unsigned long)(juce::pointer_sized_uint)getPeer()->getNativeHandle(); }
+
+    void paint (juce::Graphics& g) override { picture (g); }
+
+    std::function<void (juce::Graphics&)> picture;
+};
+
+juce::Colour pixel (const juce::Image& image, int x, int y)
+{
+    return image.getPixelAt (x, y).withAlpha (1.0f);
+}
+
+// Where the window first differs from a fresh paint of its component, or
+// nothing.
+std::string firstDifference (const juce::Image& shown, juce::Component& c)
+{
+    // Shown over black, as the window shows a cleared back buffer.
+    juce::Image fresh (juce::Image::RGB, c.getWidth(), c.getHeight(), true);
+    juce::Graphics (fresh).drawImageAt (c.createComponentSnapshot (c.getLocalBounds(), true, 1.0f), 0, 0);
+    if (shown.getBounds() != fresh.getBounds())
+        return "the size";
+    for (int y = 0; y < fresh.getHeight(); ++y)
+        for (int x = 0; x < fresh.getWidth(); ++x)
+            if (pixel (shown, x, y) != pixel (fresh, x, y))
+                return juce::Point<int> (x, y).toString().toStdString();
+    return {};
+}
+} // namespace
+
+// A marker moves across the window, each move repainting where it was and
+// where it is (two separate rectangles): the window shows what a fresh paint
+// shows, opaque or half-transparent.
+TEST (OpaqueRepaint, AMovingMarkerLeavesNoTraces)
+{
+    if (std::getenv ("DISPLAY") == nullptr)
+        GTEST_SKIP() << "needs a display";
+    WindowCapture capture;
+    ASSERT_TRUE (capture.isOpen());
+
+    for (const bool opaque : { true, false })
+    {
+        SCOPED_TRACE (opaque ? "opaque" : "not opaque");
+        PaintedWindow window (opaque, capture);
+        juce::Rectangle<int> marker (10, 10, 20, 20);
+        int shade = 40;
+        window.picture = [&] (juce::Graphics& g)
+        {
+            // Painted over anything left behind, the half-transparent one would add up.
+            g.fillAll (juce::Colour::greyLevel ((float)shade / 255.0f).withAlpha (opaque ? 1.0f : 0.5f));
+            g.setColour (juce::Colours::orange);
+            g.fillRect (marker);
+        };
+        runMessagesFor (0.6);
+
+        for (int step = 0; step < 5; ++step)
+        {
+            SCOPED_TRACE (step);
+            const auto was = marker;
+            marker = marker.translated (40, 25);
+            window.repaint (was);
+            window.repaint (marker);
+            runMessagesFor (0.2);
+            EXPECT_EQ (firstDifference (capture.capture (window.nativeWindow()), window), "");
+        }
+
+        shade = 90; // the whole picture changes
+        window.repaint();
+        runMessagesFor (0.2);
+        EXPECT_EQ (firstDifference (capture.capture (window.nativeWindow()), window), "");
+    }
+}
+
+// A component that paints only the left half of its window the second time:
+// an opaque one finds the first picture still in the back buffer (it was not
+// cleared), a non-opaque one finds it cleared.
+TEST (OpaqueRepaint, OnlyANonOpaqueComponentsBackBufferIsCleared)
+{
+    if (std::getenv ("DISPLAY") == nullptr)
+        GTEST_SKIP() << "needs a display";
+    WindowCapture capture;
+    ASSERT_TRUE (capture.isOpen());
+
+    struct Case
+    {
+        bool opaque;
+        juce::Colour rightHalfAfter;
+    };
+    const Case cases[] = { { true, juce::Colours::red }, { false, juce::Colours::black } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.opaque ? "opaque" : "not opaque");
+        PaintedWindow window (c.opaque, capture);
+        bool halfOnly = false;
+        window.picture = [&] (juce::Graphics& g)
+        {
+            if (halfOnly)
+            {
+                g.setColour (juce::Colours::blue);
+                g.fillRect (window.getLocalBounds().removeFromLeft (window.getWidth() / 2));
+            }
+            else
+            {
+                g.fillAll (juce::Colours::red);
+            }
+        };
+        runMessagesFor (0.6);
+        const auto first = capture.capture (window.nativeWindow());
+        ASSERT_TRUE (first.isValid());
+        EXPECT_EQ (pixel (first, 200, 80), juce::Colours::red);
+
+        halfOnly = true;
+        window.repaint();
+        runMessagesFor (0.3);
+        const auto second = capture.capture (window.nativeWindow());
+        ASSERT_TRUE (second.isValid());
+        EXPECT_EQ (pixel (second, 20, 80), juce::Colours::blue);
+        EXPECT_EQ (pixel (second, 200, 80), c.rightHalfAfter);
+    }
+}
