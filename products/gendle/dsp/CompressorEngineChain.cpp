@@ -188,7 +188,7 @@ template <int Mode>
             w * ((8.685889638f + -4.342832734f * w) + w2 * ((2.895200421f + -2.200082060f * w) + 1.761711209f * w2));
         usual = allOf (within & (u <= 0.5f) & (absOf (w) <= 0.125f));
         // 20 log10 (tanh a / a) for u = a² <= 1/2, within 3e-6 dB, its first term taken with the rest.
-        return ((levelDb + bend) + -2.895289794f * u) +
+        return ((levelDb + -2.895289794f * u) + bend) +
                u2 * ((6.751348294e-01f + -1.854893935e-01f * u) + 4.304035631e-02f * u2);
     }
     else
@@ -201,8 +201,9 @@ template <int Mode>
         // 20 log10 cosh b for b² <= 1/20 (within 2e-8 dB), 20 log10 (sinh t / t) for t² <= 1/2 (4e-7 dB) and
         // 20 log10 cosh a for a² <= 1/2 (3e-6 dB).
         const Lanes offset = b2 * ((4.342944596f + -7.237436306e-01f * b2) + 1.887039055e-01f * (b2 * b2));
-        const Lanes sinhShare = ut * (1.447647427f + ut * (-4.822443009e-02f + 2.898977468e-03f * ut));
-        return ((levelDb - offset) + (sinhShare - 4.342938059f * ua)) -
+        // The terms summed in the order they arrive.
+        const Lanes sinhShare = (ut * ut) * (-4.822443009e-02f + 2.898977468e-03f * ut);
+        return (((1.447647427f * ut - 4.342938059f * ua) + sinhShare) + (levelDb - offset)) -
                ua2 * ((-7.233892370e-01f + 1.885478135e-01f * ua) + -4.325259759e-02f * ua2);
     }
 }
