@@ -186,9 +186,9 @@ template <int Mode>
         // 20 log10 (1 + w), |w| <= 1/8, within 5e-7 dB.
         const Lanes bend =
             w * ((8.685889638f + -4.342832734f * w) + w2 * ((2.895200421f + -2.200082060f * w) + 1.761711209f * w2));
-        usual = allOf ((within & (u <= 0.5f) & (absOf (w) <= 0.125f)) | LaneInts{ 0, 0, -1, -1 });
+        usual = allOf (within & (u <= 0.5f) & (absOf (w) <= 0.125f));
         // 20 log10 (tanh a / a) for u = a² <= 1/2, within 3e-6 dB, its first term taken with the rest.
-        return ((levelDb + bend) + -2.895289794f * u) +
+        return ((levelDb + -2.895289794f * u) + bend) +
                u2 * ((6.751348294e-01f + -1.854893935e-01f * u) + 4.304035631e-02f * u2);
     }
     else
@@ -197,12 +197,13 @@ template <int Mode>
         const Lanes b = 0.15f * s, b2 = b * b;
         const Lanes t = power * (in * s), a = t + b;
         const Lanes ut = t * t, ua = a * a, ua2 = ua * ua;
-        usual = allOf ((within & (ua <= 0.5f) & (ut <= 0.5f)) | LaneInts{ 0, 0, -1, -1 });
+        usual = allOf (within & (ua <= 0.5f) & (ut <= 0.5f));
         // 20 log10 cosh b for b² <= 1/20 (within 2e-8 dB), 20 log10 (sinh t / t) for t² <= 1/2 (4e-7 dB) and
         // 20 log10 cosh a for a² <= 1/2 (3e-6 dB).
         const Lanes offset = b2 * ((4.342944596f + -7.237436306e-01f * b2) + 1.887039055e-01f * (b2 * b2));
-        const Lanes sinhShare = ut * (1.447647427f + ut * (-4.822443009e-02f + 2.898977468e-03f * ut));
-        return ((levelDb - offset) + (sinhShare - 4.342938059f * ua)) -
+        // The terms summed in the order they arrive.
+        const Lanes sinhShare = (ut * ut) * (-4.822443009e-02f + 2.898977468e-03f * ut);
+        return (((1.447647427f * ut - 4.342938059f * ua) + sinhShare) + (levelDb - offset)) -
                ua2 * ((-7.233892370e-01f + 1.885478135e-01f * ua) + -4.325259759e-02f * ua2);
     }
 }
@@ -266,20 +267,21 @@ template <int Mode, int n>
     // The line beyond the knee in x: x (1 - c) line + (level c + offset) line, for either c.
     const Lanes attackLine = attackRest * k.line, releaseLine = releaseRest * k.line;
     const float lineFrom = -k.end, curveFrom = -k.start; // the new levels where the line and the knee begin
-    // OPTO's level is 0.55 of the fast stage and 0.45 of the slow one.
-    const Lanes fastAttackShare = 0.55f * attack, fastReleaseShare = 0.55f * optoFast;
-    const Lanes slowAttackShare = 0.45f * attack, slowReleaseShare = 0.45f * optoSlow;
-    // And its step, the new level less the last, is each stage's distance to x times its weight and rest.
-    const Lanes fastAttackStep = -0.55f * (1.0f - attack), fastReleaseStep = -0.55f * (1.0f - optoFast);
-    const Lanes slowAttackStep = -0.45f * (1.0f - attack), slowReleaseStep = -0.45f * (1.0f - optoSlow);
+    // OPTO's stages move by their distance to x times their coefficient less one; the level's step is their moves
+    // times their weights.
+    const Lanes fastAttackStep = 0.55f * (attack - 1.0f), fastReleaseStep = 0.55f * (optoFast - 1.0f);
+    const Lanes slowAttackStep = 0.45f * (attack - 1.0f), slowReleaseStep = 0.45f * (optoSlow - 1.0f);
     // (The level another mode left is the stages' weighted sum from the first sample on.)
     if constexpr (opto)
         level = 0.55f * fast + 0.45f * slow;
     Lanes previous = { previousGainDb[0], previousGainDb[n > 1 ? 1 : 0], previousLinkedGainDb, previousLinkedGainDb };
-    // The detector's input: the output's level.
-    Lanes heard = { feedbackDb[0], feedbackDb[n > 1 ? 1 : 0], 0.0f, 0.0f };
-    Lanes reduction = splat (0.0f);
+    // The detector's input: the output's level, left and right in lanes 0 and 1 and again in 2 and 3 (each lane
+    // pair takes its channel's gain, so that both hold the same values).
+    Lanes heard = { feedbackDb[0], feedbackDb[n > 1 ? 1 : 0], feedbackDb[0], feedbackDb[n > 1 ? 1 : 0] };
+    Lanes gainLeast = splat (0.0f);
     const Lanes zero = splat (0.0f);
+    // OPTO's memory hears the last sample's reduction; h that of the last sample.
+    Lanes worked = select (0.0f < -previous, -previous, zero), h = zero;
     Lanes wholeOctaves = zero, octaves = splat (1.0f);
     // Whether every sample of the current four went the short way (listening, the output is the detector's input).
     const bool listen = cell.scListen;
@@ -290,16 +292,17 @@ template <int Mode, int n>
         // Zero and denormals come out of the short logarithm far below the floor (seldom reached: tested aside).
         // Lanes: left, right, the pair's louder twice.
         Lanes db = heard;
-        if (__builtin_expect (anyOf (~(heard >= compressor_loop::kLoopFloorDb) & LaneInts{ -1, -1, 0, 0 }), 0))
+        if (__builtin_expect (anyOf (~(heard >= compressor_loop::kLoopFloorDb)), 0))
             db = maxOf (heard, splat (compressor_loop::kLoopFloorDb));
         if constexpr (opto)
+        {
             db += optoOffset;
-        Lanes x =
-            maxOf (__builtin_shuffle (db, LaneInts{ 0, 1, 0, 1 }), __builtin_shuffle (db, LaneInts{ 0, 1, 1, 0 }));
-        if constexpr (opto)
-            x = minOf (x, splat (40.0f)); // FET and TUBE's coloured output stays below 32 dB
+            // FET and TUBE's coloured output stays below 32 dB; OPTO's is seldom heard above 40 (a branch aside).
+            if (__builtin_expect (anyOf (db > 40.0f), 0))
+                db = minOf (db, splat (40.0f));
+        }
+        const Lanes x = maxOf (db, __builtin_shuffle (db, LaneInts{ 0, 1, 1, 0 }));
 
-        Lanes h;
         if constexpr (opto)
         {
             // Beyond the knee (p = level + 10, over + beyond = 2 p, over - beyond = 12) the curve is
@@ -307,42 +310,35 @@ template <int Mode, int n>
             // small step each sample (its stages' attack and releases are slow), so the curve is taken as H's
             // quadratic about the last level, worked out aside, in the step, which waits on x only through the
             // stages' moves: within 2e-6 dB for a step up to 1/4 dB. The test of the new level runs aside.
-            const Lanes held = level, r = 1.0f / (held + 16.0f), r2 = r * r;
-            const Lanes h0 = (held * (-0.8f / kDbPerOctave) + -6.2f / kDbPerOctave) + r * (-10.8f / kDbPerOctave);
-            const Lanes h1 = -0.8f / kDbPerOctave + r2 * (10.8f / kDbPerOctave);
-            const Lanes h2 = r2 * (r * (-10.8f / kDbPerOctave));
+            const Lanes held = level, r = 1.0f / (held + 16.0f);
+            const Lanes w = r * (10.8f / kDbPerOctave), wr = w * r;
+            // h = (h0 + h1 step) - h2 step².
+            const Lanes h0 = (held * (-0.8f / kDbPerOctave) + -6.2f / kDbPerOctave) - w;
+            const Lanes h1 = -0.8f / kDbPerOctave + wr, h2 = wr * r;
+            // Each stage's weighted move, the level's step their sum; the stages take their moves aside.
             const Lanes dFast = fast - x, dSlow = slow - x;
-            const LaneInts fastRising = x > fast, slowRising = x > slow;
-            fast = x + dFast * select (fastRising, attack, optoFast);
-            slow = x + dSlow * select (slowRising, attack, optoSlow);
+            const Lanes fastStep = dFast * select (x > fast, fastAttackStep, fastReleaseStep);
+            const Lanes slowStep = dSlow * select (x > slow, slowAttackStep, slowReleaseStep);
+            const Lanes step = fastStep + slowStep;
+            fast += fastStep * (1.0f / 0.55f);
+            slow += slowStep * (1.0f / 0.45f);
             level = 0.55f * fast + 0.45f * slow;
-            const Lanes step = dFast * select (fastRising, fastAttackStep, fastReleaseStep) +
-                               dSlow * select (slowRising, slowAttackStep, slowReleaseStep);
-            if (__builtin_expect (allOf (((held + k.end) + step > zero) & (absOf (step) <= 0.25f)), 1))
-                h = (h0 + h1 * step) + h2 * (step * step);
+            if (__builtin_expect (allOf ((level > lineFrom) & (absOf (step) <= 0.25f)), 1))
+                h = (h0 + h1 * step) - h2 * (step * step);
+            else if (allOf (level > lineFrom))
+                h = ((level + 10.0f) * (-0.8f / kDbPerOctave) + 1.8f / kDbPerOctave) +
+                    (-10.8f / kDbPerOctave) / (level + 16.0f);
+            else if (allOf (level + k.start <= zero))
+                h = splat (-0.0f);
             else
             {
-                // The curve itself, from x and the stages' weighted moves.
-                const Lanes moved = dFast * select (fastRising, fastAttackShare, fastReleaseShare) +
-                                    dSlow * select (slowRising, slowAttackShare, slowReleaseShare);
-                const Lanes beyondNow = (x + k.end) + moved;
-                if (allOf (beyondNow > zero))
-                {
-                    const Lanes p = (x + 10.0f) + moved;
-                    h = (p * (-0.8f / kDbPerOctave) + 1.8f / kDbPerOctave) +
-                        (-10.8f / kDbPerOctave) / ((x + 16.0f) + moved);
-                }
-                else if (allOf ((x + k.start) + moved <= zero))
-                    h = splat (-0.0f);
-                else
-                {
-                    const Lanes p = maxOf ((x + 10.0f) + moved, zero);
-                    const Lanes over = maxOf ((x + k.start) + moved, zero), beyond = maxOf (beyondNow, zero);
-                    h = (over - beyond) * (over + beyond) * ((optoRise * p + optoBase) / (5.0f * p + 30.0f));
-                }
+                const Lanes p = maxOf (level + 10.0f, zero);
+                const Lanes over = maxOf (level + k.start, zero), beyond = maxOf (level + k.end, zero);
+                h = (over - beyond) * (over + beyond) * ((optoRise * p + optoBase) / (5.0f * p + 30.0f));
             }
-            const Lanes worked = select (0.0f < -previous, -previous, zero);
+            // The memory hears the reduction the last sample got.
             memory = towards (memory, worked, select (worked > memory, memoryRise, memoryFall));
+            worked = maxOf (h * -kDbPerOctave, zero);
         }
         else
         {
@@ -379,14 +375,16 @@ template <int Mode, int n>
             const Lanes busy = select (previous < -0.5f, splat (1.0f), zero);
             activity = towards (activity, busy, select (busy > activity, activityRise, activityFall));
         }
-        previous = h * kDbPerOctave;
+        if constexpr (!opto)
+            previous = h * kDbPerOctave;
 
         // Fully linked (the default) is the linked lane alone: the same value as the weighted sum, a step sooner.
+        // Lanes 2 and 3 take the left and right gains again.
         Lanes g = __builtin_shuffle (h, LaneInts{ 2, 2, 2, 2 });
         if (!fullLink)
-            g = h * (1.0f - link) + g * link;
+            g = __builtin_shuffle (h, LaneInts{ 0, 1, 0, 1 }) * (1.0f - link) + g * link;
         const Lanes gDb = g * kDbPerOctave;
-        reduction = maxOf (reduction, -gDb);
+        gainLeast = minOf (gainLeast, gDb);
         s.gainDb[0][j] = gDb[0];
         s.gainDb[1][j] = gDb[1];
 
@@ -401,7 +399,7 @@ template <int Mode, int n>
         }
         const Lanes f = g - wholeOctaves;
         const Lanes sample = (Lanes)_mm_load_ps (s.chainIn[j]);
-        const Lanes scaledIn = (Lanes)((LaneInts)(__builtin_shuffle (sample, zero, LaneInts{ 0, 1, 4, 4 }) * octaves) &
+        const Lanes scaledIn = (Lanes)((LaneInts)(__builtin_shuffle (sample, LaneInts{ 0, 1, 0, 1 }) * octaves) &
                                        (LaneInts)(g > -100.0f / kDbPerOctave));
         const Lanes power = exp2Fraction (f);
         const Lanes levelDb = __builtin_shuffle (sample, LaneInts{ 2, 3, 2, 3 }) + gDb;
@@ -409,7 +407,7 @@ template <int Mode, int n>
         bool usual = true;
         heard = colouredLevelDbShort<Mode> (power, scaledIn, g, levelDb, k, y, usual);
         if (__builtin_expect (!usual, 0))
-            heard = colouredLevelDb<Mode> (power, scaledIn, g, k);
+            heard = __builtin_shuffle (colouredLevelDb<Mode> (power, scaledIn, g, k), LaneInts{ 0, 1, 0, 1 });
         // The output is y times the colour's share of its level (the short way's), unless a sample went the long way.
         const Lanes share = heard - levelDb;
         _mm_store_ps (s.chainOut[j], (__m128)__builtin_shuffle (y, share, LaneInts{ 0, 1, 4, 5 }));
@@ -427,6 +425,8 @@ template <int Mode, int n>
         shortGroup ? colourAndMixShortGroup<n> (channels, m & ~3, m)
                    : colourAndMixGroup<Mode, n, true> (channels, m & ~3, m);
 
+    if (opto && m > 0)
+        previous = h * kDbPerOctave;
     det.storeTo (detectors[0], 0);
     previousGainDb[0] = previous[0];
     if (n > 1)
@@ -439,7 +439,7 @@ template <int Mode, int n>
     for (int c = 0; c < n; ++c)
         feedbackDb[(size_t)c] = heard[c];
 
-    chunk.gainReductionDb = std::max (0.0f, std::max (reduction[0], reduction[n > 1 ? 1 : 0]));
+    chunk.gainReductionDb = std::max (0.0f, -std::min (gainLeast[0], gainLeast[n > 1 ? 1 : 0]));
 }
 
 // One entry for every mode and channel count, built for SSE2 and for AVX2 (the same arithmetic, in fewer

@@ -1,12 +1,12 @@
 // The compressor engine against a plain per-sample reference of the same
 // sound (tests/products/gendle/reference): every mode and FET ratio, stereo
-// link, auto release, knee, a drive past the colour's clamp, the external
-// sidechain with its high-pass, listen, mix, auto gain and bypass, through
-// setting changes, on noise, sines and impulses at 44.1, 48 and 96 kHz, must
-// stay within -90 dB of the reference's peak. The engine takes settings at
-// every controlGrid-th sample, the reference at each block: both get blocks of
-// the grid's size and the same settings at the same samples
-// (GendleBlockSizeTest shows that other block sizes give the same bits).
+// link, auto release, knee, a drive past the colour's clamp, OPTO heard past
+// its ceiling, the external sidechain with its high-pass, listen, mix, auto
+// gain and bypass, through setting changes, on noise, sines and impulses at
+// 44.1, 48 and 96 kHz, must stay within -90 dB of the reference's peak. The
+// engine takes settings at every controlGrid-th sample, the reference at each
+// block: both get blocks of the grid's size and the same settings at the same
+// samples (GendleBlockSizeTest shows that other block sizes give the same bits).
 
 #include "products/gendle/dsp/CompressorEngine.h"
 #include "tests/products/gendle/reference/ReferenceCompressorEngine.h"
@@ -91,6 +91,13 @@ const Scenario kScenarios[] = {
           s = mode ((int)(t / 0.11) % 3, 30.0f);
           s.fetRatio = fetRatioAll;
           s.attack = 100.0f;
+      } },
+    { "opto heard past its ceiling, fast attack",
+      [] (double t, Settings& s)
+      {
+          s = mode (modeOpto, t < 0.2 ? 30.0f : 18.0f);
+          s.peakReduction = 100.0f;
+          s.attack = 0.0f;
       } },
     { "external sidechain with high-pass and listen",
       [] (double t, Settings& s)
