@@ -131,7 +131,7 @@ void MultibandCompressAudioProcessorEditor::visibilityChanged()
 
 void MultibandCompressAudioProcessorEditor::parentHierarchyChanged()
 {
-    showingCheckedAt = -1.0; // another window: asked again at the next frame
+    showingForFrames.forget(); // another window: asked again at the next frame
     rendererPreference.applyTo (*this);
 }
 

@@ -59,7 +59,7 @@ public:
     bool showsForFrame();
     std::function<double()> frameClock = &vantor4::ui::FrameWatchdog::clockSeconds;
     std::function<bool()> showingCheck;
-    static constexpr double showingCheckInterval = 0.25;
+    static constexpr double showingCheckInterval = vantor4::ui::ShowingForFrames::interval;
 
     void visibilityChanged() override;
     void parentHierarchyChanged() override;
@@ -198,8 +198,7 @@ private:
     float glowLevel = 0.0f;
     float shownGlowLevel = 0.0f; // the level the flow diagram was last repainted for
     float lastFrameDeltaMs = 0.0f;
-    double showingCheckedAt = -1.0; // frame clock seconds; negative: ask at the next frame
-    bool showingOnScreen = false;
+    vantor4::ui::ShowingForFrames showingForFrames;
     mbcui::EditorLayout layout;
     mbcui::BandBarLayout bandBarLayout;
     // While the reveal runs, each stage's controls are drawn from one picture.

@@ -18,21 +18,7 @@ void MultibandCompressAudioProcessorEditor::handleVBlank (double seconds)
 
 bool MultibandCompressAudioProcessorEditor::showsForFrame()
 {
-    // Whether the window is minimised is a round trip to the display server:
-    // each frame asks only whether the editor and its parents are visible.
-    for (const juce::Component* c = this; c != nullptr; c = c->getParentComponent())
-        if (!c->isVisible())
-        {
-            showingCheckedAt = -1.0;
-            return false;
-        }
-    const double now = frameClock();
-    if (showingCheckedAt < 0.0 || now < showingCheckedAt || now - showingCheckedAt >= showingCheckInterval)
-    {
-        showingCheckedAt = now;
-        showingOnScreen = showingCheck ? showingCheck() : isShowing();
-    }
-    return showingOnScreen;
+    return showingForFrames.check (*this, frameClock(), [this] { return showingCheck ? showingCheck() : isShowing(); });
 }
 
 void MultibandCompressAudioProcessorEditor::tickFrame (float deltaMs)

@@ -232,7 +232,7 @@ void CavornReverbAudioProcessorEditor::visibilityChanged()
 
 void CavornReverbAudioProcessorEditor::parentHierarchyChanged()
 {
-    showingCheckedAt = -1.0; // another window: asked again at the next frame
+    showingForFrames.forget(); // another window: asked again at the next frame
     rendererPreference.applyTo (*this);
 }
 

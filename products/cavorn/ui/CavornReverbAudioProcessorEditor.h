@@ -78,7 +78,7 @@ public:
     // is asked at most every showingCheckInterval seconds of the frame clock
     // while the editor and its parents stay visible.
     std::function<bool()> showingCheck;
-    static constexpr double showingCheckInterval = 0.25;
+    static constexpr double showingCheckInterval = vantor4::ui::ShowingForFrames::interval;
     // How often the contour view shows frames where only its light moves;
     // the meters, over the view, show on the frames the view shows, or as
     // often on their own while it shows none.
@@ -198,9 +198,8 @@ private:
     bool crossfading = false;
     bool backgroundValid = false;
     float crossfadeElapsed = 0.0f;
-    double lastFrameMs = 0.0;       // 0: no frame yet
-    double showingCheckedAt = -1.0; // frame clock seconds; negative: ask at the next frame
-    bool showingOnScreen = false;
+    double lastFrameMs = 0.0; // 0: no frame yet
+    vantor4::ui::ShowingForFrames showingForFrames;
     double metersShownAt = -1.0; // frame clock seconds; negative: none shown yet
     juce::Image previousBackground, currentBackground;
     float backgroundScale = 1.0f;

@@ -15,22 +15,8 @@ constexpr juce::uint32 meterCavornAccent = 0xff86d4f2;
 
 bool CavornReverbAudioProcessorEditor::showsForFrame (double nowSeconds)
 {
-    // Whether the window is minimised is a round trip to the display server:
-    // each frame asks only whether the editor and its parents are visible,
-    // the whole question at most every showingCheckInterval.
-    for (const juce::Component* c = this; c != nullptr; c = c->getParentComponent())
-        if (!c->isVisible())
-        {
-            showingCheckedAt = -1.0;
-            return false;
-        }
-    if (showingCheckedAt < 0.0 || nowSeconds < showingCheckedAt ||
-        nowSeconds - showingCheckedAt >= showingCheckInterval)
-    {
-        showingCheckedAt = nowSeconds;
-        showingOnScreen = showingCheck ? showingCheck() : isEditorShowing();
-    }
-    return showingOnScreen;
+    return showingForFrames.check (*this, nowSeconds,
+                                   [this] { return showingCheck ? showingCheck() : isEditorShowing(); });
 }
 
 void CavornReverbAudioProcessorEditor::onFrame()

@@ -243,7 +243,7 @@ void SkerrowDelayAudioProcessorEditor::visibilityChanged()
 
 void SkerrowDelayAudioProcessorEditor::parentHierarchyChanged()
 {
-    showingCheckedAt = -1.0; // another window: asked again at the next frame
+    showingForFrames.forget(); // another window: asked again at the next frame
     rendererPreference.applyTo (*this);
 }
 

@@ -64,7 +64,7 @@ public:
     bool showsForFrame();
     std::function<double()> frameClock = &vantor4::ui::FrameWatchdog::clockSeconds;
     std::function<bool()> showingCheck;
-    static constexpr double showingCheckInterval = 0.25;
+    static constexpr double showingCheckInterval = vantor4::ui::ShowingForFrames::interval;
     // Whether a parameter, a readout, undo or the presets changed since asked last.
     bool hasNews();
 
@@ -155,8 +155,7 @@ private:
     std::array<int, 2> engineCharacter{ -1, -1 };
     std::array<std::atomic<float>*, 2> characterSources{};
     int frameCounter = 0;
-    double showingCheckedAt = -1.0; // frame clock seconds; negative: ask at the next frame
-    bool showingOnScreen = false;
+    vantor4::ui::ShowingForFrames showingForFrames;
     vantor4::glass::Reveal reveal;
     std::array<vantor4::glass::RevealLayer, 2> revealLayers;
     vantor4::glass::ColourFade accent;

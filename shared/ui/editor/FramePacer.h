@@ -103,4 +103,37 @@ private:
 // Whether frames should run for an editor: visible, and its parent showing
 // (or, as a desktop window of its own, present and not minimised).
 bool isShowingOnScreen (const juce::Component& editor);
+
+// Whether an editor shows, asked every frame. Whether its window is minimised
+// is a round trip to the display server, so each frame asks only whether the
+// editor and its parents are visible, and `ask` (the whole question) at most
+// every `interval` seconds of the frame clock.
+class ShowingForFrames
+{
+public:
+    static constexpr double interval = 0.25;
+
+    template <typename Ask> bool check (const juce::Component& editor, double nowSeconds, Ask&& ask)
+    {
+        for (const juce::Component* c = &editor; c != nullptr; c = c->getParentComponent())
+            if (!c->isVisible())
+            {
+                checkedAt = -1.0;
+                return false;
+            }
+        if (checkedAt < 0.0 || nowSeconds < checkedAt || nowSeconds - checkedAt >= interval)
+        {
+            checkedAt = nowSeconds;
+            showing = ask();
+        }
+        return showing;
+    }
+
+    // The whole question again at the next frame (another window).
+    void forget() noexcept { checkedAt = -1.0; }
+
+private:
+    double checkedAt = -1.0; // frame clock seconds; negative: ask at the next frame
+    bool showing = false;
+};
 } // namespace vantor4::ui
