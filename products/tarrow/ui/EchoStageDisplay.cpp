@@ -126,39 +126,29 @@ juce::RectangleList<int> EchoStageDisplay::levelArea (int index) const
     const auto& l = lanes[(size_t)index];
     if (l.shownOn < 0.01f)
         return parts;
-    const float left = timeLeft(), right = timeRight(), ppm = pixelsPerMs();
-    const float bottom = plotArea.getBottom();
+    const float left = timeLeft();
     const float y = depthToY (l.shownDepth);
-    const float floorTop = 0.2f * juce::jmax (bottom + 8.0f, 60.0f);
-    const float lift = juce::jmin (juce::jmax (y - (floorTop + 6.0f), 0.0f),
-                                   (0.26f - (l.shownDepth + 1.0f) * 0.085f) * plotArea.getHeight());
-    const float headSize = headSizeForDepth (l.shownDepth);
     const auto add = [&parts] (float x0, float y0, float x1, float y1)
     {
         parts.add (
             juce::Rectangle<float>::leftTopRightBottom (x0, y0, x1, y1).expanded (2.0f).getSmallestIntegerContainer());
     };
-    float A = 1.0f;
-    for (int j = 0; j < 30 && A >= 0.0025f; ++j)
-    {
-        const float x = left + (j + 1) * l.shownTimeMs * ppm;
-        if (x > right)
-            break;
-        const float yj = juce::jlimit (floorTop + 4.0f, bottom - 4.0f, y - (1.0f - A) * lift);
-        const float M = (0.45f * std::sqrt (juce::jmin (A, 1.6f)) + 0.55f) * headSize;
-        if (A < 0.02f)
-            add (x - 0.3f * M, yj - 0.3f * M, x + 0.3f * M, yj + 0.3f * M);
-        else
+    forEachRepeat (
+        l, y,
+        [&] (int j, float A, float x, float yj, float M)
         {
+            if (A < 0.02f)
+            {
+                add (x - 0.3f * M, yj - 0.3f * M, x + 0.3f * M, yj + 0.3f * M);
+                return;
+            }
             const float o = j == 0 ? l.dragGlow : 0.0f, p = 1.0f - 0.15f * o;
             const float sh = juce::jmax (0.64f * M * p, 5.0f);
             const float len = (1.6f * juce::jmin (l.shownFeedback, 1.2f) + 2.4f * A + 3.0f) * M;
             const float half = juce::jmax (1.725f * M, (0.75f * o + 2.2f) * M, 1.35f * M * p, j == 0 ? 2.2f * M : 0.0f);
             add (x - juce::jmax (half, l.reverse ? 0.0f : len), juce::jmin (yj - 1.725f * M, y - sh / 2.0f - 1.6f),
                  x + juce::jmax (half, l.reverse ? len : 0.0f), juce::jmax (yj + 1.725f * M, y + sh / 2.0f + 1.6f));
-        }
-        A *= juce::jmax (l.shownFeedback, 0.0f);
-    }
+        });
     if (l.shownFeedback > 1.001f) // above or below its lane's name
     {
         add (left + 22.0f, y - 36.0f, left + 112.0f, y - 24.0f);

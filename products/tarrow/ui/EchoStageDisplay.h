@@ -189,6 +189,29 @@ private:
     void rebuildGlowImages();
     void rebuildLaneSprites (Lane& lane, int character);
     void paintLane (juce::Graphics& g, int index, bool second, float otherY);
+    // Calls visit (j, A, x, yj, M) for each repeat a lane at height y draws:
+    // its number, amplitude, place on the time axis, height on its lift and
+    // size, up to the plot's right end or the last audible repeat.
+    template <typename Visit> void forEachRepeat (const Lane& l, float y, Visit&& visit) const
+    {
+        const float left = timeLeft(), right = timeRight(), ppm = pixelsPerMs();
+        const float bottom = plotArea.getBottom();
+        const float floorTop = 0.2f * juce::jmax (bottom + 8.0f, 60.0f);
+        const float lift = juce::jmin (juce::jmax (y - (floorTop + 6.0f), 0.0f),
+                                       (0.26f - (l.shownDepth + 1.0f) * 0.085f) * plotArea.getHeight());
+        const float headSize = headSizeForDepth (l.shownDepth);
+        float A = 1.0f;
+        for (int j = 0; j < 30 && A >= 0.0025f; ++j)
+        {
+            const float x = left + (j + 1) * l.shownTimeMs * ppm;
+            if (x > right)
+                break;
+            const float yj = juce::jlimit (floorTop + 4.0f, bottom - 4.0f, y - (1.0f - A) * lift);
+            const float M = (0.45f * std::sqrt (juce::jmin (A, 1.6f)) + 0.55f) * headSize;
+            visit (j, A, x, yj, M);
+            A *= juce::jmax (l.shownFeedback, 0.0f);
+        }
+    }
     void drawLaneSprite (juce::Graphics& g, const Lane& l, Sprite sprite, juce::Rectangle<float> area, float opacity);
     void drawGlowBand (juce::Graphics& g, juce::Rectangle<float> area, float opacity);
     void paintReadout (juce::Graphics& g);

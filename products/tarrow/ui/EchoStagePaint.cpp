@@ -274,7 +274,6 @@ void EchoStageDisplay::paintLane (juce::Graphics& g, int index, bool second, flo
         return;
     }
     const float left = timeLeft(), right = timeRight(), ppm = pixelsPerMs();
-    const float bottom = plotArea.getBottom();
     const float y = depthToY (l.shownDepth);
     const float k = 1.06f - (l.shownDepth + 1.0f) * 0.305f;
     const float G = (juce::jlimit (0.0f, 1.0f, 2.4f * l.shownLevel + l.pulse) * 0.58f + 0.42f) * shownDuckGain *
@@ -289,77 +288,69 @@ void EchoStageDisplay::paintLane (juce::Graphics& g, int index, bool second, flo
     if (hx > left + 6.0f)
         drawLaneSprite (g, l, streak, { left, y - 1.3f, hx - left, 2.6f }, e);
 
-    const float floorTop = 0.2f * juce::jmax (bottom + 8.0f, 60.0f);
-    const float lift = juce::jmin (juce::jmax (y - (floorTop + 6.0f), 0.0f),
-                                   (0.26f - (l.shownDepth + 1.0f) * 0.085f) * plotArea.getHeight());
-    const float headSize = headSizeForDepth (l.shownDepth);
     l.lastRepeatRadius = 0.0f;
-    float A = 1.0f;
-    for (int j = 0; j < 30 && A >= 0.0025f; ++j)
-    {
-        const float x = left + (j + 1) * l.shownTimeMs * ppm;
-        if (x > right)
-            break;
-        const float yj = juce::jlimit (floorTop + 4.0f, bottom - 4.0f, y - (1.0f - A) * lift);
-        const float M = (0.45f * std::sqrt (juce::jmin (A, 1.6f)) + 0.55f) * headSize;
-        if (j == 0)
+    forEachRepeat (
+        l, y,
+        [&] (int j, float A, float x, float yj, float M)
         {
-            l.headPoint = { juce::jlimit (left, right, x), yj };
-            l.headSize = M;
-            l.visible = true;
-        }
-        if (A < 0.02f)
-        {
-            g.setOpacity (1.0f);
-            g.setColour (l.colour.withAlpha (juce::jmin (2.0f * G * k, 1.0f) * 0.02f));
-            g.fillEllipse (x - 0.3f * M, yj - 0.3f * M, 0.6f * M, 0.6f * M);
-        }
-        else
-        {
-            const float n = juce::jlimit (0.0f, 1.0f, (0.75f * A + 0.3f) * k * G);
-            const float o = j == 0 ? l.dragGlow : 0.0f;
-            if (j >= 1)
-            {
-                l.lastRepeatPoint = { x, yj };
-                l.lastRepeatRadius = M;
-            }
-            const float p = 1.0f - 0.15f * o;
-            const float sh = juce::jmax (0.64f * M * p, 5.0f);
-            drawLaneSprite (g, l, shadow, { x - 1.35f * M * p, y - sh / 2.0f, 2.7f * M * p, sh },
-                            juce::jmin (0.52f * n, 1.0f));
             if (j == 0)
-                drawLaneSprite (g, l, contact, { x - 2.2f * M, y - 1.6f, 4.4f * M, 3.2f },
-                                juce::jmin ((0.2f * o + 0.5f) * n, 1.0f));
-            const float len = (1.6f * juce::jmin (l.shownFeedback, 1.2f) + 2.4f * A + 3.0f) * M;
-            const juce::Rectangle<float> streakArea (l.reverse ? x : x - len, yj - 0.34f * M, len, 0.68f * M);
-            if (l.reverse)
             {
-                juce::Graphics::ScopedSaveState state (g);
-                g.addTransform (juce::AffineTransform::scale (-1.0f, 1.0f, x, yj));
-                drawSprite (g, l.content[streak], streakArea.withX (x - len).getProportion (l.contentBox[streak]),
-                            0.4f * n); // mirrored: not kept
+                l.headPoint = { juce::jlimit (left, right, x), yj };
+                l.headSize = M;
+                l.visible = true;
+            }
+            if (A < 0.02f)
+            {
+                g.setOpacity (1.0f);
+                g.setColour (l.colour.withAlpha (juce::jmin (2.0f * G * k, 1.0f) * 0.02f));
+                g.fillEllipse (x - 0.3f * M, yj - 0.3f * M, 0.6f * M, 0.6f * M);
             }
             else
             {
-                drawLaneSprite (g, l, streak, streakArea, 0.4f * n);
+                const float n = juce::jlimit (0.0f, 1.0f, (0.75f * A + 0.3f) * k * G);
+                const float o = j == 0 ? l.dragGlow : 0.0f;
+                if (j >= 1)
+                {
+                    l.lastRepeatPoint = { x, yj };
+                    l.lastRepeatRadius = M;
+                }
+                const float p = 1.0f - 0.15f * o;
+                const float sh = juce::jmax (0.64f * M * p, 5.0f);
+                drawLaneSprite (g, l, shadow, { x - 1.35f * M * p, y - sh / 2.0f, 2.7f * M * p, sh },
+                                juce::jmin (0.52f * n, 1.0f));
+                if (j == 0)
+                    drawLaneSprite (g, l, contact, { x - 2.2f * M, y - 1.6f, 4.4f * M, 3.2f },
+                                    juce::jmin ((0.2f * o + 0.5f) * n, 1.0f));
+                const float len = (1.6f * juce::jmin (l.shownFeedback, 1.2f) + 2.4f * A + 3.0f) * M;
+                const juce::Rectangle<float> streakArea (l.reverse ? x : x - len, yj - 0.34f * M, len, 0.68f * M);
+                if (l.reverse)
+                {
+                    juce::Graphics::ScopedSaveState state (g);
+                    g.addTransform (juce::AffineTransform::scale (-1.0f, 1.0f, x, yj));
+                    drawSprite (g, l.content[streak], streakArea.withX (x - len).getProportion (l.contentBox[streak]),
+                                0.4f * n); // mirrored: not kept
+                }
+                else
+                {
+                    drawLaneSprite (g, l, streak, streakArea, 0.4f * n);
+                }
+                const float fw = (1.5f * o + 4.4f) * M, fh = 1.18f * M;
+                drawLaneSprite (
+                    g, l, flare, { x - fw / 2.0f, yj - fh / 2.0f, fw, fh },
+                    juce::jmin ((juce::jmin (0.85f * l.pulse + 0.45f, 1.0f) * 0.22f + 0.16f * o) * n, 1.0f));
+                const auto square = juce::Rectangle<float> (3.45f * M, 3.45f * M).withCentre ({ x, yj });
+                const float b = juce::jlimit (0.0f, 1.0f, (0.7f * n + 0.3f) * k * l.shownOn * stageOpacity);
+                drawLaneSprite (g, l, bead, square, b);
+                drawLaneSprite (g, l, glow, square, juce::jmin ((0.3f * o + 1.0f) * n, 1.0f));
+                drawLaneSprite (g, l, rim, square, b);
+                if (shownFreeze > 0.3f)
+                {
+                    g.setOpacity (1.0f);
+                    g.setColour (juce::Colour (0xe8eef4).withAlpha (0.5f * n * shownFreeze));
+                    g.drawEllipse (juce::Rectangle<float> (1.24f * M, 1.24f * M).withCentre ({ x, yj }), 1.1f);
+                }
             }
-            const float fw = (1.5f * o + 4.4f) * M, fh = 1.18f * M;
-            drawLaneSprite (g, l, flare, { x - fw / 2.0f, yj - fh / 2.0f, fw, fh },
-                            juce::jmin ((juce::jmin (0.85f * l.pulse + 0.45f, 1.0f) * 0.22f + 0.16f * o) * n, 1.0f));
-            const auto square = juce::Rectangle<float> (3.45f * M, 3.45f * M).withCentre ({ x, yj });
-            const float b = juce::jlimit (0.0f, 1.0f, (0.7f * n + 0.3f) * k * l.shownOn * stageOpacity);
-            drawLaneSprite (g, l, bead, square, b);
-            drawLaneSprite (g, l, glow, square, juce::jmin ((0.3f * o + 1.0f) * n, 1.0f));
-            drawLaneSprite (g, l, rim, square, b);
-            if (shownFreeze > 0.3f)
-            {
-                g.setOpacity (1.0f);
-                g.setColour (juce::Colour (0xe8eef4).withAlpha (0.5f * n * shownFreeze));
-                g.drawEllipse (juce::Rectangle<float> (1.24f * M, 1.24f * M).withCentre ({ x, yj }), 1.1f);
-            }
-        }
-        A *= juce::jmax (l.shownFeedback, 0.0f);
-    }
+        });
     g.setOpacity (1.0f);
 
     if (l.visible && l.hoverGlow > 0.01f)
