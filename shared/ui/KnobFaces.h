@@ -7,8 +7,9 @@
 
 namespace vantor4::glass
 {
-// The parts of rotary knobs that do not follow the value (body, ticks, track)
-// kept as pictures, one per knob size, angles, body image and style, at one
+// The parts of rotary knobs and dials that do not follow the value (body,
+// ticks, track) kept as pictures, one per size, angles, body image, style and
+// proportions, at one
 // image pixel per screen pixel. A knob's paint then copies its face and
 // strokes only what moves: the same pixels within a step of rounding. Message
 // thread.
@@ -19,11 +20,12 @@ public:
     {
         int width = 0, height = 0; // the knob's box
         float startAngle = 0, endAngle = 0;
-        int style = 0; // what else the caller's face depends on
+        int style = 0;                // what else the caller's face depends on
+        std::array<float, 2> shape{}; // and the proportions it is drawn in
         bool operator== (const Key& o) const noexcept
         {
             return width == o.width && height == o.height && startAngle == o.startAngle && endAngle == o.endAngle &&
-                   style == o.style;
+                   style == o.style && shape == o.shape;
         }
     };
 

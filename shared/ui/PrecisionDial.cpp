@@ -2,7 +2,6 @@
 
 #include "shared/ui/KnobGeometry.h"
 #include "shared/ui/OptionalTransparencyLayer.h"
-#include "shared/ui/SoftwareRendererState.h"
 
 #include <algorithm>
 #include <cmath>
@@ -54,61 +53,32 @@ void drawFace (juce::Graphics& g, const juce::Image& body, float k, float cx, fl
     g.setColour (juce::Colour (track).withAlpha ((juce::uint8)0xcc));
     strokeArc (g, cx, cy, r, startAngle, endAngle, 1.5f);
 }
-} // namespace
 
-const PrecisionDialFaces::Picture* PrecisionDialFaces::find (juce::Graphics& g, juce::Rectangle<int> dial,
-                                                             float startAngle, float endAngle,
-                                                             PrecisionDialProportions proportions,
-                                                             const juce::Image& body, float bodyScale)
+// The face from its kept picture, which spans the dial and the body's image
+// (it may reach past the dial); false where the caller draws it.
+bool drawKeptFace (juce::Graphics& g, KnobFaces& faces, juce::Rectangle<int> dial, float startAngle, float endAngle,
+                   PrecisionDialProportions proportions, const juce::Image& body)
 {
-    // Only where a picture pixel lands on a screen pixel.
-    const auto* state = softwareRendererState (g.getInternalContext(), false);
-    if (state == nullptr || !state->transform.isOnlyTranslated || bodyScale != 1.0f || dial.isEmpty())
-        return nullptr;
-
-    const auto same = [&] (const Face& f)
-    {
-        return f.picture.image.isValid() && f.width == dial.getWidth() && f.height == dial.getHeight() &&
-               f.startAngle == startAngle && f.endAngle == endAngle &&
-               f.proportions.ringInset == proportions.ringInset && f.proportions.ringToBody == proportions.ringToBody &&
-               f.body.getPixelData() == body.getPixelData();
-    };
-    Face* chosen = &faces[0];
-    for (auto& f : faces)
-    {
-        if (same (f))
-        {
-            f.lastUse = ++useCounter;
-            return &f.picture;
-        }
-        if (f.lastUse < chosen->lastUse)
-            chosen = &f;
-    }
-
-    // The picture spans the dial and the body's image, which may reach past it.
+    if (dial.isEmpty())
+        return false;
     const auto geo = precisionDialGeometry (0.0f, 0.0f, (float)dial.getWidth(), (float)dial.getHeight(), proportions);
     const float w = (float)body.getWidth(), h = (float)body.getHeight();
-    auto area = dial.withZeroOrigin();
+    auto reach = dial.withZeroOrigin();
     if (body.isValid())
-        area = area.getUnion (juce::Rectangle<float> (geo.centreX - w / 2.0f, geo.centreY - h / 2.0f, w, h)
-                                  .getSmallestIntegerContainer());
+        reach = reach.getUnion (juce::Rectangle<float> (geo.centreX - w / 2.0f, geo.centreY - h / 2.0f, w, h)
+                                    .getSmallestIntegerContainer());
 
-    auto& f = *chosen;
-    f.width = dial.getWidth();
-    f.height = dial.getHeight();
-    f.startAngle = startAngle;
-    f.endAngle = endAngle;
-    f.proportions = proportions;
-    f.body = body;
-    f.picture.image = juce::Image (juce::Image::ARGB, area.getWidth(), area.getHeight(), true);
-    f.picture.origin = area.getPosition();
-    f.lastUse = ++useCounter;
-    ++renders;
-    juce::Graphics fg (f.picture.image);
-    drawFace (fg, body, 1.0f, geo.centreX - (float)area.getX(), geo.centreY - (float)area.getY(), geo.ringRadius,
-              startAngle, endAngle);
-    return &f.picture;
+    KnobFaces::Key key;
+    key.width = dial.getWidth();
+    key.height = dial.getHeight();
+    key.startAngle = startAngle;
+    key.endAngle = endAngle;
+    key.shape = { proportions.ringInset, proportions.ringToBody };
+    return faces.draw (g, dial, key, body, reach,
+                       [&] (juce::Graphics& fg)
+                       { drawFace (fg, body, 1.0f, geo.centreX, geo.centreY, geo.ringRadius, startAngle, endAngle); });
 }
+} // namespace
 
 bool enabledWithParent (const juce::Component& c)
 {
@@ -129,7 +99,7 @@ PrecisionDialGeometry precisionDialGeometry (float x, float y, float width, floa
 
 void drawPrecisionDial (juce::Graphics& g, GlassLookAndFeel& lookAndFeel, int x, int y, int width, int height,
                         float sliderPos, float startAngle, float endAngle, juce::Slider& slider,
-                        PrecisionDialProportions proportions, PrecisionDialFaces* faces)
+                        PrecisionDialProportions proportions, KnobFaces* faces)
 {
     juce::Graphics::ScopedSaveState saved (g);
     const bool dim = !enabledWithParent (slider);
@@ -145,12 +115,8 @@ void drawPrecisionDial (juce::Graphics& g, GlassLookAndFeel& lookAndFeel, int x,
     {
         const float k = std::max (1.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
         const auto& body = lookAndFeel.knobImage (juce::roundToInt (2.0f * b), k);
-        const auto* face = faces != nullptr
-                               ? faces->find (g, { x, y, width, height }, startAngle, endAngle, proportions, body, k)
-                               : nullptr;
-        if (face != nullptr)
-            g.drawImageAt (face->image, x + face->origin.x, y + face->origin.y);
-        else
+        if (faces == nullptr || k != 1.0f ||
+            !drawKeptFace (g, *faces, { x, y, width, height }, startAngle, endAngle, proportions, body))
             drawFace (g, body, k, cx, cy, r, startAngle, endAngle);
     }
 

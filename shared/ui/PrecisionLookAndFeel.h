@@ -38,7 +38,7 @@ public:
     const Style style;
 
     // The precision dials' faces kept as pictures.
-    const PrecisionDialFaces& getDialFaces() const noexcept { return dialFaces; }
+    const KnobFaces& getDialFaces() const noexcept { return dialFaces; }
 
 protected:
     // A dial without the precision property.
@@ -49,7 +49,7 @@ protected:
     void drawHoverGlow (juce::Graphics&, juce::Rectangle<float> bounds);
 
 private:
-    PrecisionDialFaces dialFaces;
+    KnobFaces dialFaces;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PrecisionLookAndFeel)
 };
