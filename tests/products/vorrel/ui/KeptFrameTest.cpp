@@ -1,71 +1,9 @@
-#include "shared/ui/hw/KeptFrame.h"
 #include "products/vorrel/ui/VorrelArt.h"
-#include "shared/ui/hw/DrawImageFrame.h"
-#include "tests/shared/ui/hw/PaintTestSupport.h"
+#include "tests/shared/ui/hw/KeptFrameCheck.h"
 
-#include <gtest/gtest.h>
-
-#include <cstdlib>
-
-namespace
-{
-juce::Image targetImage()
-{
-    juce::Image target (juce::Image::ARGB, 260, 220, false, juce::SoftwareImageType());
-    juce::Graphics (target).fillAll (juce::Colour (0xff30241c));
-    return target;
-}
-
-} // namespace
-
-// A kept frame paints within a step of rounding of the frame resampled on the
-// target, at whole and sub-pixel places and at a display scale, through the
-// context's opacity; it is resampled again only when the frame or its place
-// changes.
 TEST (VorrelKeptFrame, PaintsTheResampledPixelsAndResamplesOnlyOnChange)
 {
-    struct Case
-    {
-        float scale;
-        juce::Point<float> centre;
-        float span, opacity;
-    };
-    const Case cases[] = { { 1.0f, { 60.0f, 60.0f }, 40.0f, 1.0f },
-                           { 1.0f, { 61.0f, 57.0f }, 33.3f, 1.0f },
-                           { 1.5f, { 55.0f, 61.0f }, 47.0f, 1.0f },
-                           { 1.25f, { 70.0f, 64.0f }, 29.0f, 0.5f },
-                           { 1.0f, { 90.0f, 90.0f }, 80.0f, 0.45f } };
-    for (const auto& c : cases)
-        for (const auto& frame :
-             { vorrel::art::heroFrame (10), vorrel::art::smallFrame (3), vorrel::art::coalFrame (7) })
-        {
-            SCOPED_TRACE (juce::String (c.scale) + " " + c.centre.toString() + " " + juce::String (c.span));
-            ASSERT_TRUE (frame.isValid());
-            talvane::hw::KeptFrame kept;
-            juce::Image viaKept = targetImage(), direct = targetImage();
-            const auto paint = [&] (juce::Image& target, bool keep, const juce::Image& shown)
-            {
-                juce::Graphics g (target);
-                g.addTransform (juce::AffineTransform::scale (c.scale));
-                g.setOpacity (c.opacity);
-                const float reference = vorrel::art::knobSpan * (float)shown.getWidth();
-                if (keep)
-                    kept.draw (g, shown, c.centre, reference, c.span, vorrel::art::knobAnchorX,
-                               vorrel::art::knobAnchorY);
-                else
-                    talvane::hw::drawImageFrame (g, shown, c.centre, reference, c.span, vorrel::art::knobAnchorX,
-                                                 vorrel::art::knobAnchorY);
-                g.setOpacity (1.0f);
-                g.setColour (juce::Colours::red);
-                g.fillRect (3, 3, 4, 4); // stays where the context puts it
-            };
-            paint (viaKept, true, frame);
-            paint (direct, false, frame);
-            EXPECT_LE (talvane::test::largestDifference (viaKept, direct), 1);
-            EXPECT_EQ (kept.resampleCount(), 1);
-            paint (viaKept, true, frame);
-            EXPECT_EQ (kept.resampleCount(), 1);
-            paint (viaKept, true, vorrel::art::heroFrame (40));
-            EXPECT_EQ (kept.resampleCount(), 2);
-        }
+    talvane::test::expectKeptFramesPaintTheResampledPixels (
+        { vorrel::art::heroFrame (10), vorrel::art::smallFrame (3), vorrel::art::coalFrame (7) },
+        vorrel::art::heroFrame (40), { vorrel::art::knobSpan, vorrel::art::knobAnchorX, vorrel::art::knobAnchorY });
 }
