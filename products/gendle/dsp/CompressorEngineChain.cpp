@@ -219,9 +219,9 @@ template <int Mode>
         const Lanes t = power * (in * s), a = t + b;
         const Lanes ut = t * t, ua = a * a, ua2 = ua * ua;
         usual = allOf (within & (maxOf (ua, ut) <= 0.5f));
-        // 20 log10 cosh b for b² <= 1/20 (within 2e-8 dB), 20 log10 (sinh t / t) for t² <= 1/2 (4e-7 dB) and
-        // 20 log10 cosh a for a² <= 1/2 (3e-6 dB).
-        const Lanes offset = b2 * ((4.342944596f + -7.237436306e-01f * b2) + 1.887039055e-01f * (b2 * b2));
+        // 20 log10 cosh b for b² <= 1/100 (within 2e-7 dB; above the mute s < 0.64, so b < 0.096),
+        // 20 log10 (sinh t / t) for t² <= 1/2 (4e-7 dB) and 20 log10 cosh a for a² <= 1/2 (3e-6 dB).
+        const Lanes offset = b2 * (4.342944596f + -7.237436306e-01f * b2);
         // The terms summed in the order they arrive.
         const Lanes sinhShare = (ut * ut) * (-4.822443009e-02f + 2.898977468e-03f * ut);
         return (((1.447647427f * ut - 4.342938059f * ua) + sinhShare) + (levelDb - offset)) -
