@@ -5,14 +5,14 @@
 // curve taken from the detector's own terms (no wait for the new level), the
 // gain in powers of two, and the coloured output's level as the input's level
 // (taken before the loop) plus the gain and a short series in the colour's
-// argument, so no logarithm waits on the chain; OPTO's curve as its quadratic
+// argument, so no logarithm waits on the chain; OPTO's curve as its line
 // about the last level; the gain's whole octaves taken out by the curve
 // itself and OPTO's offset carried in the level heard, so that neither takes
 // a step of its own. Where a rare case needs longer arithmetic (the floor, the
-// colour's clamps or a large argument, new whole octaves of gain, the knee
-// itself), the usual one is taken and a test that it holds runs aside as a
-// branch the predictor learns. The output itself is worked out afterwards,
-// four samples at a time.
+// colour's clamps or a large argument, new whole octaves of gain, a large
+// step of OPTO's level, the knee itself), the usual one is taken and a test
+// that it holds runs aside as a branch the predictor learns. The output itself
+// is worked out afterwards, four samples at a time.
 
 #include "products/gendle/dsp/CompressorDetectorLanes.h"
 #include "products/gendle/dsp/CompressorEngine.h"
@@ -363,8 +363,9 @@ template <int Mode, int n>
             // Beyond the knee (p = level + 10, over + beyond = 2 p, over - beyond = 12) the curve is
             // -p (4 p + 15) / (5 p + 30) dB, that is H = -(0.8 p - 1.8 + 10.8 / (p + 6)) dB. The level moves by a
             // small step each sample (its stages' attack and releases are slow), so the curve is taken as H's
-            // quadratic about the last level, worked out aside, in the step, which waits on x only through the
-            // stages' moves: within 2e-6 dB for a step up to 1/4 dB. The test of the new level runs aside.
+            // line about the last level, worked out aside, in the step, which waits on x only through the stages'
+            // moves: within 2e-6 dB for a step up to 1/64 dB (the usual one), its quadratic likewise up to 1/4 dB.
+            // The test of the new level and the step runs aside.
             const Lanes held = level, r = 1.0f / (held + 16.0f);
             const Lanes w = r * (10.8f / kDbPerOctave), wr = w * r;
             // h = (h0 + h1 step) - h2 step², less W.
@@ -379,7 +380,9 @@ template <int Mode, int n>
             slow += slowStep * (1.0f / 0.45f);
             level = 0.55f * fast + 0.45f * slow;
             const LaneInts beyondKnee = level > lineFrom;
-            if (__builtin_expect (allOf (beyondKnee & (absOf (step) <= 0.25f)), 1))
+            if (__builtin_expect (allOf (beyondKnee & (absOf (step) <= 1.0f / 64.0f)), 1))
+                h = h0 + h1 * step;
+            else if (allOf (beyondKnee & (absOf (step) <= 0.25f)))
                 h = (h0 + h1 * step) - h2 * (step * step);
             else
             {
