@@ -136,6 +136,8 @@ void CompressorEngine::reset() noexcept
     previousLinkedGainDb = 0.0f;
     feedback = { 0.0f, 0.0f };
     feedbackDb = { -1000.0f, -1000.0f };
+    feedbackOffsetDb = 0.0f;
+    chainOctaves = { 0.0f, 0.0f };
     sidechainFilter.reset();
     for (auto* smoother : { &inputGain, &outputGain, &wet, &bypassWet })
         smoother->setCurrentAndTargetValue (1.0f);

@@ -123,6 +123,12 @@ private:
     };
 
     void beginCell (const Settings& s) noexcept;
+    // The feedback level of channel c as a loop that hears `offset` above it takes it.
+    float feedbackHeardDb (int c, float offset) const noexcept
+    {
+        const float db = feedbackDb[(size_t)c];
+        return offset == feedbackOffsetDb ? db : (db - feedbackOffsetDb) + offset;
+    }
     void processPart (float* const* channels, int numChannels, int numSamples, const float* const* sidechain,
                       int sidechainChannels, bool silentInput) noexcept;
     template <int Mode, int NumChannels>
@@ -155,6 +161,7 @@ private:
         // then their colour's shares of the level in dB.
         alignas (16) float chainIn[controlGrid][4] = {};
         alignas (16) float chainOut[controlGrid][4] = {};
+        alignas (16) float chainGainDb[controlGrid][4] = {}; // the left and right gains in dB, twice
     };
 
     double sampleRate = 44100.0;
@@ -164,6 +171,8 @@ private:
     float previousLinkedGainDb = 0.0f;
     std::array<float, 2> feedback{};
     std::array<float, 2> feedbackDb{ -1000.0f, -1000.0f }; // feedback's level as the colour stage gave it
+    float feedbackOffsetDb = 0.0f;       // what feedbackDb carries above that level (OPTO's loop hears its offset)
+    std::array<float, 2> chainOctaves{}; // the feedback loop's whole octaves of gain, so that every part rounds alike
     gendle::dsp::SidechainHighPass sidechainFilter;
     juce::LinearSmoothedValue<float> inputGain, outputGain, wet, bypassWet;
     ChunkMeters chunk;

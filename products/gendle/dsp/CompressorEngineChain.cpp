@@ -5,12 +5,14 @@
 // curve taken from the detector's own terms (no wait for the new level), the
 // gain in powers of two, and the coloured output's level as the input's level
 // (taken before the loop) plus the gain and a short series in the colour's
-// argument, so no logarithm waits on the chain; OPTO's curve as its quadratic
-// about the last level. Where a rare case needs longer arithmetic (the floor,
-// the colour's clamps or a large argument, new whole octaves of gain, the
-// knee itself), the usual one is taken and a test that it holds runs aside as
-// a branch the predictor learns. The output itself is worked out afterwards,
-// four samples at a time.
+// argument, so no logarithm waits on the chain; OPTO's curve as its line
+// about the last level; the gain's whole octaves taken out by the curve
+// itself and OPTO's offset carried in the level heard, so that neither takes
+// a step of its own. Where a rare case needs longer arithmetic (the floor, the
+// colour's clamps or a large argument, new whole octaves of gain, a large
+// step of OPTO's level, the knee itself), the usual one is taken and a test
+// that it holds runs aside as a branch the predictor learns. The output itself
+// is worked out afterwards, four samples at a time.
 
 #include "products/gendle/dsp/CompressorDetectorLanes.h"
 #include "products/gendle/dsp/CompressorEngine.h"
@@ -65,6 +67,20 @@ struct ChainConstants
     float scale = 0.0f;               // soft knee: slope / (2 knee) per octave; hard: slope per octave
     float offset = 0.0f, line = 0.0f; // beyond the knee the gain is line (level + offset) octaves
     bool hard = false;
+};
+
+// The colour's drive about the loop's whole octaves W of gain, as a line in the rest f: FET's v (before its ceiling),
+// TUBE and OPTO's scaled drive s (before its floor) with its ceiling, worked out when W moves.
+struct DriveLine
+{
+    Lanes at, slope, ceiling;
+
+    static DriveLine of (int mode, const ChainConstants& k, Lanes wholeOctaves) noexcept
+    {
+        const float scale = mode == modeFet ? 1.0f : (mode == modeOpto ? 0.3f : 0.45f);
+        return { (k.driveBase + k.driveSlope * wholeOctaves) * scale, splat (k.driveSlope * scale),
+                 splat (3.0f * scale) };
+    }
 };
 
 // tanhShortParts from c² alone (c the argument clamped, c² taken as min (x², edge²), the same bits): its numerator
@@ -169,16 +185,20 @@ template <int Mode>
 // square: FET's tanh (a) / s over y as 20 log10 (1 + 0.08 v y) + 20 log10 (tanh a / a), TUBE and OPTO's
 // (tanh A - tanh B) / s over y, with t = s y = A - B, as 20 log10 (sinh t / t) - 20 log10 (cosh A cosh B).
 // `usual` tells whether every lane lay inside the series' ranges (within 3e-6 dB there), the colour's clamps and the
-// mute; where it does not, the long way is taken.
+// mute (only tested where `clampsNear`: a loud input or a gain near the mute); where it does not, the long way is
+// taken.
 template <int Mode>
-[[gnu::always_inline]] inline Lanes colouredLevelDbShort (Lanes power, Lanes in, Lanes g, Lanes levelDb,
-                                                          const ChainConstants& k, Lanes& y, bool& usual) noexcept
+[[gnu::always_inline]] inline Lanes colouredLevelDbShort (Lanes power, Lanes in, Lanes f, Lanes g, Lanes levelDb,
+                                                          const DriveLine& drive, bool clampsNear, Lanes& y,
+                                                          bool& usual) noexcept
 {
-    const Lanes v = minOf (k.driveBase + k.driveSlope * g, splat (3.0f));
     y = power * in;
-    const LaneInts within = (absOf (y) <= 8.0f) & (g > -100.0f / kDbPerOctave);
+    LaneInts within = splatInt (-1);
+    if (__builtin_expect (clampsNear, 0))
+        within = (absOf (y) <= 8.0f) & (g > -100.0f / kDbPerOctave);
     if constexpr (Mode == modeFet)
     {
+        const Lanes v = minOf (drive.at + drive.slope * f, drive.ceiling);
         const Lanes s = maxOf (0.5f * v, splat (0.05f));
         const Lanes a = power * (in * s) + (power * power) * ((0.08f * v * s) * (in * in));
         const Lanes w = power * (in * (0.08f * v));
@@ -193,14 +213,15 @@ template <int Mode>
     }
     else
     {
-        const Lanes s = maxOf ((Mode == modeOpto ? 0.3f : 0.45f) * v, splat (0.05f));
+        // Above the mute the drive stays below its ceiling.
+        const Lanes s = maxOf (drive.at + drive.slope * f, splat (0.05f));
         const Lanes b = 0.15f * s, b2 = b * b;
         const Lanes t = power * (in * s), a = t + b;
         const Lanes ut = t * t, ua = a * a, ua2 = ua * ua;
-        usual = allOf (within & (ua <= 0.5f) & (ut <= 0.5f));
-        // 20 log10 cosh b for b² <= 1/20 (within 2e-8 dB), 20 log10 (sinh t / t) for t² <= 1/2 (4e-7 dB) and
-        // 20 log10 cosh a for a² <= 1/2 (3e-6 dB).
-        const Lanes offset = b2 * ((4.342944596f + -7.237436306e-01f * b2) + 1.887039055e-01f * (b2 * b2));
+        usual = allOf (within & (maxOf (ua, ut) <= 0.5f));
+        // 20 log10 cosh b for b² <= 1/100 (within 2e-7 dB; above the mute s < 0.64, so b < 0.096),
+        // 20 log10 (sinh t / t) for t² <= 1/2 (4e-7 dB) and 20 log10 cosh a for a² <= 1/2 (3e-6 dB).
+        const Lanes offset = b2 * (4.342944596f + -7.237436306e-01f * b2);
         // The terms summed in the order they arrive.
         const Lanes sinhShare = (ut * ut) * (-4.822443009e-02f + 2.898977468e-03f * ut);
         return (((1.447647427f * ut - 4.342938059f * ua) + sinhShare) + (levelDb - offset)) -
@@ -240,19 +261,27 @@ template <int Mode, int n>
         k.offset = curve.offset;
         k.line = -curve.slope / kDbPerOctave;
     }
-    // OPTO's peak reduction shifts what the detector hears; its curve's slope share (4p + 15) / (5p + 30) over
-    // p dB, per octave and knee.
-    const float optoOffset = part.optoOffset;
+    // OPTO's peak reduction shifts what the detector hears: the loop hears it in the output's level already (the
+    // input's levels below carry it, and the stored feedback level with it). Its curve's slope share
+    // (4p + 15) / (5p + 30) over p dB, per octave and knee.
+    const float optoOffset = opto ? part.optoOffset : 0.0f;
     const float optoRise = -4.0f / (24.0f * kDbPerOctave), optoBase = -15.0f / (24.0f * kDbPerOctave);
 
     // Each sample's input and its level (which the output's level is the gain and the colour's share above), the
     // lanes the loop takes them in.
+    Lanes loudest = splat (0.0f);
     for (int j = 0; j < m; j += 4)
     {
         using compressor_loop::loadLanes;
         Lanes left = loadLanes (s.input[0] + j), right = loadLanes (s.input[n > 1 ? 1 : 0] + j);
+        loudest = maxOf (loudest, maxOf (absOf (left), absOf (right)));
         Lanes leftDb = decibelsShortScaled (absOf (left)),
               rightDb = n > 1 ? decibelsShortScaled (absOf (right)) : leftDb;
+        if constexpr (opto)
+        {
+            leftDb += optoOffset;
+            rightDb += optoOffset;
+        }
         compressor_loop::transpose (left, right, leftDb, rightDb);
         _mm_store_ps (s.chainIn[j], (__m128)left);
         _mm_store_ps (s.chainIn[j + 1], (__m128)right);
@@ -277,12 +306,37 @@ template <int Mode, int n>
     Lanes previous = { previousGainDb[0], previousGainDb[n > 1 ? 1 : 0], previousLinkedGainDb, previousLinkedGainDb };
     // The detector's input: the output's level, left and right in lanes 0 and 1 and again in 2 and 3 (each lane
     // pair takes its channel's gain, so that both hold the same values).
-    Lanes heard = { feedbackDb[0], feedbackDb[n > 1 ? 1 : 0], feedbackDb[0], feedbackDb[n > 1 ? 1 : 0] };
+    const float heardLeft = feedbackHeardDb (0, optoOffset), heardRight = feedbackHeardDb (n > 1 ? 1 : 0, optoOffset);
+    Lanes heard = { heardLeft, heardRight, heardLeft, heardRight };
+    const float floorDb = compressor_loop::kLoopFloorDb + optoOffset;
     Lanes gainLeast = splat (0.0f);
     const Lanes zero = splat (0.0f);
-    // OPTO's memory hears the last sample's reduction; h that of the last sample.
-    Lanes worked = select (0.0f < -previous, -previous, zero), h = zero;
-    Lanes wholeOctaves = zero, octaves = splat (1.0f);
+    // OPTO's memory hears the last sample's reduction; gain that of the last sample (in powers of two).
+    Lanes worked = select (0.0f < -previous, -previous, zero), gain = zero;
+    // The whole octaves W of the gain, which the curve takes out of its value so that the power's argument comes
+    // from it with no step between (fully linked, the same in every lane); their power of two and the drive there.
+    Lanes wholeOctaves =
+        fullLink ? splat (chainOctaves[0])
+                 : Lanes{ chainOctaves[0], chainOctaves[n > 1 ? 1 : 0], chainOctaves[0], chainOctaves[n > 1 ? 1 : 0] };
+    const auto powerOfOctaves = [] (Lanes whole)
+    { return (Lanes)((__builtin_convertvector(whole, LaneInts) + 127) << 23); };
+    Lanes octaves = powerOfOctaves (wholeOctaves);
+    DriveLine drive = DriveLine::of (Mode, k, wholeOctaves);
+    // The output stays below the input (the gain is a reduction), so the colour's clamp is near only for a loud
+    // input (the scratch past m holds earlier samples: counted too); the mute only below W = -16.
+    const bool loud = !allOf (loudest <= 7.5f);
+    bool nearMute = anyOf (wholeOctaves < -16.0f), clampsNear = loud || nearMute;
+    // Four samples' gains in dB from the loop's rows to each channel's, and the deepest so far (rows past m hold 0).
+    const auto gainsOfGroup = [&s, &gainLeast] (int first)
+    {
+        Lanes rows[4];
+        for (int r = 0; r < 4; ++r)
+            rows[r] = (Lanes)_mm_load_ps (s.chainGainDb[first + r]);
+        compressor_loop::transpose (rows[0], rows[1], rows[2], rows[3]);
+        _mm_store_ps (s.gainDb[0] + first, (__m128)rows[0]);
+        _mm_store_ps (s.gainDb[1] + first, (__m128)rows[1]);
+        gainLeast = minOf (gainLeast, minOf (rows[0], rows[1]));
+    };
     // Whether every sample of the current four went the short way (listening, the output is the detector's input).
     const bool listen = cell.scListen;
     bool shortGroup = !listen;
@@ -290,30 +344,32 @@ template <int Mode, int n>
     for (int j = 0; j < m; ++j)
     {
         // Zero and denormals come out of the short logarithm far below the floor (seldom reached: tested aside).
+        // FET and TUBE's coloured output stays below 32 dB; OPTO's is seldom heard above 40 (a branch aside).
         // Lanes: left, right, the pair's louder twice.
         Lanes db = heard;
-        if (__builtin_expect (anyOf (~(heard >= compressor_loop::kLoopFloorDb)), 0))
-            db = maxOf (heard, splat (compressor_loop::kLoopFloorDb));
         if constexpr (opto)
         {
-            db += optoOffset;
-            // FET and TUBE's coloured output stays below 32 dB; OPTO's is seldom heard above 40 (a branch aside).
-            if (__builtin_expect (anyOf (db > 40.0f), 0))
-                db = minOf (db, splat (40.0f));
+            if (__builtin_expect (!allOf ((heard >= floorDb) & (heard <= 40.0f)), 0))
+                db = minOf (maxOf (heard, splat (floorDb)), splat (40.0f));
         }
+        else if (__builtin_expect (anyOf (~(heard >= floorDb)), 0))
+            db = maxOf (heard, splat (floorDb));
         const Lanes x = maxOf (db, __builtin_shuffle (db, LaneInts{ 0, 1, 1, 0 }));
 
+        // The gain in powers of two less W.
+        Lanes h;
         if constexpr (opto)
         {
             // Beyond the knee (p = level + 10, over + beyond = 2 p, over - beyond = 12) the curve is
             // -p (4 p + 15) / (5 p + 30) dB, that is H = -(0.8 p - 1.8 + 10.8 / (p + 6)) dB. The level moves by a
             // small step each sample (its stages' attack and releases are slow), so the curve is taken as H's
-            // quadratic about the last level, worked out aside, in the step, which waits on x only through the
-            // stages' moves: within 2e-6 dB for a step up to 1/4 dB. The test of the new level runs aside.
+            // line about the last level, worked out aside, in the step, which waits on x only through the stages'
+            // moves: within 2e-6 dB for a step up to 1/64 dB (the usual one), its quadratic likewise up to 1/4 dB.
+            // The test of the new level and the step runs aside.
             const Lanes held = level, r = 1.0f / (held + 16.0f);
             const Lanes w = r * (10.8f / kDbPerOctave), wr = w * r;
-            // h = (h0 + h1 step) - h2 step².
-            const Lanes h0 = (held * (-0.8f / kDbPerOctave) + -6.2f / kDbPerOctave) - w;
+            // h = (h0 + h1 step) - h2 step², less W.
+            const Lanes h0 = ((held * (-0.8f / kDbPerOctave) + -6.2f / kDbPerOctave) - w) - wholeOctaves;
             const Lanes h1 = -0.8f / kDbPerOctave + wr, h2 = wr * r;
             // Each stage's weighted move, the level's step their sum; the stages take their moves aside.
             const Lanes dFast = fast - x, dSlow = slow - x;
@@ -323,22 +379,28 @@ template <int Mode, int n>
             fast += fastStep * (1.0f / 0.55f);
             slow += slowStep * (1.0f / 0.45f);
             level = 0.55f * fast + 0.45f * slow;
-            if (__builtin_expect (allOf ((level > lineFrom) & (absOf (step) <= 0.25f)), 1))
+            const LaneInts beyondKnee = level > lineFrom;
+            if (__builtin_expect (allOf (beyondKnee & (absOf (step) <= 1.0f / 64.0f)), 1))
+                h = h0 + h1 * step;
+            else if (allOf (beyondKnee & (absOf (step) <= 0.25f)))
                 h = (h0 + h1 * step) - h2 * (step * step);
-            else if (allOf (level > lineFrom))
-                h = ((level + 10.0f) * (-0.8f / kDbPerOctave) + 1.8f / kDbPerOctave) +
-                    (-10.8f / kDbPerOctave) / (level + 16.0f);
-            else if (allOf (level + k.start <= zero))
-                h = splat (-0.0f);
             else
             {
-                const Lanes p = maxOf (level + 10.0f, zero);
-                const Lanes over = maxOf (level + k.start, zero), beyond = maxOf (level + k.end, zero);
-                h = (over - beyond) * (over + beyond) * ((optoRise * p + optoBase) / (5.0f * p + 30.0f));
+                if (allOf (beyondKnee))
+                    h = ((level + 10.0f) * (-0.8f / kDbPerOctave) + 1.8f / kDbPerOctave) +
+                        (-10.8f / kDbPerOctave) / (level + 16.0f);
+                else if (allOf (level + k.start <= zero))
+                    h = splat (-0.0f);
+                else
+                {
+                    const Lanes p = maxOf (level + 10.0f, zero);
+                    const Lanes over = maxOf (level + k.start, zero), beyond = maxOf (level + k.end, zero);
+                    h = (over - beyond) * (over + beyond) * ((optoRise * p + optoBase) / (5.0f * p + 30.0f));
+                }
+                h -= wholeOctaves;
             }
             // The memory hears the reduction the last sample got.
             memory = towards (memory, worked, select (worked > memory, memoryRise, memoryFall));
-            worked = maxOf (h * -kDbPerOctave, zero);
         }
         else
         {
@@ -350,64 +412,76 @@ template <int Mode, int n>
             const Lanes newLevel = x + (level - x) * select (rising, attack, release);
             if (__builtin_expect (allOf (newLevel > lineFrom), 1))
                 h = (rising ? x * attackLine : x * releaseLine) +
-                    (rising ? (la + k.offset) * k.line : (lr + k.offset) * k.line);
-            else if (allOf (newLevel <= curveFrom))
-                h = k.hard ? zero * -k.scale : zero;
+                    (rising ? (la + k.offset) * k.line - wholeOctaves : (lr + k.offset) * k.line - wholeOctaves);
             else
             {
-                // The knee's terms from x alone, x (1 - c) + (level c + corner) for either c, picked last, so that
-                // they need not wait for the new level: h = scale (beyond² - over²).
-                const Lanes xa = x * attackRest, xr = x * releaseRest;
-                const Lanes xaScaled = x * attackRestScaled, xrScaled = x * releaseRestScaled;
-                const Lanes over = select (rising, xa + (la + k.start), xr + (lr + k.start));
-                const Lanes beyond = select (rising, xa + (la + k.end), xr + (lr + k.end));
-                const Lanes overScaled =
-                    select (rising, xaScaled + (la + k.start) * k.scale, xrScaled + (lr + k.start) * k.scale);
-                const Lanes beyondScaled =
-                    select (rising, xaScaled + (la + k.end) * k.scale, xrScaled + (lr + k.end) * k.scale);
-                if (k.hard)
-                    h = maxOf (over, zero) * -k.scale;
+                if (allOf (newLevel <= curveFrom))
+                    h = k.hard ? zero * -k.scale : zero;
                 else
-                    h = select (beyond > zero, beyond * beyondScaled, zero) -
-                        select (over > zero, over * overScaled, zero);
+                {
+                    // The knee's terms from x alone, x (1 - c) + (level c + corner) for either c, picked last, so
+                    // that they need not wait for the new level: h = scale (beyond² - over²).
+                    const Lanes xa = x * attackRest, xr = x * releaseRest;
+                    const Lanes xaScaled = x * attackRestScaled, xrScaled = x * releaseRestScaled;
+                    const Lanes over = select (rising, xa + (la + k.start), xr + (lr + k.start));
+                    const Lanes beyond = select (rising, xa + (la + k.end), xr + (lr + k.end));
+                    const Lanes overScaled =
+                        select (rising, xaScaled + (la + k.start) * k.scale, xrScaled + (lr + k.start) * k.scale);
+                    const Lanes beyondScaled =
+                        select (rising, xaScaled + (la + k.end) * k.scale, xrScaled + (lr + k.end) * k.scale);
+                    if (k.hard)
+                        h = maxOf (over, zero) * -k.scale;
+                    else
+                        h = select (beyond > zero, beyond * beyondScaled, zero) -
+                            select (over > zero, over * overScaled, zero);
+                }
+                h -= wholeOctaves;
             }
             level = newLevel;
             const Lanes busy = select (previous < -0.5f, splat (1.0f), zero);
             activity = towards (activity, busy, select (busy > activity, activityRise, activityFall));
         }
-        if constexpr (!opto)
-            previous = h * kDbPerOctave;
+        gain = h + wholeOctaves;
+        if constexpr (opto)
+            worked = maxOf (gain * -kDbPerOctave, zero);
+        else
+            previous = gain * kDbPerOctave;
 
-        // Fully linked (the default) is the linked lane alone: the same value as the weighted sum, a step sooner.
-        // Lanes 2 and 3 take the left and right gains again.
-        Lanes g = __builtin_shuffle (h, LaneInts{ 2, 2, 2, 2 });
+        // f, the gain g less W: fully linked (the default) the linked lane alone, the same value as the weighted
+        // sum, a step sooner. Lanes 2 and 3 take the left and right gains again (h's lanes 2 and 3 hold the linked
+        // lane less the left's and the right's W).
+        Lanes f = __builtin_shuffle (h, LaneInts{ 2, 2, 2, 2 });
         if (!fullLink)
-            g = __builtin_shuffle (h, LaneInts{ 0, 1, 0, 1 }) * (1.0f - link) + g * link;
-        const Lanes gDb = g * kDbPerOctave;
-        gainLeast = minOf (gainLeast, gDb);
-        s.gainDb[0][j] = gDb[0];
-        s.gainDb[1][j] = gDb[1];
-
-        // Past the floor the gain is muted; above it g lies in (-17, 0]. The input takes the gain's power of two
-        // (and the mute) while the polynomial runs. The whole octaves seldom move from one sample to the next:
-        // the last sample's are taken while the test that they still hold runs aside.
-        const Lanes rounder = g + 12582912.0f;
-        if (__builtin_expect (anyOf (rounder - 12582912.0f != wholeOctaves), 0))
+            f = __builtin_shuffle (h, LaneInts{ 0, 1, 0, 1 }) * (1.0f - link) +
+                __builtin_shuffle (h, LaneInts{ 2, 3, 2, 3 }) * link;
+        Lanes g = f + wholeOctaves;
+        // Past the floor the gain is muted; above it g lies in (-17, 0]. W seldom moves from one sample to the
+        // next: the last sample's is taken while the test that it still holds runs aside.
+        if (__builtin_expect (anyOf (absOf (f) > 0.5f), 0))
         {
-            wholeOctaves = rounder - 12582912.0f;
-            octaves = (Lanes)((((LaneInts)rounder - splatInt (0x4b400000)) + 127) << 23);
+            wholeOctaves = (g + 12582912.0f) - 12582912.0f;
+            f = g - wholeOctaves;
+            octaves = powerOfOctaves (wholeOctaves);
+            drive = DriveLine::of (Mode, k, wholeOctaves);
+            nearMute = anyOf (wholeOctaves < -16.0f);
+            clampsNear = loud || nearMute;
         }
-        const Lanes f = g - wholeOctaves;
+        const Lanes gDb = g * kDbPerOctave;
+        _mm_store_ps (s.chainGainDb[j], (__m128)gDb);
+
+        // The input takes the gain's power of two (and the mute) while the polynomial runs.
         const Lanes sample = (Lanes)_mm_load_ps (s.chainIn[j]);
-        const Lanes scaledIn = (Lanes)((LaneInts)(__builtin_shuffle (sample, LaneInts{ 0, 1, 0, 1 }) * octaves) &
-                                       (LaneInts)(g > -100.0f / kDbPerOctave));
+        Lanes scaledIn = __builtin_shuffle (sample, LaneInts{ 0, 1, 0, 1 }) * octaves;
+        if (__builtin_expect (nearMute, 0))
+            scaledIn = (Lanes)((LaneInts)scaledIn & (LaneInts)(g > -100.0f / kDbPerOctave));
         const Lanes power = exp2Fraction (f);
         const Lanes levelDb = __builtin_shuffle (sample, LaneInts{ 2, 3, 2, 3 }) + gDb;
         Lanes y;
         bool usual = true;
-        heard = colouredLevelDbShort<Mode> (power, scaledIn, g, levelDb, k, y, usual);
+        heard = colouredLevelDbShort<Mode> (power, scaledIn, f, g, levelDb, drive, clampsNear, y, usual);
         if (__builtin_expect (!usual, 0))
-            heard = __builtin_shuffle (colouredLevelDb<Mode> (power, scaledIn, g, k), LaneInts{ 0, 1, 0, 1 });
+            heard =
+                __builtin_shuffle (colouredLevelDb<Mode> (power, scaledIn, g, k), LaneInts{ 0, 1, 0, 1 }) + optoOffset;
         // The output is y times the colour's share of its level (the short way's), unless a sample went the long way.
         const Lanes share = heard - levelDb;
         _mm_store_ps (s.chainOut[j], (__m128)__builtin_shuffle (y, share, LaneInts{ 0, 1, 4, 5 }));
@@ -416,17 +490,23 @@ template <int Mode, int n>
         // The output of the last four samples, which nothing here waits on.
         if ((j & 3) == 3)
         {
+            gainsOfGroup (j - 3);
             shortGroup ? colourAndMixShortGroup<n> (channels, j - 3, m)
                        : colourAndMixGroup<Mode, n, true> (channels, j - 3, m);
             shortGroup = !listen;
         }
     }
     if ((m & 3) != 0)
+    {
+        for (int j = m; (j & 3) != 0; ++j)
+            _mm_store_ps (s.chainGainDb[j], _mm_setzero_ps());
+        gainsOfGroup (m & ~3);
         shortGroup ? colourAndMixShortGroup<n> (channels, m & ~3, m)
                    : colourAndMixGroup<Mode, n, true> (channels, m & ~3, m);
+    }
 
     if (opto && m > 0)
-        previous = h * kDbPerOctave;
+        previous = gain * kDbPerOctave;
     det.storeTo (detectors[0], 0);
     previousGainDb[0] = previous[0];
     if (n > 1)
@@ -437,9 +517,14 @@ template <int Mode, int n>
     det.storeTo (detectors[2], 2);
     previousLinkedGainDb = previous[2];
     for (int c = 0; c < n; ++c)
+    {
         feedbackDb[(size_t)c] = heard[c];
+        chainOctaves[(size_t)c] = wholeOctaves[c];
+    }
+    feedbackOffsetDb = optoOffset;
 
-    chunk.gainReductionDb = std::max (0.0f, -std::min (gainLeast[0], gainLeast[n > 1 ? 1 : 0]));
+    const float least = std::min (std::min (gainLeast[0], gainLeast[1]), std::min (gainLeast[2], gainLeast[3]));
+    chunk.gainReductionDb = std::max (0.0f, -least);
 }
 
 // One entry for every mode and channel count, built for SSE2 and for AVX2 (the same arithmetic, in fewer

@@ -93,4 +93,6 @@ template <int n, bool fedBack> inline void CompressorEngine::endColour (int m) n
         if constexpr (!fedBack)
             feedbackDb[(size_t)c] = decibelsShort (absOf (splat (last)))[0];
     }
+    if constexpr (!fedBack)
+        feedbackOffsetDb = 0.0f;
 }

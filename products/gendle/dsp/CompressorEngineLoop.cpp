@@ -122,7 +122,7 @@ void CompressorEngine::processSamples (float* const* channels, int m, const Chun
     DetectorLanes det (detectors[0], detectors[n > 1 ? 1 : 0], detectors[2]);
     Lanes previous = { previousGainDb[0], previousGainDb[n > 1 ? 1 : 0], previousLinkedGainDb, previousLinkedGainDb };
     Lanes back = { feedback[0], feedback[n > 1 ? 1 : 0], 0.0f, 0.0f };
-    Lanes backDb = { feedbackDb[0], feedbackDb[n > 1 ? 1 : 0], 0.0f, 0.0f };
+    Lanes backDb = { feedbackHeardDb (0, 0.0f), feedbackHeardDb (n > 1 ? 1 : 0, 0.0f), 0.0f, 0.0f };
     constexpr bool feedbackMode = Mode == modeFet || Mode == modeOpto || Mode == modeTube;
     Lanes reduction = splat (0.0f);
 
@@ -180,6 +180,7 @@ void CompressorEngine::processSamples (float* const* channels, int m, const Chun
     previousGainDb[0] = previous[0];
     feedback[0] = back[0];
     feedbackDb[0] = backDb[0];
+    feedbackOffsetDb = 0.0f;
     if (n > 1)
     {
         det.storeTo (detectors[1], 1);
