@@ -1,6 +1,7 @@
 #include "products/trennic/ui/SpectrumModel.h"
 
 #include <cmath>
+#include <complex>
 #include <cstring>
 #include <utility>
 
@@ -56,12 +57,10 @@ bool SpectrumModel::setResolution (int index)
     resolution = r;
     const int order = 12 + r;
     size = 1 << order;
-    fft = std::make_unique<juce::dsp::FFT> (order);
+    fft = std::make_unique<SpectrumFft> (order);
     window.resize ((size_t)size);
     for (int i = 0; i < size; ++i)
         window[(size_t)i] = 0.5f - 0.5f * std::cos (juce::MathConstants<float>::twoPi * (float)i / (float)(size - 1));
-    input.assign ((size_t)size, {});
-    output.assign ((size_t)size, {});
     resetTap (post);
     resetTap (pre);
     return true;
@@ -133,9 +132,15 @@ void SpectrumModel::analyse (Tap& t)
 {
     if (mappedSize != size || mappedRate != rate || mappedTilt != tilt)
         mapBins();
+    float *re = fft->real(), *im = fft->imag();
     for (int i = 0; i < size; ++i)
-        input[(size_t)i] = { window[(size_t)i] * t.time[0][(size_t)i], window[(size_t)i] * t.time[1][(size_t)i] };
-    fft->perform (input.data(), output.data(), false);
+    {
+        re[i] = window[(size_t)i] * t.time[0][(size_t)i];
+        im[i] = window[(size_t)i] * t.time[1][(size_t)i];
+    }
+    fft->perform();
+    re = fft->real();
+    im = fft->imag();
 
     // Two real signals in one complex transform: each channel's spectrum from Z[j] and conj Z[N - j]. A point
     // takes its loudest bin, so the powers are compared and only each point's is turned into decibels.
@@ -147,7 +152,7 @@ void SpectrumModel::analyse (Tap& t)
         const int p = binPoint[(size_t)j];
         if (p < 0)
             continue;
-        const auto z = output[(size_t)j], zc = std::conj (output[(size_t)(size - j)]);
+        const std::complex<float> z (re[j], im[j]), zc (re[size - j], -im[size - j]);
         const auto a = z + zc, b = z - zc;
         const float squared =
             std::max (a.real() * a.real() + a.imag() * a.imag(), b.real() * b.real() + b.imag() * b.imag());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "products/trennic/dsp/AnalyserFifo.h"
+#include "products/trennic/ui/SpectrumFft.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -63,9 +64,8 @@ private:
     double rate = 48000.0;
     int range = 1, tilt = 2, speed = 1, resolution = 1;
     int size = 8192;
-    std::unique_ptr<juce::dsp::FFT> fft;
+    std::unique_ptr<SpectrumFft> fft;
     std::vector<float> window;
-    std::vector<juce::dsp::Complex<float>> input, output;
     std::vector<dsp::AnalyserFifo::Frame> scratch;
     std::array<double, numPoints> frequencies{};
     bool shown[2] = { true, true };

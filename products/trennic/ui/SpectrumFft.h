@@ -1,0 +1,27 @@
+#pragma once
+
+#include <vector>
+
+namespace corla::ui
+{
+// The analyser's forward transform of 2^order complex points, unscaled, as
+// juce::dsp::FFT's forward perform (within float rounding): radix-2 Stockham
+// passes over separate real and imaginary rows, each pass a loop that runs
+// eight points at a time on AVX2 machines. Fill real() and imag(), call
+// perform(), and read them back.
+class SpectrumFft
+{
+public:
+    explicit SpectrumFft (int order);
+
+    int size() const noexcept { return n; }
+    float* real() noexcept { return re[0].data(); }
+    float* imag() noexcept { return im[0].data(); }
+    void perform() noexcept;
+
+private:
+    int n;
+    std::vector<float> re[2], im[2];
+    std::vector<float> twiddleRe, twiddleIm; // each pass's, one after another
+};
+} // namespace corla::ui
