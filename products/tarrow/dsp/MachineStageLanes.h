@@ -344,6 +344,12 @@ struct MachineStage::TapeLanes
     const bool fast = l.fastMath && r.fastMath;
     const bucketlanes::Lanes keepEmphasis = 1.0f - emphasis, inverseGain = 1.0f / gain;
     const bucketlanes::Doubles bumpX1 = b1 - a1 * b0, bumpX2 = b2 - a2 * b0;
+    // A cut-off whose glide no longer moves it (a step adds nothing) holds it from here on: its one-poles take
+    // the held coefficient instead of waiting on the glide each sample.
+    const bool lowpassHeld =
+        l.lowpassCurrent + (l.lowpassTarget - l.lowpassCurrent) * (double)l.k20 == l.lowpassCurrent &&
+        r.lowpassCurrent + (r.lowpassTarget - r.lowpassCurrent) * (double)r.k20 == r.lowpassCurrent;
+    const bucketlanes::Lanes heldCut = bucketlanes::narrow (state.lp), heldKeep = 1.0f - heldCut;
 
     __attribute__ ((always_inline)) bucketlanes::Lanes saturatedFast (State& st, int i) const noexcept
     {
@@ -356,8 +362,13 @@ struct MachineStage::TapeLanes
         const Doubles s1 = (bumpX1 * x + st.s2) - a1 * st.s1;
         st.s2 = bumpX2 * x - a2 * st.s1;
         st.s1 = s1;
-        st.lp += (lpTarget - st.lp) * glide;
-        const Lanes c = narrow (st.lp), keep = 1.0f - c;
+        Lanes c = heldCut, keep = heldKeep;
+        if (!lowpassHeld)
+        {
+            st.lp += (lpTarget - st.lp) * glide;
+            c = narrow (st.lp);
+            keep = 1.0f - c;
+        }
         st.p1 = st.p1 * keep + narrow (o) * c;
         st.p2 = st.p2 * keep + st.p1 * c;
         return st.p2;
