@@ -21,7 +21,8 @@ namespace bucketlanes
 {
 // noise[i] += (float) sineOfTurn (phases[i]) * level * lift for count samples, four at a time, each lane with
 // sineOfTurn's operations.
-TALVANE_SIMD_CLONES void addWhine (const double* phases, float level, float lift, float* noise, int count) noexcept
+TALVANE_SIMD_CLONES void addWhine (const double* phases, float level, float lift, float* noise, float* also,
+                                   int count) noexcept
 {
     typedef double Doubles4 __attribute__ ((vector_size (32)));
     typedef long long Mask4 __attribute__ ((vector_size (32)));
@@ -42,8 +43,15 @@ TALVANE_SIMD_CLONES void addWhine (const double* phases, float level, float lift
         Floats4 n;
         std::memcpy (&phase, phases + i, sizeof (phase));
         std::memcpy (&n, noise + i, sizeof (n));
-        n += sine (phase) * level * lift;
+        const Floats4 w = sine (phase) * level * lift;
+        n += w;
         std::memcpy (noise + i, &n, sizeof (n));
+        if (also != nullptr)
+        {
+            std::memcpy (&n, also + i, sizeof (n));
+            n += w;
+            std::memcpy (also + i, &n, sizeof (n));
+        }
     }
     if (i < count)
     {
@@ -52,7 +60,11 @@ TALVANE_SIMD_CLONES void addWhine (const double* phases, float level, float lift
             phase[j] = phases[i + j];
         const Floats4 w = sine (phase);
         for (int j = 0; i + j < count; ++j)
+        {
             noise[i + j] += w[j] * level * lift;
+            if (also != nullptr)
+                also[i + j] += w[j] * level * lift;
+        }
     }
 }
 
@@ -92,8 +104,14 @@ void MachineStage::BucketLanes::gains (int start, int m) noexcept
     drive (uR + start, floorR, drivenR, m);
     if (!whineOn)
         return;
-    addWhine (phaseL, l.whine, l.feedbackBoost, noiseL, m);
-    addWhine (phaseR, r.whine, r.feedbackBoost, noiseR, m);
+    if (sameWhine)
+    {
+        // Both channels' whines are the same sine at the same level: worked out once, added to each.
+        addWhine (phaseL, l.whine, l.feedbackBoost, noiseL, noiseR, m);
+        return;
+    }
+    addWhine (phaseL, l.whine, l.feedbackBoost, noiseL, nullptr, m);
+    addWhine (phaseR, r.whine, r.feedbackBoost, noiseR, nullptr, m);
 }
 
 TALVANE_SIMD_CLONES bool MachineStage::processBucketPair (MachineStage& l, MachineStage& r, const float* uL,

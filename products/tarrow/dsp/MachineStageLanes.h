@@ -129,6 +129,9 @@ struct MachineStage::BucketLanes
     float* const yL;
     float* const yR;
     const bool hissOn = l.noise && l.hissLevel > 0.0f, whineOn = l.noise && l.whine > 0.0f;
+    // The channels' whine phases step alike from the same place (both start at 0 and share the clock).
+    const bool sameWhine = l.whinePhase == r.whinePhase && l.whineIncrement == r.whineIncrement && l.whine == r.whine &&
+                           l.feedbackBoost == r.feedbackBoost;
 
     struct State
     {
