@@ -29,6 +29,7 @@ void DelayCore::prepare (double rate, int blockSize)
     duck.prepare (rate);
     for (auto* buffer : { &engineA, &engineB, &input, &midSide })
         buffer->setSize (2, maxBlock, false, false, true);
+    steppedGains.setSize (1, maxBlock, false, false, true);
     sideWidthStep = (float)(1.0 / (0.02 * rate));
     smoothing = talvane::dsp::onePoleTimeCoefficient (0.012, rate);
     reset();
@@ -39,7 +40,7 @@ void DelayCore::reset() noexcept
     for (auto& e : engines)
         e.reset();
     duck.reset();
-    for (auto* buffer : { &engineA, &engineB, &input, &midSide })
+    for (auto* buffer : { &engineA, &engineB, &input, &midSide, &steppedGains })
         buffer->clear();
     for (auto* s : { &dry, &wet, &outGain, &width, &bypass, &sideWidth })
         s->current = s->target;
@@ -99,6 +100,7 @@ void DelayCore::renderWet (int n) noexcept
     auto* bR = engineB.getWritePointer (1);
     const auto* xL = input.getReadPointer (0);
     const auto* xR = input.getReadPointer (1);
+    duckStepped = false;
 
     switch (routing)
     {
@@ -130,7 +132,10 @@ void DelayCore::renderWet (int n) noexcept
     }
 
     default:
-        DelayVoice::processPair (engines[0], engines[1], xL, xR, aL, aR, bL, bR, n, pingPong);
+        // The duck hears only the input: its follower steps beside the engines' meters.
+        DelayVoice::processPair (engines[0], engines[1], xL, xR, aL, aR, bL, bR, n, pingPong, &duck,
+                                 steppedGains.getWritePointer (0));
+        duckStepped = true;
         break;
     }
 
@@ -177,7 +182,7 @@ void DelayCore::processChunk (float* left, float* right, int offset, int n, floa
 
         const float p = std::max (std::abs (xL[i]), std::abs (xR[i]));
         inputPeak = std::max (inputPeak, p);
-        const float duckGain = duck.process (p);
+        const float duckGain = duckStepped ? steppedGains.getReadPointer (0)[i] : duck.process (p);
 
         float yL = wet.current * wL[i] * duckGain + dry.current * xL[i];
         float yR = wet.current * wR[i] * duckGain + dry.current * xR[i];
@@ -213,6 +218,7 @@ TALVANE_SIMD_CLONES void DelayCore::mixSettled (float* left, float* right, int o
     const auto* wR = engineA.getReadPointer (1);
     const float wetGain = wet.current, dryGain = dry.current, spread = width.current, trim = outGain.current;
     const float through = bypass.current;
+    const float* const stepped = steppedGains.getReadPointer (0);
     constexpr int run = 64;
     for (int start = 0; start < n; start += run)
     {
@@ -225,7 +231,9 @@ TALVANE_SIMD_CLONES void DelayCore::mixSettled (float* left, float* right, int o
             peaks[j] = std::max (std::abs (xL[i]), std::abs (xR[i]));
             peak = std::max (peak, peaks[j]);
         }
-        duck.processRun (peaks, duckGains, m);
+        if (!duckStepped)
+            duck.processRun (peaks, duckGains, m);
+        const float* const gains = duckStepped ? stepped + start : duckGains;
         inputPeak = peak;
 
         float* const outL = left + offset + start;
@@ -239,8 +247,8 @@ TALVANE_SIMD_CLONES void DelayCore::mixSettled (float* left, float* right, int o
         for (int j = 0; j < m; ++j)
         {
             const int i = start + j;
-            float yL = wetGain * wL[i] * duckGains[j] + dryGain * xL[i];
-            float yR = wetGain * wR[i] * duckGains[j] + dryGain * xR[i];
+            float yL = wetGain * wL[i] * gains[j] + dryGain * xL[i];
+            float yR = wetGain * wR[i] * gains[j] + dryGain * xR[i];
             const float mid = (yL + yR) * 0.5f;
             const float side = (yL - yR) * 0.5f * spread;
             yL = (mid + side) * trim;
