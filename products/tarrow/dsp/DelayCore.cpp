@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace skerrow
 {
@@ -18,6 +19,32 @@ constexpr int kSeedB = 167;
 constexpr float kBypassSettled = 1.0e-4f;
 
 using talvane::dsp::finiteOrZero;
+
+typedef float Floats8 __attribute__ ((vector_size (32)));
+typedef int Ints8 __attribute__ ((vector_size (32)));
+
+inline Floats8 load8 (const float* x) noexcept
+{
+    Floats8 v;
+    std::memcpy (&v, x, sizeof (v));
+    return v;
+}
+
+inline void store8 (float* x, Floats8 v) noexcept
+{
+    std::memcpy (x, &v, sizeof (v));
+}
+
+// std::abs and std::max (a, b) lane by lane.
+inline Floats8 absOf (Floats8 x) noexcept
+{
+    return (Floats8)((Ints8)x & 0x7fffffff);
+}
+
+inline Floats8 biggerOf (Floats8 a, Floats8 b) noexcept
+{
+    return a < b ? b : a;
+}
 } // namespace
 
 void DelayCore::prepare (double rate, int blockSize)
@@ -29,6 +56,7 @@ void DelayCore::prepare (double rate, int blockSize)
     duck.prepare (rate);
     for (auto* buffer : { &engineA, &engineB, &input, &midSide })
         buffer->setSize (2, maxBlock, false, false, true);
+    steppedGains.setSize (1, maxBlock, false, false, true);
     sideWidthStep = (float)(1.0 / (0.02 * rate));
     smoothing = talvane::dsp::onePoleTimeCoefficient (0.012, rate);
     reset();
@@ -39,7 +67,7 @@ void DelayCore::reset() noexcept
     for (auto& e : engines)
         e.reset();
     duck.reset();
-    for (auto* buffer : { &engineA, &engineB, &input, &midSide })
+    for (auto* buffer : { &engineA, &engineB, &input, &midSide, &steppedGains })
         buffer->clear();
     for (auto* s : { &dry, &wet, &outGain, &width, &bypass, &sideWidth })
         s->current = s->target;
@@ -99,6 +127,7 @@ void DelayCore::renderWet (int n) noexcept
     auto* bR = engineB.getWritePointer (1);
     const auto* xL = input.getReadPointer (0);
     const auto* xR = input.getReadPointer (1);
+    duckStepped = false;
 
     switch (routing)
     {
@@ -130,7 +159,10 @@ void DelayCore::renderWet (int n) noexcept
     }
 
     default:
-        DelayVoice::processPair (engines[0], engines[1], xL, xR, aL, aR, bL, bR, n, pingPong);
+        // The duck hears only the input: its follower steps beside the engines' meters.
+        DelayVoice::processPair (engines[0], engines[1], xL, xR, aL, aR, bL, bR, n, pingPong, &duck,
+                                 steppedGains.getWritePointer (0));
+        duckStepped = true;
         break;
     }
 
@@ -177,7 +209,7 @@ void DelayCore::processChunk (float* left, float* right, int offset, int n, floa
 
         const float p = std::max (std::abs (xL[i]), std::abs (xR[i]));
         inputPeak = std::max (inputPeak, p);
-        const float duckGain = duck.process (p);
+        const float duckGain = duckStepped ? steppedGains.getReadPointer (0)[i] : duck.process (p);
 
         float yL = wet.current * wL[i] * duckGain + dry.current * xL[i];
         float yR = wet.current * wR[i] * duckGain + dry.current * xR[i];
@@ -213,19 +245,34 @@ TALVANE_SIMD_CLONES void DelayCore::mixSettled (float* left, float* right, int o
     const auto* wR = engineA.getReadPointer (1);
     const float wetGain = wet.current, dryGain = dry.current, spread = width.current, trim = outGain.current;
     const float through = bypass.current;
+    const float* const stepped = steppedGains.getReadPointer (0);
     constexpr int run = 64;
     for (int start = 0; start < n; start += run)
     {
         const int m = std::min (run, n - start);
         float duckGains[run], peaks[run];
         float peak = inputPeak;
-        for (int j = 0; j < m; ++j)
+        // Eight samples at a time (the loop has too many arrays for the compiler's own alias checks); the peak's
+        // maximum is the same whatever the order it is taken in.
+        int j = 0;
+        Floats8 peaks8 = Floats8{} + peak;
+        for (; j + 8 <= m; j += 8)
+        {
+            const Floats8 p = biggerOf (absOf (load8 (xL + start + j)), absOf (load8 (xR + start + j)));
+            store8 (peaks + j, p);
+            peaks8 = peaks8 < p ? p : peaks8;
+        }
+        for (int lane = 0; lane < 8; ++lane)
+            peak = std::max (peak, peaks8[lane]);
+        for (; j < m; ++j)
         {
             const int i = start + j;
             peaks[j] = std::max (std::abs (xL[i]), std::abs (xR[i]));
             peak = std::max (peak, peaks[j]);
         }
-        duck.processRun (peaks, duckGains, m);
+        if (!duckStepped)
+            duck.processRun (peaks, duckGains, m);
+        const float* const gains = duckStepped ? stepped + start : duckGains;
         inputPeak = peak;
 
         float* const outL = left + offset + start;
@@ -236,11 +283,25 @@ TALVANE_SIMD_CLONES void DelayCore::mixSettled (float* left, float* right, int o
             std::copy (xR + start, xR + start + m, outR);
             continue;
         }
-        for (int j = 0; j < m; ++j)
+        j = 0;
+        for (; j + 8 <= m; j += 8)
         {
             const int i = start + j;
-            float yL = wetGain * wL[i] * duckGains[j] + dryGain * xL[i];
-            float yR = wetGain * wR[i] * duckGains[j] + dryGain * xR[i];
+            const Floats8 x0 = load8 (xL + i), x1 = load8 (xR + i), g = load8 (gains + j);
+            Floats8 yL = wetGain * load8 (wL + i) * g + dryGain * x0;
+            Floats8 yR = wetGain * load8 (wR + i) * g + dryGain * x1;
+            const Floats8 mid = (yL + yR) * 0.5f;
+            const Floats8 side = (yL - yR) * 0.5f * spread;
+            yL = (mid + side) * trim;
+            yR = (mid - side) * trim;
+            store8 (outL + j, yL + (x0 - yL) * through);
+            store8 (outR + j, yR + (x1 - yR) * through);
+        }
+        for (; j < m; ++j)
+        {
+            const int i = start + j;
+            float yL = wetGain * wL[i] * gains[j] + dryGain * xL[i];
+            float yR = wetGain * wR[i] * gains[j] + dryGain * xR[i];
             const float mid = (yL + yR) * 0.5f;
             const float side = (yL - yR) * 0.5f * spread;
             yL = (mid + side) * trim;

@@ -53,6 +53,9 @@ private:
     bool snap = true;
 
     juce::AudioBuffer<float> engineA, engineB, input, midSide;
+    // The duck's gains for the chunk when renderWet stepped it beside the engines (duckStepped).
+    juce::AudioBuffer<float> steppedGains;
+    bool duckStepped = false;
     int maxBlock = 16;
     double sampleRate = 48000.0;
 };

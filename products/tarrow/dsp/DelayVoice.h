@@ -2,6 +2,7 @@
 
 #include "products/tarrow/dsp/DcBlocker.h"
 #include "products/tarrow/dsp/Diffuser.h"
+#include "products/tarrow/dsp/DuckFollower.h"
 #include "products/tarrow/dsp/EchoTaps.h"
 #include "products/tarrow/dsp/EngineSettings.h"
 #include "products/tarrow/dsp/LoopFilter.h"
@@ -35,9 +36,12 @@ public:
     // In place is allowed (in and out may be the same arrays).
     void process (const float* inL, const float* inR, float* outL, float* outR, int numSamples, bool pingPong) noexcept;
 
-    // a.process and b.process on the same input, side by side; the outputs are four distinct arrays.
+    // a.process and b.process on the same input, side by side; the outputs are four distinct arrays. With a duck,
+    // its follower steps on the input's peaks beside the engines' output meters (as DuckFollower::processRun) and
+    // each sample's gain goes into duckGains.
     static void processPair (DelayVoice& a, DelayVoice& b, const float* inL, const float* inR, float* aL, float* aR,
-                             float* bL, float* bR, int numSamples, bool pingPong) noexcept;
+                             float* bL, float* bR, int numSamples, bool pingPong, DuckFollower* duck = nullptr,
+                             float* duckGains = nullptr) noexcept;
 
     // The period the engine is playing now (follows glides and fades), in ms.
     double echoTimeMs() const noexcept;
@@ -117,6 +121,9 @@ private:
     template <int count> static void airEngines (DelayVoice* const* engines, int numSamples) noexcept;
     static void airEnginesInLanes (DelayVoice* a, DelayVoice* b, int numSamples) noexcept;
     template <int count> static void followOutputPeaks (DelayVoice* const* engines, int numSamples) noexcept;
+    // followOutputPeaks<2> and the duck's processRun on max (|inL|, |inR|) in the lanes of one register.
+    static void followPeaksAndDuck (DelayVoice* a, DelayVoice* b, const float* inL, const float* inR,
+                                    DuckFollower& duck, float* gains, int numSamples) noexcept;
     void updateTime (const EngineSettings& settings, const GlobalSettings& global) noexcept;
     void setFastLoop (bool fast) noexcept;
 

@@ -449,7 +449,35 @@ TALVANE_SIMD_CLONES void DelayVoice::outputMix (float* outL, float* outR, int n)
     // The mix over the block in the channels' own arrays (so it vectorises), then the peak follower alone: only
     // it waits on the sample before.
     float* const peaks = l.scratch;
-    for (int i = 0; i < n; ++i)
+    int i = 0;
+    // Eight samples at a time, each lane with the sample's operations (the loop has too many arrays for the
+    // compiler's own alias checks).
+    typedef float Floats8 __attribute__ ((vector_size (32)));
+    typedef int Ints8 __attribute__ ((vector_size (32)));
+    const auto load = [] (const float* x)
+    {
+        Floats8 v;
+        std::memcpy (&v, x, sizeof (v));
+        return v;
+    };
+    const auto store = [] (float* x, Floats8 v) { std::memcpy (x, &v, sizeof (v)); };
+    const auto magnitude = [] (Floats8 x) { return (Floats8)((Ints8)x & 0x7fffffff); };
+    for (; i + 8 <= n; i += 8)
+    {
+        const Floats8 sideL = load (l.side + i), sideR = load (r.side + i);
+        const Floats8 mid = (sideL + sideR) * 0.5f;
+        const Floats8 wide = (sideL - sideR) * 0.5f * load (k.width + i);
+        const Floats8 gain = load (k.level + i) * load (k.on + i);
+        const Floats8 left = (mid + wide) * load (k.panLeft + i) * gain;
+        const Floats8 right = (mid - wide) * load (k.panRight + i) * gain;
+        store (l.y + i, left);
+        store (r.y + i, right);
+        store (outL + i, left);
+        store (outR + i, right);
+        const Floats8 a = magnitude (left), b = magnitude (right);
+        store (peaks + i, a < b ? b : a);
+    }
+    for (; i < n; ++i)
     {
         const float mid = (l.side[i] + r.side[i]) * 0.5f;
         const float wide = (l.side[i] - r.side[i]) * 0.5f * k.width[i];
@@ -458,10 +486,10 @@ TALVANE_SIMD_CLONES void DelayVoice::outputMix (float* outL, float* outR, int n)
         const float right = (mid - wide) * k.panRight[i] * gain;
         l.y[i] = left;
         r.y[i] = right;
+        outL[i] = left;
+        outR[i] = right;
         peaks[i] = std::max (std::abs (left), std::abs (right));
     }
-    std::copy (l.y, l.y + n, outL);
-    std::copy (r.y, r.y + n, outR);
 }
 
 } // namespace skerrow

@@ -30,6 +30,36 @@ TALVANE_SIMD_CLONES int dcBlockFour (float* const* y, double* w, double* previou
     std::memcpy (&pole, r, sizeof (pole));
     std::memcpy (&gain, scale, sizeof (gain));
     int i = start;
+    // Four samples at a time, turned from rows into columns and back; a group with a result that is not finite is
+    // left to the sample-by-sample loop below, from the state before it.
+    for (; i + 4 <= end; i += 4)
+    {
+        __m128 s0 = _mm_loadu_ps (y[0] + i), s1 = _mm_loadu_ps (y[1] + i), s2 = _mm_loadu_ps (y[2] + i),
+               s3 = _mm_loadu_ps (y[3] + i);
+        _MM_TRANSPOSE4_PS (s0, s1, s2, s3); // s0 holds sample i of the four channels
+        Doubles4 next = state, x = last, finite{};
+        Floats4 o[4];
+        const __m128 columns[] = { s0, s1, s2, s3 };
+        for (int q = 0; q < 4; ++q)
+        {
+            const Doubles4 v = __builtin_convertvector((Floats4)columns[q], Doubles4);
+            next = pole * next + (v - x);
+            const Doubles4 out = next * gain;
+            finite += out - out;
+            x = v;
+            o[q] = __builtin_convertvector(out, Floats4);
+        }
+        if (__builtin_expect (!((finite[0] + finite[1]) + (finite[2] + finite[3]) == 0.0), 0))
+            break;
+        state = next;
+        last = x;
+        __m128 r0 = (__m128)o[0], r1 = (__m128)o[1], r2 = (__m128)o[2], r3 = (__m128)o[3];
+        _MM_TRANSPOSE4_PS (r0, r1, r2, r3); // back to a channel per register
+        _mm_storeu_ps (y[0] + i, r0);
+        _mm_storeu_ps (y[1] + i, r1);
+        _mm_storeu_ps (y[2] + i, r2);
+        _mm_storeu_ps (y[3] + i, r3);
+    }
     for (; i < end; ++i)
     {
         const Doubles4 v = __builtin_convertvector((Floats4{ y[0][i], y[1][i], y[2][i], y[3][i] }), Doubles4);
@@ -254,8 +284,61 @@ template <int count> void DelayVoice::followOutputPeaks (DelayVoice* const* e, i
         e[v]->outputPeak = _mm_cvtss_f32 (follower[v]);
 }
 
+TALVANE_SIMD_CLONES void DelayVoice::followPeaksAndDuck (DelayVoice* a, DelayVoice* b, const float* inL,
+                                                         const float* inR, DuckFollower& duck, float* gains,
+                                                         int n) noexcept
+{
+    // Lanes: a's output follower, b's, the duck's envelope (its gain beside it in lane 2 of a second register);
+    // each lane with its own form's operations in their order, four samples at a time turned into columns.
+    const __m128 rise = _mm_setr_ps (0.4f, 0.4f, duck.attackCoef, 0.0f),
+                 fall = _mm_setr_ps (0.008f, 0.008f, duck.releaseCoef, 0.0f), four = _mm_set1_ps (4.0f),
+                 one = _mm_set1_ps (1.0f), depth = _mm_set1_ps (duck.amount), glide = _mm_set1_ps (duck.gainCoef);
+    __m128 follower = _mm_setr_ps (a->outputPeak, b->outputPeak, duck.envelope, 0.0f);
+    __m128 gain = _mm_set1_ps (duck.gain);
+    const float* const peaksA = a->blockChannels[0].scratch;
+    const float* const peaksB = b->blockChannels[0].scratch;
+    const auto step = [&] (__m128 in)
+    {
+        const __m128 up = _mm_cmpgt_ps (in, follower);
+        const __m128 coefficient = _mm_or_ps (_mm_and_ps (up, rise), _mm_andnot_ps (up, fall));
+        follower = _mm_add_ps (follower, _mm_mul_ps (_mm_sub_ps (in, follower), coefficient));
+        gain = _mm_add_ps (gain, _mm_mul_ps (_mm_sub_ps (_mm_sub_ps (one, _mm_mul_ps (follower, depth)), gain), glide));
+        return gain;
+    };
+    const auto duckIn = [&] (__m128 l, __m128 r)
+    {
+        const __m128 magnitude = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
+        return _mm_min_ps (_mm_mul_ps (four, _mm_max_ps (_mm_and_ps (l, magnitude), _mm_and_ps (r, magnitude))), one);
+    };
+    int i = 0;
+    for (; i + 4 <= n; i += 4)
+    {
+        __m128 s0 = _mm_loadu_ps (peaksA + i), s1 = _mm_loadu_ps (peaksB + i),
+               s2 = duckIn (_mm_loadu_ps (inL + i), _mm_loadu_ps (inR + i)), s3 = _mm_setzero_ps();
+        _MM_TRANSPOSE4_PS (s0, s1, s2, s3); // s0 holds sample i of the three followers
+        __m128 g0 = step (s0), g1 = step (s1), g2 = step (s2), g3 = step (s3);
+        _MM_TRANSPOSE4_PS (g0, g1, g2, g3); // g2 holds the duck's gains of the four samples
+        _mm_storeu_ps (gains + i, g2);
+    }
+    for (; i < n; ++i)
+    {
+        const __m128 d = duckIn (_mm_set_ss (inL[i]), _mm_set_ss (inR[i]));
+        alignas (16) float g[4];
+        _mm_store_ps (g, step (_mm_setr_ps (peaksA[i], peaksB[i], _mm_cvtss_f32 (d), 0.0f)));
+        gains[i] = g[2];
+    }
+    alignas (16) float f[4], g[4];
+    _mm_store_ps (f, follower);
+    _mm_store_ps (g, gain);
+    a->outputPeak = f[0];
+    b->outputPeak = f[1];
+    duck.envelope = f[2];
+    duck.gain = g[2];
+}
+
 void DelayVoice::processPair (DelayVoice& a, DelayVoice& b, const float* inL, const float* inR, float* aL, float* aR,
-                              float* bL, float* bR, int numSamples, bool pingPong) noexcept
+                              float* bL, float* bR, int numSamples, bool pingPong, DuckFollower* duck,
+                              float* duckGains) noexcept
 {
     // Two engines on one input, stage by stage side by side where a stage's chains wait on their own samples:
     // one engine's arithmetic fills the other's waits. Each engine sees its own operations in their order.
@@ -306,7 +389,10 @@ void DelayVoice::processPair (DelayVoice& a, DelayVoice& b, const float* inL, co
         airEngines<2> (both, n);
         a.outputMix (aL + start, aR + start, n);
         b.outputMix (bL + start, bR + start, n);
-        followOutputPeaks<2> (both, n);
+        if (duck != nullptr)
+            followPeaksAndDuck (&a, &b, inL + start, inR + start, *duck, duckGains + start, n);
+        else
+            followOutputPeaks<2> (both, n);
     }
 }
 template void DelayVoice::dcBlockEngines<1> (DelayVoice* const*, int, int) noexcept;

@@ -379,6 +379,7 @@ TALVANE_SIMD_CLONES void Diffuser::delayRun (float* samples, int n) noexcept
         // Each sample swaps with the one `distance` behind the write index, in order; four at a time where no
         // read of the four reaches a sample written before it among them (a distance of 1 to 3 would).
         const bool fours = distance % length == 0 || distance % length >= 4;
+        const bool eights = distance % length == 0 || distance % length >= 8;
         int w = s.writeIndex;
         int r = w - distance;
         r += r < 0 ? length : 0;
@@ -389,6 +390,15 @@ TALVANE_SIMD_CLONES void Diffuser::delayRun (float* samples, int n) noexcept
             float* const written = buffer + w;
             const float* const read = buffer + r;
             int q = 0;
+            typedef float Floats8 __attribute__ ((vector_size (32)));
+            for (; eights && q + 8 <= span; q += 8)
+            {
+                Floats8 held, in;
+                std::memcpy (&held, read + q, sizeof (held));
+                std::memcpy (&in, x + q, sizeof (in));
+                std::memcpy (written + q, &in, sizeof (in));
+                std::memcpy (x + q, &held, sizeof (held));
+            }
             for (; fours && q + 4 <= span; q += 4)
             {
                 const __m128 held = _mm_loadu_ps (read + q);

@@ -21,9 +21,9 @@ namespace bucketlanes
 {
 // noise[i] += (float) sineOfTurn (phases[i]) * level * lift for count samples, four at a time, each lane with
 // sineOfTurn's operations.
-TALVANE_SIMD_CLONES void addWhine (const double* phases, float level, float lift, float* noise, int count) noexcept
+TALVANE_SIMD_CLONES void addWhine (const double* phases, float level, float lift, float* noise, float* also,
+                                   int count) noexcept
 {
-    typedef double Doubles4 __attribute__ ((vector_size (32)));
     typedef long long Mask4 __attribute__ ((vector_size (32)));
     typedef float Floats4 __attribute__ ((vector_size (16)));
     const Doubles4 one = Doubles4{} + 1.0, zero = Doubles4{}, quarter = Doubles4{} + 0.25,
@@ -42,8 +42,15 @@ TALVANE_SIMD_CLONES void addWhine (const double* phases, float level, float lift
         Floats4 n;
         std::memcpy (&phase, phases + i, sizeof (phase));
         std::memcpy (&n, noise + i, sizeof (n));
-        n += sine (phase) * level * lift;
+        const Floats4 w = sine (phase) * level * lift;
+        n += w;
         std::memcpy (noise + i, &n, sizeof (n));
+        if (also != nullptr)
+        {
+            std::memcpy (&n, also + i, sizeof (n));
+            n += w;
+            std::memcpy (also + i, &n, sizeof (n));
+        }
     }
     if (i < count)
     {
@@ -52,7 +59,11 @@ TALVANE_SIMD_CLONES void addWhine (const double* phases, float level, float lift
             phase[j] = phases[i + j];
         const Floats4 w = sine (phase);
         for (int j = 0; i + j < count; ++j)
+        {
             noise[i + j] += w[j] * level * lift;
+            if (also != nullptr)
+                also[i + j] += w[j] * level * lift;
+        }
     }
 }
 
@@ -92,8 +103,14 @@ void MachineStage::BucketLanes::gains (int start, int m) noexcept
     drive (uR + start, floorR, drivenR, m);
     if (!whineOn)
         return;
-    addWhine (phaseL, l.whine, l.feedbackBoost, noiseL, m);
-    addWhine (phaseR, r.whine, r.feedbackBoost, noiseR, m);
+    if (sameWhine)
+    {
+        // Both channels' whines are the same sine at the same level: worked out once, added to each.
+        addWhine (phaseL, l.whine, l.feedbackBoost, noiseL, noiseR, m);
+        return;
+    }
+    addWhine (phaseL, l.whine, l.feedbackBoost, noiseL, nullptr, m);
+    addWhine (phaseR, r.whine, r.feedbackBoost, noiseR, nullptr, m);
 }
 
 TALVANE_SIMD_CLONES bool MachineStage::processBucketPair (MachineStage& l, MachineStage& r, const float* uL,
@@ -109,8 +126,13 @@ TALVANE_SIMD_CLONES bool MachineStage::processBucketPair (MachineStage& l, Machi
         for (int i = 0; i < m; ++i)
             b.envelopes (s, start, i);
         b.gains (start, m);
-        for (int i = 0; i < m && b.fast; ++i)
-            b.filtersFast (s, start, i);
+        if (b.fast)
+        {
+            auto w = b.wideBegin (s);
+            for (int i = 1; i < m; ++i)
+                b.wideStep (s, w, start, i);
+            b.wideEnd (s, w, start, m);
+        }
         for (int i = 0; i < m && !b.fast; ++i)
             b.filters (s, start, i);
     }
@@ -138,10 +160,17 @@ TALVANE_SIMD_CLONES bool MachineStage::processBucketTwoPairs (MachineStage* cons
         a.gains (start, count);
         b.gains (start, count);
         const bool fast = a.fast && b.fast;
-        for (int i = 0; i < count && fast; ++i)
+        if (fast)
         {
-            a.filtersFast (sA, start, i);
-            b.filtersFast (sB, start, i);
+            auto wA = a.wideBegin (sA);
+            auto wB = b.wideBegin (sB);
+            for (int i = 1; i < count; ++i)
+            {
+                a.wideStep (sA, wA, start, i);
+                b.wideStep (sB, wB, start, i);
+            }
+            a.wideEnd (sA, wA, start, count);
+            b.wideEnd (sB, wB, start, count);
         }
         for (int i = 0; i < count && !fast; ++i)
         {
@@ -220,10 +249,16 @@ TALVANE_SIMD_CLONES bool MachineStage::processTapeBucketPairs (MachineStage* con
         bucket.gains (start, count);
         float* const outL = y[t] + start;
         float* const outR = y[t + 1] + start;
-        for (int i = 0; i < count && noisy && bucket.fast; ++i)
+        if (noisy && bucket.fast)
         {
-            noise.add (sN, tape.saturated (sT, i), outL[i], outR[i]);
-            bucket.filtersFast (sB, start, i);
+            auto w = bucket.wideBegin (sB);
+            noise.add (sN, tape.saturated (sT, 0), outL[0], outR[0]);
+            for (int i = 1; i < count; ++i)
+            {
+                noise.add (sN, tape.saturated (sT, i), outL[i], outR[i]);
+                bucket.wideStep (sB, w, start, i);
+            }
+            bucket.wideEnd (sB, w, start, count);
         }
         for (int i = 0; i < count && noisy && !bucket.fast; ++i)
         {

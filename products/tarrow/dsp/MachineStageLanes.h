@@ -110,6 +110,45 @@ struct LinearSection
         return lowOut;
     }
 };
+
+typedef double Doubles4 __attribute__ ((vector_size (32)));
+
+inline Doubles4 join (Doubles low, Doubles high) noexcept
+{
+    return Doubles4{ low[0], low[1], high[0], high[1] };
+}
+
+inline Doubles lowHalf (Doubles4 x) noexcept
+{
+    return Doubles{ x[0], x[1] };
+}
+
+inline Doubles highHalf (Doubles4 x) noexcept
+{
+    return Doubles{ x[2], x[3] };
+}
+
+// Two LinearSections side by side, the first's lanes below the second's.
+struct WideSection
+{
+    Doubles4 c11, c12, x1, c21, c22, x2, low1, low2, lowX;
+
+    WideSection (const LinearSection& a, const LinearSection& b) noexcept
+        : c11 (join (a.c11, b.c11)), c12 (join (a.c12, b.c12)), x1 (join (a.x1, b.x1)), c21 (join (a.c21, b.c21)),
+          c22 (join (a.c22, b.c22)), x2 (join (a.x2, b.x2)), low1 (join (a.low1, b.low1)), low2 (join (a.low2, b.low2)),
+          lowX (join (a.lowX, b.lowX))
+    {
+    }
+
+    __attribute__ ((always_inline)) Doubles4 low (Doubles4 x, Doubles4& ic1, Doubles4& ic2) const noexcept
+    {
+        const Doubles4 lowOut = (low1 * ic1 + low2 * ic2) + lowX * x;
+        const Doubles4 next1 = (c11 * ic1 + c12 * ic2) + x1 * x;
+        ic2 = (c21 * ic1 + c22 * ic2) + x2 * x;
+        ic1 = next1;
+        return lowOut;
+    }
+};
 } // namespace bucketlanes
 
 // The lane machines below keep what changes from sample to sample in a small State, which the loops hold in a
@@ -129,6 +168,9 @@ struct MachineStage::BucketLanes
     float* const yL;
     float* const yR;
     const bool hissOn = l.noise && l.hissLevel > 0.0f, whineOn = l.noise && l.whine > 0.0f;
+    // The channels' whine phases step alike from the same place (both start at 0 and share the clock).
+    const bool sameWhine = l.whinePhase == r.whinePhase && l.whineIncrement == r.whineIncrement && l.whine == r.whine &&
+                           l.feedbackBoost == r.feedbackBoost;
 
     struct State
     {
@@ -228,7 +270,48 @@ struct MachineStage::BucketLanes
     {
         using namespace bucketlanes;
         const Doubles v = widen (pair (drivenL[i], drivenR[i]));
-        const Doubles low = fast2.low (fast1.low (v, s.ic11, s.ic12), s.ic21, s.ic22);
+        finishFast (s, start, i, fast2.low (fast1.low (v, s.ic11, s.ic12), s.ic21, s.ic22));
+    }
+
+    // filtersFast over samples 0..count - 1 of a chunk with both sections in the four lanes of one step: the
+    // first section on sample i beside the second on sample i - 1's first-section output (wideBegin, wideStep for
+    // i from 1 on, wideEnd). Each lane runs its section's operations in their order, so the bits are filtersFast's.
+    struct Wide
+    {
+        bucketlanes::Doubles4 ic1, ic2;
+        bucketlanes::Doubles pending;
+    };
+    const bucketlanes::WideSection wide{ fast1, fast2 };
+
+    __attribute__ ((always_inline)) Wide wideBegin (State& s) const noexcept
+    {
+        using namespace bucketlanes;
+        const Doubles low = fast1.low (widen (pair (drivenL[0], drivenR[0])), s.ic11, s.ic12);
+        return { join (s.ic11, s.ic21), join (s.ic12, s.ic22), low };
+    }
+
+    __attribute__ ((always_inline)) void wideStep (State& s, Wide& w, int start, int i) noexcept
+    {
+        using namespace bucketlanes;
+        const Doubles4 low = wide.low (join (widen (pair (drivenL[i], drivenR[i])), w.pending), w.ic1, w.ic2);
+        w.pending = lowHalf (low);
+        finishFast (s, start, i - 1, highHalf (low));
+    }
+
+    __attribute__ ((always_inline)) void wideEnd (State& s, const Wide& w, int start, int count) noexcept
+    {
+        using namespace bucketlanes;
+        s.ic11 = lowHalf (w.ic1);
+        s.ic21 = highHalf (w.ic1);
+        s.ic12 = lowHalf (w.ic2);
+        s.ic22 = highHalf (w.ic2);
+        finishFast (s, start, count - 1, fast2.low (w.pending, s.ic21, s.ic22));
+    }
+
+    // filtersFast after the sections, for sample start + i.
+    __attribute__ ((always_inline)) void finishFast (State& s, int start, int i, bucketlanes::Doubles low) noexcept
+    {
+        using namespace bucketlanes;
         const Lanes t = narrow (clampDoubles (low, -1.0, 1.0));
         const Lanes t2 = t * t;
         const Lanes shaped = t - t2 * (0.125f + t * (1.0f / 18.0f));
@@ -344,6 +427,12 @@ struct MachineStage::TapeLanes
     const bool fast = l.fastMath && r.fastMath;
     const bucketlanes::Lanes keepEmphasis = 1.0f - emphasis, inverseGain = 1.0f / gain;
     const bucketlanes::Doubles bumpX1 = b1 - a1 * b0, bumpX2 = b2 - a2 * b0;
+    // A cut-off whose glide no longer moves it (a step adds nothing) holds it from here on: its one-poles take
+    // the held coefficient instead of waiting on the glide each sample.
+    const bool lowpassHeld =
+        l.lowpassCurrent + (l.lowpassTarget - l.lowpassCurrent) * (double)l.k20 == l.lowpassCurrent &&
+        r.lowpassCurrent + (r.lowpassTarget - r.lowpassCurrent) * (double)r.k20 == r.lowpassCurrent;
+    const bucketlanes::Lanes heldCut = bucketlanes::narrow (state.lp), heldKeep = 1.0f - heldCut;
 
     __attribute__ ((always_inline)) bucketlanes::Lanes saturatedFast (State& st, int i) const noexcept
     {
@@ -356,8 +445,13 @@ struct MachineStage::TapeLanes
         const Doubles s1 = (bumpX1 * x + st.s2) - a1 * st.s1;
         st.s2 = bumpX2 * x - a2 * st.s1;
         st.s1 = s1;
-        st.lp += (lpTarget - st.lp) * glide;
-        const Lanes c = narrow (st.lp), keep = 1.0f - c;
+        Lanes c = heldCut, keep = heldKeep;
+        if (!lowpassHeld)
+        {
+            st.lp += (lpTarget - st.lp) * glide;
+            c = narrow (st.lp);
+            keep = 1.0f - c;
+        }
         st.p1 = st.p1 * keep + narrow (o) * c;
         st.p2 = st.p2 * keep + st.p1 * c;
         return st.p2;

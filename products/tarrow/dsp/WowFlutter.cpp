@@ -3,6 +3,7 @@
 #include "products/tarrow/dsp/EngineSettings.h"
 #include "products/tarrow/dsp/SineOfTurn.h"
 #include "shared/dsp/core/OnePole.h"
+#include "shared/dsp/core/SimdClones.h"
 #include "shared/dsp/core/SmallMath.h"
 
 #include <algorithm>
@@ -83,7 +84,7 @@ void WowFlutter::reset() noexcept
     scrape1 = scrape2 = 0.0;
 }
 
-double WowFlutter::next() noexcept
+TALVANE_SIMD_CLONES double WowFlutter::next() noexcept
 {
     if (--countdown < 0)
     {
@@ -178,7 +179,8 @@ void WowFlutter::nextRun (double* offsets, int n) noexcept
     }
 }
 
-void WowFlutter::nextRunPair (WowFlutter& a, WowFlutter& b, double* offsetsA, double* offsetsB, int n) noexcept
+TALVANE_SIMD_CLONES void WowFlutter::nextRunPair (WowFlutter& a, WowFlutter& b, double* offsetsA, double* offsetsB,
+                                                  int n) noexcept
 {
     for (int i = 0; i < n;)
     {
