@@ -77,7 +77,8 @@ void HwPlateButton::paintButton (juce::Graphics& g, bool highlighted, bool down)
     const bool on = getToggleState();
     const auto transform = plateTransform (w, h);
 
-    // The transform as a frame placed by its top left corner at scale k.
+    // The plate transform only scales and moves: the picture drawn k times its
+    // size from its top left corner, as a kept frame.
     const auto image = art::namedImage (imageName (wide, down, on && !down));
     if (image.isValid())
         kept.draw (g, image, { transform.getTranslationX(), transform.getTranslationY() }, 1.0f, transform.mat00, 0.0f,
