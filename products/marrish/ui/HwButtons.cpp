@@ -35,9 +35,8 @@ void HwToggleComponent::paintButton (juce::Graphics& g, bool, bool)
 {
     const auto image = art::namedImage (imageName (getToggleState()));
     if (image.isValid())
-        talvane::hw::drawImageFrame (g, image, integerCentre (getWidth(), getHeight()),
-                                     (float)image.getWidth() * art::leverSpan, (float)getWidth() * 0.75f, 0.5f,
-                                     art::leverAnchorY);
+        kept.draw (g, image, integerCentre (getWidth(), getHeight()), (float)image.getWidth() * art::leverSpan,
+                   (float)getWidth() * 0.75f, 0.5f, art::leverAnchorY);
     if (showsFocusRing())
         drawSmallFocusRing (g, getWidth(), getHeight());
 }
@@ -78,13 +77,12 @@ void HwPlateButton::paintButton (juce::Graphics& g, bool highlighted, bool down)
     const bool on = getToggleState();
     const auto transform = plateTransform (w, h);
 
+    // The plate transform only scales and moves: the picture drawn k times its
+    // size from its top left corner, as a kept frame.
     const auto image = art::namedImage (imageName (wide, down, on && !down));
-    if (image.isValid() && !g.getClipBounds().isEmpty())
-    {
-        const juce::Graphics::ScopedSaveState saved (g);
-        g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
-        g.drawImageTransformed (image, transform);
-    }
+    if (image.isValid())
+        kept.draw (g, image, { transform.getTranslationX(), transform.getTranslationY() }, 1.0f, transform.mat00, 0.0f,
+                   0.0f);
 
     const auto caption = captionBox (w, h);
     g.setColour (on ? juce::Colour (0xffffe6df)

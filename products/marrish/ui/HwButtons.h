@@ -1,6 +1,7 @@
 #pragma once
 
 #include "products/marrish/ui/HwPainters.h"
+#include "shared/ui/hw/KeptFrame.h"
 
 namespace marrish::hw
 {
@@ -15,8 +16,11 @@ public:
     static const char* imageName (bool on) { return on ? "toggle_up_png" : "toggle_down_png"; }
 
     void paintButton (juce::Graphics& g, bool highlighted, bool down) override;
+    // How many times the lever picture was resampled (tests).
+    int resampleCount() const noexcept { return kept.resampleCount(); }
 
 private:
+    talvane::hw::KeptFrame kept;
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HwToggleComponent)
 };
 
@@ -37,8 +41,11 @@ public:
     static juce::Rectangle<float> captionBox (int width, int height);
 
     void paintButton (juce::Graphics& g, bool highlighted, bool down) override;
+    // How many times the plate picture was resampled (tests).
+    int resampleCount() const noexcept { return kept.resampleCount(); }
 
 private:
+    talvane::hw::KeptFrame kept;
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HwPlateButton)
 };
 

@@ -2,6 +2,9 @@
 
 #include "shared/ui/hw/FilmStripCache.h"
 
+#include <map>
+#include <string>
+
 namespace marrish::art
 {
 const char* getNamedResource (const char* name, int& size)
@@ -48,6 +51,12 @@ int smallDecodes()
 
 juce::Image namedImage (const char* name)
 {
-    return talvane::hw::namedImage (getNamedResource, name);
+    // Held here as well: the framework's cache lets an image nothing else
+    // holds go after a few seconds, and the next paint would decode it again.
+    static std::map<std::string, juce::Image> held;
+    auto& image = held[name];
+    if (image.isNull())
+        image = talvane::hw::namedImage (getNamedResource, name);
+    return image;
 }
 } // namespace marrish::art

@@ -31,7 +31,8 @@ juce::Image smallFrame (int n);
 int heroDecodes();
 int smallDecodes();
 
-// A single image through the framework's image cache; null when missing.
+// A single image through the framework's image cache, held for the process
+// once decoded (message thread only); null when missing.
 juce::Image namedImage (const char* name);
 
 namespace detail

@@ -425,9 +425,8 @@ MarrishAudioProcessorEditor::Jewel::~Jewel() = default;
 void MarrishAudioProcessorEditor::Jewel::paint (juce::Graphics& g)
 {
     const auto image = marrish::art::namedImage (lit ? "jewel_lit_png" : "jewel_off_png");
-    talvane::hw::drawImageFrame (g, image, marrish::hw::integerCentre (getWidth(), getHeight()),
-                                 (float)image.getWidth() * marrish::art::jewelSpan, (float)getWidth() * 0.62f, 0.5f,
-                                 0.5f);
+    kept.draw (g, image, marrish::hw::integerCentre (getWidth(), getHeight()),
+               (float)image.getWidth() * marrish::art::jewelSpan, (float)getWidth() * 0.62f, 0.5f, 0.5f);
 }
 
 void MarrishAudioProcessorEditor::CornerResizerLnF::drawCornerResizer (juce::Graphics& g, int w, int h, bool, bool)

@@ -41,6 +41,7 @@ public:
         ~Jewel() override;
         void paint (juce::Graphics& g) override;
         bool lit = false;
+        talvane::hw::KeptFrame kept;
 
     private:
         juce::ParameterAttachment attachment;

@@ -66,6 +66,22 @@ TEST (MarrishArtwork, EveryFrameAndImageIsEmbeddedInMarrishsOwnSet)
         << "the saturator's ember ring is not ours";
 }
 
+// The framework's cache drops an image nothing else holds; the art's own
+// images stay decoded, so a paint after a quiet while decodes nothing.
+TEST (MarrishArtwork, NamedImagesStayDecodedWhenTheFrameworksCacheLetsGo)
+{
+    for (const char* name : { "toggle_up_png", "button_solo_lit_png", "jewel_off_png" })
+    {
+        const auto* pixels = marrish::art::namedImage (name).getPixelData();
+        ASSERT_NE (pixels, nullptr) << name;
+        juce::ImageCache::releaseUnusedImages();
+        int size = 0;
+        const auto* data = marrish::art::getNamedResource (name, size);
+        EXPECT_TRUE (juce::ImageCache::getFromHashCode ((juce::int64) (juce::pointer_sized_int)data).isValid()) << name;
+        EXPECT_EQ (marrish::art::namedImage (name).getPixelData(), pixels) << name;
+    }
+}
+
 TEST (MarrishArtwork, ThePicturesSitWhereTheDrawingRulesExpectThem)
 {
     // Knob caps about (0.5, 0.48524) of the image, jewel lamps about the centre.

@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <set>
+#include <vector>
 
 namespace
 {
@@ -143,9 +146,12 @@ TEST_F (MarrishEditorFixture, PaintsTheFaceplateAtEachSize)
 TEST_F (MarrishEditorFixture, OpaquePicturesAreKeptInTheTargetsFormatWithJucesPixels)
 {
     editor->setSize (1740, 960);
-    for (auto* knob : { &editor->blendKnob, &editor->resonanceKnob, &editor->detectKnob, &editor->overrideKnob,
-                        &editor->outputKnob, &editor->clipKnob })
-        knob->setVisible (false);
+    // Parts drawn through kept frames (within a level of JUCE's resampling) are left out.
+    for (juce::Component* part : std::initializer_list<juce::Component*>{
+             &editor->blendKnob, &editor->resonanceKnob, &editor->detectKnob, &editor->overrideKnob,
+             &editor->outputKnob, &editor->clipKnob, &editor->engageSwitch, &editor->powerSwitch, &editor->soloButton,
+             &editor->presetButton, editor->jewel.get() })
+        part->setVisible (false);
     const vantor4::glass::KeptOpaquePicture* kept[] = { &editor->faceplateKept, &editor->screen.keptBackground(),
                                                         &editor->vu.keptFace() };
     for (const auto format : { juce::Image::RGB, juce::Image::ARGB })
@@ -179,6 +185,58 @@ TEST_F (MarrishEditorFixture, OpaquePicturesAreKeptInTheTargetsFormatWithJucesPi
         for (size_t i = 0; i < 3; ++i)
             EXPECT_EQ (kept[i]->copiesMade(), copies[i]) << i << ": a copy made again for the same format";
     }
+}
+
+// The levers, plates and jewel resample their pictures once for their size
+// and state, within a level of JUCE's resampling them on each paint.
+TEST_F (MarrishEditorFixture, LeversPlatesAndJewelResampleOncePerPlaceAndState)
+{
+    editor->setSize (1740, 960);
+    const auto paint = [this] (bool kept)
+    {
+        juce::Image image (juce::Image::ARGB, editor->getWidth(), editor->getHeight(), true, juce::SoftwareImageType());
+        if (kept)
+        {
+            juce::Graphics g (image);
+            editor->paintEntireComponent (g, false);
+        }
+        else
+        {
+            talvane::test::ImageRecordingRenderer renderer (image); // resamples as JUCE does, every paint
+            juce::Graphics g (renderer);
+            editor->paintEntireComponent (g, false);
+        }
+        return image;
+    };
+    const auto counts = [this]
+    {
+        return std::vector<int>{ editor->engageSwitch.resampleCount(), editor->powerSwitch.resampleCount(),
+                                 editor->soloButton.resampleCount(), editor->presetButton.resampleCount(),
+                                 editor->jewel->kept.resampleCount() };
+    };
+    const auto direct = paint (false);
+    const auto once = paint (true);
+    const auto resampled = counts();
+    for (int n : resampled)
+        EXPECT_GE (n, 1);
+    const auto again = paint (true);
+    EXPECT_EQ (counts(), resampled);
+    int worst = 0;
+    for (int y = 0; y < once.getHeight(); ++y)
+        for (int x = 0; x < once.getWidth(); ++x)
+        {
+            const auto a = once.getPixelAt (x, y), b = direct.getPixelAt (x, y);
+            EXPECT_EQ (a.getARGB(), again.getPixelAt (x, y).getARGB());
+            worst = std::max ({ worst, std::abs ((int)a.getRed() - (int)b.getRed()),
+                                std::abs ((int)a.getGreen() - (int)b.getGreen()),
+                                std::abs ((int)a.getBlue() - (int)b.getBlue()) });
+        }
+    EXPECT_LE (worst, 1);
+    editor->soloButton.setToggleState (!editor->soloButton.getToggleState(), juce::dontSendNotification);
+    paint (true);
+    auto soloResampled = resampled;
+    ++soloResampled[2];
+    EXPECT_EQ (counts(), soloResampled);
 }
 
 TEST_F (MarrishEditorFixture, BindingsTextsAndReadouts)
