@@ -141,6 +141,9 @@ private:
     bool bypassed = false;
     float meterX = 0.0f, meterY = 0.0f, meterRadius = 0.0f;
     juce::Path scaleArc, majorTicks, minorTicks;
+    // The scale's arc and ticks stroked, at the pixel scale they were built for (0: none yet).
+    std::array<juce::Path, 3> scaleStrokes;
+    float scaleStrokesScale = 0.0f;
     juce::Rectangle<float> leftWell, rightWell;
     float floorY = -1.0f, layoutScale = 1.0f;
     float threshold = -24.0f;

@@ -8,7 +8,9 @@
 #include "shared/ui/editor/Motion.h"
 #include "shared/ui/editor/RevealLayer.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 // Everything still is rendered once into a layer at the display's pixel scale;
 // each frame composites it and draws the histories, threshold line and meter.
@@ -25,6 +27,29 @@ constexpr juce::uint32 kGridText = 0xff4e555f;
 juce::Colour withAlphaTimes (juce::Colour c, float factor)
 {
     return c.withAlpha (c.getFloatAlpha() * factor);
+}
+
+// The clip's rectangles gathered into bands of the rows they span, merged
+// where they overlap or touch, each as wide as the whole clip: a fill per
+// band rasterises each row once, and none between far-apart strips.
+juce::RectangleList<int> rowBands (const juce::RectangleList<int>& pieces)
+{
+    std::vector<juce::Range<int>> rows;
+    for (const auto& piece : pieces)
+        if (!piece.isEmpty())
+            rows.push_back (piece.getVerticalRange());
+    std::sort (rows.begin(), rows.end(),
+               [] (juce::Range<int> a, juce::Range<int> b) { return a.getStart() < b.getStart(); });
+    const auto columns = pieces.getBounds().getHorizontalRange();
+    juce::RectangleList<int> bands;
+    for (size_t i = 0; i < rows.size();)
+    {
+        auto band = rows[i++];
+        while (i < rows.size() && rows[i].getStart() <= band.getEnd())
+            band = band.getUnionWith (rows[i++]);
+        bands.addWithoutMerging ({ columns.getStart(), band.getStart(), columns.getLength(), band.getLength() });
+    }
+    return bands;
 }
 } // namespace
 
@@ -262,11 +287,12 @@ void GrDisplay::paintHistories (juce::Graphics& g, const Levels& v, juce::Colour
         return reach.getHorizontalRange();
     };
     const auto allColumns = pieces.getBounds().getHorizontalRange();
-    for (const auto& piece : pieces)
+    const auto bands = rowBands (pieces);
+    for (const auto& band : bands)
     {
-        juce::Graphics::ScopedSaveState inPiece (g);
-        if (pieces.getNumRectangles() > 1)
-            g.reduceClipRegion (piece);
+        juce::Graphics::ScopedSaveState inBand (g);
+        if (bands.getNumRectangles() > 1)
+            g.reduceClipRegion (band);
 
         // Input level in the lower half.
         float hh, ss, bb;
@@ -410,24 +436,72 @@ void GrDisplay::paintMeter (juce::Graphics& g, const Levels& v, juce::Colour mai
     const auto at = [cx, cy] (float angle, float distance)
     { return juce::Point<float> (cx + std::sin (angle) * distance, cy - std::cos (angle) * distance); };
     const float needleA = needleAngle (v.needle);
+    const float pixelScale = g.getInternalContext().getPhysicalPixelScaleFactor();
+
+    // The meter's shapes filled one clip rectangle at a time, those they
+    // reach: a frame's clip is many far-apart strips, and one fill would clip
+    // its whole table against all of them.
+    const auto pieces = vantor4::glass::clipRectangles (g);
+    const auto allColumns = pieces.getBounds().getHorizontalRange();
+    const auto bands = rowBands (pieces);
+    const auto fill = [&] (const juce::Path& path)
+    {
+        if (bands.getNumRectangles() <= 1)
+        {
+            g.fillPath (path);
+            return;
+        }
+        const auto reach = path.getBounds().getSmallestIntegerContainer().expanded (1);
+        for (const auto& band : bands)
+            if (band.intersects (reach))
+            {
+                juce::Graphics::ScopedSaveState inBand (g);
+                g.reduceClipRegion (band);
+                vantor4::glass::fillPathAcross (g, path, allColumns);
+            }
+    };
+    const auto stroke = [&] (const juce::Path& path, float width)
+    {
+        juce::Path stroked;
+        juce::PathStrokeType (width).createStrokedPath (stroked, path, {}, pixelScale);
+        fill (stroked);
+    };
+    const auto line = [&] (juce::Line<float> l, float width)
+    {
+        juce::Path p;
+        p.addLineSegment (l, width);
+        fill (p);
+    };
 
     if (std::pow (juce::jlimit (0.0f, 1.0f, v.needle / 24.0f), 0.62f) > 0.004f && r > 1.0f)
     {
         juce::Path arc;
         arc.addCentredArc (cx, cy, r, r, 0.0f, -1.15f, needleA, true);
         g.setColour (main.withAlpha (0.14f * e));
-        g.strokePath (arc, juce::PathStrokeType (8.0f));
+        stroke (arc, 8.0f);
         g.setGradientFill (juce::ColourGradient (withAlphaTimes (main, e), cx - r, cy + r, withAlphaTimes (light, e),
                                                  cx + r, cy - r, false));
-        g.strokePath (arc, juce::PathStrokeType (3.0f));
+        stroke (arc, 3.0f);
     }
 
+    // The scale's strokes change only with the size and the pixel scale.
+    if (scaleStrokesScale != pixelScale)
+    {
+        scaleStrokesScale = pixelScale;
+        size_t i = 0;
+        for (const auto& [path, width] :
+             { std::pair<const juce::Path*, float>{ &scaleArc, 1.6f }, { &majorTicks, 1.2f }, { &minorTicks, 1.0f } })
+        {
+            scaleStrokes[i].clear();
+            juce::PathStrokeType (width).createStrokedPath (scaleStrokes[i++], *path, {}, pixelScale);
+        }
+    }
     g.setColour (juce::Colour (kScale));
-    g.strokePath (scaleArc, juce::PathStrokeType (1.6f));
+    fill (scaleStrokes[0]);
     g.setColour (juce::Colour (0xe679818c));
-    g.strokePath (majorTicks, juce::PathStrokeType (1.2f));
+    fill (scaleStrokes[1]);
     g.setColour (juce::Colour (0xe64e555f));
-    g.strokePath (minorTicks, juce::PathStrokeType (1.0f));
+    fill (scaleStrokes[2]);
 
     g.setColour (juce::Colour (kScale));
     g.setFont (vantor4::glass::makeKernedFont (10.5f * ls, 0.06f, false));
@@ -441,19 +515,31 @@ void GrDisplay::paintMeter (juce::Graphics& g, const Levels& v, juce::Colour mai
     {
         const float a = needleAngle (v.peakHold);
         g.setColour (light.withAlpha (0.9f * e));
-        g.drawLine (juce::Line<float> (at (a, r + 2.0f), at (a, r - 8.0f)), 2.0f);
+        line (juce::Line<float> (at (a, r + 2.0f), at (a, r - 8.0f)), 2.0f);
     }
 
     const juce::Line<float> needleLine (at (needleA, 0.55f * r), at (needleA, r - 2.0f));
     g.setColour (main.withAlpha (0.26f * e));
-    g.drawLine (needleLine, 7.0f);
+    line (needleLine, 7.0f);
     g.setColour (withAlphaTimes (main, e));
-    g.drawLine (needleLine, 2.2f);
+    line (needleLine, 2.2f);
     const auto tip = needleLine.getEnd();
     g.setColour (withAlphaTimes (light, e));
-    g.fillEllipse (juce::Rectangle<float> (4.4f, 4.4f).withCentre (tip));
+    {
+        juce::Path dot;
+        dot.addEllipse (juce::Rectangle<float> (4.4f, 4.4f).withCentre (tip));
+        fill (dot);
+    }
     g.setColour (light.withAlpha (0.28f * e));
-    g.drawEllipse (juce::Rectangle<float> (11.0f, 11.0f).withCentre (tip), 1.0f);
+    {
+        // drawEllipse's ring for a circle: two circles filled even-odd.
+        const auto ringArea = juce::Rectangle<float> (11.0f, 11.0f).withCentre (tip);
+        juce::Path ring;
+        ring.addEllipse (ringArea.expanded (0.5f));
+        ring.addEllipse (ringArea.reduced (0.5f));
+        ring.setUsingNonZeroWinding (false);
+        fill (ring);
+    }
 
     const float s = std::max (ls, 0.05f);
     const auto valueFont = vantor4::glass::makeFont (52.0f * s, false);

@@ -378,6 +378,49 @@ TEST (GendleGrDisplay, CopiedLayerAndBlendedShadeMatchJucesDrawing)
     }
 }
 
+// The meter's scale is stroked once per size and pixel scale: a display
+// that painted at another size or scale draws what a new one draws.
+TEST (GendleGrDisplay, TheScalesKeptStrokesFollowTheSizeAndThePixelScale)
+{
+    const auto paintAt = [] (compui::GrDisplay& display, float scale)
+    {
+        juce::Image image (juce::Image::ARGB, (int)((float)display.getWidth() * scale),
+                           (int)((float)display.getHeight() * scale), true);
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        display.paint (g);
+        return image;
+    };
+    const auto differing = [] (const juce::Image& a, const juce::Image& b)
+    {
+        int n = 0;
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+                n += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
+        return n;
+    };
+    struct Case
+    {
+        const char* name;
+        int width, height;
+        float scale;
+    };
+    const Case cases[] = { { "same size", 320, 200, 1.0f },
+                           { "resized", 400, 260, 1.0f },
+                           { "scaled", 320, 200, 2.0f } };
+    compui::GrDisplay kept;
+    kept.setBounds (0, 0, 320, 200);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        kept.setBounds (0, 0, c.width, c.height);
+        compui::GrDisplay fresh;
+        fresh.setBounds (0, 0, c.width, c.height);
+        paintAt (kept, 1.0f);
+        EXPECT_EQ (differing (paintAt (kept, c.scale), paintAt (fresh, c.scale)), 0);
+    }
+}
+
 TEST (GendleGrDisplay, ThresholdDragClampsFineAndEndsOnce)
 {
     compui::GrDisplay display;
