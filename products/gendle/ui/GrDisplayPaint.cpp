@@ -379,6 +379,41 @@ void GrDisplay::paintHistories (juce::Graphics& g, const Levels& v, juce::Colour
     }
 }
 
+juce::RectangleList<int> GrDisplay::litParts (const juce::Image& image, int rowsPerPart)
+{
+    juce::RectangleList<int> parts;
+    if (!image.isValid() || image.getFormat() != juce::Image::ARGB)
+        return juce::RectangleList<int> (image.getBounds());
+    const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readOnly);
+    const int w = image.getWidth(), h = image.getHeight();
+    const auto clear = [&pixels] (int x, int y)
+    {
+        const auto* p = pixels.getPixelPointer (x, y);
+        return p[0] == 0 && p[1] == 0 && p[2] == 0 && p[3] == 0;
+    };
+    for (int top = 0; top < h; top += rowsPerPart)
+    {
+        const int bottom = std::min (h, top + std::max (1, rowsPerPart));
+        int from = w, to = 0;
+        for (int y = top; y < bottom; ++y)
+        {
+            int a = 0, b = w;
+            while (a < b && clear (a, y))
+                ++a;
+            while (b > a && clear (b - 1, y))
+                --b;
+            if (a < b)
+            {
+                from = std::min (from, a);
+                to = std::max (to, b);
+            }
+        }
+        if (from < to)
+            parts.addWithoutMerging ({ from, top, to - from, bottom - top });
+    }
+    return parts;
+}
+
 void GrDisplay::paintWell (juce::Graphics& g, juce::Point<float> centre, float r)
 {
     const auto fillWell = [centre, r] (juce::Graphics& target)
@@ -407,9 +442,12 @@ void GrDisplay::paintWell (juce::Graphics& g, juce::Point<float> centre, float r
     {
         wellArea = area;
         wellImage = juce::Image (juce::Image::ARGB, area.getWidth(), area.getHeight(), true);
-        juce::Graphics wg (wellImage);
-        wg.addTransform (juce::AffineTransform::translation ((float)-area.getX(), (float)-area.getY()));
-        fillWell (wg);
+        {
+            juce::Graphics wg (wellImage);
+            wg.addTransform (juce::AffineTransform::translation ((float)-area.getX(), (float)-area.getY()));
+            fillWell (wg);
+        }
+        wellLit = litParts (wellImage, 8);
     }
     if (isTransformed())
     {
@@ -419,8 +457,7 @@ void GrDisplay::paintWell (juce::Graphics& g, juce::Point<float> centre, float r
     }
     juce::Graphics::ScopedSaveState saved (g);
     g.setOpacity (1.0f); // an image takes the current colour's alpha
-    vantor4::glass::blendLayerAt (g, wellImage, wellArea.getX(), wellArea.getY(),
-                                  juce::RectangleList<int> (wellImage.getBounds()));
+    vantor4::glass::blendLayerAt (g, wellImage, wellArea.getX(), wellArea.getY(), wellLit);
 }
 
 void GrDisplay::paintMeter (juce::Graphics& g, const Levels& v, juce::Colour main, juce::Colour light, float e)
