@@ -119,9 +119,9 @@ void GrDisplay::paintMeter (juce::Graphics& g, const Levels& v, juce::Colour mai
     const float needleA = needleAngle (v.needle);
     const float pixelScale = g.getInternalContext().getPhysicalPixelScaleFactor();
 
-    // The meter's shapes filled one clip rectangle at a time, those they
-    // reach: a frame's clip is many far-apart strips, and one fill would clip
-    // its whole table against all of them.
+    // The meter's shapes filled one band of the clip's rows at a time, those
+    // they reach: a frame's clip is many far-apart strips, and one fill would
+    // rasterise every row between them and clip its table against them all.
     const auto pieces = vantor4::glass::clipRectangles (g);
     const auto allColumns = pieces.getBounds().getHorizontalRange();
     const auto bands = displayfills::rowBands (pieces);

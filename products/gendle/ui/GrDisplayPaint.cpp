@@ -24,7 +24,6 @@ namespace
 constexpr juce::uint32 kBackground = 0xff0b0d11;
 constexpr juce::uint32 kGridLine = 0xff1a1e25;
 constexpr juce::uint32 kGridText = 0xff4e555f;
-
 } // namespace
 
 juce::Path GrDisplay::historyPath (const std::array<float, ringSize>& ring, const Levels& v,
@@ -216,7 +215,7 @@ void GrDisplay::paintHistories (juce::Graphics& g, const Levels& v, juce::Colour
     const float pixelScale = g.getInternalContext().getPhysicalPixelScaleFactor();
 
     // The shapes once (what strokePath builds on each call), then filled
-    // within each of the clip's rectangles on its own: a frame's strips lie
+    // within each band of the clip's rows on its own: a frame's strips lie
     // far apart, and one fill would rasterise every row between them.
     const auto input = historyPath (inputHistory, v, [this] (float db) { return levelToY (db); });
     auto inputFill = input;
