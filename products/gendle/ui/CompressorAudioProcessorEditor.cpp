@@ -46,8 +46,9 @@ const juce::StringArray kRatioReadouts{ "4:1", "8:1", "12:1", "20:1", "ALL" };
 
 CompressorAudioProcessorEditor::FloatingBar::FloatingBar()
 {
+    // Not buffered: its few dividers cost less to fill than its image, which
+    // spans the strip, costs to blend.
     setInterceptsMouseClicks (false, false);
-    setBufferedToImage (true);
 }
 
 CompressorAudioProcessorEditor::CompressorAudioProcessorEditor (CompressorAudioProcessor& p)
@@ -316,6 +317,7 @@ void CompressorAudioProcessorEditor::visibilityChanged()
 
 void CompressorAudioProcessorEditor::parentHierarchyChanged()
 {
+    showingForFrames.forget(); // another window: asked again at the next frame
     rendererPreference.applyTo (*this);
 }
 

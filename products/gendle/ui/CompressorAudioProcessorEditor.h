@@ -69,6 +69,12 @@ public:
     void applyStaticTooltips();
     void buildShortcuts();
     void frameTick (float elapsedMs);
+    // Whether frames run: the editor visible in a showing window, which frames
+    // ask through showingCheck (isShowing when empty) at most every
+    // ShowingForFrames::interval seconds of frameClock.
+    bool showsForFrame();
+    std::function<double()> frameClock = &vantor4::ui::FrameWatchdog::clockSeconds;
+    std::function<bool()> showingCheck;
     // Whether a parameter, a level or the shown program changed since asked last.
     bool hasNews();
     void syncPresetName();
@@ -141,6 +147,7 @@ public:
     vantor4::ui::ValueWatch published;
     // While the reveal runs, each group's controls are drawn from one picture.
     std::array<vantor4::glass::RevealLayer, 3> revealLayers;
+    vantor4::ui::ShowingForFrames showingForFrames;
     vantor4::ui::FramePacer framePacer{ *this };
 
 private:

@@ -5,9 +5,14 @@
 // threshold box, then mode, program and restored-state changes from anywhere.
 // Once nothing moves the frame clock rests until hasNews sees a change.
 
+bool CompressorAudioProcessorEditor::showsForFrame()
+{
+    return showingForFrames.check (*this, frameClock(), [this] { return showingCheck ? showingCheck() : isShowing(); });
+}
+
 void CompressorAudioProcessorEditor::frameTick (float dt)
 {
-    if (!isShowing())
+    if (!showsForFrame())
         return;
 
     // Anything that moves in this frame keeps the frame clock at full rate.

@@ -460,6 +460,7 @@ void GrDisplay::resized()
     scaleArc.clear();
     majorTicks.clear();
     minorTicks.clear();
+    scaleStrokesScale = 0.0f;
 
     const float w = (float)getWidth(), h = (float)getHeight();
     if (w > 0.0f && h > 0.0f)

@@ -57,6 +57,10 @@ public:
 
     // Needle meter geometry: a reduction in dB to its angle from vertical.
     static float needleAngle (float reductionDb);
+    // The parts of a premultiplied image not wholly clear: each rowsPerPart
+    // rows' span from their first to their last pixel that is not (blending
+    // the rest changes nothing).
+    static juce::RectangleList<int> litParts (const juce::Image&, int rowsPerPart);
     // "0.0" below 0.05 dB, else "-" and the value with one decimal.
     static juce::String readoutText (float needleDb);
 
@@ -141,6 +145,9 @@ private:
     bool bypassed = false;
     float meterX = 0.0f, meterY = 0.0f, meterRadius = 0.0f;
     juce::Path scaleArc, majorTicks, minorTicks;
+    // The scale's arc and ticks stroked, at the pixel scale they were built for (0: none yet).
+    std::array<juce::Path, 3> scaleStrokes;
+    float scaleStrokesScale = 0.0f;
     juce::Rectangle<float> leftWell, rightWell;
     float floorY = -1.0f, layoutScale = 1.0f;
     float threshold = -24.0f;
@@ -149,7 +156,8 @@ private:
     bool hover = false, dragging = false;
     float dragOffset = 0.0f, virtualY = 0.0f, lastY = 0.0f;
     juce::Image previousLayer, currentLayer;
-    juce::Image wellImage; // the meter's shade, redrawn when its area changes
+    juce::Image wellImage;            // the meter's shade, redrawn when its area changes
+    juce::RectangleList<int> wellLit; // the parts of it not wholly clear, in its pixels
     juce::Rectangle<int> wellArea;
     juce::Image movedScratch; // an image moved by a fraction of a pixel
     juce::Colour panelColour{ 0xff6bd9ff };

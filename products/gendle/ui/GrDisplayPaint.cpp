@@ -1,4 +1,5 @@
 #include "products/gendle/ui/GrDisplay.h"
+#include "products/gendle/ui/GrDisplayFills.h"
 
 #include "shared/ui/GlassFonts.h"
 #include "shared/ui/LayerBlend.h"
@@ -8,7 +9,10 @@
 #include "shared/ui/editor/Motion.h"
 #include "shared/ui/editor/RevealLayer.h"
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
+#include <vector>
 
 // Everything still is rendered once into a layer at the display's pixel scale;
 // each frame composites it and draws the histories, threshold line and meter.
@@ -18,14 +22,8 @@ namespace compui
 namespace
 {
 constexpr juce::uint32 kBackground = 0xff0b0d11;
-constexpr juce::uint32 kScale = 0xff79818c;
 constexpr juce::uint32 kGridLine = 0xff1a1e25;
 constexpr juce::uint32 kGridText = 0xff4e555f;
-
-juce::Colour withAlphaTimes (juce::Colour c, float factor)
-{
-    return c.withAlpha (c.getFloatAlpha() * factor);
-}
 } // namespace
 
 juce::Path GrDisplay::historyPath (const std::array<float, ringSize>& ring, const Levels& v,
@@ -217,7 +215,7 @@ void GrDisplay::paintHistories (juce::Graphics& g, const Levels& v, juce::Colour
     const float pixelScale = g.getInternalContext().getPhysicalPixelScaleFactor();
 
     // The shapes once (what strokePath builds on each call), then filled
-    // within each of the clip's rectangles on its own: a frame's strips lie
+    // within each band of the clip's rows on its own: a frame's strips lie
     // far apart, and one fill would rasterise every row between them.
     const auto input = historyPath (inputHistory, v, [this] (float db) { return levelToY (db); });
     auto inputFill = input;
@@ -262,11 +260,12 @@ void GrDisplay::paintHistories (juce::Graphics& g, const Levels& v, juce::Colour
         return reach.getHorizontalRange();
     };
     const auto allColumns = pieces.getBounds().getHorizontalRange();
-    for (const auto& piece : pieces)
+    const auto bands = displayfills::rowBands (pieces);
+    for (const auto& rows : bands)
     {
-        juce::Graphics::ScopedSaveState inPiece (g);
-        if (pieces.getNumRectangles() > 1)
-            g.reduceClipRegion (piece);
+        juce::Graphics::ScopedSaveState withinRows (g);
+        if (bands.getNumRectangles() > 1)
+            g.reduceClipRegion (rows);
 
         // Input level in the lower half.
         float hh, ss, bb;
@@ -276,8 +275,18 @@ void GrDisplay::paintHistories (juce::Graphics& g, const Levels& v, juce::Colour
         fill.addColour (0.8, juce::Colour (0x26141c28));
         const juce::Colour strokeColour (0xff86d4f2);
 
-        const auto drawInput = [&] (bool band, float bandTop, float floorLine, juce::Range<int> columns)
+        // The fill and its strokes, from one table each when both parts of
+        // the clip keep the same columns.
+        const auto drawInput = [&] (bool band, float bandTop, float floorLine, juce::Range<int> columns,
+                                    const std::array<const displayfills::SharedShape*, 3>& shared)
         {
+            const auto fillOne = [&] (size_t i, const juce::Path& path)
+            {
+                if (shared[i] != nullptr)
+                    shared[i]->fill (g);
+                else
+                    vantor4::glass::fillPathAcross (g, path, columns);
+            };
             if (band)
             {
                 const auto fillTop =
@@ -287,7 +296,7 @@ void GrDisplay::paintHistories (juce::Graphics& g, const Levels& v, juce::Colour
             }
             else
                 g.setGradientFill (fill);
-            vantor4::glass::fillPathAcross (g, inputFill, columns);
+            fillOne (0, inputFill);
             for (size_t i = 0; i < inputStrokes.size(); ++i)
             {
                 const auto c = strokeColour.withAlpha (inputAlphas[i] * e);
@@ -296,7 +305,7 @@ void GrDisplay::paintHistories (juce::Graphics& g, const Levels& v, juce::Colour
                         juce::ColourGradient (c, 0.0f, bandTop, c.withAlpha (0.0f), 0.0f, floorLine, false));
                 else
                     g.setColour (c);
-                vantor4::glass::fillPathAcross (g, inputStrokes[i], columns);
+                fillOne (i + 1, inputStrokes[i]);
             }
         };
 
@@ -306,17 +315,30 @@ void GrDisplay::paintHistories (juce::Graphics& g, const Levels& v, juce::Colour
             const float bandTop = std::round (floorY - 18.0f * std::max (layoutScale, 0.5f));
             const auto above = juce::Rectangle<float> (0.0f, 0.0f, w, bandTop).toNearestInt();
             const auto inBand = juce::Rectangle<float> (0.0f, bandTop, w, floorLine - bandTop).toNearestInt();
+            const auto aboveColumns = columnsWithin (above), bandColumns = columnsWithin (inBand);
+            std::optional<displayfills::SharedShape> shapes[3];
+            std::array<const displayfills::SharedShape*, 3> shared{};
+            if (!aboveColumns.isEmpty() && aboveColumns == bandColumns)
+            {
+                juce::Graphics::ScopedSaveState both (g);
+                g.reduceClipRegion (above.getUnion (inBand));
+                shapes[0].emplace (g, inputFill, aboveColumns);
+                shapes[1].emplace (g, inputStrokes[0], aboveColumns);
+                shapes[2].emplace (g, inputStrokes[1], aboveColumns);
+                for (size_t i = 0; i < 3; ++i)
+                    shared[i] = &*shapes[i];
+            }
             {
                 juce::Graphics::ScopedSaveState saved (g);
                 g.reduceClipRegion (above);
-                drawInput (false, bandTop, floorLine, columnsWithin (above));
+                drawInput (false, bandTop, floorLine, aboveColumns, shared);
             }
             juce::Graphics::ScopedSaveState saved (g);
             g.reduceClipRegion (inBand);
-            drawInput (true, bandTop, floorLine, columnsWithin (inBand));
+            drawInput (true, bandTop, floorLine, bandColumns, shared);
         }
         else
-            drawInput (false, 0.0f, 0.0f, allColumns);
+            drawInput (false, 0.0f, 0.0f, allColumns, {});
 
         if (isThresholdShown())
         {
@@ -353,126 +375,4 @@ void GrDisplay::paintHistories (juce::Graphics& g, const Levels& v, juce::Colour
     }
 }
 
-void GrDisplay::paintWell (juce::Graphics& g, juce::Point<float> centre, float r)
-{
-    const auto fillWell = [centre, r] (juce::Graphics& target)
-    {
-        juce::ColourGradient well (juce::Colour (0xed0b0d11), centre, juce::Colours::transparentBlack,
-                                   centre.translated (1.42f * r, 0.0f), true);
-        well.addColour (0.55, juce::Colour (0x4c0b0d11));
-        target.setGradientFill (well);
-        target.fillEllipse (juce::Rectangle<float> (2.84f * r, 2.84f * r).withCentre (centre));
-    };
-    // The radial shade is the costliest fill of a frame and never changes
-    // between resizes: at one image pixel per screen pixel it is drawn once
-    // into an image and blended from there (the same premultiplied blend).
-    if (g.getInternalContext().getPhysicalPixelScaleFactor() != 1.0f)
-    {
-        fillWell (g);
-        return;
-    }
-    const auto area = juce::Rectangle<float> (2.84f * r, 2.84f * r)
-                          .withCentre (centre)
-                          .getSmallestIntegerContainer()
-                          .getIntersection (getLocalBounds());
-    if (area.isEmpty())
-        return;
-    if (wellImage.isNull() || wellArea != area)
-    {
-        wellArea = area;
-        wellImage = juce::Image (juce::Image::ARGB, area.getWidth(), area.getHeight(), true);
-        juce::Graphics wg (wellImage);
-        wg.addTransform (juce::AffineTransform::translation ((float)-area.getX(), (float)-area.getY()));
-        fillWell (wg);
-    }
-    if (isTransformed())
-    {
-        vantor4::glass::drawImageOfMovedComponent (g, *this, wellImage, wellArea.getPosition().toFloat(), 1.0f, 1.0f,
-                                                   movedScratch);
-        return;
-    }
-    juce::Graphics::ScopedSaveState saved (g);
-    g.setOpacity (1.0f); // an image takes the current colour's alpha
-    vantor4::glass::blendLayerAt (g, wellImage, wellArea.getX(), wellArea.getY(),
-                                  juce::RectangleList<int> (wellImage.getBounds()));
-}
-
-void GrDisplay::paintMeter (juce::Graphics& g, const Levels& v, juce::Colour main, juce::Colour light, float e)
-{
-    const float r = meterRadius, cx = meterX, cy = meterY;
-    const float ls = layoutScale;
-    if (r <= 0.0f)
-        return;
-
-    const juce::Point<float> wellCentre (cx, cy - 0.3f * r);
-    paintWell (g, wellCentre, r);
-
-    const auto at = [cx, cy] (float angle, float distance)
-    { return juce::Point<float> (cx + std::sin (angle) * distance, cy - std::cos (angle) * distance); };
-    const float needleA = needleAngle (v.needle);
-
-    if (std::pow (juce::jlimit (0.0f, 1.0f, v.needle / 24.0f), 0.62f) > 0.004f && r > 1.0f)
-    {
-        juce::Path arc;
-        arc.addCentredArc (cx, cy, r, r, 0.0f, -1.15f, needleA, true);
-        g.setColour (main.withAlpha (0.14f * e));
-        g.strokePath (arc, juce::PathStrokeType (8.0f));
-        g.setGradientFill (juce::ColourGradient (withAlphaTimes (main, e), cx - r, cy + r, withAlphaTimes (light, e),
-                                                 cx + r, cy - r, false));
-        g.strokePath (arc, juce::PathStrokeType (3.0f));
-    }
-
-    g.setColour (juce::Colour (kScale));
-    g.strokePath (scaleArc, juce::PathStrokeType (1.6f));
-    g.setColour (juce::Colour (0xe679818c));
-    g.strokePath (majorTicks, juce::PathStrokeType (1.2f));
-    g.setColour (juce::Colour (0xe64e555f));
-    g.strokePath (minorTicks, juce::PathStrokeType (1.0f));
-
-    g.setColour (juce::Colour (kScale));
-    g.setFont (vantor4::glass::makeKernedFont (10.5f * ls, 0.06f, false));
-    for (const int db : { 0, 3, 6, 12, 24 })
-        g.drawText (juce::String (db),
-                    juce::Rectangle<float> (24.0f, 13.0f)
-                        .withCentre (at (needleAngle ((float)db), r + 13.0f * std::max (ls, 1.0f))),
-                    juce::Justification::centred, false);
-
-    if (v.peakHold > 0.05f)
-    {
-        const float a = needleAngle (v.peakHold);
-        g.setColour (light.withAlpha (0.9f * e));
-        g.drawLine (juce::Line<float> (at (a, r + 2.0f), at (a, r - 8.0f)), 2.0f);
-    }
-
-    const juce::Line<float> needleLine (at (needleA, 0.55f * r), at (needleA, r - 2.0f));
-    g.setColour (main.withAlpha (0.26f * e));
-    g.drawLine (needleLine, 7.0f);
-    g.setColour (withAlphaTimes (main, e));
-    g.drawLine (needleLine, 2.2f);
-    const auto tip = needleLine.getEnd();
-    g.setColour (withAlphaTimes (light, e));
-    g.fillEllipse (juce::Rectangle<float> (4.4f, 4.4f).withCentre (tip));
-    g.setColour (light.withAlpha (0.28f * e));
-    g.drawEllipse (juce::Rectangle<float> (11.0f, 11.0f).withCentre (tip), 1.0f);
-
-    const float s = std::max (ls, 0.05f);
-    const auto valueFont = vantor4::glass::makeFont (52.0f * s, false);
-    const auto unitFont = vantor4::glass::makeKernedFont (12.0f * s, 0.1f, true);
-    const auto value = readoutText (v.needle);
-    const float vw = valueFont.getStringWidthFloat (value), uw = unitFont.getStringWidthFloat ("DB");
-    const auto box = juce::Rectangle<float> (300.0f * ls, 56.0f * ls).withCentre (wellCentre);
-    const float left = box.getCentreX() - (vw + 5.0f * s + uw) / 2.0f;
-    const float baseline = box.getCentreY() + valueFont.getAscent() / 2.0f - valueFont.getDescent() / 2.0f;
-    g.setColour (juce::Colour (0xfff2f5f8));
-    g.setFont (valueFont);
-    g.drawSingleLineText (value, (int)std::round (left), (int)std::round (baseline));
-    g.setColour (juce::Colour (kScale));
-    g.setFont (unitFont);
-    g.drawSingleLineText ("DB", (int)std::round (left + vw + 5.0f * s), (int)std::round (baseline));
-
-    g.setFont (vantor4::glass::makeKernedFont (12.0f * ls, 0.12f, true));
-    g.drawText (bypassed ? "BYPASSED" : "GAIN REDUCTION",
-                juce::Rectangle<float> (300.0f * ls, 14.0f * ls).withCentre ({ cx, box.getBottom() + 5.0f * ls }),
-                juce::Justification::centred, false);
-}
 } // namespace compui

@@ -4,6 +4,7 @@
 #include "products/gendle/ui/PushRow.h"
 #include "products/gendle/ui/RotarySelector.h"
 #include "products/gendle/ui/WordRow.h"
+#include "shared/ui/LayerBlend.h"
 #include "tests/shared/ui/UiTestSupport.h"
 #include "tests/support/ProcessorTestHelpers.h"
 
@@ -375,6 +376,119 @@ TEST (GendleGrDisplay, CopiedLayerAndBlendedShadeMatchJucesDrawing)
             for (int x = 0; x < 319; ++x)
                 differing += direct.getPixelAt (x, y) != juceDrawn.getPixelAt (x, y) ? 1 : 0;
         EXPECT_EQ (differing, 0) << (format == juce::Image::RGB ? "RGB" : "ARGB");
+    }
+}
+
+// The meter's scale is stroked once per size and pixel scale: a display
+// that painted at another size or scale draws what a new one draws.
+TEST (GendleGrDisplay, TheScalesKeptStrokesFollowTheSizeAndThePixelScale)
+{
+    const auto paintAt = [] (compui::GrDisplay& display, float scale)
+    {
+        juce::Image image (juce::Image::ARGB, (int)((float)display.getWidth() * scale),
+                           (int)((float)display.getHeight() * scale), true);
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        display.paint (g);
+        return image;
+    };
+    const auto differing = [] (const juce::Image& a, const juce::Image& b)
+    {
+        int n = 0;
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+                n += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
+        return n;
+    };
+    struct Case
+    {
+        const char* name;
+        int width, height;
+        float scale;
+    };
+    const Case cases[] = { { "same size", 320, 200, 1.0f },
+                           { "resized", 400, 260, 1.0f },
+                           { "scaled", 320, 200, 2.0f } };
+    compui::GrDisplay kept;
+    kept.setBounds (0, 0, 320, 200);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        kept.setBounds (0, 0, c.width, c.height);
+        compui::GrDisplay fresh;
+        fresh.setBounds (0, 0, c.width, c.height);
+        paintAt (kept, 1.0f);
+        EXPECT_EQ (differing (paintAt (kept, c.scale), paintAt (fresh, c.scale)), 0);
+    }
+}
+
+// Blending only an image's lit parts gives what blending all of it gives,
+// and leaves out the rows and corners where it is clear.
+TEST (GendleGrDisplay, AShadesLitPartsBlendAsTheWholeOfIt)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void (juce::Graphics&)> draw;
+        int rowsPerPart;
+        double largestShare;
+    };
+    const Case cases[] = {
+        { "disc",
+          [] (juce::Graphics& g)
+          {
+              g.setColour (juce::Colour (0x80102030));
+              g.fillEllipse (2.5f, 3.0f, 90.0f, 70.0f);
+          },
+          8, 0.86 },
+        { "corner pixels",
+          [] (juce::Graphics& g)
+          {
+              g.setColour (juce::Colour (0x01000000));
+              g.fillRect (0, 0, 1, 1);
+              g.fillRect (99, 79, 1, 1);
+          },
+          1, 0.01 },
+        { "edge columns",
+          [] (juce::Graphics& g)
+          {
+              g.setColour (juce::Colour (0x40ffffff));
+              g.fillRect (0, 10, 1, 20);
+              g.fillRect (99, 50, 1, 5);
+          },
+          4, 0.6 },
+        { "clear", [] (juce::Graphics&) {}, 8, 0.0 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        juce::Image shade (juce::Image::ARGB, 100, 80, true);
+        {
+            juce::Graphics g (shade);
+            c.draw (g);
+        }
+        const auto parts = compui::GrDisplay::litParts (shade, c.rowsPerPart);
+        double share = 0.0;
+        for (const auto& r : parts)
+        {
+            EXPECT_TRUE (shade.getBounds().contains (r));
+            share += (double)r.getWidth() * r.getHeight() / (100.0 * 80.0);
+        }
+        EXPECT_LE (share, c.largestShare);
+        const auto blended = [&shade] (const juce::RectangleList<int>& within)
+        {
+            juce::Image target (juce::Image::RGB, 110, 90, true);
+            juce::Graphics g (target);
+            g.fillAll (juce::Colour (0xff406080));
+            vantor4::glass::blendLayerAt (g, shade, 5, 5, within);
+            return target;
+        };
+        const auto fromParts = blended (parts), whole = blended (juce::RectangleList<int> (shade.getBounds()));
+        int differing = 0;
+        for (int y = 0; y < 90; ++y)
+            for (int x = 0; x < 110; ++x)
+                differing += fromParts.getPixelAt (x, y) != whole.getPixelAt (x, y) ? 1 : 0;
+        EXPECT_EQ (differing, 0);
     }
 }
 

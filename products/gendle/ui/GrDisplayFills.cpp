@@ -1,0 +1,78 @@
+#include "products/gendle/ui/GrDisplayFills.h"
+
+#include "shared/ui/PiecewisePathFill.h"
+#include "shared/ui/SoftwareRendererState.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace compui::displayfills
+{
+namespace
+{
+vantor4::glass::SoftwareRendererState* translatedState (juce::Graphics& g)
+{
+    auto* state = vantor4::glass::softwareRendererState (g.getInternalContext(), true);
+    return state != nullptr && state->clip != nullptr && state->transform.isOnlyTranslated ? state : nullptr;
+}
+} // namespace
+
+struct SharedShape::Table
+{
+    juce::RenderingHelpers::ClipRegions<vantor4::glass::SoftwareRendererState>::Base::Ptr region;
+};
+
+SharedShape::SharedShape (juce::Graphics& g, const juce::Path& p, juce::Range<int> columns) : path (p), across (columns)
+{
+    auto* state = translatedState (g);
+    if (state == nullptr || g.isClipEmpty() || path.isEmpty())
+        return;
+    transform = state->transform.getTransformWith ({});
+    const auto clip = state->clip->getClipBounds();
+    const auto c = columns + state->transform.offset.x;
+    table = std::make_unique<Table>();
+    table->region = *new vantor4::glass::SoftwareRendererState::EdgeTableRegionType (
+        juce::Rectangle<int> (std::min (c.getStart(), clip.getX()), clip.getY(), 0, clip.getHeight())
+            .withRight (std::max (c.getEnd(), clip.getRight())),
+        path, transform);
+}
+
+SharedShape::~SharedShape() = default;
+
+void SharedShape::fill (juce::Graphics& g) const
+{
+    auto* state = translatedState (g);
+    if (table == nullptr || state == nullptr)
+    {
+        vantor4::glass::fillPathAcross (g, path, across);
+        return;
+    }
+    if (g.isClipEmpty())
+        return;
+    if (path.getBoundsTransformed (transform).getSmallestIntegerContainer().intersects (state->clip->getClipBounds()))
+        state->fillShape (table->region->clone(), false);
+}
+
+// The clip's rectangles gathered into bands of the rows they span, merged
+// where they overlap or touch, each as wide as the whole clip: a fill per
+// band rasterises each row once, and none between far-apart strips.
+juce::RectangleList<int> rowBands (const juce::RectangleList<int>& pieces)
+{
+    std::vector<juce::Range<int>> rows;
+    for (const auto& piece : pieces)
+        if (!piece.isEmpty())
+            rows.push_back (piece.getVerticalRange());
+    std::sort (rows.begin(), rows.end(),
+               [] (juce::Range<int> a, juce::Range<int> b) { return a.getStart() < b.getStart(); });
+    const auto columns = pieces.getBounds().getHorizontalRange();
+    juce::RectangleList<int> bands;
+    for (size_t i = 0; i < rows.size();)
+    {
+        auto band = rows[i++];
+        while (i < rows.size() && rows[i].getStart() <= band.getEnd())
+            band = band.getUnionWith (rows[i++]);
+        bands.addWithoutMerging ({ columns.getStart(), band.getStart(), columns.getLength(), band.getLength() });
+    }
+    return bands;
+}
+} // namespace compui::displayfills
