@@ -92,6 +92,9 @@ public:
         float headSize = 0.0f, lastRepeatRadius = 0.0f;
         float span = 0.0f;
         bool visible = false;
+        // Its time, depth, feedback or switch still eases (or the time range
+        // does): its sprites are drawn at the nearest half pixel, not exactly.
+        bool easing = false;
         std::atomic<float>*characterRaw = nullptr, *feedbackRaw = nullptr, *depthRaw = nullptr, *onRaw = nullptr,
         *reverseRaw = nullptr, *syncRaw = nullptr, *timeRaw = nullptr, *divisionRaw = nullptr;
         juce::RangedAudioParameter *time = nullptr, *division = nullptr, *depth = nullptr, *feedback = nullptr;

@@ -411,7 +411,12 @@ void EchoStageDisplay::paintLane (juce::Graphics& g, int index, bool second, flo
 void EchoStageDisplay::drawLaneSprite (juce::Graphics& g, const Lane& l, Sprite sprite, juce::Rectangle<float> area,
                                        float opacity)
 {
-    keptSprites.draw (g, l.content[(size_t)sprite], area.getProportion (l.contentBox[(size_t)sprite]), opacity);
+    const auto& content = l.content[(size_t)sprite];
+    const auto place = area.getProportion (l.contentBox[(size_t)sprite]);
+    if (l.easing)
+        keptSprites.drawMoving (g, content, place, opacity);
+    else
+        keptSprites.draw (g, content, place, opacity);
 }
 
 void EchoStageDisplay::paintReadout (juce::Graphics& g)

@@ -625,6 +625,54 @@ TEST (TarrowSpriteKeep, ASlidingSpriteIsResampledDirectlyOnlyOnce)
     EXPECT_EQ (keep.slidingCount(), SpriteKeep::fractions);
 }
 
+// A sprite that changes size as it moves (a lane easing) is drawn at the
+// nearest half pixel of place and size: frames that come within a quarter
+// pixel of an earlier one copy its picture, each within a couple of levels
+// of resampling the sprite directly at that half pixel.
+TEST (TarrowSpriteKeep, MovingSpritesShareTheirPicturesByTheHalfPixel)
+{
+    juce::Image glow (juce::Image::ARGB, 24, 24, true, juce::SoftwareImageType());
+    {
+        juce::Graphics g (glow);
+        const auto c = juce::Colour (0xff60d0ff);
+        g.setGradientFill (juce::ColourGradient (c, 12.0f, 12.0f, c.withAlpha (0.0f), 0.0f, 12.0f, true));
+        g.fillEllipse (0.0f, 0.0f, 24.0f, 24.0f);
+    }
+    SpriteKeep keep;
+    const auto frame = [&] (juce::Rectangle<float> area, bool kept)
+    {
+        juce::Image target (juce::Image::RGB, 200, 80, true, juce::SoftwareImageType());
+        juce::Graphics g (target);
+        g.fillAll (juce::Colour (0xff14161c));
+        keep.nextPaint();
+        if (kept)
+            keep.drawMoving (g, glow, area, 0.8f);
+        else
+        {
+            g.setOpacity (0.8f);
+            g.drawImage (glow, area, juce::RectanglePlacement::stretchToFit);
+        }
+        return target;
+    };
+    const auto half = [] (float v) { return std::round (v * 2.0f) / 2.0f; };
+    // Easing from (10.3, 6.2, 40.1) toward (30.7, 9.9, 47.3) by a fifth each frame.
+    juce::Rectangle<float> area (10.3f, 6.2f, 40.1f, 40.1f);
+    const juce::Rectangle<float> target (30.7f, 9.9f, 47.3f, 47.3f);
+    int worst = 0;
+    for (int k = 0; k < 30; ++k)
+    {
+        area = { area.getX() + 0.2f * (target.getX() - area.getX()), area.getY() + 0.2f * (target.getY() - area.getY()),
+                 area.getWidth() + 0.2f * (target.getWidth() - area.getWidth()),
+                 area.getHeight() + 0.2f * (target.getHeight() - area.getHeight()) };
+        const juce::Rectangle<float> snapped (half (area.getX()), half (area.getY()), half (area.getWidth()),
+                                              half (area.getHeight()));
+        worst = std::max (worst, echoStageWorstChannel (frame (area, true), frame (snapped, false)));
+    }
+    EXPECT_LE (worst, 2);
+    EXPECT_LE (keep.movingCount(), 20); // of 30 frames, the last ones within a quarter pixel of each other
+    EXPECT_GE (keep.movingCount(), 8);
+}
+
 // The settled stage's picture is kept in the window's format, ARGB or RGB,
 // so that it is copied into it by rows: the same pixels either way.
 TEST_F (TarrowEchoStage, TheSettledStageIsKeptInTheWindowsFormat)
