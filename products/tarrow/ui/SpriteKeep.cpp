@@ -1,6 +1,7 @@
 #include "products/tarrow/ui/SpriteKeep.h"
 
 #include "products/tarrow/ui/SpriteBlend.h"
+#include "products/tarrow/ui/SpriteResample.h"
 
 #include <climits>
 #include <cmath>
@@ -29,8 +30,7 @@ template <typename Map> void forgetOld (Map& places, int paintCount, size_t limi
 juce::Image resampled (const juce::Image& sprite, juce::Rectangle<float> area, juce::Rectangle<int> outer)
 {
     juce::Image image (juce::Image::ARGB, outer.getWidth(), outer.getHeight(), true, juce::SoftwareImageType());
-    juce::Graphics kg (image);
-    drawStretched (kg, sprite, area.translated ((float)-outer.getX(), (float)-outer.getY()));
+    resampleSprite (image, sprite, area.translated ((float)-outer.getX(), (float)-outer.getY()));
     return image;
 }
 } // namespace
