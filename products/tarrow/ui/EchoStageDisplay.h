@@ -163,6 +163,8 @@ public:
     int getBottomInset() const noexcept { return bottomInset; }
     int getRepaintCount() const noexcept { return repaintCount; }
     int getBandResamplings() const noexcept { return bandResamplings; }
+    // Times the settled stage's picture was drawn with the grid and axis in it.
+    int getGridRenders() const noexcept { return gridRenders; }
     int getBackdropRenders() const noexcept { return backdropRenders; }
     // The format the settled stage's picture is kept in (none before a paint).
     juce::Image::PixelFormat getKeptPictureFormat() const { return composite.getFormat(); }
@@ -269,7 +271,19 @@ private:
     };
     BandPlacement glowBandPlacement() const;
     BandPlacement previousBand, withBandPlacement;
-    juce::Image withBand;                  // the composite with the band drawn over it
+    // What places the beat lines, ticks and time labels.
+    struct GridPlacement
+    {
+        bool sync = false;
+        double bpm = 0.0;
+        float rangeMs = 0.0f, left = 0.0f, ppm = 0.0f;
+        juce::Rectangle<float> plot;
+        // Every line and label within a 64th of a pixel of the other's: the same picture.
+        bool isNear (const GridPlacement& o) const noexcept;
+    };
+    GridPlacement gridPlacement() const;
+    GridPlacement previousGrid, withBandGrid;
+    juce::Image withBand; // the composite with the band (if shown), the grid and the axis drawn over it
     juce::Rectangle<float> previousColumn; // where the input column's glow was last painted
     juce::Rectangle<float> plotArea;
     float backgroundFade = 1.0f, stageOpacity = 1.0f;
@@ -288,6 +302,7 @@ private:
     juce::Point<float> readoutAnchor;
     int repaintCount = 0;
     int bandResamplings = 0; // times the glow band was resampled, kept or not
+    int gridRenders = 0;
     int framesSinceWholeMove = 0;
     struct LevelAreas
     {

@@ -55,10 +55,13 @@ void EchoStageDisplay::paint (juce::Graphics& g)
     }
 
     const auto bounds = getLocalBounds().toFloat();
-    bool bandDrawn = false; // the glow band is in the picture already
+    bool bandDrawn = false, gridDrawn = false; // the glow band, the grid and axis are in the picture already
     const auto band = glowBandPlacement();
     const bool bandStill = band.isNear (previousBand);
     previousBand = band;
+    const auto grid = gridPlacement();
+    const bool gridStill = grid.isNear (previousGrid);
+    previousGrid = grid;
     // The opaque backdrop with the stage drawn over it at full strength, at
     // one image pixel per screen pixel, is one picture: kept as one, it is
     // copied on each frame instead of blending both. While the stage fades
@@ -95,8 +98,9 @@ void EchoStageDisplay::paint (juce::Graphics& g)
                 withBand = {};
             }
             // The selected lane's glow band, wide and resampled, changes only
-            // with that lane's depth: once it held still for a frame it is kept
-            // drawn over the stage, and the pair copied as one.
+            // with that lane's depth, the grid and axis with the time range
+            // and tempo: once they held still for a frame they are kept drawn
+            // over the stage, and the whole copied as one.
             if (!settledStage)
             {
                 if (stageOpacity > 0.004f)
@@ -104,18 +108,25 @@ void EchoStageDisplay::paint (juce::Graphics& g)
                 else
                     vantor4::glass::drawOpaqueImageAt (g, bareBackdrop, 0, 0);
             }
-            else if (bandStill && band.opacity > 0.0f)
+            else if (bandStill && gridStill)
             {
-                if (withBand.isNull() || !withBandPlacement.isNear (band))
+                if (withBand.isNull() || !withBandPlacement.isNear (band) || !withBandGrid.isNear (grid))
                 {
                     withBand = composite.createCopy();
                     juce::Graphics bg (withBand);
-                    drawGlowBand (bg, band.area, band.opacity);
+                    if (band.opacity > 0.0f)
+                    {
+                        drawGlowBand (bg, band.area, band.opacity);
+                        ++bandResamplings;
+                    }
+                    bg.setOpacity (1.0f);
+                    paintGridAndAxis (bg);
                     withBandPlacement = band;
-                    ++bandResamplings;
+                    withBandGrid = grid;
+                    ++gridRenders;
                 }
                 vantor4::glass::drawOpaqueImageAt (g, withBand, 0, 0);
-                bandDrawn = true;
+                bandDrawn = gridDrawn = true;
             }
             else
                 vantor4::glass::drawOpaqueImageAt (g, composite, 0, 0);
@@ -151,7 +162,8 @@ void EchoStageDisplay::paint (juce::Graphics& g)
     }
     g.setOpacity (1.0f);
 
-    paintGridAndAxis (g);
+    if (!gridDrawn)
+        paintGridAndAxis (g);
 
     const float bottom = plotArea.getBottom(), left = timeLeft();
     const float L = juce::jlimit (0.0f, 1.0f, shownInputPeak * 2.2f);
@@ -202,6 +214,19 @@ bool EchoStageDisplay::BandPlacement::isNear (const BandPlacement& o) const noex
     return near (area.getX(), o.area.getX(), 1.0f / 64.0f) && near (area.getY(), o.area.getY(), 1.0f / 64.0f) &&
            near (area.getRight(), o.area.getRight(), 1.0f / 64.0f) &&
            near (area.getBottom(), o.area.getBottom(), 1.0f / 64.0f) && near (opacity, o.opacity, 1.0f / 2048.0f);
+}
+
+bool EchoStageDisplay::GridPlacement::isNear (const GridPlacement& o) const noexcept
+{
+    constexpr float step = 1.0f / 64.0f;
+    return sync == o.sync && bpm == o.bpm && plot == o.plot && std::abs (left - o.left) < step &&
+           std::abs (ppm - o.ppm) * juce::jmax (rangeMs, o.rangeMs) < step &&
+           std::abs (rangeMs - o.rangeMs) * juce::jmax (ppm, o.ppm) < step;
+}
+
+EchoStageDisplay::GridPlacement EchoStageDisplay::gridPlacement() const
+{
+    return { lanes[0].sync || lanes[1].sync, bpm, timeRangeMs, timeLeft(), pixelsPerMs(), plotArea };
 }
 
 EchoStageDisplay::BandPlacement EchoStageDisplay::glowBandPlacement() const

@@ -435,6 +435,35 @@ TEST_F (TarrowEchoStage, TheKeptGlowBandLooksAsDrawnDirectly)
     EXPECT_EQ (differing, 0);
 }
 
+// Once the time range and tempo hold still, the beat lines, ticks and time
+// labels are kept in the settled stage's picture with the band: later paints
+// copy them, the same pixels as drawing them over the stage anew; a change
+// of what places them (the lanes unsynced: no beat lines) draws it again.
+TEST_F (TarrowEchoStage, TheSettledGridIsKeptInTheStagePicture)
+{
+    const auto picture = [this] { return stage().createComponentSnapshot (stage().getLocalBounds(), true, 1.0f); };
+    const auto settledPictures = [&]
+    {
+        stage().setStageOpacity (0.5f);
+        picture(); // fading: the grid drawn directly
+        stage().setStageOpacity (1.0f);
+        const int before = stage().getGridRenders();
+        const auto direct = picture(); // the band not yet still: drawn directly
+        const auto first = picture(), second = picture();
+        EXPECT_TRUE (talvane::test::samePixels (first, direct));
+        EXPECT_TRUE (talvane::test::samePixels (second, direct));
+        EXPECT_EQ (stage().getGridRenders(), before + 1);
+        return direct;
+    };
+    const auto synced = settledPictures();
+    set ("a_sync", 0.0f);
+    set ("b_sync", 0.0f);
+    settle();
+    stageFrames (120);
+    const auto unsynced = settledPictures();
+    EXPECT_FALSE (talvane::test::samePixels (synced, unsynced));
+}
+
 namespace
 {
 int echoStageWorstChannel (const juce::Image& a, const juce::Image& b)
