@@ -280,6 +280,12 @@ private:
         juce::Rectangle<float> plot;
         // Every line and label within a 64th of a pixel of the other's: the same picture.
         bool isNear (const GridPlacement& o) const noexcept;
+        bool operator== (const GridPlacement& o) const noexcept
+        {
+            return sync == o.sync && bpm == o.bpm && rangeMs == o.rangeMs && left == o.left && ppm == o.ppm &&
+                   plot == o.plot;
+        }
+        bool operator!= (const GridPlacement& o) const noexcept { return !(*this == o); }
     };
     GridPlacement gridPlacement() const;
     GridPlacement previousGrid, withBandGrid;

@@ -60,7 +60,8 @@ void EchoStageDisplay::paint (juce::Graphics& g)
     const bool bandStill = band.isNear (previousBand);
     previousBand = band;
     const auto grid = gridPlacement();
-    const bool gridStill = grid.isNear (previousGrid);
+    // Once the time range creeps no more the kept grid is drawn where it rests.
+    const bool gridStill = grid.isNear (previousGrid), gridRests = grid == previousGrid;
     previousGrid = grid;
     // The opaque backdrop with the stage drawn over it at full strength, at
     // one image pixel per screen pixel, is one picture: kept as one, it is
@@ -110,7 +111,8 @@ void EchoStageDisplay::paint (juce::Graphics& g)
             }
             else if (bandStill && gridStill)
             {
-                if (withBand.isNull() || !withBandPlacement.isNear (band) || !withBandGrid.isNear (grid))
+                if (withBand.isNull() || !withBandPlacement.isNear (band) || !withBandGrid.isNear (grid) ||
+                    (gridRests && withBandGrid != grid))
                 {
                     withBand = composite.createCopy();
                     juce::Graphics bg (withBand);
