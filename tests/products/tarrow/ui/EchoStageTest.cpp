@@ -464,6 +464,28 @@ TEST_F (TarrowEchoStage, TheSettledGridIsKeptInTheStagePicture)
     EXPECT_FALSE (talvane::test::samePixels (synced, unsynced));
 }
 
+// A time range that creeps its last fractions of a pixel keeps the grid
+// picture it came near; once it creeps no more the grid is drawn where it
+// rests: the picture of drawing it there anew.
+TEST_F (TarrowEchoStage, TheKeptGridRestsWhereTheTimeRangeRests)
+{
+    const auto picture = [this] { return stage().createComponentSnapshot (stage().getLocalBounds(), true, 1.0f); };
+    skerrow::DelayReadout::write (processor->core.readout.timeMs[0], 520.0f);
+    const int before = stage().getGridRenders();
+    for (int i = 0; i < 600; ++i)
+    {
+        stage().advanceFrame (1000.0f / 60.0f);
+        picture();
+    }
+    ASSERT_GT (stage().getGridRenders(), before);
+    const auto kept = picture();
+    stage().setStageOpacity (0.5f);
+    picture();
+    stage().setStageOpacity (1.0f);
+    const auto direct = picture(); // the band not still: all drawn anew
+    EXPECT_TRUE (talvane::test::samePixels (kept, direct));
+}
+
 namespace
 {
 int echoStageWorstChannel (const juce::Image& a, const juce::Image& b)
