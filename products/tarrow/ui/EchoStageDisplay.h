@@ -271,15 +271,13 @@ private:
     };
     BandPlacement glowBandPlacement() const;
     BandPlacement previousBand, withBandPlacement;
-    // What places the beat lines, ticks and time labels.
+    // What places the beat lines, ticks and time labels (kept only once it holds exactly still).
     struct GridPlacement
     {
         bool sync = false;
         double bpm = 0.0;
         float rangeMs = 0.0f, left = 0.0f, ppm = 0.0f;
         juce::Rectangle<float> plot;
-        // Every line and label within a 64th of a pixel of the other's: the same picture.
-        bool isNear (const GridPlacement& o) const noexcept;
         bool operator== (const GridPlacement& o) const noexcept
         {
             return sync == o.sync && bpm == o.bpm && rangeMs == o.rangeMs && left == o.left && ppm == o.ppm &&

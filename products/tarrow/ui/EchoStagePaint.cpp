@@ -60,8 +60,9 @@ void EchoStageDisplay::paint (juce::Graphics& g)
     const bool bandStill = band.isNear (previousBand);
     previousBand = band;
     const auto grid = gridPlacement();
-    // Once the time range creeps no more the kept grid is drawn where it rests.
-    const bool gridStill = grid.isNear (previousGrid), gridRests = grid == previousGrid;
+    // The time range creeps its last fractions of a pixel for a while: the
+    // grid is kept once it creeps no more.
+    const bool gridStill = grid == previousGrid;
     previousGrid = grid;
     // The opaque backdrop with the stage drawn over it at full strength, at
     // one image pixel per screen pixel, is one picture: kept as one, it is
@@ -111,8 +112,7 @@ void EchoStageDisplay::paint (juce::Graphics& g)
             }
             else if (bandStill && gridStill)
             {
-                if (withBand.isNull() || !withBandPlacement.isNear (band) || !withBandGrid.isNear (grid) ||
-                    (gridRests && withBandGrid != grid))
+                if (withBand.isNull() || !withBandPlacement.isNear (band) || withBandGrid != grid)
                 {
                     withBand = composite.createCopy();
                     juce::Graphics bg (withBand);
@@ -216,14 +216,6 @@ bool EchoStageDisplay::BandPlacement::isNear (const BandPlacement& o) const noex
     return near (area.getX(), o.area.getX(), 1.0f / 64.0f) && near (area.getY(), o.area.getY(), 1.0f / 64.0f) &&
            near (area.getRight(), o.area.getRight(), 1.0f / 64.0f) &&
            near (area.getBottom(), o.area.getBottom(), 1.0f / 64.0f) && near (opacity, o.opacity, 1.0f / 2048.0f);
-}
-
-bool EchoStageDisplay::GridPlacement::isNear (const GridPlacement& o) const noexcept
-{
-    constexpr float step = 1.0f / 64.0f;
-    return sync == o.sync && bpm == o.bpm && plot == o.plot && std::abs (left - o.left) < step &&
-           std::abs (ppm - o.ppm) * juce::jmax (rangeMs, o.rangeMs) < step &&
-           std::abs (rangeMs - o.rangeMs) * juce::jmax (ppm, o.ppm) < step;
 }
 
 EchoStageDisplay::GridPlacement EchoStageDisplay::gridPlacement() const

@@ -464,9 +464,9 @@ TEST_F (TarrowEchoStage, TheSettledGridIsKeptInTheStagePicture)
     EXPECT_FALSE (talvane::test::samePixels (synced, unsynced));
 }
 
-// A time range that creeps its last fractions of a pixel keeps the grid
-// picture it came near; once it creeps no more the grid is drawn where it
-// rests: the picture of drawing it there anew.
+// A time range that creeps its last fractions of a pixel has its grid drawn
+// anew; once it creeps no more the grid is kept where it rests: the picture
+// of drawing it there anew.
 TEST_F (TarrowEchoStage, TheKeptGridRestsWhereTheTimeRangeRests)
 {
     const auto picture = [this] { return stage().createComponentSnapshot (stage().getLocalBounds(), true, 1.0f); };
