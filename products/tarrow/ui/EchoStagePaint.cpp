@@ -1,6 +1,7 @@
 #include "products/tarrow/ui/EchoStageDisplay.h"
 #include "products/tarrow/ui/OpaqueFade.h"
 #include "products/tarrow/ui/SpriteBlend.h"
+#include "products/tarrow/ui/SpriteResample.h"
 #include "shared/ui/GlassFonts.h"
 #include "shared/ui/OpaqueImageCopy.h"
 #include "shared/ui/editor/Motion.h"
@@ -16,7 +17,8 @@ void drawSprite (juce::Graphics& g, const juce::Image& image, juce::Rectangle<fl
     if (image.isNull() || opacity <= 0.0f || area.isEmpty())
         return;
     g.setOpacity (juce::jmin (opacity, 1.0f));
-    g.drawImage (image, area, juce::RectanglePlacement::stretchToFit);
+    if (!drawSpriteStretched (g, image, area))
+        g.drawImage (image, area, juce::RectanglePlacement::stretchToFit);
 }
 } // namespace
 

@@ -12,7 +12,8 @@ namespace
 {
 void drawStretched (juce::Graphics& g, const juce::Image& sprite, juce::Rectangle<float> area)
 {
-    g.drawImage (sprite, area, juce::RectanglePlacement::stretchToFit);
+    if (!drawSpriteStretched (g, sprite, area))
+        g.drawImage (sprite, area, juce::RectanglePlacement::stretchToFit);
 }
 
 // More places than this and those not drawn in the last paints go.

@@ -1,5 +1,7 @@
 #include "products/tarrow/ui/SpriteResample.h"
 
+#include "shared/ui/SoftwareRendererState.h"
+
 #include <cstring>
 
 #if defined(__x86_64__) || defined(__SSE2__)
@@ -68,13 +70,15 @@ struct SpriteFill
     const juce::Image::BitmapData &dest, &src;
     juce::AffineTransform inverse;
     const int maxX, maxY;
+    const int extraAlpha; // the context's alpha plus one
     juce::uint8* line = nullptr;
     int currentY = 0;
     juce::HeapBlock<juce::uint32> span;
     int spanSize = 0;
 
-    SpriteFill (const juce::Image::BitmapData& d, const juce::Image::BitmapData& s, const juce::AffineTransform& t)
-        : dest (d), src (s), inverse (t.inverted()), maxX (s.width - 1), maxY (s.height - 1)
+    SpriteFill (const juce::Image::BitmapData& d, const juce::Image::BitmapData& s, const juce::AffineTransform& t,
+                int alpha)
+        : dest (d), src (s), inverse (t.inverted()), maxX (s.width - 1), maxY (s.height - 1), extraAlpha (alpha + 1)
     {
     }
 
@@ -185,14 +189,14 @@ struct SpriteFill
     {
         juce::uint32 p;
         generate (&p, x, 1);
-        blendInto (x, &p, 1, (juce::uint32) (level * 256) >> 8, false);
+        blendInto (x, &p, 1, (juce::uint32) (level * extraAlpha) >> 8, false);
     }
 
     void handleEdgeTablePixelFull (int x) noexcept
     {
         juce::uint32 p;
         generate (&p, x, 1);
-        blendInto (x, &p, 1, 256, false);
+        blendInto (x, &p, 1, (juce::uint32)extraAlpha, false);
     }
 
     void handleEdgeTableLine (int x, int width, int level) noexcept
@@ -203,7 +207,7 @@ struct SpriteFill
             span.malloc ((size_t)width);
         }
         generate (span, x, width);
-        const int extra = (level * 256) >> 8;
+        const int extra = (level * extraAlpha) >> 8;
         blendInto (x, span, width, (juce::uint32)extra, extra >= 0xfe);
     }
 
@@ -228,38 +232,49 @@ struct SpriteFill
 };
 } // namespace
 
-void resampleSprite (juce::Image& target, const juce::Image& sprite, juce::Rectangle<float> area)
+bool drawSpriteStretched (juce::Graphics& g, const juce::Image& sprite, juce::Rectangle<float> area)
 {
-    const auto direct = [&]
-    {
-        juce::Graphics g (target);
-        g.drawImage (sprite, area, juce::RectanglePlacement::stretchToFit);
-    };
-    if (!sprite.isValid() || !target.isValid() || sprite.getFormat() != juce::Image::ARGB ||
-        target.getFormat() != juce::Image::ARGB)
-        return direct();
+    auto* state = vantor4::glass::softwareRendererState (g.getInternalContext(), true);
+    const auto* region =
+        state != nullptr ? dynamic_cast<const vantor4::glass::SoftwareRectangleClip*> (state->clip.get()) : nullptr;
+    if (region == nullptr || !state->transform.isOnlyTranslated || !state->fillType.isColour() ||
+        state->interpolationQuality == juce::Graphics::lowResamplingQuality || !sprite.isValid() ||
+        sprite.getFormat() != juce::Image::ARGB || !state->image.isValid() ||
+        state->image.getFormat() != juce::Image::ARGB)
+        return false;
+    if (state->fillType.colour.isTransparent())
+        return true; // JUCE draws nothing
     const auto t = juce::RectanglePlacement (juce::RectanglePlacement::stretchToFit)
                        .getTransformToFit (sprite.getBounds().toFloat(), area)
-                       .translated (0.0f, 0.0f);
+                       .translated ((float)state->transform.offset.x, (float)state->transform.offset.y);
     // JUCE blits a move by whole pixels (within its tolerance) and skips a singular stretch.
     const bool nearlyMove = std::abs (t.mat00 - 1.0f) < 0.002f && std::abs (t.mat11 - 1.0f) < 0.002f &&
                             std::abs (t.mat01) < 0.002f && std::abs (t.mat10) < 0.002f;
     if (nearlyMove || t.isSingularity())
-        return direct();
-    const juce::Image::BitmapData to (target, juce::Image::BitmapData::readWrite);
+        return false;
+    const juce::Image::BitmapData to (state->image, juce::Image::BitmapData::readWrite);
     const juce::Image::BitmapData from (sprite, juce::Image::BitmapData::readOnly);
     if (to.pixelStride != 4 || from.pixelStride != 4)
-        return direct();
+        return false;
 
-    // The clip as the software renderer makes it: the target, then the
-    // sprite's rectangle through the stretch.
-    juce::EdgeTable table (juce::RectangleList<int> (target.getBounds()));
+    // The clip as the renderer makes it: its rectangles, then the sprite's
+    // rectangle through the stretch.
+    juce::EdgeTable table (region->clip);
     juce::Path outline;
     outline.addRectangle (sprite.getBounds());
     table.clipToEdgeTable (juce::EdgeTable (table.getMaximumBounds(), outline, t));
-    if (table.isEmpty())
-        return;
-    SpriteFill fill (to, from, t);
-    table.iterate (fill);
+    if (!table.isEmpty())
+    {
+        SpriteFill fill (to, from, t, state->fillType.colour.getAlpha());
+        table.iterate (fill);
+    }
+    return true;
+}
+
+void resampleSprite (juce::Image& target, const juce::Image& sprite, juce::Rectangle<float> area)
+{
+    juce::Graphics g (target);
+    if (!drawSpriteStretched (g, sprite, area))
+        g.drawImage (sprite, area, juce::RectanglePlacement::stretchToFit);
 }
 } // namespace skerrowui

@@ -4,10 +4,15 @@
 
 namespace skerrowui
 {
-// juce::Graphics (target).drawImage (sprite, area, stretchToFit) for a
-// premultiplied ARGB sprite into a software ARGB target that holds nothing
-// yet (all clear): the same pixels, JUCE's edge table and bilinear taps, each
-// pixel's four taps worked out together. A draw JUCE would make another way
-// (a whole-pixel move, another format, a singular stretch) is handed to it.
+// g.drawImage (sprite, area, stretchToFit) of a premultiplied ARGB sprite
+// where the context is JUCE's software renderer drawing into an ARGB image,
+// moved by whole pixels, clipped to rectangles, filled with a colour and not
+// at low quality: the same pixels, through JUCE's edge table and bilinear
+// taps with each pixel's four taps worked out together. False, with nothing
+// drawn, for a draw JUCE makes another way (a whole-pixel move, another
+// format or context, a singular stretch).
+bool drawSpriteStretched (juce::Graphics& g, const juce::Image& sprite, juce::Rectangle<float> area);
+
+// The same into a picture of its own (JUCE's drawImage where not handled).
 void resampleSprite (juce::Image& target, const juce::Image& sprite, juce::Rectangle<float> area);
 } // namespace skerrowui

@@ -163,3 +163,62 @@ TEST (TarrowSpriteResample, GivesThePixelsOfJucesStretchedDrawImage)
             EXPECT_TRUE (talvane::test::samePixels (ours, juces)) << "sprite " << s << " at " << area.toString();
         }
 }
+
+// A sprite stretched into a window gives the pixels of JUCE's drawImage: at
+// any opacity, clipped to rectangles that leave holes or touch, moved by
+// whole pixels, over what the window holds; an RGB window is left to JUCE.
+TEST (TarrowSpriteResample, DrawsThePixelsOfJucesStretchedDrawImageInAWindow)
+{
+    juce::Image sprite (juce::Image::ARGB, 30, 20, true, juce::SoftwareImageType());
+    juce::Random random (5);
+    for (int y = 0; y < sprite.getHeight(); ++y)
+        for (int x = 0; x < sprite.getWidth(); ++x)
+        {
+            const auto a = (juce::uint8)random.nextInt (256);
+            sprite.setPixelAt (x, y,
+                               juce::Colour ((juce::uint8)random.nextInt (256), (juce::uint8)random.nextInt (256),
+                                             (juce::uint8)random.nextInt (256), a));
+        }
+    struct Case
+    {
+        const char* name;
+        juce::RectangleList<int> clip; // empty: the whole target
+        juce::Point<int> origin;
+        juce::Rectangle<float> area;
+        juce::Image::PixelFormat format;
+    };
+    juce::RectangleList<int> holed (juce::Rectangle<int> (0, 0, 100, 50));
+    holed.subtract (juce::Rectangle<int> (20, 10, 30, 15));
+    juce::RectangleList<int> touching;
+    touching.addWithoutMerging ({ 5, 5, 30, 20 });
+    touching.addWithoutMerging ({ 35, 5, 40, 30 });
+    const Case cases[] = {
+        { "whole", {}, {}, { 7.3f, 4.6f, 61.2f, 33.9f }, juce::Image::ARGB },
+        { "shrunk", {}, {}, { 12.5f, 9.25f, 17.3f, 8.1f }, juce::Image::ARGB },
+        { "with a hole", holed, {}, { 7.3f, 4.6f, 61.2f, 33.9f }, juce::Image::ARGB },
+        { "touching rectangles", touching, {}, { 2.9f, 1.2f, 80.4f, 41.7f }, juce::Image::ARGB },
+        { "moved", holed, { 7, -3 }, { 7.3f, 4.6f, 61.2f, 33.9f }, juce::Image::ARGB },
+        { "partly off the target", {}, {}, { -20.4f, 30.1f, 70.0f, 40.0f }, juce::Image::ARGB },
+        { "into RGB", holed, {}, { 7.3f, 4.6f, 61.2f, 33.9f }, juce::Image::RGB },
+    };
+    for (const auto& c : cases)
+        for (const float opacity : { 0.002f, 0.1f, 0.37f, 0.5f, 0.99f, 0.995f, 1.0f })
+        {
+            const auto draw = [&] (bool ours)
+            {
+                juce::Image target (c.format, 100, 50, true, juce::SoftwareImageType());
+                juce::Graphics g (target);
+                g.fillAll (juce::Colour (0xff405060));
+                if (!c.clip.isEmpty())
+                    g.reduceClipRegion (c.clip);
+                g.setOrigin (c.origin);
+                g.setOpacity (opacity);
+                if (ours)
+                    EXPECT_EQ (skerrowui::drawSpriteStretched (g, sprite, c.area), c.format == juce::Image::ARGB);
+                if (!ours || c.format != juce::Image::ARGB)
+                    g.drawImage (sprite, c.area, juce::RectanglePlacement::stretchToFit);
+                return target;
+            };
+            EXPECT_TRUE (talvane::test::samePixels (draw (true), draw (false))) << c.name << " at " << opacity;
+        }
+}
