@@ -23,6 +23,9 @@ SegmentSelector::SegmentSelector (juce::RangedAudioParameter& parameter, const j
         setDescription (labels.joinIntoString (", "));
     setWantsKeyboardFocus (true);
     attachment.sendInitialUpdate();
+    // Where the attachment's first update comes later (a plug-in's message
+    // thread in a host), the thumb opens under the selected segment all the same.
+    selected = juce::jlimit (0, lastIndex(), juce::roundToInt (parameter.convertFrom0to1 (parameter.getValue())));
     highlightPosition = (float)selected;
 }
 

@@ -40,6 +40,10 @@ DepthRail::DepthRail (juce::RangedAudioParameter& p, const juce::String& n, juce
                 undo->beginNewTransaction ("Depth");
         });
     attachment.sendInitialUpdate();
+    // Where the attachment's first update comes later (a plug-in's message
+    // thread in a host), the rail opens at the value all the same, not
+    // sliding to it from zero.
+    value = p.convertFrom0to1 (p.getValue()) * 0.01f;
     shownValue = value;
 
     valueBox.setTextConverters ([] (float v) { return juce::String (v, 1) + " %"; },

@@ -236,8 +236,9 @@ bool EchoStageDisplay::advanceFrame (float elapsedMs)
             l.shownDepth += (dT - l.shownDepth) * 0.2f;
         l.shownOn += (oT - l.shownOn) * 0.2f;
 
-        if (std::abs (ppm * (target - l.shownTimeMs)) > 0.3f || std::abs (fT - l.shownFeedback) > 0.0015f ||
-            std::abs (dT - l.shownDepth) > 0.0015f || std::abs (oT - l.shownOn) > 0.004f)
+        l.easing = std::abs (ppm * (target - l.shownTimeMs)) > 0.3f || std::abs (fT - l.shownFeedback) > 0.0015f ||
+                   std::abs (dT - l.shownDepth) > 0.0015f || std::abs (oT - l.shownOn) > 0.004f;
+        if (l.easing)
             moved = wholeMoved = true;
 
         const bool headDrag = drag.lane == i && drag.dragging && drag.kind == StageDragKind::timeAndDepth;
@@ -300,9 +301,11 @@ bool EchoStageDisplay::advanceFrame (float elapsedMs)
     const float newPpm = (right - left) / juce::jmax (timeRangeMs, 1.0f);
     if (std::abs (D - shownDuckGain) > duckThreshold)
         moved = true;
-    if (std::abs (F - shownFreeze) > 0.002f || std::abs ((rangeTarget - timeRangeMs) * newPpm) > 0.5f ||
-        std::abs (bpm - previousBpm) > 0.01)
+    const bool rangeEasing = std::abs ((rangeTarget - timeRangeMs) * newPpm) > 0.5f;
+    if (std::abs (F - shownFreeze) > 0.002f || rangeEasing || std::abs (bpm - previousBpm) > 0.01)
         moved = wholeMoved = true;
+    for (auto& l : lanes)
+        l.easing = l.easing || rangeEasing;
     previousBpm = bpm;
 
     if (readoutDirty)

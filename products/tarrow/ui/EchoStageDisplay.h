@@ -92,6 +92,9 @@ public:
         float headSize = 0.0f, lastRepeatRadius = 0.0f;
         float span = 0.0f;
         bool visible = false;
+        // Its time, depth, feedback or switch still eases (or the time range
+        // does): its sprites are drawn at the nearest half pixel, not exactly.
+        bool easing = false;
         std::atomic<float>*characterRaw = nullptr, *feedbackRaw = nullptr, *depthRaw = nullptr, *onRaw = nullptr,
         *reverseRaw = nullptr, *syncRaw = nullptr, *timeRaw = nullptr, *divisionRaw = nullptr;
         juce::RangedAudioParameter *time = nullptr, *division = nullptr, *depth = nullptr, *feedback = nullptr;
@@ -160,6 +163,8 @@ public:
     int getBottomInset() const noexcept { return bottomInset; }
     int getRepaintCount() const noexcept { return repaintCount; }
     int getBandResamplings() const noexcept { return bandResamplings; }
+    // Times the settled stage's picture was drawn with the grid and axis in it.
+    int getGridRenders() const noexcept { return gridRenders; }
     int getBackdropRenders() const noexcept { return backdropRenders; }
     // The format the settled stage's picture is kept in (none before a paint).
     juce::Image::PixelFormat getKeptPictureFormat() const { return composite.getFormat(); }
@@ -266,7 +271,23 @@ private:
     };
     BandPlacement glowBandPlacement() const;
     BandPlacement previousBand, withBandPlacement;
-    juce::Image withBand;                  // the composite with the band drawn over it
+    // What places the beat lines, ticks and time labels (kept only once it holds exactly still).
+    struct GridPlacement
+    {
+        bool sync = false;
+        double bpm = 0.0;
+        float rangeMs = 0.0f, left = 0.0f, ppm = 0.0f;
+        juce::Rectangle<float> plot;
+        bool operator== (const GridPlacement& o) const noexcept
+        {
+            return sync == o.sync && bpm == o.bpm && rangeMs == o.rangeMs && left == o.left && ppm == o.ppm &&
+                   plot == o.plot;
+        }
+        bool operator!= (const GridPlacement& o) const noexcept { return !(*this == o); }
+    };
+    GridPlacement gridPlacement() const;
+    GridPlacement previousGrid, withBandGrid;
+    juce::Image withBand; // the composite with the band (if shown), the grid and the axis drawn over it
     juce::Rectangle<float> previousColumn; // where the input column's glow was last painted
     juce::Rectangle<float> plotArea;
     float backgroundFade = 1.0f, stageOpacity = 1.0f;
@@ -285,6 +306,7 @@ private:
     juce::Point<float> readoutAnchor;
     int repaintCount = 0;
     int bandResamplings = 0; // times the glow band was resampled, kept or not
+    int gridRenders = 0;
     int framesSinceWholeMove = 0;
     struct LevelAreas
     {

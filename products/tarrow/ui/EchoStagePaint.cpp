@@ -1,6 +1,7 @@
 #include "products/tarrow/ui/EchoStageDisplay.h"
 #include "products/tarrow/ui/OpaqueFade.h"
 #include "products/tarrow/ui/SpriteBlend.h"
+#include "products/tarrow/ui/SpriteResample.h"
 #include "shared/ui/GlassFonts.h"
 #include "shared/ui/OpaqueImageCopy.h"
 #include "shared/ui/editor/Motion.h"
@@ -16,7 +17,8 @@ void drawSprite (juce::Graphics& g, const juce::Image& image, juce::Rectangle<fl
     if (image.isNull() || opacity <= 0.0f || area.isEmpty())
         return;
     g.setOpacity (juce::jmin (opacity, 1.0f));
-    g.drawImage (image, area, juce::RectanglePlacement::stretchToFit);
+    if (!drawSpriteStretched (g, image, area))
+        g.drawImage (image, area, juce::RectanglePlacement::stretchToFit);
 }
 } // namespace
 
@@ -55,10 +57,15 @@ void EchoStageDisplay::paint (juce::Graphics& g)
     }
 
     const auto bounds = getLocalBounds().toFloat();
-    bool bandDrawn = false; // the glow band is in the picture already
+    bool bandDrawn = false, gridDrawn = false; // the glow band, the grid and axis are in the picture already
     const auto band = glowBandPlacement();
     const bool bandStill = band.isNear (previousBand);
     previousBand = band;
+    const auto grid = gridPlacement();
+    // The time range creeps its last fractions of a pixel for a while: the
+    // grid is kept once it creeps no more.
+    const bool gridStill = grid == previousGrid;
+    previousGrid = grid;
     // The opaque backdrop with the stage drawn over it at full strength, at
     // one image pixel per screen pixel, is one picture: kept as one, it is
     // copied on each frame instead of blending both. While the stage fades
@@ -95,8 +102,9 @@ void EchoStageDisplay::paint (juce::Graphics& g)
                 withBand = {};
             }
             // The selected lane's glow band, wide and resampled, changes only
-            // with that lane's depth: once it held still for a frame it is kept
-            // drawn over the stage, and the pair copied as one.
+            // with that lane's depth, the grid and axis with the time range
+            // and tempo: once they held still for a frame they are kept drawn
+            // over the stage, and the whole copied as one.
             if (!settledStage)
             {
                 if (stageOpacity > 0.004f)
@@ -104,18 +112,25 @@ void EchoStageDisplay::paint (juce::Graphics& g)
                 else
                     vantor4::glass::drawOpaqueImageAt (g, bareBackdrop, 0, 0);
             }
-            else if (bandStill && band.opacity > 0.0f)
+            else if (bandStill && gridStill)
             {
-                if (withBand.isNull() || !withBandPlacement.isNear (band))
+                if (withBand.isNull() || !withBandPlacement.isNear (band) || withBandGrid != grid)
                 {
                     withBand = composite.createCopy();
                     juce::Graphics bg (withBand);
-                    drawGlowBand (bg, band.area, band.opacity);
+                    if (band.opacity > 0.0f)
+                    {
+                        drawGlowBand (bg, band.area, band.opacity);
+                        ++bandResamplings;
+                    }
+                    bg.setOpacity (1.0f);
+                    paintGridAndAxis (bg);
                     withBandPlacement = band;
-                    ++bandResamplings;
+                    withBandGrid = grid;
+                    ++gridRenders;
                 }
                 vantor4::glass::drawOpaqueImageAt (g, withBand, 0, 0);
-                bandDrawn = true;
+                bandDrawn = gridDrawn = true;
             }
             else
                 vantor4::glass::drawOpaqueImageAt (g, composite, 0, 0);
@@ -151,7 +166,8 @@ void EchoStageDisplay::paint (juce::Graphics& g)
     }
     g.setOpacity (1.0f);
 
-    paintGridAndAxis (g);
+    if (!gridDrawn)
+        paintGridAndAxis (g);
 
     const float bottom = plotArea.getBottom(), left = timeLeft();
     const float L = juce::jlimit (0.0f, 1.0f, shownInputPeak * 2.2f);
@@ -202,6 +218,11 @@ bool EchoStageDisplay::BandPlacement::isNear (const BandPlacement& o) const noex
     return near (area.getX(), o.area.getX(), 1.0f / 64.0f) && near (area.getY(), o.area.getY(), 1.0f / 64.0f) &&
            near (area.getRight(), o.area.getRight(), 1.0f / 64.0f) &&
            near (area.getBottom(), o.area.getBottom(), 1.0f / 64.0f) && near (opacity, o.opacity, 1.0f / 2048.0f);
+}
+
+EchoStageDisplay::GridPlacement EchoStageDisplay::gridPlacement() const
+{
+    return { lanes[0].sync || lanes[1].sync, bpm, timeRangeMs, timeLeft(), pixelsPerMs(), plotArea };
 }
 
 EchoStageDisplay::BandPlacement EchoStageDisplay::glowBandPlacement() const
@@ -411,7 +432,12 @@ void EchoStageDisplay::paintLane (juce::Graphics& g, int index, bool second, flo
 void EchoStageDisplay::drawLaneSprite (juce::Graphics& g, const Lane& l, Sprite sprite, juce::Rectangle<float> area,
                                        float opacity)
 {
-    keptSprites.draw (g, l.content[(size_t)sprite], area.getProportion (l.contentBox[(size_t)sprite]), opacity);
+    const auto& content = l.content[(size_t)sprite];
+    const auto place = area.getProportion (l.contentBox[(size_t)sprite]);
+    if (l.easing)
+        keptSprites.drawMoving (g, content, place, opacity);
+    else
+        keptSprites.draw (g, content, place, opacity);
 }
 
 void EchoStageDisplay::paintReadout (juce::Graphics& g)

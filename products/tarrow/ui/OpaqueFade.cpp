@@ -1,5 +1,6 @@
 #include "products/tarrow/ui/OpaqueFade.h"
 
+#include "products/tarrow/ui/PixelBlend.h"
 #include "shared/ui/OpaqueImageCopy.h"
 #include "shared/ui/SoftwareRendererState.h"
 
@@ -9,20 +10,6 @@
 
 namespace skerrowui
 {
-namespace
-{
-// JUCE's PixelARGB::blend (src, extraAlpha) of `over` onto `under`, per byte.
-void blendRow (juce::uint8* out, const juce::uint8* under, const juce::uint8* over, int pixels, unsigned extra)
-{
-    for (int i = 0; i < pixels; ++i, out += 4, under += 4, over += 4)
-    {
-        const unsigned keep = 256u - ((extra * over[3]) >> 8);
-        for (int c = 0; c < 4; ++c)
-            out[c] = (juce::uint8)std::min (255u, ((extra * over[c]) >> 8) + ((under[c] * keep) >> 8));
-    }
-}
-} // namespace
-
 void drawOpaqueFadeAt (juce::Graphics& g, const juce::Image& under, const juce::Image& over, float opacity, int x,
                        int y)
 {
@@ -63,7 +50,8 @@ void drawOpaqueFadeAt (juce::Graphics& g, const juce::Image& under, const juce::
         if (mayCopy && extra >= 0xfe)
             std::memcpy (out, source, (size_t)(to - from) * 4);
         else
-            blendRow (out, below.getPixelPointer (from - at.x, row - at.y), source, to - from, extra);
+            blendPixels (out, static_cast<const juce::uint8*> (below.getPixelPointer (from - at.x, row - at.y)), source,
+                         to - from, extra);
     };
     std::vector<juce::Range<int>> runs;
     for (int row = area.getY(); row < area.getBottom(); ++row)

@@ -1,5 +1,6 @@
 #include "products/tarrow/ui/SpriteBlend.h"
 
+#include "products/tarrow/ui/PixelBlend.h"
 #include "shared/ui/SoftwareRendererState.h"
 
 #include <algorithm>
@@ -8,60 +9,10 @@
 #include <cstring>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace skerrowui
 {
 namespace
 {
-// PixelARGB::blend (src, extra) on packed words; extra 256 is the plain blend.
-inline juce::uint32 blendWord (juce::uint32 d, juce::uint32 s, juce::uint32 extra) noexcept
-{
-    juce::uint32 rb = ((s & 0x00ff00ffu) * extra >> 8) & 0x00ff00ffu;
-    juce::uint32 ag = (((s >> 8) & 0x00ff00ffu) * extra >> 8) & 0x00ff00ffu;
-    const juce::uint32 alpha = 0x100 - (ag >> 16);
-    rb += ((d & 0x00ff00ffu) * alpha >> 8) & 0x00ff00ffu;
-    ag += (((d >> 8) & 0x00ff00ffu) * alpha >> 8) & 0x00ff00ffu;
-    rb = (rb | (0x01000100u - ((rb >> 8) & 0x00ff00ffu))) & 0x00ff00ffu;
-    ag = (ag | (0x01000100u - ((ag >> 8) & 0x00ff00ffu))) & 0x00ff00ffu;
-    return rb | (ag << 8);
-}
-
-void blendRow (juce::uint8* __restrict dest, const juce::uint8* __restrict src, int n, juce::uint32 extra) noexcept
-{
-    int i = 0;
-#if defined(__SSE2__)
-    // Four pixels at a time, each channel in 16 bits: the products fit
-    // (255 * 256) and packing saturates as the clamp does.
-    const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16 (0x100);
-    const __m128i e = _mm_set1_epi16 ((short)extra);
-    const auto half = [&] (__m128i s, __m128i d)
-    {
-        s = _mm_srli_epi16 (_mm_mullo_epi16 (s, e), 8);
-        const __m128i alpha = _mm_sub_epi16 (full, _mm_shufflehi_epi16 (_mm_shufflelo_epi16 (s, 0xff), 0xff));
-        return _mm_add_epi16 (s, _mm_srli_epi16 (_mm_mullo_epi16 (d, alpha), 8));
-    };
-    for (; i + 4 <= n; i += 4)
-    {
-        const __m128i s = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (src + 4 * i));
-        const __m128i d = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (dest + 4 * i));
-        const __m128i low = half (_mm_unpacklo_epi8 (s, zero), _mm_unpacklo_epi8 (d, zero));
-        const __m128i high = half (_mm_unpackhi_epi8 (s, zero), _mm_unpackhi_epi8 (d, zero));
-        _mm_storeu_si128 (reinterpret_cast<__m128i*> (dest + 4 * i), _mm_packus_epi16 (low, high));
-    }
-#endif
-    for (; i < n; ++i)
-    {
-        juce::uint32 d, s;
-        std::memcpy (&d, dest + 4 * i, 4);
-        std::memcpy (&s, src + 4 * i, 4);
-        d = blendWord (d, s, extra);
-        std::memcpy (dest + 4 * i, &d, 4);
-    }
-}
-
 struct Run
 {
     int from, to;
@@ -122,8 +73,8 @@ template <typename Row> bool blendRows (juce::Graphics& g, const juce::Image& im
         {
             auto* d = target.getPixelPointer (runs[i].from, r);
             const auto* s = row (source, runs[i].from - at.x, r - at.y, runs[i].to - runs[i].from);
-            blendRow (d, s, 1, extra);
-            blendRow (d + 4, s + 4, runs[i].to - runs[i].from - 1, rest);
+            blendPixels (d, d, s, 1, extra);
+            blendPixels (d + 4, d + 4, s + 4, runs[i].to - runs[i].from - 1, rest);
         }
     }
     return true;

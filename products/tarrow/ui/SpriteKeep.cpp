@@ -1,6 +1,7 @@
 #include "products/tarrow/ui/SpriteKeep.h"
 
 #include "products/tarrow/ui/SpriteBlend.h"
+#include "products/tarrow/ui/SpriteResample.h"
 
 #include <climits>
 #include <cmath>
@@ -11,15 +12,17 @@ namespace
 {
 void drawStretched (juce::Graphics& g, const juce::Image& sprite, juce::Rectangle<float> area)
 {
-    g.drawImage (sprite, area, juce::RectanglePlacement::stretchToFit);
+    if (!drawSpriteStretched (g, sprite, area))
+        g.drawImage (sprite, area, juce::RectanglePlacement::stretchToFit);
 }
 
 // More places than this and those not drawn in the last paints go.
 constexpr size_t kPlacesKept = 512;
+constexpr size_t kMovingKept = 128;
 
-template <typename Map> void forgetOld (Map& places, int paintCount)
+template <typename Map> void forgetOld (Map& places, int paintCount, size_t limit = kPlacesKept)
 {
-    if (places.size() <= kPlacesKept)
+    if (places.size() <= limit)
         return;
     for (auto it = places.begin(); it != places.end();)
         it = paintCount - it->second.lastPaint > 2 ? places.erase (it) : std::next (it);
@@ -28,8 +31,7 @@ template <typename Map> void forgetOld (Map& places, int paintCount)
 juce::Image resampled (const juce::Image& sprite, juce::Rectangle<float> area, juce::Rectangle<int> outer)
 {
     juce::Image image (juce::Image::ARGB, outer.getWidth(), outer.getHeight(), true, juce::SoftwareImageType());
-    juce::Graphics kg (image);
-    drawStretched (kg, sprite, area.translated ((float)-outer.getX(), (float)-outer.getY()));
+    resampleSprite (image, sprite, area.translated ((float)-outer.getX(), (float)-outer.getY()));
     return image;
 }
 } // namespace
@@ -98,11 +100,41 @@ void SpriteKeep::draw (juce::Graphics& g, const juce::Image& sprite, juce::Recta
     drawSpriteAt (g, place.image, x, y);
 }
 
+void SpriteKeep::drawMoving (juce::Graphics& g, const juce::Image& sprite, juce::Rectangle<float> area, float opacity)
+{
+    if (sprite.isNull() || opacity <= 0.0f || area.isEmpty())
+        return;
+    g.setOpacity (juce::jmin (opacity, 1.0f));
+    if (g.getInternalContext().getPhysicalPixelScaleFactor() != 1.0f)
+    {
+        drawStretched (g, sprite, area);
+        return;
+    }
+    constexpr float steps = (float)movingSteps;
+    const int w = juce::roundToInt (area.getWidth() * steps), h = juce::roundToInt (area.getHeight() * steps);
+    if (w <= 0 || h <= 0)
+        return; // under a quarter of a pixel: nothing drawn while it moves
+    const int fx = juce::roundToInt (area.getX() * steps), fy = juce::roundToInt (area.getY() * steps);
+    const int x = (int)std::floor ((float)fx / steps), y = (int)std::floor ((float)fy / steps);
+    const SlideKey key{ sprite.getPixelData(), w, h, fx - x * movingSteps, fy - y * movingSteps };
+    auto& place = moving[key];
+    place.lastPaint = paintCount;
+    if (place.image.isNull())
+    {
+        const juce::Rectangle<float> within ((float)std::get<3> (key) / steps, (float)std::get<4> (key) / steps,
+                                             (float)w / steps, (float)h / steps);
+        place.image = resampled (sprite, within, within.getSmallestIntegerContainer().withPosition (0, 0));
+    }
+    drawSpriteAt (g, place.image, x, y);
+}
+
 void SpriteKeep::nextPaint()
 {
     ++paintCount;
     forgetOld (kept, paintCount);
     forgetOld (sliding, paintCount);
+    // Moving sizes seldom come back: kept a few paints only.
+    forgetOld (moving, paintCount, kMovingKept);
 }
 
 int SpriteKeep::keptCount() const noexcept

@@ -18,10 +18,14 @@ namespace skerrowui
 // time only and copied from then on, each fraction resampled once, at most a
 // sixteenth of a pixel from its place.
 // Places drawn only once in any form (a resize, a drag) are drawn directly.
+// Sprites that change size from frame to frame as well (a lane easing to a
+// new depth or feedback) are drawn by drawMoving: placed and sized to the
+// nearest half pixel, each such picture resampled once and copied.
 class SpriteKeep
 {
 public:
     void draw (juce::Graphics& g, const juce::Image& sprite, juce::Rectangle<float> area, float opacity);
+    void drawMoving (juce::Graphics& g, const juce::Image& sprite, juce::Rectangle<float> area, float opacity);
 
     // Once per paint: places not drawn for a few paints are forgotten.
     void nextPaint();
@@ -29,12 +33,15 @@ public:
     {
         kept.clear();
         sliding.clear();
+        moving.clear();
     }
     int keptCount() const noexcept;
     int slidingCount() const noexcept;
+    int movingCount() const noexcept { return (int)moving.size(); }
 
-    static constexpr int fractions = 8;  // steps of a place within a pixel
-    static constexpr int sizeSteps = 32; // steps of a size within a pixel
+    static constexpr int fractions = 8;   // steps of a place within a pixel
+    static constexpr int sizeSteps = 32;  // steps of a size within a pixel
+    static constexpr int movingSteps = 2; // steps of a moving place and size within a pixel
 
 private:
     using Key = std::tuple<const void*, float, float, float, float>;
@@ -47,6 +54,7 @@ private:
     };
     std::map<Key, Kept> kept;
     std::map<SlideKey, Kept> sliding; // origin unused: the image's place within its pixel
+    std::map<SlideKey, Kept> moving;  // in movingSteps; origin unused
     int paintCount = 0;
 };
 } // namespace skerrowui

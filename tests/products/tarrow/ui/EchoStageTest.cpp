@@ -435,6 +435,57 @@ TEST_F (TarrowEchoStage, TheKeptGlowBandLooksAsDrawnDirectly)
     EXPECT_EQ (differing, 0);
 }
 
+// Once the time range and tempo hold still, the beat lines, ticks and time
+// labels are kept in the settled stage's picture with the band: later paints
+// copy them, the same pixels as drawing them over the stage anew; a change
+// of what places them (the lanes unsynced: no beat lines) draws it again.
+TEST_F (TarrowEchoStage, TheSettledGridIsKeptInTheStagePicture)
+{
+    const auto picture = [this] { return stage().createComponentSnapshot (stage().getLocalBounds(), true, 1.0f); };
+    const auto settledPictures = [&]
+    {
+        stage().setStageOpacity (0.5f);
+        picture(); // fading: the grid drawn directly
+        stage().setStageOpacity (1.0f);
+        const int before = stage().getGridRenders();
+        const auto direct = picture(); // the band not yet still: drawn directly
+        const auto first = picture(), second = picture();
+        EXPECT_TRUE (talvane::test::samePixels (first, direct));
+        EXPECT_TRUE (talvane::test::samePixels (second, direct));
+        EXPECT_EQ (stage().getGridRenders(), before + 1);
+        return direct;
+    };
+    const auto synced = settledPictures();
+    set ("a_sync", 0.0f);
+    set ("b_sync", 0.0f);
+    settle();
+    stageFrames (120);
+    const auto unsynced = settledPictures();
+    EXPECT_FALSE (talvane::test::samePixels (synced, unsynced));
+}
+
+// A time range that creeps its last fractions of a pixel has its grid drawn
+// anew; once it creeps no more the grid is kept where it rests: the picture
+// of drawing it there anew.
+TEST_F (TarrowEchoStage, TheKeptGridRestsWhereTheTimeRangeRests)
+{
+    const auto picture = [this] { return stage().createComponentSnapshot (stage().getLocalBounds(), true, 1.0f); };
+    skerrow::DelayReadout::write (processor->core.readout.timeMs[0], 520.0f);
+    const int before = stage().getGridRenders();
+    for (int i = 0; i < 600; ++i)
+    {
+        stage().advanceFrame (1000.0f / 60.0f);
+        picture();
+    }
+    ASSERT_GT (stage().getGridRenders(), before);
+    const auto kept = picture();
+    stage().setStageOpacity (0.5f);
+    picture();
+    stage().setStageOpacity (1.0f);
+    const auto direct = picture(); // the band not still: all drawn anew
+    EXPECT_TRUE (talvane::test::samePixels (kept, direct));
+}
+
 namespace
 {
 int echoStageWorstChannel (const juce::Image& a, const juce::Image& b)
@@ -623,6 +674,54 @@ TEST (TarrowSpriteKeep, ASlidingSpriteIsResampledDirectlyOnlyOnce)
     }
     EXPECT_EQ (direct, 1);
     EXPECT_EQ (keep.slidingCount(), SpriteKeep::fractions);
+}
+
+// A sprite that changes size as it moves (a lane easing) is drawn at the
+// nearest half pixel of place and size: frames that come within a quarter
+// pixel of an earlier one copy its picture, each within a couple of levels
+// of resampling the sprite directly at that half pixel.
+TEST (TarrowSpriteKeep, MovingSpritesShareTheirPicturesByTheHalfPixel)
+{
+    juce::Image glow (juce::Image::ARGB, 24, 24, true, juce::SoftwareImageType());
+    {
+        juce::Graphics g (glow);
+        const auto c = juce::Colour (0xff60d0ff);
+        g.setGradientFill (juce::ColourGradient (c, 12.0f, 12.0f, c.withAlpha (0.0f), 0.0f, 12.0f, true));
+        g.fillEllipse (0.0f, 0.0f, 24.0f, 24.0f);
+    }
+    SpriteKeep keep;
+    const auto frame = [&] (juce::Rectangle<float> area, bool kept)
+    {
+        juce::Image target (juce::Image::RGB, 200, 80, true, juce::SoftwareImageType());
+        juce::Graphics g (target);
+        g.fillAll (juce::Colour (0xff14161c));
+        keep.nextPaint();
+        if (kept)
+            keep.drawMoving (g, glow, area, 0.8f);
+        else
+        {
+            g.setOpacity (0.8f);
+            g.drawImage (glow, area, juce::RectanglePlacement::stretchToFit);
+        }
+        return target;
+    };
+    const auto half = [] (float v) { return std::round (v * 2.0f) / 2.0f; };
+    // Easing from (10.3, 6.2, 40.1) toward (30.7, 9.9, 47.3) by a fifth each frame.
+    juce::Rectangle<float> area (10.3f, 6.2f, 40.1f, 40.1f);
+    const juce::Rectangle<float> target (30.7f, 9.9f, 47.3f, 47.3f);
+    int worst = 0;
+    for (int k = 0; k < 30; ++k)
+    {
+        area = { area.getX() + 0.2f * (target.getX() - area.getX()), area.getY() + 0.2f * (target.getY() - area.getY()),
+                 area.getWidth() + 0.2f * (target.getWidth() - area.getWidth()),
+                 area.getHeight() + 0.2f * (target.getHeight() - area.getHeight()) };
+        const juce::Rectangle<float> snapped (half (area.getX()), half (area.getY()), half (area.getWidth()),
+                                              half (area.getHeight()));
+        worst = std::max (worst, echoStageWorstChannel (frame (area, true), frame (snapped, false)));
+    }
+    EXPECT_LE (worst, 2);
+    EXPECT_LE (keep.movingCount(), 20); // of 30 frames, the last ones within a quarter pixel of each other
+    EXPECT_GE (keep.movingCount(), 8);
 }
 
 // The settled stage's picture is kept in the window's format, ARGB or RGB,

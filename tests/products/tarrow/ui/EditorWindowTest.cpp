@@ -4,6 +4,8 @@
 #include "tests/support/RecordingRenderers.h"
 #include "tests/support/RepaintCounter.h"
 
+#include <thread>
+
 using namespace skerrowui;
 
 using TarrowEditorWindow = TarrowEditorFixture;
@@ -367,6 +369,42 @@ TEST_F (TarrowEditorWindow, TheRevealMovesTheFloatingBarWithoutRedrawingIt)
     editor->column (0).repaint();
     paint();
     EXPECT_EQ (buffer->renders(), first + 1);
+}
+
+// In a host the plug-in's parameter attachments may take their first values
+// only after the window is built (its JUCE's message thread is another): the
+// depth rails and the selectors open at their values all the same, nothing
+// sliding into place (each slid frame drew the floating bar's picture again
+// during the reveal).
+TEST_F (TarrowEditorWindow, ControlsOpenAtTheirValuesWhenTheFirstUpdatesComeLate)
+{
+    set ("a_depth", 40.0f);
+    set ("b_depth", -60.0f);
+    set ("a_character", 3.0f);
+    set ("b_character", 0.0f);
+    set ("routing", 2.0f);
+    auto* messages = juce::MessageManager::getInstance();
+    std::thread ([messages] { messages->setCurrentThreadAsMessageThread(); }).join();
+    auto late = std::make_unique<SkerrowDelayAudioProcessorEditor> (*processor);
+    messages->setCurrentThreadAsMessageThread();
+
+    const float depths[] = { 0.4f, -0.6f };
+    const int characters[] = { 3, 0 };
+    for (int i = 0; i < 2; ++i)
+    {
+        auto& column = late->column (i);
+        EXPECT_FLOAT_EQ (column.getDepthRail().getShownValue(), depths[i]) << i;
+        EXPECT_FALSE (column.getDepthRail().advanceFrame()) << i;
+        ASSERT_NE (column.getCharacterSelector(), nullptr);
+        EXPECT_EQ (column.getCharacterSelector()->getSelected(), characters[i]) << i;
+        EXPECT_FALSE (column.getCharacterSelector()->animateHighlight()) << i;
+    }
+    ASSERT_NE (late->getRoutingSelector(), nullptr);
+    EXPECT_FLOAT_EQ (late->getRoutingSelector()->getHighlightPosition(), 2.0f);
+    pump (50); // the late updates arrive: nothing moves
+    EXPECT_FALSE (late->column (0).getDepthRail().advanceFrame());
+    EXPECT_FALSE (late->getRoutingSelector()->animateHighlight());
+    late.reset();
 }
 
 // Once the reveal is over the header's and the strip's controls keep their

@@ -1,4 +1,5 @@
 #include "products/tarrow/ui/SpriteBlend.h"
+#include "products/tarrow/ui/SpriteResample.h"
 #include "tests/shared/ui/hw/PaintTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -121,4 +122,103 @@ TEST (TarrowSpriteBlend, ABandOfAlikeColumnsLooksAsResampledWhole)
     std::printf ("worst channel apart from resampling the band whole: %d\n", worst);
     EXPECT_EQ (widened, 2 * 2 * 4 * 6); // all but the band too narrow to widen
     EXPECT_LE (worst, 1);
+}
+
+// A sprite resampled into a clear picture gives the pixels of JUCE's
+// drawImage stretched to the area: shrunk and enlarged, at fractional places,
+// partly off the picture, squeezed to a pixel, with content up to the
+// sprite's edges (JUCE's edge taps) and clear borders.
+TEST (TarrowSpriteResample, GivesThePixelsOfJucesStretchedDrawImage)
+{
+    juce::Random random (11);
+    const auto sprite = [&random] (int w, int h, bool clearBorder)
+    {
+        juce::Image image (juce::Image::ARGB, w, h, true, juce::SoftwareImageType());
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+            {
+                if (clearBorder && (x < 2 || y < 2 || x >= w - 2 || y >= h - 2))
+                    continue;
+                const int pick = random.nextInt (6);
+                const auto a = (juce::uint8) (pick == 0 ? 0 : pick == 1 ? 255 : random.nextInt (256));
+                image.setPixelAt (x, y,
+                                  juce::Colour ((juce::uint8)random.nextInt (256), (juce::uint8)random.nextInt (256),
+                                                (juce::uint8)random.nextInt (256), a));
+            }
+        return image;
+    };
+    const juce::Image sprites[] = { sprite (40, 24, false), sprite (64, 64, true), sprite (7, 3, false) };
+    const juce::Rectangle<float> areas[] = {
+        { 3.3f, 2.7f, 25.1f, 14.6f },    { 0.0f, 0.0f, 80.0f, 50.0f },     { 10.5f, 4.25f, 61.9f, 33.3f },
+        { -12.4f, -6.8f, 70.2f, 44.0f }, { 50.1f, 30.2f, 40.0f, 40.0f },   { 20.6f, 10.1f, 0.8f, 1.3f },
+        { 5.0f, 5.0f, 40.0f, 24.0f },    { 2.125f, 3.875f, 117.3f, 9.2f }, { 30.9f, 1.1f, 3.2f, 46.7f },
+    };
+    for (size_t s = 0; s < std::size (sprites); ++s)
+        for (const auto& area : areas)
+        {
+            juce::Image ours (juce::Image::ARGB, 90, 56, true, juce::SoftwareImageType());
+            juce::Image juces (juce::Image::ARGB, 90, 56, true, juce::SoftwareImageType());
+            skerrowui::resampleSprite (ours, sprites[s], area);
+            juce::Graphics (juces).drawImage (sprites[s], area, juce::RectanglePlacement::stretchToFit);
+            EXPECT_TRUE (talvane::test::samePixels (ours, juces)) << "sprite " << s << " at " << area.toString();
+        }
+}
+
+// A sprite stretched into a window gives the pixels of JUCE's drawImage: at
+// any opacity, clipped to rectangles that leave holes or touch, moved by
+// whole pixels, over what the window holds; an RGB window is left to JUCE.
+TEST (TarrowSpriteResample, DrawsThePixelsOfJucesStretchedDrawImageInAWindow)
+{
+    juce::Image sprite (juce::Image::ARGB, 30, 20, true, juce::SoftwareImageType());
+    juce::Random random (5);
+    for (int y = 0; y < sprite.getHeight(); ++y)
+        for (int x = 0; x < sprite.getWidth(); ++x)
+        {
+            const auto a = (juce::uint8)random.nextInt (256);
+            sprite.setPixelAt (x, y,
+                               juce::Colour ((juce::uint8)random.nextInt (256), (juce::uint8)random.nextInt (256),
+                                             (juce::uint8)random.nextInt (256), a));
+        }
+    struct Case
+    {
+        const char* name;
+        juce::RectangleList<int> clip; // empty: the whole target
+        juce::Point<int> origin;
+        juce::Rectangle<float> area;
+        juce::Image::PixelFormat format;
+    };
+    juce::RectangleList<int> holed (juce::Rectangle<int> (0, 0, 100, 50));
+    holed.subtract (juce::Rectangle<int> (20, 10, 30, 15));
+    juce::RectangleList<int> touching;
+    touching.addWithoutMerging ({ 5, 5, 30, 20 });
+    touching.addWithoutMerging ({ 35, 5, 40, 30 });
+    const Case cases[] = {
+        { "whole", {}, {}, { 7.3f, 4.6f, 61.2f, 33.9f }, juce::Image::ARGB },
+        { "shrunk", {}, {}, { 12.5f, 9.25f, 17.3f, 8.1f }, juce::Image::ARGB },
+        { "with a hole", holed, {}, { 7.3f, 4.6f, 61.2f, 33.9f }, juce::Image::ARGB },
+        { "touching rectangles", touching, {}, { 2.9f, 1.2f, 80.4f, 41.7f }, juce::Image::ARGB },
+        { "moved", holed, { 7, -3 }, { 7.3f, 4.6f, 61.2f, 33.9f }, juce::Image::ARGB },
+        { "partly off the target", {}, {}, { -20.4f, 30.1f, 70.0f, 40.0f }, juce::Image::ARGB },
+        { "into RGB", holed, {}, { 7.3f, 4.6f, 61.2f, 33.9f }, juce::Image::RGB },
+    };
+    for (const auto& c : cases)
+        for (const float opacity : { 0.002f, 0.1f, 0.37f, 0.5f, 0.99f, 0.995f, 1.0f })
+        {
+            const auto draw = [&] (bool ours)
+            {
+                juce::Image target (c.format, 100, 50, true, juce::SoftwareImageType());
+                juce::Graphics g (target);
+                g.fillAll (juce::Colour (0xff405060));
+                if (!c.clip.isEmpty())
+                    g.reduceClipRegion (c.clip);
+                g.setOrigin (c.origin);
+                g.setOpacity (opacity);
+                if (ours)
+                    EXPECT_EQ (skerrowui::drawSpriteStretched (g, sprite, c.area), c.format == juce::Image::ARGB);
+                if (!ours || c.format != juce::Image::ARGB)
+                    g.drawImage (sprite, c.area, juce::RectanglePlacement::stretchToFit);
+                return target;
+            };
+            EXPECT_TRUE (talvane::test::samePixels (draw (true), draw (false))) << c.name << " at " << opacity;
+        }
 }

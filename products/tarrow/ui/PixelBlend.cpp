@@ -1,0 +1,111 @@
+#include "products/tarrow/ui/PixelBlend.h"
+
+#include <cstring>
+
+#if defined(__x86_64__) || defined(__SSE2__)
+#include <immintrin.h>
+#define SKERROW_PIXEL_BLEND_X86 1
+#endif
+
+namespace skerrowui
+{
+namespace
+{
+// PixelARGB::blend on a packed word.
+inline juce::uint32 blendWord (juce::uint32 d, juce::uint32 s, juce::uint32 extra) noexcept
+{
+    juce::uint32 rb = ((s & 0x00ff00ffu) * extra >> 8) & 0x00ff00ffu;
+    juce::uint32 ag = (((s >> 8) & 0x00ff00ffu) * extra >> 8) & 0x00ff00ffu;
+    const juce::uint32 alpha = 0x100 - (ag >> 16);
+    rb += ((d & 0x00ff00ffu) * alpha >> 8) & 0x00ff00ffu;
+    ag += (((d >> 8) & 0x00ff00ffu) * alpha >> 8) & 0x00ff00ffu;
+    rb = (rb | (0x01000100u - ((rb >> 8) & 0x00ff00ffu))) & 0x00ff00ffu;
+    ag = (ag | (0x01000100u - ((ag >> 8) & 0x00ff00ffu))) & 0x00ff00ffu;
+    return rb | (ag << 8);
+}
+
+int blendWords (juce::uint8* out, const juce::uint8* under, const juce::uint8* over, int from, int n,
+                juce::uint32 extra) noexcept
+{
+    for (int i = from; i < n; ++i)
+    {
+        juce::uint32 d, s;
+        std::memcpy (&d, under + 4 * i, 4);
+        std::memcpy (&s, over + 4 * i, 4);
+        d = blendWord (d, s, extra);
+        std::memcpy (out + 4 * i, &d, 4);
+    }
+    return n;
+}
+
+#if SKERROW_PIXEL_BLEND_X86
+// Each channel in 16 bits: the products fit (255 * 256) and packing
+// saturates as the clamp does.
+int blendFour (juce::uint8* out, const juce::uint8* under, const juce::uint8* over, int n, juce::uint32 extra) noexcept
+{
+    const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16 (0x100);
+    const __m128i e = _mm_set1_epi16 ((short)extra);
+    const auto half = [&] (__m128i s, __m128i d)
+    {
+        s = _mm_srli_epi16 (_mm_mullo_epi16 (s, e), 8);
+        const __m128i alpha = _mm_sub_epi16 (full, _mm_shufflehi_epi16 (_mm_shufflelo_epi16 (s, 0xff), 0xff));
+        return _mm_add_epi16 (s, _mm_srli_epi16 (_mm_mullo_epi16 (d, alpha), 8));
+    };
+    int i = 0;
+    for (; i + 4 <= n; i += 4)
+    {
+        const __m128i s = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (over + 4 * i));
+        const __m128i d = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (under + 4 * i));
+        const __m128i low = half (_mm_unpacklo_epi8 (s, zero), _mm_unpacklo_epi8 (d, zero));
+        const __m128i high = half (_mm_unpackhi_epi8 (s, zero), _mm_unpackhi_epi8 (d, zero));
+        _mm_storeu_si128 (reinterpret_cast<__m128i*> (out + 4 * i), _mm_packus_epi16 (low, high));
+    }
+    return i;
+}
+
+// The same eight pixels at a time (the unpacking and packing stay within
+// each 128-bit half, so the pixels keep their order).
+__attribute__ ((target ("avx2"))) inline __m256i blendHalf (__m256i s, __m256i d, __m256i e) noexcept
+{
+    s = _mm256_srli_epi16 (_mm256_mullo_epi16 (s, e), 8);
+    const __m256i alpha =
+        _mm256_sub_epi16 (_mm256_set1_epi16 (0x100), _mm256_shufflehi_epi16 (_mm256_shufflelo_epi16 (s, 0xff), 0xff));
+    return _mm256_add_epi16 (s, _mm256_srli_epi16 (_mm256_mullo_epi16 (d, alpha), 8));
+}
+
+__attribute__ ((target ("avx2"))) int blendEight (juce::uint8* out, const juce::uint8* under, const juce::uint8* over,
+                                                  int n, juce::uint32 extra) noexcept
+{
+    const __m256i zero = _mm256_setzero_si256(), e = _mm256_set1_epi16 ((short)extra);
+    int i = 0;
+    for (; i + 8 <= n; i += 8)
+    {
+        const __m256i s = _mm256_loadu_si256 (reinterpret_cast<const __m256i*> (over + 4 * i));
+        const __m256i d = _mm256_loadu_si256 (reinterpret_cast<const __m256i*> (under + 4 * i));
+        const __m256i low = blendHalf (_mm256_unpacklo_epi8 (s, zero), _mm256_unpacklo_epi8 (d, zero), e);
+        const __m256i high = blendHalf (_mm256_unpackhi_epi8 (s, zero), _mm256_unpackhi_epi8 (d, zero), e);
+        _mm256_storeu_si256 (reinterpret_cast<__m256i*> (out + 4 * i), _mm256_packus_epi16 (low, high));
+    }
+    return i;
+}
+
+const bool hasAvx2 = []
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports ("avx2") != 0;
+}();
+#endif
+} // namespace
+
+void blendPixels (juce::uint8* out, const juce::uint8* under, const juce::uint8* over, int n,
+                  juce::uint32 extra) noexcept
+{
+    int i = 0;
+#if SKERROW_PIXEL_BLEND_X86
+    if (hasAvx2 && n >= 8)
+        i = blendEight (out, under, over, n, extra);
+    i += blendFour (out + 4 * i, under + 4 * i, over + 4 * i, n - i, extra);
+#endif
+    blendWords (out, under, over, i, n, extra);
+}
+} // namespace skerrowui
