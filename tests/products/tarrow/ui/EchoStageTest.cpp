@@ -486,22 +486,6 @@ TEST_F (TarrowEchoStage, TheKeptGridRestsWhereTheTimeRangeRests)
     EXPECT_TRUE (talvane::test::samePixels (kept, direct));
 }
 
-namespace
-{
-int echoStageWorstChannel (const juce::Image& a, const juce::Image& b)
-{
-    int worst = 0;
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-        {
-            const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
-            worst = std::max ({ worst, std::abs (p.getRed() - q.getRed()), std::abs (p.getGreen() - q.getGreen()),
-                                std::abs (p.getBlue() - q.getBlue()), std::abs (p.getAlpha() - q.getAlpha()) });
-        }
-    return worst;
-}
-} // namespace
-
 // While only the levels move, painting only the areas a frame asks for
 // leaves what a whole paint draws: no repeat, dot or label the levels change
 // is missed, with a lane reversed and one oscillating.
@@ -551,177 +535,14 @@ TEST_F (TarrowEchoStage, LevelFramesRepaintEverythingTheLevelsChange)
         // when still: a few levels apart), the lanes alone.
         const int from = (int)stage().timeLeft() + 20;
         const auto lanes = juce::Rectangle<int> (from, 0, stage().getWidth() - from, stage().getHeight());
-        worst =
-            std::max (worst, echoStageWorstChannel (shown.getClippedImage (lanes), whole().getClippedImage (lanes)));
+        worst = std::max (
+            worst, talvane::test::largestDifference (shown.getClippedImage (lanes), whole().getClippedImage (lanes)));
         asked = new Areas();
         stage().setCachedComponentImage (asked);
     }
     stage().setCachedComponentImage (nullptr);
     EXPECT_GT (repainted, 20);
     EXPECT_LE (worst, 1);
-}
-
-// A sprite drawn a second time into the same place comes from the kept
-// picture: the pixels of resampling it directly, at fractional places and
-// part opacity; a new sprite in that place is resampled, not taken for it.
-TEST (TarrowSpriteKeep, KeptPlacesLookAsDrawnDirectly)
-{
-    const auto sprite = [] (juce::Colour colour)
-    {
-        juce::Image image (juce::Image::ARGB, 24, 24, true, juce::SoftwareImageType());
-        juce::Graphics g (image);
-        g.setGradientFill (juce::ColourGradient (colour, 12.0f, 12.0f, colour.withAlpha (0.0f), 0.0f, 12.0f, true));
-        g.fillEllipse (0.0f, 0.0f, 24.0f, 24.0f);
-        return image;
-    };
-    const auto glow = sprite (juce::Colour (0xff60d0ff)), other = sprite (juce::Colour (0xffff8040));
-    const juce::Rectangle<float> places[] = { { 10.3f, 7.6f, 57.1f, 57.1f }, { 80.0f, 20.25f, 140.5f, 9.4f } };
-
-    SpriteKeep keep;
-    const auto frame = [&] (const juce::Image& image, bool kept)
-    {
-        juce::Image target (juce::Image::RGB, 240, 90, true, juce::SoftwareImageType());
-        juce::Graphics g (target);
-        g.fillAll (juce::Colour (0xff14161c));
-        keep.nextPaint();
-        for (const auto& area : places)
-        {
-            if (kept)
-                keep.draw (g, image, area, 0.7f);
-            else
-            {
-                g.setOpacity (0.7f);
-                g.drawImage (image, area, juce::RectanglePlacement::stretchToFit);
-            }
-        }
-        return target;
-    };
-
-    const auto direct = frame (glow, false);
-    EXPECT_EQ (echoStageWorstChannel (frame (glow, true), direct), 0); // first time: drawn directly
-    EXPECT_EQ (keep.keptCount(), 0);
-    EXPECT_LE (echoStageWorstChannel (frame (glow, true), direct), 2);
-    EXPECT_EQ (keep.keptCount(), 2);
-    EXPECT_LE (echoStageWorstChannel (frame (glow, true), direct), 2);
-    EXPECT_EQ (keep.keptCount(), 2);
-
-    EXPECT_EQ (echoStageWorstChannel (frame (other, true), frame (other, false)), 0);
-}
-
-// A sprite sliding along at one size is kept by where it falls within a
-// pixel: from the second time it falls on a fraction it is copied, whole
-// pixels away, within a sixteenth of a pixel of the resampled picture.
-TEST (TarrowSpriteKeep, SlidingPlacesAreKeptByTheirFractionOfAPixel)
-{
-    juce::Image glow (juce::Image::ARGB, 24, 24, true, juce::SoftwareImageType());
-    {
-        juce::Graphics g (glow);
-        const auto c = juce::Colour (0xff60d0ff);
-        g.setGradientFill (juce::ColourGradient (c, 12.0f, 12.0f, c.withAlpha (0.0f), 0.0f, 12.0f, true));
-        g.fillEllipse (0.0f, 0.0f, 24.0f, 24.0f);
-    }
-    SpriteKeep keep;
-    const auto frame = [&] (float x, bool kept)
-    {
-        juce::Image target (juce::Image::RGB, 200, 60, true, juce::SoftwareImageType());
-        juce::Graphics g (target);
-        g.fillAll (juce::Colour (0xff14161c));
-        const juce::Rectangle<float> area (x, 6.3f, 41.7f, 41.7f);
-        keep.nextPaint();
-        if (kept)
-            keep.draw (g, glow, area, 0.8f);
-        else
-        {
-            g.setOpacity (0.8f);
-            g.drawImage (glow, area, juce::RectanglePlacement::stretchToFit);
-        }
-        return target;
-    };
-    // Each place once, the fractions repeating: 0.3, 0.8, 0.3, 0.8, ...
-    const float places[] = { 10.3f, 20.8f, 31.3f, 42.8f, 53.3f, 64.8f };
-    int worst = 0;
-    for (const float x : places)
-        worst = std::max (worst, echoStageWorstChannel (frame (x, true), frame (x, false)));
-    EXPECT_EQ (keep.keptCount(), 0); // no place was drawn twice
-    EXPECT_EQ (keep.slidingCount(), 2);
-    EXPECT_LE (worst, 3);
-}
-
-// A sprite sliding along at one size (a lane stretching with the time range)
-// is resampled directly only the first time: each other fraction of a pixel
-// it falls on is resampled once into a kept picture, copied from then on.
-TEST (TarrowSpriteKeep, ASlidingSpriteIsResampledDirectlyOnlyOnce)
-{
-    juce::Image glow (juce::Image::ARGB, 24, 24, true, juce::SoftwareImageType());
-    {
-        juce::Graphics g (glow);
-        const auto c = juce::Colour (0xff60d0ff);
-        g.setGradientFill (juce::ColourGradient (c, 12.0f, 12.0f, c.withAlpha (0.0f), 0.0f, 12.0f, true));
-        g.fillEllipse (0.0f, 0.0f, 24.0f, 24.0f);
-    }
-    SpriteKeep keep;
-    int direct = 0;
-    for (int k = 0; k < 2 * SpriteKeep::fractions; ++k) // every fraction twice, each place once
-    {
-        juce::Image target (juce::Image::RGB, 240, 60, true, juce::SoftwareImageType());
-        talvane::test::ImageRecordingRenderer renderer (target);
-        {
-            juce::Graphics g (renderer);
-            keep.nextPaint();
-            keep.draw (g, glow, { 10.0f + 1.125f * (float)k, 6.3f, 41.7f, 41.7f }, 0.8f);
-        }
-        direct += (int)std::count (renderer.drawn.begin(), renderer.drawn.end(), glow.getBounds());
-    }
-    EXPECT_EQ (direct, 1);
-    EXPECT_EQ (keep.slidingCount(), SpriteKeep::fractions);
-}
-
-// A sprite that changes size as it moves (a lane easing) is drawn at the
-// nearest half pixel of place and size: frames that come within a quarter
-// pixel of an earlier one copy its picture, each within a couple of levels
-// of resampling the sprite directly at that half pixel.
-TEST (TarrowSpriteKeep, MovingSpritesShareTheirPicturesByTheHalfPixel)
-{
-    juce::Image glow (juce::Image::ARGB, 24, 24, true, juce::SoftwareImageType());
-    {
-        juce::Graphics g (glow);
-        const auto c = juce::Colour (0xff60d0ff);
-        g.setGradientFill (juce::ColourGradient (c, 12.0f, 12.0f, c.withAlpha (0.0f), 0.0f, 12.0f, true));
-        g.fillEllipse (0.0f, 0.0f, 24.0f, 24.0f);
-    }
-    SpriteKeep keep;
-    const auto frame = [&] (juce::Rectangle<float> area, bool kept)
-    {
-        juce::Image target (juce::Image::RGB, 200, 80, true, juce::SoftwareImageType());
-        juce::Graphics g (target);
-        g.fillAll (juce::Colour (0xff14161c));
-        keep.nextPaint();
-        if (kept)
-            keep.drawMoving (g, glow, area, 0.8f);
-        else
-        {
-            g.setOpacity (0.8f);
-            g.drawImage (glow, area, juce::RectanglePlacement::stretchToFit);
-        }
-        return target;
-    };
-    const auto half = [] (float v) { return std::round (v * 2.0f) / 2.0f; };
-    // Easing from (10.3, 6.2, 40.1) toward (30.7, 9.9, 47.3) by a fifth each frame.
-    juce::Rectangle<float> area (10.3f, 6.2f, 40.1f, 40.1f);
-    const juce::Rectangle<float> target (30.7f, 9.9f, 47.3f, 47.3f);
-    int worst = 0;
-    for (int k = 0; k < 30; ++k)
-    {
-        area = { area.getX() + 0.2f * (target.getX() - area.getX()), area.getY() + 0.2f * (target.getY() - area.getY()),
-                 area.getWidth() + 0.2f * (target.getWidth() - area.getWidth()),
-                 area.getHeight() + 0.2f * (target.getHeight() - area.getHeight()) };
-        const juce::Rectangle<float> snapped (half (area.getX()), half (area.getY()), half (area.getWidth()),
-                                              half (area.getHeight()));
-        worst = std::max (worst, echoStageWorstChannel (frame (area, true), frame (snapped, false)));
-    }
-    EXPECT_LE (worst, 2);
-    EXPECT_LE (keep.movingCount(), 20); // of 30 frames, the last ones within a quarter pixel of each other
-    EXPECT_GE (keep.movingCount(), 8);
 }
 
 // The settled stage's picture is kept in the window's format, ARGB or RGB,
@@ -854,8 +675,9 @@ TEST_F (TarrowEchoStage, LaneSpritesDrawnFromTheirContentLookAsTheWholeSprite)
                 g.drawImage (image, where, juce::RectanglePlacement::stretchToFit);
                 return target;
             };
-            worst = std::max (worst, echoStageWorstChannel (draw (sprite, area),
-                                                            draw (l.content[s], area.getProportion (l.contentBox[s]))));
+            worst =
+                std::max (worst, talvane::test::largestDifference (
+                                     draw (sprite, area), draw (l.content[s], area.getProportion (l.contentBox[s]))));
         }
     EXPECT_LE (worst, 1);
 }
@@ -906,6 +728,6 @@ TEST_F (TarrowEchoStage, AFadingStageBlendsTheSettledPictureOverTheBackdrop)
                                 std::abs (c.getGreen() - mid (a.getGreen(), b.getGreen())),
                                 std::abs (c.getBlue() - mid (a.getBlue(), b.getBlue())) });
         }
-    EXPECT_GT (echoStageWorstChannel (bare, full), 8); // the stage shows over the backdrop
+    EXPECT_GT (talvane::test::largestDifference (bare, full), 8); // the stage shows over the backdrop
     EXPECT_LE (worst, 1);
 }
