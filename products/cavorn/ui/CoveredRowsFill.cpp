@@ -3,9 +3,6 @@
 #include "shared/dsp/core/SimdClones.h"
 #include "shared/ui/SoftwareRendererState.h"
 
-#include <algorithm>
-#include <vector>
-
 namespace cavorn::ui
 {
 namespace
@@ -26,32 +23,19 @@ TALVANE_SIMD_CLONES void blendBytes (juce::uint8* dest, const juce::uint8* sourc
         dest[k] = (juce::uint8) (v > 255u ? 255u : v);
     }
 }
-
-const vantor4::glass::SoftwareRectangleClip* rectangleClip (vantor4::glass::SoftwareRendererState* state)
-{
-    const auto* region =
-        state != nullptr ? dynamic_cast<const vantor4::glass::SoftwareRectangleClip*> (state->clip.get()) : nullptr;
-    return region != nullptr && state->transform.isOnlyTranslated && state->image.isValid() &&
-                   region->clip.getNumRectangles() == 1
-               ? region
-               : nullptr;
-}
 } // namespace
 
-bool clippedToOneRectangle (juce::Graphics& g)
-{
-    return rectangleClip (vantor4::glass::softwareRendererState (g.getInternalContext(), true)) != nullptr;
-}
-
-bool fillCoveredRows (juce::Graphics& g, const juce::ColourGradient& gradient, juce::Range<int> columns,
-                      juce::Range<int> rows, const std::vector<int>& skipped)
+bool CoveredRowsFill::prepare (juce::Graphics& g, const juce::ColourGradient& gradient)
 {
     auto* state = vantor4::glass::softwareRendererState (g.getInternalContext(), true);
-    const auto* region = rectangleClip (state);
-    if (region == nullptr || gradient.isRadial)
+    const auto* region =
+        state != nullptr ? dynamic_cast<const vantor4::glass::SoftwareRectangleClip*> (state->clip.get()) : nullptr;
+    if (region == nullptr || !state->transform.isOnlyTranslated || !state->image.isValid() || gradient.isRadial)
         return false;
-    const juce::Image::BitmapData target (state->image, juce::Image::BitmapData::readWrite);
-    const int stride = target.pixelStride;
+    {
+        const juce::Image::BitmapData target (state->image, juce::Image::BitmapData::readOnly);
+        stride = target.pixelStride;
+    }
     if (!((state->image.getFormat() == juce::Image::RGB && stride == 3) ||
           (state->image.getFormat() == juce::Image::ARGB && stride == 4)))
         return false;
@@ -59,31 +43,32 @@ bool fillCoveredRows (juce::Graphics& g, const juce::ColourGradient& gradient, j
     // The gradient as the renderer's fillShape and its linear iterator take it.
     auto g2 = gradient;
     g2.multiplyOpacity (state->fillType.getOpacity());
-    const auto offset = state->transform.offset;
+    offset = state->transform.offset;
     const auto t = juce::AffineTransform::translation ((float)offset.x, (float)offset.y).translated (-0.5f, -0.5f);
     g2.point1.applyTransform (t);
     g2.point2.applyTransform (t);
     if (std::abs (g2.point1.y - g2.point2.y) >= 0.001f || std::abs (g2.point1.x - g2.point2.x) < 0.001f)
         return false;
-    juce::HeapBlock<juce::PixelARGB> table;
-    const int entries = g2.createLookupTable (juce::AffineTransform(), table) - 1;
-    const int scale = juce::roundToInt ((double)((juce::int64)entries << 12) / (double)(g2.point2.x - g2.point1.x));
-    const int start = juce::roundToInt (g2.point1.x * (float)scale);
+    entries = g2.createLookupTable (juce::AffineTransform(), table) - 1;
+    scale = juce::roundToInt ((double)((juce::int64)entries << 12) / (double)(g2.point2.x - g2.point1.x));
+    start = juce::roundToInt (g2.point1.x * (float)scale);
+    image = state->image;
+    clip = region->clip;
+    return true;
+}
 
-    const auto area = juce::Rectangle<int>::leftTopRightBottom (columns.getStart(), rows.getStart(), columns.getEnd(),
-                                                                rows.getEnd()) +
-                      offset;
-    const auto reach = area.getIntersection (state->image.getBounds());
-    if (reach.isEmpty())
-        return true;
+void CoveredRowsFill::fill (juce::Rectangle<int> area, std::optional<int> skipped)
+{
+    const auto reach = (area + offset).getIntersection (image.getBounds());
+    if (reach.isEmpty() || !image.isValid())
+        return;
 
     // The gradient's bytes and the target's share of each, along the row.
-    std::vector<juce::uint8> source ((size_t)(reach.getWidth() * stride));
-    std::vector<juce::uint16> keep (source.size());
+    source.resize ((size_t)(reach.getWidth() * stride));
+    keep.resize (source.size());
     for (int i = 0; i < reach.getWidth(); ++i)
     {
-        const int x = reach.getX() + i;
-        const auto p = table[juce::jlimit (0, entries, (x * scale - start) >> 12)];
+        const auto p = table[juce::jlimit (0, entries, ((reach.getX() + i) * scale - start) >> 12)];
         const juce::uint8 bytes[4] = { p.getBlue(), p.getGreen(), p.getRed(), p.getAlpha() };
         for (int c = 0; c < stride; ++c)
         {
@@ -92,28 +77,25 @@ bool fillCoveredRows (juce::Graphics& g, const juce::ColourGradient& gradient, j
         }
     }
 
-    // The clip's one rectangle, in runs between the skipped columns.
-    const auto part = region->clip.getBounds().getIntersection (reach);
-    if (part.isEmpty())
-        return true;
-    std::vector<int> cuts;
-    for (int c : skipped)
-        if (c + offset.x >= part.getX() && c + offset.x < part.getRight())
-            cuts.push_back (c + offset.x);
-    std::sort (cuts.begin(), cuts.end());
-    cuts.push_back (part.getRight());
-    int from = part.getX();
-    for (int cut : cuts)
+    const juce::Image::BitmapData target (image, juce::Image::BitmapData::readWrite);
+    const int cut = skipped ? *skipped + offset.x : reach.getRight();
+    for (const auto& r : clip)
     {
-        if (cut > from)
+        const auto part = r.getIntersection (reach);
+        if (part.isEmpty())
+            continue;
+        // In runs either side of the skipped column.
+        const juce::Range<int> runs[2] = { { part.getX(), juce::jlimit (part.getX(), part.getRight(), cut) },
+                                           { juce::jlimit (part.getX(), part.getRight(), cut + 1), part.getRight() } };
+        for (const auto& run : runs)
         {
-            const int at = (from - reach.getX()) * stride;
+            if (run.isEmpty())
+                continue;
+            const int at = (run.getStart() - reach.getX()) * stride;
             for (int y = part.getY(); y < part.getBottom(); ++y)
-                blendBytes (target.getPixelPointer (from, y), source.data() + at, keep.data() + at,
-                            (cut - from) * stride);
+                blendBytes (target.getPixelPointer (run.getStart(), y), source.data() + at, keep.data() + at,
+                            run.getLength() * stride);
         }
-        from = std::max (from, cut + 1);
     }
-    return true;
 }
 } // namespace cavorn::ui

@@ -323,6 +323,7 @@ private:
     bool paintPlate (juce::Graphics&, const Backdrop&, float intensity);
     int litTop() const noexcept; // the view's first row the light may reach
     void paintSilhouette (juce::Graphics&, float intensity);
+    void fillSilhouette (juce::Graphics&, const juce::ColourGradient&, float bottom);
     void drawAxisLabel (juce::Graphics&, const juce::String&, juce::Rectangle<float>, float textAlpha);
     void drawAxisLabels (juce::Graphics&, float textAlpha, float displayScale);
 

@@ -1,6 +1,5 @@
 #include "products/cavorn/ui/LightField.h"
 
-#include "products/cavorn/ui/CoveredRowsFill.h"
 #include "shared/dsp/core/SimdClones.h"
 
 #include <cmath>
@@ -480,62 +479,7 @@ void LightField::paintSilhouette (juce::Graphics& g, float c)
     gradient.addColour (0.5, atAlpha (primary, 0.4f * c));
     g.setGradientFill (gradient);
 
-    constexpr int stripWidth = 256;
-    // The rows wholly under the line, across the plot, are filled directly;
-    // the fill above them is clipped to the rows it reaches.
-    float lowest = line[0].y;
-    for (const auto& p : line)
-        lowest = juce::jmax (lowest, p.y);
-    const int covered = (int)std::ceil (lowest) + 1, bottom = (int)b;
-    const bool whole = x == std::floor (x) && w == std::floor (w) && b == std::floor (b);
-    const auto clip = g.getClipBounds();
-    if (!fillCoveredRowsDirectly || !whole || covered >= bottom || clip.getBottom() <= covered ||
-        !clippedToOneRectangle (g))
-    {
-        silhouette.fillDownTo (g, b, stripWidth);
-    }
-    else
-    {
-        if (clip.getY() < covered)
-        {
-            juce::Graphics::ScopedSaveState saved (g);
-            if (g.reduceClipRegion (clip.withBottom (covered)))
-                silhouette.fillDownTo (g, b, stripWidth);
-        }
-        // The renderer fills in strips 256 wide, each's edge table ending at
-        // the strip's or the clip's right edge, whichever comes first: where
-        // the fill runs on to or past that edge, its last column is a level
-        // short. Those columns it fills itself.
-        std::vector<int> edges;
-        const auto addEdge = [&] (int left, int right)
-        {
-            const int r = juce::jmin (right, clip.getRight());
-            if (r > juce::jmax (left, clip.getX()) && r - 1 >= (int)x && (float)r <= x + w)
-                edges.push_back (r - 1);
-        };
-        const int from = (int)std::floor (x - 1.0f), to = (int)std::ceil (x + w + 1.0f);
-        if (w > (float)stripWidth)
-            for (int x0 = from; x0 < to; x0 += stripWidth)
-                addEdge (x0, juce::jmin (x0 + stripWidth, to));
-        else
-            addEdge (clip.getX(), clip.getRight());
-        if (fillCoveredRows (g, gradient, { (int)x, (int)(x + w) }, { covered, bottom }, edges))
-        {
-            ++coveredRowFills;
-            for (int column : edges)
-            {
-                juce::Graphics::ScopedSaveState saved (g);
-                if (g.reduceClipRegion (juce::Rectangle<int> (column, covered, 1, bottom - covered)))
-                    silhouette.fillDownTo (g, b, stripWidth);
-            }
-        }
-        else
-        {
-            juce::Graphics::ScopedSaveState saved (g);
-            if (g.reduceClipRegion (clip.withTop (covered)))
-                silhouette.fillDownTo (g, b, stripWidth);
-        }
-    }
+    fillSilhouette (g, gradient, b);
 
     using Ends = vantor4::glass::PolylineStroke::Ends;
     g.setColour (atAlpha (secondary, juce::jmin (0.2f * c, 1.0f)));
