@@ -16,8 +16,13 @@ void LightField::fillSilhouette (juce::Graphics& g, const juce::ColourGradient& 
     const auto& line = silhouette.line();
     const float x = plotArea.getX(), w = plotArea.getWidth();
     const bool whole = x == std::floor (x) && w == std::floor (w) && b == std::floor (b);
+    // Only a line that leaves a row under all of it has rows to fill directly.
+    float lowestOfAll = 0.0f;
+    for (const auto& p : line)
+        lowestOfAll = juce::jmax (lowestOfAll, p.y);
     CoveredRowsFill direct;
-    if (!fillCoveredRowsDirectly || !whole || line.size() < 2 || !direct.prepare (g, gradient))
+    if (!fillCoveredRowsDirectly || !whole || line.size() < 2 || (int)std::ceil (lowestOfAll) + 1 >= (int)b ||
+        !direct.prepare (g, gradient))
     {
         silhouette.fillDownTo (g, b, stripWidth);
         return;
