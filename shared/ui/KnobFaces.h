@@ -47,6 +47,7 @@ public:
 
     // Off: draw declines every knob, which is then drawn part by part (for comparisons).
     void setKept (bool on) noexcept { kept = on; }
+    bool isKept() const noexcept { return kept; }
 
     // How many faces were drawn into pictures so far.
     int renderCount() const noexcept { return renders; }

@@ -69,11 +69,25 @@ void CavornLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int w
 {
     if (isUtilityKnob (slider))
     {
-        drawUtilityKnob (g, x, y, width, height, pos, start, end, slider);
+        if (slider.isEnabled() && !slider.hasKeyboardFocus (true) && !pointerOver (slider, false))
+            drawKeptKnob (g, { x, y, width, height }, pos, start, end, 1,
+                          [&] (juce::Graphics& kg)
+                          { drawUtilityKnob (kg, x, y, width, height, pos, start, end, slider); });
+        else
+            drawUtilityKnob (g, x, y, width, height, pos, start, end, slider);
         return;
     }
 
-    if (slider.isEnabled() && pointerOver (slider, true))
+    const bool hovered = slider.isEnabled() && pointerOver (slider, true);
+    if (slider.isEnabled() && !hovered && !slider.hasKeyboardFocus (true) && !slider.isMouseOverOrDragging())
+    {
+        drawKeptKnob (g, { x, y, width, height }, pos, start, end, 0,
+                      [&] (juce::Graphics& kg)
+                      { GlassLookAndFeel::drawRotarySlider (kg, x, y, width, height, pos, start, end, slider); });
+        return;
+    }
+
+    if (hovered)
     {
         const float w = (float)std::max (width - 12, 0);
         const float h = (float)std::max (height - 12, 0);
@@ -86,6 +100,18 @@ void CavornLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int w
     }
 
     GlassLookAndFeel::drawRotarySlider (g, x, y, width, height, pos, start, end, slider);
+}
+
+void CavornLookAndFeel::drawKeptKnob (juce::Graphics& g, juce::Rectangle<int> box, float pos, float start, float end,
+                                      int style, const std::function<void (juce::Graphics&)>& drawKnob)
+{
+    // Kept only while the faces are (off: every part drawn anew).
+    if (!faceKeep.isKept())
+    {
+        drawKnob (g);
+        return;
+    }
+    knobKeep.draw (g, { box, pos, start, end, accent.getARGB(), accentLight.getARGB(), style }, drawKnob);
 }
 
 void CavornLookAndFeel::drawUtilityKnob (juce::Graphics& g, int x, int y, int width, int height, float pos, float start,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "products/cavorn/ui/KnobPixelKeep.h"
 #include "shared/ui/GlassLookAndFeel.h"
 #include "shared/ui/KnobGeometry.h"
 
@@ -37,9 +38,17 @@ public:
         return vantor4::glass::rotaryHasValueArc (sliderPosProportional);
     }
 
+    // What the knobs left in the target while no ring or glow shows on them,
+    // copied when painted again unchanged over the same pixels.
+    KnobPixelKeep& knobPixels() noexcept { return knobKeep; }
+
 private:
+    void drawKeptKnob (juce::Graphics&, juce::Rectangle<int> box, float pos, float start, float end, int style,
+                       const std::function<void (juce::Graphics&)>& drawKnob);
     void drawUtilityKnob (juce::Graphics&, int x, int y, int width, int height, float pos, float start, float end,
                           juce::Slider&);
+
+    KnobPixelKeep knobKeep;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CavornLookAndFeel)
 };

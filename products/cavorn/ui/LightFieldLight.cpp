@@ -1,5 +1,7 @@
 #include "products/cavorn/ui/LightField.h"
 
+#include "shared/dsp/core/SimdClones.h"
+
 #include <cmath>
 #include <cstring>
 
@@ -328,6 +330,26 @@ void lightSample (int out, int outSize, int sourceSize, int& first, int& weight)
         weight = 0;
     }
 }
+static_assert (juce::PixelARGB::indexA == 3 && juce::PixelARGB::indexB == 0,
+               "the light's rows are read as little-endian native pixels");
+
+// A row of native ARGB pixels stretched across: each output pixel's two
+// source pixels weighted per channel (the products stay below 65536, so two
+// channels share a word), written as 16-bit channels in memory order.
+TALVANE_SIMD_CLONES void stretchRow (const juce::uint32* line, const int* source, const juce::uint16* weight,
+                                     juce::uint16* out, int W) noexcept
+{
+    for (int i = 0; i < W; ++i)
+    {
+        const int s = source[i];
+        const juce::uint32 a = line[s], b = line[s < LightField::numColumns - 1 ? s + 1 : s];
+        const juce::uint32 wb = weight[i], wa = 256 - wb;
+        const juce::uint32 rb = (a & 0x00ff00ffu) * wa + (b & 0x00ff00ffu) * wb;
+        const juce::uint32 ag = ((a >> 8) & 0x00ff00ffu) * wa + ((b >> 8) & 0x00ff00ffu) * wb;
+        const juce::uint32 words[2] = { (rb & 0xffffu) | (ag << 16), (rb >> 16) | (ag & 0xffff0000u) };
+        std::memcpy (out + 4 * i, words, sizeof (words));
+    }
+}
 } // namespace
 
 void LightField::prepareStretch (int W)
@@ -355,17 +377,10 @@ const juce::uint16* LightField::stretchedSourceRow (const juce::Image::BitmapDat
         if (stretchedRowOf[k] == sourceRow)
             return stretchedRows[k].data();
     const int k = stretchedRowOf[0] == avoid ? 1 : 0;
-    const int W = (int)columnSource.size();
-    const juce::uint8* line = source.getLinePointer (sourceRow);
     juce::uint16* out = stretchedRows[k].data();
-    for (int i = 0; i < W; ++i)
-    {
-        const juce::uint8* a = line + columnSource[(size_t)i] * source.pixelStride;
-        const juce::uint8* b = a + (columnSource[(size_t)i] < numColumns - 1 ? source.pixelStride : 0);
-        const unsigned wb = columnWeight[(size_t)i], wa = 256 - wb;
-        for (int c = 0; c < 4; ++c)
-            out[4 * i + c] = (juce::uint16) (a[c] * wa + b[c] * wb);
-    }
+    jassert (source.pixelStride == 4);
+    stretchRow (reinterpret_cast<const juce::uint32*> (source.getLinePointer (sourceRow)), columnSource.data(),
+                columnWeight.data(), out, (int)columnSource.size());
     stretchedRowOf[k] = sourceRow;
     return out;
 }
@@ -463,7 +478,8 @@ void LightField::paintSilhouette (juce::Graphics& g, float c)
                                    atAlpha (cavornLook ? palette.tertiary : primary, 0.42f * c), x + w, b, false);
     gradient.addColour (0.5, atAlpha (primary, 0.4f * c));
     g.setGradientFill (gradient);
-    silhouette.fillDownTo (g, b);
+
+    fillSilhouette (g, gradient, b);
 
     using Ends = vantor4::glass::PolylineStroke::Ends;
     g.setColour (atAlpha (secondary, juce::jmin (0.2f * c, 1.0f)));

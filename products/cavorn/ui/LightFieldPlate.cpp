@@ -2,9 +2,11 @@
 
 #include "shared/dsp/core/SimdClones.h"
 #include "shared/ui/OpaqueImageCopy.h"
+#include "shared/ui/SoftwareRendererState.h"
 
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <utility>
 
 // The plot composed over the editor's background: one pass of our own over
@@ -197,28 +199,64 @@ bool LightField::paintPlate (juce::Graphics& g, const Backdrop& b, float c)
     const juce::Range<int> needed (clip.getY(), clip.getBottom());
     if (!plate.rows.contains (needed))
     {
+        // Each row goes into the target as it is composed, while at hand,
+        // as drawOpaqueImageAt would copy it after.
+        auto* state = vantor4::glass::softwareRendererState (g.getInternalContext(), true);
+        const auto* region =
+            state != nullptr ? dynamic_cast<const vantor4::glass::SoftwareRectangleClip*> (state->clip.get()) : nullptr;
+        const bool direct = region != nullptr && state->transform.isOnlyTranslated &&
+                            state->fillType.colour.getAlpha() == 0xff && state->image.isValid() &&
+                            state->image.getFormat() == format;
+        std::optional<juce::Image::BitmapData> target;
+        if (direct)
+            target.emplace (state->image, juce::Image::BitmapData::readWrite);
+        const auto at = direct ? area.getPosition() + state->transform.offset : juce::Point<int>();
+        const auto reach = direct ? (clip + state->transform.offset).getIntersection (state->image.getBounds())
+                                  : juce::Rectangle<int>();
+        const auto copyRow = [&] (int y, const juce::uint8* row)
+        {
+            const int ty = at.y + y;
+            for (const auto& r : region->clip)
+            {
+                const auto part = r.getIntersection (reach);
+                if (ty < part.getY() || ty >= part.getBottom() || part.getWidth() <= 0)
+                    continue;
+                std::memcpy (target->getPixelPointer (part.getX(), ty),
+                             row + (part.getX() - at.x) * target->pixelStride,
+                             (size_t)(part.getWidth() * target->pixelStride));
+            }
+        };
+
         const juce::Image::BitmapData source (lightImage, juce::Image::BitmapData::readOnly);
         const juce::Image::BitmapData bare (plate.bare, juce::Image::BitmapData::readOnly);
         juce::Image::BitmapData out (plate.image, juce::Image::BitmapData::writeOnly);
         prepareStretch (W);
         stretchedRowOf[0] = stretchedRowOf[1] = -1; // the light may have changed since
 
+        const bool copying = direct && target->pixelStride == out.pixelStride;
         for (int y = needed.getStart(); y < needed.getEnd(); ++y)
         {
             auto* dest = out.getLinePointer (y);
             if (y < top)
-            {
                 std::memcpy (dest, bare.getLinePointer (y), (size_t)(out.pixelStride * W));
-                continue;
+            else
+            {
+                const auto row = stretchedLightRow (source, y, H);
+                composeRow (row.upper, row.lower, row.weight, factor (alpha), plate.under.data() + (size_t)(y * W),
+                            gridRow (y), factor (gridAlpha), plate.mixed.data(), dest, out.pixelStride, W);
             }
-            const auto row = stretchedLightRow (source, y, H);
-            composeRow (row.upper, row.lower, row.weight, factor (alpha), plate.under.data() + (size_t)(y * W),
-                        gridRow (y), factor (gridAlpha), plate.mixed.data(), dest, out.pixelStride, W);
+            if (copying)
+                copyRow (y, dest);
         }
         plateRowsComposed += needed.getLength();
         const bool touching = !plate.rows.isEmpty() && needed.getStart() <= plate.rows.getEnd() &&
                               plate.rows.getStart() <= needed.getEnd();
         plate.rows = touching ? plate.rows.getUnionWith (needed) : needed;
+        if (copying)
+        {
+            ++plateCopies;
+            return true;
+        }
     }
 
     if (vantor4::glass::drawOpaqueImageAt (g, plate.image.getClippedImage (clip - area.getPosition()), clip.getX(),

@@ -142,3 +142,56 @@ TEST (CavornKnobFaces, UtilityKnobsCopyAKeptFaceOfTheirPixels)
     draw (kit, { 10, 10, 41, 40 }, 0.3f, true);
     EXPECT_EQ (lf.knobFaces().renderCount(), 3) << "the kit's knob of the same size has a face of its own";
 }
+
+// A knob painted again unchanged over the same pixels (with no ring or glow
+// on it) copies what it left there: the pixels it draws with nothing kept.
+// Another value, accent, place or background is drawn anew.
+TEST (CavornKnobPixels, AKnobPaintedAgainOverTheSamePixelsCopiesWhatItLeft)
+{
+    cavorn::ui::CavornLookAndFeel lf;
+    juce::Slider kit (juce::Slider::RotaryHorizontalVerticalDrag, juce::Slider::NoTextBox);
+    juce::Slider utility (juce::Slider::RotaryHorizontalVerticalDrag, juce::Slider::NoTextBox);
+    utility.getProperties().set (cavorn::ui::CavornLookAndFeel::utilityProperty, true);
+
+    // Drawn as a slider's paint draws it, clipped to the slider's bounds.
+    const auto draw = [&] (juce::Slider& s, juce::Rectangle<int> box, float pos, juce::Colour under, bool kept)
+    {
+        lf.knobPixels().setKept (kept);
+        auto image = backdrop (140, 140);
+        juce::Graphics g (image);
+        g.setColour (under.withAlpha (0.5f));
+        g.fillRect (30, 30, 60, 60);
+        g.reduceClipRegion (box.expanded (3));
+        lf.drawRotarySlider (g, box.getX(), box.getY(), box.getWidth(), box.getHeight(), pos, -2.4f, 2.4f, s);
+        lf.knobPixels().setKept (true);
+        return image;
+    };
+    struct Case
+    {
+        juce::Slider* slider;
+        juce::Rectangle<int> box;
+        float pos;
+        juce::uint32 accent, under;
+        int draws;
+    };
+    const Case cases[] = {
+        { &kit, { 10, 10, 90, 90 }, 0.3f, 0xffff4a2b, 0xff000000, 1 },
+        { &kit, { 10, 10, 90, 90 }, 0.7f, 0xffff4a2b, 0xff000000, 2 },
+        { &kit, { 10, 10, 90, 90 }, 0.7f, 0xff3a8cff, 0xff000000, 3 },
+        { &kit, { 10, 10, 90, 90 }, 0.7f, 0xff3a8cff, 0xffffffff, 4 },
+        { &kit, { 23, 17, 90, 90 }, 0.7f, 0xff3a8cff, 0xffffffff, 5 },
+        { &utility, { 23, 17, 90, 90 }, 0.7f, 0xff3a8cff, 0xffffffff, 6 },
+        { &utility, { 10, 10, 41, 40 }, 0.0f, 0xff3a8cff, 0xffffffff, 7 },
+    };
+    for (const auto& c : cases)
+    {
+        const auto accent = juce::Colour (c.accent);
+        lf.setAccent (accent, accent.brighter (0.4f));
+        const auto drawn = draw (*c.slider, c.box, c.pos, juce::Colour (c.under), false);
+        for (int pass = 0; pass < 2; ++pass)
+            EXPECT_EQ (differingPixels (drawn, draw (*c.slider, c.box, c.pos, juce::Colour (c.under), true)), 0)
+                << c.box.toString() << " at " << c.pos << " pass " << pass;
+        EXPECT_EQ (lf.knobPixels().drawCount(), c.draws) << c.box.toString() << " at " << c.pos;
+        EXPECT_EQ (lf.knobPixels().copyCount(), c.draws) << c.box.toString() << " at " << c.pos;
+    }
+}

@@ -156,3 +156,53 @@ TEST_F (EditorFixture, KeptAxisLabelsLookAsDrawnAnew)
             << c.size.x << " x " << c.size.y << " at " << c.displayScale << ", labels at " << c.textAlpha;
     }
 }
+
+// The silhouette's rows wholly under its line are filled straight into the
+// window's image: the renderer's own pixels, at both limits, in a window
+// image of either format, whole or through clips that cut those rows and
+// end within the renderer's strips.
+TEST_F (EditorFixture, TheSilhouettesCoveredRowsAreTheRenderersPixels)
+{
+    for (const auto size : { juce::Point<int> (1100, 740), juce::Point<int> (1650, 1110) })
+        for (const auto format : { juce::Image::RGB, juce::Image::ARGB })
+        {
+            editor->setSize (size.x, size.y);
+            settle (*editor);
+            auto& v = lightField();
+            fillLight (v);
+            juce::Random random (size.x + (int)format);
+            for (auto& level : v.smoothedLevels)
+                level = 0.3f + 0.6f * random.nextFloat();
+
+            const auto paint = [&] (bool direct, int clipped)
+            {
+                v.fillCoveredRowsDirectly = direct;
+                juce::Image image (format, editor->getWidth(), editor->getHeight(), true, juce::SoftwareImageType());
+                juce::Graphics g (image);
+                const auto plot = editor->getLocalArea (&v, v.plotArea.toNearestInt());
+                if (clipped == 1)
+                    g.reduceClipRegion (plot.withTrimmedTop (plot.getHeight() - 70).withX (90).withWidth (611));
+                else if (clipped == 2)
+                {
+                    juce::RectangleList<int> parts (plot.withTrimmedTop (plot.getHeight() - 70).withWidth (300));
+                    parts.add (plot.withTrimmedTop (plot.getHeight() - 20).withX (420).withWidth (203));
+                    parts.add (plot.withTrimmedTop (plot.getHeight() - 90).withX (700).withWidth (100));
+                    g.reduceClipRegion (parts);
+                }
+                editor->paintEntireComponent (g, true);
+                v.fillCoveredRowsDirectly = true;
+                return image;
+            };
+            for (const int clipped : { 0, 1, 2 })
+            {
+                const int fills = v.coveredRowFills;
+                const auto direct = paint (true, clipped);
+                EXPECT_GT (v.coveredRowFills, fills) << "the covered rows were not filled directly";
+                EXPECT_EQ (worstDifference (direct, paint (false, clipped)), 0)
+                    << size.x << " x " << size.y << (format == juce::Image::ARGB ? " ARGB" : " RGB")
+                    << (clipped == 1   ? ", clipped"
+                        : clipped == 2 ? ", clipped to three rectangles"
+                                       : "");
+            }
+        }
+}
