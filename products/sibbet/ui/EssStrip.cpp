@@ -101,15 +101,33 @@ bool EssStrip::refresh()
         changed = changed || barsInView (shownClock) || barsInView (clock);
         shownClock = clock;
     }
-    if (std::abs (score - liveLevel) > 0.02f || std::abs (depth - liveDepth) > 0.1f)
+    bool markerMoved = false;
+    juce::Rectangle<int> markerArea;
+    const bool liveMoved = std::abs (score - liveLevel) > 0.02f || std::abs (depth - liveDepth) > 0.1f;
+    if (liveMoved)
     {
+        // The marker alone: repainted where it was and is, nothing while hidden either side.
+        const float range = rangeDb();
+        for (const auto& marker : { liveMarker (liveLevel, liveDepth, range, getWidth(), getHeight()),
+                                    liveMarker (score, depth, range, getWidth(), getHeight()) })
+            if (marker.has_value())
+            {
+                const auto r = marker->expanded (1.0f).getSmallestIntegerContainer();
+                markerArea = markerArea.isEmpty() ? r : markerArea.getUnion (r);
+                markerMoved = true;
+            }
         liveLevel = score;
         liveDepth = depth;
-        changed = true;
     }
-    if (changed)
+    // All of it when the range moved since the last whole repaint (the bars' heights).
+    if (changed || (liveMoved && rangeDb() != wholeRange))
+    {
+        wholeRange = rangeDb();
         repaint();
-    return changed;
+    }
+    else if (markerMoved)
+        repaint (markerArea);
+    return changed || markerMoved || liveMoved;
 }
 
 bool EssStrip::barsInView (double clock) const

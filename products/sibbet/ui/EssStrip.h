@@ -24,8 +24,8 @@ public:
     // The record clicked and whether the processor still holds it.
     std::function<void (Event, bool)> onSelect;
 
-    // One display frame: takes the published values over, repaints when they moved.
-    // One display refresh; true when it repainted.
+    // One display frame: takes the published values over and repaints what
+    // moved (the live marker's column when only it did); true when they moved.
     bool refresh();
 
     // Event `index` of ring generation `generation`; false when it is no
@@ -64,6 +64,7 @@ private:
     double shownClock = 0.0;
     std::int64_t seenGeneration = 0, seenCount = 0;
     float liveLevel = 0.0f, liveDepth = 0.0f;
+    float wholeRange = -1.0f; // the range of the last whole repaint refresh asked for
     std::vector<HitArea> hitAreas;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EssStrip)

@@ -322,3 +322,59 @@ TEST_F (SibbetEditorFixture, AnalyserBackdropTakesTheTargetsFormat)
             differing += rgb.getPixelAt (x, y) != argb.getPixelAt (x, y) ? 1 : 0;
     EXPECT_EQ (differing, 0);
 }
+
+// The live marker alone moving repaints its own column, nothing while it
+// stays hidden, and all of the strip after the range moved (the bars'
+// heights); every step's repaint leaves what a whole paint shows.
+TEST_F (SibbetEditorFixture, StripMarkerRepaintsOnlyWhatItChanges)
+{
+    auto& strip = editor->getStrip();
+    playEsses (1);
+    processor->essScore.store (0.1f);
+    processor->commandedDepthDb.store (2.0f);
+    strip.refresh();
+    juce::Image screen (juce::Image::RGB, strip.getWidth(), strip.getHeight(), true, juce::SoftwareImageType());
+    paintAnalyser (strip, screen, nullptr);
+
+    enum Expect
+    {
+        nothing,
+        column,
+        whole
+    };
+    struct Step
+    {
+        float score, depth, range; // range 0: unchanged
+        Expect expect;
+    };
+    const Step steps[] = {
+        { 0.2f, 2.5f, 0.0f, nothing }, { 0.8f, 3.0f, 0.0f, column }, { 0.6f, 1.0f, 0.0f, column },
+        { 0.9f, 4.0f, 12.0f, whole },  { 0.7f, 4.0f, 0.0f, column }, { 0.1f, 1.0f, 0.0f, column },
+    };
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE (testing::Message() << "score " << step.score << ", range " << step.range);
+        if (step.range > 0.0f)
+            set ("range", step.range);
+        processor->essScore.store (step.score);
+        processor->commandedDepthDb.store (step.depth);
+        juce::RectangleList<int> region;
+        {
+            talvane::test::RepaintCounter counter (strip);
+            counter.reset();
+            EXPECT_TRUE (strip.refresh());
+            region = counter.region;
+        }
+        const auto bounds = region.getBounds();
+        if (step.expect == nothing)
+            EXPECT_TRUE (region.isEmpty());
+        else if (step.expect == column)
+            EXPECT_TRUE (!region.isEmpty() && bounds.getWidth() <= 8 && bounds.getX() >= strip.getWidth() - 20);
+        else
+            EXPECT_EQ (bounds, strip.getLocalBounds());
+        paintAnalyser (strip, screen, &region);
+        juce::Image full (juce::Image::RGB, screen.getWidth(), screen.getHeight(), true, juce::SoftwareImageType());
+        paintAnalyser (strip, full, nullptr);
+        EXPECT_EQ (differingPixels (screen, full), 0);
+    }
+}
