@@ -21,6 +21,13 @@ MultibandCompressAudioProcessorEditor::MultibandCompressAudioProcessorEditor (Mu
     addAndMakeVisible (inMeter);
     addAndMakeVisible (outMeter);
     addAndMakeVisible (floatingBar);
+    // The bar's opaque middle hides the display beneath it.
+    display.coveredFromAbove = [this]
+    {
+        auto covered = floatingBar.copiedParts();
+        covered.offsetAll (-display.getPosition());
+        return covered;
+    };
     inMeter.setBufferedToImage (true);
     outMeter.setBufferedToImage (true);
 

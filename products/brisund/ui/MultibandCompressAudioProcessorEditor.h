@@ -100,6 +100,10 @@ public:
 
         // How many times the picture was drawn.
         int pictureRenders() const noexcept { return renders; }
+        // What its next paint copies opaque from the picture, in the parent's
+        // coordinates: nothing unless it shows itself, at full opacity, unmoved
+        // and from a picture of its size at one pixel per unit.
+        juce::RectangleList<int> copiedParts() const;
 
     private:
         void drawPicture (juce::Graphics&) const;

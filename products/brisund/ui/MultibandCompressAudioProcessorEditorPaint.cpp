@@ -400,6 +400,16 @@ void MultibandCompressAudioProcessorEditor::FloatingBar::paint (juce::Graphics& 
     vantor4::glass::drawImageCopyingOpaqueParts (g, picture, opaquePanel);
 }
 
+juce::RectangleList<int> MultibandCompressAudioProcessorEditor::FloatingBar::copiedParts() const
+{
+    if (!isVisible() || getAlpha() < 1.0f || isTransformed() || vantor4::glass::RevealLayer::holds (*this) ||
+        pictureScale != 1.0f || picture.getWidth() != getWidth() || picture.getHeight() != getHeight())
+        return {};
+    auto parts = opaquePanel;
+    parts.offsetAll (getPosition());
+    return parts;
+}
+
 void MultibandCompressAudioProcessorEditor::FloatingBar::drawPicture (juce::Graphics& g) const
 {
     const juce::Rectangle<float> panel (26.0f, 26.0f, std::max (0.0f, (float)getWidth() - 52.0f),

@@ -33,6 +33,9 @@ public:
 
     std::function<void (int band)> onThresholdTouched;
     std::function<void (int band)> onBandSelected;
+    // What a sibling above covers with opaque pixels on every paint, in the
+    // display's coordinates: the display's own paint leaves it out.
+    std::function<juce::RectangleList<int>()> coveredFromAbove;
 
     // One frame; true while the display moves or was touched within its activity window.
     // Every frame steps the spectra and gain bars; while only they move, they

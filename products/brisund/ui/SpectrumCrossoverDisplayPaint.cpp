@@ -222,6 +222,9 @@ void SpectrumCrossoverDisplay::paint (juce::Graphics& g)
     }
     if (needsBackground && !getLocalBounds().isEmpty())
         renderBackground (pixelScale, vantor4::glass::softwareTargetFormat (g));
+    if (coveredFromAbove != nullptr && !isTransformed() && pixelScale == 1.0f)
+        for (const auto& covered : coveredFromAbove())
+            g.excludeClipRegion (covered);
 
     const auto area = getLocalBounds().toFloat();
     if (!background.isValid())

@@ -389,3 +389,48 @@ TEST_F (EditorFixture, TheBackdropLeftOutUnderTheDisplayNeverShows)
         frame();
     }
 }
+
+// The display leaves out what the band bar's copied middle covers: the window
+// looks as when the display paints all of itself, also on the first paint
+// after a resize (the bar's picture of the old size).
+TEST_F (EditorFixture, TheDisplayLeavesOutWhatTheBarsOpaqueMiddleCovers)
+{
+    settle(); // revealed: the bar at full opacity
+    const auto paintWindow = [this] { return editor->createComponentSnapshot (editor->getLocalBounds()); };
+    const auto pixelsUnlikeAWholePaint = [this, &paintWindow]
+    {
+        const auto leftOut = paintWindow();
+        const auto handler = display().coveredFromAbove;
+        display().coveredFromAbove = nullptr;
+        const auto whole = paintWindow();
+        display().coveredFromAbove = handler;
+        int differing = 0;
+        for (int y = 0; y < whole.getHeight(); ++y)
+            for (int x = 0; x < whole.getWidth(); ++x)
+                differing += leftOut.getPixelAt (x, y) != whole.getPixelAt (x, y) ? 1 : 0;
+        return differing;
+    };
+    (void)paintWindow();
+    editor->setSize (1680, 1200);
+    EXPECT_EQ (pixelsUnlikeAWholePaint(), 0);
+    EXPECT_EQ (pixelsUnlikeAWholePaint(), 0);
+
+    ASSERT_NE (display().coveredFromAbove, nullptr);
+    const auto covered = display().coveredFromAbove();
+    const auto bar = computeEditorLayout (1680, 1200).bandBar - display().getPosition();
+    EXPECT_TRUE (covered.containsRectangle (bar.reduced (18, 2))) << covered.getBounds().toString();
+    EXPECT_TRUE (bar.contains (covered.getBounds())) << covered.getBounds().toString();
+
+    // The display alone leaves the covered pixels as they were.
+    juce::Image alone (juce::Image::ARGB, display().getWidth(), display().getHeight(), true);
+    {
+        juce::Graphics g (alone);
+        display().paintEntireComponent (g, false);
+    }
+    const auto middle = bar.getCentre();
+    EXPECT_EQ (alone.getPixelAt (middle.x, middle.y).getARGB(), 0u);
+    EXPECT_NE (alone.getPixelAt (middle.x, bar.getY() - 30).getARGB(), 0u);
+
+    editor->setSize (924, 660);
+    EXPECT_EQ (pixelsUnlikeAWholePaint(), 0);
+}
