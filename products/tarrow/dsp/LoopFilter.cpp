@@ -27,6 +27,7 @@ void LoopFilter::reset() noexcept
 {
     svf.clear();
     initialised = false;
+    phase = held = 0;
 }
 
 LoopFilter::Weights LoopFilter::typeWeights (int t) noexcept
@@ -69,6 +70,9 @@ void LoopFilter::setParameters (int newType, float frequency, float resonance) n
 
 double LoopFilter::process (double y) noexcept
 {
+    if (held > 0)
+        releaseHeld();
+    phase = (phase + 1) & 3;
     gCurrent += (gTarget - gCurrent) * smoothing;
     kCurrent += (kTarget - kCurrent) * smoothing;
 
@@ -144,16 +148,24 @@ struct LoopFilter::Locals
 
 void LoopFilter::processBlock (float* y, int n) noexcept
 {
+    if (followsOff())
+    {
+        followOff (y, n);
+        return;
+    }
     if (!Locals::fits (*this))
     {
         for (int i = 0; i < n; ++i)
             y[i] = (float)process (y[i]);
         return;
     }
+    if (held > 0)
+        releaseHeld();
     Locals f (*this);
     for (int i = 0; i < n; ++i)
         y[i] = f.step (y[i]);
     f.store (*this);
+    phase = (phase + n) & 3;
 }
 
 namespace
@@ -196,15 +208,6 @@ struct LoopFilter::RestingPair
         yR = (float)out[1];
     }
 
-    // step for two channels whose type is off: the sections follow the input, which passes unchanged.
-    __attribute__ ((always_inline)) void follow (float yL, float yR) noexcept
-    {
-        Doubles band, low;
-        advance (Doubles{ yL, yR }, band, low);
-    }
-
-    bool off() const noexcept { return a.t == 0 && b.t == 0; }
-
     void store() const noexcept
     {
         a.ic1 = ic1[0];
@@ -214,41 +217,183 @@ struct LoopFilter::RestingPair
     }
 };
 
-// RestingPair::follow for two pairs, the four channels' sections in the lanes of one wide register (two
-// registers without AVX), each lane with follow's operations; four samples at a time turned from rows into columns.
-TALVANE_SIMD_CLONES void LoopFilter::followFour (RestingPair& first, RestingPair& second, const float* yA0,
-                                                 const float* yA1, const float* yB0, const float* yB1, int n) noexcept
+const double* LoopFilter::groupFor (const TptSvf::Gains& a) noexcept
 {
-    typedef double Doubles4 __attribute__ ((vector_size (32)));
-    const auto join = [] (Doubles p, Doubles q) { return Doubles4{ p[0], p[1], q[0], q[1] }; };
-    const Doubles4 a1 = join (first.a1, second.a1), a2 = join (first.a2, second.a2), a3 = join (first.a3, second.a3);
-    Doubles4 ic1 = join (first.ic1, second.ic1), ic2 = join (first.ic2, second.ic2);
-    const auto advance = [&] (__m128 x4)
+    if (a.g == groupG && a.k == groupK)
+        return groupC;
+    groupG = a.g;
+    groupK = a.k;
+    // One step: ic1' = m11 ic1 + m12 ic2 + u1 x, ic2' = m21 ic1 + m22 ic2 + u2 x; r is the matrix's power.
+    const double m11 = 2.0 * a.a1 - 1.0, m12 = -2.0 * a.a2, m21 = 2.0 * a.a2, m22 = 1.0 - 2.0 * a.a3;
+    double u1 = 2.0 * a.a2, u2 = 2.0 * a.a3;
+    double r11 = 1.0, r12 = 0.0, r21 = 0.0, r22 = 1.0;
+    for (int j = 3; j >= 0; --j)
     {
-        const Doubles4 x = __builtin_convertvector((Floats4)x4, Doubles4);
-        const Doubles4 e = x - ic2;
-        const Doubles4 band = a1 * ic1 + a2 * e;
-        const Doubles4 low = ic2 + a2 * ic1 + a3 * e;
-        ic1 = 2.0 * band - ic1;
-        ic2 = 2.0 * low - ic2;
-    };
-    int i = 0;
-    for (; i + 4 <= n; i += 4)
-    {
-        __m128 s0 = _mm_loadu_ps (yA0 + i), s1 = _mm_loadu_ps (yA1 + i), s2 = _mm_loadu_ps (yB0 + i),
-               s3 = _mm_loadu_ps (yB1 + i);
-        _MM_TRANSPOSE4_PS (s0, s1, s2, s3); // s0 holds sample i of the four channels
-        advance (s0);
-        advance (s1);
-        advance (s2);
-        advance (s3);
+        groupC[4 + j] = u1;
+        groupC[8 + j] = u2;
+        const double v1 = m11 * u1 + m12 * u2, v2 = m21 * u1 + m22 * u2;
+        u1 = v1;
+        u2 = v2;
+        const double s11 = m11 * r11 + m12 * r21, s12 = m11 * r12 + m12 * r22;
+        const double s21 = m21 * r11 + m22 * r21, s22 = m21 * r12 + m22 * r22;
+        r11 = s11;
+        r12 = s12;
+        r21 = s21;
+        r22 = s22;
     }
-    for (; i < n; ++i)
-        advance (_mm_setr_ps (yA0[i], yA1[i], yB0[i], yB1[i]));
-    first.ic1 = Doubles{ ic1[0], ic1[1] };
-    second.ic1 = Doubles{ ic1[2], ic1[3] };
-    first.ic2 = Doubles{ ic2[0], ic2[1] };
-    second.ic2 = Doubles{ ic2[2], ic2[3] };
+    groupC[0] = r11;
+    groupC[1] = r12;
+    groupC[2] = r21;
+    groupC[3] = r22;
+    return groupC;
+}
+
+namespace
+{
+// One multiplied-out group on states and inputs held as doubles or as lanes of doubles, the same operations in
+// either; c holds groupFor's coefficients (or their lanes).
+template <typename V>
+__attribute__ ((always_inline)) inline void followGroup (const V* c, V& ic1, V& ic2, V x0, V x1, V x2, V x3) noexcept
+{
+    const V n1 = (c[0] * ic1 + c[1] * ic2) + ((c[4] * x0 + c[5] * x1) + (c[6] * x2 + c[7] * x3));
+    const V n2 = (c[2] * ic1 + c[3] * ic2) + ((c[8] * x0 + c[9] * x1) + (c[10] * x2 + c[11] * x3));
+    ic1 = n1;
+    ic2 = n2;
+}
+
+template <int lanes> struct LaneDoubles;
+template <> struct LaneDoubles<2>
+{
+    typedef double V __attribute__ ((vector_size (16)));
+};
+template <> struct LaneDoubles<4>
+{
+    typedef double V __attribute__ ((vector_size (32)));
+};
+
+} // namespace
+
+bool LoopFilter::still() const noexcept
+{
+    return gCurrent + (gTarget - gCurrent) * smoothing == gCurrent &&
+           kCurrent + (kTarget - kCurrent) * smoothing == kCurrent;
+}
+
+void LoopFilter::releaseHeld() noexcept
+{
+    for (int i = 0; i < held; ++i)
+        svf.process ((double)heldX[i], gains);
+    held = 0;
+}
+
+void LoopFilter::followOff (float* y, int n) noexcept
+{
+    if (held > 0 && !still())
+        releaseHeld();
+    Locals f (*this);
+    int i = 0;
+    if (held > 0)
+    {
+        for (; i < n && held < 4; ++i)
+            heldX[held++] = y[i];
+        phase = held & 3;
+        if (held < 4)
+            return;
+        followGroup<double> (groupFor (f.a), f.ic1, f.ic2, heldX[0], heldX[1], heldX[2], heldX[3]);
+        held = 0;
+    }
+    while (i < n)
+    {
+        if (phase == 0 && f.settled())
+        {
+            f.a.update (f.g, f.k);
+            const double* c = groupFor (f.a);
+            for (; i + 4 <= n; i += 4)
+                followGroup<double> (c, f.ic1, f.ic2, y[i], y[i + 1], y[i + 2], y[i + 3]);
+            for (; i < n; ++i)
+                heldX[held++] = y[i];
+            phase = held;
+            break;
+        }
+        f.step (y[i]); // off: the sample passes unchanged
+        ++i;
+        phase = (phase + 1) & 3;
+    }
+    f.store (*this);
+}
+
+// followOff for filters at rest in the lanes of one register, each lane with followOff's operations: all follow
+// off and are still, with one phase and one held count.
+template <int lanes>
+TALVANE_SIMD_CLONES void LoopFilter::followOffLanes (LoopFilter* const* f, const float* const* y, int n) noexcept
+{
+    using V = typename LaneDoubles<lanes>::V;
+    for (int j = 0; j < lanes; ++j)
+        f[j]->gains.update (f[j]->gCurrent, f[j]->kCurrent);
+    int i = 0;
+    if (f[0]->held == 0)
+        for (; i < n && ((f[0]->phase + i) & 3) != 0; ++i) // the rest of a group begun before they were still
+            for (int j = 0; j < lanes; ++j)
+                f[j]->svf.process ((double)y[j][i], f[j]->gains);
+    V c[12], ic1, ic2;
+    for (int j = 0; j < lanes; ++j)
+    {
+        LoopFilter& e = *f[j];
+        const double* g = e.groupFor (e.gains);
+        for (int m = 0; m < 12; ++m)
+            c[m][j] = g[m];
+        ic1[j] = e.svf.ic1;
+        ic2[j] = e.svf.ic2;
+    }
+    const auto column = [&] (const float* const* rows, int at)
+    {
+        V x;
+        for (int j = 0; j < lanes; ++j)
+            x[j] = rows[j][at];
+        return x;
+    };
+    int held = f[0]->held;
+    if (held > 0)
+    {
+        for (; i < n && held < 4; ++i, ++held)
+            for (int j = 0; j < lanes; ++j)
+                f[j]->heldX[held] = y[j][i];
+        if (held == 4)
+        {
+            const float* rows[4];
+            for (int j = 0; j < lanes; ++j)
+                rows[j] = f[j]->heldX;
+            followGroup<V> (c, ic1, ic2, column (rows, 0), column (rows, 1), column (rows, 2), column (rows, 3));
+            held = 0;
+        }
+    }
+    if (held == 0)
+    {
+        if constexpr (lanes == 4)
+            for (; i + 4 <= n; i += 4)
+            {
+                typedef float Floats4 __attribute__ ((vector_size (16)));
+                __m128 s0 = _mm_loadu_ps (y[0] + i), s1 = _mm_loadu_ps (y[1] + i), s2 = _mm_loadu_ps (y[2] + i),
+                       s3 = _mm_loadu_ps (y[3] + i);
+                _MM_TRANSPOSE4_PS (s0, s1, s2, s3); // s0 holds sample i of the four channels
+                followGroup<V> (c, ic1, ic2, __builtin_convertvector((Floats4)s0, V),
+                                __builtin_convertvector((Floats4)s1, V), __builtin_convertvector((Floats4)s2, V),
+                                __builtin_convertvector((Floats4)s3, V));
+            }
+        else
+            for (; i + 4 <= n; i += 4)
+                followGroup<V> (c, ic1, ic2, column (y, i), column (y, i + 1), column (y, i + 2), column (y, i + 3));
+        for (; i < n; ++i, ++held)
+            for (int j = 0; j < lanes; ++j)
+                f[j]->heldX[held] = y[j][i];
+    }
+    for (int j = 0; j < lanes; ++j)
+    {
+        f[j]->svf.ic1 = ic1[j];
+        f[j]->svf.ic2 = ic2[j];
+        f[j]->held = held;
+        f[j]->phase = (f[j]->phase + n) & 3;
+    }
 }
 
 bool LoopFilter::Locals::settled() const noexcept
@@ -258,11 +403,25 @@ bool LoopFilter::Locals::settled() const noexcept
 
 void LoopFilter::processPair (LoopFilter& left, LoopFilter& right, float* yL, float* yR, int n) noexcept
 {
-    if (!Locals::fits (left) || !Locals::fits (right))
+    if (left.followsOff() && right.followsOff() && left.still() && right.still() && left.phase == right.phase &&
+        left.held == right.held)
+    {
+        LoopFilter* const f[] = { &left, &right };
+        const float* const y[] = { yL, yR };
+        followOffLanes<2> (f, y, n);
+        return;
+    }
+    if (!Locals::fits (left) || !Locals::fits (right) || left.type == 0 || right.type == 0)
     {
         left.processBlock (yL, n);
         right.processBlock (yR, n);
         return;
+    }
+    for (auto* f : { &left, &right })
+    {
+        if (f->held > 0)
+            f->releaseHeld();
+        f->phase = (f->phase + n) & 3;
     }
     Locals a (left), b (right);
     if (!a.settled() || !b.settled())
@@ -281,12 +440,8 @@ void LoopFilter::processPair (LoopFilter& left, LoopFilter& right, float* yL, fl
     a.a.update (a.g, a.k);
     b.a.update (b.g, b.k);
     RestingPair both{ a, b };
-    if (both.off())
-        for (int i = 0; i < n; ++i)
-            both.follow (yL[i], yR[i]);
-    else
-        for (int i = 0; i < n; ++i)
-            both.step (yL[i], yR[i]);
+    for (int i = 0; i < n; ++i)
+        both.step (yL[i], yR[i]);
     both.store();
     a.store (left);
     b.store (right);
@@ -295,31 +450,42 @@ void LoopFilter::processPair (LoopFilter& left, LoopFilter& right, float* yL, fl
 TALVANE_SIMD_CLONES void LoopFilter::processTwoPairs (LoopFilter& a0, LoopFilter& a1, LoopFilter& b0, LoopFilter& b1,
                                                       float* yA0, float* yA1, float* yB0, float* yB1, int n) noexcept
 {
+    LoopFilter* const f[] = { &a0, &a1, &b0, &b1 };
+    bool allStill = true, anyOff = false, allFit = true;
+    for (auto* e : f)
+    {
+        allStill = allStill && e->still() && e->phase == a0.phase && e->held == a0.held;
+        anyOff = anyOff || e->followsOff();
+        allFit = allFit && Locals::fits (*e);
+    }
+    if (anyOff && allStill && a0.followsOff() && a1.followsOff() && b0.followsOff() && b1.followsOff())
+    {
+        const float* const y[] = { yA0, yA1, yB0, yB1 };
+        followOffLanes<4> (f, y, n);
+        return;
+    }
     // Two engines' pairs at rest in one loop, so each waits less on its own sections.
-    if (!Locals::fits (a0) || !Locals::fits (a1) || !Locals::fits (b0) || !Locals::fits (b1))
+    if (anyOff || !allFit || !allStill)
     {
         processPair (a0, a1, yA0, yA1, n);
         processPair (b0, b1, yB0, yB1, n);
         return;
+    }
+    for (auto* e : f)
+    {
+        if (e->held > 0)
+            e->releaseHeld();
+        e->phase = (e->phase + n) & 3;
     }
     Locals la0 (a0), la1 (a1), lb0 (b0), lb1 (b1);
-    if (!la0.settled() || !la1.settled() || !lb0.settled() || !lb1.settled())
-    {
-        processPair (a0, a1, yA0, yA1, n);
-        processPair (b0, b1, yB0, yB1, n);
-        return;
-    }
-    for (auto* f : { &la0, &la1, &lb0, &lb1 })
-        f->a.update (f->g, f->k);
+    for (auto* e : { &la0, &la1, &lb0, &lb1 })
+        e->a.update (e->g, e->k);
     RestingPair first{ la0, la1 }, second{ lb0, lb1 };
-    if (first.off() && second.off())
-        followFour (first, second, yA0, yA1, yB0, yB1, n);
-    else
-        for (int i = 0; i < n; ++i)
-        {
-            first.step (yA0[i], yA1[i]);
-            second.step (yB0[i], yB1[i]);
-        }
+    for (int i = 0; i < n; ++i)
+    {
+        first.step (yA0[i], yA1[i]);
+        second.step (yB0[i], yB1[i]);
+    }
     first.store();
     second.store();
     la0.store (a0);

@@ -39,8 +39,19 @@ public:
 private:
     struct Locals;
     struct RestingPair;
-    static void followFour (RestingPair& first, RestingPair& second, const float* yA0, const float* yA1,
-                            const float* yB0, const float* yB1, int n) noexcept;
+
+    // While off, the sections follow the input; once settled, four samples at a time in a multiplied-out step,
+    // grouped by the running sample count (a group's first samples are held over a call's end) so that any split
+    // of the samples into calls, and any of the paths, gives the same bits.
+    bool followsOff() const noexcept { return typeFade >= 1.0 && type == 0; }
+    // True when a step leaves cutoff and resonance where they are.
+    bool still() const noexcept;
+    void releaseHeld() noexcept;
+    // Four steps at rest multiplied out for these gains (kept until they change): the state after them from
+    // the state before (ic1 from ic1 and ic2, then ic2 likewise), then each input's part in ic1, then in ic2.
+    const double* groupFor (const TptSvf::Gains& a) noexcept;
+    void followOff (float* y, int n) noexcept;
+    template <int lanes> static void followOffLanes (LoopFilter* const* f, const float* const* y, int n) noexcept;
     double sampleRate = 48000.0;
     double gTarget = 0.0, gCurrent = 0.0, kTarget = 2.0, kCurrent = 2.0;
     double smoothing = 1.0;
@@ -50,5 +61,9 @@ private:
     Weights oldWeights{ 1.0, 0.0, 0.0, 0.0 }, newWeights{ 1.0, 0.0, 0.0, 0.0 };
     double typeFade = 1.0, typeFadeStep = 1.0;
     bool initialised = false;
+    int phase = 0; // samples processed, modulo 4
+    int held = 0;  // samples of the current group held in heldX (the group is followed as one)
+    float heldX[4]{};
+    double groupC[12]{}, groupG = -1.0, groupK = -1.0;
 };
 } // namespace skerrow
