@@ -11,19 +11,6 @@ namespace skerrowui
 {
 namespace
 {
-// PixelARGB::blend on a packed word.
-inline juce::uint32 blendWord (juce::uint32 d, juce::uint32 s, juce::uint32 extra) noexcept
-{
-    juce::uint32 rb = ((s & 0x00ff00ffu) * extra >> 8) & 0x00ff00ffu;
-    juce::uint32 ag = (((s >> 8) & 0x00ff00ffu) * extra >> 8) & 0x00ff00ffu;
-    const juce::uint32 alpha = 0x100 - (ag >> 16);
-    rb += ((d & 0x00ff00ffu) * alpha >> 8) & 0x00ff00ffu;
-    ag += (((d >> 8) & 0x00ff00ffu) * alpha >> 8) & 0x00ff00ffu;
-    rb = (rb | (0x01000100u - ((rb >> 8) & 0x00ff00ffu))) & 0x00ff00ffu;
-    ag = (ag | (0x01000100u - ((ag >> 8) & 0x00ff00ffu))) & 0x00ff00ffu;
-    return rb | (ag << 8);
-}
-
 int blendWords (juce::uint8* out, const juce::uint8* under, const juce::uint8* over, int from, int n,
                 juce::uint32 extra) noexcept
 {

@@ -4,6 +4,19 @@
 
 namespace skerrowui
 {
+// PixelARGB::blend (src, extra) of one pixel onto a packed word.
+inline juce::uint32 blendWord (juce::uint32 d, juce::uint32 s, juce::uint32 extra) noexcept
+{
+    juce::uint32 rb = ((s & 0x00ff00ffu) * extra >> 8) & 0x00ff00ffu;
+    juce::uint32 ag = (((s >> 8) & 0x00ff00ffu) * extra >> 8) & 0x00ff00ffu;
+    const juce::uint32 alpha = 0x100 - (ag >> 16);
+    rb += ((d & 0x00ff00ffu) * alpha >> 8) & 0x00ff00ffu;
+    ag += (((d >> 8) & 0x00ff00ffu) * alpha >> 8) & 0x00ff00ffu;
+    rb = (rb | (0x01000100u - ((rb >> 8) & 0x00ff00ffu))) & 0x00ff00ffu;
+    ag = (ag | (0x01000100u - ((ag >> 8) & 0x00ff00ffu))) & 0x00ff00ffu;
+    return rb | (ag << 8);
+}
+
 // JUCE's PixelARGB::blend (over, extra) of n premultiplied ARGB pixels of
 // `over` onto those of `under`, written to `out` (which may be `under`):
 // each channel (extra * over >> 8) + (under * (256 - (extra * overAlpha >> 8)) >> 8),

@@ -1,5 +1,6 @@
 #include "products/tarrow/ui/SpriteResample.h"
 
+#include "products/tarrow/ui/PixelBlend.h"
 #include "shared/ui/SoftwareRendererState.h"
 
 #include <cstring>
@@ -46,19 +47,6 @@ struct Bresenham
         return was;
     }
 };
-
-// PixelARGB::blend (src, extra) onto a word.
-inline juce::uint32 blendWord (juce::uint32 d, juce::uint32 s, juce::uint32 extra) noexcept
-{
-    juce::uint32 rb = ((s & 0x00ff00ffu) * extra >> 8) & 0x00ff00ffu;
-    juce::uint32 ag = (((s >> 8) & 0x00ff00ffu) * extra >> 8) & 0x00ff00ffu;
-    const juce::uint32 alpha = 0x100 - (ag >> 16);
-    rb += ((d & 0x00ff00ffu) * alpha >> 8) & 0x00ff00ffu;
-    ag += (((d >> 8) & 0x00ff00ffu) * alpha >> 8) & 0x00ff00ffu;
-    rb = (rb | (0x01000100u - ((rb >> 8) & 0x00ff00ffu))) & 0x00ff00ffu;
-    ag = (ag | (0x01000100u - ((ag >> 8) & 0x00ff00ffu))) & 0x00ff00ffu;
-    return rb | (ag << 8);
-}
 
 // JUCE's TransformedImageFill<PixelARGB, PixelARGB, false> at full opacity
 // with bilinear taps, the centre's four taps per pixel in 16-bit lanes: the
