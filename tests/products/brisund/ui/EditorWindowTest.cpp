@@ -3,6 +3,7 @@
 #include "products/brisund/ui/EditorTheme.h"
 #include "tests/shared/ui/UiTestSupport.h"
 #include "tests/support/RecordingRenderers.h"
+#include "tests/support/ShowingProbe.h"
 
 using namespace mbcui;
 
@@ -154,47 +155,22 @@ TEST_F (EditorFixture, FramesArePacedAndTheRevealLasts520Milliseconds)
 // it four times a second, and only whether the editor is visible in between.
 TEST_F (EditorFixture, FramesAskWhetherTheWindowShowsFourTimesASecond)
 {
-    double now = 100.0;
-    editor->frameClock = [&now] { return now; };
-    int asked = 0;
-    bool shows = true;
-    editor->showingCheck = [&]
-    {
-        ++asked;
-        return shows;
-    };
-    const auto step = [&] (int frames, float ms)
-    {
-        for (int i = 0; i < frames; ++i)
-        {
-            now += 0.02;
-            editor->tickFrame (ms);
-        }
-    };
-
-    step (100, 20.0f); // two seconds
-    EXPECT_GE (asked, 8);
-    EXPECT_LE (asked, 9);
+    talvane::test::ShowingProbe probe (*editor);
+    const auto step = [&] (int frames, float ms) { probe.step (frames, [&] { editor->tickFrame (ms); }); };
+    probe.expectFourAsksASecond ([this] { editor->tickFrame (20.0f); });
     EXPECT_EQ (editor->getReveal().state, vantor4::glass::Reveal::shown);
 
     // A window that does not show runs no frame until it is asked again.
-    shows = false;
-    now += 1.0;
+    probe.shows = false;
+    probe.now += 1.0;
     step (5, 7.0f);
     EXPECT_FLOAT_EQ (editor->getLastFrameDelta(), 20.0f) << "no frame ran";
-    shows = true;
-    now += 0.3;
+    probe.shows = true;
+    probe.now += 0.3;
     step (1, 7.0f);
     EXPECT_FLOAT_EQ (editor->getLastFrameDelta(), 7.0f);
 
-    // Hidden, frames ask nothing; shown again, the first frame asks.
-    editor->setVisible (false);
-    const int before = asked;
-    step (3, 20.0f);
-    EXPECT_EQ (asked, before);
-    editor->setVisible (true);
-    step (1, 20.0f);
-    EXPECT_EQ (asked, before + 1);
+    probe.expectHiddenFramesAskNothing (*editor, [this] { editor->tickFrame (20.0f); });
 }
 
 TEST_F (EditorFixture, HidingTheWindowEndsTheRevealAndTheAccentFade)

@@ -2,6 +2,7 @@
 
 #include "products/cavorn/FactoryPresets.h"
 #include "products/cavorn/ui/EditorTexts.h"
+#include "tests/support/ShowingProbe.h"
 
 using namespace cavorn::ui;
 
@@ -402,33 +403,8 @@ TEST_F (EditorFixture, FrameClockRestsWhileNothingMovesAndTheViewStopsRepainting
 // frames ask it four times a second, and a hidden editor has no frames at once.
 TEST_F (EditorFixture, FramesAskWhetherTheWindowShowsFourTimesASecond)
 {
-    double now = 100.0;
-    editor->frameClock = [&now] { return now; };
-    int asked = 0;
-    editor->showingCheck = [&asked]
-    {
-        ++asked;
-        return true;
-    };
-    const auto step = [&] (int frames)
-    {
-        for (int i = 0; i < frames; ++i)
-        {
-            now += 0.02;
-            editor->onFrame();
-        }
-    };
-
-    step (100); // two seconds
-    EXPECT_GE (asked, 8);
-    EXPECT_LE (asked, 9);
-
-    // Hidden, frames do nothing; shown again, the first frame asks.
-    editor->setVisible (false);
-    const int before = asked;
-    step (3);
-    EXPECT_EQ (asked, before);
-    editor->setVisible (true);
-    step (1);
-    EXPECT_EQ (asked, before + 1);
+    talvane::test::ShowingProbe probe (*editor);
+    const auto frame = [this] { editor->onFrame(); };
+    probe.expectFourAsksASecond (frame);
+    probe.expectHiddenFramesAskNothing (*editor, frame);
 }

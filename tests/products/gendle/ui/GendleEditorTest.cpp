@@ -3,6 +3,7 @@
 #include "tests/support/FindComponent.h"
 #include "tests/support/RecordingRenderers.h"
 #include "tests/support/RepaintCounter.h"
+#include "tests/support/ShowingProbe.h"
 
 TEST_F (Editor, PerModeVisibility)
 {
@@ -380,27 +381,8 @@ TEST_F (Editor, MovingLevelsShowOnTheSameFramesThirtyTimesASecond)
 // it four times a second, and only whether the editor is visible in between.
 TEST_F (Editor, FramesAskWhetherTheWindowShowsFourTimesASecond)
 {
-    double now = 100.0;
-    editor->frameClock = [&now] { return now; };
-    int asked = 0;
-    bool shows = true;
-    editor->showingCheck = [&]
-    {
-        ++asked;
-        return shows;
-    };
-    const auto step = [&] (int frames, float ms)
-    {
-        for (int i = 0; i < frames; ++i)
-        {
-            now += 0.02;
-            frame (1, ms);
-        }
-    };
-
-    step (100, 20.0f); // two seconds
-    EXPECT_GE (asked, 8);
-    EXPECT_LE (asked, 9);
+    talvane::test::ShowingProbe probe (*editor);
+    probe.expectFourAsksASecond ([this] { frame (1, 20.0f); });
     ASSERT_EQ (editor->reveal.state, vantor4::glass::Reveal::shown);
 
     // A window that does not show runs no frame (each pushes one value into
@@ -408,24 +390,17 @@ TEST_F (Editor, FramesAskWhetherTheWindowShowsFourTimesASecond)
     const auto frameRuns = [&]
     {
         const int count = editor->grDisplay.getCount();
-        step (1, 7.0f);
+        probe.step (1, [this] { frame (1, 7.0f); });
         return editor->grDisplay.getCount() > count;
     };
     ASSERT_LT (editor->grDisplay.getCount(), compui::GrDisplay::historySize - 10);
-    shows = false;
-    now += 1.0;
+    probe.shows = false;
+    probe.now += 1.0;
     EXPECT_FALSE (frameRuns());
     EXPECT_FALSE (frameRuns());
-    shows = true;
-    now += 0.3;
+    probe.shows = true;
+    probe.now += 0.3;
     EXPECT_TRUE (frameRuns());
 
-    // Hidden, frames ask nothing; shown again, the first frame asks.
-    editor->setVisible (false);
-    const int before = asked;
-    step (3, 20.0f);
-    EXPECT_EQ (asked, before);
-    editor->setVisible (true);
-    step (1, 20.0f);
-    EXPECT_EQ (asked, before + 1);
+    probe.expectHiddenFramesAskNothing (*editor, [this] { frame (1, 20.0f); });
 }

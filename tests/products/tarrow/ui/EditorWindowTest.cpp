@@ -3,6 +3,7 @@
 #include "tests/shared/ui/hw/PaintTestSupport.h"
 #include "tests/support/RecordingRenderers.h"
 #include "tests/support/RepaintCounter.h"
+#include "tests/support/ShowingProbe.h"
 
 #include <thread>
 
@@ -182,47 +183,22 @@ TEST_F (TarrowEditorWindow, ReducedEffectsPaceFramesAt30Ms)
 // it four times a second, and only whether the editor is visible in between.
 TEST_F (TarrowEditorWindow, FramesAskWhetherTheWindowShowsFourTimesASecond)
 {
-    double now = 100.0;
-    editor->frameClock = [&now] { return now; };
-    int asked = 0;
-    bool shows = true;
-    editor->showingCheck = [&]
-    {
-        ++asked;
-        return shows;
-    };
-    const auto step = [&] (int frames)
-    {
-        for (int i = 0; i < frames; ++i)
-        {
-            now += 0.02;
-            editor->tickFrame (20.0f);
-        }
-    };
-
-    step (100); // two seconds
-    EXPECT_GE (asked, 8);
-    EXPECT_LE (asked, 9);
+    talvane::test::ShowingProbe probe (*editor);
+    const auto frame = [this] { editor->tickFrame (20.0f); };
+    probe.expectFourAsksASecond (frame);
     EXPECT_EQ (editor->getReveal().state, vantor4::glass::Reveal::shown);
 
     // A window that does not show runs no frame until it is asked again.
-    shows = false;
-    now += 1.0;
+    probe.shows = false;
+    probe.now += 1.0;
     editor->focusEngine (1);
-    step (10);
+    probe.step (10, frame);
     EXPECT_NE (editor->getAccent(), juce::Colour (0xffc46bff)) << "no frame ran";
-    shows = true;
-    step (30);
+    probe.shows = true;
+    probe.step (30, frame);
     EXPECT_EQ (editor->getAccent(), juce::Colour (0xffc46bff));
 
-    // Hidden, frames ask nothing; shown again, the first frame asks.
-    editor->setVisible (false);
-    const int before = asked;
-    step (3);
-    EXPECT_EQ (asked, before);
-    editor->setVisible (true);
-    step (1);
-    EXPECT_EQ (asked, before + 1);
+    probe.expectHiddenFramesAskNothing (*editor, frame);
 }
 
 TEST_F (TarrowEditorWindow, RevealEndsAfter520MsAndAccentFollowsTheFocusedEngine)
