@@ -5,7 +5,7 @@
 #include <cstring>
 
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 namespace cavorn::ui::plotrows
@@ -75,6 +75,78 @@ inline __m128i averageLanes (const juce::uint16* upper, const juce::uint16* lowe
 }
 #endif
 
+#if TALVANE_HAS_AVX2_CLONES
+// Decided once as the program loads.
+const bool hasAvx2 = []
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports ("avx2") != 0;
+}();
+
+// blendOverLanes for four pixels.
+__attribute__ ((target ("avx2"))) inline __m256i blendOverLanes8 (__m256i d, __m256i s, __m256i e) noexcept
+{
+    const __m256i scaled = _mm256_srli_epi16 (_mm256_mullo_epi16 (s, e), 8);
+    const __m256i alpha = _mm256_shufflehi_epi16 (_mm256_shufflelo_epi16 (scaled, 0xff), 0xff);
+    const __m256i keep = _mm256_sub_epi16 (_mm256_set1_epi16 (256), alpha);
+    const __m256i sum = _mm256_add_epi16 (scaled, _mm256_srli_epi16 (_mm256_mullo_epi16 (d, keep), 8));
+    return _mm256_min_epi16 (sum, _mm256_set1_epi16 (255));
+}
+
+// Two pixels' channels at `p` and two at `p + 16`.
+__attribute__ ((target ("avx2"))) inline __m256i pairs (const juce::uint16* p) noexcept
+{
+    return _mm256_inserti128_si256 (_mm256_castsi128_si256 (_mm_loadu_si128 (reinterpret_cast<const __m128i*> (p))),
+                                    _mm_loadu_si128 (reinterpret_cast<const __m128i*> (p + 16)), 1);
+}
+
+// averageLanes for two pixels in each half (see pairs).
+__attribute__ ((target ("avx2"))) inline __m256i averageLanes8 (const juce::uint16* upper, const juce::uint16* lower,
+                                                                __m256i wa, __m256i wb) noexcept
+{
+    const __m256i u = pairs (upper), l = pairs (lower);
+    const __m256i ul = _mm256_mullo_epi16 (u, wa), uh = _mm256_mulhi_epu16 (u, wa);
+    const __m256i ll = _mm256_mullo_epi16 (l, wb), lh = _mm256_mulhi_epu16 (l, wb);
+    const __m256i half = _mm256_set1_epi32 (32768);
+    const __m256i lo =
+        _mm256_add_epi32 (_mm256_add_epi32 (_mm256_unpacklo_epi16 (ul, uh), _mm256_unpacklo_epi16 (ll, lh)), half);
+    const __m256i hi =
+        _mm256_add_epi32 (_mm256_add_epi32 (_mm256_unpackhi_epi16 (ul, uh), _mm256_unpackhi_epi16 (ll, lh)), half);
+    return _mm256_packs_epi32 (_mm256_srli_epi32 (lo, 16), _mm256_srli_epi32 (hi, 16));
+}
+
+// composeRow's whole groups of eight pixels into `whole` (ARGB words);
+// returns how many pixels it did. Within each 128-bit half the bytes unpack
+// and pack back in place, so the halves hold pixels 0-3 and 4-7.
+__attribute__ ((target ("avx2"))) int composeRowAvx2 (const juce::uint16* upper, const juce::uint16* lower, unsigned wa,
+                                                      unsigned wb, unsigned m, const juce::uint32* under,
+                                                      const juce::uint32* grid, unsigned gridAlpha, juce::uint32* whole,
+                                                      int W) noexcept
+{
+    const __m256i waLanes = _mm256_set1_epi16 ((short)wa), wbLanes = _mm256_set1_epi16 ((short)wb);
+    const __m256i mLanes = _mm256_set1_epi16 ((short)m), gridLanes = _mm256_set1_epi16 ((short)gridAlpha);
+    const __m256i zero = _mm256_setzero_si256(), opaque = _mm256_set1_epi32 ((int)0xff000000u);
+    int i = 0;
+    for (; i + 8 <= W; i += 8)
+    {
+        const __m256i back = _mm256_loadu_si256 (reinterpret_cast<const __m256i*> (under + i));
+        __m256i lo = blendOverLanes8 (_mm256_unpacklo_epi8 (back, zero),
+                                      averageLanes8 (upper + 4 * i, lower + 4 * i, waLanes, wbLanes), mLanes);
+        __m256i hi = blendOverLanes8 (_mm256_unpackhi_epi8 (back, zero),
+                                      averageLanes8 (upper + 4 * i + 8, lower + 4 * i + 8, waLanes, wbLanes), mLanes);
+        if (grid != nullptr)
+        {
+            const __m256i g = _mm256_loadu_si256 (reinterpret_cast<const __m256i*> (grid + i));
+            lo = blendOverLanes8 (lo, _mm256_unpacklo_epi8 (g, zero), gridLanes);
+            hi = blendOverLanes8 (hi, _mm256_unpackhi_epi8 (g, zero), gridLanes);
+        }
+        _mm256_storeu_si256 (reinterpret_cast<__m256i*> (whole + i),
+                             _mm256_or_si256 (_mm256_packus_epi16 (lo, hi), opaque));
+    }
+    return i;
+}
+#endif
+
 } // namespace
 
 TALVANE_SIMD_CLONES void stretchRow (const juce::uint32* line, int columns, const int* source,
@@ -110,9 +182,9 @@ TALVANE_SIMD_CLONES void stretchRow (const juce::uint32* line, int columns, cons
     }
 }
 
-TALVANE_SIMD_CLONES void composeRow (const juce::uint16* upper, const juce::uint16* lower, unsigned weight, unsigned m,
-                                     const juce::uint32* under, const juce::uint32* grid, unsigned gridAlpha,
-                                     juce::uint32* mixed, juce::uint8* dest, int stride, int W) noexcept
+void composeRow (const juce::uint16* upper, const juce::uint16* lower, unsigned weight, unsigned m,
+                 const juce::uint32* under, const juce::uint32* grid, unsigned gridAlpha, juce::uint32* mixed,
+                 juce::uint8* dest, int stride, int W) noexcept
 {
     const unsigned wb = weight, wa = 256 - weight;
     int i = 0;
@@ -121,6 +193,10 @@ TALVANE_SIMD_CLONES void composeRow (const juce::uint16* upper, const juce::uint
     const __m128i mLanes = _mm_set1_epi16 ((short)m), gridLanes = _mm_set1_epi16 ((short)gridAlpha);
     const __m128i zero = _mm_setzero_si128(), opaque = _mm_set1_epi32 ((int)0xff000000u);
     auto* whole = stride == 4 ? reinterpret_cast<juce::uint32*> (dest) : mixed;
+#if TALVANE_HAS_AVX2_CLONES
+    if (hasAvx2)
+        i = composeRowAvx2 (upper, lower, wa, wb, m, under, grid, gridAlpha, whole, W);
+#endif
     for (; i + 4 <= W; i += 4)
     {
         const __m128i back = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (under + i));

@@ -38,9 +38,10 @@ struct Case
 TEST (CavornPlotRows, AComposedRowIsTheRenderersBlendOfItsLayers)
 {
     const Case cases[] = {
-        { 1, 0, 256, 0, false, 4 },       { 3, 128, 200, 256, true, 4 },   { 4, 256, 256, 90, true, 3 },
-        { 5, 17, 1, 256, true, 3 },       { 6, 255, 217, 3, true, 4 },     { 7, 64, 128, 180, false, 3 },
-        { 1650, 201, 217, 150, true, 4 }, { 1101, 99, 217, 150, true, 3 },
+        { 1, 0, 256, 0, false, 4 },      { 3, 128, 200, 256, true, 4 }, { 4, 256, 256, 90, true, 3 },
+        { 5, 17, 1, 256, true, 3 },      { 6, 255, 217, 3, true, 4 },   { 7, 64, 128, 180, false, 3 },
+        { 8, 77, 256, 256, true, 4 },    { 13, 200, 217, 40, true, 3 }, { 1650, 201, 217, 150, true, 4 },
+        { 1101, 99, 217, 150, true, 3 },
     };
     std::mt19937 random (7);
     for (const auto& c : cases)
