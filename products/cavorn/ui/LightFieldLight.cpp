@@ -1,6 +1,6 @@
 #include "products/cavorn/ui/LightField.h"
 
-#include "shared/dsp/core/SimdClones.h"
+#include "products/cavorn/ui/PlateRows.h"
 
 #include <cmath>
 #include <cstring>
@@ -332,24 +332,6 @@ void lightSample (int out, int outSize, int sourceSize, int& first, int& weight)
 }
 static_assert (juce::PixelARGB::indexA == 3 && juce::PixelARGB::indexB == 0,
                "the light's rows are read as little-endian native pixels");
-
-// A row of native ARGB pixels stretched across: each output pixel's two
-// source pixels weighted per channel (the products stay below 65536, so two
-// channels share a word), written as 16-bit channels in memory order.
-TALVANE_SIMD_CLONES void stretchRow (const juce::uint32* line, const int* source, const juce::uint16* weight,
-                                     juce::uint16* out, int W) noexcept
-{
-    for (int i = 0; i < W; ++i)
-    {
-        const int s = source[i];
-        const juce::uint32 a = line[s], b = line[s < LightField::numColumns - 1 ? s + 1 : s];
-        const juce::uint32 wb = weight[i], wa = 256 - wb;
-        const juce::uint32 rb = (a & 0x00ff00ffu) * wa + (b & 0x00ff00ffu) * wb;
-        const juce::uint32 ag = ((a >> 8) & 0x00ff00ffu) * wa + ((b >> 8) & 0x00ff00ffu) * wb;
-        const juce::uint32 words[2] = { (rb & 0xffffu) | (ag << 16), (rb >> 16) | (ag & 0xffff0000u) };
-        std::memcpy (out + 4 * i, words, sizeof (words));
-    }
-}
 } // namespace
 
 void LightField::prepareStretch (int W)
@@ -379,8 +361,8 @@ const juce::uint16* LightField::stretchedSourceRow (const juce::Image::BitmapDat
     const int k = stretchedRowOf[0] == avoid ? 1 : 0;
     juce::uint16* out = stretchedRows[k].data();
     jassert (source.pixelStride == 4);
-    stretchRow (reinterpret_cast<const juce::uint32*> (source.getLinePointer (sourceRow)), columnSource.data(),
-                columnWeight.data(), out, (int)columnSource.size());
+    plotrows::stretchRow (reinterpret_cast<const juce::uint32*> (source.getLinePointer (sourceRow)), numColumns,
+                          columnSource.data(), columnWeight.data(), out, (int)columnSource.size());
     stretchedRowOf[k] = sourceRow;
     return out;
 }

@@ -1,94 +1,18 @@
 #include "products/cavorn/ui/LightField.h"
 
-#include "shared/dsp/core/SimdClones.h"
+#include "products/cavorn/ui/PlateRows.h"
 #include "shared/ui/OpaqueImageCopy.h"
 #include "shared/ui/SoftwareRendererState.h"
 
 #include <cmath>
 #include <cstring>
 #include <optional>
-#include <utility>
 
 // The plot composed over the editor's background: one pass of our own over
-// each row instead of the renderer copying the background, then blending the
-// stretched light and the grid over it.
+// each row (PlateRows) instead of the renderer copying the background, then
+// blending the stretched light and the grid over it.
 namespace cavorn::ui
 {
-namespace
-{
-static_assert (juce::PixelARGB::indexA == 3 && juce::PixelARGB::indexR == 2 && juce::PixelARGB::indexB == 0 &&
-                   juce::PixelRGB::indexR == 2 && juce::PixelRGB::indexB == 0,
-               "the rows below are composed as little-endian native pixels");
-
-// The renderer's blend of a premultiplied pixel `s`, its opacity scaled by
-// `e` (256: as it is), over `d`.
-inline juce::uint32 blendOver (juce::uint32 d, juce::uint32 s, juce::uint32 e) noexcept
-{
-    const juce::uint32 rb = (((s & 0x00ff00ffu) * e) >> 8) & 0x00ff00ffu;
-    const juce::uint32 ag = ((((s >> 8) & 0x00ff00ffu) * e) >> 8) & 0x00ff00ffu;
-    const juce::uint32 keep = 256 - (ag >> 16);
-    juce::uint32 x = rb + ((((d & 0x00ff00ffu) * keep) >> 8) & 0x00ff00ffu);
-    juce::uint32 y = ag + (((((d >> 8) & 0x00ff00ffu) * keep) >> 8) & 0x00ff00ffu);
-    x = (x | (0x01000100u - ((x >> 8) & 0x00010001u))) & 0x00ff00ffu;
-    y = (y | (0x01000100u - ((y >> 8) & 0x00010001u))) & 0x00ff00ffu;
-    return x | (y << 8);
-}
-
-// Opaque native pixels written as RGB (stride 3) or as opaque ARGB.
-inline void storeRow (const juce::uint32* mixed, juce::uint8* dest, int stride, int W) noexcept
-{
-    if (stride == 4)
-    {
-        auto* out = reinterpret_cast<juce::uint32*> (dest);
-        for (int i = 0; i < W; ++i)
-            out[i] = mixed[i] | 0xff000000u;
-        return;
-    }
-    const auto* bytes = reinterpret_cast<const juce::uint8*> (mixed);
-    for (int i = 0; i < W; ++i)
-    {
-        dest[3 * i] = bytes[4 * i];
-        dest[3 * i + 1] = bytes[4 * i + 1];
-        dest[3 * i + 2] = bytes[4 * i + 2];
-    }
-}
-
-// One row: the renderer's four-pixel average of the two stretched light rows
-// (`weight` of the lower) blended at the opacity `m` over the backdrop, the
-// grid's row (if any) at its opacity over that, written as RGB or opaque
-// ARGB. Plain loops over whole words, so the compiler vectorises them.
-TALVANE_SIMD_CLONES void composeRow (const juce::uint16* upper, const juce::uint16* lower, unsigned weight, unsigned m,
-                                     const juce::uint32* under, const juce::uint32* grid, unsigned gridAlpha,
-                                     juce::uint32* mixed, juce::uint8* dest, int stride, int W) noexcept
-{
-    const unsigned wb = weight, wa = 256 - weight;
-    auto* light = reinterpret_cast<juce::uint8*> (mixed);
-    for (int k = 0; k < 4 * W; ++k)
-        light[k] = (juce::uint8) ((upper[k] * wa + lower[k] * wb + 32768u) >> 16);
-
-    for (int i = 0; i < W; ++i)
-        mixed[i] = blendOver (under[i], mixed[i], m);
-    if (grid != nullptr)
-        for (int i = 0; i < W; ++i)
-            mixed[i] = blendOver (mixed[i], grid[i], gridAlpha);
-    storeRow (mixed, dest, stride, W);
-}
-
-// A row with no light: the backdrop, and the grid's row (if any) over it.
-TALVANE_SIMD_CLONES void composeUnlitRow (const juce::uint32* under, const juce::uint32* grid, unsigned gridAlpha,
-                                          juce::uint32* mixed, juce::uint8* dest, int stride, int W) noexcept
-{
-    if (grid == nullptr)
-    {
-        storeRow (under, dest, stride, W);
-        return;
-    }
-    for (int i = 0; i < W; ++i)
-        mixed[i] = blendOver (under[i], grid[i], gridAlpha);
-    storeRow (mixed, dest, stride, W);
-}
-} // namespace
-
 juce::Rectangle<int> LightField::plateArea() const noexcept
 {
     return plotArea.toNearestInt();
@@ -179,8 +103,8 @@ bool LightField::paintPlate (juce::Graphics& g, const Backdrop& b, float c)
                 under[i] = backdropStride == 4
                                ? reinterpret_cast<const juce::PixelARGB*> (line + 4 * i)->getNativeARGB()
                                : reinterpret_cast<const juce::PixelRGB*> (line + 3 * i)->getNativeARGB();
-            composeUnlitRow (under, gridRow (y), factor (gridAlpha), plate.mixed.data(), bare.getLinePointer (y),
-                             bare.pixelStride, W);
+            plotrows::composeUnlitRow (under, gridRow (y), factor (gridAlpha), plate.mixed.data(),
+                                       bare.getLinePointer (y), bare.pixelStride, W);
         }
         plate.backdrop = backdrop;
         plate.origin = b.viewOrigin;
@@ -242,8 +166,9 @@ bool LightField::paintPlate (juce::Graphics& g, const Backdrop& b, float c)
             else
             {
                 const auto row = stretchedLightRow (source, y, H);
-                composeRow (row.upper, row.lower, row.weight, factor (alpha), plate.under.data() + (size_t)(y * W),
-                            gridRow (y), factor (gridAlpha), plate.mixed.data(), dest, out.pixelStride, W);
+                plotrows::composeRow (row.upper, row.lower, row.weight, factor (alpha),
+                                      plate.under.data() + (size_t)(y * W), gridRow (y), factor (gridAlpha),
+                                      plate.mixed.data(), dest, out.pixelStride, W);
             }
             if (copying)
                 copyRow (y, dest);

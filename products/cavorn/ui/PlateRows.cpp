@@ -1,0 +1,242 @@
+#include "products/cavorn/ui/PlateRows.h"
+
+#include "shared/dsp/core/SimdClones.h"
+
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
+
+namespace cavorn::ui::plotrows
+{
+namespace
+{
+static_assert (juce::PixelARGB::indexA == 3 && juce::PixelARGB::indexR == 2 && juce::PixelARGB::indexB == 0 &&
+                   juce::PixelRGB::indexR == 2 && juce::PixelRGB::indexB == 0,
+               "the rows below are composed as little-endian native pixels");
+
+// The renderer's blend of a premultiplied pixel `s`, its opacity scaled by
+// `e` (256: as it is), over `d`.
+inline juce::uint32 blendOver (juce::uint32 d, juce::uint32 s, juce::uint32 e) noexcept
+{
+    const juce::uint32 rb = (((s & 0x00ff00ffu) * e) >> 8) & 0x00ff00ffu;
+    const juce::uint32 ag = ((((s >> 8) & 0x00ff00ffu) * e) >> 8) & 0x00ff00ffu;
+    const juce::uint32 keep = 256 - (ag >> 16);
+    juce::uint32 x = rb + ((((d & 0x00ff00ffu) * keep) >> 8) & 0x00ff00ffu);
+    juce::uint32 y = ag + (((((d >> 8) & 0x00ff00ffu) * keep) >> 8) & 0x00ff00ffu);
+    x = (x | (0x01000100u - ((x >> 8) & 0x00010001u))) & 0x00ff00ffu;
+    y = (y | (0x01000100u - ((y >> 8) & 0x00010001u))) & 0x00ff00ffu;
+    return x | (y << 8);
+}
+
+// Opaque native pixels written as RGB (stride 3) or as opaque ARGB.
+inline void storeRow (const juce::uint32* mixed, juce::uint8* dest, int stride, int W) noexcept
+{
+    if (stride == 4)
+    {
+        auto* out = reinterpret_cast<juce::uint32*> (dest);
+        for (int i = 0; i < W; ++i)
+            out[i] = mixed[i] | 0xff000000u;
+        return;
+    }
+    const auto* bytes = reinterpret_cast<const juce::uint8*> (mixed);
+    for (int i = 0; i < W; ++i)
+    {
+        dest[3 * i] = bytes[4 * i];
+        dest[3 * i + 1] = bytes[4 * i + 1];
+        dest[3 * i + 2] = bytes[4 * i + 2];
+    }
+}
+
+#if defined(__SSE2__)
+// The renderer's blend of two premultiplied pixels `s` (16-bit channels, at
+// most 255) at the opacity `e` over `d`: as blendOver, channel by channel.
+inline __m128i blendOverLanes (__m128i d, __m128i s, __m128i e) noexcept
+{
+    const __m128i scaled = _mm_srli_epi16 (_mm_mullo_epi16 (s, e), 8);
+    const __m128i alpha = _mm_shufflehi_epi16 (_mm_shufflelo_epi16 (scaled, 0xff), 0xff);
+    const __m128i keep = _mm_sub_epi16 (_mm_set1_epi16 (256), alpha);
+    const __m128i sum = _mm_add_epi16 (scaled, _mm_srli_epi16 (_mm_mullo_epi16 (d, keep), 8));
+    return _mm_min_epi16 (sum, _mm_set1_epi16 (255));
+}
+
+// Two pixels' channels of the four-pixel average of two stretched rows.
+inline __m128i averageLanes (const juce::uint16* upper, const juce::uint16* lower, __m128i wa, __m128i wb) noexcept
+{
+    const __m128i u = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (upper));
+    const __m128i l = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (lower));
+    const __m128i ul = _mm_mullo_epi16 (u, wa), uh = _mm_mulhi_epu16 (u, wa);
+    const __m128i ll = _mm_mullo_epi16 (l, wb), lh = _mm_mulhi_epu16 (l, wb);
+    const __m128i half = _mm_set1_epi32 (32768);
+    const __m128i lo = _mm_add_epi32 (_mm_add_epi32 (_mm_unpacklo_epi16 (ul, uh), _mm_unpacklo_epi16 (ll, lh)), half);
+    const __m128i hi = _mm_add_epi32 (_mm_add_epi32 (_mm_unpackhi_epi16 (ul, uh), _mm_unpackhi_epi16 (ll, lh)), half);
+    return _mm_packs_epi32 (_mm_srli_epi32 (lo, 16), _mm_srli_epi32 (hi, 16));
+}
+#endif
+
+#if TALVANE_HAS_AVX2_CLONES
+// Decided once as the program loads.
+const bool hasAvx2 = []
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports ("avx2") != 0;
+}();
+
+// blendOverLanes for four pixels.
+__attribute__ ((target ("avx2"))) inline __m256i blendOverLanes8 (__m256i d, __m256i s, __m256i e) noexcept
+{
+    const __m256i scaled = _mm256_srli_epi16 (_mm256_mullo_epi16 (s, e), 8);
+    const __m256i alpha = _mm256_shufflehi_epi16 (_mm256_shufflelo_epi16 (scaled, 0xff), 0xff);
+    const __m256i keep = _mm256_sub_epi16 (_mm256_set1_epi16 (256), alpha);
+    const __m256i sum = _mm256_add_epi16 (scaled, _mm256_srli_epi16 (_mm256_mullo_epi16 (d, keep), 8));
+    return _mm256_min_epi16 (sum, _mm256_set1_epi16 (255));
+}
+
+// Two pixels' channels at `p` and two at `p + 16`.
+__attribute__ ((target ("avx2"))) inline __m256i pairs (const juce::uint16* p) noexcept
+{
+    return _mm256_inserti128_si256 (_mm256_castsi128_si256 (_mm_loadu_si128 (reinterpret_cast<const __m128i*> (p))),
+                                    _mm_loadu_si128 (reinterpret_cast<const __m128i*> (p + 16)), 1);
+}
+
+// averageLanes for two pixels in each half (see pairs).
+__attribute__ ((target ("avx2"))) inline __m256i averageLanes8 (const juce::uint16* upper, const juce::uint16* lower,
+                                                                __m256i wa, __m256i wb) noexcept
+{
+    const __m256i u = pairs (upper), l = pairs (lower);
+    const __m256i ul = _mm256_mullo_epi16 (u, wa), uh = _mm256_mulhi_epu16 (u, wa);
+    const __m256i ll = _mm256_mullo_epi16 (l, wb), lh = _mm256_mulhi_epu16 (l, wb);
+    const __m256i half = _mm256_set1_epi32 (32768);
+    const __m256i lo =
+        _mm256_add_epi32 (_mm256_add_epi32 (_mm256_unpacklo_epi16 (ul, uh), _mm256_unpacklo_epi16 (ll, lh)), half);
+    const __m256i hi =
+        _mm256_add_epi32 (_mm256_add_epi32 (_mm256_unpackhi_epi16 (ul, uh), _mm256_unpackhi_epi16 (ll, lh)), half);
+    return _mm256_packs_epi32 (_mm256_srli_epi32 (lo, 16), _mm256_srli_epi32 (hi, 16));
+}
+
+// composeRow's whole groups of eight pixels into `whole` (ARGB words);
+// returns how many pixels it did. Within each 128-bit half the bytes unpack
+// and pack back in place, so the halves hold pixels 0-3 and 4-7.
+__attribute__ ((target ("avx2"))) int composeRowAvx2 (const juce::uint16* upper, const juce::uint16* lower, unsigned wa,
+                                                      unsigned wb, unsigned m, const juce::uint32* under,
+                                                      const juce::uint32* grid, unsigned gridAlpha, juce::uint32* whole,
+                                                      int W) noexcept
+{
+    const __m256i waLanes = _mm256_set1_epi16 ((short)wa), wbLanes = _mm256_set1_epi16 ((short)wb);
+    const __m256i mLanes = _mm256_set1_epi16 ((short)m), gridLanes = _mm256_set1_epi16 ((short)gridAlpha);
+    const __m256i zero = _mm256_setzero_si256(), opaque = _mm256_set1_epi32 ((int)0xff000000u);
+    int i = 0;
+    for (; i + 8 <= W; i += 8)
+    {
+        const __m256i back = _mm256_loadu_si256 (reinterpret_cast<const __m256i*> (under + i));
+        __m256i lo = blendOverLanes8 (_mm256_unpacklo_epi8 (back, zero),
+                                      averageLanes8 (upper + 4 * i, lower + 4 * i, waLanes, wbLanes), mLanes);
+        __m256i hi = blendOverLanes8 (_mm256_unpackhi_epi8 (back, zero),
+                                      averageLanes8 (upper + 4 * i + 8, lower + 4 * i + 8, waLanes, wbLanes), mLanes);
+        if (grid != nullptr)
+        {
+            const __m256i g = _mm256_loadu_si256 (reinterpret_cast<const __m256i*> (grid + i));
+            lo = blendOverLanes8 (lo, _mm256_unpacklo_epi8 (g, zero), gridLanes);
+            hi = blendOverLanes8 (hi, _mm256_unpackhi_epi8 (g, zero), gridLanes);
+        }
+        _mm256_storeu_si256 (reinterpret_cast<__m256i*> (whole + i),
+                             _mm256_or_si256 (_mm256_packus_epi16 (lo, hi), opaque));
+    }
+    return i;
+}
+#endif
+
+} // namespace
+
+TALVANE_SIMD_CLONES void stretchRow (const juce::uint32* line, int columns, const int* source,
+                                     const juce::uint16* weight, juce::uint16* out, int W) noexcept
+{
+    int i = 0;
+#if defined(__SSE2__)
+    // Two pixels at a time in 16-bit channels (the sums stay below 65536).
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 2 <= W; i += 2)
+    {
+        const int s0 = source[i], s1 = source[i + 1];
+        const __m128i a = _mm_unpacklo_epi8 (
+            _mm_unpacklo_epi32 (_mm_cvtsi32_si128 ((int)line[s0]), _mm_cvtsi32_si128 ((int)line[s1])), zero);
+        const __m128i b =
+            _mm_unpacklo_epi8 (_mm_unpacklo_epi32 (_mm_cvtsi32_si128 ((int)line[s0 < columns - 1 ? s0 + 1 : s0]),
+                                                   _mm_cvtsi32_si128 ((int)line[s1 < columns - 1 ? s1 + 1 : s1])),
+                               zero);
+        const __m128i wb =
+            _mm_unpacklo_epi64 (_mm_set1_epi16 ((short)weight[i]), _mm_set1_epi16 ((short)weight[i + 1]));
+        const __m128i wa = _mm_sub_epi16 (_mm_set1_epi16 (256), wb);
+        _mm_storeu_si128 (reinterpret_cast<__m128i*> (out + 4 * i),
+                          _mm_add_epi16 (_mm_mullo_epi16 (a, wa), _mm_mullo_epi16 (b, wb)));
+    }
+#endif
+    for (; i < W; ++i)
+    {
+        const int s = source[i];
+        const juce::uint32 a = line[s], b = line[s < columns - 1 ? s + 1 : s];
+        const juce::uint32 wb = weight[i], wa = 256 - wb;
+        for (int k = 0; k < 4; ++k)
+            out[4 * i + k] = (juce::uint16) (((a >> (8 * k)) & 255u) * wa + ((b >> (8 * k)) & 255u) * wb);
+    }
+}
+
+void composeRow (const juce::uint16* upper, const juce::uint16* lower, unsigned weight, unsigned m,
+                 const juce::uint32* under, const juce::uint32* grid, unsigned gridAlpha, juce::uint32* mixed,
+                 juce::uint8* dest, int stride, int W) noexcept
+{
+    const unsigned wb = weight, wa = 256 - weight;
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i waLanes = _mm_set1_epi16 ((short)wa), wbLanes = _mm_set1_epi16 ((short)wb);
+    const __m128i mLanes = _mm_set1_epi16 ((short)m), gridLanes = _mm_set1_epi16 ((short)gridAlpha);
+    const __m128i zero = _mm_setzero_si128(), opaque = _mm_set1_epi32 ((int)0xff000000u);
+    auto* whole = stride == 4 ? reinterpret_cast<juce::uint32*> (dest) : mixed;
+#if TALVANE_HAS_AVX2_CLONES
+    if (hasAvx2)
+        i = composeRowAvx2 (upper, lower, wa, wb, m, under, grid, gridAlpha, whole, W);
+#endif
+    for (; i + 4 <= W; i += 4)
+    {
+        const __m128i back = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (under + i));
+        __m128i lo = blendOverLanes (_mm_unpacklo_epi8 (back, zero),
+                                     averageLanes (upper + 4 * i, lower + 4 * i, waLanes, wbLanes), mLanes);
+        __m128i hi = blendOverLanes (_mm_unpackhi_epi8 (back, zero),
+                                     averageLanes (upper + 4 * i + 8, lower + 4 * i + 8, waLanes, wbLanes), mLanes);
+        if (grid != nullptr)
+        {
+            const __m128i g = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (grid + i));
+            lo = blendOverLanes (lo, _mm_unpacklo_epi8 (g, zero), gridLanes);
+            hi = blendOverLanes (hi, _mm_unpackhi_epi8 (g, zero), gridLanes);
+        }
+        _mm_storeu_si128 (reinterpret_cast<__m128i*> (whole + i), _mm_or_si128 (_mm_packus_epi16 (lo, hi), opaque));
+    }
+#endif
+    auto* light = reinterpret_cast<juce::uint8*> (mixed);
+    for (int k = 4 * i; k < 4 * W; ++k)
+        light[k] = (juce::uint8) ((upper[k] * wa + lower[k] * wb + 32768u) >> 16);
+    for (int j = i; j < W; ++j)
+        mixed[j] = blendOver (under[j], mixed[j], m);
+    if (grid != nullptr)
+        for (int j = i; j < W; ++j)
+            mixed[j] = blendOver (mixed[j], grid[j], gridAlpha);
+    if (stride == 4)
+        storeRow (mixed + i, dest + 4 * i, 4, W - i);
+    else
+        storeRow (mixed, dest, stride, W);
+}
+
+TALVANE_SIMD_CLONES void composeUnlitRow (const juce::uint32* under, const juce::uint32* grid, unsigned gridAlpha,
+                                          juce::uint32* mixed, juce::uint8* dest, int stride, int W) noexcept
+{
+    if (grid == nullptr)
+    {
+        storeRow (under, dest, stride, W);
+        return;
+    }
+    for (int i = 0; i < W; ++i)
+        mixed[i] = blendOver (under[i], grid[i], gridAlpha);
+    storeRow (mixed, dest, stride, W);
+}
+} // namespace cavorn::ui::plotrows

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+// The plot's rows composed as the renderer would blend their layers, for
+// LightField's plate. Pixels are native little-endian ARGB words.
+namespace cavorn::ui::plotrows
+{
+// A row of `columns` native ARGB pixels stretched across W: output pixel i
+// weighs `line[source[i]]` by 256 - weight[i] and the next pixel (the last
+// held) by weight[i], written as 16-bit channels in memory order.
+void stretchRow (const juce::uint32* line, int columns, const int* source, const juce::uint16* weight,
+                 juce::uint16* out, int W) noexcept;
+
+// One row: the renderer's four-pixel average of the two stretched light rows
+// (16-bit channels in memory order, each times 256; `weight` of the lower)
+// blended at the opacity `m` over `under`, the grid's row (if any) at its
+// opacity over that, written to `dest` as RGB (stride 3) or opaque ARGB.
+// `mixed` is room for W pixels. Factors are the renderer's (256: opaque).
+void composeRow (const juce::uint16* upper, const juce::uint16* lower, unsigned weight, unsigned m,
+                 const juce::uint32* under, const juce::uint32* grid, unsigned gridAlpha, juce::uint32* mixed,
+                 juce::uint8* dest, int stride, int W) noexcept;
+
+// A row with no light: the backdrop, and the grid's row (if any) over it.
+void composeUnlitRow (const juce::uint32* under, const juce::uint32* grid, unsigned gridAlpha, juce::uint32* mixed,
+                      juce::uint8* dest, int stride, int W) noexcept;
+} // namespace cavorn::ui::plotrows
