@@ -1,4 +1,5 @@
 #include "products/tarrow/ui/EchoStageDisplay.h"
+#include "products/tarrow/ui/PixelBlend.h"
 #include "shared/ui/GlassFonts.h"
 #include "shared/ui/editor/BackdropPainters.h"
 
@@ -83,6 +84,18 @@ juce::Rectangle<int> contentBounds (const juce::Image& image)
 constexpr float sphereDiameter = 69.12f;
 const juce::Rectangle<float> sphere (96.0f - sphereDiameter / 2.0f, 96.0f - sphereDiameter / 2.0f, sphereDiameter,
                                      sphereDiameter);
+
+// The kit's grain over the whole of `image`; drawn unscaled, blended straight
+// into it (the same bytes as the kit's tiled fill).
+void addGrain (juce::Graphics& g, juce::Image& image, float width, float height, float scale)
+{
+    constexpr float opacity = 0.008f;
+    if (scale == 1.0f && image.getFormat() == juce::Image::ARGB && (float)image.getWidth() == width &&
+        (float)image.getHeight() == height)
+        blendTiled (image, vantor4::glass::makeGrainTile(), opacity);
+    else
+        vantor4::glass::paintGrain (g, { 0.0f, 0.0f, width, height }, opacity);
+}
 } // namespace
 
 void EchoStageDisplay::renderBackdrop()
@@ -137,7 +150,7 @@ void EchoStageDisplay::renderBackdrop()
         g.drawLine (W - 17.0f, y, W - 11.0f, y, 1.0f);
     }
     vantor4::glass::paintVignette (g, { 0.0f, 0.0f, W, (float)h }, 0.14f);
-    vantor4::glass::paintGrain (g, { 0.0f, 0.0f, W, (float)h }, 0.008f);
+    addGrain (g, backdrop, W, (float)h, renderScale);
 }
 
 void EchoStageDisplay::renderStageBackground (juce::Image& image, juce::Colour a)
@@ -211,9 +224,7 @@ void EchoStageDisplay::renderStageBackground (juce::Image& image, juce::Colour a
                 f = juce::jmax (1.0f - 0.8f * std::pow (juce::jmin ((y - D) / juce::jmax (wf - D, 1.0f), 1.0f), 1.2f),
                                 0.2f);
             const int scale = juce::roundToInt (256.0f * f);
-            auto* line = data.getLinePointer (k);
-            for (int b = 0; b < data.width * data.pixelStride; ++b)
-                line[b] = (juce::uint8) ((line[b] * scale) >> 8);
+            scaleBytes (data.getLinePointer (k), data.width * data.pixelStride, scale);
         }
     }
 
@@ -233,7 +244,7 @@ void EchoStageDisplay::renderStageBackground (juce::Image& image, juce::Colour a
         g.setGradientFill (origin);
         g.fillEllipse (ox - r, oy - r, 2.0f * r, 2.0f * r);
     }
-    vantor4::glass::paintGrain (g, { 0.0f, 0.0f, W, HH }, 0.008f);
+    addGrain (g, image, W, HH, renderScale);
 }
 
 void EchoStageDisplay::rebuildGlowImages()

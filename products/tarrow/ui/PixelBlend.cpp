@@ -95,4 +95,49 @@ void blendPixels (juce::uint8* out, const juce::uint8* under, const juce::uint8*
 #endif
     blendWords (out, under, over, i, n, extra);
 }
+
+void scaleBytes (juce::uint8* bytes, int n, int scale) noexcept
+{
+    int i = 0;
+#if SKERROW_PIXEL_BLEND_X86
+    // 255 * 256 fits 16 bits unsigned.
+    const __m128i zero = _mm_setzero_si128(), factor = _mm_set1_epi16 ((short)scale);
+    for (; i + 16 <= n; i += 16)
+    {
+        const __m128i b = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (bytes + i));
+        const __m128i low = _mm_srli_epi16 (_mm_mullo_epi16 (_mm_unpacklo_epi8 (b, zero), factor), 8);
+        const __m128i high = _mm_srli_epi16 (_mm_mullo_epi16 (_mm_unpackhi_epi8 (b, zero), factor), 8);
+        _mm_storeu_si128 (reinterpret_cast<__m128i*> (bytes + i), _mm_packus_epi16 (low, high));
+    }
+#endif
+    for (; i < n; ++i)
+        bytes[i] = (juce::uint8) ((bytes[i] * scale) >> 8);
+}
+
+void blendTiled (juce::Image& target, const juce::Image& tile, float opacity)
+{
+    if (target.isNull() || tile.isNull())
+        return;
+    // JUCE's image fill takes the fill colour's alpha plus one for a row's
+    // first pixel (wholly covered) and that times 255 over 256 for the run
+    // after it, blended plainly from 0xfe up.
+    const auto first = (juce::uint32)juce::Colours::black.withAlpha (opacity).getAlpha() + 1;
+    auto run = (255 * first) >> 8;
+    if (run >= 0xfe)
+        run = 256;
+    const juce::Image::BitmapData dest (target, juce::Image::BitmapData::readWrite);
+    const juce::Image::BitmapData src (tile, juce::Image::BitmapData::readOnly);
+    for (int y = 0; y < dest.height; ++y)
+    {
+        auto* line = dest.getLinePointer (y);
+        const auto* tileLine = src.getLinePointer (y % src.height);
+        blendPixels (line, line, tileLine, 1, first);
+        for (int x = 1; x < dest.width;)
+        {
+            const int from = x % src.width, n = juce::jmin (src.width - from, dest.width - x);
+            blendPixels (line + 4 * x, line + 4 * x, tileLine + 4 * from, n, run);
+            x += n;
+        }
+    }
+}
 } // namespace skerrowui

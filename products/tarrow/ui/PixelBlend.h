@@ -24,4 +24,13 @@ inline juce::uint32 blendWord (juce::uint32 d, juce::uint32 s, juce::uint32 extr
 // time where the processor allows, the same bytes as one at a time.
 void blendPixels (juce::uint8* out, const juce::uint8* under, const juce::uint8* over, int n,
                   juce::uint32 extra) noexcept;
+
+// Each of n bytes times scale (0 to 256) over 256, rounded down.
+void scaleBytes (juce::uint8* bytes, int n, int scale) noexcept;
+
+// The pixels of JUCE's tiled fill of the ARGB `target` with the ARGB `tile`
+// from the origin at `opacity`: setTiledImageFill (tile, 0, 0, opacity) and
+// fillRect of the target's bounds as a float rectangle, without a transform
+// (as the kit's paintGrain fills).
+void blendTiled (juce::Image& target, const juce::Image& tile, float opacity);
 } // namespace skerrowui

@@ -1,0 +1,70 @@
+#include "products/tarrow/ui/PixelBlend.h"
+#include "shared/ui/editor/BackdropPainters.h"
+#include "tests/shared/ui/hw/PaintTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace
+{
+juce::Image randomPicture (int width, int height, int seed, bool opaque)
+{
+    juce::Image image (juce::Image::ARGB, width, height, true, juce::SoftwareImageType());
+    juce::Random random (seed);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.setPixelAt (x, y,
+                              juce::Colour ((juce::uint8)random.nextInt (256), (juce::uint8)random.nextInt (256),
+                                            (juce::uint8)random.nextInt (256),
+                                            opaque ? (juce::uint8)255 : (juce::uint8)random.nextInt (256)));
+    return image;
+}
+} // namespace
+
+// The tiled blend gives the bytes of JUCE's tiled image fill of a float
+// rectangle from the origin, as the kit's grain fills: targets narrower, wider and taller than the tile by odd amounts,
+// opaque and see-through, at the grain's opacity and across the range up to
+// where JUCE blends plainly.
+TEST (TarrowPixelBlend, TiledBlendGivesThePixelsOfJucesTiledFill)
+{
+    const juce::Image tiles[] = { vantor4::glass::makeGrainTile(), randomPicture (37, 19, 5, false) };
+    const juce::Point<int> sizes[] = { { 300, 200 }, { 128, 128 }, { 129, 257 }, { 5, 3 }, { 1, 2 } };
+    for (const auto& tile : tiles)
+        for (const auto size : sizes)
+            for (const bool opaque : { true, false })
+                for (const float opacity : { 0.0f, 0.008f, 0.012f, 0.3f, 0.99f, 0.996f, 1.0f })
+                {
+                    const auto under = randomPicture (size.x, size.y, size.x + size.y, opaque);
+                    auto ours = under.createCopy(), juces = under.createCopy();
+                    skerrowui::blendTiled (ours, tile, opacity);
+                    {
+                        juce::Graphics g (juces);
+                        g.setTiledImageFill (tile, 0, 0, opacity);
+                        g.fillRect (juces.getBounds().toFloat());
+                    }
+                    EXPECT_TRUE (talvane::test::samePixels (ours, juces))
+                        << tile.getWidth() << "-wide tile over " << size.x << " x " << size.y
+                        << (opaque ? " opaque" : " see-through") << " at " << opacity;
+                }
+}
+
+// Scaled bytes are each byte times the scale over 256, rounded down, at every
+// length about the sixteen-byte steps.
+TEST (TarrowPixelBlend, ScaledBytesAreTheProductRoundedDown)
+{
+    juce::Random random (3);
+    for (const int scale : { 0, 1, 77, 200, 255, 256 })
+        for (int n = 0; n <= 70; ++n)
+        {
+            std::vector<juce::uint8> bytes ((size_t)n + 1);
+            for (auto& b : bytes)
+                b = (juce::uint8)random.nextInt (256);
+            bytes[0] = 255;
+            const auto before = bytes;
+            skerrowui::scaleBytes (bytes.data(), n, scale);
+            for (int i = 0; i < n; ++i)
+                ASSERT_EQ (bytes[(size_t)i], (before[(size_t)i] * scale) >> 8) << n << " bytes at " << scale;
+            EXPECT_EQ (bytes[(size_t)n], before[(size_t)n]) << "past the end of " << n;
+        }
+}
