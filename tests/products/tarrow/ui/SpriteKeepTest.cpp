@@ -9,6 +9,20 @@
 
 using namespace skerrowui;
 
+namespace
+{
+// A round glow fading to its rim, 24 px across.
+juce::Image glowSprite()
+{
+    juce::Image glow (juce::Image::ARGB, 24, 24, true, juce::SoftwareImageType());
+    juce::Graphics g (glow);
+    const auto c = juce::Colour (0xff60d0ff);
+    g.setGradientFill (juce::ColourGradient (c, 12.0f, 12.0f, c.withAlpha (0.0f), 0.0f, 12.0f, true));
+    g.fillEllipse (0.0f, 0.0f, 24.0f, 24.0f);
+    return glow;
+}
+} // namespace
+
 // A sprite drawn a second time into the same place comes from the kept
 // picture: the pixels of resampling it directly, at fractional places and
 // part opacity; a new sprite in that place is resampled, not taken for it.
@@ -61,13 +75,7 @@ TEST (TarrowSpriteKeep, KeptPlacesLookAsDrawnDirectly)
 // pixels away, within a sixteenth of a pixel of the resampled picture.
 TEST (TarrowSpriteKeep, SlidingPlacesAreKeptByTheirFractionOfAPixel)
 {
-    juce::Image glow (juce::Image::ARGB, 24, 24, true, juce::SoftwareImageType());
-    {
-        juce::Graphics g (glow);
-        const auto c = juce::Colour (0xff60d0ff);
-        g.setGradientFill (juce::ColourGradient (c, 12.0f, 12.0f, c.withAlpha (0.0f), 0.0f, 12.0f, true));
-        g.fillEllipse (0.0f, 0.0f, 24.0f, 24.0f);
-    }
+    const auto glow = glowSprite();
     SpriteKeep keep;
     const auto frame = [&] (float x, bool kept)
     {
@@ -100,13 +108,7 @@ TEST (TarrowSpriteKeep, SlidingPlacesAreKeptByTheirFractionOfAPixel)
 // it falls on is resampled once into a kept picture, copied from then on.
 TEST (TarrowSpriteKeep, ASlidingSpriteIsResampledDirectlyOnlyOnce)
 {
-    juce::Image glow (juce::Image::ARGB, 24, 24, true, juce::SoftwareImageType());
-    {
-        juce::Graphics g (glow);
-        const auto c = juce::Colour (0xff60d0ff);
-        g.setGradientFill (juce::ColourGradient (c, 12.0f, 12.0f, c.withAlpha (0.0f), 0.0f, 12.0f, true));
-        g.fillEllipse (0.0f, 0.0f, 24.0f, 24.0f);
-    }
+    const auto glow = glowSprite();
     SpriteKeep keep;
     int direct = 0;
     for (int k = 0; k < 2 * SpriteKeep::fractions; ++k) // every fraction twice, each place once
@@ -130,13 +132,7 @@ TEST (TarrowSpriteKeep, ASlidingSpriteIsResampledDirectlyOnlyOnce)
 // of resampling the sprite directly at that half pixel.
 TEST (TarrowSpriteKeep, MovingSpritesShareTheirPicturesByTheHalfPixel)
 {
-    juce::Image glow (juce::Image::ARGB, 24, 24, true, juce::SoftwareImageType());
-    {
-        juce::Graphics g (glow);
-        const auto c = juce::Colour (0xff60d0ff);
-        g.setGradientFill (juce::ColourGradient (c, 12.0f, 12.0f, c.withAlpha (0.0f), 0.0f, 12.0f, true));
-        g.fillEllipse (0.0f, 0.0f, 24.0f, 24.0f);
-    }
+    const auto glow = glowSprite();
     SpriteKeep keep;
     const auto frame = [&] (juce::Rectangle<float> area, bool kept)
     {
