@@ -16,7 +16,7 @@ namespace
 struct ThreadSwitches
 {
     int threads = 0;
-    long long switches = 0; // voluntary and involuntary context switches
+    long long switches = 0; // voluntary context switches: a thread's waits (being preempted is the machine's load)
 };
 
 // The threads of this process other than the main one that carry the
@@ -36,7 +36,7 @@ ThreadSwitches unnamedThreads()
         ++result.threads;
         std::ifstream status (task.getChildFile ("status").getFullPathName().toStdString());
         for (std::string line; std::getline (status, line);)
-            if (line.find ("ctxt_switches:") != std::string::npos)
+            if (line.rfind ("voluntary_ctxt_switches:", 0) == 0)
                 result.switches += std::stoll (line.substr (line.find (':') + 1));
     }
     return result;
