@@ -25,6 +25,10 @@ public:
     // Runs samples through the section and the follower.
     void run (const float* input, int count) noexcept;
 
+    // Runs `n` detectors over their own inputs of `count` samples, two at a time in one register and four
+    // at a time in flight: the same results as `run` on each.
+    static void runSideBySide (BandDetector* const* detectors, const float* const* inputs, int n, int count) noexcept;
+
     // The envelope's level in dB (−120 for silence), after flushing tiny state words.
     float levelDb() noexcept;
 

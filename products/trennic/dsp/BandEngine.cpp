@@ -47,7 +47,8 @@ void BandEngine::prepare (double newRate, int numChannels) noexcept
     autoGainPublished.store (0.0f, std::memory_order_relaxed);
 
     mono = {};
-    detectorScratch.fill (0.0f);
+    for (auto& source : detectorSources)
+        source.fill (0.0f);
     chunkPosition = 0;
     chunkLeftRight = chunkMidSide = chunkBandsMidSide = false;
     chunkDynamic.fill (false);
@@ -137,12 +138,7 @@ void BandEngine::process (float* const* main, int numChannels, int numSamples, c
         else
         {
             // The rest of a chunk: the detectors hear it, the gains stay.
-            for (int b = 0; b < numBands; ++b)
-                if (chunkDynamic[(size_t)b])
-                {
-                    fillDetectorInput (b, main, c, offset, count, sidechain, sidechainChannels, sidechainSamples);
-                    detectors[(size_t)b].run (detectorScratch.data(), count);
-                }
+            runDetectors (main, c, offset, count, sidechain, sidechainChannels, sidechainSamples);
         }
 
         if (chunkLeftRight)
@@ -199,8 +195,15 @@ void BandEngine::beginChunk (float* const* main, int c, int offset, int count, c
         }
 
         chunkDynamic[(size_t)b] = st.dyn && s.active && s.on && isGainShape (s.shape);
+    }
+
+    runDetectors (main, c, offset, count, sidechain, sidechainChannels, sidechainSamples);
+
+    for (int b = 0; b < numBands; ++b)
+    {
+        const auto& s = states[(size_t)b];
         if (chunkDynamic[(size_t)b])
-            runDynamics (b, main, c, offset, count, sidechain, sidechainChannels, sidechainSamples);
+            applyDynamics (b);
         else
             decayDynamicGain (b);
 
@@ -224,30 +227,59 @@ void BandEngine::beginChunk (float* const* main, int c, int offset, int count, c
     chunkMidSide = c == 2 && (midSideNeeded || mono.mixStart > 0.0f || mono.mixEnd > 0.0f);
 }
 
-void BandEngine::fillDetectorInput (int band, float* const* main, int numChannels, int offset, int count,
-                                    const float* const* sidechain, int sidechainChannels, int sidechainSamples) noexcept
+const float* BandEngine::detectorInput (int band, float* const* main, int numChannels, int offset, int count,
+                                        const float* const* sidechain, int sidechainChannels,
+                                        int sidechainSamples) noexcept
 {
     const int placement = states[(size_t)band].placement;
-    if (!settings[(size_t)band].dynSourceExternal)
-        deriveDetectorInput (detectorScratch.data(), main, numChannels, offset, count, placement);
+    const bool external = settings[(size_t)band].dynSourceExternal;
+    // Left, right and side each derive their own input; every other placement takes the channels' mean.
+    const int derivation = placement == left || placement == right || placement == side ? placement : stereo;
+    const int key = derivation + (external ? 5 : 0);
+    float* destination = detectorSources[(size_t)key].data();
+    if ((detectorSourcesFilled & (1u << key)) != 0)
+        return destination;
+    detectorSourcesFilled |= 1u << key;
+
+    if (!external)
+        deriveDetectorInput (destination, main, numChannels, offset, count, placement);
     else if (sidechain != nullptr && sidechainChannels > 0 && sidechainSamples >= offset + count)
-        deriveDetectorInput (detectorScratch.data(), sidechain, sidechainChannels, offset, count, placement);
+        deriveDetectorInput (destination, sidechain, sidechainChannels, offset, count, placement);
     else
-        std::fill (detectorScratch.begin(), detectorScratch.begin() + count, 0.0f);
+        std::fill (destination, destination + count, 0.0f);
+    return destination;
 }
 
-void BandEngine::runDynamics (int band, float* const* main, int numChannels, int offset, int count,
-                              const float* const* sidechain, int sidechainChannels, int sidechainSamples) noexcept
+void BandEngine::runDetectors (float* const* main, int numChannels, int offset, int count,
+                               const float* const* sidechain, int sidechainChannels, int sidechainSamples) noexcept
+{
+    BandDetector* running[numBands];
+    const float* inputs[numBands];
+    int n = 0;
+    detectorSourcesFilled = 0;
+    for (int b = 0; b < numBands; ++b)
+    {
+        if (!chunkDynamic[(size_t)b])
+            continue;
+        if (chunkPosition == 0)
+        {
+            const auto& st = settings[(size_t)b];
+            const auto& s = states[(size_t)b];
+            detectors[(size_t)b].setTimes (st.dynAttack, st.dynRelease);
+            detectors[(size_t)b].setRegion (s.shape, s.frequency, s.q);
+        }
+        running[n] = &detectors[(size_t)b];
+        inputs[n++] =
+            detectorInput (b, main, numChannels, offset, count, sidechain, sidechainChannels, sidechainSamples);
+    }
+    BandDetector::runSideBySide (running, inputs, n, count);
+}
+
+void BandEngine::applyDynamics (int band) noexcept
 {
     const auto& st = settings[(size_t)band];
     auto& s = states[(size_t)band];
-    auto& detector = detectors[(size_t)band];
-    fillDetectorInput (band, main, numChannels, offset, count, sidechain, sidechainChannels, sidechainSamples);
-    detector.setTimes (st.dynAttack, st.dynRelease);
-    detector.setRegion (s.shape, s.frequency, s.q);
-    detector.run (detectorScratch.data(), count);
-
-    const float target = dynamicTargetDb (detector.levelDb(), st.dynThresh, st.dynRange);
+    const float target = dynamicTargetDb (detectors[(size_t)band].levelDb(), st.dynThresh, st.dynRange);
     const float smoothing = globals.legacyDynamicsTiming ? c20 : kDynamicSmoothing;
     s.dynamicGainDb = glide (s.dynamicGainDb, target, smoothing, 0.001f);
     publishedDynamicGain[(size_t)band].store (s.dynamicGainDb, std::memory_order_relaxed);
@@ -300,6 +332,18 @@ void BandEngine::updateCoefficients (int band) noexcept
 
 void BandEngine::runLeftRight (float* const* main, int numChannels, int offset, int count) noexcept
 {
+    // Fully wet bands that can share a cascade run together; the others one by one between them.
+    BandFilter* firsts[numBands];
+    BandFilter* seconds[numBands];
+    int joined = 0;
+    const auto runJoined = [&]
+    {
+        if (joined > 0)
+            BandFilter::processCascade (firsts, seconds, joined, main[0] + offset, main[1] + offset, count,
+                                        chunkPosition, chunkSize);
+        joined = 0;
+    };
+
     for (int b = 0; b < numBands; ++b)
     {
         const auto& s = states[(size_t)b];
@@ -307,11 +351,23 @@ void BandEngine::runLeftRight (float* const* main, int numChannels, int offset, 
             continue;
         auto& slots = filters[(size_t)b];
         if (numChannels == 2)
+        {
+            if (s.mixStart >= 1.0f && s.mixEnd >= 1.0f && BandFilter::joinsCascade (slots[0], slots[1], chunkPosition))
+            {
+                firsts[joined] = &slots[0];
+                seconds[joined++] = &slots[1];
+                continue;
+            }
+            runJoined();
             BandFilter::processPair (slots[0], slots[1], main[0] + offset, main[1] + offset, count, s.mixStart,
                                      s.mixEnd, chunkPosition, chunkSize);
+        }
         else
+        {
             for (int j = 0; j < numChannels; ++j)
                 slots[(size_t)j].process (main[j] + offset, count, s.mixStart, s.mixEnd, chunkPosition, chunkSize);
+        }
     }
+    runJoined();
 }
 } // namespace corla::dsp

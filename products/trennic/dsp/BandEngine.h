@@ -80,10 +80,14 @@ private:
     void loadBandState (int band) noexcept;
     void updateBandState (int band, int count) noexcept;
     void clearBandHistory (int band) noexcept;
-    void runDynamics (int band, float* const* main, int numChannels, int offset, int count,
-                      const float* const* sidechain, int sidechainChannels, int sidechainSamples) noexcept;
-    void fillDetectorInput (int band, float* const* main, int numChannels, int offset, int count,
-                            const float* const* sidechain, int sidechainChannels, int sidechainSamples) noexcept;
+    // The chunk part's detector input for a dynamic band, derived once per placement and source.
+    const float* detectorInput (int band, float* const* main, int numChannels, int offset, int count,
+                                const float* const* sidechain, int sidechainChannels, int sidechainSamples) noexcept;
+    // Runs every dynamic band's detector over the chunk part, side by side.
+    void runDetectors (float* const* main, int numChannels, int offset, int count, const float* const* sidechain,
+                       int sidechainChannels, int sidechainSamples) noexcept;
+    // A dynamic band's gain for the chunk from its detector's level.
+    void applyDynamics (int band) noexcept;
     void decayDynamicGain (int band) noexcept;
     void updateCoefficients (int band) noexcept;
     void updateMonoMakerFade (int count) noexcept;
@@ -123,6 +127,9 @@ private:
     std::array<std::atomic<float>, numBands> publishedDynamicGain;
     std::atomic<float> autoGainPublished{ 0.0f };
     float autoGainSmoothed = 0.0f;
-    std::array<float, chunkSize> detectorScratch{};
+    // Detector inputs of one chunk part: one per placement, internal or external, filled when first needed.
+    static constexpr int numDetectorSources = 10;
+    std::array<std::array<float, chunkSize>, numDetectorSources> detectorSources{};
+    unsigned detectorSourcesFilled = 0;
 };
 } // namespace corla::dsp

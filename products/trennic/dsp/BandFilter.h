@@ -33,6 +33,12 @@ struct SectionBank
 class BandFilter
 {
 public:
+    // One section's coefficients.
+    struct Coefficients
+    {
+        double b0, b1, b2, a1, a2;
+    };
+
     // The engine rate; back to one identity section, no design, nothing running.
     void prepare (double rate) noexcept;
 
@@ -64,16 +70,22 @@ public:
     static void processPair (BandFilter& first, BandFilter& second, float* x, float* y, int count, float mixStart,
                              float mixEnd, int position = 0, int length = 0) noexcept;
 
+    // Whether these two channels' slots of one band can run in a cascade (below) in this chunk: both
+    // enabled, neither crossfading, both gliding or both not, the same section count, and no section at
+    // rest on one channel only. Settles the chunk's crossfade as processPair does.
+    static bool joinsCascade (BandFilter& first, BandFilter& second, int position) noexcept;
+
+    // Bands that joined a cascade, in order, fully wet, over two channels: the output and states of
+    // processPair band after band, with the sections of successive bands run four at a time on both
+    // channels side by side (their chains overlap) and each band's output rounded to float between them.
+    static void processCascade (BandFilter* const* firsts, BandFilter* const* seconds, int bands, float* x, float* y,
+                                int count, int position, int length) noexcept;
+
     bool isCrossfading() const noexcept { return crossfade < 1.0f; }
     bool isInterpolating() const noexcept { return interpolating; }
     const SectionBank& activeBank() const noexcept { return banks[(std::size_t)active]; }
 
 private:
-    struct Coefficients
-    {
-        double b0, b1, b2, a1, a2;
-    };
-
     // Enabled, with neither a crossfade nor an interpolation running in this chunk.
     bool isSteady() const noexcept;
     // Whether this chunk crossfades, settled by its first run.
@@ -82,6 +94,8 @@ private:
     void processInterpolated (float* samples, int count, float mixStart, float mixEnd, int position,
                               int length) noexcept;
     void flushStates (SectionBank& bank) noexcept;
+    // A chunk's end for a slot that ran in a cascade: as process ends it.
+    void endCascadeChunk() noexcept;
     static void run (SectionBank& bank, double* x, int count) noexcept;
 
     std::array<SectionBank, 2> banks;
