@@ -16,15 +16,22 @@ vantor4::glass::SoftwareRendererState* translatedState (juce::Graphics& g)
     return state != nullptr && state->clip != nullptr && state->transform.isOnlyTranslated ? state : nullptr;
 }
 
+// The clip's rows the path's bounds (a row either side) reach, in the target's pixels.
+juce::Range<int> rowsReached (const vantor4::glass::SoftwareRendererState& state, const juce::Path& path,
+                              const juce::AffineTransform& transform)
+{
+    const auto reach = path.getBoundsTransformed (transform).getSmallestIntegerContainer().expanded (0, 1);
+    return state.clip->getClipBounds().getVerticalRange().getIntersectionWith (reach.getVerticalRange());
+}
+
 // The table JUCE's fill would build, as wide as `columns` and the clip, over
-// the clip's rows the path's bounds (a row either side) reach.
+// the rows the path reaches.
 juce::Rectangle<int> tableArea (const vantor4::glass::SoftwareRendererState& state, const juce::Path& path,
                                 const juce::AffineTransform& transform, juce::Range<int> columns)
 {
     const auto clip = state.clip->getClipBounds();
     const auto across = columns + state.transform.offset.x;
-    const auto reach = path.getBoundsTransformed (transform).getSmallestIntegerContainer().expanded (0, 1);
-    const auto rows = clip.getVerticalRange().getIntersectionWith (reach.getVerticalRange());
+    const auto rows = rowsReached (state, path, transform);
     return juce::Rectangle<int> (std::min (across.getStart(), clip.getX()), rows.getStart(), 0, rows.getLength())
         .withRight (std::max (across.getEnd(), clip.getRight()));
 }
@@ -46,6 +53,14 @@ void fillAcrossItsRows (juce::Graphics& g, const juce::Path& path, juce::Range<i
         path.getBoundsTransformed (transform).getSmallestIntegerContainer().intersects (state->clip->getClipBounds()))
         state->fillShape (*new vantor4::glass::SoftwareRendererState::EdgeTableRegionType (table, path, transform),
                           false);
+}
+
+juce::Range<int> tableRows (juce::Graphics& g, const juce::Path& path)
+{
+    const auto* state = translatedState (g);
+    if (state == nullptr)
+        return g.getClipBounds().getVerticalRange();
+    return rowsReached (*state, path, state->transform.getTransformWith ({})) - state->transform.offset.y;
 }
 
 struct SharedShape::Table

@@ -12,6 +12,10 @@ namespace compui::displayfills
 // row of a tall clip is megabytes written (and, the first time, fresh pages
 // taken) for rows the shape never touches. The same pixels.
 void fillAcrossItsRows (juce::Graphics&, const juce::Path&, juce::Range<int> columns);
+// The rows, in the context's coordinates, those fills rasterise a path over
+// (where the context is not JUCE's software renderer moved by whole pixels,
+// every row of the clip).
+juce::Range<int> tableRows (juce::Graphics&, const juce::Path&);
 
 // A shape rasterised once over the current clip's rows it reaches and `columns`, then
 // filled under narrower clips within it as fillPathAcross would fill it there

@@ -113,3 +113,20 @@ TEST (GendleGrDisplayFills, ASharedShapeFillsEachPartAsItsOwnFill)
         EXPECT_EQ (differing (shared, own), 0);
     }
 }
+
+// Those fills rasterise a shape over the rows it reaches, not every row of a
+// tall clip (a long path's table costs its widest row's room on each of them).
+TEST (GendleGrDisplayFills, AShapesTableKeepsToTheRowsItReaches)
+{
+    for (const auto origin : { juce::Point<int>(), juce::Point<int> (7, 5) })
+    {
+        juce::Image image (juce::Image::ARGB, 300, 200, true);
+        juce::Graphics g (image);
+        g.setOrigin (origin);
+        const auto stroke = wave (60.3f, 14.0f, false);
+        const auto reach = stroke.getBounds().getSmallestIntegerContainer().getVerticalRange();
+        const auto rows = compui::displayfills::tableRows (g, stroke);
+        EXPECT_TRUE (rows.contains (reach)) << rows.getStart() << " " << rows.getEnd();
+        EXPECT_LE (rows.getLength(), reach.getLength() + 2);
+    }
+}
