@@ -15,7 +15,53 @@ vantor4::glass::SoftwareRendererState* translatedState (juce::Graphics& g)
     auto* state = vantor4::glass::softwareRendererState (g.getInternalContext(), true);
     return state != nullptr && state->clip != nullptr && state->transform.isOnlyTranslated ? state : nullptr;
 }
+
+// The clip's rows the path's bounds (a row either side) reach, in the target's pixels.
+juce::Range<int> rowsReached (const vantor4::glass::SoftwareRendererState& state, const juce::Path& path,
+                              const juce::AffineTransform& transform)
+{
+    const auto reach = path.getBoundsTransformed (transform).getSmallestIntegerContainer().expanded (0, 1);
+    return state.clip->getClipBounds().getVerticalRange().getIntersectionWith (reach.getVerticalRange());
+}
+
+// The table JUCE's fill would build, as wide as `columns` and the clip, over
+// the rows the path reaches.
+juce::Rectangle<int> tableArea (const vantor4::glass::SoftwareRendererState& state, const juce::Path& path,
+                                const juce::AffineTransform& transform, juce::Range<int> columns)
+{
+    const auto clip = state.clip->getClipBounds();
+    const auto across = columns + state.transform.offset.x;
+    const auto rows = rowsReached (state, path, transform);
+    return juce::Rectangle<int> (std::min (across.getStart(), clip.getX()), rows.getStart(), 0, rows.getLength())
+        .withRight (std::max (across.getEnd(), clip.getRight()));
+}
 } // namespace
+
+void fillAcrossItsRows (juce::Graphics& g, const juce::Path& path, juce::Range<int> columns)
+{
+    auto* state = translatedState (g);
+    if (state == nullptr)
+    {
+        vantor4::glass::fillPathAcross (g, path, columns);
+        return;
+    }
+    if (g.isClipEmpty() || path.isEmpty())
+        return;
+    const auto transform = state->transform.getTransformWith ({});
+    const auto table = tableArea (*state, path, transform, columns);
+    if (table.getHeight() > 0 &&
+        path.getBoundsTransformed (transform).getSmallestIntegerContainer().intersects (state->clip->getClipBounds()))
+        state->fillShape (*new vantor4::glass::SoftwareRendererState::EdgeTableRegionType (table, path, transform),
+                          false);
+}
+
+juce::Range<int> tableRows (juce::Graphics& g, const juce::Path& path)
+{
+    const auto* state = translatedState (g);
+    if (state == nullptr)
+        return g.getClipBounds().getVerticalRange();
+    return rowsReached (*state, path, state->transform.getTransformWith ({})) - state->transform.offset.y;
+}
 
 struct SharedShape::Table
 {
@@ -28,13 +74,11 @@ SharedShape::SharedShape (juce::Graphics& g, const juce::Path& p, juce::Range<in
     if (state == nullptr || g.isClipEmpty() || path.isEmpty())
         return;
     transform = state->transform.getTransformWith ({});
-    const auto clip = state->clip->getClipBounds();
-    const auto c = columns + state->transform.offset.x;
+    const auto area = tableArea (*state, path, transform, columns);
+    if (area.getHeight() <= 0)
+        return;
     table = std::make_unique<Table>();
-    table->region = *new vantor4::glass::SoftwareRendererState::EdgeTableRegionType (
-        juce::Rectangle<int> (std::min (c.getStart(), clip.getX()), clip.getY(), 0, clip.getHeight())
-            .withRight (std::max (c.getEnd(), clip.getRight())),
-        path, transform);
+    table->region = *new vantor4::glass::SoftwareRendererState::EdgeTableRegionType (area, path, transform);
 }
 
 SharedShape::~SharedShape() = default;
@@ -44,7 +88,7 @@ void SharedShape::fill (juce::Graphics& g) const
     auto* state = translatedState (g);
     if (table == nullptr || state == nullptr)
     {
-        vantor4::glass::fillPathAcross (g, path, across);
+        fillAcrossItsRows (g, path, across);
         return;
     }
     if (g.isClipEmpty())

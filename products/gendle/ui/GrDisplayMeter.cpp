@@ -120,8 +120,9 @@ void GrDisplay::paintMeter (juce::Graphics& g, const Levels& v, juce::Colour mai
     const float pixelScale = g.getInternalContext().getPhysicalPixelScaleFactor();
 
     // The meter's shapes filled one band of the clip's rows at a time, those
-    // they reach: a frame's clip is many far-apart strips, and one fill would
-    // rasterise every row between them and clip its table against them all.
+    // they reach, each over the rows of the band the shape spans: a frame's
+    // clip is many far-apart strips, and one fill would rasterise every row
+    // between them and clip its table against them all.
     const auto pieces = vantor4::glass::clipRectangles (g);
     const auto allColumns = pieces.getBounds().getHorizontalRange();
     const auto bands = displayfills::rowBands (pieces);
@@ -129,7 +130,7 @@ void GrDisplay::paintMeter (juce::Graphics& g, const Levels& v, juce::Colour mai
     {
         if (bands.getNumRectangles() <= 1)
         {
-            g.fillPath (path);
+            displayfills::fillAcrossItsRows (g, path, allColumns);
             return;
         }
         const auto reach = path.getBounds().getSmallestIntegerContainer().expanded (1);
@@ -138,7 +139,7 @@ void GrDisplay::paintMeter (juce::Graphics& g, const Levels& v, juce::Colour mai
             {
                 juce::Graphics::ScopedSaveState inBand (g);
                 g.reduceClipRegion (band);
-                vantor4::glass::fillPathAcross (g, path, allColumns);
+                displayfills::fillAcrossItsRows (g, path, allColumns);
             }
     };
     const auto stroke = [&] (const juce::Path& path, float width)

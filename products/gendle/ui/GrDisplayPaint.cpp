@@ -285,7 +285,7 @@ void GrDisplay::paintHistories (juce::Graphics& g, const Levels& v, juce::Colour
                 if (shared[i] != nullptr)
                     shared[i]->fill (g);
                 else
-                    vantor4::glass::fillPathAcross (g, path, columns);
+                    displayfills::fillAcrossItsRows (g, path, columns);
             };
             if (band)
             {
@@ -365,13 +365,13 @@ void GrDisplay::paintHistories (juce::Graphics& g, const Levels& v, juce::Colour
         curtain.addColour (0.45, main.withAlpha (0.02f * e));
         curtain.addColour (juce::jlimit (0.5, 0.97, (double)((depth - 20.0f) / depth)), main.withAlpha (0.12f * e));
         g.setGradientFill (curtain);
-        vantor4::glass::fillPathAcross (g, reductionFill, allColumns);
+        displayfills::fillAcrossItsRows (g, reductionFill, allColumns);
         g.setColour (light.withAlpha (0.5f * e));
-        vantor4::glass::fillPathAcross (g, reductionStrokes[0], allColumns);
+        displayfills::fillAcrossItsRows (g, reductionStrokes[0], allColumns);
         g.setColour (main.withAlpha (0.2f * e));
-        vantor4::glass::fillPathAcross (g, reductionStrokes[1], allColumns);
+        displayfills::fillAcrossItsRows (g, reductionStrokes[1], allColumns);
         g.setColour (light.withAlpha (0.85f * e));
-        vantor4::glass::fillPathAcross (g, reductionStrokes[2], allColumns);
+        displayfills::fillAcrossItsRows (g, reductionStrokes[2], allColumns);
     }
 }
 
