@@ -201,6 +201,17 @@ juce::Rectangle<int> ControlBar::opaqueArea() const
     return getLocalBounds().reduced ((int)std::ceil (7.0f * scale) + 2);
 }
 
+juce::RectangleList<int> ControlBar::coveredArea() const
+{
+    // Between the corners the plate is opaque up to its rim: the fill reaches
+    // a pixel in from the edge, the rim's stroke stays within the first.
+    constexpr int rim = 2;
+    const int corner = (int)std::ceil (7.0f * scale) + rim;
+    juce::RectangleList<int> area (getLocalBounds().reduced (corner, rim));
+    area.add (getLocalBounds().reduced (rim, corner));
+    return area;
+}
+
 bool ControlBar::hitTest (int x, int y)
 {
     const int w = getWidth(), h = getHeight();

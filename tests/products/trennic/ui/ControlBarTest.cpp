@@ -299,6 +299,36 @@ TEST (TrennicControlBar, PlateCoversItsOpaqueAreaCompletely)
     }
 }
 
+// Between its chamfered corners the plate is opaque up to its rim: the area
+// the analyser leaves to it reaches two pixels from each edge, and every pixel
+// in it is covered.
+TEST (TrennicControlBar, PlateCoversItsEdgesBetweenTheCorners)
+{
+    for (const float scale : { 1.0f, 1.5f, 2.0f })
+    {
+        SCOPED_TRACE (scale);
+        Plate t;
+        t.set (0, "active", 1.0f);
+        t.bar.setBand (0);
+        t.bar.setUiScale (scale);
+        t.bar.setSize (ControlBar::preferredWidth (scale), ControlBar::preferredHeight (scale));
+        juce::Image image (juce::Image::ARGB, t.bar.getWidth(), t.bar.getHeight(), true);
+        {
+            juce::Graphics g (image);
+            t.bar.paintEntireComponent (g, false);
+        }
+        const auto covered = t.bar.coveredArea();
+        EXPECT_EQ (covered.getBounds(), t.bar.getLocalBounds().reduced (2));
+        EXPECT_TRUE (covered.containsRectangle (t.bar.opaqueArea()));
+        int seeThrough = 0;
+        for (const auto& r : covered)
+            for (int y = r.getY(); y < r.getBottom(); ++y)
+                for (int x = r.getX(); x < r.getRight(); ++x)
+                    seeThrough += image.getPixelAt (x, y).getAlpha() < 255 ? 1 : 0;
+        EXPECT_EQ (seeThrough, 0);
+    }
+}
+
 // The plate is drawn once per size and page and kept: each paint copies its
 // opaque middle and blends the rim, the pixels of blending it whole.
 TEST (TrennicControlBar, ThePlateIsDrawnOncePerSizeAndPage)
