@@ -143,6 +143,22 @@ struct ColumnTrace::ColumnPieces
     }
 };
 
+namespace
+{
+// Where ColumnPieces::collect's walk from the first point stands at a column:
+// before the first later point right of its left edge (x never falls), found
+// by halving rather than walked to from the start for each clip rectangle.
+size_t walkStart (const std::vector<juce::Point<float>>& points, int column)
+{
+    if (points.size() < 3)
+        return 0;
+    const float left = (float)column;
+    const auto right = std::upper_bound (points.begin() + 1, points.end() - 1, left,
+                                         [] (float x, const juce::Point<float>& p) { return x < p.x; });
+    return (size_t)(right - points.begin()) - 1;
+}
+} // namespace
+
 ColumnTrace::ColumnTrace()
     : upperColumn (std::make_unique<ColumnPieces>()), lowerColumn (std::make_unique<ColumnPieces>())
 {
@@ -237,7 +253,7 @@ void ColumnTrace::fillBelow (juce::Graphics& g, juce::Rectangle<float> area, Lin
                       }
 
                       partials.clear();
-                      size_t first = 0;
+                      size_t first = walkStart (upperPoints, from);
                       for (int x = from; x < to; ++x)
                       {
                           column.collect (upperPoints, first, x);
@@ -277,7 +293,7 @@ void ColumnTrace::fillBetween (juce::Graphics& g, juce::Rectangle<float> area, L
                 if (to <= from)
                     continue;
                 partials.clear();
-                size_t firstA = 0, firstB = 0;
+                size_t firstA = walkStart (upperPoints, from), firstB = walkStart (lowerPoints, from);
                 int rowEnd = rect.getY();
                 for (int x = from; x < to; ++x)
                 {

@@ -99,6 +99,9 @@ public:
     // The part of the bar its plate covers opaquely (all but the chamfered
     // corners and the anti-aliased rim), in its own coordinates.
     juce::Rectangle<int> opaqueArea() const;
+    // All the bar hides opaquely: the plate but its chamfered corners and the
+    // two rim pixels along its edges, in its own coordinates.
+    juce::RectangleList<int> coveredArea() const;
     void paint (juce::Graphics&) override;
     int getPlateRenders() const noexcept { return plateRenders; }
     void resized() override;

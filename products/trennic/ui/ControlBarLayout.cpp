@@ -1,6 +1,7 @@
 #include "products/trennic/ui/ControlBar.h"
 #include "products/trennic/ui/Palette.h"
 #include "shared/ui/GlassFonts.h"
+#include "shared/ui/LayerBlend.h"
 #include "shared/ui/OpaqueImageCopy.h"
 
 // The plate's layout per page, its painting, the plate drag and the checks the editor asks before moving it.
@@ -144,13 +145,22 @@ void ControlBar::paint (juce::Graphics& g)
         paintPlate (pg);
         ++plateRenders;
     }
-    const auto middle = opaqueArea();
-    if (!middle.isEmpty())
-        vantor4::glass::drawOpaqueImageAt (g, plate.getClippedImage (middle), middle.getX(), middle.getY());
-    juce::Graphics::ScopedSaveState saved (g);
-    g.excludeClipRegion (middle);
-    if (!g.isClipEmpty())
-        g.drawImageAt (plate, 0, 0);
+    // The opaque parts are copied; the rest (the corners and the rim along
+    // the edges) blended only where the clip reaches it, so a repaint of a
+    // few rows of the rim does not take an edge table of the whole plate.
+    const auto opaque = coveredArea();
+    const auto clip = g.getClipBounds();
+    for (const auto& part : opaque)
+        if (const auto reached = part.getIntersection (clip); !reached.isEmpty())
+            vantor4::glass::drawOpaqueImageAt (g, plate.getClippedImage (reached), reached.getX(), reached.getY());
+    juce::RectangleList<int> rim (getLocalBounds().getIntersection (clip));
+    rim.subtract (opaque);
+    juce::RectangleList<int> shown;
+    for (const auto& part : rim)
+        if (g.clipRegionIntersects (part))
+            shown.add (part);
+    if (!shown.isEmpty())
+        vantor4::glass::blendLayerAt (g, plate, 0, 0, shown);
 }
 
 void ControlBar::paintPlate (juce::Graphics& g) const
@@ -199,6 +209,17 @@ juce::Rectangle<int> ControlBar::opaqueArea() const
 {
     // The plate's chamfer is 7 units; two pixels more clear its rim.
     return getLocalBounds().reduced ((int)std::ceil (7.0f * scale) + 2);
+}
+
+juce::RectangleList<int> ControlBar::coveredArea() const
+{
+    // Between the corners the plate is opaque up to its rim: the fill reaches
+    // a pixel in from the edge, the rim's stroke stays within the first.
+    constexpr int rim = 2;
+    const int corner = (int)std::ceil (7.0f * scale) + rim;
+    juce::RectangleList<int> area (getLocalBounds().reduced (corner, rim));
+    area.add (getLocalBounds().reduced (rim, corner));
+    return area;
 }
 
 bool ControlBar::hitTest (int x, int y)

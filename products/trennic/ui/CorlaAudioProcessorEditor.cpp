@@ -35,6 +35,8 @@ CorlaAudioProcessorEditor::CorlaAudioProcessorEditor (CorlaAudioProcessor& p)
 {
     if (&getLookAndFeel() != &lookAndFeel)
         setLookAndFeel (&lookAndFeel);
+    // paint fills every pixel: the host's window beneath is not painted under it.
+    setOpaque (true);
 
     auto tree = stateTree();
     const auto size = layout::restoredSize ((int)tree.getProperty (keys::width, layout::defaultWidth),
@@ -87,12 +89,14 @@ CorlaAudioProcessorEditor::CorlaAudioProcessorEditor (CorlaAudioProcessor& p)
     analyser.setDisplayEvery (2);
     // The control bar's plate hides the analyser beneath it: a moving trace
     // repaints around it rather than the bar and its knobs on every frame.
-    analyser.coveredArea = [this]
+    analyser.coveredArea = [this]() -> juce::RectangleList<int>
     {
         if (!controlBar.isVisible() || controlBar.getAlpha() < 1.0f || !controlBar.getTransform().isIdentity() ||
             !analyser.getTransform().isIdentity() || controlBar.getParentComponent() != analyser.getParentComponent())
-            return juce::Rectangle<int>();
-        return controlBar.opaqueArea() + controlBar.getPosition() - analyser.getPosition();
+            return {};
+        auto covered = controlBar.coveredArea();
+        covered.offsetAll (controlBar.getPosition() - analyser.getPosition());
+        return covered;
     };
     toolbar.onMotion = [this] { frames.noteMotion(); };
     frames.start();

@@ -117,24 +117,40 @@ bool SpectrumAnalyzer::step()
     // moves, so each strip repaints only the rows its traces reach, where
     // they were and where they are now.
     traceRows (nowRows);
+    nowRowsKey = rowsKey();
+    const auto covered = coveredArea ? coveredArea() : juce::RectangleList<int>();
     const int w = getWidth(), h = getHeight();
-    for (int t = 0; t < numTraces; ++t)
+    for (size_t k = 0; k < nowRows[0].size(); ++k)
     {
-        const auto& now = nowRows[(size_t)t];
-        const auto& painted = paintedRows[(size_t)t];
-        for (size_t k = 0; k < now.size() && k < painted.size(); ++k)
+        // Per trace the rows it reaches, with room for the widest stroke, its
+        // anti-aliasing and its joints; spans that overlap or nearly meet
+        // are asked for as one.
+        constexpr int margin = 6, joinGap = 8;
+        std::array<std::pair<int, int>, numTraces> spans;
+        int count = 0;
+        for (size_t t = 0; t < (size_t)numTraces; ++t)
         {
+            const auto& now = nowRows[t];
+            const auto& painted = paintedRows[t];
+            if (k >= now.size() || k >= painted.size())
+                continue;
             const float top = std::min (now[k].first, painted[k].first);
             const float bottom = std::max (now[k].second, painted[k].second);
             if (top > bottom)
                 continue;
-            // Room for the widest stroke, its anti-aliasing and its joints.
-            constexpr int margin = 6;
             const int y0 = std::max (0, (int)std::floor (top) - margin);
             const int y1 = std::min (h, (int)std::ceil (bottom) + margin);
-            const int x0 = (int)k * stripWidth;
             if (y1 > y0)
-                repaintAround ({ x0, y0, std::min (stripWidth, w - x0), y1 - y0 });
+                spans[(size_t)count++] = { y0, y1 };
+        }
+        std::sort (spans.begin(), spans.begin() + count);
+        const int x0 = (int)k * stripWidth, width = std::min (stripWidth, w - x0);
+        for (int i = 0; i < count;)
+        {
+            auto [y0, y1] = spans[(size_t)i];
+            for (++i; i < count && spans[(size_t)i].first <= y1 + joinGap; ++i)
+                y1 = std::max (y1, spans[(size_t)i].second);
+            repaintAround ({ x0, y0, width, y1 - y0 }, covered);
         }
     }
     return true;
@@ -173,21 +189,25 @@ void SpectrumAnalyzer::traceRows (Rows& traces) const
     {
         constexpr int n = SpectrumModel::numPoints;
         constexpr float reach = 6.0f;
-        const auto y = [&] (int i) { return yForLevel (values[(size_t)juce::jlimit (0, n - 1, i)]); };
+        std::array<float, n> ys;
+        for (size_t i = 0; i < (size_t)n; ++i)
+            ys[i] = yForLevel (values[i]);
+        const auto y = [&] (int i) { return ys[(size_t)juce::jlimit (0, n - 1, i)]; };
         const auto x = [&] (int i) { return xs[(size_t)juce::jlimit (0, n - 1, i)]; };
         const int last = (int)rows.size() - 1;
+        const float width = (float)getWidth();
         for (int i = 0; i < n - 1; ++i)
         {
             const float c1y = y (i) + (y (i + 1) - y (i - 1)) / 6.0f, c2y = y (i + 1) - (y (i + 2) - y (i)) / 6.0f;
             const float c1x = x (i) + (x (i + 1) - x (i - 1)) / 6.0f, c2x = x (i + 1) - (x (i + 2) - x (i)) / 6.0f;
             const float left = std::min ({ x (i), c1x, c2x }) - reach,
                         right = std::max ({ x (i + 1), c1x, c2x }) + reach;
+            if (right < 0.0f || left >= width)
+                continue;
             const float top = std::min ({ y (i), y (i + 1), c1y, c2y }),
                         bottom = std::max ({ y (i), y (i + 1), c1y, c2y });
             const int from = juce::jlimit (0, last, (int)std::floor (left / (float)stripWidth));
             const int to = juce::jlimit (0, last, (int)std::floor (right / (float)stripWidth));
-            if (right < 0.0f || left >= (float)getWidth())
-                continue;
             for (int k = from; k <= to; ++k)
                 rows[(size_t)k] = { std::min (rows[(size_t)k].first, top), std::max (rows[(size_t)k].second, bottom) };
         }
@@ -200,22 +220,18 @@ void SpectrumAnalyzer::traceRows (Rows& traces) const
         add (traces[2], other.smoothed);
 }
 
-void SpectrumAnalyzer::repaintAround (juce::Rectangle<int> area)
+void SpectrumAnalyzer::repaintAround (juce::Rectangle<int> area, const juce::RectangleList<int>& covered)
 {
-    const auto covered = coveredArea ? coveredArea().getIntersection (area) : juce::Rectangle<int>();
-    if (covered.isEmpty())
+    if (!covered.intersectsRectangle (area))
     {
         repaint (area);
         return;
     }
-    // The parts around the hidden area: above, below, left and right of it.
-    for (const auto& part :
-         { area.withBottom (covered.getY()), area.withTop (covered.getBottom()),
-           juce::Rectangle<int>::leftTopRightBottom (area.getX(), covered.getY(), covered.getX(), covered.getBottom()),
-           juce::Rectangle<int>::leftTopRightBottom (covered.getRight(), covered.getY(), area.getRight(),
-                                                     covered.getBottom()) })
-        if (!part.isEmpty())
-            repaint (part);
+    // The parts around the hidden area.
+    juce::RectangleList<int> parts (area);
+    parts.subtract (covered);
+    for (const auto& part : parts)
+        repaint (part);
 }
 
 float SpectrumAnalyzer::yForLevel (float db) const noexcept
@@ -268,10 +284,29 @@ void SpectrumAnalyzer::fillUnderTrace (juce::Graphics& g, float alpha)
     }
 }
 
+SpectrumAnalyzer::RowsKey SpectrumAnalyzer::rowsKey() const
+{
+    return {
+        shownPost, shownPre, showPre, showBoth, opacity, model.bottomDb(), model.topDb(), getWidth(), getHeight()
+    };
+}
+
+bool SpectrumAnalyzer::RowsKey::operator== (const RowsKey& o) const noexcept
+{
+    return post.smoothed == o.post.smoothed && post.peak == o.post.peak && pre.smoothed == o.pre.smoothed &&
+           pre.peak == o.pre.peak && showPre == o.showPre && showBoth == o.showBoth && opacity == o.opacity &&
+           bottomDb == o.bottomDb && topDb == o.topDb && width == o.width && height == o.height;
+}
+
 void SpectrumAnalyzer::paint (juce::Graphics& g)
 {
     const float h = (float)getHeight();
-    traceRows (paintedRows);
+    // The rows the traces reach as drawn now: those the last step worked out
+    // when it showed these levels.
+    if (nowRowsKey && *nowRowsKey == rowsKey())
+        paintedRows = nowRows;
+    else
+        traceRows (paintedRows);
     if (getWidth() <= 1 || h <= 0.0f || opacity <= 0.0f)
         return;
     const auto colour = [] (juce::uint32 argb, float alpha)

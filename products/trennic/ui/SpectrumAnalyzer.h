@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -48,9 +49,9 @@ public:
 
     // Called when a step moved a shown tap's levels: the picture moves.
     std::function<void()> onMotion;
-    // An area (in this component's coordinates) that something opaque above
+    // The area (in this component's coordinates) that something opaque above
     // hides completely: a step leaves it out of what it repaints.
-    std::function<juce::Rectangle<int>()> coveredArea;
+    std::function<juce::RectangleList<int>()> coveredArea;
 
     void paint (juce::Graphics&) override;
     void resized() override;
@@ -73,7 +74,7 @@ private:
     static constexpr int numTraces = 3; // the main trace, its peak line, the other tap's trace
     using Rows = std::array<std::vector<std::pair<float, float>>, numTraces>;
     void traceRows (Rows&) const;
-    void repaintAround (juce::Rectangle<int>); // leaving out the covered area
+    void repaintAround (juce::Rectangle<int>, const juce::RectangleList<int>& covered);
 
     dsp::AnalyserFifo& postFifo;
     dsp::AnalyserFifo& preFifo;
@@ -92,6 +93,18 @@ private:
         std::array<float, SpectrumModel::numPoints> smoothed{}, peak{};
     };
     Shown shownPost, shownPre;
+    // What the rows of the traces depend on: the last step's rows serve a
+    // paint that draws the same.
+    struct RowsKey
+    {
+        Shown post, pre;
+        bool showPre, showBoth;
+        float opacity, bottomDb, topDb;
+        int width, height;
+        bool operator== (const RowsKey&) const noexcept;
+    };
+    RowsKey rowsKey() const;
+    std::optional<RowsKey> nowRowsKey;
     int displayEvery = 1, stepsSinceShown = 0;
     bool movedSinceShown = false;
 };

@@ -299,6 +299,82 @@ TEST (TrennicControlBar, PlateCoversItsOpaqueAreaCompletely)
     }
 }
 
+// Between its chamfered corners the plate is opaque up to its rim: the area
+// the analyser leaves to it reaches two pixels from each edge, and every pixel
+// in it is covered.
+TEST (TrennicControlBar, PlateCoversItsEdgesBetweenTheCorners)
+{
+    for (const float scale : { 1.0f, 1.5f, 2.0f })
+    {
+        SCOPED_TRACE (scale);
+        Plate t;
+        t.set (0, "active", 1.0f);
+        t.bar.setBand (0);
+        t.bar.setUiScale (scale);
+        t.bar.setSize (ControlBar::preferredWidth (scale), ControlBar::preferredHeight (scale));
+        juce::Image image (juce::Image::ARGB, t.bar.getWidth(), t.bar.getHeight(), true);
+        {
+            juce::Graphics g (image);
+            t.bar.paintEntireComponent (g, false);
+        }
+        const auto covered = t.bar.coveredArea();
+        EXPECT_EQ (covered.getBounds(), t.bar.getLocalBounds().reduced (2));
+        EXPECT_TRUE (covered.containsRectangle (t.bar.opaqueArea()));
+        int seeThrough = 0;
+        for (const auto& r : covered)
+            for (int y = r.getY(); y < r.getBottom(); ++y)
+                for (int x = r.getX(); x < r.getRight(); ++x)
+                    seeThrough += image.getPixelAt (x, y).getAlpha() < 255 ? 1 : 0;
+        EXPECT_EQ (seeThrough, 0);
+    }
+}
+
+// A repaint of a few rows of the plate (its rim, a corner) gives the pixels
+// of a whole paint within the clip and leaves the rest alone, drawing only the
+// parts of the kept plate the clip reaches, never the whole plate.
+TEST (TrennicControlBar, ARepaintOfThePlatesRimDrawsOnlyWhatItsClipReaches)
+{
+    Plate t;
+    t.set (0, "active", 1.0f);
+    t.bar.setBand (0);
+    const int w = t.bar.getWidth(), h = t.bar.getHeight();
+    const juce::Colour backdrop (0xff203040);
+    const auto paintWithin = [&] (juce::Rectangle<int> clip, bool recording, std::vector<juce::Rectangle<int>>& drawn)
+    {
+        juce::Image image (juce::Image::ARGB, w, h, true, juce::SoftwareImageType());
+        {
+            juce::Graphics g (image);
+            g.fillAll (backdrop);
+        }
+        talvane::test::ImageRecordingRenderer recorder (image);
+        juce::LowLevelGraphicsSoftwareRenderer plain (image);
+        {
+            juce::Graphics g (recording ? static_cast<juce::LowLevelGraphicsContext&> (recorder) : plain);
+            g.reduceClipRegion (clip);
+            t.bar.paint (g);
+        }
+        drawn = recorder.drawn;
+        return image;
+    };
+    std::vector<juce::Rectangle<int>> drawn;
+    const auto whole = paintWithin (t.bar.getLocalBounds(), false, drawn);
+    for (const auto clip : { juce::Rectangle<int> (0, 0, w, 2), juce::Rectangle<int> (0, h - 3, w, 3),
+                             juce::Rectangle<int> (0, 0, 14, 14), juce::Rectangle<int> (w - 14, h - 14, 14, 14),
+                             juce::Rectangle<int> (100, 0, 60, 24) })
+        for (const bool recording : { false, true })
+        {
+            SCOPED_TRACE (clip.toString() + (recording ? " recorded" : ""));
+            const auto part = paintWithin (clip, recording, drawn);
+            for (const auto& r : drawn)
+                EXPECT_LT (r.getWidth() * r.getHeight(), w * h / 4) << r.toString();
+            int wrong = 0;
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                    wrong += part.getPixelAt (x, y) != (clip.contains (x, y) ? whole.getPixelAt (x, y) : backdrop);
+            EXPECT_EQ (wrong, 0);
+        }
+}
+
 // The plate is drawn once per size and page and kept: each paint copies its
 // opaque middle and blends the rim, the pixels of blending it whole.
 TEST (TrennicControlBar, ThePlateIsDrawnOncePerSizeAndPage)

@@ -358,3 +358,76 @@ TEST (TrennicEditor, TheKeptBackgroundIsOpaqueInTheTargetsFormat)
         for (int x = content.getX(); x < content.getRight(); x += 2)
             ASSERT_EQ (rgb.getPixelAt (x, y), argb.getPixelAt (x, y)) << x << ", " << y;
 }
+
+// The window paints every pixel of itself, so it is opaque and the host's
+// window beneath is not painted under it.
+TEST (TrennicEditor, IsOpaqueAndPaintsEveryPixel)
+{
+    EditorFixture t;
+    t.set (0, "active", 1.0f);
+    if (!t.openSettled())
+        GTEST_SKIP() << "no display";
+    auto& e = *t.editor;
+    EXPECT_TRUE (e.isOpaque());
+    juce::Image image (juce::Image::ARGB, e.getWidth(), e.getHeight(), true, juce::SoftwareImageType());
+    {
+        juce::Graphics g (image);
+        e.paintEntireComponent (g, false);
+    }
+    int seeThrough = 0;
+    const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readOnly);
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            seeThrough += pixels.getPixelColour (x, y).getAlpha() < 255 ? 1 : 0;
+    EXPECT_EQ (seeThrough, 0);
+}
+
+// Noise moving the traces behind the band's plate repaints around all the
+// plate hides, its edges between the corners included: none of its controls
+// paints on a frame.
+TEST (TrennicEditor, AMovingSpectrumRepaintsAroundAllThePlateHides)
+{
+    EditorFixture t;
+    t.set (0, "active", 1.0f);
+    if (!t.openSettled())
+        GTEST_SKIP() << "no display";
+    auto& e = *t.editor;
+    auto& bar = e.getControlBar();
+    ASSERT_TRUE (bar.isVisible());
+    struct Areas : juce::CachedComponentImage
+    {
+        void paint (juce::Graphics&) override {}
+        bool invalidateAll() override { return false; }
+        bool invalidate (const juce::Rectangle<int>& r) override
+        {
+            areas.push_back (r);
+            return false;
+        }
+        void releaseResources() override {}
+        std::vector<juce::Rectangle<int>> areas;
+    };
+    auto* recorder = new Areas();
+    auto& analyser = e.getAnalyser();
+    analyser.setCachedComponentImage (recorder);
+    juce::Random random (3);
+    std::vector<float> noise (768);
+    for (int tick = 0; tick < 40; ++tick)
+    {
+        for (auto& v : noise)
+            v = 0.5f * (random.nextFloat() * 2.0f - 1.0f);
+        const float* channels[] = { noise.data(), noise.data() };
+        t.processor.analyserPostFifo.push (channels, 2, (int)noise.size());
+        analyser.step();
+    }
+    auto covered = bar.coveredArea();
+    covered.offsetAll (bar.getPosition() - analyser.getPosition());
+    const auto barArea = bar.getBounds() - analyser.getPosition();
+    int nearThePlate = 0;
+    for (const auto& r : recorder->areas)
+    {
+        EXPECT_FALSE (covered.intersectsRectangle (r)) << r.toString();
+        nearThePlate += r.intersects (barArea) ? 1 : 0;
+    }
+    EXPECT_GT (nearThePlate, 0) << "the traces pass behind the plate";
+    analyser.setCachedComponentImage (nullptr);
+}

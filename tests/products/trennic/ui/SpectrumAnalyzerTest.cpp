@@ -340,6 +340,93 @@ TEST (TrennicSpectrumAnalyzer, TheRowsBetweenThePeakLineAndTheTraceAreNotRepaint
         EXPECT_FALSE (r.contains (between)) << r.toString();
 }
 
+// Within a strip the rows of the three traces (the trace, its peak line and
+// the other tap's) overlap or lie close: a step asks for them as one area
+// where they meet, so no two areas it asks for in a strip overlap or nearly
+// touch.
+TEST (TrennicSpectrumAnalyzer, AStepAsksForOneAreaWhereTheTracesRowsMeet)
+{
+    corla::dsp::AnalyserFifo post, pre;
+    corla::ui::SpectrumAnalyzer analyser (post, pre, 48000.0);
+    analyser.setBounds (0, 0, 1280, 300);
+    analyser.setVisible (true);
+    analyser.setShowBoth (true);
+    auto* recorder = new RepaintAreas();
+    analyser.setCachedComponentImage (recorder);
+    juce::Image canvas (juce::Image::ARGB, 1280, 300, true);
+    juce::Random random (11);
+    std::vector<float> noise (768);
+    int asked = 0;
+    for (int tick = 0; tick < 60; ++tick)
+    {
+        for (auto* fifo : { &post, &pre })
+        {
+            for (auto& v : noise)
+                v = 0.3f * (random.nextFloat() * 2.0f - 1.0f);
+            const float* channels[] = { noise.data(), noise.data() };
+            fifo->push (channels, 2, (int)noise.size());
+        }
+        recorder->areas.clear();
+        analyser.step();
+        const auto& areas = recorder->areas;
+        asked += (int)areas.size();
+        for (size_t i = 0; i < areas.size(); ++i)
+            for (size_t j = i + 1; j < areas.size(); ++j)
+                if (areas[i].getX() == areas[j].getX())
+                    EXPECT_FALSE (areas[i].expanded (0, 4).intersects (areas[j].expanded (0, 4)))
+                        << tick << ": " << areas[i].toString() << " and " << areas[j].toString();
+        juce::Graphics g (canvas);
+        analyser.paint (g);
+    }
+    EXPECT_GT (asked, 0);
+}
+
+// A paint that draws the traces somewhere the last step did not work out
+// (here the opacity came back between them) takes their rows anew: until the
+// next paint every step repaints where it drew them.
+TEST (TrennicSpectrumAnalyzer, AStepRepaintsWhereTheLastPaintDrewTheTraces)
+{
+    corla::dsp::AnalyserFifo post, pre;
+    corla::ui::SpectrumAnalyzer analyser (post, pre, 48000.0);
+    analyser.setBounds (0, 0, 1280, 300);
+    analyser.setVisible (true);
+    analyser.setShowBoth (true);
+    auto* recorder = new RepaintAreas();
+    analyser.setCachedComponentImage (recorder);
+    juce::Image canvas (juce::Image::ARGB, 1280, 300, true);
+    int tick = 0;
+    for (; tick < 30; ++tick)
+    {
+        pushAnalyserSine (pre, 0.9f, tick);
+        analyser.step();
+        juce::Graphics g (canvas);
+        analyser.paint (g);
+    }
+    analyser.setOpacity (0.0f);
+    pushAnalyserSine (pre, 0.9f, tick++);
+    analyser.step();
+    analyser.setOpacity (1.0f);
+    {
+        juce::Graphics g (canvas);
+        analyser.paint (g);
+    }
+    const auto peak = (int)std::lround (24.0 * std::log2 (1000.0 / 10.0));
+    const juce::Point<int> drawn ((int)analyser.xForPoint (peak),
+                                  (int)analyser.yForLevel (analyser.getModel().pre.smoothed[(size_t)peak]));
+    ASSERT_LT (drawn.y, 150);
+    for (int quiet = 0; quiet < 30; ++quiet)
+    {
+        recorder->areas.clear();
+        pushAnalyserSine (pre, 0.0f, tick++);
+        analyser.step();
+    }
+    ASSERT_GT (analyser.yForLevel (analyser.getModel().pre.smoothed[(size_t)peak]), (float)drawn.y + 60.0f);
+    bool asked = false;
+    for (const auto& r : recorder->areas)
+        asked = asked || r.contains (drawn);
+    EXPECT_TRUE (asked) << "the rows the paint drew the trace in";
+}
+
 // Shown every second step: the levels step each time, but a step between two
 // shown ones asks for no repaint, and a paint then shows the levels as they
 // were at the last shown step.
