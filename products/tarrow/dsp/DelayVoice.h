@@ -89,7 +89,14 @@ private:
         float in[blockLength], loop[blockLength], y[blockLength], scratch[blockLength];
         float out1[blockLength], out2[blockLength], side[blockLength];
         double loopAt[blockLength], out1At[blockLength], out2At[blockLength];
+        // Fast simple reads: each output tap's whole-sample distance from the loop tap where the two fractions
+        // agree (notShared where not), so it sums with the loop read's weights; sharedAll when one distance holds
+        // for the whole block.
+        int shared1[blockLength], shared2[blockLength];
+        int sharedAll1, sharedAll2;
+        talvane::dsp::DelayLine::FastLagrangePlan loopPlan;
     };
+    static constexpr int notShared = -0x7fffffff;
 
     // Once per process call: snaps a pending ping-pong blend; true when a control moves.
     bool beginProcess (bool pingPong) noexcept;
@@ -112,6 +119,12 @@ private:
     void loopIntoDiffusion (int start, int end) noexcept;
     void loopFromDiffusion (int start, int end) noexcept;
     void loopToLine (int start, int end) noexcept;
+    // beginBlock's sharing of the loop read's weights with the output reads (BlockChannel::shared1), for the wow
+    // offsets m of each channel.
+    void findSharedReads (const double* mL, const double* mR, int numSamples) noexcept;
+    // An output tap of samples start..end of a fast simple read, the loop read's weights where shared.
+    void readOutputTap (int c, const int* shared, int sharedAll, const double* d, float* out, int start, int end,
+                        int at, int written) noexcept;
     void outputBlock (float* outL, float* outR, int numSamples, bool pingPong) noexcept;
     void outputSides (int numSamples, bool pingPong) noexcept;
     // Smear, depth and the mix into out; each sample's peak into the left channel's scratch.

@@ -187,6 +187,8 @@ void DelayVoice::beginBlock (const float* inL, const float* inR, int n, bool pin
     if (!planned)
         EchoTaps::planSimpleRunPair (taps[0], taps[1], lines[0].getSize(), m[0], m[1], left.loopAt, left.out1At,
                                      left.out2At, right.loopAt, right.out1At, right.out2At, n);
+    if (!planned && fastLoop)
+        findSharedReads (m[0], m[1], n);
     // The nearest loop read and the farthest other read of each sample bound the stretches.
     const bool sameLines = lines[0].getSize() == lines[1].getSize();
     if (planned && sameLines)
@@ -256,7 +258,12 @@ TALVANE_SIMD_CLONES void DelayVoice::loopIntoMachines (int start, int end) noexc
         if (plannedTaps[c])
             tapRuns[c].readLoop (lines[c], at, written, start, end, ch.loop, fastLoop);
         else if (fastLoop)
-            lines[c].readLagrangeRunFast (at, written, ch.loopAt + start, ch.loop + start, n);
+        {
+            // Planned apart from the reads, so the output taps can sum with the same weights.
+            lines[c].planLagrangeRunFast (at, ch.loopAt + start, ch.loopPlan, n);
+            if (!lines[c].readPlannedLagrangeFast (ch.loopPlan, written, 0, ch.loop + start))
+                lines[c].readLagrangeRunFast (at, written, ch.loopAt + start, ch.loop + start, n);
+        }
         else
             lines[c].readLagrangeRun (at, written, ch.loopAt + start, ch.loop + start, n);
         for (int i = start; i < end; ++i)
@@ -362,8 +369,8 @@ TALVANE_SIMD_CLONES void DelayVoice::loopToLine (int start, int end) noexcept
         }
         if (fastLoop)
         {
-            line.readLagrangeRunFast (at[c], written[c], ch.out1At + start, ch.out1 + start, n);
-            line.readLagrangeRunFast (at[c], written[c], ch.out2At + start, ch.out2 + start, n);
+            readOutputTap ((int)c, ch.shared1, ch.sharedAll1, ch.out1At, ch.out1, start, end, at[c], written[c]);
+            readOutputTap ((int)c, ch.shared2, ch.sharedAll2, ch.out2At, ch.out2, start, end, at[c], written[c]);
         }
         else
         {

@@ -120,6 +120,18 @@ public:
                              Run& runB, double* nearestLoopA, double* farthestOutA, double* nearestLoopB,
                              double* farthestOutB, int n) noexcept;
 
+    // What the last planSimpleRun (or planSimpleRunPair) placed with its glides at rest: each sample's loop tap at
+    // loop + m and output taps at out1 + m and out2 + m, up to the sums' roundings; false when the glides moved.
+    struct RestingPlacement
+    {
+        double loop = 0.0, out1 = 0.0, out2 = 0.0, lineEnd = 0.0, outEnd = 0.0;
+    };
+    bool lastPlacedAtRest (RestingPlacement& p) const noexcept
+    {
+        p = resting;
+        return placedAtRest;
+    }
+
     // Fade mode: fades the other taps out and a new one in over 80 ms.
     void addFadeTap (double delay, double swing) noexcept;
 
@@ -254,6 +266,8 @@ private:
 
     double reverseTarget = 0.0, reverseCurrent = 0.0, reverseStep = 1.0;
     ReverseGrains grains;
+    RestingPlacement resting;
+    bool placedAtRest = false;
     bool firstUpdate = true;
 };
 } // namespace skerrow

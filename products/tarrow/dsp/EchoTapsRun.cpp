@@ -318,6 +318,8 @@ TALVANE_SIMD_CLONES void EchoTaps::placeSettled (int lineSize, const double* m, 
     const double fixedOffset = -newLoopLatency - newOutputLatency + nudgeCurrent;
     const double loopBase = currentDelay - newLoopLatency, swung = currentDelay * swingCurrent, d = currentDelay;
     const double limit = maxDelay;
+    placedAtRest = true;
+    resting = { loopBase, swung + fixedOffset, d + fixedOffset, lineEnd, limit };
     // std::clamp's comparisons as selects, so the loop vectorises.
     const auto clamp = [] (double v, double lo, double hi) { return v < lo ? lo : (hi < v ? hi : v); };
     for (int i = 0; i < n; ++i)
@@ -333,6 +335,7 @@ void EchoTaps::planSimpleRun (int lineSize, const double* m, double* loop, doubl
 {
     if (!glidesSettled())
     {
+        placedAtRest = false;
         for (int i = 0; i < n; ++i)
         {
             const auto p = planSimple (lineSize, m[i]);
