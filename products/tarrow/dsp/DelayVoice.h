@@ -104,7 +104,9 @@ private:
     void processBlock (const float* inL, const float* inR, float* outL, float* outR, int numSamples, bool pingPong,
                        bool moving) noexcept;
     // A block's controls, inputs and tap positions, and the stretches its loop runs in (stretchEnds).
-    void beginBlock (const float* inL, const float* inR, int numSamples, bool pingPong, bool moving) noexcept;
+    // With deferGrains, the reverse grains' last steps of a simple run are left to the caller (grainSteps).
+    void beginBlock (const float* inL, const float* inR, int numSamples, bool pingPong, bool moving,
+                     bool deferGrains = false) noexcept;
     void stepBlockControls (int numSamples, bool moving) noexcept;
     // The loop stages of both channels over samples start..end: up to the filter, after it to the DC blocker,
     // then the write and the output reads.
@@ -180,6 +182,7 @@ private:
     std::array<EchoTaps::Run, 2> tapRuns;
     std::array<bool, 2> plannedTaps{};
     int stretchEnds[blockLength]{}, stretchCount = 0;
+    int grainSteps = 0; // the steps beginBlock left to each channel's reverse grains
     float outputPeak = 0.0f;
 };
 } // namespace skerrow

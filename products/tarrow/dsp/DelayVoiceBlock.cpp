@@ -140,7 +140,8 @@ void DelayVoice::processBlock (const float* inL, const float* inR, float* outL, 
     outputBlock (outL, outR, n, pingPong);
 }
 
-void DelayVoice::beginBlock (const float* inL, const float* inR, int n, bool pingPong, bool moving) noexcept
+void DelayVoice::beginBlock (const float* inL, const float* inR, int n, bool pingPong, bool moving,
+                             bool deferGrains) noexcept
 {
     stepBlockControls (n, moving);
 
@@ -181,12 +182,14 @@ void DelayVoice::beginBlock (const float* inL, const float* inR, int n, bool pin
 
     // Fade taps, a latency crossfade or reverse grains on either channel: both plan every read.
     const bool planned = !taps[0].isSimple() || !taps[1].isSimple();
+    grainSteps = 0;
     double m[2][blockLength];
     WowFlutter::nextRunPair (wow[0], wow[1], m[0], m[1], n);
     plannedTaps = { planned, planned };
     if (!planned)
         EchoTaps::planSimpleRunPair (taps[0], taps[1], lines[0].getSize(), m[0], m[1], left.loopAt, left.out1At,
-                                     left.out2At, right.loopAt, right.out1At, right.out2At, n);
+                                     left.out2At, right.loopAt, right.out1At, right.out2At, n,
+                                     deferGrains ? &grainSteps : nullptr);
     if (!planned && fastLoop)
         findSharedReads (m[0], m[1], n);
     // The nearest loop read and the farthest other read of each sample bound the stretches.

@@ -361,8 +361,11 @@ void DelayVoice::processPair (DelayVoice& a, DelayVoice& b, const float* inL, co
     for (int start = 0; start < numSamples; start += blockLength)
     {
         const int n = std::min (blockLength, numSamples - start);
-        a.beginBlock (inL + start, inR + start, n, pingPong, movingA);
-        b.beginBlock (inL + start, inR + start, n, pingPong, movingB);
+        a.beginBlock (inL + start, inR + start, n, pingPong, movingA, true);
+        b.beginBlock (inL + start, inR + start, n, pingPong, movingB, true);
+        EchoTaps* const taps[] = { &a.taps[0], &a.taps[1], &b.taps[0], &b.taps[1] };
+        const int steps[] = { a.grainSteps, a.grainSteps, b.grainSteps, b.grainSteps };
+        EchoTaps::walkGrains (taps, steps);
         if (a.stretchCount == 1 && b.stretchCount == 1)
         {
             a.loopIntoMachines (0, n);

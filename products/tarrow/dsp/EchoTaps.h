@@ -65,9 +65,15 @@ public:
     void planSimpleRun (int lineSize, const double* m, double* loop, double* out1, double* out2, int n) noexcept;
 
     // a.planSimpleRun and b.planSimpleRun (the channels of one engine), their reverse grains side by side.
+    // With grainSteps, a run placed with the glides at rest leaves the reverse grains' last steps to walkGrains
+    // and counts them there (0 when it took them itself).
     static void planSimpleRunPair (EchoTaps& a, EchoTaps& b, int lineSize, const double* mA, const double* mB,
                                    double* loopA, double* out1A, double* out2A, double* loopB, double* out1B,
-                                   double* out2B, int n) noexcept;
+                                   double* out2B, int n, int* grainSteps = nullptr) noexcept;
+
+    // The grains' steps planSimpleRunPair left, for four taps: taps[k] takes steps[k] steps, the four in one loop
+    // where their counts agree.
+    static void walkGrains (EchoTaps* const* taps, const int* steps) noexcept;
 
     // One sample's reads as process makes them, in its order: up to maxReads
     // weighted taps per output (the new latency's set, then the old one's),
