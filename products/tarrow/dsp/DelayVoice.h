@@ -119,7 +119,8 @@ private:
     void loopFromFilter (int start, int end) noexcept;
     // loopFromFilter around the diffusers: the drive, then the short-echo ramp and pitch.
     void loopIntoDiffusion (int start, int end) noexcept;
-    void loopFromDiffusion (int start, int end) noexcept;
+    // With withPitch false, the pitch shifters are left to the caller.
+    void loopFromDiffusion (int start, int end, bool withPitch = true) noexcept;
     void loopToLine (int start, int end) noexcept;
     // beginBlock's sharing of the loop read's weights with the output reads (BlockChannel::shared1), for the wow
     // offsets m of each channel.

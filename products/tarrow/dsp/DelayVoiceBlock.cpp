@@ -333,7 +333,7 @@ TALVANE_SIMD_CLONES void DelayVoice::loopIntoDiffusion (int start, int end) noex
     }
 }
 
-TALVANE_SIMD_CLONES void DelayVoice::loopFromDiffusion (int start, int end) noexcept
+TALVANE_SIMD_CLONES void DelayVoice::loopFromDiffusion (int start, int end, bool withPitch) noexcept
 {
     auto& k = blockControls;
     for (size_t c = 0; c < 2; ++c)
@@ -345,8 +345,9 @@ TALVANE_SIMD_CLONES void DelayVoice::loopFromDiffusion (int start, int end) noex
             ch.y[i] = k.shortRamp[i] > 0.0f ? diffused + (ch.y[i] - diffused) * k.shortRamp[i] : diffused;
         }
     }
-    PitchShifter::processRunPair (shifters[0], shifters[1], blockChannels[0].y + start, blockChannels[1].y + start,
-                                  k.pitchMix + start, end - start);
+    if (withPitch)
+        PitchShifter::processRunPair (shifters[0], shifters[1], blockChannels[0].y + start, blockChannels[1].y + start,
+                                      k.pitchMix + start, end - start);
 }
 
 TALVANE_SIMD_CLONES void DelayVoice::loopToLine (int start, int end) noexcept

@@ -385,8 +385,11 @@ void DelayVoice::processPair (DelayVoice& a, DelayVoice& b, const float* inL, co
             Diffuser::processTwoPairs (a.loopDiffusers[0], a.loopDiffusers[1], b.loopDiffusers[0], b.loopDiffusers[1],
                                        a.blockChannels[0].scratch, a.blockChannels[1].scratch,
                                        b.blockChannels[0].scratch, b.blockChannels[1].scratch, n);
-            a.loopFromDiffusion (0, n);
-            b.loopFromDiffusion (0, n);
+            a.loopFromDiffusion (0, n, false);
+            b.loopFromDiffusion (0, n, false);
+            PitchShifter::processRunTwoPairs (
+                a.shifters[0], a.shifters[1], b.shifters[0], b.shifters[1], a.blockChannels[0].y, a.blockChannels[1].y,
+                b.blockChannels[0].y, b.blockChannels[1].y, a.blockControls.pitchMix, b.blockControls.pitchMix, n);
             dcBlockEngines<2> (both, 0, n);
             a.loopToLine (0, n);
             b.loopToLine (0, n);

@@ -444,20 +444,79 @@ TALVANE_SIMD_CLONES bool DelayLine::readPlannedLagrangeFast (const FastLagrangeP
     return true;
 }
 
-void DelayLine::readLagrangeRunFast (int at, int written, const double* d, float* out, int n) const noexcept
+TALVANE_SIMD_CLONES void DelayLine::readLagrangeRunFast (int at, int written, const double* d, float* out,
+                                                         int n) const noexcept
 {
-    FastLagrangePlan plan;
-    for (int k0 = 0; k0 < n; k0 += planLength)
+    constexpr int chunk = 64;
+    int first[chunk];
+    float w0[chunk], w1[chunk], w2[chunk], w3[chunk];
+    const double hi = (double)(size - 6);
+    const float* const base = buffer.data();
+    for (int k0 = 0; k0 < n; k0 += chunk)
     {
-        const int m = std::min (planLength, n - k0);
-        planLagrangeRunFast (at + k0, d + k0, plan, m);
-        const auto before = (int)std::min ((int64_t)written + k0, (int64_t)size);
-        if (readPlannedLagrangeFast (plan, before, 0, out + k0))
-            continue;
-        // Near the last clear: the exact form, read by read.
+        const int m = std::min (chunk, n - k0);
+        int farthest = 0;
         for (int k = 0; k < m; ++k)
-            out[k0 + k] = readLagrangeAt ((at + k0 + k) & mask,
-                                          (int)std::min ((int64_t)written + k0 + k, (int64_t)size), d[k0 + k]);
+        {
+            double x = d[k0 + k];
+            x = x <= hi ? x : hi;
+            x = x >= 3.0 ? x : (hi < 3.0 ? hi : 3.0);
+            const auto i = (int)x;
+            const auto a = (float)(x - (double)i);
+            farthest = std::max (farthest, i);
+            first[k] = (at + k0 + k + size - i - 2) & mask;
+            const float below = a - 1.0f, twoBelow = a - 2.0f, above = a + 1.0f;
+            const float outer = a * below * (1.0f / 6.0f), inner = above * twoBelow * 0.5f;
+            w0[k] = -outer * twoBelow;
+            w1[k] = inner * below;
+            w2[k] = -inner * a;
+            w3[k] = outer * above;
+        }
+        if (!(farthest + 1 < (int)std::min ((int64_t)written + k0, (int64_t)size)))
+        {
+            // Near the last clear: the exact form, read by read.
+            for (int k = 0; k < m; ++k)
+                out[k0 + k] = readLagrangeAt ((at + k0 + k) & mask,
+                                              (int)std::min ((int64_t)written + k0 + k, (int64_t)size), d[k0 + k]);
+            continue;
+        }
+        int k = 0;
+#if TALVANE_DELAY_AVX2
+        if (hasAvx2)
+            k = lagrangeSumsFastAvx2 (base, first, w0, w1, w2, w3, out + k0, m);
+#endif
+#if TALVANE_DELAY_SSE2
+        for (; k + 4 <= m; k += 4)
+        {
+            __m128 r0, r1, r2, r3;
+            const float* const p = base + first[k];
+            if (first[k + 1] == first[k] + 1 && first[k + 2] == first[k] + 2 && first[k + 3] == first[k] + 3)
+            {
+                // Windows that follow each other: four loads of four points, already columns.
+                r0 = _mm_loadu_ps (p);
+                r1 = _mm_loadu_ps (p + 1);
+                r2 = _mm_loadu_ps (p + 2);
+                r3 = _mm_loadu_ps (p + 3);
+            }
+            else
+            {
+                r0 = _mm_loadu_ps (p);
+                r1 = _mm_loadu_ps (base + first[k + 1]);
+                r2 = _mm_loadu_ps (base + first[k + 2]);
+                r3 = _mm_loadu_ps (base + first[k + 3]);
+                _MM_TRANSPOSE4_PS (r0, r1, r2, r3); // r0 holds each read's p[0], r3 its p[3]
+            }
+            const __m128 sum = _mm_add_ps (
+                _mm_add_ps (_mm_mul_ps (r3, _mm_loadu_ps (w0 + k)), _mm_mul_ps (r2, _mm_loadu_ps (w1 + k))),
+                _mm_add_ps (_mm_mul_ps (r1, _mm_loadu_ps (w2 + k)), _mm_mul_ps (r0, _mm_loadu_ps (w3 + k))));
+            _mm_storeu_ps (out + k0 + k, sum);
+        }
+#endif
+        for (; k < m; ++k)
+        {
+            const float* const p = base + first[k];
+            out[k0 + k] = (p[3] * w0[k] + p[2] * w1[k]) + (p[1] * w2[k] + p[0] * w3[k]);
+        }
     }
 }
 
