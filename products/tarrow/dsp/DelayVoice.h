@@ -89,7 +89,14 @@ private:
         float in[blockLength], loop[blockLength], y[blockLength], scratch[blockLength];
         float out1[blockLength], out2[blockLength], side[blockLength];
         double loopAt[blockLength], out1At[blockLength], out2At[blockLength];
+        // Fast simple reads: each output tap's whole-sample distance from the loop tap where the two fractions
+        // agree (notShared where not), so it sums with the loop read's weights; sharedAll when one distance holds
+        // for the whole block.
+        int shared1[blockLength], shared2[blockLength];
+        int sharedAll1, sharedAll2;
+        talvane::dsp::DelayLine::FastLagrangePlan loopPlan;
     };
+    static constexpr int notShared = -0x7fffffff;
 
     // Once per process call: snaps a pending ping-pong blend; true when a control moves.
     bool beginProcess (bool pingPong) noexcept;
@@ -97,7 +104,9 @@ private:
     void processBlock (const float* inL, const float* inR, float* outL, float* outR, int numSamples, bool pingPong,
                        bool moving) noexcept;
     // A block's controls, inputs and tap positions, and the stretches its loop runs in (stretchEnds).
-    void beginBlock (const float* inL, const float* inR, int numSamples, bool pingPong, bool moving) noexcept;
+    // With deferGrains, the reverse grains' last steps of a simple run are left to the caller (grainSteps).
+    void beginBlock (const float* inL, const float* inR, int numSamples, bool pingPong, bool moving,
+                     bool deferGrains = false) noexcept;
     void stepBlockControls (int numSamples, bool moving) noexcept;
     // The loop stages of both channels over samples start..end: up to the filter, after it to the DC blocker,
     // then the write and the output reads.
@@ -110,8 +119,15 @@ private:
     void loopFromFilter (int start, int end) noexcept;
     // loopFromFilter around the diffusers: the drive, then the short-echo ramp and pitch.
     void loopIntoDiffusion (int start, int end) noexcept;
-    void loopFromDiffusion (int start, int end) noexcept;
+    // With withPitch false, the pitch shifters are left to the caller.
+    void loopFromDiffusion (int start, int end, bool withPitch = true) noexcept;
     void loopToLine (int start, int end) noexcept;
+    // beginBlock's sharing of the loop read's weights with the output reads (BlockChannel::shared1), for the wow
+    // offsets m of each channel.
+    void findSharedReads (const double* mL, const double* mR, int numSamples) noexcept;
+    // An output tap of samples start..end of a fast simple read, the loop read's weights where shared.
+    void readOutputTap (int c, const int* shared, int sharedAll, const double* d, float* out, int start, int end,
+                        int at, int written) noexcept;
     void outputBlock (float* outL, float* outR, int numSamples, bool pingPong) noexcept;
     void outputSides (int numSamples, bool pingPong) noexcept;
     // Smear, depth and the mix into out; each sample's peak into the left channel's scratch.
@@ -167,6 +183,7 @@ private:
     std::array<EchoTaps::Run, 2> tapRuns;
     std::array<bool, 2> plannedTaps{};
     int stretchEnds[blockLength]{}, stretchCount = 0;
+    int grainSteps = 0; // the steps beginBlock left to each channel's reverse grains
     float outputPeak = 0.0f;
 };
 } // namespace skerrow

@@ -140,7 +140,8 @@ void DelayVoice::processBlock (const float* inL, const float* inR, float* outL, 
     outputBlock (outL, outR, n, pingPong);
 }
 
-void DelayVoice::beginBlock (const float* inL, const float* inR, int n, bool pingPong, bool moving) noexcept
+void DelayVoice::beginBlock (const float* inL, const float* inR, int n, bool pingPong, bool moving,
+                             bool deferGrains) noexcept
 {
     stepBlockControls (n, moving);
 
@@ -181,12 +182,16 @@ void DelayVoice::beginBlock (const float* inL, const float* inR, int n, bool pin
 
     // Fade taps, a latency crossfade or reverse grains on either channel: both plan every read.
     const bool planned = !taps[0].isSimple() || !taps[1].isSimple();
+    grainSteps = 0;
     double m[2][blockLength];
     WowFlutter::nextRunPair (wow[0], wow[1], m[0], m[1], n);
     plannedTaps = { planned, planned };
     if (!planned)
         EchoTaps::planSimpleRunPair (taps[0], taps[1], lines[0].getSize(), m[0], m[1], left.loopAt, left.out1At,
-                                     left.out2At, right.loopAt, right.out1At, right.out2At, n);
+                                     left.out2At, right.loopAt, right.out1At, right.out2At, n,
+                                     deferGrains ? &grainSteps : nullptr);
+    if (!planned && fastLoop)
+        findSharedReads (m[0], m[1], n);
     // The nearest loop read and the farthest other read of each sample bound the stretches.
     const bool sameLines = lines[0].getSize() == lines[1].getSize();
     if (planned && sameLines)
@@ -256,7 +261,12 @@ TALVANE_SIMD_CLONES void DelayVoice::loopIntoMachines (int start, int end) noexc
         if (plannedTaps[c])
             tapRuns[c].readLoop (lines[c], at, written, start, end, ch.loop, fastLoop);
         else if (fastLoop)
-            lines[c].readLagrangeRunFast (at, written, ch.loopAt + start, ch.loop + start, n);
+        {
+            // Planned apart from the reads, so the output taps can sum with the same weights.
+            lines[c].planLagrangeRunFast (at, ch.loopAt + start, ch.loopPlan, n);
+            if (!lines[c].readPlannedLagrangeFast (ch.loopPlan, written, 0, ch.loop + start))
+                lines[c].readLagrangeRunFast (at, written, ch.loopAt + start, ch.loop + start, n);
+        }
         else
             lines[c].readLagrangeRun (at, written, ch.loopAt + start, ch.loop + start, n);
         for (int i = start; i < end; ++i)
@@ -323,7 +333,7 @@ TALVANE_SIMD_CLONES void DelayVoice::loopIntoDiffusion (int start, int end) noex
     }
 }
 
-TALVANE_SIMD_CLONES void DelayVoice::loopFromDiffusion (int start, int end) noexcept
+TALVANE_SIMD_CLONES void DelayVoice::loopFromDiffusion (int start, int end, bool withPitch) noexcept
 {
     auto& k = blockControls;
     for (size_t c = 0; c < 2; ++c)
@@ -335,8 +345,9 @@ TALVANE_SIMD_CLONES void DelayVoice::loopFromDiffusion (int start, int end) noex
             ch.y[i] = k.shortRamp[i] > 0.0f ? diffused + (ch.y[i] - diffused) * k.shortRamp[i] : diffused;
         }
     }
-    PitchShifter::processRunPair (shifters[0], shifters[1], blockChannels[0].y + start, blockChannels[1].y + start,
-                                  k.pitchMix + start, end - start);
+    if (withPitch)
+        PitchShifter::processRunPair (shifters[0], shifters[1], blockChannels[0].y + start, blockChannels[1].y + start,
+                                      k.pitchMix + start, end - start);
 }
 
 TALVANE_SIMD_CLONES void DelayVoice::loopToLine (int start, int end) noexcept
@@ -362,8 +373,8 @@ TALVANE_SIMD_CLONES void DelayVoice::loopToLine (int start, int end) noexcept
         }
         if (fastLoop)
         {
-            line.readLagrangeRunFast (at[c], written[c], ch.out1At + start, ch.out1 + start, n);
-            line.readLagrangeRunFast (at[c], written[c], ch.out2At + start, ch.out2 + start, n);
+            readOutputTap ((int)c, ch.shared1, ch.sharedAll1, ch.out1At, ch.out1, start, end, at[c], written[c]);
+            readOutputTap ((int)c, ch.shared2, ch.sharedAll2, ch.out2At, ch.out2, start, end, at[c], written[c]);
         }
         else
         {

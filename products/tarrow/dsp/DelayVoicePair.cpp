@@ -81,6 +81,23 @@ TALVANE_SIMD_CLONES int dcBlockFour (float* const* y, double* w, double* previou
     std::memcpy (previous, &last, sizeof (last));
     return i;
 }
+
+// True when |x| <= 0.8 (so not a NaN) for every sample start..end of the four arrays, four samples at a time.
+TALVANE_SIMD_CLONES bool allWithinKnee (const float* a, const float* b, const float* c, const float* d, int start,
+                                        int end) noexcept
+{
+    const __m128 magnitude = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff)), knee = _mm_set1_ps (0.8f);
+    __m128 within = _mm_castsi128_ps (_mm_set1_epi32 (-1));
+    int i = start;
+    for (; i + 4 <= end; i += 4)
+        for (const float* x : { a, b, c, d })
+            within = _mm_and_ps (within, _mm_cmple_ps (_mm_and_ps (_mm_loadu_ps (x + i), magnitude), knee));
+    bool all = _mm_movemask_ps (within) == 0xf;
+    for (; i < end; ++i)
+        all &= (std::abs (a[i]) <= 0.8f) & (std::abs (b[i]) <= 0.8f) & (std::abs (c[i]) <= 0.8f) &
+               (std::abs (d[i]) <= 0.8f);
+    return all;
+}
 } // namespace voicepair
 
 template <int count> void DelayVoice::dcBlockEngines (DelayVoice* const* e, int start, int end) noexcept
@@ -130,10 +147,7 @@ template <int count> void DelayVoice::dcBlockEngines (DelayVoice* const* e, int 
         float* const zL = e[1]->blockChannels[0].y;
         float* const zR = e[1]->blockChannels[1].y;
         // Below the soft limit's knee it passes every sample unchanged: the four blockers in lanes.
-        bool belowKnee = true;
-        for (int i = start; i < end; ++i)
-            belowKnee &= (std::abs (yL[i]) <= 0.8f) & (std::abs (yR[i]) <= 0.8f) & (std::abs (zL[i]) <= 0.8f) &
-                         (std::abs (zR[i]) <= 0.8f);
+        const bool belowKnee = voicepair::allWithinKnee (yL, yR, zL, zR, start, end);
         double w[] = { a.w, b.w, c.w, d.w }, previous[] = { a.previous, b.previous, c.previous, d.previous };
         const double r[] = { a.r, b.r, c.r, d.r }, scale[] = { a.scale, b.scale, c.scale, d.scale };
         float* const y[] = { yL, yR, zL, zR };
@@ -347,8 +361,11 @@ void DelayVoice::processPair (DelayVoice& a, DelayVoice& b, const float* inL, co
     for (int start = 0; start < numSamples; start += blockLength)
     {
         const int n = std::min (blockLength, numSamples - start);
-        a.beginBlock (inL + start, inR + start, n, pingPong, movingA);
-        b.beginBlock (inL + start, inR + start, n, pingPong, movingB);
+        a.beginBlock (inL + start, inR + start, n, pingPong, movingA, true);
+        b.beginBlock (inL + start, inR + start, n, pingPong, movingB, true);
+        EchoTaps* const taps[] = { &a.taps[0], &a.taps[1], &b.taps[0], &b.taps[1] };
+        const int steps[] = { a.grainSteps, a.grainSteps, b.grainSteps, b.grainSteps };
+        EchoTaps::walkGrains (taps, steps);
         if (a.stretchCount == 1 && b.stretchCount == 1)
         {
             a.loopIntoMachines (0, n);
@@ -368,8 +385,11 @@ void DelayVoice::processPair (DelayVoice& a, DelayVoice& b, const float* inL, co
             Diffuser::processTwoPairs (a.loopDiffusers[0], a.loopDiffusers[1], b.loopDiffusers[0], b.loopDiffusers[1],
                                        a.blockChannels[0].scratch, a.blockChannels[1].scratch,
                                        b.blockChannels[0].scratch, b.blockChannels[1].scratch, n);
-            a.loopFromDiffusion (0, n);
-            b.loopFromDiffusion (0, n);
+            a.loopFromDiffusion (0, n, false);
+            b.loopFromDiffusion (0, n, false);
+            PitchShifter::processRunTwoPairs (
+                a.shifters[0], a.shifters[1], b.shifters[0], b.shifters[1], a.blockChannels[0].y, a.blockChannels[1].y,
+                b.blockChannels[0].y, b.blockChannels[1].y, a.blockControls.pitchMix, b.blockControls.pitchMix, n);
             dcBlockEngines<2> (both, 0, n);
             a.loopToLine (0, n);
             b.loopToLine (0, n);

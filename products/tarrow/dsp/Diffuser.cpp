@@ -1,5 +1,7 @@
 #include "products/tarrow/dsp/Diffuser.h"
 
+#include "products/tarrow/dsp/DiffuserReads.h"
+
 #include "shared/dsp/core/OnePole.h"
 #include "shared/dsp/core/SimdClones.h"
 #include "shared/dsp/core/SmallMath.h"
@@ -236,7 +238,8 @@ TALVANE_SIMD_CLONES void Diffuser::sectionsRunFloat (float* samples, const doubl
             {
                 const double* const ds = depth + i;
                 float delayed[maxRun];
-                for (int j = 0; j < run; ++j)
+                for (int j = diffuserreads::modulatedReadsFour (buffer, length, s.nominal, later, w, ds, delayed, run);
+                     j < run; ++j)
                 {
                     const double distance = s.nominal + (later ? ds[j] : -ds[j]);
                     double position = (w + j) - distance;

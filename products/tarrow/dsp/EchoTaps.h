@@ -65,9 +65,15 @@ public:
     void planSimpleRun (int lineSize, const double* m, double* loop, double* out1, double* out2, int n) noexcept;
 
     // a.planSimpleRun and b.planSimpleRun (the channels of one engine), their reverse grains side by side.
+    // With grainSteps, a run placed with the glides at rest leaves the reverse grains' last steps to walkGrains
+    // and counts them there (0 when it took them itself).
     static void planSimpleRunPair (EchoTaps& a, EchoTaps& b, int lineSize, const double* mA, const double* mB,
                                    double* loopA, double* out1A, double* out2A, double* loopB, double* out1B,
-                                   double* out2B, int n) noexcept;
+                                   double* out2B, int n, int* grainSteps = nullptr) noexcept;
+
+    // The grains' steps planSimpleRunPair left, for four taps: taps[k] takes steps[k] steps, the four in one loop
+    // where their counts agree.
+    static void walkGrains (EchoTaps* const* taps, const int* steps) noexcept;
 
     // One sample's reads as process makes them, in its order: up to maxReads
     // weighted taps per output (the new latency's set, then the old one's),
@@ -119,6 +125,18 @@ public:
     static void planRunPair (EchoTaps& a, EchoTaps& b, int lineSize, const double* mA, const double* mB, Run& runA,
                              Run& runB, double* nearestLoopA, double* farthestOutA, double* nearestLoopB,
                              double* farthestOutB, int n) noexcept;
+
+    // What the last planSimpleRun (or planSimpleRunPair) placed with its glides at rest: each sample's loop tap at
+    // loop + m and output taps at out1 + m and out2 + m, up to the sums' roundings; false when the glides moved.
+    struct RestingPlacement
+    {
+        double loop = 0.0, out1 = 0.0, out2 = 0.0, lineEnd = 0.0, outEnd = 0.0;
+    };
+    bool lastPlacedAtRest (RestingPlacement& p) const noexcept
+    {
+        p = resting;
+        return placedAtRest;
+    }
 
     // Fade mode: fades the other taps out and a new one in over 80 ms.
     void addFadeTap (double delay, double swing) noexcept;
@@ -254,6 +272,8 @@ private:
 
     double reverseTarget = 0.0, reverseCurrent = 0.0, reverseStep = 1.0;
     ReverseGrains grains;
+    RestingPlacement resting;
+    bool placedAtRest = false;
     bool firstUpdate = true;
 };
 } // namespace skerrow

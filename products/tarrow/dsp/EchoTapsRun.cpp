@@ -318,6 +318,8 @@ TALVANE_SIMD_CLONES void EchoTaps::placeSettled (int lineSize, const double* m, 
     const double fixedOffset = -newLoopLatency - newOutputLatency + nudgeCurrent;
     const double loopBase = currentDelay - newLoopLatency, swung = currentDelay * swingCurrent, d = currentDelay;
     const double limit = maxDelay;
+    placedAtRest = true;
+    resting = { loopBase, swung + fixedOffset, d + fixedOffset, lineEnd, limit };
     // std::clamp's comparisons as selects, so the loop vectorises.
     const auto clamp = [] (double v, double lo, double hi) { return v < lo ? lo : (hi < v ? hi : v); };
     for (int i = 0; i < n; ++i)
@@ -333,6 +335,7 @@ void EchoTaps::planSimpleRun (int lineSize, const double* m, double* loop, doubl
 {
     if (!glidesSettled())
     {
+        placedAtRest = false;
         for (int i = 0; i < n; ++i)
         {
             const auto p = planSimple (lineSize, m[i]);
@@ -355,8 +358,10 @@ void EchoTaps::planSimpleRun (int lineSize, const double* m, double* loop, doubl
 
 void EchoTaps::planSimpleRunPair (EchoTaps& a, EchoTaps& b, int lineSize, const double* mA, const double* mB,
                                   double* loopA, double* out1A, double* out2A, double* loopB, double* out1B,
-                                  double* out2B, int n) noexcept
+                                  double* out2B, int n, int* grainSteps) noexcept
 {
+    if (grainSteps != nullptr)
+        *grainSteps = 0;
     if (!a.glidesSettled() || !b.glidesSettled())
     {
         a.planSimpleRun (lineSize, mA, loopA, out1A, out2A, n);
@@ -365,6 +370,11 @@ void EchoTaps::planSimpleRunPair (EchoTaps& a, EchoTaps& b, int lineSize, const 
     }
     a.placeSettled (lineSize, mA, loopA, out1A, out2A, n);
     b.placeSettled (lineSize, mB, loopB, out1B, out2B, n);
+    if (grainSteps != nullptr)
+    {
+        *grainSteps = std::max (n - 1, 0);
+        return;
+    }
     // The grains' phases wait only on their own steps: both in one loop.
     double phaseA = a.grains.phase, phaseB = b.grains.phase;
     const double stepA = a.grains.increment, stepB = b.grains.increment;
@@ -377,6 +387,40 @@ void EchoTaps::planSimpleRunPair (EchoTaps& a, EchoTaps& b, int lineSize, const 
     }
     a.grains.phase = phaseA;
     b.grains.phase = phaseB;
+}
+
+void EchoTaps::walkGrains (EchoTaps* const* taps, const int* steps) noexcept
+{
+    // Each phase waits only on its own steps: four chains in one loop fill each other's waits.
+    if (steps[0] == steps[1] && steps[0] == steps[2] && steps[0] == steps[3])
+    {
+        double phase[4], step[4];
+        for (int k = 0; k < 4; ++k)
+        {
+            phase[k] = taps[k]->grains.phase;
+            step[k] = taps[k]->grains.increment;
+        }
+        for (int i = 0; i < steps[0]; ++i)
+            for (int k = 0; k < 4; ++k)
+            {
+                phase[k] += step[k];
+                phase[k] = phase[k] >= 1.0 ? phase[k] - 1.0 : phase[k];
+            }
+        for (int k = 0; k < 4; ++k)
+            taps[k]->grains.phase = phase[k];
+        return;
+    }
+    for (int k = 0; k < 4; ++k)
+    {
+        double phase = taps[k]->grains.phase;
+        const double step = taps[k]->grains.increment;
+        for (int i = 0; i < steps[k]; ++i)
+        {
+            phase += step;
+            phase = phase >= 1.0 ? phase - 1.0 : phase;
+        }
+        taps[k]->grains.phase = phase;
+    }
 }
 
 namespace

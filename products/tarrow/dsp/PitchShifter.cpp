@@ -181,9 +181,21 @@ float PitchShifter::process (float y) noexcept
     return (float)p;
 }
 
+namespace
+{
+// True when any mix[i] > 0.001 (the runs the shifter takes part in), without an early exit, so it vectorises.
+bool anyMixed (const float* mix, int n) noexcept
+{
+    int any = 0;
+    for (int i = 0; i < n; ++i)
+        any |= mix[i] > 0.001f ? 1 : 0;
+    return any != 0;
+}
+} // namespace
+
 void PitchShifter::processRun (float* y, const float* mix, int n) noexcept
 {
-    if (std::none_of (mix, mix + n, [] (float m) { return m > 0.001f; }))
+    if (!anyMixed (mix, n))
         return; // nothing in the run moves the shifter
     if (modeFade < 1.0)
     {
@@ -228,8 +240,9 @@ void PitchShifter::processRun (float* y, const float* mix, int n) noexcept
 void PitchShifter::processRunPair (PitchShifter& a, PitchShifter& b, float* yA, float* yB, const float* mix,
                                    int n) noexcept
 {
-    if (a.modeFade < 1.0 || b.modeFade < 1.0 || a.current.quartz != b.current.quartz ||
-        std::none_of (mix, mix + n, [] (float m) { return m > 0.001f; }))
+    if (!anyMixed (mix, n))
+        return; // neither moves (as processRun)
+    if (a.modeFade < 1.0 || b.modeFade < 1.0 || a.current.quartz != b.current.quartz)
     {
         a.processRun (yA, mix, n);
         b.processRun (yB, mix, n);

@@ -31,6 +31,13 @@ public:
     static void processRunPair (PitchShifter& a, PitchShifter& b, float* yA, float* yB, const float* mix,
                                 int n) noexcept;
 
+    // processRunPair (a0, a1, yA0, yA1, mixA, n) and processRunPair (b0, b1, yB0, yB1, mixB, n) (two engines'
+    // channels), the four in the lanes of one register while none crossfades a mode change, their modes agree
+    // and both mixes take part in every sample.
+    static void processRunTwoPairs (PitchShifter& a0, PitchShifter& a1, PitchShifter& b0, PitchShifter& b1, float* yA0,
+                                    float* yA1, float* yB0, float* yB1, const float* mixA, const float* mixB,
+                                    int n) noexcept;
+
     bool isQuartz() const noexcept { return current.quartz; }
 
 private:

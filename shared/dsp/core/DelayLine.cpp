@@ -363,6 +363,87 @@ TALVANE_SIMD_CLONES void DelayLine::readLagrangeRun (int at, int written, const 
     }
 }
 
+TALVANE_SIMD_CLONES void DelayLine::planLagrangeRunFast (int at, const double* d, FastLagrangePlan& plan,
+                                                         int n) const noexcept
+{
+    const double hi = (double)(size - 6);
+    int farthest = 0;
+    for (int k = 0; k < n; ++k)
+    {
+        double x = d[k];
+        x = x <= hi ? x : hi;
+        x = x >= 3.0 ? x : (hi < 3.0 ? hi : 3.0);
+        const auto i = (int)x;
+        const auto a = (float)(x - (double)i);
+        farthest = std::max (farthest, i);
+        plan.first[k] = (at + k + size - i - 2) & mask;
+        const float below = a - 1.0f, twoBelow = a - 2.0f, above = a + 1.0f;
+        const float outer = a * below * (1.0f / 6.0f), inner = above * twoBelow * 0.5f;
+        plan.w0[k] = -outer * twoBelow;
+        plan.w1[k] = inner * below;
+        plan.w2[k] = -inner * a;
+        plan.w3[k] = outer * above;
+    }
+    plan.count = n;
+    plan.farthest = farthest;
+}
+
+TALVANE_SIMD_CLONES bool DelayLine::readPlannedLagrangeFast (const FastLagrangePlan& plan, int written, int offset,
+                                                             float* out) const noexcept
+{
+    if (!(plan.farthest + offset + 1 < written))
+        return false;
+    const int m = plan.count;
+    int moved[planLength];
+    const int* first = plan.first;
+    if (offset != 0)
+    {
+        for (int k = 0; k < m; ++k)
+            moved[k] = (plan.first[k] - offset) & mask;
+        first = moved;
+    }
+    const float *w0 = plan.w0, *w1 = plan.w1, *w2 = plan.w2, *w3 = plan.w3;
+    const float* const base = buffer.data();
+    int k = 0;
+#if TALVANE_DELAY_AVX2
+    if (hasAvx2)
+        k = lagrangeSumsFastAvx2 (base, first, w0, w1, w2, w3, out, m);
+#endif
+#if TALVANE_DELAY_SSE2
+    for (; k + 4 <= m; k += 4)
+    {
+        __m128 r0, r1, r2, r3;
+        const float* const p = base + first[k];
+        if (first[k + 1] == first[k] + 1 && first[k + 2] == first[k] + 2 && first[k + 3] == first[k] + 3)
+        {
+            // Windows that follow each other: four loads of four points, already columns.
+            r0 = _mm_loadu_ps (p);
+            r1 = _mm_loadu_ps (p + 1);
+            r2 = _mm_loadu_ps (p + 2);
+            r3 = _mm_loadu_ps (p + 3);
+        }
+        else
+        {
+            r0 = _mm_loadu_ps (p);
+            r1 = _mm_loadu_ps (base + first[k + 1]);
+            r2 = _mm_loadu_ps (base + first[k + 2]);
+            r3 = _mm_loadu_ps (base + first[k + 3]);
+            _MM_TRANSPOSE4_PS (r0, r1, r2, r3); // r0 holds each read's p[0], r3 its p[3]
+        }
+        const __m128 sum =
+            _mm_add_ps (_mm_add_ps (_mm_mul_ps (r3, _mm_loadu_ps (w0 + k)), _mm_mul_ps (r2, _mm_loadu_ps (w1 + k))),
+                        _mm_add_ps (_mm_mul_ps (r1, _mm_loadu_ps (w2 + k)), _mm_mul_ps (r0, _mm_loadu_ps (w3 + k))));
+        _mm_storeu_ps (out + k, sum);
+    }
+#endif
+    for (; k < m; ++k)
+    {
+        const float* const p = base + first[k];
+        out[k] = (p[3] * w0[k] + p[2] * w1[k]) + (p[1] * w2[k] + p[0] * w3[k]);
+    }
+    return true;
+}
+
 TALVANE_SIMD_CLONES void DelayLine::readLagrangeRunFast (int at, int written, const double* d, float* out,
                                                          int n) const noexcept
 {

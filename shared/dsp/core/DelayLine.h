@@ -128,6 +128,24 @@ public:
         last bits nothing downstream depends on. */
     void readLagrangeRunFast (int at, int written, const double* d, float* out, int n) const noexcept;
 
+    /** readLagrangeRunFast's weights and window starts for up to planLength reads, kept to sum them again at
+        whole-sample offsets (several taps whose fractions agree share one set of weights). */
+    static constexpr int planLength = 64;
+    struct FastLagrangePlan
+    {
+        int first[planLength];
+        float w0[planLength], w1[planLength], w2[planLength], w3[planLength];
+        int count = 0, farthest = 0;
+    };
+
+    /** Plans readLagrangeRunFast (at, written, d, out, n) for n at most planLength. */
+    void planLagrangeRunFast (int at, const double* d, FastLagrangePlan& plan, int n) const noexcept;
+
+    /** The planned reads, each `offset` whole samples farther back, into out: readLagrangeRunFast at d[k] + offset
+        where neither position is clamped, when every point lies in the part written (`written` as at the plan's
+        first read, at most the size); false, reading nothing, where one does not. */
+    bool readPlannedLagrangeFast (const FastLagrangePlan& plan, int written, int offset, float* out) const noexcept;
+
     /** Silences the line; the write index is kept. */
     void clear() noexcept { filled = 0; }
 

@@ -151,6 +151,13 @@ const Scenario kScenarios[] = {
           a.timeMode = 1;
           a.timeMs = t < 0.9 ? 200.0f : 120.0f;
       } },
+    { "reverse coming on after both engines read plainly", // the grains kept walking while neither reversed
+      [] (double t, EngineSettings& a, EngineSettings& b, GlobalSettings&)
+      {
+          characters (a, b, 1, 2);
+          a.reverse = t > 0.6;
+          b.reverse = t > 1.1;
+      } },
     { "fade, reverse, pitch and diffusion together", // a host sweeping both times, reverse leaving on one engine
       [] (double t, EngineSettings& a, EngineSettings& b, GlobalSettings&)
       {

@@ -287,3 +287,44 @@ TEST (DelayLine, FastLagrangeRunReadsAlikeHoweverTheRunIsSplit)
         }
     }
 }
+
+TEST (DelayLine, PlannedFastLagrangeReadsAtAnOffsetAreTheRunsReadsThere)
+{
+    // Delays on 1/64ths, so d + offset carries the same fraction: the planned weights summed at a whole-sample
+    // offset give the bits the run itself reads at d + offset, also across the ring's end; a read that would
+    // reach before the last clear is refused.
+    struct Case
+    {
+        int writtenBefore;
+        double start, step;
+        int offset;
+        bool reads;
+    };
+    const Case cases[] = { { 700, 40.25, 0.0, 37, true },    { 700, 90.5, 1.0 / 64.0, -60, true },
+                           { 700, 30.75, 0.625, 150, true }, { 700, 200.0, -1.5, 0, true },
+                           { 120, 20.125, 0.0, 99, false },  { 120, 20.125, 0.0, 97, true } };
+    for (const auto& c : cases)
+    {
+        DelayLine line;
+        line.setSize (256);
+        for (int i = 0; i < c.writtenBefore; ++i)
+            line.write ((float)(std::sin (0.37 * i) + 0.25 * std::cos (1.9 * i)));
+        constexpr int n = DelayLine::planLength;
+        double delays[n], moved[n];
+        for (int k = 0; k < n; ++k)
+        {
+            delays[k] = c.start + c.step * k;
+            moved[k] = delays[k] + c.offset;
+        }
+        const int at = line.getWriteIndex(), written = line.getFilled();
+        DelayLine::FastLagrangePlan plan;
+        line.planLagrangeRunFast (at, delays, plan, n);
+        float planned[n], run[n];
+        ASSERT_EQ (line.readPlannedLagrangeFast (plan, written, c.offset, planned), c.reads) << c.offset;
+        if (!c.reads)
+            continue;
+        line.readLagrangeRunFast (at, written, moved, run, n);
+        for (int k = 0; k < n; ++k)
+            ASSERT_EQ (planned[k], run[k]) << c.start << " " << c.offset << " " << k;
+    }
+}
