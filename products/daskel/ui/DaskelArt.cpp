@@ -2,6 +2,9 @@
 
 #include "shared/ui/hw/FilmStripCache.h"
 
+#include <map>
+#include <string>
+
 namespace daskel::art
 {
 namespace
@@ -43,6 +46,15 @@ std::vector<int> heldKnobFrames (bool hero)
 
 juce::Image namedImage (const char* name)
 {
-    return talvane::hw::namedImage (getNamedResource, name);
+    // Held here as well: the framework's cache lets an image nothing else
+    // holds go after a few seconds, and the next full repaint would decode it
+    // again (a spike of several ms after a quiet while).
+    static std::map<std::string, juce::Image> held;
+    if (name == nullptr)
+        return {};
+    auto& image = held[name];
+    if (image.isNull())
+        image = talvane::hw::namedImage (getNamedResource, name);
+    return image;
 }
 } // namespace daskel::art

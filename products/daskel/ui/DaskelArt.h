@@ -34,7 +34,8 @@ int knobFrameDecodes (bool hero);
 // The frame numbers the cache of that size holds, by entry; -1 for empty.
 std::vector<int> heldKnobFrames (bool hero);
 
-// A single image through the framework's image cache; null when missing.
+// A single image, decoded once and kept for the process's life (also put in
+// the framework's image cache); null when missing.
 juce::Image namedImage (const char* name);
 
 namespace detail

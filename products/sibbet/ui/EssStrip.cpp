@@ -2,6 +2,7 @@
 
 #include "products/sibbet/ui/SibbetPalette.h"
 #include "shared/ui/GlassFonts.h"
+#include "shared/ui/OpaqueImageCopy.h"
 
 #include <cmath>
 
@@ -140,14 +141,47 @@ bool EssStrip::barsInView (double clock) const
     return barFor (newest, clock, rangeDb(), getWidth(), getHeight()).has_value();
 }
 
+void EssStrip::paintGround (juce::Graphics& g, int w, int h)
+{
+    const auto paintOnto = [w, h] (juce::Graphics& to)
+    {
+        to.setGradientFill (juce::ColourGradient (colours::displayTop, (float)w / 2.0f, 0.0f, colours::windowBottom,
+                                                  (float)w / 2.0f, (float)h, false));
+        to.fillAll();
+        to.setColour (colours::hairline);
+        to.drawLine (0.0f, 0.5f, (float)w, 0.5f, 1.0f);
+    };
+    const float scale = std::max (1.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
+    const int iw = std::max (1, (int)std::ceil ((float)w * scale)),
+              ih = std::max (1, (int)std::ceil ((float)h * scale));
+    const bool whole = (float)iw == (float)w * scale && (float)ih == (float)h * scale;
+    const auto format = vantor4::glass::softwareTargetFormat (g);
+    if (!keepsGround || !whole || (format != juce::Image::ARGB && format != juce::Image::RGB))
+    {
+        paintOnto (g);
+        return;
+    }
+    if (ground.isNull() || w != groundWidth || h != groundHeight || std::abs (scale - groundScale) > 0.001f ||
+        ground.getFormat() != format)
+    {
+        ground = juce::Image (format, iw, ih, true);
+        groundWidth = w;
+        groundHeight = h;
+        groundScale = scale;
+        juce::Graphics gg (ground);
+        gg.addTransform (juce::AffineTransform::scale (scale));
+        paintOnto (gg);
+        ++renders;
+    }
+    juce::Graphics::ScopedSaveState saved (g);
+    g.addTransform (juce::AffineTransform::scale (1.0f / scale));
+    vantor4::glass::drawOpaqueImageAt (g, ground, 0, 0);
+}
+
 void EssStrip::paint (juce::Graphics& g)
 {
     const int w = getWidth(), h = getHeight();
-    g.setGradientFill (juce::ColourGradient (colours::displayTop, (float)w / 2.0f, 0.0f, colours::windowBottom,
-                                             (float)w / 2.0f, (float)h, false));
-    g.fillAll();
-    g.setColour (colours::hairline);
-    g.drawLine (0.0f, 0.5f, (float)w, 0.5f, 1.0f);
+    paintGround (g, w, h);
 
     const float range = rangeDb();
     hitAreas.clear();

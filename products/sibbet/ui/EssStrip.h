@@ -55,8 +55,16 @@ public:
     void mouseDown (const juce::MouseEvent&) override;
     void paint (juce::Graphics&) override;
 
+    // The ground (its fill and top hairline) is kept in a picture of the
+    // target's format and copied where it covers whole pixels; off, it is
+    // painted anew each time (the same pixels).
+    bool keepsGround = true;
+    // How often the kept ground was painted.
+    int groundRenders() const noexcept { return renders; }
+
 private:
     float rangeDb() const;
+    void paintGround (juce::Graphics&, int w, int h);
     // Whether the newest ess (and so any) has a bar in the strip at this clock.
     bool barsInView (double clock) const;
 
@@ -66,6 +74,10 @@ private:
     float liveLevel = 0.0f, liveDepth = 0.0f;
     float wholeRange = -1.0f; // the range of the last whole repaint refresh asked for
     std::vector<HitArea> hitAreas;
+    juce::Image ground;
+    int groundWidth = 0, groundHeight = 0;
+    float groundScale = 0.0f;
+    int renders = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EssStrip)
 };

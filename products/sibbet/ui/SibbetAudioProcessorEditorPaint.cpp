@@ -12,13 +12,22 @@ void SibbetAudioProcessorEditor::paint (juce::Graphics& g)
     const double s = editorScale (w);
     const auto r = [s] (double v) { return scaled (s, v); };
     const int h0 = r (44);
+    const int controls = r (128);
+    const juce::Rectangle<int> header (0, 0, w, h0), controlsBand (0, h - controls - r (16), w, controls);
 
-    g.setGradientFill (juce::ColourGradient (colours::windowTop, (float)w / 2.0f, 0.0f, colours::windowBottom,
-                                             (float)w / 2.0f, (float)h, false));
-    g.fillAll();
+    {
+        // Only where it shows: the bands filled over it are opaque.
+        juce::Graphics::ScopedSaveState saved (g);
+        g.excludeClipRegion (header);
+        g.excludeClipRegion (controlsBand);
+        g.setGradientFill (juce::ColourGradient (colours::windowTop, (float)w / 2.0f, 0.0f, colours::windowBottom,
+                                                 (float)w / 2.0f, (float)h, false));
+        if (!g.isClipEmpty())
+            g.fillAll();
+    }
 
     g.setColour (colours::headerFill);
-    g.fillRect (0, 0, w, h0);
+    g.fillRect (header);
     if (w > 0)
     {
         g.setColour (colours::hairline);
@@ -37,9 +46,8 @@ void SibbetAudioProcessorEditor::paint (juce::Graphics& g)
     g.drawText ("SIBBET", juce::Rectangle<int> (r (14) + r (50), r (10), inner.getWidth() - r (50), inner.getHeight()),
                 juce::Justification::centredLeft, true);
 
-    const int controls = r (128);
     g.setColour (colours::headerFill);
-    g.fillRect (0, h - controls - r (16), w, controls);
+    g.fillRect (controlsBand);
     if (w > 0)
     {
         g.setColour (colours::hairline);

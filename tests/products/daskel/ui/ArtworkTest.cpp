@@ -86,6 +86,27 @@ TEST (DaskelArtwork, UnknownOrEmptyNamesFindNothingAndLeaveTheFrameCachesAlone)
     }
 }
 
+// The framework's cache drops an image nothing else holds after a few
+// seconds; the panel's pictures stay decoded, so a full repaint after a quiet
+// while decodes nothing.
+TEST (DaskelArtwork, NamedImagesStayDecodedWhenTheFrameworksCacheLetsGo)
+{
+    for (const char* name : { "latch_up_png", "latch_down_png", "latch_lit_png", "button_presets_up_png",
+                              "button_presets_down_png", "jewel_off_png", "jewel_lit_png", "spill_bottom_png" })
+    {
+        SCOPED_TRACE (name);
+        const auto* pixels = daskel::art::namedImage (name).getPixelData();
+        ASSERT_NE (pixels, nullptr);
+        juce::ImageCache::releaseUnusedImages();
+        int size = 0;
+        const auto* data = daskel::art::getNamedResource (name, size);
+        EXPECT_TRUE (juce::ImageCache::getFromHashCode ((juce::int64) (juce::pointer_sized_int)data).isValid());
+        EXPECT_EQ (daskel::art::namedImage (name).getPixelData(), pixels);
+    }
+    for (const char* name : { "", "latch_up.png" })
+        EXPECT_FALSE (daskel::art::namedImage (name).isValid()) << name;
+}
+
 TEST (DaskelArtwork, KnobFramesRoundHalvesToEvenAndShowZeroWhileLocked)
 {
     struct Case
