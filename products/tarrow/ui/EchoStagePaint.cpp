@@ -8,6 +8,7 @@
 #include "shared/ui/editor/Motion.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace skerrowui
 {
@@ -142,7 +143,19 @@ void EchoStageDisplay::paint (juce::Graphics& g)
                 if (withBand.isNull() || !withBandPlacement.isNear (band) || withBandHasGrid != gridStill ||
                     (gridStill && withBandGrid != grid))
                 {
-                    withBand = composite.createCopy();
+                    // Drawn again into the same pixels where it can be: a
+                    // new image costs its pages afresh.
+                    if (withBand.getBounds() == composite.getBounds() &&
+                        withBand.getFormat() == composite.getFormat() && withBand.getReferenceCount() == 1)
+                    {
+                        const juce::Image::BitmapData from (composite, juce::Image::BitmapData::readOnly);
+                        const juce::Image::BitmapData to (withBand, juce::Image::BitmapData::writeOnly);
+                        for (int y = 0; y < from.height; ++y)
+                            std::memcpy (to.getLinePointer (y), from.getLinePointer (y),
+                                         (size_t)from.width * (size_t)from.pixelStride);
+                    }
+                    else
+                        withBand = composite.createCopy();
                     juce::Graphics bg (withBand);
                     if (band.opacity > 0.0f)
                     {
