@@ -287,7 +287,10 @@ private:
     };
     GridPlacement gridPlacement() const;
     GridPlacement previousGrid, withBandGrid;
-    juce::Image withBand; // the composite with the band (if shown), the grid and the axis drawn over it
+    // The composite with the band (if shown) drawn over it, and the grid and
+    // axis once they hold still.
+    juce::Image withBand;
+    bool withBandHasGrid = false;
     juce::Rectangle<float> previousColumn; // where the input column's glow was last painted
     juce::Rectangle<float> plotArea;
     float backgroundFade = 1.0f, stageOpacity = 1.0f;

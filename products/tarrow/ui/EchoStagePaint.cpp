@@ -4,9 +4,11 @@
 #include "products/tarrow/ui/SpriteResample.h"
 #include "shared/ui/GlassFonts.h"
 #include "shared/ui/OpaqueImageCopy.h"
+#include "shared/ui/SoftwareRendererState.h"
 #include "shared/ui/editor/Motion.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace skerrowui
 {
@@ -19,6 +21,27 @@ void drawSprite (juce::Graphics& g, const juce::Image& image, juce::Rectangle<fl
     g.setOpacity (juce::jmin (opacity, 1.0f));
     if (!drawSpriteStretched (g, image, area))
         g.drawImage (image, area, juce::RectanglePlacement::stretchToFit);
+}
+
+// A fill or text costs for each rectangle of the clip, and a level frame's
+// clip holds many: there it is drawn with the clip reduced to what it covers
+// (the same pixels), and not at all where the clip misses that.
+template <typename Draw> void drawWithin (juce::Graphics& g, juce::Rectangle<float> covered, Draw&& draw)
+{
+    const auto area = covered.getSmallestIntegerContainer().expanded (2);
+    auto* state = vantor4::glass::softwareRendererState (g.getInternalContext(), false);
+    const auto* region =
+        state != nullptr ? dynamic_cast<const vantor4::glass::SoftwareRectangleClip*> (state->clip.get()) : nullptr;
+    if (region == nullptr || region->clip.getNumRectangles() <= 4)
+    {
+        draw();
+        return;
+    }
+    if (!g.clipRegionIntersects (area))
+        return;
+    juce::Graphics::ScopedSaveState saved (g);
+    if (g.reduceClipRegion (area))
+        draw();
 }
 } // namespace
 
@@ -103,8 +126,9 @@ void EchoStageDisplay::paint (juce::Graphics& g)
             }
             // The selected lane's glow band, wide and resampled, changes only
             // with that lane's depth, the grid and axis with the time range
-            // and tempo: once they held still for a frame they are kept drawn
-            // over the stage, and the whole copied as one.
+            // and tempo: once the band held still for a frame it is kept drawn
+            // over the stage, with the grid and axis once they did too, and
+            // the whole copied as one.
             if (!settledStage)
             {
                 if (stageOpacity > 0.004f)
@@ -112,11 +136,26 @@ void EchoStageDisplay::paint (juce::Graphics& g)
                 else
                     vantor4::glass::drawOpaqueImageAt (g, bareBackdrop, 0, 0);
             }
-            else if (bandStill && gridStill)
+            else if (bandStill)
             {
-                if (withBand.isNull() || !withBandPlacement.isNear (band) || withBandGrid != grid)
+                // A grid on the move (the time range easing) is drawn over
+                // the picture kept with the band alone.
+                if (withBand.isNull() || !withBandPlacement.isNear (band) || withBandHasGrid != gridStill ||
+                    (gridStill && withBandGrid != grid))
                 {
-                    withBand = composite.createCopy();
+                    // Drawn again into the same pixels where it can be: a
+                    // new image costs its pages afresh.
+                    if (withBand.getBounds() == composite.getBounds() &&
+                        withBand.getFormat() == composite.getFormat() && withBand.getReferenceCount() == 1)
+                    {
+                        const juce::Image::BitmapData from (composite, juce::Image::BitmapData::readOnly);
+                        const juce::Image::BitmapData to (withBand, juce::Image::BitmapData::writeOnly);
+                        for (int y = 0; y < from.height; ++y)
+                            std::memcpy (to.getLinePointer (y), from.getLinePointer (y),
+                                         (size_t)from.width * (size_t)from.pixelStride);
+                    }
+                    else
+                        withBand = composite.createCopy();
                     juce::Graphics bg (withBand);
                     if (band.opacity > 0.0f)
                     {
@@ -124,13 +163,18 @@ void EchoStageDisplay::paint (juce::Graphics& g)
                         ++bandResamplings;
                     }
                     bg.setOpacity (1.0f);
-                    paintGridAndAxis (bg);
+                    if (gridStill)
+                    {
+                        paintGridAndAxis (bg);
+                        ++gridRenders;
+                    }
                     withBandPlacement = band;
                     withBandGrid = grid;
-                    ++gridRenders;
+                    withBandHasGrid = gridStill;
                 }
                 vantor4::glass::drawOpaqueImageAt (g, withBand, 0, 0);
-                bandDrawn = gridDrawn = true;
+                bandDrawn = true;
+                gridDrawn = gridStill;
             }
             else
                 vantor4::glass::drawOpaqueImageAt (g, composite, 0, 0);
@@ -187,11 +231,11 @@ void EchoStageDisplay::paint (juce::Graphics& g)
     previousColumn = column;
     g.setOpacity (1.0f);
     g.setColour (juce::Colour (0xe8eef4).withAlpha ((0.35f * L + 0.25f) * stageOpacity));
-    g.fillRoundedRectangle (mx, my, 4.4f, m, 2.2f);
+    drawWithin (g, { mx, my, 4.4f, m }, [&] { g.fillRoundedRectangle (mx, my, 4.4f, m, 2.2f); });
     g.setColour (juce::Colour (0xff79818c));
     g.setFont (vantor4::glass::makeKernedFont (9.5f, 0.12f, true));
-    g.drawText ("IN", juce::Rectangle<float> (left - 20.0f, bottom - 16.0f, 40.0f, 14.0f), juce::Justification::centred,
-                false);
+    const juce::Rectangle<float> inLabel (left - 20.0f, bottom - 16.0f, 40.0f, 14.0f);
+    drawWithin (g, inLabel, [&] { g.drawText ("IN", inLabel, juce::Justification::centred, false); });
 
     const int first = lanes[0].shownDepth > lanes[1].shownDepth ? 1 : 0;
     paintLane (g, first, false, 0.0f);
@@ -408,25 +452,41 @@ void EchoStageDisplay::paintLane (juce::Graphics& g, int index, bool second, flo
     if (!g.clipRegionIntersects (
             juce::Rectangle<float> (left + 10.0f, ly - 14.0f, 174.0f, 42.0f).getSmallestIntegerContainer()))
         return; // the labels lie outside what this paint draws
-    g.setFont (vantor4::glass::makeKernedFont (9.5f, 0.14f, true));
-    g.setColour (index == selectedLane ? l.colour.withAlpha ((juce::uint8)242)
-                 : isHovered           ? juce::Colour (0xffc4cad3)
-                                       : juce::Colour (0xff79818c));
-    g.drawText (juce::String (index == 0 ? "A" : "B") + juce::String::fromUTF8 ("  \xc2\xb7  ") +
-                    characterName (l.character),
-                juce::Rectangle<float> (left + 22.0f, ly, 160.0f, 14.0f), juce::Justification::centredLeft, false);
+    const auto nameFont = vantor4::glass::makeKernedFont (9.5f, 0.14f, true);
+    const auto oscFont = vantor4::glass::makeKernedFont (8.5f, 0.2f, true);
+    const auto name =
+        juce::String (index == 0 ? "A" : "B") + juce::String::fromUTF8 ("  \xc2\xb7  ") + characterName (l.character);
+    const juce::Rectangle<float> nameBox (left + 22.0f, ly, 160.0f, 14.0f);
+    const juce::Rectangle<float> oscBox (left + 22.0f, below ? ly + 13.0f : ly - 12.0f, 90.0f, 12.0f);
+    const bool oscillates = l.shownFeedback > 1.001f;
+    // What the labels cover: the name as wide as it is, the selected lane's
+    // dot, the oscillation label.
+    auto covered = nameBox.withWidth (juce::jmin (nameBox.getWidth(), nameFont.getStringWidthFloat (name)) + 2.0f);
     if (index == selectedLane)
-    {
-        g.setColour (l.colour);
-        g.fillEllipse (left + 12.0f, ly + 4.5f, 5.0f, 5.0f);
-    }
-    if (l.shownFeedback > 1.001f)
-    {
-        g.setFont (vantor4::glass::makeKernedFont (8.5f, 0.2f, true));
-        g.setColour (l.colour.withAlpha (juce::jlimit (0.0f, 1.0f, 0.35f * l.pulse + 0.55f)));
-        g.drawText ("SELF-OSC", juce::Rectangle<float> (left + 22.0f, below ? ly + 13.0f : ly - 12.0f, 90.0f, 12.0f),
-                    juce::Justification::centredLeft, false);
-    }
+        covered = covered.getUnion ({ left + 12.0f, ly + 4.5f, 5.0f, 5.0f });
+    if (oscillates)
+        covered = covered.getUnion (
+            oscBox.withWidth (juce::jmin (oscBox.getWidth(), oscFont.getStringWidthFloat ("SELF-OSC")) + 2.0f));
+    drawWithin (g, covered,
+                [&]
+                {
+                    g.setFont (nameFont);
+                    g.setColour (index == selectedLane ? l.colour.withAlpha ((juce::uint8)242)
+                                 : isHovered           ? juce::Colour (0xffc4cad3)
+                                                       : juce::Colour (0xff79818c));
+                    g.drawText (name, nameBox, juce::Justification::centredLeft, false);
+                    if (index == selectedLane)
+                    {
+                        g.setColour (l.colour);
+                        g.fillEllipse (left + 12.0f, ly + 4.5f, 5.0f, 5.0f);
+                    }
+                    if (oscillates)
+                    {
+                        g.setFont (oscFont);
+                        g.setColour (l.colour.withAlpha (juce::jlimit (0.0f, 1.0f, 0.35f * l.pulse + 0.55f)));
+                        g.drawText ("SELF-OSC", oscBox, juce::Justification::centredLeft, false);
+                    }
+                });
 }
 
 void EchoStageDisplay::drawLaneSprite (juce::Graphics& g, const Lane& l, Sprite sprite, juce::Rectangle<float> area,

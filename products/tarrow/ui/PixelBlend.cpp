@@ -76,6 +76,42 @@ __attribute__ ((target ("avx2"))) int blendEight (juce::uint8* out, const juce::
     return i;
 }
 
+// Eight pixels, the first four of them (unpacked low) at `low`, the rest at `e`.
+__attribute__ ((target ("avx2"))) inline __m256i blendEightOf (__m256i s, __m256i d, __m256i low, __m256i e) noexcept
+{
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i a = blendHalf (_mm256_unpacklo_epi8 (s, zero), _mm256_unpacklo_epi8 (d, zero), low);
+    const __m256i b = blendHalf (_mm256_unpackhi_epi8 (s, zero), _mm256_unpackhi_epi8 (d, zero), e);
+    return _mm256_packus_epi16 (a, b);
+}
+
+// The same over a whole run in place: the first pixel's channels take
+// `first`, the last n % 8 pixels are loaded and stored masked.
+__attribute__ ((target ("avx2"))) void blendRunEight (juce::uint8* d, const juce::uint8* over, int n,
+                                                      juce::uint32 first, juce::uint32 rest) noexcept
+{
+    const __m256i e = _mm256_set1_epi16 ((short)rest);
+    // Unpacked low, the first pixel's four channels are the first four words
+    // of the lower half (the upper half's are the fifth pixel's).
+    const __m256i firstLow =
+        _mm256_permute2x128_si256 (_mm256_blend_epi16 (e, _mm256_set1_epi16 ((short)first), 0x0f), e, 0x30);
+    int i = 0;
+    for (; i + 8 <= n; i += 8)
+    {
+        const __m256i s = _mm256_loadu_si256 (reinterpret_cast<const __m256i*> (over + 4 * i));
+        const __m256i u = _mm256_loadu_si256 (reinterpret_cast<const __m256i*> (d + 4 * i));
+        _mm256_storeu_si256 (reinterpret_cast<__m256i*> (d + 4 * i), blendEightOf (s, u, i == 0 ? firstLow : e, e));
+    }
+    if (i < n)
+    {
+        const __m256i mask = _mm256_cmpgt_epi32 (_mm256_set1_epi32 (n - i), _mm256_setr_epi32 (0, 1, 2, 3, 4, 5, 6, 7));
+        const auto* sp = reinterpret_cast<const int*> (over + 4 * i);
+        auto* dp = reinterpret_cast<int*> (d + 4 * i);
+        const __m256i s = _mm256_maskload_epi32 (sp, mask), u = _mm256_maskload_epi32 (dp, mask);
+        _mm256_maskstore_epi32 (dp, mask, blendEightOf (s, u, i == 0 ? firstLow : e, e));
+    }
+}
+
 const bool hasAvx2 = []
 {
     __builtin_cpu_init();
@@ -94,6 +130,21 @@ void blendPixels (juce::uint8* out, const juce::uint8* under, const juce::uint8*
     i += blendFour (out + 4 * i, under + 4 * i, over + 4 * i, n - i, extra);
 #endif
     blendWords (out, under, over, i, n, extra);
+}
+
+void blendRun (juce::uint8* d, const juce::uint8* over, int n, juce::uint32 first, juce::uint32 rest) noexcept
+{
+    if (n <= 0)
+        return;
+#if SKERROW_PIXEL_BLEND_X86
+    if (hasAvx2)
+    {
+        blendRunEight (d, over, n, first, rest);
+        return;
+    }
+#endif
+    blendPixels (d, d, over, 1, first);
+    blendPixels (d + 4, d + 4, over + 4, n - 1, rest);
 }
 
 void scaleBytes (juce::uint8* bytes, int n, int scale) noexcept

@@ -25,6 +25,11 @@ inline juce::uint32 blendWord (juce::uint32 d, juce::uint32 s, juce::uint32 extr
 void blendPixels (juce::uint8* out, const juce::uint8* under, const juce::uint8* over, int n,
                   juce::uint32 extra) noexcept;
 
+// In place, the first of n pixels at `first` and the rest at `rest`: the
+// bytes of blendPixels (d, d, over, 1, first) and of the rest at `rest`, all
+// eight at a time where the processor allows (the last ones masked).
+void blendRun (juce::uint8* d, const juce::uint8* over, int n, juce::uint32 first, juce::uint32 rest) noexcept;
+
 // Each of n bytes times scale (0 to 256) over 256, rounded down.
 void scaleBytes (juce::uint8* bytes, int n, int scale) noexcept;
 

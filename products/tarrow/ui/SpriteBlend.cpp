@@ -17,7 +17,7 @@ struct Run
 {
     int from, to;
 };
-constexpr size_t maxRuns = 32;
+constexpr size_t maxRuns = 128;
 // Blends rows of a picture `width` wide and as high as the image at (x, y);
 // row (source, sx, sy, n) gives n pixels of the picture from column sx of
 // row sy. False, with nothing drawn, where the context is not one this
@@ -47,13 +47,27 @@ template <typename Row> bool blendRows (juce::Graphics& g, const juce::Image& im
     const auto area = juce::Rectangle<int> (at.x, at.y, width, image.getHeight())
                           .getIntersection (state->image.getBounds())
                           .getIntersection (region->clip.getBounds());
+    // The clip's spans are alike from row to row between the rows where a
+    // rectangle starts or ends: found once for each such band.
+    std::array<int, 2 * maxRuns + 2> edges;
+    size_t numEdges = 0;
+    edges[numEdges++] = area.getY();
+    edges[numEdges++] = area.getBottom();
+    for (const auto& c : region->clip)
+        for (const int e : { c.getY(), c.getBottom() })
+            if (e > area.getY() && e < area.getBottom())
+                edges[numEdges++] = e;
+    std::sort (edges.begin(), edges.begin() + (std::ptrdiff_t)numEdges);
     std::array<Run, maxRuns> runs;
-    for (int r = area.getY(); r < area.getBottom(); ++r)
+    for (size_t band = 0; band + 1 < numEdges; ++band)
     {
-        // The clip's spans on this row, abutting ones joined as the edge table joins them.
+        const int top = edges[band], bottom = edges[band + 1];
+        if (top == bottom)
+            continue;
+        // The clip's spans on these rows, abutting ones joined as the edge table joins them.
         size_t n = 0;
         for (const auto& c : region->clip)
-            if (r >= c.getY() && r < c.getBottom())
+            if (top >= c.getY() && top < c.getBottom())
             {
                 const int from = juce::jmax (c.getX(), area.getX()), to = juce::jmin (c.getRight(), area.getRight());
                 if (from < to)
@@ -69,13 +83,13 @@ template <typename Row> bool blendRows (juce::Graphics& g, const juce::Image& im
             else
                 runs[joined++] = runs[i];
         }
-        for (size_t i = 0; i < joined; ++i)
-        {
-            auto* d = target.getPixelPointer (runs[i].from, r);
-            const auto* s = row (source, runs[i].from - at.x, r - at.y, runs[i].to - runs[i].from);
-            blendPixels (d, d, s, 1, extra);
-            blendPixels (d + 4, d + 4, s + 4, runs[i].to - runs[i].from - 1, rest);
-        }
+        for (int r = top; r < bottom; ++r)
+            for (size_t i = 0; i < joined; ++i)
+            {
+                auto* d = target.getPixelPointer (runs[i].from, r);
+                const auto* s = row (source, runs[i].from - at.x, r - at.y, runs[i].to - runs[i].from);
+                blendRun (d, s, runs[i].to - runs[i].from, extra, rest);
+            }
     }
     return true;
 }

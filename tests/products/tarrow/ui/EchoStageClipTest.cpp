@@ -1,0 +1,83 @@
+#include "tests/products/tarrow/ui/EditorFixture.h"
+#include "tests/shared/ui/hw/PaintTestSupport.h"
+
+using namespace skerrowui;
+
+struct TarrowStagePaint : TarrowEditorFixture
+{
+    void SetUp() override
+    {
+        TarrowEditorFixture::SetUp();
+        settle();
+        stage().setCoveredArea ({});
+        stage().setStageOpacity (1.0f);
+        stageFrames (240);
+    }
+
+    void stageFrames (int n)
+    {
+        for (int i = 0; i < n; ++i)
+            stage().advanceFrame (1000.0f / 60.0f);
+    }
+
+    juce::Image picture() { return stage().createComponentSnapshot (stage().getLocalBounds(), true, 1.0f); }
+};
+
+// A paint through a clip of many small rectangles (as a level frame's) draws
+// the input column, the faint last repeats and the lane labels within their
+// own bounds: the pixels of a whole paint wherever the clip lets it draw,
+// whichever way the rectangles cut them (but for each rectangle's first
+// column, where the renderer's image fills round a run's first pixel apart).
+TEST_F (TarrowStagePaint, PaintsThroughManyRectanglesGiveTheWholePaintsPixels)
+{
+    set ("a_feedback", 105.0f);                                               // A's oscillation label shows
+    skerrow::DelayReadout::write (processor->core.readout.timeMs[1], 150.0f); // B's faint last repeats in view
+    skerrow::DelayReadout::write (processor->core.readout.inputPeak, 0.2f);
+    stageFrames (240);
+    picture();
+    const auto whole = picture();
+    for (const auto tile : { juce::Point<int> (7, 5), { 5, 11 }, { 13, 2 }, { 16, 16 }, { 31, 9 }, { 64, 4 } })
+    {
+        juce::RectangleList<int> clip;
+        for (int y = 0; y < whole.getHeight(); y += 2 * tile.y)
+            for (int x = (y / (2 * tile.y)) % 2 * tile.x; x < whole.getWidth(); x += 2 * tile.x)
+                clip.addWithoutMerging ({ x, y, tile.x, tile.y });
+        juce::Image shown (juce::Image::ARGB, whole.getWidth(), whole.getHeight(), true);
+        {
+            juce::Graphics g (shown);
+            g.reduceClipRegion (clip);
+            stage().paintEntireComponent (g, false);
+        }
+        int differing = 0;
+        for (const auto& r : clip)
+            for (int y = r.getY(); y < juce::jmin (r.getBottom(), whole.getHeight()); ++y)
+                for (int x = r.getX() + 1; x < juce::jmin (r.getRight(), whole.getWidth()); ++x)
+                    differing += shown.getPixelAt (x, y) != whole.getPixelAt (x, y) ? 1 : 0;
+        EXPECT_EQ (differing, 0) << tile.x << " x " << tile.y;
+    }
+}
+
+// While the time range eases (the grid on the move) and the selected lane's
+// band holds still, the band is kept in the stage picture and the grid drawn
+// over it: not resampled each frame, the pixels of drawing both anew.
+TEST_F (TarrowStagePaint, AGridOnTheMoveIsDrawnOverThePictureKeptWithTheBand)
+{
+    skerrow::DelayReadout::write (processor->core.readout.timeMs[0], 900.0f);
+    const int gridRenders = stage().getGridRenders();
+    int kept = -1;
+    juce::Image shown;
+    for (int frame = 0; frame < 25; ++frame)
+    {
+        stage().advanceFrame (1000.0f / 60.0f);
+        shown = picture();
+        if (frame == 2)
+            kept = stage().getBandResamplings();
+    }
+    EXPECT_EQ (stage().getBandResamplings(), kept);
+    EXPECT_EQ (stage().getGridRenders(), gridRenders);
+    EXPECT_GT (std::abs (stage().getTimeRangeMs() - 3.2f * 900.0f), 20.0f); // still easing
+    stage().setStageOpacity (0.5f);
+    picture();
+    stage().setStageOpacity (1.0f);
+    EXPECT_TRUE (talvane::test::samePixels (shown, picture())); // the band not still: all drawn anew
+}
