@@ -1,5 +1,6 @@
 #include "shared/ui/KnobFaces.h"
 
+#include "shared/ui/LayerBlend.h"
 #include "shared/ui/SoftwareRendererState.h"
 
 #include <cmath>
@@ -45,7 +46,8 @@ bool KnobFaces::draw (juce::Graphics& g, juce::Rectangle<int> box, const Key& ke
         drawParts (fg);
     }
     found->lastUse = ++useCounter;
-    g.drawImageAt (found->picture.image, box.getX() + reach.getX(), box.getY() + reach.getY());
+    const auto& image = found->picture.image;
+    blendLayerAt (g, image, box.getX() + reach.getX(), box.getY() + reach.getY(), image.getBounds());
     return true;
 }
 

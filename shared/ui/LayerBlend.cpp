@@ -4,6 +4,10 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace vantor4::glass
 {
 namespace
@@ -22,8 +26,27 @@ inline juce::uint32 blendWord (juce::uint32 d, juce::uint32 s) noexcept
 
 void blendRowArgb (juce::uint8* __restrict dest, const juce::uint8* __restrict src, int n) noexcept
 {
-    // Whole words through memcpy, a loop the compiler vectorises.
-    for (int i = 0; i < n; ++i)
+    int i = 0;
+#if defined(__SSE2__)
+    // Four pixels at a time in 16-bit lanes: each byte d * (256 - alpha) >> 8
+    // (at most 255), then added to the source's byte saturating, which is the
+    // word form's clamp.
+    const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi32 (0x100);
+    for (; i + 4 <= n; i += 4)
+    {
+        const __m128i s = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (src + 4 * i));
+        const __m128i d = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (dest + 4 * i));
+        const __m128i inverse = _mm_sub_epi32 (full, _mm_srli_epi32 (s, 24));
+        const __m128i pairs = _mm_or_si128 (inverse, _mm_slli_epi32 (inverse, 16));
+        const __m128i low =
+            _mm_srli_epi16 (_mm_mullo_epi16 (_mm_unpacklo_epi8 (d, zero), _mm_unpacklo_epi32 (pairs, pairs)), 8);
+        const __m128i high =
+            _mm_srli_epi16 (_mm_mullo_epi16 (_mm_unpackhi_epi8 (d, zero), _mm_unpackhi_epi32 (pairs, pairs)), 8);
+        _mm_storeu_si128 (reinterpret_cast<__m128i*> (dest + 4 * i), _mm_adds_epu8 (s, _mm_packus_epi16 (low, high)));
+    }
+#endif
+    // Whole words through memcpy.
+    for (; i < n; ++i)
     {
         juce::uint32 d, s;
         std::memcpy (&d, dest + 4 * i, 4);

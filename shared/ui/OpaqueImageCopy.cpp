@@ -1,5 +1,6 @@
 #include "shared/ui/OpaqueImageCopy.h"
 
+#include "shared/ui/LayerBlend.h"
 #include "shared/ui/SoftwareRendererState.h"
 
 #include <cstring>
@@ -67,10 +68,8 @@ void drawImageCopyingOpaqueParts (juce::Graphics& g, const juce::Image& image, c
     for (const auto& part : opaque)
         if (g.clipRegionIntersects (part))
             drawOpaqueImageAt (g, image.getClippedImage (part), part.getX(), part.getY());
-    juce::Graphics::ScopedSaveState saved (g);
-    for (const auto& part : opaque)
-        g.excludeClipRegion (part);
-    if (!g.isClipEmpty())
-        g.drawImageAt (image, 0, 0);
+    juce::RectangleList<int> rest (image.getBounds());
+    rest.subtract (opaque);
+    blendLayerAt (g, image, 0, 0, rest);
 }
 } // namespace vantor4::glass

@@ -3,7 +3,9 @@
 #include "products/brisund/MultibandCompressAudioProcessor.h"
 #include "products/brisund/ui/BackdropCache.h"
 #include "products/brisund/ui/BandControls.h"
+#include "products/brisund/ui/BlendedBuffer.h"
 #include "products/brisund/ui/EditorLayout.h"
+#include "products/brisund/ui/KeptPaint.h"
 #include "products/brisund/ui/MbLookAndFeel.h"
 #include "products/brisund/ui/PrecisionKnob.h"
 #include "products/brisund/ui/SpectrumCrossoverDisplay.h"
@@ -151,6 +153,9 @@ private:
     // Frame step and appearance.
     void setUpRevealLayers();
     void applyReveal();
+    // Puts a KeptPaint on each control outside the display and a BlendedBuffer
+    // on each meter, or takes the kept paints off.
+    void keepControlPaints (bool on);
     void paintRevealLayers (juce::Graphics&);
     // The controls of a reveal stage (the display apart: it fades itself).
     std::vector<juce::Component*> stageComponents (int stage);

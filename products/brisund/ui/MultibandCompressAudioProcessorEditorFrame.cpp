@@ -186,9 +186,36 @@ void MultibandCompressAudioProcessorEditor::applyReveal()
 
     const bool running = reveal.state != vantor4::glass::Reveal::shown;
     const bool barWasHeld = revealLayers[bandBarStage].isEngaged();
+    if (running)
+        keepControlPaints (false);
     vantor4::glass::RevealLayer::follow (revealLayers.data(), revealLayers.size(), running);
     if (barWasHeld && !running)
         floatingBar.updateBuffering();
+    if (!running)
+        keepControlPaints (true);
+}
+
+void MultibandCompressAudioProcessorEditor::keepControlPaints (bool on)
+{
+    // The controls of the header, the band bar and the strip (the bar's panel
+    // and the meters keep pictures of their own); a reveal layer takes them over.
+    std::vector<juce::Component*> controls;
+    for (const int stage : { headerStage, bandBarStage, stripStage })
+        for (auto* c : stageComponents (stage))
+            if (c != &floatingBar)
+                controls.push_back (c);
+    if (on)
+    {
+        KeptPaint::keep (controls);
+        // The meters' buffers (set back as JUCE's own by their reveal layer) blended by rows.
+        for (auto* meter : { &inMeter, &outMeter })
+            if (dynamic_cast<BlendedBuffer*> (meter->getCachedComponentImage()) == nullptr)
+                meter->setCachedComponentImage (new BlendedBuffer (*meter));
+        return;
+    }
+    for (auto* c : controls)
+        if (dynamic_cast<KeptPaint*> (c->getCachedComponentImage()) != nullptr)
+            c->setCachedComponentImage (nullptr);
 }
 
 void MultibandCompressAudioProcessorEditor::paintRevealLayers (juce::Graphics& g)
@@ -239,4 +266,10 @@ void MultibandCompressAudioProcessorEditor::applyAccent (juce::Colour a)
                                                             &presets.slotA, &presets.slotB, &presets.copyButton,
                                                             &undoButton, &redoButton, &linkButton, &optionsButton })
         c->repaint();
+
+    // Any control may draw with the look's accent: none copies a paint kept before it changed.
+    for (const int stage : { headerStage, bandBarStage, stripStage })
+        for (auto* c : stageComponents (stage))
+            if (auto* kept = dynamic_cast<KeptPaint*> (c->getCachedComponentImage()))
+                kept->invalidateAll();
 }

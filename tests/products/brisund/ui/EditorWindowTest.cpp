@@ -410,3 +410,69 @@ TEST_F (EditorFixture, TheDisplayLeavesOutWhatTheBarsOpaqueMiddleCovers)
     editor->setSize (924, 660);
     EXPECT_EQ (pixelsUnlikeAWholePaint(), 0);
 }
+
+// The settled window's controls keep their paints: a second paint copies
+// them, and the window has the pixels of one drawn without kept paints, also
+// after a control repaints for the pointer and after its band bar changes.
+TEST_F (EditorFixture, TheControlsKeptPaintsGiveThePixelsOfDrawingThem)
+{
+    editor->setSize (1680, 1200);
+    settle();
+    const auto paintWindow = [this]
+    {
+        juce::Image image (juce::Image::ARGB, editor->getWidth(), editor->getHeight(), true, juce::SoftwareImageType());
+        juce::Graphics g (image);
+        editor->paintEntireComponent (g, false);
+        return image;
+    };
+    std::vector<mbcui::KeptPaint*> kept;
+    std::vector<juce::Component*> keeping;
+    std::function<void (juce::Component&)> collect = [&] (juce::Component& c)
+    {
+        for (auto* child : c.getChildren())
+        {
+            if (auto* k = dynamic_cast<mbcui::KeptPaint*> (child->getCachedComponentImage()))
+            {
+                kept.push_back (k);
+                keeping.push_back (child);
+            }
+            collect (*child);
+        }
+    };
+    collect (*editor);
+    ASSERT_GT (kept.size(), 20u);
+    const auto unlikeAPlainPaint = [&]
+    {
+        const auto shown = paintWindow();
+        for (auto* c : keeping)
+            c->setCachedComponentImage (nullptr);
+        const auto plain = paintWindow();
+        mbcui::KeptPaint::keep (keeping);
+        kept.clear();
+        for (auto* c : keeping)
+            kept.push_back (dynamic_cast<mbcui::KeptPaint*> (c->getCachedComponentImage()));
+        int differing = 0;
+        for (int y = 0; y < plain.getHeight(); ++y)
+            for (int x = 0; x < plain.getWidth(); ++x)
+                differing += shown.getPixelAt (x, y) != plain.getPixelAt (x, y) ? 1 : 0;
+        return differing;
+    };
+
+    (void)paintWindow();
+    (void)paintWindow();
+    int copied = 0;
+    for (auto* k : kept)
+        copied += k->copiedPaints();
+    EXPECT_GT (copied, 20);
+    EXPECT_EQ (unlikeAPlainPaint(), 0);
+
+    (void)paintWindow(); // kept again
+    auto& link = button ("LINK ALL");
+    link.setState (juce::Button::buttonOver);
+    EXPECT_EQ (unlikeAPlainPaint(), 0);
+
+    (void)paintWindow();
+    editor->selectBand (2);
+    settle();
+    EXPECT_EQ (unlikeAPlainPaint(), 0);
+}
