@@ -146,6 +146,24 @@ TEST_P (EditorRest, AParameterSetByTheHostRepaintsOnlyTheControlsThatShowIt)
                                     << "): " << outside.joinIntoString ("; ");
 }
 
+// A settled window paints every pixel of itself opaque, so it is marked
+// opaque and whatever holds it is not painted beneath it.
+TEST_P (EditorRest, IsOpaqueAndPaintsEveryPixel)
+{
+    EXPECT_TRUE (editor->isOpaque());
+    juce::Image image (juce::Image::ARGB, editor->getWidth(), editor->getHeight(), true, juce::SoftwareImageType());
+    {
+        juce::Graphics g (image);
+        editor->paintEntireComponent (g, false);
+    }
+    int seeThrough = 0;
+    const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readOnly);
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            seeThrough += pixels.getPixelColour (x, y).getAlpha() < 255 ? 1 : 0;
+    EXPECT_EQ (seeThrough, 0) << "of " << image.getWidth() << " x " << image.getHeight();
+}
+
 std::string rowName (const ::testing::TestParamInfo<EditorRow>& info)
 {
     std::string name;

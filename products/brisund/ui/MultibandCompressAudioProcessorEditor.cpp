@@ -9,6 +9,8 @@ MultibandCompressAudioProcessorEditor::MultibandCompressAudioProcessorEditor (Mu
     : juce::AudioProcessorEditor (p), processor (p), tooltipHost (*this), presets (p, p.makeUserPresetAdapter(), *this),
       display (p)
 {
+    // paint fills every pixel: the host's window beneath is not painted under it.
+    setOpaque (true);
     setLookAndFeel (&lookAndFeel);
     lookAndFeel.setAccent (juce::Colour (theme::hotAccent), juce::Colour (theme::hotAccentLight));
 

@@ -8,6 +8,8 @@ CavornReverbAudioProcessorEditor::CavornReverbAudioProcessorEditor (CavornReverb
     : juce::AudioProcessorEditor (p), processor (p), tooltipHost (*this),
       presetBar (p, p.makeUserPresetAdapter(), *this, &p.mixLock)
 {
+    // paint fills every pixel: the host's window beneath is not painted under it.
+    setOpaque (true);
     setLookAndFeel (&lookAndFeel);
 
     juce::Component::SafePointer<CavornReverbAudioProcessorEditor> safe (this);

@@ -23,6 +23,8 @@ DaskelAudioProcessorEditor::DaskelAudioProcessorEditor (DaskelAudioProcessor& p)
       tooltips (*this), content (*this), screen (p.parameters, p.traceFeed, screenProviders()), dock (p.parameters),
       chains (daskel::ui::factoryChainsOf (p)), pacer (*this)
 {
+    // paint fills every pixel: the host's window beneath is not painted under it.
+    setOpaque (true);
     lnf.setAccent (daskel::hw::colours::accent, softAccent());
     screen.pageLookAndFeel.setAccent (daskel::hw::colours::accent, softAccent());
     setLookAndFeel (&lnf);

@@ -32,6 +32,8 @@ juce::Colour FennockSummingAudioProcessorEditor::lightAccent (juce::Colour c)
 FennockSummingAudioProcessorEditor::FennockSummingAudioProcessorEditor (FennockSummingAudioProcessor& p)
     : juce::AudioProcessorEditor (p), processor (p), tooltips (*this), keys (*this), pacer (*this)
 {
+    // paint fills every pixel: the host's window beneath is not painted under it.
+    setOpaque (true);
     juce::Component::SafePointer<FennockSummingAudioProcessorEditor> safe (this);
     pacer.isActive = [safe] { return safe != nullptr && safe->isShowingNow(); };
     pacer.hasNews = [safe] { return safe != nullptr && safe->hasNews(); };

@@ -71,6 +71,8 @@ CompressorAudioProcessorEditor::CompressorAudioProcessorEditor (CompressorAudioP
       scHpfKnob (p.parameters, "scHpf", "SC HPF", 20.0, offsetFeel (10.0, 1.0), true),
       linkKnob (p.parameters, "link", "LINK", 100.0, offsetFeel (5.0, 1.0), true)
 {
+    // paint fills every pixel: the host's window beneath is not painted under it.
+    setOpaque (true);
     presetBox.itemIdBase = 10000;
 
     setLookAndFeel (&lookAndFeel);

@@ -70,6 +70,8 @@ MarrishAudioProcessorEditor::MarrishAudioProcessorEditor (MarrishAudioProcessor&
     : juce::AudioProcessorEditor (p), processor (p), presetMenu (p.makeUserPresetAdapter(), this), screen (p),
       chips (p.parameters, p.slotFrequencyHz, p.slotState), vu (p.subLevel), tooltipHost (*this)
 {
+    // paint fills every pixel: the host's window beneath is not painted under it.
+    setOpaque (true);
     auto& tree = p.parameters;
     if (auto* power = dynamic_cast<juce::RangedAudioParameter*> (tree.getParameter ("power")))
     {

@@ -39,6 +39,8 @@ SibbetAudioProcessorEditor::SibbetAudioProcessorEditor (SibbetAudioProcessor& p)
       slotAChip ("A", "Snapshot A"), slotBChip ("B", "Snapshot B"),
       copySlotChip (utf8 (texts::copyLabel), texts::copyDescription), drawer (p.parameters)
 {
+    // paint fills every pixel: the host's window beneath is not painted under it.
+    setOpaque (true);
     for (size_t i = 0; i < mainKnobs.size(); ++i)
         mainKnobs[i] = makeKnob (p.parameters, mainKnobRows[i], false);
 

@@ -57,6 +57,8 @@ juce::Colour SkerrowDelayAudioProcessorEditor::characterColour (int character)
 SkerrowDelayAudioProcessorEditor::SkerrowDelayAudioProcessorEditor (SkerrowDelayAudioProcessor& p)
     : juce::AudioProcessorEditor (p), processor (p), presets (p, p.makeUserPresetAdapter(), *this), stage (p)
 {
+    // paint fills every pixel: the host's window beneath is not painted under it.
+    setOpaque (true);
     setLookAndFeel (&lookAndFeel);
     auto& tree = processor.parameters;
     characterSources = { tree.getRawParameterValue ("a_character"), tree.getRawParameterValue ("b_character") };

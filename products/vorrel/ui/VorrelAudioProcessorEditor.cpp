@@ -30,6 +30,8 @@ VorrelAudioProcessorEditor::VorrelAudioProcessorEditor (VorrelAudioProcessor& p)
     : juce::AudioProcessorEditor (p), vorrelProcessor (p), userPresets (p.makeUserPresetAdapter(), this),
       tooltips (*this), settings (vantor4::ui::detail::SharedSettingsFile::instance()), pacer (*this)
 {
+    // paint fills every pixel: the host's window beneath is not painted under it.
+    setOpaque (true);
     lookAndFeel.setAccent (palette::red, palette::red.brighter (0.2f));
     optionsButton.setLookAndFeel (&lookAndFeel);
     presetButton.setLookAndFeel (&lookAndFeel);
