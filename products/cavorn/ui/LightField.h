@@ -349,7 +349,7 @@ private:
     // The composed plot and what it was composed from.
     struct Plate
     {
-        juce::Image image, bare;    // the composed plot; the backdrop with the grid over it
+        juce::Image image, bare; // the composed plot from the light's top row down; the backdrop with the grid over it
         juce::Image backdrop, grid; // held, so a new one never shares their address
         juce::Point<int> origin;
         int gridAlpha = -1, version = -1, alpha = -1, litTop = -1;

@@ -2,6 +2,7 @@
 
 #include "products/cavorn/ui/PlateRows.h"
 
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -224,23 +225,27 @@ bool LightField::scrollLight()
 
         juce::Image::BitmapData data (lightImage, juce::Image::BitmapData::readWrite);
 
-        for (int row = 0; row < lightRows - 1; ++row)
-            std::memcpy (data.getLinePointer (row), data.getLinePointer (row + 1), (size_t)data.lineStride);
-
-        // Fade: premultiplied, so every channel scales with the alpha. The
-        // first row left with any light is noted on the way.
+        // Up one row and faded in one pass: premultiplied, so every channel
+        // scales with the alpha, each byte as (uint8) (v * 0.945f). The first
+        // row left with any light is noted on the way.
+        static const auto faded = []
+        {
+            std::array<juce::uint8, 256> table{};
+            for (int v = 0; v < 256; ++v)
+                table[(size_t)v] = (juce::uint8) ((float)v * 0.945f);
+            return table;
+        }();
+        jassert (data.pixelStride == 4);
         firstLitRow = lightRows;
         for (int row = 0; row < lightRows - 1; ++row)
         {
-            auto* line = data.getLinePointer (row);
-            juce::uint32 any = 0;
-            for (int col = 0; col < numColumns; ++col)
+            const auto* from = data.getLinePointer (row + 1);
+            auto* to = data.getLinePointer (row);
+            juce::uint8 any = 0;
+            for (int i = 0; i < 4 * numColumns; ++i)
             {
-                auto* px = reinterpret_cast<juce::PixelARGB*> (line + col * data.pixelStride);
-                px->setARGB (
-                    (juce::uint8) ((float)px->getAlpha() * 0.945f), (juce::uint8) ((float)px->getRed() * 0.945f),
-                    (juce::uint8) ((float)px->getGreen() * 0.945f), (juce::uint8) ((float)px->getBlue() * 0.945f));
-                any |= px->getNativeARGB();
+                to[i] = faded[from[i]];
+                any |= to[i];
             }
             if (any != 0 && firstLitRow == lightRows)
                 firstLitRow = row;

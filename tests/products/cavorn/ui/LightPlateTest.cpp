@@ -108,6 +108,32 @@ TEST_F (EditorFixture, APaintOfAnUnchangedLightComposesNothing)
     EXPECT_GT (v.plateRowsComposed, scrolled);
 }
 
+// Painted again unchanged, the kept plot (the bare rows above the light, the
+// composed ones below) is the picture composed the first time.
+TEST_F (EditorFixture, AnUnchangedPlotPaintedAgainIsThePictureComposed)
+{
+    for (const int firstLit : { 0, 90, LightField::lightRows })
+    {
+        editor->setSize (1650, 1110);
+        settle (*editor);
+        auto& v = lightField();
+        fillLight (v);
+        v.firstLitRow = firstLit; // rows above it are read as empty
+        {
+            juce::Image::BitmapData data (v.lightImage, juce::Image::BitmapData::readWrite);
+            for (int y = 0; y < firstLit; ++y)
+                for (int x = 0; x < LightField::numColumns; ++x)
+                    reinterpret_cast<juce::PixelARGB*> (data.getPixelPointer (x, y))->setARGB (0, 0, 0, 0);
+        }
+
+        const auto first = paintedInto (*editor, juce::Image::ARGB);
+        const int composed = v.plateRowsComposed;
+        const auto again = snapshot (*editor);
+        EXPECT_EQ (v.plateRowsComposed, composed);
+        EXPECT_EQ (worstDifference (first, again), 0) << firstLit;
+    }
+}
+
 // An empty light stays empty as it scrolls (silence, or after a tail died
 // away): the kept plot is copied as it is.
 TEST_F (EditorFixture, AnEmptyLightScrolledComposesNothing)
