@@ -440,12 +440,11 @@ void LightField::paintLight (juce::Graphics& g, float c, bool plotDrawn)
     if (sideReserve > 0)
     {
         g.setOpacity (juce::jmin (0.48f * c, 1.0f));
-        const juce::Rectangle<int> strip ((int)(x + w), (int)y, sideReserve, (int)h);
-        if (g.clipRegionIntersects (strip))
-            g.drawImageTransformed (
-                lightImage.getClippedImage ({ numColumns - 2, 0, 2, lightRows }),
-                juce::AffineTransform::scale ((float)sideReserve / 2.0f, (float)(int)h / (float)lightRows)
-                    .translated ((float)(int)(x + w), (float)(int)y));
+        const auto strip = stripArea();
+        const auto placed = juce::AffineTransform::scale ((float)sideReserve / 2.0f, (float)(int)h / (float)lightRows)
+                                .translated ((float)(int)(x + w), (float)(int)y);
+        if (g.clipRegionIntersects (strip) && !blendStrip (g, placed))
+            g.drawImageTransformed (lightImage.getClippedImage ({ numColumns - 2, 0, 2, lightRows }), placed);
     }
 }
 
