@@ -2,7 +2,6 @@
 
 #include "products/cavorn/ui/PlateRows.h"
 
-#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -226,25 +225,18 @@ bool LightField::scrollLight()
         juce::Image::BitmapData data (lightImage, juce::Image::BitmapData::readWrite);
 
         // Up one row and faded in one pass: premultiplied, so every channel
-        // scales with the alpha, each byte as (uint8) (v * 0.945f). The first
-        // row left with any light is noted on the way.
-        static const auto faded = []
-        {
-            std::array<juce::uint8, 256> table{};
-            for (int v = 0; v < 256; ++v)
-                table[(size_t)v] = (juce::uint8) ((float)v * 0.945f);
-            return table;
-        }();
+        // scales with the alpha. The first row left with any light is noted
+        // on the way.
         jassert (data.pixelStride == 4);
         firstLitRow = lightRows;
         for (int row = 0; row < lightRows - 1; ++row)
         {
-            const auto* from = data.getLinePointer (row + 1);
-            auto* to = data.getLinePointer (row);
+            const juce::uint8* __restrict from = data.getLinePointer (row + 1);
+            juce::uint8* __restrict to = data.getLinePointer (row);
             juce::uint8 any = 0;
             for (int i = 0; i < 4 * numColumns; ++i)
             {
-                to[i] = faded[from[i]];
+                to[i] = (juce::uint8) ((float)from[i] * 0.945f);
                 any |= to[i];
             }
             if (any != 0 && firstLitRow == lightRows)
