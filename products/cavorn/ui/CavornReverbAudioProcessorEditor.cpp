@@ -346,5 +346,6 @@ void CavornReverbAudioProcessorEditor::resized()
     knobAt (widthKnob)->setBounds (l.width);
 
     crossfading = false;
+    ++controlLookChanges;
     repaint();
 }

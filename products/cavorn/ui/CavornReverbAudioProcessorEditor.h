@@ -104,6 +104,14 @@ public:
     // Reveal frames whose backdrop was mixed from the kept pictures, counted for tests.
     int revealBackdropsMixed = 0;
 
+    // Once the reveal is over, the controls around the contour view and the
+    // meters keep what they painted (ComponentPixelKeep); off: they paint
+    // every time (for comparisons).
+    void setControlPicturesKept (bool on);
+    bool areControlPicturesKept() const noexcept { return controlPicturesKept; }
+    // Raised where the controls' look changes without their own repaint.
+    int controlLookChanges = 0;
+
     // The shortest time between two frames from the vertical blank, in seconds.
     double getMinimumFrameInterval() const noexcept { return framePacer.minimumInterval; }
 
@@ -126,6 +134,8 @@ public:
 
 private:
     using Knob = cavorn::ui::ExactKnob;
+    bool controlPicturesKept = true;
+    void keepControlPictures (bool on);
 
     static constexpr float fadeMs = 280.0f; // colour fades and the background crossfade
 

@@ -1,5 +1,6 @@
 #include "products/cavorn/ui/CavornReverbAudioProcessorEditor.h"
 
+#include "products/cavorn/ui/ComponentPixelKeep.h"
 #include "products/cavorn/ui/SpaceHints.h"
 
 #include <algorithm>
@@ -284,6 +285,7 @@ void CavornReverbAudioProcessorEditor::applyPalette()
     const auto meterAccent = cavornLookShown ? juce::Colour (meterCavornAccent) : a;
     inMeter.setAccent (meterAccent);
     outMeter.setAccent (meterAccent);
+    ++controlLookChanges; // the look and feel's accent
     repaint();
 }
 
@@ -346,8 +348,33 @@ void CavornReverbAudioProcessorEditor::applyReveal()
     lightField->revealLight = light;
     lightField->revealText = text;
 
+    // The layers take the controls' painting while the reveal runs.
     const bool running = reveal.state != vantor4::glass::Reveal::shown;
+    if (running)
+        keepControlPictures (false);
     vantor4::glass::RevealLayer::follow (revealLayers.data(), revealLayers.size(), running);
+    if (!running)
+        keepControlPictures (controlPicturesKept);
+}
+
+void CavornReverbAudioProcessorEditor::setControlPicturesKept (bool on)
+{
+    controlPicturesKept = on;
+    if (reveal.state == vantor4::glass::Reveal::shown)
+        keepControlPictures (on);
+}
+
+void CavornReverbAudioProcessorEditor::keepControlPictures (bool on)
+{
+    for (int group : { headerGroup, barPanelGroup, knobBandGroup, footerGroup })
+        for (auto* c : groupComponents (group))
+        {
+            const bool kept = dynamic_cast<ComponentPixelKeep*> (c->getCachedComponentImage()) != nullptr;
+            if (on && c->getCachedComponentImage() == nullptr)
+                c->setCachedComponentImage (new ComponentPixelKeep (*c, controlLookChanges));
+            else if (!on && kept)
+                c->setCachedComponentImage (nullptr);
+        }
 }
 
 void CavornReverbAudioProcessorEditor::paintRevealLayers (juce::Graphics& g)

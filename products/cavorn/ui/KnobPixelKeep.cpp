@@ -1,43 +1,13 @@
 #include "products/cavorn/ui/KnobPixelKeep.h"
 
-#include "shared/ui/SoftwareRendererState.h"
+#include "products/cavorn/ui/ComponentPixelKeep.h"
 
-#include <cstring>
+#include "shared/ui/SoftwareRendererState.h"
 
 namespace cavorn::ui
 {
-namespace
-{
-// The area's rows of the image, one after another, into `dest`; or, with
-// `compare`, whether they equal `dest`.
-bool rowsOf (const juce::Image& image, juce::Rectangle<int> area, std::vector<juce::uint8>& dest, bool compare)
-{
-    const juce::Image::BitmapData data (image, juce::Image::BitmapData::readOnly);
-    const auto bytes = (size_t)(area.getWidth() * data.pixelStride);
-    if (compare && dest.size() != bytes * (size_t)area.getHeight())
-        return false;
-    dest.resize (bytes * (size_t)area.getHeight());
-    auto* at = dest.data();
-    for (int y = area.getY(); y < area.getBottom(); ++y, at += bytes)
-    {
-        const auto* row = data.getPixelPointer (area.getX(), y);
-        if (!compare)
-            std::memcpy (at, row, bytes);
-        else if (std::memcmp (at, row, bytes) != 0)
-            return false;
-    }
-    return true;
-}
-
-void copyInto (const juce::Image& image, juce::Rectangle<int> area, const std::vector<juce::uint8>& source)
-{
-    juce::Image::BitmapData data (image, juce::Image::BitmapData::readWrite);
-    const auto bytes = (size_t)(area.getWidth() * data.pixelStride);
-    const auto* from = source.data();
-    for (int y = area.getY(); y < area.getBottom(); ++y, from += bytes)
-        std::memcpy (data.getPixelPointer (area.getX(), y), from, bytes);
-}
-} // namespace
+using keptpixels::copyInto;
+using keptpixels::rowsOf;
 
 void KnobPixelKeep::draw (juce::Graphics& g, const Look& look, const std::function<void (juce::Graphics&)>& drawKnob)
 {
@@ -84,9 +54,10 @@ void KnobPixelKeep::draw (juce::Graphics& g, const Look& look, const std::functi
     entry.area = area;
     entry.format = format;
     entry.opacity = opacity;
-    rowsOf (state->image, area, entry.under, false);
+    const auto target = state->image; // the state is another object once the knob's drawing restores it
+    rowsOf (target, area, entry.under, false);
     drawKnob (g);
-    rowsOf (state->image, area, entry.left, false);
+    rowsOf (target, area, entry.left, false);
     ++draws;
 }
 } // namespace cavorn::ui

@@ -161,11 +161,14 @@ public:
     };
     std::function<Backdrop (juce::Graphics&)> paintBackdrop;
     juce::Rectangle<int> plateArea() const noexcept; // view coordinates
+    juce::Rectangle<int> stripArea() const noexcept; // the side strip beside the plot, view coordinates
     int plateRowsComposed = 0;                       // counted for tests
     int plateCopies = 0; // paints that copied the composed plot into the target rather than blending it, for tests
     bool keepAxisLabels = true;          // off: each label is drawn anew every paint, for tests
     bool fillCoveredRowsDirectly = true; // off: the renderer fills all of the silhouette, for tests
     int coveredRowFills = 0;             // paints that filled the silhouette's covered rows directly, for tests
+    bool blendStripDirectly = true;      // off: the renderer stretches the side strip's light, for tests
+    int stripBlends = 0;                 // paints that blended the side strip's light directly, for tests
     int axisLabelsDrawn = 0;             // labels drawn into their kept pictures, for tests
 
     // Colour rules of the light palette.
@@ -323,6 +326,7 @@ private:
     bool paintPlate (juce::Graphics&, const Backdrop&, float intensity);
     int litTop() const noexcept; // the view's first row the light may reach
     void paintSilhouette (juce::Graphics&, float intensity);
+    bool blendStrip (juce::Graphics&, const juce::AffineTransform&);
     void fillSilhouette (juce::Graphics&, const juce::ColourGradient&, float bottom);
     void drawAxisLabel (juce::Graphics&, const juce::String&, juce::Rectangle<float>, float textAlpha);
     void drawAxisLabels (juce::Graphics&, float textAlpha, float displayScale);
@@ -349,7 +353,7 @@ private:
     // The composed plot and what it was composed from.
     struct Plate
     {
-        juce::Image image, bare;    // the composed plot; the backdrop with the grid over it
+        juce::Image image, bare; // the composed plot from the light's top row down; the backdrop with the grid over it
         juce::Image backdrop, grid; // held, so a new one never shares their address
         juce::Point<int> origin;
         int gridAlpha = -1, version = -1, alpha = -1, litTop = -1;

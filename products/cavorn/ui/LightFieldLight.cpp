@@ -224,23 +224,20 @@ bool LightField::scrollLight()
 
         juce::Image::BitmapData data (lightImage, juce::Image::BitmapData::readWrite);
 
-        for (int row = 0; row < lightRows - 1; ++row)
-            std::memcpy (data.getLinePointer (row), data.getLinePointer (row + 1), (size_t)data.lineStride);
-
-        // Fade: premultiplied, so every channel scales with the alpha. The
-        // first row left with any light is noted on the way.
+        // Up one row and faded in one pass: premultiplied, so every channel
+        // scales with the alpha. The first row left with any light is noted
+        // on the way.
+        jassert (data.pixelStride == 4);
         firstLitRow = lightRows;
         for (int row = 0; row < lightRows - 1; ++row)
         {
-            auto* line = data.getLinePointer (row);
-            juce::uint32 any = 0;
-            for (int col = 0; col < numColumns; ++col)
+            const juce::uint8* __restrict from = data.getLinePointer (row + 1);
+            juce::uint8* __restrict to = data.getLinePointer (row);
+            juce::uint8 any = 0;
+            for (int i = 0; i < 4 * numColumns; ++i)
             {
-                auto* px = reinterpret_cast<juce::PixelARGB*> (line + col * data.pixelStride);
-                px->setARGB (
-                    (juce::uint8) ((float)px->getAlpha() * 0.945f), (juce::uint8) ((float)px->getRed() * 0.945f),
-                    (juce::uint8) ((float)px->getGreen() * 0.945f), (juce::uint8) ((float)px->getBlue() * 0.945f));
-                any |= px->getNativeARGB();
+                to[i] = (juce::uint8) ((float)from[i] * 0.945f);
+                any |= to[i];
             }
             if (any != 0 && firstLitRow == lightRows)
                 firstLitRow = row;
@@ -435,12 +432,11 @@ void LightField::paintLight (juce::Graphics& g, float c, bool plotDrawn)
     if (sideReserve > 0)
     {
         g.setOpacity (juce::jmin (0.48f * c, 1.0f));
-        const juce::Rectangle<int> strip ((int)(x + w), (int)y, sideReserve, (int)h);
-        if (g.clipRegionIntersects (strip))
-            g.drawImageTransformed (
-                lightImage.getClippedImage ({ numColumns - 2, 0, 2, lightRows }),
-                juce::AffineTransform::scale ((float)sideReserve / 2.0f, (float)(int)h / (float)lightRows)
-                    .translated ((float)(int)(x + w), (float)(int)y));
+        const auto strip = stripArea();
+        const auto placed = juce::AffineTransform::scale ((float)sideReserve / 2.0f, (float)(int)h / (float)lightRows)
+                                .translated ((float)(int)(x + w), (float)(int)y);
+        if (g.clipRegionIntersects (strip) && !blendStrip (g, placed))
+            g.drawImageTransformed (lightImage.getClippedImage ({ numColumns - 2, 0, 2, lightRows }), placed);
     }
 }
 

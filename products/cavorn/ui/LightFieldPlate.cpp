@@ -158,18 +158,20 @@ bool LightField::paintPlate (juce::Graphics& g, const Backdrop& b, float c)
         stretchedRowOf[0] = stretchedRowOf[1] = -1; // the light may have changed since
 
         const bool copying = direct && target->pixelStride == out.pixelStride;
+        // Rows above the light are the bare plot's own: only composed rows go into the image.
         for (int y = needed.getStart(); y < needed.getEnd(); ++y)
         {
-            auto* dest = out.getLinePointer (y);
             if (y < top)
-                std::memcpy (dest, bare.getLinePointer (y), (size_t)(out.pixelStride * W));
-            else
             {
-                const auto row = stretchedLightRow (source, y, H);
-                plotrows::composeRow (row.upper, row.lower, row.weight, factor (alpha),
-                                      plate.under.data() + (size_t)(y * W), gridRow (y), factor (gridAlpha),
-                                      plate.mixed.data(), dest, out.pixelStride, W);
+                if (copying)
+                    copyRow (y, bare.getLinePointer (y));
+                continue;
             }
+            auto* dest = out.getLinePointer (y);
+            const auto row = stretchedLightRow (source, y, H);
+            plotrows::composeRow (row.upper, row.lower, row.weight, factor (alpha),
+                                  plate.under.data() + (size_t)(y * W), gridRow (y), factor (gridAlpha),
+                                  plate.mixed.data(), dest, out.pixelStride, W);
             if (copying)
                 copyRow (y, dest);
         }
@@ -184,8 +186,17 @@ bool LightField::paintPlate (juce::Graphics& g, const Backdrop& b, float c)
         }
     }
 
-    if (vantor4::glass::drawOpaqueImageAt (g, plate.image.getClippedImage (clip - area.getPosition()), clip.getX(),
-                                           clip.getY()))
+    // The bare rows above the light, the composed ones from there down.
+    const auto local = clip - area.getPosition();
+    const auto bareRows = local.withBottom (juce::jlimit (local.getY(), local.getBottom(), top));
+    const auto litRows = local.withTop (bareRows.getBottom());
+    bool copied = true;
+    for (const auto& [image, rows] : { std::pair (&plate.bare, bareRows), std::pair (&plate.image, litRows) })
+        if (!rows.isEmpty())
+            copied = vantor4::glass::drawOpaqueImageAt (g, image->getClippedImage (rows), rows.getX() + area.getX(),
+                                                        rows.getY() + area.getY()) &&
+                     copied;
+    if (copied)
         ++plateCopies;
     return true;
 }

@@ -1,6 +1,8 @@
 #include "EditorFixture.h"
 #include "contour/ContourTestFixture.h"
 
+#include <functional>
+
 namespace
 {
 using cavorn::ui::LightField;
@@ -108,6 +110,32 @@ TEST_F (EditorFixture, APaintOfAnUnchangedLightComposesNothing)
     EXPECT_GT (v.plateRowsComposed, scrolled);
 }
 
+// Painted again unchanged, the kept plot (the bare rows above the light, the
+// composed ones below) is the picture composed the first time.
+TEST_F (EditorFixture, AnUnchangedPlotPaintedAgainIsThePictureComposed)
+{
+    for (const int firstLit : { 0, 90, LightField::lightRows })
+    {
+        editor->setSize (1650, 1110);
+        settle (*editor);
+        auto& v = lightField();
+        fillLight (v);
+        v.firstLitRow = firstLit; // rows above it are read as empty
+        {
+            juce::Image::BitmapData data (v.lightImage, juce::Image::BitmapData::readWrite);
+            for (int y = 0; y < firstLit; ++y)
+                for (int x = 0; x < LightField::numColumns; ++x)
+                    reinterpret_cast<juce::PixelARGB*> (data.getPixelPointer (x, y))->setARGB (0, 0, 0, 0);
+        }
+
+        const auto first = paintedInto (*editor, juce::Image::ARGB);
+        const int composed = v.plateRowsComposed;
+        const auto again = snapshot (*editor);
+        EXPECT_EQ (v.plateRowsComposed, composed);
+        EXPECT_EQ (worstDifference (first, again), 0) << firstLit;
+    }
+}
+
 // An empty light stays empty as it scrolls (silence, or after a tail died
 // away): the kept plot is copied as it is.
 TEST_F (EditorFixture, AnEmptyLightScrolledComposesNothing)
@@ -203,6 +231,82 @@ TEST_F (EditorFixture, TheSilhouettesCoveredRowsAreTheRenderersPixels)
                     << (clipped == 1   ? ", clipped"
                         : clipped == 2 ? ", clipped to three rectangles"
                                        : "");
+            }
+        }
+}
+
+// The side strip's light is blended straight into the window's image: the
+// renderer's stretch of the light's last two columns, pixel for pixel, at
+// both limits, in a window image of either format, whole and through clips
+// that start within the strip, before it, or meet within it (the meters'
+// repaints beside the view's). Where a clip's rectangle ends at the strip's
+// left edge the renderer draws it.
+TEST_F (EditorFixture, TheSideStripsLightIsTheRenderersStretch)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<juce::RectangleList<int> (juce::Rectangle<int> strip)> clip;
+        bool direct;
+    };
+    const Case cases[] = {
+        { "whole",
+          [] (juce::Rectangle<int>) {
+              return juce::RectangleList<int> ({ 0, 0, 4000, 4000 });
+          },
+          true },
+        { "from within",
+          [] (juce::Rectangle<int> s)
+          { return juce::RectangleList<int> (s.withTrimmedLeft (37).withTrimmedTop (120)); },
+          true },
+        { "from before",
+          [] (juce::Rectangle<int> s)
+          { return juce::RectangleList<int> (s.withX (0).withWidth (s.getX() + 10).withTrimmedTop (300)); },
+          true },
+        { "meeting within",
+          [] (juce::Rectangle<int> s)
+          {
+              juce::RectangleList<int> parts (s.withWidth (20).withTrimmedTop (100));
+              parts.add (s.withTrimmedLeft (20).withWidth (31).withTrimmedTop (150));
+              parts.add (s.withTrimmedLeft (51).withTrimmedTop (40).withTrimmedBottom (60));
+              return parts;
+          },
+          true },
+        { "meeting at its left edge",
+          [] (juce::Rectangle<int> s)
+          {
+              juce::RectangleList<int> parts (s.withWidth (20).withTrimmedTop (100));
+              parts.add (s.withX (0).withWidth (s.getX()).withTrimmedTop (300));
+              return parts;
+          },
+          false },
+    };
+    for (const auto size : { juce::Point<int> (1100, 740), juce::Point<int> (1650, 1110) })
+        for (const auto format : { juce::Image::RGB, juce::Image::ARGB })
+        {
+            editor->setSize (size.x, size.y);
+            settle (*editor);
+            auto& v = lightField();
+            fillLight (v);
+            const auto strip = editor->getLocalArea (&v, v.stripArea());
+
+            const auto paint = [&] (bool direct, const Case& c)
+            {
+                v.blendStripDirectly = direct;
+                juce::Image image (format, editor->getWidth(), editor->getHeight(), true, juce::SoftwareImageType());
+                juce::Graphics g (image);
+                g.reduceClipRegion (c.clip (strip));
+                editor->paintEntireComponent (g, true);
+                v.blendStripDirectly = true;
+                return image;
+            };
+            for (const auto& c : cases)
+            {
+                const int blends = v.stripBlends;
+                const auto direct = paint (true, c);
+                EXPECT_EQ (v.stripBlends - blends, c.direct ? 1 : 0) << c.what;
+                EXPECT_EQ (worstDifference (direct, paint (false, c)), 0)
+                    << size.x << " x " << size.y << (format == juce::Image::ARGB ? " ARGB, " : " RGB, ") << c.what;
             }
         }
 }

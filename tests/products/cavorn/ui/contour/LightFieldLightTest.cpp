@@ -236,6 +236,45 @@ TEST (LightFieldLight, ScrollMovesUpFadesAndWritesTheNewestRowPremultiplied)
     EXPECT_EQ (pixel (v.lightImage, 10, 167).getAlpha(), 0);
 }
 
+// Every channel of every pixel moves up a row and fades as (uint8) (v * 0.945f),
+// and the first row left with light is found, whatever lies above it.
+TEST (LightFieldLight, AScrollFadesEveryByteOfTheRowBelow)
+{
+    Field f;
+    auto& v = *f.view;
+    v.rebuildPalette();
+    v.smoothedLevels.fill (0.0f);
+    for (const int dark : { -1, 40, 165 }) // the last row left dark
+    {
+        contourtest::fillLightAtRandom (v, 4 + dark);
+        if (dark >= 0)
+        {
+            // Rows up to dark + 1 dark but for a pixel of level 1 there, which fades to nothing.
+            juce::Image::BitmapData data (v.lightImage, juce::Image::BitmapData::readWrite);
+            for (int y = 0; y <= dark + 1; ++y)
+                for (int x = 0; x < LightField::numColumns; ++x)
+                    reinterpret_cast<juce::PixelARGB*> (data.getPixelPointer (x, y))->setARGB (0, 0, 0, 0);
+            reinterpret_cast<juce::PixelARGB*> (data.getPixelPointer (7, dark + 1))->setARGB (1, 1, 0, 0);
+        }
+        const auto before = v.lightImage.createCopy();
+        v.scrollLight();
+
+        int wrong = 0;
+        for (int y = 0; y < LightField::lightRows - 1; ++y)
+            for (int x = 0; x < LightField::numColumns; ++x)
+            {
+                const auto was = pixel (before, x, y + 1), now = pixel (v.lightImage, x, y);
+                const auto fade = [] (juce::uint8 b) { return (int)(juce::uint8) ((float)b * 0.945f); };
+                wrong += now.getAlpha() != fade (was.getAlpha()) || now.getRed() != fade (was.getRed()) ||
+                                 now.getGreen() != fade (was.getGreen()) || now.getBlue() != fade (was.getBlue())
+                             ? 1
+                             : 0;
+            }
+        EXPECT_EQ (wrong, 0) << dark;
+        EXPECT_EQ (v.firstLitRow, dark + 1) << dark;
+    }
+}
+
 TEST (LightFieldLight, FreezeAboveNinetyPercentStopsTheScroll)
 {
     Field f;
