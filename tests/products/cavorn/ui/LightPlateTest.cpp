@@ -130,7 +130,7 @@ TEST_F (EditorFixture, AnUnchangedPlotPaintedAgainIsThePictureComposed)
 
         const auto first = paintedInto (*editor, juce::Image::ARGB);
         const int composed = v.plateRowsComposed;
-        const auto again = snapshot (*editor);
+        const auto again = paintedInto (*editor, juce::Image::ARGB);
         EXPECT_EQ (v.plateRowsComposed, composed);
         EXPECT_EQ (worstDifference (first, again), 0) << firstLit;
     }
