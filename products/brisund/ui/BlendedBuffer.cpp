@@ -4,66 +4,36 @@
 
 namespace mbcui
 {
-BlendedBuffer::BlendedBuffer (juce::Component& c) : owner (c) {}
+BlendedBuffer::BlendedBuffer (juce::Component& c) : owner (c), picture (c) {}
 
 void BlendedBuffer::paint (juce::Graphics& g)
 {
-    // As juce::Component's own buffer draws and keeps its picture.
-    const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
-    const auto bounds = owner.getLocalBounds();
-    const auto imageBounds = bounds * scale;
-    if (image.isNull() || image.getBounds() != imageBounds)
-    {
-        image = juce::Image (owner.isOpaque() ? juce::Image::RGB : juce::Image::ARGB,
-                             juce::jmax (1, imageBounds.getWidth()), juce::jmax (1, imageBounds.getHeight()),
-                             !owner.isOpaque());
-        validArea.clear();
-    }
-    if (!validArea.containsRectangle (bounds))
-    {
-        juce::Graphics imageGraphics (image);
-        auto& context = imageGraphics.getInternalContext();
-        context.addTransform (juce::AffineTransform::scale (scale));
-        for (const auto& r : validArea)
-            context.excludeClipRectangle (r);
-        if (!owner.isOpaque())
-        {
-            context.setFill (juce::Colours::transparentBlack);
-            context.fillRect (bounds, true);
-            context.setFill (juce::Colours::black);
-        }
-        owner.paintEntireComponent (imageGraphics, true);
-        ++renders;
-    }
-    validArea = bounds;
-
-    g.setColour (juce::Colours::black.withAlpha (owner.getAlpha()));
+    const auto pixelBounds = picture.update (g);
+    const auto& image = picture.picture();
     // At one pixel per unit, drawImageTransformed is drawImageAt (0, 0), which blendLayerAt stands for.
-    if (image.getBounds() == bounds && image.getFormat() == juce::Image::ARGB)
+    if (image.getBounds() == owner.getLocalBounds() && image.getFormat() == juce::Image::ARGB)
     {
+        g.setColour (juce::Colours::black.withAlpha (owner.getAlpha()));
         vantor4::glass::blendLayerAt (g, image, 0, 0, image.getBounds());
         return;
     }
-    g.drawImageTransformed (image,
-                            juce::AffineTransform::scale ((float)bounds.getWidth() / (float)imageBounds.getWidth(),
-                                                          (float)bounds.getHeight() / (float)imageBounds.getHeight()),
-                            false);
+    picture.drawAsJuceDoes (g, pixelBounds);
 }
 
 bool BlendedBuffer::invalidateAll()
 {
-    validArea.clear();
+    picture.invalidateAll();
     return true;
 }
 
 bool BlendedBuffer::invalidate (const juce::Rectangle<int>& area)
 {
-    validArea.subtract (area);
+    picture.invalidate (area);
     return true;
 }
 
 void BlendedBuffer::releaseResources()
 {
-    image = {};
+    picture.release();
 }
 } // namespace mbcui

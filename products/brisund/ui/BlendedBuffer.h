@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shared/ui/ComponentPicture.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace mbcui
@@ -20,12 +22,10 @@ public:
     void releaseResources() override;
 
     // How many times the picture was drawn into (whole or in part).
-    int pictureRenders() const noexcept { return renders; }
+    int pictureRenders() const noexcept { return picture.renders(); }
 
 private:
     juce::Component& owner;
-    juce::Image image;
-    juce::RectangleList<int> validArea;
-    int renders = 0;
+    vantor4::glass::ComponentPicture picture;
 };
 } // namespace mbcui

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shared/ui/ComponentPicture.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace skerrowui
@@ -13,7 +15,7 @@ namespace skerrowui
 class RevealBuffer : public juce::CachedComponentImage
 {
 public:
-    explicit RevealBuffer (juce::Component& owner) : owner (owner) {}
+    explicit RevealBuffer (juce::Component& owner) : owner (owner), picture (owner) {}
 
     // Runs change (the owner's new alpha or transform) keeping the picture.
     template <typename Change> void hold (Change&& change)
@@ -24,22 +26,21 @@ public:
     }
 
     // How many times the picture was drawn (for tests).
-    int renders() const noexcept { return renderCount; }
+    int renders() const noexcept { return picture.renders(); }
 
     void paint (juce::Graphics&) override;
     bool invalidateAll() override;
     bool invalidate (const juce::Rectangle<int>& area) override;
     void releaseResources() override
     {
-        image = {};
+        picture.release();
         scratch = {};
     }
 
 private:
     juce::Component& owner;
-    juce::Image image, scratch;
-    juce::RectangleList<int> validArea;
+    vantor4::glass::ComponentPicture picture;
+    juce::Image scratch;
     bool held = false;
-    int renderCount = 0;
 };
 } // namespace skerrowui
