@@ -277,6 +277,54 @@ __attribute__ ((target ("avx2"))) int lagrangeSumsFastAvx2 (const float* base, c
 } // namespace
 #endif
 
+namespace
+{
+// The fast reads' products and sums from their weights and window starts: AVX2 eight at a time where the
+// processor has it, SSE2 four at a time, the rest one by one, the same operations in the same order.
+[[gnu::always_inline]] inline void lagrangeSumsFast (const float* base, const int* first, const float* w0,
+                                                     const float* w1, const float* w2, const float* w3, float* out,
+                                                     int m) noexcept
+{
+    int k = 0;
+#if TALVANE_DELAY_AVX2
+    if (hasAvx2)
+        k = lagrangeSumsFastAvx2 (base, first, w0, w1, w2, w3, out, m);
+#endif
+#if TALVANE_DELAY_SSE2
+    for (; k + 4 <= m; k += 4)
+    {
+        __m128 r0, r1, r2, r3;
+        const float* const p = base + first[k];
+        if (first[k + 1] == first[k] + 1 && first[k + 2] == first[k] + 2 && first[k + 3] == first[k] + 3)
+        {
+            // Windows that follow each other: four loads of four points, already columns.
+            r0 = _mm_loadu_ps (p);
+            r1 = _mm_loadu_ps (p + 1);
+            r2 = _mm_loadu_ps (p + 2);
+            r3 = _mm_loadu_ps (p + 3);
+        }
+        else
+        {
+            r0 = _mm_loadu_ps (p);
+            r1 = _mm_loadu_ps (base + first[k + 1]);
+            r2 = _mm_loadu_ps (base + first[k + 2]);
+            r3 = _mm_loadu_ps (base + first[k + 3]);
+            _MM_TRANSPOSE4_PS (r0, r1, r2, r3); // r0 holds each read's p[0], r3 its p[3]
+        }
+        const __m128 sum =
+            _mm_add_ps (_mm_add_ps (_mm_mul_ps (r3, _mm_loadu_ps (w0 + k)), _mm_mul_ps (r2, _mm_loadu_ps (w1 + k))),
+                        _mm_add_ps (_mm_mul_ps (r1, _mm_loadu_ps (w2 + k)), _mm_mul_ps (r0, _mm_loadu_ps (w3 + k))));
+        _mm_storeu_ps (out + k, sum);
+    }
+#endif
+    for (; k < m; ++k)
+    {
+        const float* const p = base + first[k];
+        out[k] = (p[3] * w0[k] + p[2] * w1[k]) + (p[1] * w2[k] + p[0] * w3[k]);
+    }
+}
+} // namespace
+
 TALVANE_SIMD_CLONES void DelayLine::readLagrangeRun (int at, int written, const double* d, float* out,
                                                      int n) const noexcept
 {
@@ -404,43 +452,7 @@ TALVANE_SIMD_CLONES bool DelayLine::readPlannedLagrangeFast (const FastLagrangeP
     }
     const float *w0 = plan.w0, *w1 = plan.w1, *w2 = plan.w2, *w3 = plan.w3;
     const float* const base = buffer.data();
-    int k = 0;
-#if TALVANE_DELAY_AVX2
-    if (hasAvx2)
-        k = lagrangeSumsFastAvx2 (base, first, w0, w1, w2, w3, out, m);
-#endif
-#if TALVANE_DELAY_SSE2
-    for (; k + 4 <= m; k += 4)
-    {
-        __m128 r0, r1, r2, r3;
-        const float* const p = base + first[k];
-        if (first[k + 1] == first[k] + 1 && first[k + 2] == first[k] + 2 && first[k + 3] == first[k] + 3)
-        {
-            // Windows that follow each other: four loads of four points, already columns.
-            r0 = _mm_loadu_ps (p);
-            r1 = _mm_loadu_ps (p + 1);
-            r2 = _mm_loadu_ps (p + 2);
-            r3 = _mm_loadu_ps (p + 3);
-        }
-        else
-        {
-            r0 = _mm_loadu_ps (p);
-            r1 = _mm_loadu_ps (base + first[k + 1]);
-            r2 = _mm_loadu_ps (base + first[k + 2]);
-            r3 = _mm_loadu_ps (base + first[k + 3]);
-            _MM_TRANSPOSE4_PS (r0, r1, r2, r3); // r0 holds each read's p[0], r3 its p[3]
-        }
-        const __m128 sum =
-            _mm_add_ps (_mm_add_ps (_mm_mul_ps (r3, _mm_loadu_ps (w0 + k)), _mm_mul_ps (r2, _mm_loadu_ps (w1 + k))),
-                        _mm_add_ps (_mm_mul_ps (r1, _mm_loadu_ps (w2 + k)), _mm_mul_ps (r0, _mm_loadu_ps (w3 + k))));
-        _mm_storeu_ps (out + k, sum);
-    }
-#endif
-    for (; k < m; ++k)
-    {
-        const float* const p = base + first[k];
-        out[k] = (p[3] * w0[k] + p[2] * w1[k]) + (p[1] * w2[k] + p[0] * w3[k]);
-    }
+    lagrangeSumsFast (base, first, w0, w1, w2, w3, out, m);
     return true;
 }
 
@@ -480,43 +492,7 @@ TALVANE_SIMD_CLONES void DelayLine::readLagrangeRunFast (int at, int written, co
                                               (int)std::min ((int64_t)written + k0 + k, (int64_t)size), d[k0 + k]);
             continue;
         }
-        int k = 0;
-#if TALVANE_DELAY_AVX2
-        if (hasAvx2)
-            k = lagrangeSumsFastAvx2 (base, first, w0, w1, w2, w3, out + k0, m);
-#endif
-#if TALVANE_DELAY_SSE2
-        for (; k + 4 <= m; k += 4)
-        {
-            __m128 r0, r1, r2, r3;
-            const float* const p = base + first[k];
-            if (first[k + 1] == first[k] + 1 && first[k + 2] == first[k] + 2 && first[k + 3] == first[k] + 3)
-            {
-                // Windows that follow each other: four loads of four points, already columns.
-                r0 = _mm_loadu_ps (p);
-                r1 = _mm_loadu_ps (p + 1);
-                r2 = _mm_loadu_ps (p + 2);
-                r3 = _mm_loadu_ps (p + 3);
-            }
-            else
-            {
-                r0 = _mm_loadu_ps (p);
-                r1 = _mm_loadu_ps (base + first[k + 1]);
-                r2 = _mm_loadu_ps (base + first[k + 2]);
-                r3 = _mm_loadu_ps (base + first[k + 3]);
-                _MM_TRANSPOSE4_PS (r0, r1, r2, r3); // r0 holds each read's p[0], r3 its p[3]
-            }
-            const __m128 sum = _mm_add_ps (
-                _mm_add_ps (_mm_mul_ps (r3, _mm_loadu_ps (w0 + k)), _mm_mul_ps (r2, _mm_loadu_ps (w1 + k))),
-                _mm_add_ps (_mm_mul_ps (r1, _mm_loadu_ps (w2 + k)), _mm_mul_ps (r0, _mm_loadu_ps (w3 + k))));
-            _mm_storeu_ps (out + k0 + k, sum);
-        }
-#endif
-        for (; k < m; ++k)
-        {
-            const float* const p = base + first[k];
-            out[k0 + k] = (p[3] * w0[k] + p[2] * w1[k]) + (p[1] * w2[k] + p[0] * w3[k]);
-        }
+        lagrangeSumsFast (base, first, w0, w1, w2, w3, out + k0, m);
     }
 }
 
