@@ -74,10 +74,17 @@ void MachineStage::clear() noexcept
     crackleDensity = 0.0;
     crackleState = 0.0f;
     hissLevel = hissState = 0.0f;
+    configured = false;
 }
 
 void MachineStage::configure (int newCharacter, float newAge, double echoPeriod, bool noiseOn, float feedback) noexcept
 {
+    // The same settings as the last time give the same coefficients: most blocks change none.
+    if (configured && newCharacter == character && newAge == settings.age && echoPeriod == settings.period &&
+        noiseOn == noise && feedback == settings.feedback)
+        return;
+    configured = true;
+    settings = { newAge, echoPeriod, feedback };
     character = newCharacter;
     age = std::clamp (newAge, 0.0f, 1.0f);
     period = std::clamp (echoPeriod, 0.02, 10.0);

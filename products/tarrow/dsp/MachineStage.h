@@ -79,6 +79,7 @@ private:
     static bool processBucketPair (MachineStage& left, MachineStage& right, const float* uL, const float* uR, float* yL,
                                    float* yR, int n) noexcept;
     struct BucketLanes;
+    struct BucketQuad;
     struct TapeLanes;
     struct TapeNoiseLanes;
     // processBucketPair for two engines' pairs at once; false (nothing done) where either could not run alone.
@@ -128,5 +129,15 @@ private:
 
     float hissLevel = 0.0f, hissState = 0.0f;
     bool fastMath = false;
+
+    // configure's last arguments (with character and noise), while no clear came after it.
+    struct Settings
+    {
+        float age;
+        double period;
+        float feedback;
+    };
+    Settings settings{ 0.0f, 0.0f, 0.0f };
+    bool configured = false;
 };
 } // namespace skerrow

@@ -2,7 +2,7 @@
 // lane runs processTape's or processBucket's operations in their order, so
 // each gives the scalar bits.
 
-#include "products/tarrow/dsp/MachineStageLanes.h"
+#include "products/tarrow/dsp/MachineStageTapeLanes.h"
 
 #include "products/tarrow/dsp/EngineSettings.h"
 #include "products/tarrow/dsp/SineOfTurn.h"
@@ -24,16 +24,10 @@ namespace bucketlanes
 TALVANE_SIMD_CLONES void addWhine (const double* phases, float level, float lift, float* noise, float* also,
                                    int count) noexcept
 {
-    typedef long long Mask4 __attribute__ ((vector_size (32)));
-    typedef float Floats4 __attribute__ ((vector_size (16)));
-    const Doubles4 one = Doubles4{} + 1.0, zero = Doubles4{}, quarter = Doubles4{} + 0.25,
-                   minusQuarter = Doubles4{} - 0.25, half = Doubles4{} + 0.5;
-    const auto pick = [] (Mask4 m, Doubles4 a, Doubles4 b) { return (Doubles4)((m & (Mask4)a) | (~m & (Mask4)b)); };
-    const auto sine = [&] (Doubles4 phase)
+    const Doubles4 zero = Doubles4{};
+    const auto sine = [](Doubles4 phase) __attribute__ ((always_inline))
     {
-        Doubles4 t = phase - pick (phase >= half, one, zero);
-        t = pick (t > quarter, 0.5 - t, pick (t < minusQuarter, -0.5 - t, t));
-        return __builtin_convertvector(sineSeries (talvane::dsp::kTwoPi * t), Floats4);
+        return whineSines (phase);
     };
     int i = 0;
     for (; i + 4 <= count; i += 4)
@@ -123,8 +117,10 @@ TALVANE_SIMD_CLONES bool MachineStage::processBucketPair (MachineStage& l, Machi
     for (int start = 0; start < n; start += BucketLanes::chunk)
     {
         const int m = std::min (BucketLanes::chunk, n - start);
-        for (int i = 0; i < m; ++i)
-            b.envelopes (s, start, i);
+        b.withNoise ([&](auto hiss, auto whine) __attribute__ ((always_inline)) {
+            for (int i = 0; i < m; ++i)
+                b.envelopes<decltype (hiss)::value, decltype (whine)::value> (s, start, i);
+        });
         b.gains (start, m);
         if (b.fast)
         {
@@ -140,49 +136,6 @@ TALVANE_SIMD_CLONES bool MachineStage::processBucketPair (MachineStage& l, Machi
     return true;
 }
 
-TALVANE_SIMD_CLONES bool MachineStage::processBucketTwoPairs (MachineStage* const* m, const float* const* u,
-                                                              float* const* y, int n) noexcept
-{
-    // Two engines' pairs, each stage of both in one loop, so each fills the other's waits.
-    if (!BucketLanes::fits (*m[0], *m[1]) || !BucketLanes::fits (*m[2], *m[3]))
-        return false;
-    BucketLanes a (*m[0], *m[1], u[0], u[1], y[0], y[1]), b (*m[2], *m[3], u[2], u[3], y[2], y[3]);
-    auto sA = a.state;
-    auto sB = b.state;
-    for (int start = 0; start < n; start += BucketLanes::chunk)
-    {
-        const int count = std::min (BucketLanes::chunk, n - start);
-        for (int i = 0; i < count; ++i)
-        {
-            a.envelopes (sA, start, i);
-            b.envelopes (sB, start, i);
-        }
-        a.gains (start, count);
-        b.gains (start, count);
-        const bool fast = a.fast && b.fast;
-        if (fast)
-        {
-            auto wA = a.wideBegin (sA);
-            auto wB = b.wideBegin (sB);
-            for (int i = 1; i < count; ++i)
-            {
-                a.wideStep (sA, wA, start, i);
-                b.wideStep (sB, wB, start, i);
-            }
-            a.wideEnd (sA, wA, start, count);
-            b.wideEnd (sB, wB, start, count);
-        }
-        for (int i = 0; i < count && !fast; ++i)
-        {
-            a.filters (sA, start, i);
-            b.filters (sB, start, i);
-        }
-    }
-    a.store (sA);
-    b.store (sB);
-    return true;
-}
-
 TALVANE_SIMD_CLONES void MachineStage::processTapePair (MachineStage& l, MachineStage& r, const float* uL,
                                                         const float* uR, float* yL, float* yR, int n) noexcept
 {
@@ -194,12 +147,14 @@ TALVANE_SIMD_CLONES void MachineStage::processTapePair (MachineStage& l, Machine
         for (int i = 0; i < m; ++i)
             tape.emphasise (s, start, i);
         tape.saturate (m);
-        for (int i = 0; i < m; ++i)
-        {
-            const bucketlanes::Lanes y = tape.saturated (s, i);
-            yL[start + i] = y[0];
-            yR[start + i] = y[1];
-        }
+        tape.withForm ([&](auto fast, auto held) __attribute__ ((always_inline)) {
+            for (int i = 0; i < m; ++i)
+            {
+                const bucketlanes::Lanes y = tape.saturated<decltype (fast)::value, decltype (held)::value> (s, i);
+                yL[start + i] = y[0];
+                yR[start + i] = y[1];
+            }
+        });
     }
     tape.store (s);
 }
@@ -215,8 +170,11 @@ TALVANE_SIMD_CLONES void MachineStage::addTapeNoisePair (MachineStage& l, Machin
     }
     const TapeNoiseLanes noise (l, r);
     auto s = noise.state;
-    for (int i = 0; i < n; ++i)
-        noise.add (s, bucketlanes::pair (yL[i], yR[i]), yL[i], yR[i]);
+    noise.withForm (
+        s, n, [&](auto form) __attribute__ ((always_inline)) {
+            for (int i = 0; i < n; ++i)
+                noise.add<decltype (form)::value> (s, bucketlanes::pair (yL[i], yR[i]), yL[i], yR[i]);
+        });
     noise.store (s);
 }
 
@@ -240,38 +198,134 @@ TALVANE_SIMD_CLONES bool MachineStage::processTapeBucketPairs (MachineStage* con
     for (int start = 0; start < n; start += TapeLanes::chunk)
     {
         const int count = std::min (TapeLanes::chunk, n - start);
-        for (int i = 0; i < count; ++i)
-        {
-            tape.emphasise (sT, start, i);
-            bucket.envelopes (sB, start, i);
-        }
-        tape.saturate (count);
-        bucket.gains (start, count);
         float* const outL = y[t] + start;
         float* const outR = y[t + 1] + start;
+        const bool together = noisy && bucket.fast && tape.fast && bucket.hissOn;
+        const auto tapeForm = together ? noise.formFor (sN, count) : TapeNoiseLanes::general;
+        if (tapeForm != TapeNoiseLanes::general)
+        {
+            // Both pairs' hiss in the four lanes of one register, drawn beside the first stage (each lane in its own
+            // order: no splice draws in this stretch), the tape's kept for its last stage.
+            using namespace bucketlanes;
+            LaneBits rng{ sN.rng[0], sN.rng[1], sB.rng[0], sB.rng[1] };
+            Lanes hs{ sN.hs[0], sN.hs[1], sB.hs[0], sB.hs[1] };
+            const Lanes glide{ noise.hissGlide[0], noise.hissGlide[1], bucket.hissGlide[0], bucket.hissGlide[1] },
+                level{ noise.hl[0], noise.hl[1], bucket.hl[0], bucket.hl[1] },
+                lift{ noise.boost[0], noise.boost[1], bucket.boost[0], bucket.boost[1] };
+            float tapeHiss[2 * TapeLanes::chunk];
+            withSwitches (
+                tapeForm == TapeNoiseLanes::clear,
+                bucket.whineOn, [&](auto phases, auto whine) __attribute__ ((always_inline)) {
+                    for (int i = 0; i < count; ++i)
+                    {
+                        hs += (bipolarFour (rng) - hs) * glide;
+                        const Lanes h = hs * level * lift;
+                        tape.emphasise (sT, start, i);
+                        __builtin_memcpy (tapeHiss + 2 * i, &h, 2 * sizeof (float));
+                        bucket.envelopes<2, decltype (whine)::value> (sB, start, i, Lanes{ h[2], h[3], 0.0f, 0.0f });
+                        if constexpr (decltype (phases)::value)
+                        {
+                            sN.phaseL += noise.stepL;
+                            sN.phaseR += noise.stepR;
+                        }
+                    }
+                });
+            sN.rng = LaneBits{ rng[0], rng[1], 0u, 0u };
+            sN.hs = Lanes{ hs[0], hs[1], 0.0f, 0.0f };
+            sB.rng = LaneBits{ rng[2], rng[3], 0u, 0u };
+            sB.hs = Lanes{ hs[2], hs[3], 0.0f, 0.0f };
+            tape.saturate (count);
+            bucket.gains (start, count);
+            tape.withForm ([&](auto, auto held) __attribute__ ((always_inline)) {
+                constexpr bool h = decltype (held)::value;
+                const auto hissAt = [&tapeHiss](int i) __attribute__ ((always_inline))
+                {
+                    Lanes v{};
+                    __builtin_memcpy (&v, tapeHiss + 2 * i, 2 * sizeof (float));
+                    return v;
+                };
+                auto w = bucket.wideBegin (sB);
+                noise.add<TapeNoiseLanes::given> (sN, tape.saturated<true, h> (sT, 0), outL[0], outR[0], hissAt (0));
+                for (int i = 1; i < count; ++i)
+                {
+                    noise.add<TapeNoiseLanes::given> (sN, tape.saturated<true, h> (sT, i), outL[i], outR[i],
+                                                      hissAt (i));
+                    bucket.wideStep (sB, w, start, i);
+                }
+                bucket.wideEnd (sB, w, start, count);
+            });
+            continue;
+        }
+        bucket.withNoise ([&](auto hiss, auto whine) __attribute__ ((always_inline)) {
+            for (int i = 0; i < count; ++i)
+            {
+                tape.emphasise (sT, start, i);
+                bucket.envelopes<decltype (hiss)::value, decltype (whine)::value> (sB, start, i);
+            }
+        });
+        tape.saturate (count);
+        bucket.gains (start, count);
+        if (noisy && bucket.fast && tape.fast)
+        {
+            tape.withForm ([&](auto, auto held) __attribute__ ((always_inline)) {
+                noise.withForm (
+                    sN, count, [&](auto form) __attribute__ ((always_inline)) {
+                        constexpr bool h = decltype (held)::value;
+                        constexpr int f = decltype (form)::value;
+                        auto w = bucket.wideBegin (sB);
+                        noise.add<f> (sN, tape.saturated<true, h> (sT, 0), outL[0], outR[0]);
+                        for (int i = 1; i < count; ++i)
+                        {
+                            noise.add<f> (sN, tape.saturated<true, h> (sT, i), outL[i], outR[i]);
+                            bucket.wideStep (sB, w, start, i);
+                        }
+                        bucket.wideEnd (sB, w, start, count);
+                    });
+            });
+            continue;
+        }
         if (noisy && bucket.fast)
         {
             auto w = bucket.wideBegin (sB);
-            noise.add (sN, tape.saturated (sT, 0), outL[0], outR[0]);
+            noise.add<TapeNoiseLanes::general> (sN, tape.saturated<false, false> (sT, 0), outL[0], outR[0]);
             for (int i = 1; i < count; ++i)
             {
-                noise.add (sN, tape.saturated (sT, i), outL[i], outR[i]);
+                noise.add<TapeNoiseLanes::general> (sN, tape.saturated<false, false> (sT, i), outL[i], outR[i]);
                 bucket.wideStep (sB, w, start, i);
             }
             bucket.wideEnd (sB, w, start, count);
         }
-        for (int i = 0; i < count && noisy && !bucket.fast; ++i)
-        {
-            noise.add (sN, tape.saturated (sT, i), outL[i], outR[i]);
-            bucket.filters (sB, start, i);
-        }
-        for (int i = 0; i < count && !noisy; ++i)
-        {
-            const bucketlanes::Lanes v = tape.saturated (sT, i);
-            outL[i] = v[0];
-            outR[i] = v[1];
-            bucket.filters (sB, start, i);
-        }
+        tape.withForm ([&](auto fast, auto held) __attribute__ ((always_inline)) {
+            constexpr bool f = decltype (fast)::value, h = decltype (held)::value;
+            for (int i = 0; i < count && noisy && !bucket.fast; ++i)
+            {
+                noise.add<TapeNoiseLanes::general> (sN, tape.saturated<f, h> (sT, i), outL[i], outR[i]);
+                bucket.filters (sB, start, i);
+            }
+            const auto quiet = [&](int i) __attribute__ ((always_inline))
+            {
+                const bucketlanes::Lanes v = tape.saturated<f, h> (sT, i);
+                outL[i] = v[0];
+                outR[i] = v[1];
+            };
+            if (!noisy && bucket.fast)
+            {
+                // The tape's noise follows in a pass of its own; the buckets in their fast form all the same.
+                auto w = bucket.wideBegin (sB);
+                quiet (0);
+                for (int i = 1; i < count; ++i)
+                {
+                    quiet (i);
+                    bucket.wideStep (sB, w, start, i);
+                }
+                bucket.wideEnd (sB, w, start, count);
+            }
+            for (int i = 0; i < count && !noisy && !bucket.fast; ++i)
+            {
+                quiet (i);
+                bucket.filters (sB, start, i);
+            }
+        });
     }
     tape.store (sT);
     bucket.store (sB);
@@ -304,19 +358,47 @@ TALVANE_SIMD_CLONES void MachineStage::processTapeTwoPairs (MachineStage* const*
         a.saturate (count);
         b.saturate (count);
         float* const out[] = { y[0] + start, y[1] + start, y[2] + start, y[3] + start };
-        for (int i = 0; i < count && noisy; ++i)
+        // Both pairs' noise in one form where their forms agree; a held cut-off runs as gliding unless both hold.
+        const bool sameForm = noisy && noiseA.formFor (nA, count) == noiseB.formFor (nB, count);
+        const auto run = [&](auto fastA, auto fastB, auto held) __attribute__ ((always_inline))
         {
-            noiseA.add (nA, a.saturated (sA, i), out[0][i], out[1][i]);
-            noiseB.add (nB, b.saturated (sB, i), out[2][i], out[3][i]);
-        }
-        for (int i = 0; i < count && !noisy; ++i)
-        {
-            const bucketlanes::Lanes v = a.saturated (sA, i), w = b.saturated (sB, i);
-            out[0][i] = v[0];
-            out[1][i] = v[1];
-            out[2][i] = w[0];
-            out[3][i] = w[1];
-        }
+            constexpr bool fa = decltype (fastA)::value, fb = decltype (fastB)::value, h = decltype (held)::value;
+            if (sameForm)
+                noiseA.withForm (
+                    nA, count, [&](auto form) __attribute__ ((always_inline)) {
+                        constexpr int g = decltype (form)::value;
+                        for (int i = 0; i < count; ++i)
+                        {
+                            noiseA.add<g> (nA, a.saturated<fa, h> (sA, i), out[0][i], out[1][i]);
+                            noiseB.add<g> (nB, b.saturated<fb, h> (sB, i), out[2][i], out[3][i]);
+                        }
+                    });
+            for (int i = 0; i < count && noisy && !sameForm; ++i)
+            {
+                noiseA.add<TapeNoiseLanes::general> (nA, a.saturated<fa, h> (sA, i), out[0][i], out[1][i]);
+                noiseB.add<TapeNoiseLanes::general> (nB, b.saturated<fb, h> (sB, i), out[2][i], out[3][i]);
+            }
+            for (int i = 0; i < count && !noisy; ++i)
+            {
+                const bucketlanes::Lanes v = a.saturated<fa, h> (sA, i), w = b.saturated<fb, h> (sB, i);
+                out[0][i] = v[0];
+                out[1][i] = v[1];
+                out[2][i] = w[0];
+                out[3][i] = w[1];
+            }
+        };
+        using yes = std::true_type;
+        using no = std::false_type;
+        if (a.fast && b.fast && a.lowpassHeld && b.lowpassHeld)
+            run (yes{}, yes{}, yes{});
+        else if (a.fast && b.fast)
+            run (yes{}, yes{}, no{});
+        else if (a.fast)
+            run (yes{}, no{}, no{});
+        else if (b.fast)
+            run (no{}, yes{}, no{});
+        else
+            run (no{}, no{}, no{});
     }
     a.store (sA);
     b.store (sB);

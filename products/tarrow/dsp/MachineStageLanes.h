@@ -1,16 +1,20 @@
 #pragma once
 
-// The lane forms of the tape and bucket machines that MachineStageLanes.cpp
-// runs: both channels of an engine in the lanes of one register, each lane
-// with the scalar machine's operations in their order.
+// The lane helpers and the bucket machine's lane form that MachineStageLanes.cpp
+// runs (the tape's in MachineStageTapeLanes.h): both channels of an engine in
+// the lanes of one register, each lane with the scalar machine's operations in
+// their order.
 
 #include "products/tarrow/dsp/MachineStage.h"
 
+#include "products/tarrow/dsp/SineOfTurn.h"
 #include "products/tarrow/dsp/TanhLanes.h"
 #include "shared/dsp/core/FastMathLanes.h"
+#include "shared/dsp/core/SmallMath.h"
 
 #include <algorithm>
 #include <emmintrin.h>
+#include <type_traits>
 
 namespace skerrow
 {
@@ -27,6 +31,22 @@ typedef unsigned int LaneBits __attribute__ ((vector_size (16)));
 inline Lanes pair (float a, float b) noexcept
 {
     return Lanes{ a, b, 0.0f, 0.0f };
+}
+
+// f (a, b) with each switch as a compile-time constant, so a loop inside f tests neither per sample.
+template <typename F> __attribute__ ((always_inline)) inline void withSwitches (bool a, bool b, F&& f)
+{
+    if (a)
+    {
+        if (b)
+            f (std::true_type{}, std::true_type{});
+        else
+            f (std::true_type{}, std::false_type{});
+    }
+    else if (b)
+        f (std::false_type{}, std::true_type{});
+    else
+        f (std::false_type{}, std::false_type{});
 }
 
 inline Doubles widen (Lanes x) noexcept
@@ -71,6 +91,18 @@ inline Lanes bipolar (LaneBits& state) noexcept
     state = s;
     const Doubles wide = (Doubles)_mm_cvtepi32_pd ((__m128i)s) * (1.0 / 2147483648.0);
     return narrow (wide);
+}
+
+// bipolar in four lanes: the state as a signed integer rounded to float and times 2^-31 is the same float, both
+// rounding the same value once (the power of two scales exactly).
+inline Lanes bipolarFour (LaneBits& state) noexcept
+{
+    LaneBits s = state;
+    s ^= s << 13;
+    s ^= s >> 17;
+    s ^= s << 5;
+    state = s;
+    return (Lanes)_mm_cvtepi32_ps ((__m128i)s) * (1.0f / 2147483648.0f);
 }
 
 // One TptSvf section per lane, its integrators apart (see BucketLanes::State).
@@ -126,6 +158,23 @@ inline Doubles lowHalf (Doubles4 x) noexcept
 inline Doubles highHalf (Doubles4 x) noexcept
 {
     return Doubles{ x[2], x[3] };
+}
+
+typedef float Floats4 __attribute__ ((vector_size (16)));
+
+// (float) sineOfTurn (phase) per lane, with sineOfTurn's operations.
+__attribute__ ((always_inline)) inline Floats4 whineSines (Doubles4 phase) noexcept
+{
+    typedef long long Mask4 __attribute__ ((vector_size (32)));
+    const Doubles4 one = Doubles4{} + 1.0, zero = Doubles4{}, quarter = Doubles4{} + 0.25,
+                   minusQuarter = Doubles4{} - 0.25, half = Doubles4{} + 0.5;
+    const auto pick = [](Mask4 m, Doubles4 a, Doubles4 b) __attribute__ ((always_inline))
+    {
+        return (Doubles4)((m & (Mask4)a) | (~m & (Mask4)b));
+    };
+    Doubles4 t = phase - pick (phase >= half, one, zero);
+    t = pick (t > quarter, 0.5 - t, pick (t < minusQuarter, -0.5 - t, t));
+    return __builtin_convertvector(sineSeries (talvane::dsp::kTwoPi * t), Floats4);
 }
 
 // Two LinearSections side by side, the first's lanes below the second's.
@@ -217,8 +266,11 @@ struct MachineStage::BucketLanes
                 (l.whineIncrement < 1.0 && r.whineIncrement < 1.0 && l.whinePhase < 1.0 && r.whinePhase < 1.0));
     }
 
-    // Sample start + i of the first stage.
-    __attribute__ ((always_inline)) void envelopes (State& s, int start, int i) noexcept
+    // Sample start + i of the first stage, Hiss and Whine as hissOn and whineOn (see withNoise); Hiss 2 takes the
+    // hiss drawn elsewhere (given, in the lower lanes) in place of the state's draw.
+    template <int Hiss, bool Whine>
+    __attribute__ ((always_inline)) void envelopes (State& s, int start, int i,
+                                                    bucketlanes::Lanes given = bucketlanes::Lanes{}) noexcept
     {
         using namespace bucketlanes;
         const Lanes x = pair (uL[start + i], uR[start + i]);
@@ -227,20 +279,28 @@ struct MachineStage::BucketLanes
         floorL[i] = floored[0];
         floorR[i] = floored[1];
         Lanes hiss = splat (0.0f);
-        if (hissOn)
+        if constexpr (Hiss == 1)
         {
             s.hs += (bipolar (s.rng) - s.hs) * hissGlide;
             hiss = s.hs * hl * boost;
         }
+        if constexpr (Hiss == 2)
+            hiss = given;
         noiseL[i] = hiss[0];
         noiseR[i] = hiss[1];
-        if (whineOn)
+        if constexpr (Whine)
         {
             s.phase += increment;
             s.phase = pick (s.phase >= 1.0, s.phase - 1.0, s.phase);
             phaseL[i] = s.phase[0];
             phaseR[i] = s.phase[1];
         }
+    }
+
+    // f (hiss, whine) with the noise switches as compile-time constants, for envelopes.
+    template <typename F> __attribute__ ((always_inline)) void withNoise (F&& f) const noexcept
+    {
+        bucketlanes::withSwitches (hissOn, whineOn, f);
     }
 
     // The gains and the whine's sines of samples start..start + m.
@@ -342,226 +402,6 @@ struct MachineStage::BucketLanes
         r.clockFilter2.ic1 = s.ic21[1];
         l.clockFilter2.ic2 = s.ic22[0];
         r.clockFilter2.ic2 = s.ic22[1];
-    }
-};
-
-// processTapePair's state and stages, for chunks of up to 64 samples: the pre-emphasis and drive, the saturation
-// eight samples at a time, then the rest of the chain.
-struct MachineStage::TapeLanes
-{
-    static constexpr int chunk = 64;
-    MachineStage& l;
-    MachineStage& r;
-    const float* const uL;
-    const float* const uR;
-
-    struct State
-    {
-        bucketlanes::Lanes a, b, p1, p2;
-        bucketlanes::Doubles lp, s1, s2;
-    };
-    State state{ pair (l.e1, r.e1),
-                 pair (l.e2, r.e2),
-                 pair (l.l1, r.l1),
-                 pair (l.l2, r.l2),
-                 { l.lowpassCurrent, r.lowpassCurrent },
-                 { l.headBump.s1, r.headBump.s1 },
-                 { l.headBump.s2, r.headBump.s2 } };
-    const bucketlanes::Doubles b0{ l.headBump.b0, r.headBump.b0 }, b1{ l.headBump.b1, r.headBump.b1 },
-        b2{ l.headBump.b2, r.headBump.b2 }, a1{ l.headBump.a1, r.headBump.a1 }, a2{ l.headBump.a2, r.headBump.a2 };
-    const bucketlanes::Doubles lpTarget{ l.lowpassTarget, r.lowpassTarget }, glide{ (double)l.k20, (double)r.k20 };
-    const bucketlanes::Lanes emphasis = pair (l.k3000, r.k3000), gain = pair (l.drive, r.drive);
-    float satL[chunk], satR[chunk];
-
-    TapeLanes (MachineStage& left, MachineStage& right, const float* inL, const float* inR) noexcept
-        : l (left), r (right), uL (inL), uR (inR)
-    {
-    }
-
-    static bucketlanes::Lanes pair (float x, float y) noexcept { return bucketlanes::pair (x, y); }
-
-    // Sample start + i's saturation argument.
-    __attribute__ ((always_inline)) void emphasise (State& s, int start, int i) noexcept
-    {
-        const bucketlanes::Lanes x = pair (uL[start + i], uR[start + i]);
-        s.a += (x - s.a) * emphasis;
-        const bucketlanes::Lanes p = (x + 0.9f * (x - s.a)) * gain;
-        satL[i] = p[0];
-        satR[i] = p[1];
-    }
-
-    void saturate (int m) noexcept
-    {
-        if (l.fastMath && r.fastMath)
-        {
-            tanhBlockFast (satL, satL, m);
-            tanhBlockFast (satR, satR, m);
-            return;
-        }
-        tanhBlock (satL, satL, m);
-        tanhBlock (satR, satR, m);
-    }
-
-    // Sample i of the chunk after the saturation: both channels' outputs, before their noise.
-    __attribute__ ((always_inline)) bucketlanes::Lanes saturated (State& st, int i) const noexcept
-    {
-        using namespace bucketlanes;
-        if (fast)
-            return saturatedFast (st, i);
-        const Lanes s = pair (satL[i], satR[i]) / gain;
-        st.b += (s - st.b) * emphasis;
-        const Lanes t = s - (s - st.b) * (9.0f / 19.0f); // undoes the 1.9x pre-emphasis
-        const Doubles x = widen (t);
-        const Doubles o = b0 * x + st.s1;
-        st.s1 = b1 * x - a1 * o + st.s2;
-        st.s2 = b2 * x - a2 * o;
-        st.lp += (lpTarget - st.lp) * glide;
-        const Lanes c = narrow (st.lp);
-        st.p1 += (narrow (o) - st.p1) * c;
-        st.p2 += (st.p1 - st.p2) * c;
-        return st.p2;
-    }
-
-    // saturated with each one-pole as one product and sum and the head bump's states stepped from its input
-    // directly: a few roundings off, each state waiting on fewer operations (see MachineStage::setFastMath).
-    const bool fast = l.fastMath && r.fastMath;
-    const bucketlanes::Lanes keepEmphasis = 1.0f - emphasis, inverseGain = 1.0f / gain;
-    const bucketlanes::Doubles bumpX1 = b1 - a1 * b0, bumpX2 = b2 - a2 * b0;
-    // A cut-off whose glide no longer moves it (a step adds nothing) holds it from here on: its one-poles take
-    // the held coefficient instead of waiting on the glide each sample.
-    const bool lowpassHeld =
-        l.lowpassCurrent + (l.lowpassTarget - l.lowpassCurrent) * (double)l.k20 == l.lowpassCurrent &&
-        r.lowpassCurrent + (r.lowpassTarget - r.lowpassCurrent) * (double)r.k20 == r.lowpassCurrent;
-    const bucketlanes::Lanes heldCut = bucketlanes::narrow (state.lp), heldKeep = 1.0f - heldCut;
-
-    __attribute__ ((always_inline)) bucketlanes::Lanes saturatedFast (State& st, int i) const noexcept
-    {
-        using namespace bucketlanes;
-        const Lanes s = pair (satL[i], satR[i]) * inverseGain;
-        st.b = st.b * keepEmphasis + s * emphasis;
-        const Lanes t = s - (s - st.b) * (9.0f / 19.0f);
-        const Doubles x = widen (t);
-        const Doubles o = b0 * x + st.s1;
-        const Doubles s1 = (bumpX1 * x + st.s2) - a1 * st.s1;
-        st.s2 = bumpX2 * x - a2 * st.s1;
-        st.s1 = s1;
-        Lanes c = heldCut, keep = heldKeep;
-        if (!lowpassHeld)
-        {
-            st.lp += (lpTarget - st.lp) * glide;
-            c = narrow (st.lp);
-            keep = 1.0f - c;
-        }
-        st.p1 = st.p1 * keep + narrow (o) * c;
-        st.p2 = st.p2 * keep + st.p1 * c;
-        return st.p2;
-    }
-
-    void store (const State& s) const noexcept
-    {
-        l.e1 = s.a[0];
-        r.e1 = s.a[1];
-        l.e2 = s.b[0];
-        r.e2 = s.b[1];
-        l.l1 = s.p1[0];
-        r.l1 = s.p1[1];
-        l.l2 = s.p2[0];
-        r.l2 = s.p2[1];
-        l.lowpassCurrent = s.lp[0];
-        r.lowpassCurrent = s.lp[1];
-        l.headBump.s1 = s.s1[0];
-        r.headBump.s1 = s.s1[1];
-        l.headBump.s2 = s.s2[0];
-        r.headBump.s2 = s.s2[1];
-    }
-};
-
-// addTapeNoise of both channels in the lanes of one register, each lane drawing its random numbers in its own
-// order; inside a splice (the first 4 ms of a pass) its draw goes lane by lane. Only for channels whose noise
-// switches agree and are not both off (fits).
-struct MachineStage::TapeNoiseLanes
-{
-    MachineStage& l;
-    MachineStage& r;
-    const bool hissOn = l.noise && l.hissLevel > 0.0f, spliceOn = l.noise && l.spliceLevel > 0.0f;
-
-    struct State
-    {
-        bucketlanes::LaneBits rng;
-        bucketlanes::Lanes hs;
-        float ssL, ssR;
-        double phaseL, phaseR;
-    };
-    State state{ { l.random.state, r.random.state, 0u, 0u },
-                 pair (l.hissState, r.hissState),
-                 l.spliceState,
-                 r.spliceState,
-                 l.splicePhase,
-                 r.splicePhase };
-    const double stepL = l.spliceIncrement, stepR = r.spliceIncrement, lengthL = l.spliceLength,
-                 lengthR = r.spliceLength;
-    const bucketlanes::Lanes hl = pair (l.hissLevel, r.hissLevel), boost = pair (l.feedbackBoost, r.feedbackBoost),
-                             hissGlide = pair (l.k6000, r.k6000);
-
-    TapeNoiseLanes (MachineStage& left, MachineStage& right) noexcept : l (left), r (right) {}
-
-    static bucketlanes::Lanes pair (float x, float y) noexcept { return bucketlanes::pair (x, y); }
-
-    static bool fits (const MachineStage& l, const MachineStage& r) noexcept
-    {
-        const bool hissOn = l.noise && l.hissLevel > 0.0f, spliceOn = l.noise && l.spliceLevel > 0.0f;
-        return hissOn == (r.noise && r.hissLevel > 0.0f) && spliceOn == (r.noise && r.spliceLevel > 0.0f) &&
-               (hissOn || spliceOn);
-    }
-
-    // One sample of both channels with their noise added.
-    __attribute__ ((always_inline)) void add (State& s, bucketlanes::Lanes y, float& outL, float& outR) const noexcept
-    {
-        using namespace bucketlanes;
-        Lanes h = splat (0.0f);
-        if (hissOn)
-        {
-            s.hs += (bipolar (s.rng) - s.hs) * hissGlide;
-            h = s.hs * hl * boost;
-        }
-        const Lanes v = y + h;
-        float vL = v[0], vR = v[1];
-        if (spliceOn)
-        {
-            s.phaseL += stepL; // under 1/64, so one wrap is enough
-            s.phaseL = s.phaseL >= 1.0 ? s.phaseL - 1.0 : s.phaseL;
-            s.phaseR += stepR;
-            s.phaseR = s.phaseR >= 1.0 ? s.phaseR - 1.0 : s.phaseR;
-            if (__builtin_expect (s.phaseL < lengthL || s.phaseR < lengthR, 0))
-            {
-                Xorshift drawL{ s.rng[0] }, drawR{ s.rng[1] };
-                if (s.phaseL < lengthL)
-                {
-                    s.ssL += (drawL.bipolar() - s.ssL) * l.k800;
-                    vL += s.ssL * l.spliceLevel * l.feedbackBoost;
-                }
-                if (s.phaseR < lengthR)
-                {
-                    s.ssR += (drawR.bipolar() - s.ssR) * r.k800;
-                    vR += s.ssR * r.spliceLevel * r.feedbackBoost;
-                }
-                s.rng = LaneBits{ drawL.state, drawR.state, 0u, 0u };
-            }
-        }
-        outL = vL;
-        outR = vR;
-    }
-
-    void store (const State& s) const noexcept
-    {
-        l.random.state = s.rng[0];
-        r.random.state = s.rng[1];
-        l.hissState = s.hs[0];
-        r.hissState = s.hs[1];
-        l.spliceState = s.ssL;
-        r.spliceState = s.ssR;
-        l.splicePhase = s.phaseL;
-        r.splicePhase = s.phaseR;
     }
 };
 } // namespace skerrow

@@ -173,3 +173,91 @@ TEST (TarrowMachinePair, TwoEnginesPairsGiveEachChannelsPerSampleBits)
                 EXPECT_EQ (differing, 0);
             }
 }
+
+// The fast forms (no Ghost in the loop): both engines' pairs run together (a pair's noise drawn beside the other's,
+// both bucket pairs in one register) give what each engine's pair gives alone, bit for bit. Short periods put
+// several tape splices in the run, long ones switch the buckets' whine on.
+TEST (TarrowMachinePair, FastPairsOfBothEnginesGiveWhatEachPairGivesAlone)
+{
+    using skerrow::Character;
+    const int characters[] = { Character::studio, Character::tape, Character::bucket };
+    for (const int first : characters)
+        for (const int second : characters)
+            for (const double period : { 0.03, 0.4 })
+                for (const bool secondNoise : { true, false })
+                {
+                    skerrow::MachineStage together[4], apart[4];
+                    for (int c = 0; c < 4; ++c)
+                        for (auto* m : { &together[c], &apart[c] })
+                        {
+                            m->prepare (48000.0, 2175735105u + 977u * (uint32_t)c);
+                            // Each engine's channels share its period, as the engines run them.
+                            m->configure (c < 2 ? first : second, c < 2 ? 0.8f : 0.5f, c < 2 ? period : 1.3 * period,
+                                          c < 2 || secondNoise, c < 2 ? 0.7f : 1.0f);
+                            m->setFastMath (true);
+                        }
+                    std::mt19937 random (9);
+                    const int total = 6000;
+                    std::vector<float> u[4], y[4], expected[4];
+                    for (int c = 0; c < 4; ++c)
+                    {
+                        u[c].resize ((size_t)total);
+                        y[c].resize ((size_t)total);
+                        expected[c].resize ((size_t)total);
+                        for (int i = 0; i < total; ++i)
+                            u[c][(size_t)i] = machinepair::inputAt (random, i % 4000) * (1.0f + 0.25f * (float)c);
+                    }
+                    skerrow::MachineStage* const stages[] = { &together[0], &together[1], &together[2], &together[3] };
+                    const int sizes[] = { 1, 7, 64, 100, 3, 256 };
+                    for (int start = 0, piece = 0; start < total; ++piece)
+                    {
+                        const int n = std::min (sizes[piece % 6], total - start);
+                        const float* const from[] = { u[0].data() + start, u[1].data() + start, u[2].data() + start,
+                                                      u[3].data() + start };
+                        float* const into[] = { y[0].data() + start, y[1].data() + start, y[2].data() + start,
+                                                y[3].data() + start };
+                        skerrow::MachineStage::processTwoPairs (stages, from, into, n);
+                        for (int e = 0; e < 2; ++e)
+                            skerrow::MachineStage::processPair (apart[2 * e], apart[2 * e + 1], from[2 * e],
+                                                                from[2 * e + 1], expected[2 * e].data() + start,
+                                                                expected[2 * e + 1].data() + start, n);
+                        start += n;
+                    }
+                    int differing = 0;
+                    for (int c = 0; c < 4; ++c)
+                        for (int i = 0; i < total; ++i)
+                            if (std::memcmp (&expected[c][(size_t)i], &y[c][(size_t)i], sizeof (float)) != 0 &&
+                                ++differing <= 3)
+                                ADD_FAILURE() << "characters " << first << " and " << second << ", period " << period
+                                              << ", channel " << c << ", sample " << i << ": " << expected[c][(size_t)i]
+                                              << " apart, " << y[c][(size_t)i] << " together";
+                    EXPECT_EQ (differing, 0);
+                }
+}
+
+// A machine cleared (a reset) and configured as before runs as a new one: clearing drops the coefficients too.
+TEST (TarrowMachinePair, AClearedMachineConfiguredAsBeforeRunsAsANewOne)
+{
+    using skerrow::Character;
+    for (const int character : { Character::tape, Character::bucket, Character::ghost })
+    {
+        skerrow::MachineStage used, fresh;
+        used.prepare (48000.0, 77u);
+        fresh.prepare (48000.0, 77u);
+        std::mt19937 random (4);
+        used.configure (character, 0.7f, 0.3, false, 0.5f);
+        for (int i = 0; i < 500; ++i)
+            used.process (machinepair::inputAt (random, i));
+        used.clear();
+        used.configure (character, 0.7f, 0.3, false, 0.5f);
+        fresh.configure (character, 0.7f, 0.3, false, 0.5f);
+        int differing = 0;
+        for (int i = 0; i < 2000; ++i)
+        {
+            const float x = machinepair::inputAt (random, i);
+            const float a = used.process (x), b = fresh.process (x);
+            differing += std::memcmp (&a, &b, sizeof (float)) != 0 ? 1 : 0;
+        }
+        EXPECT_EQ (differing, 0) << "character " << character;
+    }
+}
