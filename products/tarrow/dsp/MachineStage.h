@@ -82,6 +82,7 @@ private:
     struct BucketQuad;
     struct TapeLanes;
     struct TapeNoiseLanes;
+    struct TapeQuad;
     // processBucketPair for two engines' pairs at once; false (nothing done) where either could not run alone.
     static bool processBucketTwoPairs (MachineStage* const* machines, const float* const* u, float* const* y,
                                        int n) noexcept;

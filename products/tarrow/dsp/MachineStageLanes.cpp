@@ -350,6 +350,8 @@ TALVANE_SIMD_CLONES void MachineStage::processTapeTwoPairs (MachineStage* const*
     for (int start = 0; start < n; start += TapeLanes::chunk)
     {
         const int count = std::min (TapeLanes::chunk, n - start);
+        if (noisy && TapeQuad::chunk (a, b, noiseA, noiseB, sA, sB, nA, nB, y, start, count))
+            continue;
         for (int i = 0; i < count; ++i)
         {
             a.emphasise (sA, start, i);

@@ -286,4 +286,14 @@ struct MachineStage::TapeNoiseLanes
         r.splicePhase = s.phaseR;
     }
 };
+
+// processTapeTwoPairs' chunk of both pairs in four lanes, where both run fast with their hiss alone in the same
+// form; false (nothing done) elsewhere.
+struct MachineStage::TapeQuad
+{
+    static bool chunk (const TapeLanes& a, const TapeLanes& b, const TapeNoiseLanes& noiseA,
+                       const TapeNoiseLanes& noiseB, TapeLanes::State& sA, TapeLanes::State& sB,
+                       TapeNoiseLanes::State& nA, TapeNoiseLanes::State& nB, float* const* y, int start,
+                       int count) noexcept;
+};
 } // namespace skerrow

@@ -175,8 +175,8 @@ TEST (TarrowMachinePair, TwoEnginesPairsGiveEachChannelsPerSampleBits)
 }
 
 // The fast forms (no Ghost in the loop): both engines' pairs run together (a pair's noise drawn beside the other's,
-// both bucket pairs in one register) give what each engine's pair gives alone, bit for bit. Short periods put
-// several tape splices in the run, long ones switch the buckets' whine on.
+// both bucket or tape pairs in one register) give what each engine's pair gives alone, bit for bit. Short periods
+// put several tape splices in the run, long ones switch the buckets' whine on; new tape has no splices at all.
 TEST (TarrowMachinePair, FastPairsOfBothEnginesGiveWhatEachPairGivesAlone)
 {
     using skerrow::Character;
@@ -185,54 +185,57 @@ TEST (TarrowMachinePair, FastPairsOfBothEnginesGiveWhatEachPairGivesAlone)
         for (const int second : characters)
             for (const double period : { 0.03, 0.4 })
                 for (const bool secondNoise : { true, false })
-                {
-                    skerrow::MachineStage together[4], apart[4];
-                    for (int c = 0; c < 4; ++c)
-                        for (auto* m : { &together[c], &apart[c] })
+                    for (const bool worn : { true, false })
+                    {
+                        skerrow::MachineStage together[4], apart[4];
+                        for (int c = 0; c < 4; ++c)
+                            for (auto* m : { &together[c], &apart[c] })
+                            {
+                                m->prepare (48000.0, 2175735105u + 977u * (uint32_t)c);
+                                // Each engine's channels share its period, as the engines run them.
+                                m->configure (c < 2 ? first : second, worn ? (c < 2 ? 0.8f : 0.5f) : 0.0f,
+                                              c < 2 ? period : 1.3 * period, c < 2 || secondNoise, c < 2 ? 0.7f : 1.0f);
+                                m->setFastMath (true);
+                            }
+                        std::mt19937 random (9);
+                        const int total = 6000;
+                        std::vector<float> u[4], y[4], expected[4];
+                        for (int c = 0; c < 4; ++c)
                         {
-                            m->prepare (48000.0, 2175735105u + 977u * (uint32_t)c);
-                            // Each engine's channels share its period, as the engines run them.
-                            m->configure (c < 2 ? first : second, c < 2 ? 0.8f : 0.5f, c < 2 ? period : 1.3 * period,
-                                          c < 2 || secondNoise, c < 2 ? 0.7f : 1.0f);
-                            m->setFastMath (true);
+                            u[c].resize ((size_t)total);
+                            y[c].resize ((size_t)total);
+                            expected[c].resize ((size_t)total);
+                            for (int i = 0; i < total; ++i)
+                                u[c][(size_t)i] = machinepair::inputAt (random, i % 4000) * (1.0f + 0.25f * (float)c);
                         }
-                    std::mt19937 random (9);
-                    const int total = 6000;
-                    std::vector<float> u[4], y[4], expected[4];
-                    for (int c = 0; c < 4; ++c)
-                    {
-                        u[c].resize ((size_t)total);
-                        y[c].resize ((size_t)total);
-                        expected[c].resize ((size_t)total);
-                        for (int i = 0; i < total; ++i)
-                            u[c][(size_t)i] = machinepair::inputAt (random, i % 4000) * (1.0f + 0.25f * (float)c);
+                        skerrow::MachineStage* const stages[] = { &together[0], &together[1], &together[2],
+                                                                  &together[3] };
+                        const int sizes[] = { 1, 7, 64, 100, 3, 256 };
+                        for (int start = 0, piece = 0; start < total; ++piece)
+                        {
+                            const int n = std::min (sizes[piece % 6], total - start);
+                            const float* const from[] = { u[0].data() + start, u[1].data() + start, u[2].data() + start,
+                                                          u[3].data() + start };
+                            float* const into[] = { y[0].data() + start, y[1].data() + start, y[2].data() + start,
+                                                    y[3].data() + start };
+                            skerrow::MachineStage::processTwoPairs (stages, from, into, n);
+                            for (int e = 0; e < 2; ++e)
+                                skerrow::MachineStage::processPair (apart[2 * e], apart[2 * e + 1], from[2 * e],
+                                                                    from[2 * e + 1], expected[2 * e].data() + start,
+                                                                    expected[2 * e + 1].data() + start, n);
+                            start += n;
+                        }
+                        int differing = 0;
+                        for (int c = 0; c < 4; ++c)
+                            for (int i = 0; i < total; ++i)
+                                if (std::memcmp (&expected[c][(size_t)i], &y[c][(size_t)i], sizeof (float)) != 0 &&
+                                    ++differing <= 3)
+                                    ADD_FAILURE()
+                                        << "characters " << first << " and " << second << ", period " << period
+                                        << (worn ? "" : ", new") << ", channel " << c << ", sample " << i << ": "
+                                        << expected[c][(size_t)i] << " apart, " << y[c][(size_t)i] << " together";
+                        EXPECT_EQ (differing, 0);
                     }
-                    skerrow::MachineStage* const stages[] = { &together[0], &together[1], &together[2], &together[3] };
-                    const int sizes[] = { 1, 7, 64, 100, 3, 256 };
-                    for (int start = 0, piece = 0; start < total; ++piece)
-                    {
-                        const int n = std::min (sizes[piece % 6], total - start);
-                        const float* const from[] = { u[0].data() + start, u[1].data() + start, u[2].data() + start,
-                                                      u[3].data() + start };
-                        float* const into[] = { y[0].data() + start, y[1].data() + start, y[2].data() + start,
-                                                y[3].data() + start };
-                        skerrow::MachineStage::processTwoPairs (stages, from, into, n);
-                        for (int e = 0; e < 2; ++e)
-                            skerrow::MachineStage::processPair (apart[2 * e], apart[2 * e + 1], from[2 * e],
-                                                                from[2 * e + 1], expected[2 * e].data() + start,
-                                                                expected[2 * e + 1].data() + start, n);
-                        start += n;
-                    }
-                    int differing = 0;
-                    for (int c = 0; c < 4; ++c)
-                        for (int i = 0; i < total; ++i)
-                            if (std::memcmp (&expected[c][(size_t)i], &y[c][(size_t)i], sizeof (float)) != 0 &&
-                                ++differing <= 3)
-                                ADD_FAILURE() << "characters " << first << " and " << second << ", period " << period
-                                              << ", channel " << c << ", sample " << i << ": " << expected[c][(size_t)i]
-                                              << " apart, " << y[c][(size_t)i] << " together";
-                    EXPECT_EQ (differing, 0);
-                }
 }
 
 // A machine cleared (a reset) and configured as before runs as a new one: clearing drops the coefficients too.
