@@ -5,6 +5,7 @@
 #include "products/tarrow/dsp/MachineStage.h"
 
 #include "shared/dsp/core/FastMathLanes.h"
+#include "shared/dsp/core/SimdClones.h"
 
 #include <emmintrin.h>
 
@@ -63,9 +64,53 @@ inline int hits (Lanes x, Doubles limitLow, Doubles limitHigh) noexcept
                       (_mm_movemask_pd (_mm_cmplt_pd (high, (__m128d)limitHigh)) << 2);
     return positive & below;
 }
+// Four channels' samples i..i + 3 as four vectors, one per sample (a transpose), and back.
+__attribute__ ((always_inline)) inline void gather (const float* const* x, int i, Lanes (&v)[4]) noexcept
+{
+    __m128 a = _mm_loadu_ps (x[0] + i), b = _mm_loadu_ps (x[1] + i), c = _mm_loadu_ps (x[2] + i),
+           d = _mm_loadu_ps (x[3] + i);
+    _MM_TRANSPOSE4_PS (a, b, c, d);
+    v[0] = (Lanes)a;
+    v[1] = (Lanes)b;
+    v[2] = (Lanes)c;
+    v[3] = (Lanes)d;
+}
+
+__attribute__ ((always_inline)) inline void scatter (float* const* y, int i, const Lanes (&v)[4]) noexcept
+{
+    __m128 a = (__m128)v[0], b = (__m128)v[1], c = (__m128)v[2], d = (__m128)v[3];
+    _MM_TRANSPOSE4_PS (a, b, c, d);
+    _mm_storeu_ps (y[0] + i, a);
+    _mm_storeu_ps (y[1] + i, b);
+    _mm_storeu_ps (y[2] + i, c);
+    _mm_storeu_ps (y[3] + i, d);
+}
+
+// step (x) for each sample's four channels, four samples at a time through gather and scatter, then one by one.
+template <typename Step>
+__attribute__ ((always_inline)) inline void eachSample (const float* const* x, float* const* y, int n, Step&& step)
+{
+    int i = 0;
+    for (; i + 4 <= n; i += 4)
+    {
+        Lanes v[4];
+        gather (x, i, v);
+        for (auto& lane : v)
+            lane = step (lane);
+        scatter (y, i, v);
+    }
+    for (; i < n; ++i)
+    {
+        const Lanes v = step (Lanes{ x[0][i], x[1][i], x[2][i], x[3][i] });
+        y[0][i] = v[0];
+        y[1][i] = v[1];
+        y[2][i] = v[2];
+        y[3][i] = v[3];
+    }
+}
 } // namespace ghostlanes
 
-bool MachineStage::addGhostNoiseTwoPairs (MachineStage* const* m, float* const* y, int n) noexcept
+TALVANE_SIMD_CLONES bool MachineStage::addGhostNoiseTwoPairs (MachineStage* const* m, float* const* y, int n) noexcept
 {
     using namespace ghostlanes;
     // addGhostNoise of all four in lanes, each lane drawing its random numbers in its own order; the rare
@@ -87,11 +132,7 @@ bool MachineStage::addGhostNoiseTwoPairs (MachineStage* const* m, float* const* 
                 hissGlide = lanes (&MachineStage::k6000), crackleGlide = lanes (&MachineStage::k2000);
     const Doubles densityLow{ 2.0 * m[0]->crackleDensity, 2.0 * m[1]->crackleDensity },
         densityHigh{ 2.0 * m[2]->crackleDensity, 2.0 * m[3]->crackleDensity };
-    float* const y0 = y[0];
-    float* const y1 = y[1];
-    float* const y2 = y[2];
-    float* const y3 = y[3];
-    for (int i = 0; i < n; ++i)
+    const auto step = [&](Lanes y) __attribute__ ((always_inline))
     {
         Lanes h = splat (0.0f);
         if (hissOn)
@@ -99,7 +140,7 @@ bool MachineStage::addGhostNoiseTwoPairs (MachineStage* const* m, float* const* 
             hs += (bipolar (rng) - hs) * hissGlide;
             h = hs * hl * boost;
         }
-        Lanes v = Lanes{ y0[i], y1[i], y2[i], y3[i] } + h;
+        Lanes v = y + h;
         if (crackleOn)
         {
             const Lanes x = bipolar (rng);
@@ -116,11 +157,9 @@ bool MachineStage::addGhostNoiseTwoPairs (MachineStage* const* m, float* const* 
             cs += (impulse - cs) * crackleGlide;
             v += cs;
         }
-        y0[i] = v[0];
-        y1[i] = v[1];
-        y2[i] = v[2];
-        y3[i] = v[3];
-    }
+        return v;
+    };
+    eachSample (y, y, n, step);
     for (int c = 0; c < 4; ++c)
     {
         m[c]->random.state = rng[c];
@@ -130,7 +169,8 @@ bool MachineStage::addGhostNoiseTwoPairs (MachineStage* const* m, float* const* 
     return true;
 }
 
-bool MachineStage::processGhostTwoPairs (MachineStage* const* m, const float* const* u, float* const* y, int n) noexcept
+TALVANE_SIMD_CLONES bool MachineStage::processGhostTwoPairs (MachineStage* const* m, const float* const* u,
+                                                             float* const* y, int n) noexcept
 {
     using namespace ghostlanes;
     // processGhostPair of both pairs at once; a hold step below a whole turn takes the phase past 1 at most once.
@@ -156,18 +196,8 @@ bool MachineStage::processGhostTwoPairs (MachineStage* const* m, const float* co
                         (float)m[3]->holdSmoothing },
         attack = lanes (&MachineStage::k10);
     const Doubles one{ 1.0, 1.0 }, zero{ 0.0, 0.0 }, limit{ 2147483647.0, 2147483647.0 };
-    const float* const u0 = u[0];
-    const float* const u1 = u[1];
-    const float* const u2 = u[2];
-    const float* const u3 = u[3];
-    float* const y0 = y[0];
-    float* const y1 = y[1];
-    float* const y2 = y[2];
-    float* const y3 = y[3];
-
-    for (int i = 0; i < n; ++i)
+    const auto step = [&](Lanes x) __attribute__ ((always_inline))
     {
-        const Lanes x{ u0[i], u1[i], u2[i], u3[i] };
         env += ((Lanes)((LaneInts)x & talvane::dsp::lanes::splatInt (0x7fffffff)) - env) * attack;
         const Lanes scaled = 2.5f * env;
         const Lanes stepLevel = select (scaled < 0.001f, splat (0.001f), scaled);
@@ -210,11 +240,9 @@ bool MachineStage::processGhostTwoPairs (MachineStage* const* m, const float* co
         const Lanes f = narrow (lp[0], lp[1]);
         p1 += (hold - p1) * f;
         p2 += (p1 - p2) * f;
-        y0[i] = p2[0];
-        y1[i] = p2[1];
-        y2[i] = p2[2];
-        y3[i] = p2[3];
-    }
+        return p2;
+    };
+    eachSample (u, y, n, step);
 
     for (int c = 0; c < 4; ++c)
     {
