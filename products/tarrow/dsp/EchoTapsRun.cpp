@@ -241,19 +241,49 @@ TALVANE_SIMD_CLONES void addSlot (float* __restrict sum, const float* __restrict
             sum[i] = slot < reads[i] && outputs[i] ? sum[i] + weight[i] * read[i] : sum[i];
 }
 
-// Where reversing[i], the outputs fade toward the two grains' sum (out1) and out (out2), the arrays apart.
+// Where reversing[i], the outputs fade toward the two grains' sum (out1) and out (out2), four samples at a time with
+// each sample's operations.
 TALVANE_SIMD_CLONES void crossfadeGrains (float* __restrict out1, float* __restrict out2,
                                           const float* __restrict grain0, const float* __restrict grain1,
                                           const double* __restrict gain0, const double* __restrict gain1,
                                           const float* __restrict fadeOut, const float* __restrict fadeIn,
                                           const bool* __restrict reversing, int n) noexcept
 {
-    for (int i = 0; i < n; ++i)
+    typedef float Floats4 __attribute__ ((vector_size (16)));
+    typedef int Ints4 __attribute__ ((vector_size (16)));
+    typedef double Doubles4 __attribute__ ((vector_size (32)));
+    const auto floats = [] (const float* x)
     {
-        const double reversed = (0.0 + gain0[i] * grain0[i]) + gain1[i] * grain1[i];
-        out1[i] = reversing[i] ? out1[i] * fadeOut[i] + (float)reversed * fadeIn[i] : out1[i];
-        out2[i] = reversing[i] ? out2[i] * fadeOut[i] : out2[i];
+        Floats4 v;
+        std::memcpy (&v, x, sizeof (v));
+        return v;
+    };
+    const auto doubles = [] (const double* x)
+    {
+        Doubles4 v;
+        std::memcpy (&v, x, sizeof (v));
+        return v;
+    };
+    int i = 0;
+    for (; i + 4 <= n; i += 4)
+    {
+        const Doubles4 reversed = (0.0 + doubles (gain0 + i) * __builtin_convertvector(floats (grain0 + i), Doubles4)) +
+                                  doubles (gain1 + i) * __builtin_convertvector(floats (grain1 + i), Doubles4);
+        const Ints4 on = Ints4{ reversing[i], reversing[i + 1], reversing[i + 2], reversing[i + 3] } != 0;
+        const Floats4 o1 = floats (out1 + i), o2 = floats (out2 + i), out = floats (fadeOut + i);
+        const Floats4 faded1 = o1 * out + __builtin_convertvector(reversed, Floats4) * floats (fadeIn + i);
+        const Floats4 faded2 = o2 * out;
+        const Floats4 n1 = on ? faded1 : o1, n2 = on ? faded2 : o2;
+        std::memcpy (out1 + i, &n1, sizeof (n1));
+        std::memcpy (out2 + i, &n2, sizeof (n2));
     }
+    for (; i < n; ++i)
+        if (reversing[i])
+        {
+            const double reversed = (0.0 + gain0[i] * grain0[i]) + gain1[i] * grain1[i];
+            out1[i] = out1[i] * fadeOut[i] + (float)reversed * fadeIn[i];
+            out2[i] = out2[i] * fadeOut[i];
+        }
 }
 } // namespace
 
