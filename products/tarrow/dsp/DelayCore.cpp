@@ -104,7 +104,8 @@ void DelayCore::setParameters (const EngineSettings& a, const EngineSettings& b,
     const float m = std::clamp (g.mix, 0.0f, 1.0f);
     wet.target = std::min (2.0f * m, 1.0f); // both at unity at 50 %
     dry.target = g.killDry ? 0.0f : std::min (2.0f * (1.0f - m), 1.0f);
-    outGain.target = (float)std::pow (10.0, std::clamp ((double)g.outTrim, -24.0, 24.0) / 20.0);
+    outGain.target = (float)keptTrim (std::clamp ((double)g.outTrim, -24.0, 24.0) / 20.0,
+                                      [] (double dB) { return std::pow (10.0, dB); });
     width.target = std::clamp (g.globalWidth, 0.0f, 2.0f);
     bypass.target = g.bypass ? 1.0f : 0.0f;
 

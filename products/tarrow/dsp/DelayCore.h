@@ -4,6 +4,7 @@
 #include "products/tarrow/dsp/DelayVoice.h"
 #include "products/tarrow/dsp/DuckFollower.h"
 #include "products/tarrow/dsp/EngineSettings.h"
+#include "products/tarrow/dsp/KeptResult.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -51,6 +52,7 @@ private:
     Smoothed sideWidth{ 1.0f, 1.0f };
     float sideWidthStep = 1.0f;
     bool snap = true;
+    KeptResult keptTrim;
 
     juce::AudioBuffer<float> engineA, engineB, input, midSide;
     // The duck's gains for the chunk when renderWet stepped it beside the engines (duckStepped).

@@ -17,6 +17,7 @@ constexpr double kSmearMs[] = { 5.23, 9.41 };
 void DelayVoice::prepare (double rate, int seed)
 {
     sampleRate = rate;
+    kept = {};
     const int lineSize = talvane::dsp::nextPowerOfTwo ((int)std::ceil (17.0 * rate) + 8);
     const auto s = (uint32_t)seed;
 

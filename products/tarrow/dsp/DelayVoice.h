@@ -5,6 +5,7 @@
 #include "products/tarrow/dsp/DuckFollower.h"
 #include "products/tarrow/dsp/EchoTaps.h"
 #include "products/tarrow/dsp/EngineSettings.h"
+#include "products/tarrow/dsp/KeptResult.h"
 #include "products/tarrow/dsp/LoopFilter.h"
 #include "products/tarrow/dsp/MachineStage.h"
 #include "products/tarrow/dsp/PitchShifter.h"
@@ -125,6 +126,11 @@ private:
     // beginBlock's sharing of the loop read's weights with the output reads (BlockChannel::shared1), for the wow
     // offsets m of each channel.
     void findSharedReads (const double* mL, const double* mR, int numSamples) noexcept;
+    static void rangeOf (const double* x, int n, double& low, double& high) noexcept;
+    // Whether a stretch of n samples placed at rest with wow offsets in [low, high] keeps every loop read behind its
+    // own writes and every output read ahead of the later writes, with room to spare for the sums' roundings.
+    static bool restingFits (const EchoTaps::RestingPlacement& at, double low, double high, int lineSize,
+                             int n) noexcept;
     // An output tap of samples start..end of a fast simple read, the loop read's weights where shared.
     void readOutputTap (int c, const int* shared, int sharedAll, const double* d, float* out, int start, int end,
                         int at, int written) noexcept;
@@ -174,6 +180,11 @@ private:
     bool fastLoop = false;
 
     float coef20 = 1.0f, coef30 = 1.0f, linear30 = 1.0f;
+    // update's functions of settings, kept while the settings stay.
+    struct
+    {
+        KeptResult glideUp, glideDown, depthGain, airCoef, diffusion, pitchRatio, level, panLeft, panRight, smear;
+    } kept;
     BlockControls blockControls;
     // The settled values blockControls holds over its first heldCount samples (0: none known).
     float heldValues[14]{};
@@ -183,7 +194,8 @@ private:
     std::array<EchoTaps::Run, 2> tapRuns;
     std::array<bool, 2> plannedTaps{};
     int stretchEnds[blockLength]{}, stretchCount = 0;
-    int grainSteps = 0; // the steps beginBlock left to each channel's reverse grains
+    int grainSteps = 0;         // the steps beginBlock left to each channel's reverse grains
+    double offsetRange[2][2]{}; // each channel's least and greatest wow offset this block (simple taps only)
     float outputPeak = 0.0f;
 };
 } // namespace skerrow

@@ -190,6 +190,11 @@ void DelayVoice::beginBlock (const float* inL, const float* inR, int n, bool pin
         EchoTaps::planSimpleRunPair (taps[0], taps[1], lines[0].getSize(), m[0], m[1], left.loopAt, left.out1At,
                                      left.out2At, right.loopAt, right.out1At, right.out2At, n,
                                      deferGrains ? &grainSteps : nullptr);
+    for (size_t c = 0; c < 2 && !planned && n > 0; ++c)
+    {
+        offsetRange[c][0] = offsetRange[c][1] = m[c][0];
+        rangeOf (m[c], n, offsetRange[c][0], offsetRange[c][1]);
+    }
     if (!planned && fastLoop)
         findSharedReads (m[0], m[1], n);
     // The nearest loop read and the farthest other read of each sample bound the stretches.
@@ -209,9 +214,15 @@ void DelayVoice::beginBlock (const float* inL, const float* inR, int n, bool pin
         const double farthest = (double)(size - 2 * blockLength - 8);
         return !(ch.loopAt[i] >= (double)(i - start + 2)) || !(ch.out1At[i] < farthest) || !(ch.out2At[i] < farthest);
     };
-    // Most blocks are one stretch: checked for the whole block first, without an early exit.
-    const bool split = voiceblock::breaksAnywhere (left.loopAt, left.out1At, left.out2At, lines[0].getSize(), n) ||
-                       voiceblock::breaksAnywhere (right.loopAt, right.out1At, right.out2At, lines[1].getSize(), n);
+    // Most blocks are one stretch: taps placed at rest fit from their offsets' range, others are checked for the
+    // whole block first, without an early exit.
+    EchoTaps::RestingPlacement atL, atR;
+    const bool fits = !planned && taps[0].lastPlacedAtRest (atL) && taps[1].lastPlacedAtRest (atR) &&
+                      restingFits (atL, offsetRange[0][0], offsetRange[0][1], lines[0].getSize(), n) &&
+                      restingFits (atR, offsetRange[1][0], offsetRange[1][1], lines[1].getSize(), n);
+    const bool split =
+        !fits && voiceblock::breaksAnywhere (left.loopAt, left.out1At, left.out2At, lines[0].getSize(), n) ||
+        voiceblock::breaksAnywhere (right.loopAt, right.out1At, right.out2At, lines[1].getSize(), n);
     if (!split)
     {
         stretchEnds[0] = n;
@@ -227,6 +238,16 @@ void DelayVoice::beginBlock (const float* inL, const float* inR, int n, bool pin
             start = i;
         }
     stretchEnds[stretchCount++] = n;
+}
+
+bool DelayVoice::restingFits (const EchoTaps::RestingPlacement& at, double low, double high, int lineSize,
+                              int n) noexcept
+{
+    // Each read lies within a billionth of a sample of its fixed part plus the offset (or is clamped toward the
+    // middle of the line): a millionth to spare.
+    const double farthest = (double)(lineSize - 2 * blockLength - 8), spare = 1.0e-6;
+    return at.loop + low >= (double)(n + 1) + spare && at.lineEnd >= (double)(n + 1) + spare &&
+           at.out1 + high < farthest - spare && at.out2 + high < farthest - spare;
 }
 
 void DelayVoice::loopBlock (int start, int end) noexcept

@@ -16,7 +16,7 @@ namespace skerrow
 {
 namespace voicepair
 {
-// DcBlocker::process of four channels below the soft limit's knee, in the lanes of one wide register (two without
+// DcBlocker::process of four channels (after the soft limit), in the lanes of one wide register (two without
 // AVX), each lane with its operations, from start until end or the first sample whose result is not finite (which
 // it leaves undone); returns where it stopped.
 TALVANE_SIMD_CLONES int dcBlockFour (float* const* y, double* w, double* previous, const double* r, const double* scale,
@@ -109,9 +109,11 @@ template <int count> void DelayVoice::dcBlockEngines (DelayVoice* const* e, int 
         double w = dc.w, previous = dc.previous;
         const double r = dc.r, scale = dc.scale;
 
-        __attribute__ ((always_inline)) float step (float y) noexcept
+        __attribute__ ((always_inline)) float step (float y) noexcept { return stepLimited (softLimit (y)); }
+
+        // step of a sample the soft limit has already had.
+        __attribute__ ((always_inline)) float stepLimited (float v) noexcept
         {
-            const float v = softLimit (y);
             w = r * w + ((double)v - previous);
             previous = v;
             const double out = w * scale;
@@ -146,12 +148,17 @@ template <int count> void DelayVoice::dcBlockEngines (DelayVoice* const* e, int 
         float* const yR = e[0]->blockChannels[1].y;
         float* const zL = e[1]->blockChannels[0].y;
         float* const zR = e[1]->blockChannels[1].y;
-        // Below the soft limit's knee it passes every sample unchanged: the four blockers in lanes.
+        // The soft limit first where a sample passes its knee (it is the same function of each sample), then the
+        // four blockers in lanes; a sample whose result is not finite and those after it one by one.
+        float* const y[] = { yL, yR, zL, zR };
         const bool belowKnee = voicepair::allWithinKnee (yL, yR, zL, zR, start, end);
+        if (!belowKnee)
+            for (float* x : y)
+                for (int j = start; j < end; ++j)
+                    x[j] = softLimit (x[j]);
         double w[] = { a.w, b.w, c.w, d.w }, previous[] = { a.previous, b.previous, c.previous, d.previous };
         const double r[] = { a.r, b.r, c.r, d.r }, scale[] = { a.scale, b.scale, c.scale, d.scale };
-        float* const y[] = { yL, yR, zL, zR };
-        const int i = belowKnee ? voicepair::dcBlockFour (y, w, previous, r, scale, start, end) : start;
+        const int i = voicepair::dcBlockFour (y, w, previous, r, scale, start, end);
         a.w = w[0];
         b.w = w[1];
         c.w = w[2];
@@ -162,10 +169,10 @@ template <int count> void DelayVoice::dcBlockEngines (DelayVoice* const* e, int 
         d.previous = previous[3];
         for (int j = i; j < end; ++j)
         {
-            yL[j] = a.step (yL[j]);
-            yR[j] = b.step (yR[j]);
-            zL[j] = c.step (zL[j]);
-            zR[j] = d.step (zR[j]);
+            yL[j] = a.stepLimited (yL[j]);
+            yR[j] = b.stepLimited (yR[j]);
+            zL[j] = c.stepLimited (zL[j]);
+            zR[j] = d.stepLimited (zR[j]);
         }
         a.store();
         b.store();

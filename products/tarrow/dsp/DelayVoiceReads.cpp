@@ -41,8 +41,10 @@ TALVANE_SIMD_CLONES bool allAtDistance (const double* loop, const double* out, d
     return all;
 }
 
+} // namespace voicereads
+
 // The least and the greatest of x[0..n) into low and high (which start at x[0]), four at a time.
-TALVANE_SIMD_CLONES void rangeOf (const double* x, int n, double& low, double& high) noexcept
+TALVANE_SIMD_CLONES void DelayVoice::rangeOf (const double* x, int n, double& low, double& high) noexcept
 {
     typedef double Doubles4 __attribute__ ((vector_size (32)));
     Doubles4 least = Doubles4{} + low, most = least;
@@ -66,8 +68,6 @@ TALVANE_SIMD_CLONES void rangeOf (const double* x, int n, double& low, double& h
     }
 }
 
-} // namespace voicereads
-
 TALVANE_SIMD_CLONES void DelayVoice::findSharedReads (const double* mL, const double* mR, int n) noexcept
 {
     // A whole-sample distance within a billionth of a sample: the two reads' fractions agree to far below a float's
@@ -83,9 +83,7 @@ TALVANE_SIMD_CLONES void DelayVoice::findSharedReads (const double* mL, const do
             // Placed at rest, each output tap lies its fixed distance from the loop tap up to the roundings of two
             // sums (far below 1e-10 for any delay the line holds): the distances from the fixed parts, and no
             // read clamped, from the offsets' range.
-            const double* const m = c == 0 ? mL : mR;
-            double low = m[0], high = m[0];
-            voicereads::rangeOf (m, n, low, high);
+            const double low = offsetRange[c][0], high = offsetRange[c][1];
             const double loopEnd = std::min (at.lineEnd, hi), outEnd = std::min (at.outEnd, hi);
             const auto fixed = [&] (double out)
             {

@@ -102,8 +102,10 @@ void DelayVoice::updateTime (const EngineSettings& e, const GlobalSettings& g) n
     targets.outputLatency = outputLatency;
     targets.timeMode = e.timeMode;
     targets.reverse = e.reverse;
-    targets.glideUpCoef = talvane::dsp::onePoleTimeCoefficient (std::max (glide.up, 0.01), sr);
-    targets.glideDownCoef = talvane::dsp::onePoleTimeCoefficient (std::max (glide.down, 0.01), sr);
+    targets.glideUpCoef = kept.glideUp (std::max (glide.up, 0.01),
+                                        [sr] (double t) { return talvane::dsp::onePoleTimeCoefficient (t, sr); });
+    targets.glideDownCoef = kept.glideDown (std::max (glide.down, 0.01),
+                                            [sr] (double t) { return talvane::dsp::onePoleTimeCoefficient (t, sr); });
     for (auto& t : taps)
         t.update (targets);
 }
@@ -117,9 +119,16 @@ void DelayVoice::update (const EngineSettings& e, const GlobalSettings& g) noexc
     // Depth stages the repeats: level, air, smear, arrival and width move together.
     const double x = std::clamp ((double)e.depth, -1.0, 1.0);
     const double front = std::max (-x, 0.0), back = std::max (x, 0.0);
-    depthGain.target = (float)std::pow (10.0, (2.5 * front - 9.0 * back) / 20.0);
-    const double airHz = std::clamp (16000.0 * std::pow (0.2375, back), 200.0, 0.45 * sampleRate);
-    airCoef.target = talvane::dsp::onePoleCoefficient (airHz, sampleRate);
+    depthGain.target =
+        (float)kept.depthGain ((2.5 * front - 9.0 * back) / 20.0, [] (double dB) { return std::pow (10.0, dB); });
+    const double rate = sampleRate;
+    airCoef.target = (float)kept.airCoef (back,
+                                          [rate] (double b)
+                                          {
+                                              const double airHz =
+                                                  std::clamp (16000.0 * std::pow (0.2375, b), 200.0, 0.45 * rate);
+                                              return talvane::dsp::onePoleCoefficient (airHz, rate);
+                                          });
     airMix.target = (float)std::min (6.0 * back, 1.0);
     presence.target = (float)(0.35 * front);
     const double smearAmount = 0.55 * back;
@@ -148,9 +157,9 @@ void DelayVoice::update (const EngineSettings& e, const GlobalSettings& g) noexc
         machines[c].configure (e.character, e.age, echoPeriod, e.noise, e.feedback);
         wow[c].setTargets (wowTargets);
         filters[c].setParameters (e.filterType, e.filterFreq, e.filterRes);
-        loopDiffusers[c].setTarget (0.68 * std::pow (diffuse, 0.7));
+        loopDiffusers[c].setTarget (kept.diffusion (diffuse, [] (double d) { return 0.68 * std::pow (d, 0.7); }));
         shifters[c].setMode (e.pitchMode == 0);
-        shifters[c].setRatio (std::pow (2.0, (double)e.pitch / 12.0));
+        shifters[c].setRatio (kept.pitchRatio ((double)e.pitch / 12.0, [] (double o) { return std::pow (2.0, o); }));
     }
 
     feedback.target = std::clamp (e.feedback, 0.0f, 1.2f);
@@ -161,12 +170,16 @@ void DelayVoice::update (const EngineSettings& e, const GlobalSettings& g) noexc
     driveGain.target = 1.0f + 5.0f * d;
     driveMix.target = d <= 0.0f ? 0.0f : std::min (0.25f + 0.75f * d, 1.0f);
 
-    level.target = e.level <= -60.0f ? 0.0f : (float)std::pow (10.0, std::clamp ((double)e.level, -60.0, 6.0) / 20.0);
+    level.target = e.level <= -60.0f ? 0.0f
+                                     : (float)kept.level (std::clamp ((double)e.level, -60.0, 6.0) / 20.0,
+                                                          [] (double dB) { return std::pow (10.0, dB); });
     width.target = std::clamp (e.width, 0.0f, 2.0f) * (float)std::clamp (depthWidth, 0.25, 1.3);
     const double angle = (std::clamp ((double)e.pan, -1.0, 1.0) + 1.0) * kPi / 4.0;
-    panLeft.target = (float)(std::sqrt (2.0) * std::cos (angle)); // unity at the centre
-    panRight.target = (float)(std::sqrt (2.0) * std::sin (angle));
-    const double smearCoefficient = 0.68 * std::pow (std::clamp (smearAmount, 0.0, 1.0), 0.7);
+    panLeft.target =
+        (float)kept.panLeft (angle, [] (double a) { return std::sqrt (2.0) * std::cos (a); }); // unity at the centre
+    panRight.target = (float)kept.panRight (angle, [] (double a) { return std::sqrt (2.0) * std::sin (a); });
+    const double smearCoefficient =
+        kept.smear (std::clamp (smearAmount, 0.0, 1.0), [] (double a) { return 0.68 * std::pow (a, 0.7); });
     for (auto& side : smear)
         side.setTarget (smearCoefficient);
 

@@ -1,16 +1,11 @@
 #include "products/tarrow/dsp/Diffuser.h"
 
-#include "products/tarrow/dsp/DiffuserReads.h"
-
 #include "shared/dsp/core/OnePole.h"
-#include "shared/dsp/core/SimdClones.h"
 #include "shared/dsp/core/SmallMath.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <emmintrin.h>
-#include <xmmintrin.h>
 
 namespace skerrow
 {
@@ -45,6 +40,20 @@ void Diffuser::prepare (double sampleRate, const double* sectionMs, int numSecti
     }
     runLimit = std::max (runLimit, 1);
 
+    // The ring reaches back as far as the oldest sample a section holds: each section's length behind the
+    // delay of the sections before it.
+    int reach = 0, before = 0;
+    for (int i = 0; i < count; ++i)
+    {
+        reach = std::max (reach, before + sections[(size_t)i].length);
+        before += sections[(size_t)i].nominal;
+    }
+    int ringSize = 1;
+    while (ringSize < reach + maxRun + 1)
+        ringSize *= 2;
+    ring.assign ((size_t)ringSize, 0.0f);
+    ringMask = ringSize - 1;
+
     smoothing = talvane::dsp::onePoleTimeCoefficient (0.02, sampleRate);
     stepCos = std::cos (kTwoPi * 0.9 / sampleRate);
     stepSin = std::sin (kTwoPi * 0.9 / sampleRate);
@@ -60,6 +69,11 @@ void Diffuser::reset()
         s.writeIndex = 0;
     }
     current = target;
+    // Silent sections at coefficient 0 are a silent ring.
+    ringLive = isPlain() && !ring.empty();
+    if (ringLive)
+        std::fill (ring.begin(), ring.end(), 0.0f);
+    ringAt = 0;
     phasorSin = 0.0;
     phasorCos = 1.0;
     renormaliseCountdown = 4096;
@@ -136,13 +150,41 @@ struct Diffuser::Controls
 void Diffuser::stepControlsRun (double* c, double* depth, int n) noexcept
 {
     Controls controls{ *this };
+    if (controls.settled())
+    {
+        // The coefficient at rest: only the phasor turns (a step would give the same values).
+        std::fill (c, c + n, controls.now);
+        if (controls.modulated)
+        {
+            const double scale = 12.0 * std::min (10.0 * controls.now, 1.0);
+            for (int i = 0; i < n; ++i)
+                controls.turn (depth[i], scale);
+        }
+        else
+            std::fill (depth, depth + n, 0.0);
+    }
+    else
+        for (int i = 0; i < n; ++i)
+            controls.step (c[i], depth[i]);
+    controls.store();
+}
+
+void Diffuser::stepPlainRun (int n) noexcept
+{
+    // At coefficient 0 the depths are 0 and go nowhere: only the phasor turns on.
+    if (!anyModulated)
+        return;
+    Controls controls{ *this };
+    double depth;
     for (int i = 0; i < n; ++i)
-        controls.step (c[i], depth[i]);
+        controls.turn (depth, 0.0);
     controls.store();
 }
 
 float Diffuser::process (float in) noexcept
 {
+    if (ringLive)
+        leaveRing();
     const double depth = stepControls();
     const double c = current;
 
@@ -188,13 +230,14 @@ void Diffuser::processBlock (float* samples, int n) noexcept
         for (int done = 0; done < n; done += maxRun)
         {
             const int run = std::min (maxRun, n - done);
-            double c[maxRun], depth[maxRun];
-            stepControlsRun (c, depth, run);
+            stepPlainRun (run);
             delayRun (samples + done, run);
         }
         return;
     }
 
+    if (ringLive)
+        leaveRing();
     for (int done = 0; done < n;)
     {
         const int run = std::min (n - done, runLimit);
@@ -208,224 +251,72 @@ void Diffuser::processRun (float* samples, int n) noexcept
     // The same arithmetic as process, one section over the whole run at a time.
     double c[maxRun], depth[maxRun];
     stepControlsRun (c, depth, n);
-    sectionsRun (samples, c, depth, n);
+    Diffuser* const self[] = { this };
+    float* const x[] = { samples };
+    sectionsRun (self, x, 1, c, depth, n);
 }
 
-TALVANE_SIMD_CLONES void Diffuser::sectionsRunFloat (float* samples, const double* c, const double* depth,
-                                                     int n) noexcept
+bool Diffuser::sameControls (const Diffuser& o) const noexcept
 {
-    float* const __restrict x = samples;
-    float cf[maxRun];
-    for (int i = 0; i < n; ++i)
-        cf[i] = (float)c[i];
-
-    int modulatedIndex = 0;
+    const double mine[] = { target, current, smoothing, phasorSin, phasorCos, stepCos, stepSin };
+    const double theirs[] = { o.target, o.current, o.smoothing, o.phasorSin, o.phasorCos, o.stepCos, o.stepSin };
+    if (std::memcmp (mine, theirs, sizeof (mine)) != 0 || count != o.count || runLimit != o.runLimit ||
+        renormaliseCountdown != o.renormaliseCountdown || anyModulated != o.anyModulated || fastMath != o.fastMath)
+        return false;
     for (int k = 0; k < count; ++k)
     {
-        auto& s = sections[(size_t)k];
-        float* const buffer = s.buffer.data();
-        const int length = s.length;
-        const bool modulated = s.modulated;
-        const bool later = modulated && (modulatedIndex++ & 1) == 0;
-        for (int i = 0; i < n;)
-        {
-            const int w = s.writeIndex;
-            const int run = std::min (n - i, length - w);
-            float* const __restrict xs = x + i;
-            const float* const __restrict cs = cf + i;
-            float* const __restrict b = buffer + w;
-            if (modulated)
-            {
-                const double* const ds = depth + i;
-                float delayed[maxRun];
-                for (int j = diffuserreads::modulatedReadsFour (buffer, length, s.nominal, later, w, ds, delayed, run);
-                     j < run; ++j)
-                {
-                    const double distance = s.nominal + (later ? ds[j] : -ds[j]);
-                    double position = (w + j) - distance;
-                    position += position < 0.0 ? (double)length : 0.0;
-                    const int i0 = std::min ((int)position, length - 1);
-                    const auto frac = (float)(position - i0);
-                    delayed[j] = buffer[i0] + (buffer[i0 + 1] - buffer[i0]) * frac; // i0 + 1 may be the mirror
-                }
-                for (int j = 0; j < run; ++j)
-                {
-                    const float v = xs[j] - cs[j] * delayed[j];
-                    b[j] = v;
-                    xs[j] = delayed[j] + cs[j] * v;
-                }
-            }
-            else
-                for (int j = 0; j < run; ++j)
-                {
-                    const float delayed = b[j];
-                    const float v = xs[j] - cs[j] * delayed;
-                    b[j] = v;
-                    xs[j] = delayed + cs[j] * v;
-                }
-            if (w == 0)
-                buffer[length] = buffer[0];
-            s.writeIndex = w + run < length ? w + run : 0;
-            i += run;
-        }
+        const auto &s = sections[(size_t)k], &t = o.sections[(size_t)k];
+        if (s.length != t.length || s.writeIndex != t.writeIndex || s.nominal != t.nominal ||
+            s.modulated != t.modulated)
+            return false;
     }
+    return true;
 }
 
-TALVANE_SIMD_CLONES void Diffuser::sectionsRun (float* samples, const double* c, const double* depth, int n) noexcept
+void Diffuser::shareControls (Diffuser& o) const noexcept
 {
-    if (fastMath)
-    {
-        sectionsRunFloat (samples, c, depth, n);
-        return;
-    }
-    double x[maxRun];
-    for (int i = 0; i < n; ++i)
-        x[i] = samples[i];
-
-    int modulatedIndex = 0;
-    for (int k = 0; k < count; ++k)
-    {
-        auto& s = sections[(size_t)k];
-        float* const buffer = s.buffer.data();
-        const int length = s.length;
-        const bool modulated = s.modulated;
-        const bool later = modulated && (modulatedIndex++ & 1) == 0;
-        // Runs between wraps of the write index, so the plain sections' loops vectorise.
-        for (int i = 0; i < n;)
-        {
-            const int w = s.writeIndex;
-            const int run = std::min (n - i, length - w);
-            double* const __restrict xs = x + i;
-            const double* const __restrict cs = c + i;
-            if (modulated)
-            {
-                // No read of the run reaches a sample it writes: the positions, then the reads, then the writes.
-                const double* const ds = depth + i;
-                int first[maxRun];
-                double frac[maxRun], delayed[maxRun];
-                for (int j = 0; j < run; ++j)
-                {
-                    const double distance = s.nominal + (later ? ds[j] : -ds[j]);
-                    double position = (w + j) - distance;
-                    position += position < 0.0 ? (double)length : 0.0; // distance stays below the length
-                    const int i0 = std::min ((int)position, length - 1);
-                    first[j] = i0;
-                    frac[j] = position - i0;
-                }
-                int r = 0;
-                // Four reads at a time, each lane with the scalar read's operations.
-                typedef double Doubles4 __attribute__ ((vector_size (32)));
-                typedef float Floats4 __attribute__ ((vector_size (16)));
-                for (; r + 4 <= run; r += 4)
-                {
-                    // Each read's two points side by side (the mirror past the end stands for the first), two
-                    // reads to a register, then the older and the newer points each in one.
-                    const auto points = [buffer, &first] (int q)
-                    {
-                        const __m128 low = _mm_loadl_pi (_mm_setzero_ps(), (const __m64*)(buffer + first[q]));
-                        return _mm_loadh_pi (low, (const __m64*)(buffer + first[q + 1]));
-                    };
-                    const __m128 p01 = points (r), p23 = points (r + 2);
-                    const auto older = (Floats4)_mm_shuffle_ps (p01, p23, _MM_SHUFFLE (2, 0, 2, 0));
-                    const auto newer = (Floats4)_mm_shuffle_ps (p01, p23, _MM_SHUFFLE (3, 1, 3, 1));
-                    Doubles4 f;
-                    std::memcpy (&f, frac + r, sizeof (f));
-                    const Doubles4 d =
-                        __builtin_convertvector(older, Doubles4) + __builtin_convertvector(newer - older, Doubles4) * f;
-                    std::memcpy (delayed + r, &d, sizeof (d));
-                }
-                for (; r < run; ++r)
-                {
-                    const int i0 = first[r];
-                    const int i1 = i0 + 1 < length ? i0 + 1 : 0;
-                    delayed[r] = buffer[i0] + (buffer[i1] - buffer[i0]) * frac[r];
-                }
-                float* const __restrict b = buffer + w;
-                for (int j = 0; j < run; ++j)
-                {
-                    const double v = xs[j] - cs[j] * delayed[j];
-                    b[j] = (float)v;
-                    xs[j] = delayed[j] + cs[j] * v;
-                }
-                if (w == 0)
-                    buffer[length] = buffer[0];
-            }
-            else
-            {
-                float* const __restrict b = buffer + w;
-                for (int j = 0; j < run; ++j)
-                {
-                    const double delayed = b[j];
-                    const double v = xs[j] - cs[j] * delayed;
-                    b[j] = (float)v;
-                    xs[j] = delayed + cs[j] * v;
-                }
-                if (w == 0)
-                    buffer[length] = buffer[0];
-            }
-            s.writeIndex = w + run < length ? w + run : 0;
-            i += run;
-        }
-    }
-
-    for (int i = 0; i < n; ++i)
-        samples[i] = (float)x[i];
+    o.current = current;
+    o.phasorSin = phasorSin;
+    o.phasorCos = phasorCos;
+    o.renormaliseCountdown = renormaliseCountdown;
 }
-TALVANE_SIMD_CLONES void Diffuser::delayRun (float* samples, int n) noexcept
+
+void Diffuser::processShared (Diffuser& lead, Diffuser& other, float* x0, float* x1, int n) noexcept
 {
-    for (int k = 0; k < count; ++k)
+    // The lead's steps serve both chains; each chain's sections run as processBlock's would.
+    Diffuser* const chains[] = { &lead, &other };
+    const bool plain = lead.isPlain();
+    if (!plain)
+        for (auto* d : chains)
+            if (d->ringLive)
+                d->leaveRing();
+    const int limit = plain ? maxRun : lead.runLimit;
+    for (int done = 0; done < n; done += limit)
     {
-        auto& s = sections[(size_t)k];
-        const int length = s.length;
-        const int distance = s.modulated ? s.nominal : length;
-        float* const buffer = s.buffer.data();
-        // Each sample swaps with the one `distance` behind the write index, in order; four at a time where no
-        // read of the four reaches a sample written before it among them (a distance of 1 to 3 would).
-        const bool fours = distance % length == 0 || distance % length >= 4;
-        const bool eights = distance % length == 0 || distance % length >= 8;
-        int w = s.writeIndex;
-        int r = w - distance;
-        r += r < 0 ? length : 0;
-        for (int j = 0; j < n;)
+        const int run = std::min (limit, n - done);
+        if (plain)
         {
-            const int span = std::min ({ n - j, length - w, length - r });
-            float* const x = samples + j;
-            float* const written = buffer + w;
-            const float* const read = buffer + r;
-            int q = 0;
-            typedef float Floats8 __attribute__ ((vector_size (32)));
-            for (; eights && q + 8 <= span; q += 8)
-            {
-                Floats8 held, in;
-                std::memcpy (&held, read + q, sizeof (held));
-                std::memcpy (&in, x + q, sizeof (in));
-                std::memcpy (written + q, &in, sizeof (in));
-                std::memcpy (x + q, &held, sizeof (held));
-            }
-            for (; fours && q + 4 <= span; q += 4)
-            {
-                const __m128 held = _mm_loadu_ps (read + q);
-                _mm_storeu_ps (written + q, _mm_loadu_ps (x + q));
-                _mm_storeu_ps (x + q, held);
-            }
-            for (; q < span; ++q)
-            {
-                const float held = read[q];
-                written[q] = x[q];
-                x[q] = held;
-            }
-            if (w == 0)
-                buffer[length] = buffer[0];
-            j += span;
-            w = w + span == length ? 0 : w + span;
-            r = r + span == length ? 0 : r + span;
+            lead.stepPlainRun (run);
+            lead.shareControls (other);
+            lead.delayRun (x0 + done, run);
+            other.delayRun (x1 + done, run);
+            continue;
         }
-        s.writeIndex = w;
+        double c[maxRun], depth[maxRun];
+        lead.stepControlsRun (c, depth, run);
+        lead.shareControls (other);
+        float* const x[] = { x0 + done, x1 + done };
+        sectionsRun (chains, x, 2, c, depth, run);
     }
 }
 
 void Diffuser::processPair (Diffuser& left, Diffuser& right, float* xL, float* xR, int n) noexcept
 {
+    if (left.sameControls (right))
+    {
+        processShared (left, right, xL, xR, n);
+        return;
+    }
     // Both chains' controls step in one loop, so each waits less on its own arithmetic.
     const bool plain = left.current == 0.0 && left.target == 0.0;
     if (plain != (right.current == 0.0 && right.target == 0.0) || left.runLimit != right.runLimit)
@@ -481,99 +372,77 @@ void Diffuser::processPair (Diffuser& left, Diffuser& right, float* xL, float* x
         }
         else
         {
-            left.sectionsRun (xL + done, cL, depthL, run);
-            right.sectionsRun (xR + done, cR, depthR, run);
+            for (auto* d : { &left, &right })
+                if (d->ringLive)
+                    d->leaveRing();
+            Diffuser *const l[] = { &left }, *const r[] = { &right };
+            float *const x0[] = { xL + done }, *const x1[] = { xR + done };
+            sectionsRun (l, x0, 1, cL, depthL, run);
+            sectionsRun (r, x1, 1, cR, depthR, run);
         }
     }
 }
 
-namespace
-{
-// Controls::turn for four phasors n times, one per lane, without the renormalisation.
-TALVANE_SIMD_CLONES void turnPhasors (double* sine, double* cosine, const double* rotateCos, const double* rotateSin,
-                                      const double* scale, double (*depth)[64], int n) noexcept
-{
-    typedef double Doubles4 __attribute__ ((vector_size (32)));
-    Doubles4 s, c, rc, rs, k;
-    std::memcpy (&s, sine, sizeof (s));
-    std::memcpy (&c, cosine, sizeof (c));
-    std::memcpy (&rc, rotateCos, sizeof (rc));
-    std::memcpy (&rs, rotateSin, sizeof (rs));
-    std::memcpy (&k, scale, sizeof (k));
-    for (int i = 0; i < n; ++i)
-    {
-        const Doubles4 next = s * rc + c * rs;
-        c = c * rc - s * rs;
-        s = next;
-        const Doubles4 d = k * s;
-        for (int lane = 0; lane < 4; ++lane)
-            depth[lane][i] = d[lane];
-    }
-    std::memcpy (sine, &s, sizeof (s));
-    std::memcpy (cosine, &c, sizeof (c));
-}
-} // namespace
-
 void Diffuser::processTwoPairs (Diffuser& a0, Diffuser& a1, Diffuser& b0, Diffuser& b1, float* xA0, float* xA1,
                                 float* xB0, float* xB1, int n) noexcept
 {
-    // processPair's common case for both pairs in one run: settled, modulated coefficients whose phasors turn
-    // side by side, each its own steps.
-    Diffuser* const d[] = { &a0, &a1, &b0, &b1 };
-    float* const x[] = { xA0, xA1, xB0, xB1 };
-    bool together = n <= maxRun;
-    for (int p = 0; p < 4 && together; p += 2)
+    // processPair's common case for both pairs in one run: each engine's two chains with the same controls,
+    // settled and modulated, and the engines' phasors alike (as a reset at one rate leaves them): one phasor's
+    // turns serve all four chains, each engine's depths its own scale of them.
+    Diffuser* const lead[] = { &a0, &b0 };
+    Diffuser* const other[] = { &a1, &b1 };
+    float* const x[2][2] = { { xA0, xA1 }, { xB0, xB1 } };
+    bool together = n <= maxRun && a0.sameControls (a1) && b0.sameControls (b1);
+    for (int e = 0; e < 2 && together; ++e)
     {
-        const bool plain = d[p]->current == 0.0 && d[p]->target == 0.0;
-        together = plain == (d[p + 1]->current == 0.0 && d[p + 1]->target == 0.0) &&
-                   d[p]->runLimit == d[p + 1]->runLimit && n <= (plain ? maxRun : d[p]->runLimit);
+        const Controls k{ *lead[e] };
+        together = k.settled() && k.modulated && n <= (lead[e]->isPlain() ? maxRun : lead[e]->runLimit);
     }
-    Controls c[] = { Controls{ a0 }, Controls{ a1 }, Controls{ b0 }, Controls{ b1 } };
-    for (int k = 0; k < 4 && together; ++k)
-        together = c[k].settled() && c[k].modulated;
+    if (together)
+    {
+        const double phasorA[] = { a0.phasorSin, a0.phasorCos, a0.stepCos, a0.stepSin };
+        const double phasorB[] = { b0.phasorSin, b0.phasorCos, b0.stepCos, b0.stepSin };
+        together =
+            std::memcmp (phasorA, phasorB, sizeof (phasorA)) == 0 && a0.renormaliseCountdown == b0.renormaliseCountdown;
+    }
     if (!together)
     {
         processPair (a0, a1, xA0, xA1, n);
         processPair (b0, b1, xB0, xB1, n);
         return;
     }
-    double coefficient[4][maxRun], depth[4][maxRun], scale[4];
-    for (int k = 0; k < 4; ++k)
+    double sine[maxRun];
     {
-        std::fill (coefficient[k], coefficient[k] + n, c[k].now);
-        scale[k] = 12.0 * std::min (10.0 * c[k].now, 1.0);
-    }
-    if (c[0].countdown > n && c[1].countdown > n && c[2].countdown > n && c[3].countdown > n)
-    {
-        // No phasor renormalises in the run: the four in lanes.
-        double sine[4], cosine[4], rotateCos[4], rotateSin[4];
-        for (int k = 0; k < 4; ++k)
-        {
-            sine[k] = c[k].sine;
-            cosine[k] = c[k].cosine;
-            rotateCos[k] = c[k].rotateCos;
-            rotateSin[k] = c[k].rotateSin;
-            c[k].countdown -= n;
-        }
-        static_assert (maxRun == 64, "turnPhasors' rows");
-        turnPhasors (sine, cosine, rotateCos, rotateSin, scale, depth, n);
-        for (int k = 0; k < 4; ++k)
-        {
-            c[k].sine = sine[k];
-            c[k].cosine = cosine[k];
-        }
-    }
-    else
+        Controls turning{ a0 };
         for (int i = 0; i < n; ++i)
-            for (int k = 0; k < 4; ++k)
-                c[k].turn (depth[k][i], scale[k]);
-    for (int k = 0; k < 4; ++k)
+            turning.turn (sine[i], 1.0);
+        turning.store();
+    }
+    b0.phasorSin = a0.phasorSin;
+    b0.phasorCos = a0.phasorCos;
+    b0.renormaliseCountdown = a0.renormaliseCountdown;
+    for (int e = 0; e < 2; ++e)
     {
-        c[k].store();
-        if (d[k]->current == 0.0 && d[k]->target == 0.0)
-            d[k]->delayRun (x[k], n);
-        else
-            d[k]->sectionsRun (x[k], coefficient[k], depth[k], n);
+        Diffuser& d = *lead[e];
+        d.shareControls (*other[e]);
+        if (d.isPlain())
+        {
+            d.delayRun (x[e][0], n);
+            other[e]->delayRun (x[e][1], n);
+            continue;
+        }
+        for (auto* chain : { &d, other[e] })
+            if (chain->ringLive)
+                chain->leaveRing();
+        const double now = d.current, scale = 12.0 * std::min (10.0 * now, 1.0);
+        double coefficient[maxRun], depth[maxRun];
+        for (int i = 0; i < n; ++i)
+        {
+            coefficient[i] = now;
+            depth[i] = scale * sine[i];
+        }
+        Diffuser* const chains[] = { &d, other[e] };
+        sectionsRun (chains, x[e], 2, coefficient, depth, n);
     }
 }
 } // namespace skerrow

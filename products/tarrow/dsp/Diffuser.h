@@ -8,7 +8,9 @@ namespace skerrow
 // Schroeder allpasses in series: the loop's diffusion (four sections, the last
 // two gently modulated) and each side's output smear (two plain sections). At
 // coefficient 0 the chain is a pure delay of latency() samples, which the taps
-// compensate, so diffusion 0 leaves the echoes bit-exact in time.
+// compensate, so diffusion 0 leaves the echoes bit-exact in time. From a reset
+// at coefficient 0 until the coefficient first moves, that delay is one ring
+// (the sections' contents are filled in from it when they are first needed).
 class Diffuser
 {
 public:
@@ -35,7 +37,8 @@ public:
     // processBlock for two channels' diffusers at once (distinct arrays).
     static void processPair (Diffuser& left, Diffuser& right, float* xL, float* xR, int n) noexcept;
 
-    // processPair for two engines' pairs at once (four distinct arrays).
+    // processPair for two engines' pairs at once (four distinct arrays). Where two chains hold the same controls
+    // (as an engine's two channels do), their steps and read positions are worked out once for both.
     static void processTwoPairs (Diffuser& a0, Diffuser& a1, Diffuser& b0, Diffuser& b1, float* xA0, float* xA1,
                                  float* xB0, float* xB1, int n) noexcept;
 
@@ -50,14 +53,32 @@ private:
     static constexpr int maxRun = 64;
     void processRun (float* samples, int n) noexcept;
     struct Controls;
-    // The sections over a run with its coefficients and depths already stepped.
-    void sectionsRun (float* samples, const double* c, const double* depth, int n) noexcept;
-    // sectionsRun in single precision, the read positions still in double.
-    void sectionsRunFloat (float* samples, const double* c, const double* depth, int n) noexcept;
-    // The sections over a run at coefficient 0 (n at most maxRun).
+    // The sections of `channels` chains (1 or 2) holding the same controls and write positions over a run with its
+    // coefficients and depths already stepped: each read position worked out once for all. In single precision
+    // (the read positions still in double) where the first chain runs fast.
+    static void sectionsRun (Diffuser* const* chains, float* const* samples, int channels, const double* c,
+                             const double* depth, int n) noexcept;
+    static void sectionsRunExact (Diffuser* const* chains, float* const* samples, int channels, const double* c,
+                                  const double* depth, int n) noexcept;
+    static void sectionsRunFast (Diffuser* const* chains, float* const* samples, int channels, const double* c,
+                                 const double* depth, int n) noexcept;
+    // The sections over a run at coefficient 0 (n at most maxRun): the ring while it stands for them.
     void delayRun (float* samples, int n) noexcept;
+    void sectionsDelayRun (float* samples, int n) noexcept;
+    void ringDelayRun (float* samples, int n) noexcept;
+    // Fills the sections with what the ring holds, as they would hold it had they run, and leaves the ring.
+    void leaveRing() noexcept;
+    // True when o holds the same controls and write positions, bit for bit.
+    bool sameControls (const Diffuser& o) const noexcept;
+    // o's controls (and so its write positions) made this chain's after both ran a run with this one's.
+    void shareControls (Diffuser& o) const noexcept;
+    bool isPlain() const noexcept { return current == 0.0 && target == 0.0; }
+    // processPair for chains with the same controls.
+    static void processShared (Diffuser& lead, Diffuser& other, float* x0, float* x1, int n) noexcept;
     // stepControls for each of n samples: the coefficients into c, the depths into depth.
     void stepControlsRun (double* c, double* depth, int n) noexcept;
+    // stepControlsRun at coefficient 0, where only the phasor moves.
+    void stepPlainRun (int n) noexcept;
     // Advances the coefficient and the phasor one sample; returns the modulation depth.
     double stepControls() noexcept;
 
@@ -81,5 +102,10 @@ private:
     int renormaliseCountdown = 4096;
     bool anyModulated = false, fastMath = false;
     int runLimit = 1; // the longest run no section reads back into
+
+    // The chain's input over the last ring.size() samples, standing for the sections while ringLive.
+    std::vector<float> ring;
+    int ringMask = 0, ringAt = 0;
+    bool ringLive = false;
 };
 } // namespace skerrow

@@ -226,6 +226,67 @@ TALVANE_SIMD_CLONES void EchoTaps::placeReads (int lineSize, const double* m, Ru
         }
 }
 
+namespace
+{
+// sum[i] += weight[i] * read[i] where slot < reads[i] (and outputs[i], when given) for i in 0..n, the arrays apart
+// (so the loop vectorises).
+TALVANE_SIMD_CLONES void addSlot (float* __restrict sum, const float* __restrict weight, const float* __restrict read,
+                                  const int* __restrict reads, const bool* __restrict outputs, int slot, int n) noexcept
+{
+    if (outputs == nullptr)
+        for (int i = 0; i < n; ++i)
+            sum[i] = slot < reads[i] ? sum[i] + weight[i] * read[i] : sum[i];
+    else
+        for (int i = 0; i < n; ++i)
+            sum[i] = slot < reads[i] && outputs[i] ? sum[i] + weight[i] * read[i] : sum[i];
+}
+
+// Where reversing[i], the outputs fade toward the two grains' sum (out1) and out (out2), four samples at a time with
+// each sample's operations.
+TALVANE_SIMD_CLONES void crossfadeGrains (float* __restrict out1, float* __restrict out2,
+                                          const float* __restrict grain0, const float* __restrict grain1,
+                                          const double* __restrict gain0, const double* __restrict gain1,
+                                          const float* __restrict fadeOut, const float* __restrict fadeIn,
+                                          const bool* __restrict reversing, int n) noexcept
+{
+    typedef float Floats4 __attribute__ ((vector_size (16)));
+    typedef int Ints4 __attribute__ ((vector_size (16)));
+    typedef double Doubles4 __attribute__ ((vector_size (32)));
+    const auto floats = [] (const float* x)
+    {
+        Floats4 v;
+        std::memcpy (&v, x, sizeof (v));
+        return v;
+    };
+    const auto doubles = [] (const double* x)
+    {
+        Doubles4 v;
+        std::memcpy (&v, x, sizeof (v));
+        return v;
+    };
+    int i = 0;
+    for (; i + 4 <= n; i += 4)
+    {
+        const Doubles4 reversed = (0.0 + doubles (gain0 + i) * __builtin_convertvector(floats (grain0 + i), Doubles4)) +
+                                  doubles (gain1 + i) * __builtin_convertvector(floats (grain1 + i), Doubles4);
+        const Ints4 on = Ints4{ reversing[i], reversing[i + 1], reversing[i + 2], reversing[i + 3] } != 0;
+        const Floats4 o1 = floats (out1 + i), o2 = floats (out2 + i), out = floats (fadeOut + i);
+        const Floats4 faded1 = o1 * out + __builtin_convertvector(reversed, Floats4) * floats (fadeIn + i);
+        const Floats4 faded2 = o2 * out;
+        const Floats4 n1 = on ? faded1 : o1, n2 = on ? faded2 : o2;
+        std::memcpy (out1 + i, &n1, sizeof (n1));
+        std::memcpy (out2 + i, &n2, sizeof (n2));
+    }
+    for (; i < n; ++i)
+        if (reversing[i])
+        {
+            const double reversed = (0.0 + gain0[i] * grain0[i]) + gain1[i] * grain1[i];
+            out1[i] = out1[i] * fadeOut[i] + (float)reversed * fadeIn[i];
+            out2[i] = out2[i] * fadeOut[i];
+        }
+}
+} // namespace
+
 void EchoTaps::Run::readLoop (const talvane::dsp::DelayLine& line, int at, int written, int start, int end, float* loop,
                               bool fast) const noexcept
 {
@@ -237,8 +298,7 @@ void EchoTaps::Run::readLoop (const talvane::dsp::DelayLine& line, int at, int w
     for (int s = 0; s < slots; ++s)
     {
         (line.*readRun) (at, written, loopAt[s] + start, read, n);
-        for (int i = start; i < end; ++i)
-            loop[i] = s < reads[i] ? loop[i] + gain[s][i] * read[i - start] : loop[i];
+        addSlot (loop + start, gain[s] + start, read, reads + start, nullptr, s, n);
     }
 }
 
@@ -255,11 +315,9 @@ void EchoTaps::Run::readOutputs (const talvane::dsp::DelayLine& line, int at, in
     for (int s = 0; s < slots && anyOutputs; ++s)
     {
         (line.*readRun) (at, written, out1At[s] + start, read, n);
-        for (int i = start; i < end; ++i)
-            out1[i] = s < reads[i] && outputs[i] ? out1[i] + gain[s][i] * read[i - start] : out1[i];
+        addSlot (out1 + start, gain[s] + start, read, reads + start, outputs + start, s, n);
         (line.*readRun) (at, written, out2At[s] + start, read, n);
-        for (int i = start; i < end; ++i)
-            out2[i] = s < reads[i] && outputs[i] ? out2[i] + gain[s][i] * read[i - start] : out2[i];
+        addSlot (out2 + start, gain[s] + start, read, reads + start, outputs + start, s, n);
     }
 
     if (reverseRuns == 0)
@@ -267,15 +325,8 @@ void EchoTaps::Run::readOutputs (const talvane::dsp::DelayLine& line, int at, in
     float grain[2][runLength];
     for (int g = 0; g < 2; ++g)
         (line.*readRun) (at, written, reverseAt[g] + start, grain[g], n);
-    for (int i = start; i < end; ++i)
-        if (reversing[i])
-        {
-            double reversed = 0.0;
-            for (int g = 0; g < 2; ++g)
-                reversed += reverseGain[g][i] * grain[g][i - start];
-            out1[i] = out1[i] * fadeOut[i] + (float)reversed * fadeIn[i];
-            out2[i] = out2[i] * fadeOut[i];
-        }
+    crossfadeGrains (out1 + start, out2 + start, grain[0], grain[1], reverseGain[0] + start, reverseGain[1] + start,
+                     fadeOut + start, fadeIn + start, reversing + start, n);
 }
 EchoTaps::Positions EchoTaps::planSimple (int lineSize, double m) noexcept
 {

@@ -44,7 +44,7 @@ LoopFilter::Weights LoopFilter::typeWeights (int t) noexcept
 void LoopFilter::setParameters (int newType, float frequency, float resonance) noexcept
 {
     const double fc = frequency < 20.0f ? 20.0 : std::min ({ (double)frequency, 20000.0, 0.45 * sampleRate });
-    gTarget = std::tan (kPi * fc / sampleRate);
+    gTarget = keptWarp (kPi * fc / sampleRate, [] (double w) { return std::tan (w); });
     const double r = std::clamp ((double)resonance, 0.0, 1.0);
     kTarget = 1.0 / (7.5 * r + 0.5);
 

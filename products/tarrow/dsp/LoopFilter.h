@@ -1,5 +1,6 @@
 #pragma once
 
+#include "products/tarrow/dsp/KeptResult.h"
 #include "products/tarrow/dsp/TptSvf.h"
 
 #include <array>
@@ -37,6 +38,7 @@ public:
     static Weights typeWeights (int type) noexcept;
 
 private:
+    KeptResult keptWarp; // the cutoff's prewarped gain
     struct Locals;
     struct RestingPair;
 

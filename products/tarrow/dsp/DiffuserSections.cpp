@@ -1,0 +1,321 @@
+// The diffuser's sections over a run, for one chain or two with the same
+// controls (an engine's two channels): the read positions of a modulated
+// section are worked out once, then each chain reads and writes its own ring.
+// At coefficient 0 the sections are plain delays, run as one ring while they
+// stand for nothing else.
+
+#include "products/tarrow/dsp/Diffuser.h"
+
+#include "products/tarrow/dsp/DiffuserReads.h"
+
+#include "shared/dsp/core/SimdClones.h"
+
+#include <algorithm>
+#include <cstring>
+#include <emmintrin.h>
+#include <xmmintrin.h>
+
+namespace skerrow
+{
+void Diffuser::sectionsRun (Diffuser* const* chains, float* const* samples, int channels, const double* c,
+                            const double* depth, int n) noexcept
+{
+    if (chains[0]->fastMath)
+        sectionsRunFast (chains, samples, channels, c, depth, n);
+    else
+        sectionsRunExact (chains, samples, channels, c, depth, n);
+}
+
+TALVANE_SIMD_CLONES void Diffuser::sectionsRunFast (Diffuser* const* chains, float* const* samples, int channels,
+                                                    const double* c, const double* depth, int n) noexcept
+{
+    float cf[maxRun];
+    for (int i = 0; i < n; ++i)
+        cf[i] = (float)c[i];
+
+    const Diffuser& lead = *chains[0];
+    int modulatedIndex = 0;
+    for (int k = 0; k < lead.count; ++k)
+    {
+        const Section& s = lead.sections[(size_t)k];
+        const int length = s.length;
+        const bool modulated = s.modulated;
+        const bool later = modulated && (modulatedIndex++ & 1) == 0;
+        int w = s.writeIndex;
+        for (int i = 0; i < n;)
+        {
+            const int run = std::min (n - i, length - w);
+            const float* const __restrict cs = cf + i;
+            int first[maxRun];
+            float frac[maxRun];
+            bool together[maxRun / 4];
+            int placed = 0;
+            if (modulated)
+            {
+                const double* const ds = depth + i;
+                placed =
+                    diffuserreads::modulatedPositionsFour (length, s.nominal, later, w, ds, first, frac, together, run);
+                for (int j = placed; j < run; ++j)
+                {
+                    const double distance = s.nominal + (later ? ds[j] : -ds[j]);
+                    double position = (w + j) - distance;
+                    position += position < 0.0 ? (double)length : 0.0;
+                    first[j] = std::min ((int)position, length - 1);
+                    frac[j] = (float)(position - first[j]);
+                }
+            }
+            for (int ch = 0; ch < channels; ++ch)
+            {
+                float* const buffer = chains[ch]->sections[(size_t)k].buffer.data();
+                float* const __restrict xs = samples[ch] + i;
+                float* const __restrict b = buffer + w;
+                if (modulated)
+                {
+                    float delayed[maxRun];
+                    diffuserreads::modulatedReadsFour (buffer, first, frac, together, delayed, placed);
+                    for (int j = placed; j < run; ++j)
+                    {
+                        const int i0 = first[j];
+                        delayed[j] = buffer[i0] + (buffer[i0 + 1] - buffer[i0]) * frac[j]; // i0 + 1 may be the mirror
+                    }
+                    for (int j = 0; j < run; ++j)
+                    {
+                        const float v = xs[j] - cs[j] * delayed[j];
+                        b[j] = v;
+                        xs[j] = delayed[j] + cs[j] * v;
+                    }
+                }
+                else
+                    for (int j = 0; j < run; ++j)
+                    {
+                        const float delayed = b[j];
+                        const float v = xs[j] - cs[j] * delayed;
+                        b[j] = v;
+                        xs[j] = delayed + cs[j] * v;
+                    }
+                if (w == 0)
+                    buffer[length] = buffer[0];
+            }
+            w = w + run < length ? w + run : 0;
+            i += run;
+        }
+        for (int ch = 0; ch < channels; ++ch)
+            chains[ch]->sections[(size_t)k].writeIndex = w;
+    }
+}
+
+TALVANE_SIMD_CLONES void Diffuser::sectionsRunExact (Diffuser* const* chains, float* const* samples, int channels,
+                                                     const double* c, const double* depth, int n) noexcept
+{
+    double x[2][maxRun];
+    for (int ch = 0; ch < channels; ++ch)
+        for (int i = 0; i < n; ++i)
+            x[ch][i] = samples[ch][i];
+
+    const Diffuser& lead = *chains[0];
+    int modulatedIndex = 0;
+    for (int k = 0; k < lead.count; ++k)
+    {
+        const Section& s = lead.sections[(size_t)k];
+        const int length = s.length;
+        const bool modulated = s.modulated;
+        const bool later = modulated && (modulatedIndex++ & 1) == 0;
+        int w = s.writeIndex;
+        // Runs between wraps of the write index, so the plain sections' loops vectorise.
+        for (int i = 0; i < n;)
+        {
+            const int run = std::min (n - i, length - w);
+            const double* const __restrict cs = c + i;
+            // No read of the run reaches a sample it writes: the positions, then the reads, then the writes.
+            int first[maxRun];
+            double frac[maxRun];
+            if (modulated)
+            {
+                const double* const ds = depth + i;
+                for (int j = 0; j < run; ++j)
+                {
+                    const double distance = s.nominal + (later ? ds[j] : -ds[j]);
+                    double position = (w + j) - distance;
+                    position += position < 0.0 ? (double)length : 0.0; // distance stays below the length
+                    const int i0 = std::min ((int)position, length - 1);
+                    first[j] = i0;
+                    frac[j] = position - i0;
+                }
+            }
+            for (int ch = 0; ch < channels; ++ch)
+            {
+                float* const buffer = chains[ch]->sections[(size_t)k].buffer.data();
+                double* const __restrict xs = x[ch] + i;
+                float* const __restrict b = buffer + w;
+                if (modulated)
+                {
+                    double delayed[maxRun];
+                    int r = 0;
+                    // Four reads at a time, each lane with the scalar read's operations.
+                    typedef double Doubles4 __attribute__ ((vector_size (32)));
+                    typedef float Floats4 __attribute__ ((vector_size (16)));
+                    for (; r + 4 <= run; r += 4)
+                    {
+                        // Each read's two points side by side (the mirror past the end stands for the first), two
+                        // reads to a register, then the older and the newer points each in one.
+                        const auto points = [buffer, &first] (int q)
+                        {
+                            const __m128 low = _mm_loadl_pi (_mm_setzero_ps(), (const __m64*)(buffer + first[q]));
+                            return _mm_loadh_pi (low, (const __m64*)(buffer + first[q + 1]));
+                        };
+                        const __m128 p01 = points (r), p23 = points (r + 2);
+                        const auto older = (Floats4)_mm_shuffle_ps (p01, p23, _MM_SHUFFLE (2, 0, 2, 0));
+                        const auto newer = (Floats4)_mm_shuffle_ps (p01, p23, _MM_SHUFFLE (3, 1, 3, 1));
+                        Doubles4 f;
+                        std::memcpy (&f, frac + r, sizeof (f));
+                        const Doubles4 d = __builtin_convertvector(older, Doubles4) +
+                                           __builtin_convertvector(newer - older, Doubles4) * f;
+                        std::memcpy (delayed + r, &d, sizeof (d));
+                    }
+                    for (; r < run; ++r)
+                    {
+                        const int i0 = first[r];
+                        const int i1 = i0 + 1 < length ? i0 + 1 : 0;
+                        delayed[r] = buffer[i0] + (buffer[i1] - buffer[i0]) * frac[r];
+                    }
+                    for (int j = 0; j < run; ++j)
+                    {
+                        const double v = xs[j] - cs[j] * delayed[j];
+                        b[j] = (float)v;
+                        xs[j] = delayed[j] + cs[j] * v;
+                    }
+                }
+                else
+                    for (int j = 0; j < run; ++j)
+                    {
+                        const double delayed = b[j];
+                        const double v = xs[j] - cs[j] * delayed;
+                        b[j] = (float)v;
+                        xs[j] = delayed + cs[j] * v;
+                    }
+                if (w == 0)
+                    buffer[length] = buffer[0];
+            }
+            w = w + run < length ? w + run : 0;
+            i += run;
+        }
+        for (int ch = 0; ch < channels; ++ch)
+            chains[ch]->sections[(size_t)k].writeIndex = w;
+    }
+
+    for (int ch = 0; ch < channels; ++ch)
+        for (int i = 0; i < n; ++i)
+            samples[ch][i] = (float)x[ch][i];
+}
+
+void Diffuser::delayRun (float* samples, int n) noexcept
+{
+    if (ringLive)
+        ringDelayRun (samples, n);
+    else
+        sectionsDelayRun (samples, n);
+}
+
+void Diffuser::ringDelayRun (float* samples, int n) noexcept
+{
+    // Each sample leaves as the one latency() samples before it came; the sections' write positions move on.
+    const int delay = (int)totalNominal;
+    float* const r = ring.data();
+    const int size = ringMask + 1;
+    for (int done = 0; done < n && delay > 0;)
+    {
+        const int m = std::min (n - done, std::min (delay, maxRun)); // every read came before the run
+        float* const x = samples + done;
+        float held[maxRun];
+        const int from = (ringAt - delay) & ringMask, fromSpan = std::min (m, size - from);
+        std::memcpy (held, r + from, sizeof (float) * (size_t)fromSpan);
+        std::memcpy (held + fromSpan, r, sizeof (float) * (size_t)(m - fromSpan));
+        const int toSpan = std::min (m, size - ringAt);
+        std::memcpy (r + ringAt, x, sizeof (float) * (size_t)toSpan);
+        std::memcpy (r, x + toSpan, sizeof (float) * (size_t)(m - toSpan));
+        std::memcpy (x, held, sizeof (float) * (size_t)m);
+        ringAt = (ringAt + m) & ringMask;
+        done += m;
+    }
+    for (int k = 0; k < count; ++k)
+    {
+        auto& s = sections[(size_t)k];
+        s.writeIndex = (s.writeIndex + n) % s.length;
+    }
+}
+
+void Diffuser::leaveRing() noexcept
+{
+    // Section k holds its last length inputs, which are the chain's input the sections before it delayed.
+    ringLive = false;
+    int before = 0;
+    const float* const r = ring.data();
+    for (int k = 0; k < count; ++k)
+    {
+        auto& s = sections[(size_t)k];
+        float* const buffer = s.buffer.data();
+        const int from = ringAt - before;
+        int b = s.writeIndex;
+        for (int a = 0; a < s.length; ++a)
+        {
+            b = b == 0 ? s.length - 1 : b - 1;
+            buffer[b] = r[(from - 1 - a) & ringMask];
+        }
+        buffer[s.length] = buffer[0];
+        before += s.nominal;
+    }
+}
+
+TALVANE_SIMD_CLONES void Diffuser::sectionsDelayRun (float* samples, int n) noexcept
+{
+    for (int k = 0; k < count; ++k)
+    {
+        auto& s = sections[(size_t)k];
+        const int length = s.length;
+        const int distance = s.modulated ? s.nominal : length;
+        float* const buffer = s.buffer.data();
+        // Each sample swaps with the one `distance` behind the write index, in order; four at a time where no
+        // read of the four reaches a sample written before it among them (a distance of 1 to 3 would).
+        const bool fours = distance % length == 0 || distance % length >= 4;
+        const bool eights = distance % length == 0 || distance % length >= 8;
+        int w = s.writeIndex;
+        int r = w - distance;
+        r += r < 0 ? length : 0;
+        for (int j = 0; j < n;)
+        {
+            const int span = std::min ({ n - j, length - w, length - r });
+            float* const x = samples + j;
+            float* const written = buffer + w;
+            const float* const read = buffer + r;
+            int q = 0;
+            typedef float Floats8 __attribute__ ((vector_size (32)));
+            for (; eights && q + 8 <= span; q += 8)
+            {
+                Floats8 held, in;
+                std::memcpy (&held, read + q, sizeof (held));
+                std::memcpy (&in, x + q, sizeof (in));
+                std::memcpy (written + q, &in, sizeof (in));
+                std::memcpy (x + q, &held, sizeof (held));
+            }
+            for (; fours && q + 4 <= span; q += 4)
+            {
+                const __m128 held = _mm_loadu_ps (read + q);
+                _mm_storeu_ps (written + q, _mm_loadu_ps (x + q));
+                _mm_storeu_ps (x + q, held);
+            }
+            for (; q < span; ++q)
+            {
+                const float held = read[q];
+                written[q] = x[q];
+                x[q] = held;
+            }
+            if (w == 0)
+                buffer[length] = buffer[0];
+            j += span;
+            w = w + span == length ? 0 : w + span;
+            r = r + span == length ? 0 : r + span;
+        }
+        s.writeIndex = w;
+    }
+}
+} // namespace skerrow
