@@ -344,6 +344,8 @@ private:
     StretchedRow stretchedLightRow (const juce::Image::BitmapData& source, int y, int height);
 
     juce::Image stretchedLight;
+    std::vector<juce::uint16> stripWeights; // the side strip's columns' weights along a clip rectangle's run
+    std::vector<juce::uint32> stripPixels;  // and a row's light pixels along it
     std::vector<juce::uint16> stretchedRows[2];
     int stretchedRowOf[2] = { -1, -1 };
     std::vector<int> columnSource;
