@@ -3,6 +3,7 @@
 #include "products/cavorn/ui/DecayBandTable.h"
 #include "products/cavorn/ui/SpaceHints.h"
 #include "products/cavorn/ui/SpacePalette.h"
+#include "shared/dsp/core/RealFft.h"
 #include "shared/ui/FeelSpec.h"
 #include "shared/ui/GestureCoalescer.h"
 #include "shared/ui/ParameterValueEntry.h"
@@ -297,7 +298,7 @@ private:
     std::atomic<float>* mixValue = nullptr;
     std::atomic<float>* bypassValue = nullptr;
 
-    std::unique_ptr<juce::dsp::FFT> fft;
+    std::unique_ptr<talvane::dsp::RealFft> fft;
     std::vector<float> scopeWindow;
     std::vector<float> scopeChunk;
     std::vector<float> fftBuffer;
