@@ -136,9 +136,13 @@ __attribute__ ((target ("avx2"))) int composeRowAvx2 (const juce::uint16* upper,
                                       averageLanes8 (upper + 4 * i + 8, lower + 4 * i + 8, waLanes, wbLanes), mLanes);
         if (grid != nullptr)
         {
+            // Most of the grid is clear, and a clear pixel blends to what lies under it.
             const __m256i g = _mm256_loadu_si256 (reinterpret_cast<const __m256i*> (grid + i));
-            lo = blendOverLanes8 (lo, _mm256_unpacklo_epi8 (g, zero), gridLanes);
-            hi = blendOverLanes8 (hi, _mm256_unpackhi_epi8 (g, zero), gridLanes);
+            if (!_mm256_testz_si256 (g, g))
+            {
+                lo = blendOverLanes8 (lo, _mm256_unpacklo_epi8 (g, zero), gridLanes);
+                hi = blendOverLanes8 (hi, _mm256_unpackhi_epi8 (g, zero), gridLanes);
+            }
         }
         _mm256_storeu_si256 (reinterpret_cast<__m256i*> (whole + i),
                              _mm256_or_si256 (_mm256_packus_epi16 (lo, hi), opaque));

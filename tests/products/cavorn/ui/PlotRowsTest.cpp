@@ -29,19 +29,29 @@ struct Case
     unsigned weight, opacity, gridAlpha;
     bool grid;
     int stride;
+    bool sparseGrid = false; // clear but for a pixel in every 13, as most of the plot's grid
 };
 } // namespace
 
 // Every pixel of a composed row, whatever the width (so the pixels after the
 // last whole group of four too), is the renderer's average of the two light
-// rows blended over the backdrop and the grid's blend over that.
+// rows blended over the backdrop and the grid's blend over that, a grid of
+// lone lit pixels among clear ones too.
 TEST (CavornPlotRows, AComposedRowIsTheRenderersBlendOfItsLayers)
 {
     const Case cases[] = {
-        { 1, 0, 256, 0, false, 4 },      { 3, 128, 200, 256, true, 4 }, { 4, 256, 256, 90, true, 3 },
-        { 5, 17, 1, 256, true, 3 },      { 6, 255, 217, 3, true, 4 },   { 7, 64, 128, 180, false, 3 },
-        { 8, 77, 256, 256, true, 4 },    { 13, 200, 217, 40, true, 3 }, { 1650, 201, 217, 150, true, 4 },
+        { 1, 0, 256, 0, false, 4 },
+        { 3, 128, 200, 256, true, 4 },
+        { 4, 256, 256, 90, true, 3 },
+        { 5, 17, 1, 256, true, 3 },
+        { 6, 255, 217, 3, true, 4 },
+        { 7, 64, 128, 180, false, 3 },
+        { 8, 77, 256, 256, true, 4 },
+        { 13, 200, 217, 40, true, 3 },
+        { 1650, 201, 217, 150, true, 4 },
         { 1101, 99, 217, 150, true, 3 },
+        { 1650, 201, 217, 150, true, 4, true },
+        { 1101, 99, 217, 150, true, 3, true },
     };
     std::mt19937 random (7);
     for (const auto& c : cases)
@@ -70,7 +80,7 @@ TEST (CavornPlotRows, AComposedRowIsTheRenderersBlendOfItsLayers)
                 lower[(size_t)(4 * i + k)] = (juce::uint16) (b * 256);
             }
             under[(size_t)i] = 0xff000000u | (random() & 0xffffffu);
-            grid[(size_t)i] = (juce::uint32)random();
+            grid[(size_t)i] = c.sparseGrid && i % 13 != 5 ? 0u : (juce::uint32)random();
         }
         std::vector<juce::uint8> dest ((size_t)(c.stride * W + 8), 0xa5);
         composeRow (upper.data(), lower.data(), c.weight, c.opacity, under.data(), c.grid ? grid.data() : nullptr,
