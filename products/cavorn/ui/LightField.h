@@ -12,7 +12,6 @@
 
 #include "shared/ui/editor/ValueWatch.h"
 #include <juce_audio_processors/juce_audio_processors.h>
-#include <juce_dsp/juce_dsp.h>
 
 #include <array>
 #include <atomic>
