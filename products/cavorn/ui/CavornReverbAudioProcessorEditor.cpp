@@ -206,7 +206,13 @@ ExactKnob* CavornReverbAudioProcessorEditor::knobAt (int index) const noexcept
 
 float CavornReverbAudioProcessorEditor::rawValue (Param parameter) const
 {
-    if (auto* value = processor.apvts.getRawParameterValue (paramId (parameter)))
+    const auto at = (size_t)parameter;
+    if (!rawValueLooked[at])
+    {
+        rawValues[at] = processor.apvts.getRawParameterValue (paramId (parameter));
+        rawValueLooked[at] = true;
+    }
+    if (auto* value = rawValues[at])
         return value->load();
     return cavorn::parameterTable()[(int)parameter].defaultValue;
 }

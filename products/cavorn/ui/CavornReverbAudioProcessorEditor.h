@@ -27,6 +27,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -145,6 +146,9 @@ private:
     Knob* knobAt (int index) const noexcept; // none before it is made
     void setReducedEffects (bool on);
     float rawValue (cavorn::Param parameter) const;
+    // Each parameter's value as the tree holds it, looked up once (null: missing).
+    mutable std::array<std::atomic<float>*, cavorn::numParameters> rawValues{};
+    mutable std::array<bool, cavorn::numParameters> rawValueLooked{};
 
     // Frame step.
     bool showsForFrame (double nowSeconds);

@@ -39,10 +39,10 @@ LightField::LightField (juce::AudioProcessorValueTreeState& parameters, EngineTa
     mixValue = parameters.getRawParameterValue (paramId (Param::mix));
     bypassValue = parameters.getRawParameterValue (paramId (Param::bypass));
 
-    fft = std::make_unique<juce::dsp::FFT> (fftOrder);
+    fft = std::make_unique<talvane::dsp::RealFft> (fftOrder);
     scopeWindow.assign (fftSize, 0.0f);
     scopeChunk.assign (fftSize, 0.0f);
-    fftBuffer.assign (2 * fftSize, 0.0f);
+    fftBuffer.assign (fftSize + 2, 0.0f); // bins 0 .. fftSize / 2
     hannWindow.resize (fftSize);
     for (int n = 0; n < fftSize; ++n)
         hannWindow[(size_t)n] =

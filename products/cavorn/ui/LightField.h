@@ -3,6 +3,7 @@
 #include "products/cavorn/ui/DecayBandTable.h"
 #include "products/cavorn/ui/SpaceHints.h"
 #include "products/cavorn/ui/SpacePalette.h"
+#include "shared/dsp/core/RealFft.h"
 #include "shared/ui/FeelSpec.h"
 #include "shared/ui/GestureCoalescer.h"
 #include "shared/ui/ParameterValueEntry.h"
@@ -11,7 +12,6 @@
 
 #include "shared/ui/editor/ValueWatch.h"
 #include <juce_audio_processors/juce_audio_processors.h>
-#include <juce_dsp/juce_dsp.h>
 
 #include <array>
 #include <atomic>
@@ -297,7 +297,7 @@ private:
     std::atomic<float>* mixValue = nullptr;
     std::atomic<float>* bypassValue = nullptr;
 
-    std::unique_ptr<juce::dsp::FFT> fft;
+    std::unique_ptr<talvane::dsp::RealFft> fft;
     std::vector<float> scopeWindow;
     std::vector<float> scopeChunk;
     std::vector<float> fftBuffer;
@@ -344,6 +344,8 @@ private:
     StretchedRow stretchedLightRow (const juce::Image::BitmapData& source, int y, int height);
 
     juce::Image stretchedLight;
+    std::vector<juce::uint16> stripWeights; // the side strip's columns' weights along a clip rectangle's run
+    std::vector<juce::uint32> stripPixels;  // and a row's light pixels along it
     std::vector<juce::uint16> stretchedRows[2];
     int stretchedRowOf[2] = { -1, -1 };
     std::vector<int> columnSource;

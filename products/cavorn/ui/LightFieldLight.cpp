@@ -83,8 +83,7 @@ void LightField::pollScope()
             const float v = scopeWindow[(size_t)n];
             fftBuffer[(size_t)n] = (std::isfinite (v) ? v : 0.0f) * hannWindow[(size_t)n];
         }
-        std::fill (fftBuffer.begin() + fftSize, fftBuffer.end(), 0.0f);
-        fft->performRealOnlyForwardTransform (fftBuffer.data(), false);
+        fft->forward (fftBuffer.data());
 
         const float windowGainDb = 20.0f * std::log10 ((float)fftSize);
 

@@ -160,14 +160,25 @@ void LightField::paint (juce::Graphics& g)
     if (!reducedEffects)
         paintLight (g, c, plated);
 
-    // The grid (a composed plate holds it within the plot).
+    // The grid (a composed plate holds it within the plot). At a scale of 1
+    // only its tiles' parts outside the plate are blitted: a clip with the
+    // plate cut out would cost each tile an edge table clipped to it.
+    if (gridImage.isValid())
     {
         juce::Graphics::ScopedSaveState saved (g);
-        if (plated)
-            g.excludeClipRegion (plateArea());
         g.setOpacity (T);
-        if (gridImage.isValid())
+        if (plated && gridScale == 1.0f)
+        {
+            auto outside = gridTiles;
+            outside.subtract (plateArea());
+            vantor4::glass::drawLitTilesAtScale (g, gridImage, gridScale, outside);
+        }
+        else
+        {
+            if (plated)
+                g.excludeClipRegion (plateArea());
             vantor4::glass::drawLitTilesAtScale (g, gridImage, gridScale, gridTiles);
+        }
     }
 
     // The meter strip's edge.

@@ -1,9 +1,13 @@
 #include "products/cavorn/ui/LightField.h"
 
+#include "shared/dsp/core/SimdClones.h"
 #include "shared/ui/SoftwareRendererState.h"
 
 #include <cmath>
-#include <tuple>
+
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
 
 // The side strip's light, the light's last two columns stretched across the
 // strip, blended into the window's image as the renderer's transformed image
@@ -42,31 +46,69 @@ struct Steps
     }
 };
 
-// Blends a span of the two light columns into a row of the target as the
-// renderer's transformed image fill does at medium quality: `columns` holds
-// each column's two rows already weighed (times 256, memory order).
-template <typename Pixel>
-void blendSpan (juce::uint8* row, int stride, int x, int count, const juce::AffineTransform& inverse, float sy,
-                const unsigned (&columns)[2][4], unsigned level, bool full)
+// Each pixel's weights of the two light columns along a span, as the
+// renderer's transformed image fill at medium quality steps its source
+// positions: the same for every row, the strip being only scaled and moved.
+void spanWeights (int x, int count, const juce::AffineTransform& inverse, juce::uint16* w0, juce::uint16* w1)
 {
-    float x1 = (float)x + 0.5f, y1 = sy, x2 = x1 + (float)count, y2 = sy;
+    float x1 = (float)x + 0.5f, y1 = 0.5f, x2 = x1 + (float)count, y2 = 0.5f;
     inverse.transformPoints (x1, y1, x2, y2);
     Steps steps ((int)(x1 * 256.0f), (int)(x2 * 256.0f), count, -128);
     for (int i = 0; i < count; ++i, steps.next())
     {
         const int lo = steps.n >> 8;
         const unsigned sub = lo < 0 || lo >= 1 ? 0u : (unsigned)(steps.n & 255);
-        const auto& a = columns[lo < 1 ? 0 : 1];
-        const auto& b = columns[lo < 0 ? 0 : 1];
-        juce::PixelARGB p;
-        auto* bytes = reinterpret_cast<juce::uint8*> (&p);
+        // Below the first column both weigh it, past the second both it.
+        w0[i] = (juce::uint16) (lo < 1 ? 256u - sub : 0u);
+        w1[i] = (juce::uint16) (lo < 1 ? (lo < 0 ? 0u : sub) : 256u);
+    }
+}
+
+// A row's light pixels from the two columns (each already weighed by its
+// two rows, times 256, memory order), with the renderer's rounding.
+TALVANE_SIMD_CLONES void spanPixels (const unsigned (&columns)[2][4], const juce::uint16* w0, const juce::uint16* w1,
+                                     juce::uint8* out, int count) noexcept
+{
+    for (int i = 0; i < count; ++i)
         for (int k = 0; k < 4; ++k)
-            bytes[k] = (juce::uint8) ((a[k] * (256u - sub) + b[k] * sub + 32768u) >> 16);
-        auto* dest = reinterpret_cast<Pixel*> (row + (x + i) * stride);
-        if (full)
-            dest->blend (p);
-        else
-            dest->blend (p, level);
+            out[4 * i + k] = (juce::uint8) ((columns[0][k] * w0[i] + columns[1][k] * w1[i] + 32768u) >> 16);
+}
+
+// The renderer's blend of premultiplied pixels, their opacity scaled by
+// `level` (256: as they are), over a span of the target.
+void blendPixels (juce::uint8* dest, int stride, const juce::uint8* source, int count, unsigned level) noexcept
+{
+    int i = 0;
+#if defined(__SSE2__)
+    if (stride == 4)
+    {
+        const __m128i zero = _mm_setzero_si128(), e = _mm_set1_epi16 ((short)level);
+        const __m128i full = _mm_set1_epi16 (256), most = _mm_set1_epi16 (255);
+        const auto blendLanes = [&] (__m128i d, __m128i s)
+        {
+            const __m128i scaled = _mm_srli_epi16 (_mm_mullo_epi16 (s, e), 8);
+            const __m128i alpha = _mm_shufflehi_epi16 (_mm_shufflelo_epi16 (scaled, 0xff), 0xff);
+            const __m128i kept = _mm_srli_epi16 (_mm_mullo_epi16 (d, _mm_sub_epi16 (full, alpha)), 8);
+            return _mm_min_epi16 (_mm_add_epi16 (scaled, kept), most);
+        };
+        for (; i + 4 <= count; i += 4)
+        {
+            auto* at = reinterpret_cast<__m128i*> (dest + 4 * i);
+            const __m128i d = _mm_loadu_si128 (at);
+            const __m128i s = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (source + 4 * i));
+            _mm_storeu_si128 (at,
+                              _mm_packus_epi16 (blendLanes (_mm_unpacklo_epi8 (d, zero), _mm_unpacklo_epi8 (s, zero)),
+                                                blendLanes (_mm_unpackhi_epi8 (d, zero), _mm_unpackhi_epi8 (s, zero))));
+        }
+    }
+#endif
+    for (; i < count; ++i)
+    {
+        const auto* s = source + 4 * i;
+        auto* d = dest + stride * i;
+        const unsigned keep = 256u - ((s[3] * level) >> 8);
+        for (int k = 0; k < stride; ++k)
+            d[k] = (juce::uint8)juce::jmin (255u, ((s[k] * level) >> 8) + ((d[k] * keep) >> 8));
     }
 }
 } // namespace
@@ -111,11 +153,36 @@ bool LightField::blendStrip (juce::Graphics& g, const juce::AffineTransform& pla
     const unsigned pixelLevel = (unsigned)alpha + 1, lineLevel = (255u * pixelLevel) >> 8;
     const juce::Image::BitmapData source (lightImage, juce::Image::BitmapData::readOnly);
     juce::Image::BitmapData target (state->image, juce::Image::BitmapData::readWrite);
-    const bool argb = state->image.getFormat() == juce::Image::ARGB;
     const int limit = region->clip.getBounds().getRight();
     for (const auto& r : region->clip)
     {
         const auto part = r.getIntersection (box);
+        if (part.isEmpty())
+            continue;
+        // The span's first pixel on its own, then the rest, as the renderer
+        // fills a clip rectangle's run; the image's edge table ends a level
+        // short of the clip's right, so a run there leaves its last pixel
+        // at that level. A full level blends as the pixels are.
+        const bool shortEnd = part.getRight() >= limit;
+        const int first = shortEnd && part.getWidth() == 1 ? 0 : 1;
+        const int middle = part.getWidth() - first - (shortEnd ? 1 : 0);
+        struct Span
+        {
+            int x, n;
+            unsigned level;
+        };
+        const Span spans[] = { { part.getX(), first, pixelLevel },
+                               { part.getX() + first, middle, lineLevel >= 0xfe ? 256u : lineLevel },
+                               { part.getRight() - 1, shortEnd ? 1 : 0, (254u * pixelLevel) >> 8 } };
+        const size_t width = (size_t)part.getWidth();
+        stripWeights.resize (2 * width);
+        stripPixels.resize (width);
+        auto* w0 = stripWeights.data();
+        auto* w1 = w0 + width;
+        for (int at = 0, i = 0; i < 3; at += juce::jmax (spans[i].n, 0), ++i)
+            if (spans[i].n > 0)
+                spanWeights (spans[i].x, spans[i].n, inverse, w0 + at, w1 + at);
+
         for (int y = part.getY(); y < part.getBottom(); ++y)
         {
             // The row's source rows and weight, edges held, each column weighed down once.
@@ -133,27 +200,13 @@ bool LightField::blendStrip (juce::Graphics& g, const juce::AffineTransform& pla
                 for (int k = 0; k < 4; ++k)
                     columns[c][k] = u[k] * (256u - wy) + d[k] * wy;
             }
-            // The span's first pixel on its own, then the rest, as the renderer
-            // fills a clip rectangle's run; the image's edge table ends a level
-            // short of the clip's right, so a run there leaves its last pixel
-            // at that level.
-            auto* row = target.getLinePointer (y);
-            const float rowY = (float)y + 0.5f;
-            const bool shortEnd = part.getRight() >= limit;
-            const int first = shortEnd && part.getWidth() == 1 ? 0 : 1;
-            const int middle = part.getWidth() - first - (shortEnd ? 1 : 0);
-            for (const auto& [x, n, level, full] :
-                 { std::tuple (part.getX(), first, pixelLevel, false),
-                   std::tuple (part.getX() + first, middle, lineLevel, lineLevel >= 0xfe),
-                   std::tuple (part.getRight() - 1, shortEnd ? 1 : 0, (254u * pixelLevel) >> 8, false) })
-            {
-                if (n <= 0)
-                    continue;
-                if (argb)
-                    blendSpan<juce::PixelARGB> (row, target.pixelStride, x, n, inverse, rowY, columns, level, full);
-                else
-                    blendSpan<juce::PixelRGB> (row, target.pixelStride, x, n, inverse, rowY, columns, level, full);
-            }
+            auto* pixels = reinterpret_cast<juce::uint8*> (stripPixels.data());
+            spanPixels (columns, w0, w1, pixels, part.getWidth());
+            auto* row = target.getPixelPointer (part.getX(), y);
+            for (int at = 0, i = 0; i < 3; at += juce::jmax (spans[i].n, 0), ++i)
+                if (spans[i].n > 0)
+                    blendPixels (row + at * target.pixelStride, target.pixelStride, pixels + 4 * at, spans[i].n,
+                                 spans[i].level);
         }
     }
     ++stripBlends;

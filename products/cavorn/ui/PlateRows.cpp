@@ -100,11 +100,9 @@ __attribute__ ((target ("avx2"))) inline __m256i pairs (const juce::uint16* p) n
                                     _mm_loadu_si128 (reinterpret_cast<const __m128i*> (p + 16)), 1);
 }
 
-// averageLanes for two pixels in each half (see pairs).
-__attribute__ ((target ("avx2"))) inline __m256i averageLanes8 (const juce::uint16* upper, const juce::uint16* lower,
-                                                                __m256i wa, __m256i wb) noexcept
+// averageLanes for two pixels in each half, of rows loaded by pairs.
+__attribute__ ((target ("avx2"))) inline __m256i averageLanes8 (__m256i u, __m256i l, __m256i wa, __m256i wb) noexcept
 {
-    const __m256i u = pairs (upper), l = pairs (lower);
     const __m256i ul = _mm256_mullo_epi16 (u, wa), uh = _mm256_mulhi_epu16 (u, wa);
     const __m256i ll = _mm256_mullo_epi16 (l, wb), lh = _mm256_mulhi_epu16 (l, wb);
     const __m256i half = _mm256_set1_epi32 (32768);
@@ -130,15 +128,25 @@ __attribute__ ((target ("avx2"))) int composeRowAvx2 (const juce::uint16* upper,
     for (; i + 8 <= W; i += 8)
     {
         const __m256i back = _mm256_loadu_si256 (reinterpret_cast<const __m256i*> (under + i));
-        __m256i lo = blendOverLanes8 (_mm256_unpacklo_epi8 (back, zero),
-                                      averageLanes8 (upper + 4 * i, lower + 4 * i, waLanes, wbLanes), mLanes);
-        __m256i hi = blendOverLanes8 (_mm256_unpackhi_epi8 (back, zero),
-                                      averageLanes8 (upper + 4 * i + 8, lower + 4 * i + 8, waLanes, wbLanes), mLanes);
+        const __m256i u0 = pairs (upper + 4 * i), u1 = pairs (upper + 4 * i + 8);
+        const __m256i l0 = pairs (lower + 4 * i), l1 = pairs (lower + 4 * i + 8);
+        __m256i lo = _mm256_unpacklo_epi8 (back, zero), hi = _mm256_unpackhi_epi8 (back, zero);
+        // Where the light is dark the backdrop shows as it is.
+        const __m256i any = _mm256_or_si256 (_mm256_or_si256 (u0, u1), _mm256_or_si256 (l0, l1));
+        if (!_mm256_testz_si256 (any, any))
+        {
+            lo = blendOverLanes8 (lo, averageLanes8 (u0, l0, waLanes, wbLanes), mLanes);
+            hi = blendOverLanes8 (hi, averageLanes8 (u1, l1, waLanes, wbLanes), mLanes);
+        }
         if (grid != nullptr)
         {
+            // Most of the grid is clear, and a clear pixel blends to what lies under it.
             const __m256i g = _mm256_loadu_si256 (reinterpret_cast<const __m256i*> (grid + i));
-            lo = blendOverLanes8 (lo, _mm256_unpacklo_epi8 (g, zero), gridLanes);
-            hi = blendOverLanes8 (hi, _mm256_unpackhi_epi8 (g, zero), gridLanes);
+            if (!_mm256_testz_si256 (g, g))
+            {
+                lo = blendOverLanes8 (lo, _mm256_unpacklo_epi8 (g, zero), gridLanes);
+                hi = blendOverLanes8 (hi, _mm256_unpackhi_epi8 (g, zero), gridLanes);
+            }
         }
         _mm256_storeu_si256 (reinterpret_cast<__m256i*> (whole + i),
                              _mm256_or_si256 (_mm256_packus_epi16 (lo, hi), opaque));

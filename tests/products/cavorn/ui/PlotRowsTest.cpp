@@ -29,19 +29,32 @@ struct Case
     unsigned weight, opacity, gridAlpha;
     bool grid;
     int stride;
+    bool sparseGrid = false;  // clear but for a pixel in every 13, as most of the plot's grid
+    bool sparseLight = false; // dark but for a pixel in every 11 of each light row, not the same in both
 };
 } // namespace
 
 // Every pixel of a composed row, whatever the width (so the pixels after the
 // last whole group of four too), is the renderer's average of the two light
-// rows blended over the backdrop and the grid's blend over that.
+// rows blended over the backdrop and the grid's blend over that, a grid and
+// light of lone lit pixels among clear ones too.
 TEST (CavornPlotRows, AComposedRowIsTheRenderersBlendOfItsLayers)
 {
     const Case cases[] = {
-        { 1, 0, 256, 0, false, 4 },      { 3, 128, 200, 256, true, 4 }, { 4, 256, 256, 90, true, 3 },
-        { 5, 17, 1, 256, true, 3 },      { 6, 255, 217, 3, true, 4 },   { 7, 64, 128, 180, false, 3 },
-        { 8, 77, 256, 256, true, 4 },    { 13, 200, 217, 40, true, 3 }, { 1650, 201, 217, 150, true, 4 },
+        { 1, 0, 256, 0, false, 4 },
+        { 3, 128, 200, 256, true, 4 },
+        { 4, 256, 256, 90, true, 3 },
+        { 5, 17, 1, 256, true, 3 },
+        { 6, 255, 217, 3, true, 4 },
+        { 7, 64, 128, 180, false, 3 },
+        { 8, 77, 256, 256, true, 4 },
+        { 13, 200, 217, 40, true, 3 },
+        { 1650, 201, 217, 150, true, 4 },
         { 1101, 99, 217, 150, true, 3 },
+        { 1650, 201, 217, 150, true, 4, true },
+        { 1101, 99, 217, 150, true, 3, true },
+        { 1650, 201, 217, 150, true, 4, true, true },
+        { 1101, 99, 217, 150, false, 3, false, true },
     };
     std::mt19937 random (7);
     for (const auto& c : cases)
@@ -66,11 +79,12 @@ TEST (CavornPlotRows, AComposedRowIsTheRenderersBlendOfItsLayers)
             for (int k = 0; k < 4; ++k)
             {
                 const unsigned a = (p >> (8 * k)) & 255u, b = (q >> (8 * k)) & 255u;
-                upper[(size_t)(4 * i + k)] = (juce::uint16) (a * (256 - wp) + b * wp);
-                lower[(size_t)(4 * i + k)] = (juce::uint16) (b * 256);
+                upper[(size_t)(4 * i + k)] =
+                    c.sparseLight && i % 11 != 3 ? (juce::uint16)0 : (juce::uint16) (a * (256 - wp) + b * wp);
+                lower[(size_t)(4 * i + k)] = c.sparseLight && i % 11 != 7 ? (juce::uint16)0 : (juce::uint16) (b * 256);
             }
             under[(size_t)i] = 0xff000000u | (random() & 0xffffffu);
-            grid[(size_t)i] = (juce::uint32)random();
+            grid[(size_t)i] = c.sparseGrid && i % 13 != 5 ? 0u : (juce::uint32)random();
         }
         std::vector<juce::uint8> dest ((size_t)(c.stride * W + 8), 0xa5);
         composeRow (upper.data(), lower.data(), c.weight, c.opacity, under.data(), c.grid ? grid.data() : nullptr,

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 using contourtest::Field;
@@ -117,6 +118,29 @@ TEST (LightFieldLight, AttackReleaseFallAndBlur)
         const float expected = 0.25f * v.levels[(size_t)juce::jmax (i - 1, 0)] + 0.5f * v.levels[(size_t)i] +
                                0.25f * v.levels[(size_t)juce::jmin (i + 1, 111)];
         EXPECT_NEAR (v.smoothedLevels[(size_t)i], expected, 1e-6f);
+    }
+}
+
+// A tone lights its own column most, its level on the same scale at every
+// frequency (the tilt aside), and columns a few away stay far below it.
+TEST (LightFieldLight, AToneLightsItsOwnColumn)
+{
+    for (const float frequency : { 700.0f, 1000.0f, 3000.0f, 9000.0f })
+    {
+        SCOPED_TRACE (frequency);
+        Field f;
+        auto& v = *f.view;
+        for (int i = 0; i < 20; ++i)
+        {
+            f.engine.push (sine (frequency, 48000.0, 0.01f, 2048));
+            v.pollScope();
+        }
+        const int c = columnOf (frequency);
+        const auto loudest = std::max_element (v.levels.begin(), v.levels.end()) - v.levels.begin();
+        EXPECT_NEAR ((int)loudest, c, 1);
+        EXPECT_GT (v.levels[(size_t)c], 0.5f);
+        for (const int away : { -6, 6 })
+            EXPECT_LT (v.levels[(size_t)(c + away)], 0.5f * v.levels[(size_t)c]) << away;
     }
 }
 
