@@ -3,12 +3,61 @@
 #include "shared/dsp/core/SimdClones.h"
 
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 namespace corla::ui
 {
 namespace
 {
+using V8 = float __attribute__ ((vector_size (32)));
+using Lanes = int __attribute__ ((vector_size (32)));
+
+inline V8 load (const float* p) noexcept
+{
+    V8 v;
+    std::memcpy (&v, p, sizeof v);
+    return v;
+}
+
+inline void store (float* p, V8 v) noexcept
+{
+    std::memcpy (p, &v, sizeof v);
+}
+
+// The butterflies of a pass with `stride` 1, 2 or 4, eight points at a time:
+// lane l holds q = l % stride of p + l / stride, and each pair of output rows
+// is the sums and the turned differences interleaved in groups of `stride`.
+// The same operations per point as the plain loop below.
+template <int stride>
+inline void narrowPass (const float* __restrict xr, const float* __restrict xi, float* __restrict yr,
+                        float* __restrict yi, const float* __restrict wr, const float* __restrict wi, int half) noexcept
+{
+    constexpr Lanes low = stride == 1   ? Lanes{ 0, 8, 1, 9, 2, 10, 3, 11 }
+                          : stride == 2 ? Lanes{ 0, 1, 8, 9, 2, 3, 10, 11 }
+                                        : Lanes{ 0, 1, 2, 3, 8, 9, 10, 11 };
+    constexpr Lanes high = low + 4;
+    for (int p = 0; p < half; p += 8 / stride)
+    {
+        V8 cr, ci;
+        for (int l = 0; l < 8; ++l)
+        {
+            cr[l] = wr[p + l / stride];
+            ci[l] = wi[p + l / stride];
+        }
+        const V8 ar = load (xr + stride * p), ai = load (xi + stride * p);
+        const V8 br = load (xr + stride * (p + half)), bi = load (xi + stride * (p + half));
+        const V8 ur = ar - br, ui = ai - bi;
+        const V8 sr = ar + br, si = ai + bi;
+        const V8 dr = ur * cr - ui * ci, di = ur * ci + ui * cr;
+        float *outR = yr + 2 * stride * p, *outI = yi + 2 * stride * p;
+        store (outR, __builtin_shuffle (sr, dr, low));
+        store (outR + 8, __builtin_shuffle (sr, dr, high));
+        store (outI, __builtin_shuffle (si, di, low));
+        store (outI + 8, __builtin_shuffle (si, di, high));
+    }
+}
+
 // One pass over sequences `span` long, `stride` apart (span = 2 half): the
 // point at p and the one half a span on become their sum at 2p and their
 // difference turned by the pass's twiddle at 2p + 1.
@@ -35,6 +84,17 @@ TALVANE_SIMD_CLONES void pass (const float* __restrict xr, const float* __restri
             }
         }
         return;
+    }
+    if (stride * half % 8 == 0)
+    {
+        if (stride == 1)
+            narrowPass<1> (xr, xi, yr, yi, wr, wi, half);
+        else if (stride == 2)
+            narrowPass<2> (xr, xi, yr, yi, wr, wi, half);
+        else if (stride == 4)
+            narrowPass<4> (xr, xi, yr, yi, wr, wi, half);
+        if (stride == 1 || stride == 2 || stride == 4)
+            return;
     }
     for (int q = 0; q < stride; ++q)
         for (int p = 0; p < half; ++p)

@@ -7,8 +7,9 @@ namespace corla::ui
 // The analyser's forward transform of 2^order complex points, unscaled, as
 // juce::dsp::FFT's forward perform (within float rounding): radix-2 Stockham
 // passes over separate real and imaginary rows, each pass a loop that runs
-// eight points at a time on AVX2 machines. Fill real() and imag(), call
-// perform(), and read them back.
+// eight points at a time on AVX2 machines (the first three, whose sequences
+// are shorter than that, take eight points of several sequences at once).
+// Fill real() and imag(), call perform(), and read them back.
 class SpectrumFft
 {
 public:

@@ -1,7 +1,9 @@
 #include "products/trennic/ui/SpectrumModel.h"
 
+#include "shared/dsp/core/SimdClones.h"
+
+#include <algorithm>
 #include <cmath>
-#include <complex>
 #include <cstring>
 #include <utility>
 
@@ -116,6 +118,7 @@ void SpectrumModel::mapBins()
     mappedTilt = tilt;
     binPoint.assign ((size_t)size / 2, -1);
     binGain.assign ((size_t)size / 2, 0.0f);
+    levels.assign ((size_t)size / 2, 0.0f);
     const float tiltDb = tilts[tilt];
     for (int j = 1; j < size / 2; ++j)
     {
@@ -127,6 +130,23 @@ void SpectrumModel::mapBins()
         binGain[(size_t)j] = (float)std::pow (10.0, tiltAt / 10.0);
     }
 }
+
+namespace
+{
+// Each bin's tilted power: a bin's magnitude is max (|Z + Zc|, |Z - Zc|) / size, Zc being conj Z[N - j]; below
+// -140 dB it counts as -140 dB. Apart from the points' maxima, so that it runs several bins at a time.
+TALVANE_SIMD_CLONES void binLevels (const float* re, const float* im, int size, const float* gain, float scale,
+                                    float* levels) noexcept
+{
+    for (int j = 1; j < size / 2; ++j)
+    {
+        const float zr = re[j], zi = im[j], cr = re[size - j], ci = -im[size - j];
+        const float ar = zr + cr, ai = zi + ci, br = zr - cr, bi = zi - ci;
+        const float squared = std::max (ar * ar + ai * ai, br * br + bi * bi);
+        levels[j] = std::max (squared * scale, 1.0e-14f) * gain[j];
+    }
+}
+} // namespace
 
 void SpectrumModel::analyse (Tap& t)
 {
@@ -147,20 +167,27 @@ void SpectrumModel::analyse (Tap& t)
     std::array<float, numPoints> power{};
     t.marks.fill (false);
     const float scale = 1.0f / ((float)size * (float)size);
+    binLevels (re, im, size, binGain.data(), scale, levels.data());
+    // A point's bins lie side by side: its maximum is kept in hand until the next point's bins begin.
+    int current = -1;
+    float loudest = 0.0f;
     for (int j = 1; j < size / 2; ++j)
     {
         const int p = binPoint[(size_t)j];
         if (p < 0)
             continue;
-        const std::complex<float> z (re[j], im[j]), zc (re[size - j], -im[size - j]);
-        const auto a = z + zc, b = z - zc;
-        const float squared =
-            std::max (a.real() * a.real() + a.imag() * a.imag(), b.real() * b.real() + b.imag() * b.imag());
-        // A bin's magnitude is max (|Z + Zc|, |Z - Zc|) / size; below -140 dB it counts as -140 dB.
-        const float level = std::max (squared * scale, 1.0e-14f) * binGain[(size_t)j];
-        power[(size_t)p] = std::max (power[(size_t)p], level);
-        t.marks[(size_t)p] = true;
+        if (p != current)
+        {
+            if (current >= 0)
+                power[(size_t)current] = loudest;
+            current = p;
+            loudest = power[(size_t)p];
+            t.marks[(size_t)p] = true;
+        }
+        loudest = std::max (loudest, levels[(size_t)j]);
     }
+    if (current >= 0)
+        power[(size_t)current] = loudest;
     for (int p = 0; p < numPoints; ++p)
         t.raw[(size_t)p] = t.marks[(size_t)p] ? 10.0f * std::log10 (power[(size_t)p]) : bottomDb();
 }

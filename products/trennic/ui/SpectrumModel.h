@@ -73,6 +73,7 @@ private:
     // turns its |Z|^2 into its tilted power; made for the size, rate and tilt.
     std::vector<int> binPoint;
     std::vector<float> binGain;
+    std::vector<float> levels; // the last transform's, per bin
     int mappedSize = 0, mappedTilt = -1;
     double mappedRate = 0.0;
 };

@@ -46,3 +46,53 @@ TEST (TrennicSpectrumFft, GivesJucesForwardSpectrum)
                 EXPECT_NEAR (fft.imag()[37], -0.5f * (float)n, 1.0e-3f * (float)n);
         }
 }
+
+// Every pass gives the bits of the plain radix-2 Stockham butterfly (sum at
+// 2p, difference turned at 2p + 1, per point in the same order of
+// operations), so the traces it feeds come out the same at every size: the
+// small sizes run the plain loop, the analyser's sizes the wide ones.
+TEST (TrennicSpectrumFft, EveryPassGivesThePlainButterflysBits)
+{
+    for (int order = 1; order <= 14; ++order)
+    {
+        SCOPED_TRACE (order);
+        const int n = 1 << order;
+        juce::Random random (order + 100);
+        std::vector<float> re ((size_t)n), im ((size_t)n), yr ((size_t)n), yi ((size_t)n);
+        for (int i = 0; i < n; ++i)
+        {
+            re[(size_t)i] = random.nextFloat() - 0.5f;
+            im[(size_t)i] = random.nextFloat() - 0.5f;
+        }
+        corla::ui::SpectrumFft fft (order);
+        std::copy (re.begin(), re.end(), fft.real());
+        std::copy (im.begin(), im.end(), fft.imag());
+        fft.perform();
+
+        for (int span = n, stride = 1; span > 1; span /= 2, stride *= 2)
+        {
+            const int half = span / 2;
+            for (int p = 0; p < half; ++p)
+            {
+                const double angle = -2.0 * 3.14159265358979323846 * (double)p / (double)span;
+                const float wr = (float)std::cos (angle), wi = (float)std::sin (angle);
+                for (int q = 0; q < stride; ++q)
+                {
+                    const size_t a = (size_t)(q + stride * p), b = a + (size_t)(stride * half),
+                                 s = (size_t)(q + stride * 2 * p), d = s + (size_t)stride;
+                    const float ur = re[a] - re[b], ui = im[a] - im[b];
+                    yr[s] = re[a] + re[b];
+                    yi[s] = im[a] + im[b];
+                    yr[d] = ur * wr - ui * wi;
+                    yi[d] = ur * wi + ui * wr;
+                }
+            }
+            std::swap (re, yr);
+            std::swap (im, yi);
+        }
+        int differing = 0;
+        for (int i = 0; i < n; ++i)
+            differing += fft.real()[i] != re[(size_t)i] || fft.imag()[i] != im[(size_t)i];
+        EXPECT_EQ (differing, 0);
+    }
+}

@@ -98,6 +98,25 @@ TEST (TrennicSpectrum, TiltTurnsAboutOneKilohertz)
     EXPECT_NEAR (at (tilted, 250.0) - at (flat, 250.0), -9.0f, 0.2f);
 }
 
+// A point takes the loudest of its bins, from the lowest point the bins
+// reach to the highest: a lone sine there stands at its own point, and the
+// points beside it stay far below it, at every resolution.
+TEST (TrennicSpectrum, EveryPointFromTheLowestToTheHighestTakesItsLoudestBin)
+{
+    for (const int resolution : { 0, 1, 2 })
+        for (const double hz : { 11.71875, 1500.0, 23700.0 })
+        {
+            SCOPED_TRACE (juce::String (resolution) + " " + juce::String (hz));
+            SpectrumModel m (kRate);
+            m.setResolution (resolution);
+            corla::dsp::AnalyserFifo post, pre;
+            settle (m, post, pre, { { hz, 0.5f } });
+            const int point = loudestPoint (m.post);
+            EXPECT_LE (std::abs (point - pointFor (hz)), 1);
+            EXPECT_GT (m.post.smoothed[(size_t)point], m.bottomDb() + 40.0f);
+        }
+}
+
 TEST (TrennicSpectrum, RangeFloorsFreezeAndResolutionRestart)
 {
     SpectrumModel m (kRate);
