@@ -96,9 +96,14 @@ FlatMeter::Rows FlatMeter::rows() const
 
 void FlatMeter::repaintMoved()
 {
-    auto text = holdText (holdDb);
-    const bool newText = text != paintedHoldText;
-    paintedHoldText = std::move (text);
+    bool newText = false;
+    if (holdDb != paintedHoldTextDb)
+    {
+        auto text = holdText (holdDb);
+        newText = text != paintedHoldText;
+        paintedHoldText = std::move (text);
+        paintedHoldTextDb = holdDb;
+    }
     if (paintedPeakDb > 1e8f) // nothing painted from these levels yet
     {
         repaint();
@@ -142,16 +147,24 @@ void FlatMeter::paint (juce::Graphics& g)
     const auto [peak, rms, hold] = levelsHeld ? held : Levels{ displayPeakDb, displayRmsDb, holdDb };
 
     const auto r = rows();
+    // Text only where the clip reaches (a font's height around its box):
+    // laying out clipped glyphs costs as much as drawing them.
+    const auto text = [&g] (const juce::String& s, juce::Rectangle<float> box, const juce::Font& font)
+    {
+        if (!g.clipRegionIntersects (box.expanded (font.getHeight()).getSmallestIntegerContainer()))
+            return;
+        g.setFont (font);
+        g.drawText (s, box, juce::Justification::centred, true);
+    };
     const float labelRow = r.label;
     g.setColour (palette::textMuted);
-    g.setFont (makeKernedFont (9.5f, 0.12f, true));
-    g.drawText (label, juce::Rectangle<float> (2.0f, 0.0f, W - 4.0f, labelRow), juce::Justification::centred, true);
+    text (label, juce::Rectangle<float> (2.0f, 0.0f, W - 4.0f, labelRow), makeKernedFont (9.5f, 0.12f, true));
 
     const float readoutRow = r.readout;
     g.setColour (palette::line);
-    g.setFont (makeFont (10.0f, false));
-    g.drawText (holdText (hold), juce::Rectangle<float> (2.0f, H - readoutRow, W - 4.0f, readoutRow),
-                juce::Justification::centred, true);
+    const auto readout = juce::Rectangle<float> (2.0f, H - readoutRow, W - 4.0f, readoutRow);
+    if (g.clipRegionIntersects (readout.expanded (10.0f).getSmallestIntegerContainer()))
+        text (holdText (hold), readout, makeFont (10.0f, false));
 
     const float barsTop = r.barsTop;
     const float barsHeight = r.barsHeight;

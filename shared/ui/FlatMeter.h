@@ -66,6 +66,7 @@ private:
     float paintedRmsDb = 1e9f;
     float paintedHoldDb = 1e9f;
     juce::String paintedHoldText;
+    float paintedHoldTextDb = 1e9f; // the level paintedHoldText was made from
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FlatMeter)
 };

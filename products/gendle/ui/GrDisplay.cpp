@@ -1,5 +1,6 @@
 #include "products/gendle/ui/GrDisplay.h"
 
+#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -157,7 +158,7 @@ bool GrDisplay::advanceFrame (float elapsedMs, bool show)
     if (state.needle != before->needle || state.peakHold != before->peakHold)
     {
         repaint (needleArea (*before));
-        if (readoutText (state.needle) != readoutText (before->needle))
+        if (readoutOf (state.needle) != readoutOf (before->needle))
             repaint (readoutArea());
     }
     return true;
@@ -354,9 +355,26 @@ float GrDisplay::needleAngle (float reductionDb)
     return 2.3f * u - 1.15f;
 }
 
+juce::String GrDisplay::readoutOf (float needleDb) const
+{
+    for (const auto& [db, text] : readouts)
+        if (db == needleDb)
+            return text;
+    readouts[1] = std::move (readouts[0]);
+    readouts[0] = { needleDb, readoutText (needleDb) };
+    return readouts[0].second;
+}
+
 juce::String GrDisplay::readoutText (float needleDb)
 {
-    return needleDb < 0.05f ? juce::String ("0.0") : "-" + juce::String (needleDb, 1);
+    if (needleDb < 0.05f)
+        return "0.0";
+    // juce::String (needleDb, 1)'s digits (a stream's fixed notation in the
+    // classic locale), without a stream made for each.
+    char digits[48] = { '-' };
+    const auto end =
+        std::to_chars (digits + 1, digits + sizeof (digits), (double)needleDb, std::chars_format::fixed, 1);
+    return juce::String (digits, (size_t)(end.ptr - digits));
 }
 
 void GrDisplay::setHover (bool shouldHover)

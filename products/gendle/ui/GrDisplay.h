@@ -1,12 +1,15 @@
 #pragma once
 
+#include "products/gendle/ui/GrDisplayFills.h"
 #include "shared/ui/FeelSpec.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
 #include <functional>
+#include <limits>
 #include <optional>
+#include <utility>
 
 // The gain-reduction display: a curtain of the last 480 frames of gain
 // reduction from the top, the input level history in the lower half with a
@@ -124,6 +127,12 @@ private:
     juce::Rectangle<int> needleArea (const PictureState& before) const;
     // Where the readout's text may draw.
     juce::Rectangle<int> readoutArea() const;
+    // readoutText, remembering the last two it made (a frame's needle before
+    // and now, and the paint's).
+    juce::String readoutOf (float needleDb) const;
+    mutable std::array<std::pair<float, juce::String>, 2> readouts{
+        { { std::numeric_limits<float>::quiet_NaN(), {} }, { std::numeric_limits<float>::quiet_NaN(), {} } }
+    };
 
     std::array<float, ringSize> inputHistory, reductionHistory;
     int writeIndex = 0, count = 0;
@@ -147,6 +156,7 @@ private:
     juce::Path scaleArc, majorTicks, minorTicks;
     // The scale's arc and ticks stroked, at the pixel scale they were built for (0: none yet).
     std::array<juce::Path, 3> scaleStrokes;
+    std::array<displayfills::KeptShape, 3> keptScale; // their tables
     float scaleStrokesScale = 0.0f;
     juce::Rectangle<float> leftWell, rightWell;
     float floorY = -1.0f, layoutScale = 1.0f;

@@ -25,15 +25,19 @@ juce::Range<int> rowsReached (const vantor4::glass::SoftwareRendererState& state
 }
 
 // The table JUCE's fill would build, as wide as `columns` and the clip, over
-// the rows the path reaches.
+// the rows the path reaches, kept to the columns that give the clip's pixels:
+// edges left of a table count from its first column as from anywhere left of
+// it, so it starts at the clip; edges at or right of its end fold into its
+// last column, so it ends at the clip only where the path stays left of that.
 juce::Rectangle<int> tableArea (const vantor4::glass::SoftwareRendererState& state, const juce::Path& path,
                                 const juce::AffineTransform& transform, juce::Range<int> columns)
 {
     const auto clip = state.clip->getClipBounds();
     const auto across = columns + state.transform.offset.x;
     const auto rows = rowsReached (state, path, transform);
-    return juce::Rectangle<int> (std::min (across.getStart(), clip.getX()), rows.getStart(), 0, rows.getLength())
-        .withRight (std::max (across.getEnd(), clip.getRight()));
+    const int pathRight = path.getBoundsTransformed (transform).getSmallestIntegerContainer().getRight();
+    const int right = pathRight < clip.getRight() ? clip.getRight() : std::max (across.getEnd(), clip.getRight());
+    return juce::Rectangle<int> (clip.getX(), rows.getStart(), right - clip.getX(), rows.getLength());
 }
 } // namespace
 
@@ -55,12 +59,12 @@ void fillAcrossItsRows (juce::Graphics& g, const juce::Path& path, juce::Range<i
                           false);
 }
 
-juce::Range<int> tableRows (juce::Graphics& g, const juce::Path& path)
+juce::Rectangle<int> tableArea (juce::Graphics& g, const juce::Path& path, juce::Range<int> columns)
 {
     const auto* state = translatedState (g);
     if (state == nullptr)
-        return g.getClipBounds().getVerticalRange();
-    return rowsReached (*state, path, state->transform.getTransformWith ({})) - state->transform.offset.y;
+        return g.getClipBounds();
+    return tableArea (*state, path, state->transform.getTransformWith ({}), columns) - state->transform.offset;
 }
 
 struct SharedShape::Table
@@ -95,6 +99,55 @@ void SharedShape::fill (juce::Graphics& g) const
         return;
     if (path.getBoundsTransformed (transform).getSmallestIntegerContainer().intersects (state->clip->getClipBounds()))
         state->fillShape (table->region->clone(), false);
+}
+
+struct KeptShape::Table
+{
+    juce::Point<int> offset;
+    juce::RenderingHelpers::ClipRegions<vantor4::glass::SoftwareRendererState>::Base::Ptr region;
+};
+
+KeptShape::KeptShape() = default;
+KeptShape::~KeptShape() = default;
+
+void KeptShape::reset()
+{
+    tables.clear();
+}
+
+void KeptShape::fill (juce::Graphics& g, const juce::Path& path, juce::Range<int> columns)
+{
+    auto* state = translatedState (g);
+    if (state == nullptr)
+    {
+        fillAcrossItsRows (g, path, columns);
+        return;
+    }
+    if (g.isClipEmpty() || path.isEmpty())
+        return;
+    const auto transform = state->transform.getTransformWith ({});
+    const auto clip = state->clip->getClipBounds();
+    const auto reach = path.getBoundsTransformed (transform).getSmallestIntegerContainer();
+    if (!reach.intersects (clip))
+        return;
+    if (reach.getRight() >= std::max ((columns + state->transform.offset.x).getEnd(), clip.getRight()))
+    {
+        fillAcrossItsRows (g, path, columns);
+        return;
+    }
+    const auto offset = state->transform.offset;
+    auto found = std::find_if (tables.begin(), tables.end(), [offset] (const Table& t) { return t.offset == offset; });
+    if (found == tables.end())
+    {
+        if (tables.size() >= offsetsKept)
+            tables.erase (tables.begin());
+        // A row either side, and a column past the right end so no edge folds.
+        tables.push_back ({ offset, *new vantor4::glass::SoftwareRendererState::EdgeTableRegionType (
+                                        reach.expanded (0, 1).withRight (reach.getRight() + 1), path, transform) });
+        found = tables.end() - 1;
+        ++builds;
+    }
+    state->fillShape (found->region->clone(), false);
 }
 
 // The clip's rectangles gathered into bands of the rows they span, merged

@@ -3,6 +3,7 @@
 #include <juce_graphics/juce_graphics.h>
 
 #include <memory>
+#include <vector>
 
 // Fills of the gain-reduction display over a clip of far-apart strips.
 namespace compui::displayfills
@@ -12,10 +13,11 @@ namespace compui::displayfills
 // row of a tall clip is megabytes written (and, the first time, fresh pages
 // taken) for rows the shape never touches. The same pixels.
 void fillAcrossItsRows (juce::Graphics&, const juce::Path&, juce::Range<int> columns);
-// The rows, in the context's coordinates, those fills rasterise a path over
-// (where the context is not JUCE's software renderer moved by whole pixels,
-// every row of the clip).
-juce::Range<int> tableRows (juce::Graphics&, const juce::Path&);
+// The area, in the context's coordinates, those fills rasterise a path over:
+// the rows it reaches, from the clip's left to its right or, where the path
+// reaches that, to the end of `columns` (where the context is not JUCE's
+// software renderer moved by whole pixels, the clip's bounds).
+juce::Rectangle<int> tableArea (juce::Graphics&, const juce::Path&, juce::Range<int> columns);
 
 // A shape rasterised once over the current clip's rows it reaches and `columns`, then
 // filled under narrower clips within it as fillPathAcross would fill it there
@@ -34,6 +36,29 @@ private:
     juce::Range<int> across;
     juce::AffineTransform transform;
     std::unique_ptr<Table> table;
+};
+
+// A still shape's tables kept from paint to paint: rasterised once over all
+// the rows and columns the path reaches for each of the last few offsets of
+// the context (a frame's image starts where its repaints do), then cut to
+// each clip it fills. Where fillAcrossItsRows would fold the path's edges
+// into the clip's last column, that fill is made instead. The same pixels.
+// The owner resets it when the path changes.
+class KeptShape
+{
+public:
+    static constexpr size_t offsetsKept = 4;
+
+    KeptShape();
+    ~KeptShape();
+    void fill (juce::Graphics&, const juce::Path&, juce::Range<int> columns);
+    void reset();
+    int getBuilds() const noexcept { return builds; }
+
+private:
+    struct Table;
+    std::vector<Table> tables; // the oldest first
+    int builds = 0;
 };
 
 // The clip's rectangles gathered into bands of the rows they span, merged

@@ -126,11 +126,18 @@ void GrDisplay::paintMeter (juce::Graphics& g, const Levels& v, juce::Colour mai
     const auto pieces = vantor4::glass::clipRectangles (g);
     const auto allColumns = pieces.getBounds().getHorizontalRange();
     const auto bands = displayfills::rowBands (pieces);
-    const auto fill = [&] (const juce::Path& path)
+    const auto fillKept = [&] (const juce::Path& path, displayfills::KeptShape* kept)
     {
+        const auto fillOne = [&]
+        {
+            if (kept != nullptr)
+                kept->fill (g, path, allColumns);
+            else
+                displayfills::fillAcrossItsRows (g, path, allColumns);
+        };
         if (bands.getNumRectangles() <= 1)
         {
-            displayfills::fillAcrossItsRows (g, path, allColumns);
+            fillOne();
             return;
         }
         const auto reach = path.getBounds().getSmallestIntegerContainer().expanded (1);
@@ -139,9 +146,10 @@ void GrDisplay::paintMeter (juce::Graphics& g, const Levels& v, juce::Colour mai
             {
                 juce::Graphics::ScopedSaveState inBand (g);
                 g.reduceClipRegion (band);
-                displayfills::fillAcrossItsRows (g, path, allColumns);
+                fillOne();
             }
     };
+    const auto fill = [&] (const juce::Path& path) { fillKept (path, nullptr); };
     const auto stroke = [&] (const juce::Path& path, float width)
     {
         juce::Path stroked;
@@ -175,23 +183,30 @@ void GrDisplay::paintMeter (juce::Graphics& g, const Levels& v, juce::Colour mai
              { std::pair<const juce::Path*, float>{ &scaleArc, 1.6f }, { &majorTicks, 1.2f }, { &minorTicks, 1.0f } })
         {
             scaleStrokes[i].clear();
+            keptScale[i].reset();
             juce::PathStrokeType (width).createStrokedPath (scaleStrokes[i++], *path, {}, pixelScale);
         }
     }
     g.setColour (juce::Colour (kScale));
-    fill (scaleStrokes[0]);
+    fillKept (scaleStrokes[0], &keptScale[0]);
     g.setColour (juce::Colour (0xe679818c));
-    fill (scaleStrokes[1]);
+    fillKept (scaleStrokes[1], &keptScale[1]);
     g.setColour (juce::Colour (0xe64e555f));
-    fill (scaleStrokes[2]);
+    fillKept (scaleStrokes[2], &keptScale[2]);
 
+    // Text only where the clip reaches (a font's height around its box):
+    // laying out clipped glyphs costs as much as drawing them.
+    const auto reaches = [&g] (juce::Rectangle<float> box, float fontHeight)
+    { return g.clipRegionIntersects (box.expanded (fontHeight).getSmallestIntegerContainer()); };
     g.setColour (juce::Colour (kScale));
     g.setFont (vantor4::glass::makeKernedFont (10.5f * ls, 0.06f, false));
     for (const int db : { 0, 3, 6, 12, 24 })
-        g.drawText (juce::String (db),
-                    juce::Rectangle<float> (24.0f, 13.0f)
-                        .withCentre (at (needleAngle ((float)db), r + 13.0f * std::max (ls, 1.0f))),
-                    juce::Justification::centred, false);
+    {
+        const auto box = juce::Rectangle<float> (24.0f, 13.0f)
+                             .withCentre (at (needleAngle ((float)db), r + 13.0f * std::max (ls, 1.0f)));
+        if (reaches (box, g.getCurrentFont().getHeight()))
+            g.drawText (juce::String (db), box, juce::Justification::centred, false);
+    }
 
     if (v.peakHold > 0.05f)
     {
@@ -226,21 +241,28 @@ void GrDisplay::paintMeter (juce::Graphics& g, const Levels& v, juce::Colour mai
     const float s = std::max (ls, 0.05f);
     const auto valueFont = vantor4::glass::makeFont (52.0f * s, false);
     const auto unitFont = vantor4::glass::makeKernedFont (12.0f * s, 0.1f, true);
-    const auto value = readoutText (v.needle);
+    const auto value = readoutOf (v.needle);
     const float vw = valueFont.getStringWidthFloat (value), uw = unitFont.getStringWidthFloat ("DB");
     const auto box = juce::Rectangle<float> (300.0f * ls, 56.0f * ls).withCentre (wellCentre);
     const float left = box.getCentreX() - (vw + 5.0f * s + uw) / 2.0f;
     const float baseline = box.getCentreY() + valueFont.getAscent() / 2.0f - valueFont.getDescent() / 2.0f;
-    g.setColour (juce::Colour (0xfff2f5f8));
-    g.setFont (valueFont);
-    g.drawSingleLineText (value, (int)std::round (left), (int)std::round (baseline));
-    g.setColour (juce::Colour (kScale));
-    g.setFont (unitFont);
-    g.drawSingleLineText ("DB", (int)std::round (left + vw + 5.0f * s), (int)std::round (baseline));
+    const auto readout = juce::Rectangle<float>::leftTopRightBottom (
+        left, baseline - valueFont.getHeight(), left + vw + 5.0f * s + uw, baseline + valueFont.getHeight());
+    if (reaches (readout, valueFont.getHeight()))
+    {
+        g.setColour (juce::Colour (0xfff2f5f8));
+        g.setFont (valueFont);
+        g.drawSingleLineText (value, (int)std::round (left), (int)std::round (baseline));
+        g.setColour (juce::Colour (kScale));
+        g.setFont (unitFont);
+        g.drawSingleLineText ("DB", (int)std::round (left + vw + 5.0f * s), (int)std::round (baseline));
+    }
 
+    g.setColour (juce::Colour (kScale));
     g.setFont (vantor4::glass::makeKernedFont (12.0f * ls, 0.12f, true));
-    g.drawText (bypassed ? "BYPASSED" : "GAIN REDUCTION",
-                juce::Rectangle<float> (300.0f * ls, 14.0f * ls).withCentre ({ cx, box.getBottom() + 5.0f * ls }),
-                juce::Justification::centred, false);
+    const auto title =
+        juce::Rectangle<float> (300.0f * ls, 14.0f * ls).withCentre ({ cx, box.getBottom() + 5.0f * ls });
+    if (reaches (title, g.getCurrentFont().getHeight()))
+        g.drawText (bypassed ? "BYPASSED" : "GAIN REDUCTION", title, juce::Justification::centred, false);
 }
 } // namespace compui

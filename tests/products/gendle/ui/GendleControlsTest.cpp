@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 using vantor4::test::GestureRecorder;
 using vantor4::test::makeMouseEvent;
@@ -175,6 +176,21 @@ TEST (GendleGrDisplay, NeedleReadoutAndPeakHold)
     EXPECT_EQ (display.getPeakHold(), peak); // 30 frames held
     display.advanceFrame (16.0f);
     EXPECT_NEAR (display.getPeakHold(), peak - 0.18f, 1.0e-4f);
+}
+
+// The readout's text is juce::String's one-decimal text of the needle, halves
+// and values beside a rounding step included.
+TEST (GendleGrDisplay, TheReadoutReadsAsJucesOneDecimalText)
+{
+    std::vector<float> values{ 0.05f, 0.15f, 0.25f, 0.35f, 0.45f, 2.25f, 12.75f, 23.95f, 24.05f, 99.95f, 120.0f };
+    for (int i = 0; i < 40000; ++i)
+        values.push_back (0.04f + (float)i * 0.00073f);
+    for (const float db : { 0.05f, 1.25f, 9.95f, 19.45f })
+        for (const float v : { std::nextafter (db, 0.0f), std::nextafter (db, 100.0f) })
+            values.push_back (v);
+    for (const float db : values)
+        ASSERT_EQ (compui::GrDisplay::readoutText (db), db < 0.05f ? juce::String ("0.0") : "-" + juce::String (db, 1))
+            << db;
 }
 
 // Repaint requests reach a component's cached image first, window or not.

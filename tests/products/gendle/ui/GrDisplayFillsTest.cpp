@@ -115,18 +115,96 @@ TEST (GendleGrDisplayFills, ASharedShapeFillsEachPartAsItsOwnFill)
 }
 
 // Those fills rasterise a shape over the rows it reaches, not every row of a
-// tall clip (a long path's table costs its widest row's room on each of them).
-TEST (GendleGrDisplayFills, AShapesTableKeepsToTheRowsItReaches)
+// tall clip (a long path's table costs its widest row's room on each of them),
+// and over the clip's columns, not those of a wider clip they stand in for,
+// unless the path reaches the clip's right end (its edges fold in there).
+TEST (GendleGrDisplayFills, AShapesTableKeepsToTheRowsAndColumnsItNeeds)
 {
-    for (const auto origin : { juce::Point<int>(), juce::Point<int> (7, 5) })
+    struct Columns
     {
-        juce::Image image (juce::Image::ARGB, 300, 200, true);
-        juce::Graphics g (image);
-        g.setOrigin (origin);
-        const auto stroke = wave (60.3f, 14.0f, false);
-        const auto reach = stroke.getBounds().getSmallestIntegerContainer().getVerticalRange();
-        const auto rows = compui::displayfills::tableRows (g, stroke);
-        EXPECT_TRUE (rows.contains (reach)) << rows.getStart() << " " << rows.getEnd();
-        EXPECT_LE (rows.getLength(), reach.getLength() + 2);
+        const char* name;
+        juce::Rectangle<int> clip;
+        juce::Range<int> columns, expected;
+    };
+    const Columns table[] = {
+        { "the clip's own", { 0, 0, 300, 200 }, { 0, 300 }, { 0, 300 } },
+        { "a wider clip's, the path inside", { 0, 0, 300, 200 }, { -40, 400 }, { 0, 300 } },
+        { "a wider clip's, the path past the end", { 60, 0, 140, 200 }, { 0, 300 }, { 60, 300 } }
+    };
+    for (const auto origin : { juce::Point<int>(), juce::Point<int> (7, 5) })
+        for (const auto& c : table)
+        {
+            SCOPED_TRACE (c.name);
+            juce::Image image (juce::Image::ARGB, 320, 220, true);
+            juce::Graphics g (image);
+            g.setOrigin (origin);
+            g.reduceClipRegion (c.clip);
+            const auto stroke = wave (60.3f, 14.0f, false);
+            const auto reach = stroke.getBounds().getSmallestIntegerContainer().getVerticalRange();
+            const auto area = compui::displayfills::tableArea (g, stroke, c.columns);
+            EXPECT_TRUE (area.getVerticalRange().contains (reach)) << area.toString();
+            EXPECT_LE (area.getHeight(), reach.getLength() + 2);
+            EXPECT_EQ (area.getHorizontalRange(), c.expected) << area.toString();
+        }
+}
+
+// A fill standing in for one over a wider clip gives the pixels of the kit's
+// fill across that clip's columns, whether the path crosses the clip's ends or not.
+TEST (GendleGrDisplayFills, AFillAcrossWiderColumnsGivesTheirPixels)
+{
+    for (const auto& c : cases())
+        for (const auto& part : { juce::Rectangle<int> (60, 0, 140, 200), juce::Rectangle<int> (0, 0, 150, 200),
+                                  juce::Rectangle<int> (150, 0, 150, 200) })
+        {
+            SCOPED_TRACE (juce::String (c.name) + ", " + part.toString());
+            const juce::Range<int> columns (-20, 320);
+            const auto within = [&] (const std::function<void (juce::Graphics&)>& fill)
+            {
+                return paint (c,
+                              [&] (juce::Graphics& g)
+                              {
+                                  g.reduceClipRegion (part);
+                                  fill (g);
+                              });
+            };
+            const auto kit = within ([&] (juce::Graphics& g) { vantor4::glass::fillPathAcross (g, c.path, columns); });
+            const auto kept =
+                within ([&] (juce::Graphics& g) { compui::displayfills::fillAcrossItsRows (g, c.path, columns); });
+            EXPECT_EQ (differing (kept, kit), 0);
+        }
+}
+
+// A kept shape fills each clip as fillAcrossItsRows does, paint after paint,
+// rasterising the path once per origin while it keeps that origin's table.
+TEST (GendleGrDisplayFills, AKeptShapeFillsEachClipAsItsOwnFill)
+{
+    juce::RectangleList<int> strips;
+    strips.addWithoutMerging ({ 0, 0, 300, 48 });
+    strips.addWithoutMerging ({ 40, 52, 180, 30 });
+    struct Paint
+    {
+        juce::Point<int> origin;
+        juce::RectangleList<int> clip;
+        juce::Range<int> columns;
+        int builds; // the kept shape's tables so far
+    };
+    const Paint paints[] = { { {}, juce::Rectangle<int> (0, 0, 300, 200), { 0, 300 }, 1 },
+                             { {}, strips, { 0, 300 }, 1 },
+                             { {}, juce::Rectangle<int> (30, 40, 90, 30), { 0, 300 }, 1 },
+                             { {}, juce::Rectangle<int> (30, 40, 90, 30), { 30, 120 }, 1 },
+                             { { 7, 5 }, juce::Rectangle<int> (20, 10, 250, 100), { 0, 300 }, 2 },
+                             { { 7, 5 }, strips, { 0, 300 }, 2 },
+                             { {}, strips, { 0, 300 }, 2 } };
+    const auto stroke = wave (40.3f, 24.0f, false);
+    compui::displayfills::KeptShape kept;
+    for (const auto& p : paints)
+    {
+        SCOPED_TRACE (p.clip.getBounds().toString() + " at " + p.origin.toString());
+        const Case c{ "", stroke, p.origin, p.clip };
+        const auto own =
+            paint (c, [&] (juce::Graphics& g) { compui::displayfills::fillAcrossItsRows (g, stroke, p.columns); });
+        const auto fromKept = paint (c, [&] (juce::Graphics& g) { kept.fill (g, stroke, p.columns); });
+        EXPECT_EQ (differing (fromKept, own), 0);
+        EXPECT_EQ (kept.getBuilds(), p.builds);
     }
 }
