@@ -72,26 +72,38 @@ void SpectrumTracker::append (const float* samples, int n)
     zeroRun = std::min (historySize, zeros == n ? zeroRun + n : zeros);
 }
 
+void SpectrumTracker::placeBins (double sr)
+{
+    if (binsRate == sr)
+        return;
+    const auto binOf = [sr] (double f)
+    {
+        const double b = f * (double)historySize / sr;
+        return b <= 0.0 ? 1 : (int)std::clamp (std::trunc (b), 1.0, (double)(historySize / 2 - 1));
+    };
+    for (int i = 0; i < analyzer::numPoints; ++i)
+    {
+        const int b0 = binOf (analyzer::pointFrequency (i));
+        const int b1 = binOf (analyzer::pointFrequency (std::min (i + 1, analyzer::numPoints - 1)));
+        bins[(size_t)i] = { b0, std::max (b0, b1) };
+    }
+    binsRate = sr;
+}
+
 analyzer::Spectrum SpectrumTracker::measure (double sampleRate)
 {
     for (int i = 0; i < historySize; ++i)
         fftBuffer[(size_t)i] = history[(size_t)i] * window[(size_t)i];
     fft.forward (fftBuffer.data());
 
-    const double sr = sampleRate > 1000.0 ? sampleRate : 48000.0;
-    const auto binOf = [sr] (double f)
-    {
-        const double b = f * (double)historySize / sr;
-        return b <= 0.0 ? 1 : (int)std::clamp (std::trunc (b), 1.0, (double)(historySize / 2 - 1));
-    };
-
+    // Each point's bins, placed once per rate.
+    placeBins (sampleRate > 1000.0 ? sampleRate : 48000.0);
     analyzer::Spectrum fresh;
     for (int i = 0; i < analyzer::numPoints; ++i)
     {
-        const int b0 = binOf (analyzer::pointFrequency (i));
-        const int b1 = binOf (analyzer::pointFrequency (std::min (i + 1, analyzer::numPoints - 1)));
+        const auto [b0, b1] = bins[(size_t)i];
         float m = 0.0f;
-        for (int b = b0; b <= std::max (b0, b1); ++b)
+        for (int b = b0; b <= b1; ++b)
         {
             const float re = fftBuffer[(size_t)(2 * b)], im = fftBuffer[(size_t)(2 * b + 1)];
             m = std::max (m, re * re + im * im);

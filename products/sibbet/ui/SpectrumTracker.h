@@ -4,6 +4,8 @@
 #include "shared/dsp/core/RealFft.h"
 #include "shared/dsp/core/SpscFifo.h"
 
+#include <array>
+#include <utility>
 #include <vector>
 
 namespace sibbet::ui
@@ -33,6 +35,7 @@ private:
     void append (const float* samples, int count);
     bool afterDrain (bool arrived, double sampleRate);
     analyzer::Spectrum measure (double sampleRate);
+    void placeBins (double sampleRate);
 
     talvane::dsp::RealFft fft{ 12 }; // vectorised, JUCE's layout
     std::vector<float> window, history, fftBuffer;
@@ -43,5 +46,8 @@ private:
     double silenceRate = 0.0;
     analyzer::Spectrum silenceLevels{};
     analyzer::Spectrum spectrum;
+    // Each point's first and last bin, for the rate binsRate.
+    std::array<std::pair<int, int>, analyzer::numPoints> bins{};
+    double binsRate = 0.0;
 };
 } // namespace sibbet::ui

@@ -200,6 +200,31 @@ TEST (SibbetAnalyzerRules, ToneShowsAtItsFrequencyAndLevel)
     }
 }
 
+// One tracker through changes of rate: a tone shows at its own frequency at
+// each rate (the points' bins follow the rate).
+TEST (SibbetAnalyzerRules, ToneShowsAtItsFrequencyWhenTheRateChanges)
+{
+    SpectrumTracker tracker;
+    struct Case
+    {
+        double rate, hz;
+    };
+    for (const auto& c : { Case{ 48000.0, 3000.0 }, Case{ 96000.0, 3000.0 }, Case{ 44100.0, 8000.0 },
+                           Case{ 96000.0, 700.0 }, Case{ 0.0, 1500.0 } })
+    {
+        const double rate = c.rate > 0.0 ? c.rate : 48000.0; // no rate known yet: taken as 48 kHz
+        std::vector<float> tone (4096);
+        for (size_t i = 0; i < tone.size(); ++i)
+            tone[i] = 0.5f * (float)std::sin (2.0 * juce::MathConstants<double>::pi * c.hz * (double)i / rate);
+        // Enough frames for the last rate's levels to fall below the tone's.
+        for (int frame = 0; frame < 40; ++frame)
+            tracker.update (tone.data(), (int)tone.size(), c.rate);
+        const auto& levels = tracker.levels();
+        const auto peak = (int)(std::max_element (levels.begin(), levels.end()) - levels.begin());
+        EXPECT_NEAR (std::log2 (pointFrequency (peak) / c.hz), 0.0, 0.05) << c.rate << " " << c.hz;
+    }
+}
+
 TEST (SibbetAnalyzerRules, SilencePlayingSettlesAndSoundAfterItShowsAtOnce)
 {
     SpectrumTracker tracker;
