@@ -246,8 +246,13 @@ bool drawSpriteStretched (juce::Graphics& g, const juce::Image& sprite, juce::Re
         return false;
 
     // The clip as the renderer makes it: its rectangles, then the sprite's
-    // rectangle through the stretch.
-    juce::EdgeTable table (region->clip);
+    // rectangle through the stretch; only the rectangles' parts about the
+    // sprite (a table of the whole clip costs its rows, the sprite's alike).
+    juce::RectangleList<int> near (region->clip);
+    near.clipTo (sprite.getBounds().toFloat().transformedBy (t).getSmallestIntegerContainer().expanded (2));
+    if (near.isEmpty())
+        return true;
+    juce::EdgeTable table (near);
     juce::Path outline;
     outline.addRectangle (sprite.getBounds());
     table.clipToEdgeTable (juce::EdgeTable (table.getMaximumBounds(), outline, t));
