@@ -115,6 +115,76 @@ void EchoStageDisplay::requestRepaint()
             repaint (r);
     }
     levelAreas = {};
+    previousPlaces = placesArea();
+}
+
+void EchoStageDisplay::requestPlacesRepaint()
+{
+    ++repaintCount;
+    ++placesRepaints;
+    const auto now = placesArea();
+    juce::RectangleList<int> area (now);
+    area.add (previousPlaces); // where they were
+    if (!coveredArea.isEmpty())
+        area.subtract (coveredArea);
+    for (const auto& r : area)
+        repaint (r);
+    lastPlacesArea = area;
+    previousPlaces = now;
+    levelAreas = {};
+}
+
+juce::RectangleList<int> EchoStageDisplay::placesArea() const
+{
+    // Across the stage: each lane's rows (its line, streak, repeats and
+    // labels, the selected one's glow band) and the time axis; the beat
+    // lines; the input column.
+    juce::RectangleList<int> parts;
+    const float w = (float)getWidth();
+    const auto add = [&parts] (juce::Rectangle<float> r)
+    { parts.add (r.expanded (3.0f).getSmallestIntegerContainer()); };
+    for (int i = 0; i < 2; ++i)
+    {
+        const auto& l = lanes[(size_t)i];
+        const float y = depthToY (l.shownDepth);
+        float top = y - 40.0f, bottom = y + 40.0f;
+        forEachRepeat (l, y,
+                       [&] (int, float, float, float yj, float M)
+                       {
+                           top = juce::jmin (top, yj - 1.8f * M);
+                           bottom = juce::jmax (bottom, yj + 1.8f * M);
+                       });
+        if (i == selectedLane)
+        {
+            const float u = juce::jmax (36.0f, 3.4f * headSizeForDepth (l.shownDepth));
+            top = juce::jmin (top, y - u / 2.0f);
+            bottom = juce::jmax (bottom, y + u / 2.0f);
+        }
+        add (juce::Rectangle<float>::leftTopRightBottom (0.0f, top, w, bottom));
+    }
+    const float left = timeLeft(), ppm = pixelsPerMs(), plotBottom = plotArea.getBottom();
+    const double beat = bpm > 0.0 ? 60000.0 / bpm : 0.0;
+    if ((lanes[0].sync || lanes[1].sync) && bpm > 20.0 && timeRangeMs > beat)
+    {
+        const float top = plotArea.getY() + 0.14f * plotArea.getHeight(), lineBottom = plotBottom - 2.0f;
+        for (int i = 1; i * beat < timeRangeMs; ++i)
+        {
+            const float x = left + (float)(i * beat) * ppm;
+            add ({ x - 1.0f, top, 2.0f, lineBottom - top });
+        }
+    }
+    add (juce::Rectangle<float>::leftTopRightBottom (0.0f, plotBottom - 24.0f, w, plotBottom));
+    parts.add (inputArea());
+    return parts;
+}
+
+juce::Rectangle<int> EchoStageDisplay::inputArea() const
+{
+    // The input column at its widest spread, its glow and its rounded bar.
+    const float m = 0.66f * plotArea.getHeight();
+    const float my = plotArea.getBottom() - m - 0.08f * plotArea.getHeight();
+    const float mx = timeLeft() - 2.2f;
+    return juce::Rectangle<float> (mx - 17.0f, my - 3.0f, 40.0f, m + 6.0f).getSmallestIntegerContainer();
 }
 
 juce::RectangleList<int> EchoStageDisplay::levelArea (int index) const
@@ -163,11 +233,7 @@ void EchoStageDisplay::requestLevelRepaint()
     LevelAreas now;
     for (int i = 0; i < 2; ++i)
         now.lanes[(size_t)i] = levelArea (i);
-    const float m = 0.66f * plotArea.getHeight();
-    const float my = plotArea.getBottom() - m - 0.08f * plotArea.getHeight();
-    const float mx = timeLeft() - 2.2f;
-    // The input column at its widest spread, its glow and its rounded bar.
-    now.input = juce::Rectangle<float> (mx - 17.0f, my - 3.0f, 40.0f, m + 6.0f).getSmallestIntegerContainer();
+    now.input = inputArea();
     for (int i = 0; i < 2; ++i)
     {
         for (const auto& r : now.lanes[(size_t)i])
@@ -185,6 +251,7 @@ bool EchoStageDisplay::advanceFrame (float elapsedMs)
     using R = skerrow::DelayReadout;
     bool moved = false;
     bool wholeMoved = false; // something beside the levels moved
+    bool otherMoved = false; // something beside the levels and the places of lanes and grid moved
     bpm = (double)R::read (readout.bpm);
     const float left = timeLeft(), right = timeRight();
     const float ppm = pixelsPerMs();
@@ -197,7 +264,7 @@ bool EchoStageDisplay::advanceFrame (float elapsedMs)
         {
             l.character = c;
             rebuildLaneSprites (l, c);
-            moved = wholeMoved = true;
+            moved = wholeMoved = otherMoved = true;
         }
 
         const float fT = readRaw (l.feedbackRaw, 40.0f) * 0.01f;
@@ -248,7 +315,7 @@ bool EchoStageDisplay::advanceFrame (float elapsedMs)
         l.hoverGlow += (hoverTarget - l.hoverGlow) * (hoverTarget > 0.0f ? 0.45f : 0.28f);
         l.dragGlow += (dragTarget - l.dragGlow) * (headDrag ? 0.5f : 0.3f);
         if (std::abs (hoverTarget - l.hoverGlow) > 0.006f || std::abs (dragTarget - l.dragGlow) > 0.006f)
-            moved = wholeMoved = true;
+            moved = wholeMoved = otherMoved = true;
 
         const float L = R::read (readout.outputPeak[i]);
         if (reducedEffects)
@@ -302,7 +369,9 @@ bool EchoStageDisplay::advanceFrame (float elapsedMs)
     if (std::abs (D - shownDuckGain) > duckThreshold)
         moved = true;
     const bool rangeEasing = std::abs ((rangeTarget - timeRangeMs) * newPpm) > 0.5f;
-    if (std::abs (F - shownFreeze) > 0.002f || rangeEasing || std::abs (bpm - previousBpm) > 0.01)
+    if (std::abs (F - shownFreeze) > 0.002f || std::abs (bpm - previousBpm) > 0.01)
+        moved = wholeMoved = otherMoved = true;
+    if (rangeEasing)
         moved = wholeMoved = true;
     for (auto& l : lanes)
         l.easing = l.easing || rangeEasing;
@@ -334,9 +403,11 @@ bool EchoStageDisplay::advanceFrame (float elapsedMs)
         backgroundFade = juce::jmin (1.0f, backgroundFade + juce::jmax (elapsedMs, 0.0f) / 280.0f);
 
     if (drag.dragging || hover.lane >= 0 || readoutHoldMs > 0.0f || readoutAlpha > 0.004f || backgroundFade < 1.0f)
-        moved = wholeMoved = true;
-    wholeMoved = wholeMoved || stageOpacity < 1.0f;
+        moved = wholeMoved = otherMoved = true;
+    otherMoved = otherMoved || stageOpacity < 1.0f;
+    wholeMoved = wholeMoved || otherMoved;
     framesSinceWholeMove = wholeMoved ? 0 : juce::jmin (framesSinceWholeMove + 1, stillFramesBeforeIdle + 1);
+    framesSinceOtherMove = otherMoved ? 0 : juce::jmin (framesSinceOtherMove + 1, stillFramesBeforeIdle + 1);
 
     if (moved)
         stillFrames = 0;
@@ -360,7 +431,12 @@ bool EchoStageDisplay::advanceFrame (float elapsedMs)
         else
         {
             levelWaitMs = 0.0f;
-            requestRepaint();
+            // Only the time range and the lanes' time, depth, feedback or
+            // switch moved: the lanes, the grid and the input column change.
+            if (framesSinceOtherMove > stillFramesBeforeIdle)
+                requestPlacesRepaint();
+            else
+                requestRepaint();
         }
         idleFrames = 0;
         return true;

@@ -162,6 +162,9 @@ public:
     juce::Rectangle<float> getPlotArea() const noexcept { return plotArea; }
     int getBottomInset() const noexcept { return bottomInset; }
     int getRepaintCount() const noexcept { return repaintCount; }
+    // Repaints asked for the lanes' rows, the grid and the input column only.
+    int getPlacesRepaints() const noexcept { return placesRepaints; }
+    const juce::RectangleList<int>& getLastPlacesArea() const noexcept { return lastPlacesArea; }
     int getBandResamplings() const noexcept { return bandResamplings; }
     // Times the settled stage's picture was drawn with the grid and axis in it.
     int getGridRenders() const noexcept { return gridRenders; }
@@ -224,6 +227,11 @@ private:
     void requestRepaint();
     // Only what the levels move: the lanes and the input column.
     void requestLevelRepaint();
+    // Only what the time range and the lanes' places move: the lanes' rows,
+    // the grid and axis, the input column (where they were and are).
+    void requestPlacesRepaint();
+    juce::RectangleList<int> placesArea() const;
+    juce::Rectangle<int> inputArea() const;
     juce::RectangleList<int> levelArea (int lane) const;
     // Ends any drag and tells the owner a lane is addressed; false when that destroyed the display.
     bool touchLane (int lane);
@@ -311,6 +319,10 @@ private:
     int bandResamplings = 0; // times the glow band was resampled, kept or not
     int gridRenders = 0;
     int framesSinceWholeMove = 0;
+    int framesSinceOtherMove = 0;
+    int placesRepaints = 0;
+    juce::RectangleList<int> previousPlaces; // as the last whole or places repaint found them
+    juce::RectangleList<int> lastPlacesArea; // what the last places repaint asked for
     struct LevelAreas
     {
         std::array<juce::RectangleList<int>, 2> lanes;

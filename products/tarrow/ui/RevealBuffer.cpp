@@ -1,5 +1,6 @@
 #include "products/tarrow/ui/RevealBuffer.h"
 
+#include "products/tarrow/ui/SpriteBlend.h"
 #include "shared/ui/editor/RevealLayer.h"
 
 #include <cmath>
@@ -14,7 +15,8 @@ void RevealBuffer::paint (juce::Graphics& g)
     // not resampled.
     if (scale >= 1.0f && scale == std::floor (scale) && pixelBounds == picture.picture().getBounds())
     {
-        vantor4::glass::drawImageOfMovedComponent (g, owner, picture.picture(), {}, scale, owner.getAlpha(), scratch);
+        vantor4::glass::drawImageOfMovedComponent (g, owner, picture.picture(), {}, scale, owner.getAlpha(), scratch,
+                                                   &blitSpriteAt);
         return;
     }
     picture.drawAsJuceDoes (g, pixelBounds);

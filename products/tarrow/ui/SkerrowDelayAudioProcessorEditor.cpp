@@ -1,6 +1,7 @@
 #include "products/tarrow/ui/SkerrowDelayAudioProcessorEditor.h"
 
 #include "products/tarrow/ui/ParameterGesture.h"
+#include "products/tarrow/ui/SpriteBlend.h"
 #include "shared/ui/ButtonAttachment.h"
 #include "shared/ui/GlassFonts.h"
 #include "shared/ui/editor/BrandMark.h"
@@ -136,7 +137,10 @@ SkerrowDelayAudioProcessorEditor::SkerrowDelayAudioProcessorEditor (SkerrowDelay
     reveal.elapsedMs = 0.0f;
     reveal.state = vantor4::glass::Reveal::hidden;
     for (int group = 0; group < 2; ++group)
+    {
         revealLayers[(size_t)group].setComponents (*this, revealGroup (group));
+        revealLayers[(size_t)group].blit = &skerrowui::blitSpriteAt;
+    }
     applyReveal();
 
     framePacer.isActive = [safe] { return safe != nullptr && safe->isShowing(); };

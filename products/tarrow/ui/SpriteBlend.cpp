@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 namespace skerrowui
@@ -18,6 +19,24 @@ struct Run
     int from, to;
 };
 constexpr size_t maxRuns = 128;
+
+// Where the renderer blits an image drawn at (x, y): the device pixel of its
+// top-left, found as JUCE finds it (a transform within its tolerance of a
+// move by whole pixels blits too); none where it resamples.
+std::optional<juce::Point<int>> blitPlace (const vantor4::glass::SoftwareRendererState& state, int x, int y)
+{
+    if (state.transform.isOnlyTranslated)
+        return juce::Point<int> (x, y) + state.transform.offset;
+    const auto t = state.transform.getTransformWith (juce::AffineTransform::translation ((float)x, (float)y));
+    constexpr float tolerance = 0.002f;
+    if (!(std::abs (t.mat01) < tolerance && std::abs (t.mat10) < tolerance && std::abs (t.mat00 - 1.0f) < tolerance &&
+          std::abs (t.mat11 - 1.0f) < tolerance))
+        return std::nullopt;
+    const int tx = (int)(t.getTranslationX() * 256.0f), ty = (int)(t.getTranslationY() * 256.0f);
+    if (state.interpolationQuality != juce::Graphics::lowResamplingQuality && ((tx | ty) & 224) != 0)
+        return std::nullopt;
+    return juce::Point<int> ((tx + 128) >> 8, (ty + 128) >> 8);
+}
 // Blends rows of a picture `width` wide and as high as the image at (x, y);
 // row (source, sx, sy, n) gives n pixels of the picture from column sx of
 // row sy. False, with nothing drawn, where the context is not one this
@@ -27,9 +46,11 @@ template <typename Row> bool blendRows (juce::Graphics& g, const juce::Image& im
     auto* state = vantor4::glass::softwareRendererState (g.getInternalContext(), true);
     const auto* region =
         state != nullptr ? dynamic_cast<const vantor4::glass::SoftwareRectangleClip*> (state->clip.get()) : nullptr;
-    if (region == nullptr || !image.isValid() || image.getFormat() != juce::Image::ARGB ||
-        !state->transform.isOnlyTranslated || !state->image.isValid() ||
+    if (region == nullptr || !image.isValid() || image.getFormat() != juce::Image::ARGB || !state->image.isValid() ||
         state->image.getFormat() != juce::Image::ARGB || region->clip.getNumRectangles() > (int)maxRuns)
+        return false;
+    const auto place = blitPlace (*state, x, y);
+    if (!place.has_value())
         return false;
     const juce::Image::BitmapData source (image, juce::Image::BitmapData::readOnly);
     juce::Image::BitmapData target (state->image, juce::Image::BitmapData::readWrite);
@@ -43,7 +64,7 @@ template <typename Row> bool blendRows (juce::Graphics& g, const juce::Image& im
     const juce::uint32 inner = (255 * extra) >> 8;
     const juce::uint32 rest = inner < 0xfe ? inner : 0x100;
 
-    const auto at = juce::Point<int> (x, y) + state->transform.offset;
+    const auto at = *place;
     const auto area = juce::Rectangle<int> (at.x, at.y, width, image.getHeight())
                           .getIntersection (state->image.getBounds())
                           .getIntersection (region->clip.getBounds());
@@ -95,11 +116,16 @@ template <typename Row> bool blendRows (juce::Graphics& g, const juce::Image& im
 }
 } // namespace
 
+bool blitSpriteAt (juce::Graphics& g, const juce::Image& image, int x, int y)
+{
+    return blendRows (g, image, x, y, image.getWidth(),
+                      [] (const juce::Image::BitmapData& source, int sx, int sy, int)
+                      { return static_cast<const juce::uint8*> (source.getPixelPointer (sx, sy)); });
+}
+
 bool drawSpriteAt (juce::Graphics& g, const juce::Image& image, int x, int y)
 {
-    if (blendRows (g, image, x, y, image.getWidth(),
-                   [] (const juce::Image::BitmapData& source, int sx, int sy, int)
-                   { return static_cast<const juce::uint8*> (source.getPixelPointer (sx, sy)); }))
+    if (blitSpriteAt (g, image, x, y))
         return true;
     g.drawImageAt (image, x, y);
     return false;

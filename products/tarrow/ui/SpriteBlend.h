@@ -13,6 +13,11 @@ namespace skerrowui
 // True when the rows were blended here.
 bool drawSpriteAt (juce::Graphics&, const juce::Image& image, int x, int y);
 
+// drawSpriteAt where it blends the rows itself (a transform within JUCE's
+// tolerance of a whole-pixel move included); elsewhere false, with nothing
+// drawn.
+bool blitSpriteAt (juce::Graphics&, const juce::Image& image, int x, int y);
+
 // The same for a picture widened to `width` by repeating its column `middle`
 // (the columns after it end the picture). False, with nothing drawn, where
 // drawSpriteAt would hand over to drawImageAt.

@@ -59,14 +59,16 @@ struct SpriteFill
     juce::AffineTransform inverse;
     const int maxX, maxY;
     const int extraAlpha; // the context's alpha plus one
+    const bool ontoClear; // the target is clear: a plain blend gives the sprite's pixels
     juce::uint8* line = nullptr;
     int currentY = 0;
     juce::HeapBlock<juce::uint32> span;
     int spanSize = 0;
 
     SpriteFill (const juce::Image::BitmapData& d, const juce::Image::BitmapData& s, const juce::AffineTransform& t,
-                int alpha)
-        : dest (d), src (s), inverse (t.inverted()), maxX (s.width - 1), maxY (s.height - 1), extraAlpha (alpha + 1)
+                int alpha, bool clear)
+        : dest (d), src (s), inverse (t.inverted()), maxX (s.width - 1), maxY (s.height - 1), extraAlpha (alpha + 1),
+          ontoClear (clear)
     {
     }
 
@@ -164,6 +166,11 @@ struct SpriteFill
     void blendInto (int x, const juce::uint32* from, int n, juce::uint32 extra, bool plain) noexcept
     {
         auto* d = line + 4 * x;
+        if (plain && ontoClear)
+        {
+            std::memcpy (d, from, 4 * (size_t)n);
+            return;
+        }
         for (int i = 0; i < n; ++i, d += 4)
         {
             juce::uint32 w;
@@ -220,7 +227,9 @@ struct SpriteFill
 };
 } // namespace
 
-bool drawSpriteStretched (juce::Graphics& g, const juce::Image& sprite, juce::Rectangle<float> area)
+namespace
+{
+bool stretch (juce::Graphics& g, const juce::Image& sprite, juce::Rectangle<float> area, bool ontoClear)
 {
     auto* state = vantor4::glass::softwareRendererState (g.getInternalContext(), true);
     const auto* region =
@@ -246,23 +255,35 @@ bool drawSpriteStretched (juce::Graphics& g, const juce::Image& sprite, juce::Re
         return false;
 
     // The clip as the renderer makes it: its rectangles, then the sprite's
-    // rectangle through the stretch.
-    juce::EdgeTable table (region->clip);
+    // rectangle through the stretch; only the rectangles' parts about the
+    // sprite (a table of the whole clip costs its rows, the sprite's alike).
+    juce::RectangleList<int> near (region->clip);
+    near.clipTo (sprite.getBounds().toFloat().transformedBy (t).getSmallestIntegerContainer().expanded (2));
+    if (near.isEmpty())
+        return true;
+    juce::EdgeTable table (near);
     juce::Path outline;
     outline.addRectangle (sprite.getBounds());
     table.clipToEdgeTable (juce::EdgeTable (table.getMaximumBounds(), outline, t));
     if (!table.isEmpty())
     {
-        SpriteFill fill (to, from, t, state->fillType.colour.getAlpha());
+        SpriteFill fill (to, from, t, state->fillType.colour.getAlpha(), ontoClear);
         table.iterate (fill);
     }
     return true;
 }
 
+} // namespace
+
+bool drawSpriteStretched (juce::Graphics& g, const juce::Image& sprite, juce::Rectangle<float> area)
+{
+    return stretch (g, sprite, area, false);
+}
+
 void resampleSprite (juce::Image& target, const juce::Image& sprite, juce::Rectangle<float> area)
 {
     juce::Graphics g (target);
-    if (!drawSpriteStretched (g, sprite, area))
+    if (!stretch (g, sprite, area, true))
         g.drawImage (sprite, area, juce::RectanglePlacement::stretchToFit);
 }
 } // namespace skerrowui

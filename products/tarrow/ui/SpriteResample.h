@@ -13,6 +13,7 @@ namespace skerrowui
 // format or context, a singular stretch).
 bool drawSpriteStretched (juce::Graphics& g, const juce::Image& sprite, juce::Rectangle<float> area);
 
-// The same into a picture of its own (JUCE's drawImage where not handled).
+// The same into a clear picture of its own (JUCE's drawImage where not
+// handled): where fully covered, the resampled pixels are written as they are.
 void resampleSprite (juce::Image& target, const juce::Image& sprite, juce::Rectangle<float> area);
 } // namespace skerrowui

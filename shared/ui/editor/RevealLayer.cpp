@@ -85,8 +85,13 @@ void blendRows (const juce::Image& image, juce::Image& out, int w0, int w1)
 } // namespace
 
 void drawImageMovedDown (juce::Graphics& g, const juce::Image& image, juce::Point<float> topLeft, float alpha,
-                         juce::Image& scratch)
+                         juce::Image& scratch, ImageBlit blit)
 {
+    const auto drawAt = [&] (const juce::Image& picture, int x, int y)
+    {
+        if (blit == nullptr || !blit (g, picture, x, y))
+            g.drawImageAt (picture, x, y);
+    };
     if (!image.isValid() || alpha <= 0.0f)
         return;
 
@@ -106,7 +111,7 @@ void drawImageMovedDown (juce::Graphics& g, const juce::Image& image, juce::Poin
     if (f == 0 || f == 256)
     {
         g.setOpacity (alpha);
-        g.drawImageAt (image, (int)x, (int)top + f / 256);
+        drawAt (image, (int)x, (int)top + f / 256);
         return;
     }
 
@@ -118,7 +123,7 @@ void drawImageMovedDown (juce::Graphics& g, const juce::Image& image, juce::Poin
             juce::Image (juce::Image::ARGB, image.getWidth(), image.getHeight() + 1, false, juce::SoftwareImageType());
     blendRows (image, scratch, a - w1, w1);
     g.setOpacity (1.0f);
-    g.drawImageAt (scratch, (int)x, (int)top);
+    drawAt (scratch, (int)x, (int)top);
 }
 
 namespace
@@ -176,7 +181,8 @@ void blendRowsOver (const juce::Image& image, juce::Image& out, int w0, int w1, 
 } // namespace
 
 void drawImageOfMovedComponent (juce::Graphics& g, const juce::Component& component, const juce::Image& image,
-                                juce::Point<float> position, float scale, float alpha, juce::Image& scratch)
+                                juce::Point<float> position, float scale, float alpha, juce::Image& scratch,
+                                ImageBlit blit)
 {
     juce::Graphics::ScopedSaveState saved (g);
     if (!movesOnlyDown (component))
@@ -186,7 +192,7 @@ void drawImageOfMovedComponent (juce::Graphics& g, const juce::Component& compon
         return;
     }
     const float dy = undoMove (g, component, scale);
-    drawImageMovedDown (g, image, { position.x * scale, position.y * scale + dy }, alpha, scratch);
+    drawImageMovedDown (g, image, { position.x * scale, position.y * scale + dy }, alpha, scratch, blit);
 }
 
 void drawOpaqueImageOfMovedComponent (juce::Graphics& g, const juce::Component& component, const juce::Image& image,
@@ -392,6 +398,6 @@ void RevealLayer::draw (juce::Graphics& g, float alpha, float offset)
     juce::Graphics::ScopedSaveState saved (g);
     g.addTransform (juce::AffineTransform::scale (1.0f / scale));
     drawImageMovedDown (g, picture, { (float)area.getX() * scale, ((float)area.getY() + offset) * scale }, alpha,
-                        scratch);
+                        scratch, blit);
 }
 } // namespace vantor4::glass

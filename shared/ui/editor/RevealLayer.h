@@ -7,21 +7,28 @@
 
 namespace vantor4::glass
 {
+// Draws an image at a whole-pixel place at the context's opacity with the
+// pixels drawImageAt gives; false, with nothing drawn, where it leaves the
+// drawing to drawImageAt.
+using ImageBlit = bool (*) (juce::Graphics&, const juce::Image&, int x, int y);
+
 // Draws `image` (device pixels, its top-left at `topLeft` in device pixels of
 // a context whose transform is a whole-pixel translation) with `alpha`. A
 // fraction of a pixel down is interpolated between rows here, one pass into
 // `scratch`, so the picture is only blitted: the pixels of a resampled draw
 // at a fraction of the cost. The context's transform must be undone to device
-// pixels by the caller (scale 1 / physical scale).
+// pixels by the caller (scale 1 / physical scale). A blit, if given, draws
+// the picture once it is at a whole pixel.
 void drawImageMovedDown (juce::Graphics& g, const juce::Image& image, juce::Point<float> topLeft, float alpha,
-                         juce::Image& scratch);
+                         juce::Image& scratch, ImageBlit blit = nullptr);
 
 // The same for a component painting `image` (pixels at `scale` per unit, its
 // top-left at `position`) into its own graphics while a transform that only
 // moves it down places it: the move is undone and done again by rows. Other
 // transforms draw the image resampled.
 void drawImageOfMovedComponent (juce::Graphics& g, const juce::Component& component, const juce::Image& image,
-                                juce::Point<float> position, float scale, float alpha, juce::Image& scratch);
+                                juce::Point<float> position, float scale, float alpha, juce::Image& scratch,
+                                ImageBlit blit = nullptr);
 
 // For a component that fills itself with `fill` and then draws an opaque RGB
 // or ARGB `image` of its whole size (at a whole pixel `scale`) with `alpha`: both as
@@ -61,6 +68,8 @@ public:
 
     // Draws the group into the owner's graphics: moved down by `offset`.
     void draw (juce::Graphics& g, float alpha, float offset);
+    // What draws the picture once placed (drawImageAt when none).
+    ImageBlit blit = nullptr;
 
     // Repaints in its scope leave the picture as it is: the owner's reveal
     // steps change the components' alpha and transform, which the picture

@@ -81,3 +81,51 @@ TEST_F (TarrowStagePaint, AGridOnTheMoveIsDrawnOverThePictureKeptWithTheBand)
     stage().setStageOpacity (1.0f);
     EXPECT_TRUE (talvane::test::samePixels (shown, picture())); // the band not still: all drawn anew
 }
+
+// While only the time range and the lanes' places ease (the selected lane's
+// band moving with its depth), a frame asks for the lanes' rows, the grid and
+// the input column only: every pixel that changed from the last frame lies in
+// what it asked for, and that is less than the stage.
+TEST_F (TarrowStagePaint, AFrameWhereOnlyPlacesMoveRepaintsAllThatChangedAndNoMore)
+{
+    const auto settled = [this]
+    {
+        picture();
+        return picture();
+    };
+    skerrow::DelayReadout::write (processor->core.readout.timeMs[0], 900.0f);
+    set ("a_depth", -30.0f);
+    set ("b_depth", 40.0f);
+    set ("b_feedback", 60.0f);
+    auto shown = settled();
+    const auto bounds = stage().getLocalBounds();
+    int placesFrames = 0;
+    for (int frame = 0; frame < 50; ++frame)
+    {
+        const int before = stage().getPlacesRepaints();
+        stage().advanceFrame (1000.0f / 60.0f);
+        const auto now = settled();
+        if (stage().getPlacesRepaints() > before)
+        {
+            ++placesFrames;
+            const auto& area = stage().getLastPlacesArea();
+            const juce::Image::BitmapData a (shown, juce::Image::BitmapData::readOnly);
+            const juce::Image::BitmapData b (now, juce::Image::BitmapData::readOnly);
+            int outside = 0;
+            for (int y = 0; y < bounds.getHeight(); ++y)
+                for (int x = 0; x < bounds.getWidth(); ++x)
+                    if (std::memcmp (a.getPixelPointer (x, y), b.getPixelPointer (x, y), (size_t)a.pixelStride) != 0 &&
+                        !area.containsPoint ({ x, y }))
+                        ++outside;
+            EXPECT_EQ (outside, 0) << "frame " << frame;
+            juce::RectangleList<int> asked (area);
+            asked.clipTo (bounds);
+            long long pixels = 0;
+            for (const auto& r : asked)
+                pixels += (long long)r.getWidth() * r.getHeight();
+            EXPECT_LT (pixels, (long long)bounds.getWidth() * bounds.getHeight() * 3 / 4) << "frame " << frame;
+        }
+        shown = now;
+    }
+    EXPECT_GT (placesFrames, 20);
+}

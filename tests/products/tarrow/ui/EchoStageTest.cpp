@@ -337,7 +337,9 @@ TEST_F (TarrowEchoStage, ANewInsetPaintsTheStageAsLaidOut)
 }
 
 // While only the levels move, a frame repaints the lanes and the input
-// column, not the whole stage; anything else moving repaints all of it.
+// column, not the whole stage; a lane's feedback moving repaints its rows
+// across the stage, anything else beside the lanes' places and the time
+// range (the tempo) all of it.
 TEST_F (TarrowEchoStage, MovingLevelsRepaintOnlyTheLanesAndTheInputColumn)
 {
     stage().setStageOpacity (1.0f);
@@ -362,6 +364,10 @@ TEST_F (TarrowEchoStage, MovingLevelsRepaintOnlyTheLanesAndTheInputColumn)
 
     counter.area = {};
     set ("a_feedback", 80.0f);
+    stage().advanceFrame (1000.0f / 60.0f);
+    EXPECT_EQ (counter.area.getWidth(), stage().getWidth());
+    counter.area = {};
+    skerrow::DelayReadout::write (processor->core.readout.bpm, 97.0f);
     stage().advanceFrame (1000.0f / 60.0f);
     EXPECT_EQ (counter.area, stage().getLocalBounds());
 }

@@ -9,8 +9,9 @@
 
 // A kept sprite blended by rows gives the pixels of JUCE's drawImageAt at
 // the context's opacity: at any opacity, clipped to rectangles that leave
-// holes or touch, moved by whole pixels, partly off the target, and into an
-// RGB target (drawn by JUCE).
+// holes or touch, moved by whole pixels (or within JUCE's tolerance of
+// them), partly off the target; moved otherwise, or into an RGB target, it
+// is drawn by JUCE.
 TEST (TarrowSpriteBlend, GivesThePixelsOfJucesDrawImageAt)
 {
     juce::Image sprite (juce::Image::ARGB, 60, 30, true, juce::SoftwareImageType());
@@ -30,6 +31,11 @@ TEST (TarrowSpriteBlend, GivesThePixelsOfJucesDrawImageAt)
         juce::RectangleList<int> clip; // empty: the whole target
         juce::Point<int> origin, at;
         juce::Image::PixelFormat format;
+        // Moves there and back by a fraction (a transform near a whole-pixel
+        // move, as a component moved down and undone gives), then lifts.
+        float there = 0.0f;
+        juce::Point<float> lift;
+        bool blended = true;
     };
     juce::RectangleList<int> holed (juce::Rectangle<int> (0, 0, 100, 50));
     holed.subtract (juce::Rectangle<int> (20, 10, 30, 15));
@@ -42,7 +48,12 @@ TEST (TarrowSpriteBlend, GivesThePixelsOfJucesDrawImageAt)
         { "touching rectangles", touching, {}, { 13, 9 }, juce::Image::ARGB },
         { "moved", holed, { 7, -3 }, { 13, 9 }, juce::Image::ARGB },
         { "partly off the target", {}, {}, { -20, 35 }, juce::Image::ARGB },
-        { "into RGB", holed, {}, { 13, 9 }, juce::Image::RGB },
+        { "into RGB", holed, {}, { 13, 9 }, juce::Image::RGB, 0.0f, {}, false },
+        { "lifted a little", holed, {}, { 13, 9 }, juce::Image::ARGB, 0.0f, { 1.0f / 64.0f, 1.0f / 64.0f } },
+        { "moved down and back", holed, {}, { 13, 9 }, juce::Image::ARGB, 3.3f, { 1.0f / 64.0f, 1.0f / 64.0f } },
+        { "moved up and back", holed, {}, { -6, 4 }, juce::Image::ARGB, -2.61f, { 0.0f, 1.0f / 64.0f } },
+        { "lifted a little up", holed, {}, { 13, 9 }, juce::Image::ARGB, 0.0f, { 0.0f, -1.0f / 64.0f }, false },
+        { "left a fraction away", holed, {}, { 13, 9 }, juce::Image::ARGB, 0.0f, { 0.0f, 0.3f }, false },
     };
     for (const auto& c : cases)
         for (const float opacity : { 0.002f, 0.1f, 0.37f, 0.5f, 0.99f, 0.995f, 1.0f })
@@ -55,9 +66,16 @@ TEST (TarrowSpriteBlend, GivesThePixelsOfJucesDrawImageAt)
                 if (!c.clip.isEmpty())
                     g.reduceClipRegion (c.clip);
                 g.setOrigin (c.origin);
+                if (c.there != 0.0f)
+                {
+                    g.addTransform (juce::AffineTransform::translation (0.0f, c.there));
+                    g.addTransform (juce::AffineTransform::translation (0.0f, -c.there));
+                }
+                if (!c.lift.isOrigin())
+                    g.addTransform (juce::AffineTransform::translation (c.lift));
                 g.setOpacity (opacity);
                 if (ours)
-                    EXPECT_EQ (skerrowui::drawSpriteAt (g, sprite, c.at.x, c.at.y), c.format == juce::Image::ARGB);
+                    EXPECT_EQ (skerrowui::drawSpriteAt (g, sprite, c.at.x, c.at.y), c.blended) << c.name;
                 else
                     g.drawImageAt (sprite, c.at.x, c.at.y);
                 return target;
