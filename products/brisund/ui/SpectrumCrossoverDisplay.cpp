@@ -317,26 +317,20 @@ void SpectrumCrossoverDisplay::repaintMoved()
             repaint (r);
     };
 
-    // Spectra: the curve around a bin lies within the levels of the bins
-    // either side, so each strip of bins whose curve may have moved repaints
-    // its own columns from the highest to the lowest of its old and new
-    // curves, widened by the broadest stroke. Strips meet without overlapping
-    // (each overlap would split the window's repaint into more rectangles):
-    // a bin moves the curve, and the strokes about it, up to one and a half
-    // bins and the strokes' reach either side, so a strip looks that many
-    // bins past its ends.
+    // Spectra: a stretch of the curve between two bins lies within the
+    // levels of the bins either side, so each strip of bins whose levels
+    // moved repaints from the highest to the lowest of its old and new
+    // curves, widened by the broadest stroke.
     constexpr int binsPerStrip = 8;
     constexpr float strokeReach = 4.0f;
     constexpr int n = SpectrumAnalyser::numBins;
     const float step = p.width / (float)(n - 1);
-    const int beyond = 1 + (int)std::ceil (0.5f + strokeReach / std::max (step, 1.0f));
-    const auto columnOf = [&p, step] (int bin) { return (float)juce::roundToInt (p.x0 + (float)bin * step); };
     for (int a = 0; a < n - 1; a += binsPerStrip)
     {
         const int b = std::min (n - 1, a + binsPerStrip);
         bool moved = false;
         float top = p.height, bottom = 0.0f;
-        for (int i = std::max (0, a - beyond); i <= std::min (n - 1, b + beyond); ++i)
+        for (int i = std::max (0, a - 1); i <= std::min (n - 1, b + 1); ++i)
         {
             for (const auto* levels : { &pre.levels, &post.levels, &shownPre, &shownPost })
             {
@@ -347,11 +341,9 @@ void SpectrumCrossoverDisplay::repaintMoved()
             moved = moved || std::abs (p.yOfLevel (pre.levels[(size_t)i]) - p.yOfLevel (shownPre[(size_t)i])) > 0.02f ||
                     std::abs (p.yOfLevel (post.levels[(size_t)i]) - p.yOfLevel (shownPost[(size_t)i])) > 0.02f;
         }
-        // The line's ends reach past its first and last points.
-        const float left = a == 0 ? columnOf (0) - strokeReach : columnOf (a);
-        const float right = b == n - 1 ? columnOf (b) + strokeReach : columnOf (b);
         if (moved)
-            add (left, top - strokeReach, right, bottom + strokeReach);
+            add (p.x0 + (float)a * step - strokeReach, top - strokeReach, p.x0 + (float)b * step + strokeReach,
+                 bottom + strokeReach);
     }
 
     // Gain bars: the band's span from the anchored edge past the farther of

@@ -155,7 +155,7 @@ TEST_F (EditorFixture, PaintingOnlyTheAreasAskedForDrawsWhatAWholePaintDraws)
 // sizes, painting only the areas asked for leaves every pixel within 2 levels
 // of a whole paint (JUCE draws the threshold lines cut by the clip up to 2
 // levels apart): nothing the spectra move is left out.
-TEST_F (EditorFixture, AreasAskedForUnderNoiseAreExactlyAWholePaint)
+TEST_F (EditorFixture, AreasAskedForUnderNoiseLeaveAWholePaintsPixels)
 {
     for (const auto size : { juce::Point<int> (924, 660), juce::Point<int> (1120, 800), juce::Point<int> (1680, 1200) })
     {
