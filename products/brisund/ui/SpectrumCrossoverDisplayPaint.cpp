@@ -4,7 +4,6 @@
 #include "products/brisund/ui/MbLookAndFeel.h"
 #include "shared/ui/GlassFonts.h"
 #include "shared/ui/OpaqueImageCopy.h"
-#include "shared/ui/PolylineStroke.h"
 #include "shared/ui/editor/BackdropPainters.h"
 #include "shared/ui/editor/Motion.h"
 #include "shared/ui/editor/RevealLayer.h"
@@ -285,22 +284,20 @@ void SpectrumCrossoverDisplay::paint (juce::Graphics& g)
 
 void SpectrumCrossoverDisplay::paintSpectra (juce::Graphics& g, const spectrum::Plot& p)
 {
-    // The POST area straight into the pixels within the clip, the lines in strips.
-    using vantor4::glass::PolylineStroke;
+    // The POST area straight into the pixels within the clip, the lines one
+    // strip of the clip at a time.
     spectrumPoints (p, shownPre, prePoints);
     spectrumPoints (p, shownPost, postPoints);
-    preStroke.setPolyline (prePoints.data(), (int)prePoints.size());
-    postStroke.setPolyline (postPoints.data(), (int)postPoints.size());
 
     g.setColour (colour (theme::mutedText).withAlpha (0.32f));
-    preStroke.stroke (g, 1.0f, PolylineStroke::Ends::butt);
+    lineStroke.stroke (g, prePoints, 1.0f);
     traces.fillBelow (
         g, getLocalBounds().toFloat(), { postPoints.data(), (int)postPoints.size() }, p.height,
         { fillTop.withAlpha (0.6f * opacity), fillBottom.withAlpha (0.2f * opacity), 0.3f * p.height, p.height });
     g.setColour (colour (theme::postLine).withAlpha (0.1f * opacity));
-    postStroke.stroke (g, 4.0f, PolylineStroke::Ends::butt);
+    lineStroke.stroke (g, postPoints, 4.0f);
     g.setColour (colour (theme::postLine).withAlpha (0.55f * opacity));
-    postStroke.stroke (g, 1.2f, PolylineStroke::Ends::butt);
+    lineStroke.stroke (g, postPoints, 1.2f);
 }
 
 void SpectrumCrossoverDisplay::paintBand (juce::Graphics& g, const spectrum::Plot& p, int band,

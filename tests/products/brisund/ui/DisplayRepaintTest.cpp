@@ -151,6 +151,50 @@ TEST_F (EditorFixture, PaintingOnlyTheAreasAskedForDrawsWhatAWholePaintDraws)
     EXPECT_EQ (pixelsApart (shown, whole), 0);
 }
 
+// With noise moving the whole spectrum, at the smallest, default and largest
+// sizes, painting only the areas asked for leaves every pixel within 2 levels
+// of a whole paint (JUCE draws the threshold lines cut by the clip up to 2
+// levels apart): nothing the spectra move is left out.
+TEST_F (EditorFixture, AreasAskedForUnderNoiseLeaveAWholePaintsPixels)
+{
+    for (const auto size : { juce::Point<int> (924, 660), juce::Point<int> (1120, 800), juce::Point<int> (1680, 1200) })
+    {
+        SCOPED_TRACE (size.toString());
+        editor->setSize (size.x, size.y);
+        settle();
+        frame (130);
+        auto shown = paintedWhole (display());
+        auto& asked = *new RepaintAreas (display());
+        display().setCachedComponentImage (&asked);
+
+        juce::Random random (7);
+        int farApart = 0;
+        for (int i = 0; i < 24; ++i)
+        {
+            feedNoise (*processor, random, 2048);
+            asked.areas.clear();
+            frame();
+            juce::Graphics g (shown);
+            if (g.reduceClipRegion (asked.areas))
+                display().paintEntireComponent (g, false);
+            const auto whole = paintedWhole (display());
+            for (int y = 0; y < whole.getHeight(); ++y)
+                for (int x = 0; x < whole.getWidth(); ++x)
+                {
+                    const auto p = shown.getPixelAt (x, y), q = whole.getPixelAt (x, y);
+                    const auto apart = [] (juce::uint8 u, juce::uint8 v) { return std::abs ((int)u - (int)v) > 2; };
+                    farApart += apart (p.getRed(), q.getRed()) || apart (p.getGreen(), q.getGreen()) ||
+                                        apart (p.getBlue(), q.getBlue())
+                                    ? 1
+                                    : 0;
+                }
+            shown = whole;
+        }
+        display().setCachedComponentImage (nullptr);
+        EXPECT_EQ (farApart, 0);
+    }
+}
+
 TEST_F (EditorFixture, AMovingGainBarRepaintsOnlyItsBand)
 {
     settle();
