@@ -1,9 +1,12 @@
 #include "shared/ui/KeptOpaquePicture.h"
+#include "tests/support/PixelCount.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <functional>
+
+using talvane::test::differingPixels;
 
 namespace
 {
@@ -36,14 +39,6 @@ juce::Image patternedCanvas (juce::Image::PixelFormat format, int w, int h)
     return canvas;
 }
 
-int differingPixels (const juce::Image& a, const juce::Image& b)
-{
-    int wrong = 0;
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            wrong += a.getPixelAt (x, y).getARGB() != b.getPixelAt (x, y).getARGB() ? 1 : 0;
-    return wrong;
-}
 } // namespace
 
 // Into either target format, moved and clipped, the pixels are JUCE's blend

@@ -1,6 +1,9 @@
 #include "shared/ui/LayerBlend.h"
+#include "tests/support/PixelCount.h"
 
 #include <gtest/gtest.h>
+
+using talvane::test::differingPixels;
 
 namespace
 {
@@ -38,14 +41,6 @@ juce::Image makeTarget (juce::Image::PixelFormat format, int w, int h)
     return target;
 }
 
-int differingPixels (const juce::Image& a, const juce::Image& b)
-{
-    int differing = 0;
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            differing += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
-    return differing;
-}
 } // namespace
 
 // Blended straight into the pixels, the layer's parts within a clip with a

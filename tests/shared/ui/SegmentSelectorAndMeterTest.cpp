@@ -2,6 +2,7 @@
 
 #include "shared/ui/FlatMeter.h"
 #include "shared/ui/SegmentSelector.h"
+#include "tests/support/PixelCount.h"
 #include "tests/support/RepaintCounter.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,8 @@
 using namespace vantor4;
 using vantor4::test::FakeClock;
 using vantor4::test::GestureRecorder;
+
+using talvane::test::differingPixels;
 
 namespace
 {
@@ -199,14 +202,6 @@ juce::Image paintedWhole (juce::Component& c)
     return image;
 }
 
-int differentPixels (const juce::Image& a, const juce::Image& b)
-{
-    int n = 0;
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            n += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
-    return n;
-}
 } // namespace
 
 // A meter repaints only the rows its levels changed; painting just those
@@ -279,7 +274,7 @@ TEST (FlatMeter, RepaintingOnlyWhatMovedDrawsWhatAWholePaintDraws)
             meter.setCachedComponentImage (nullptr);
         }
         EXPECT_GT (repainted, 0) << c.name;
-        EXPECT_EQ (differentPixels (shown, whole), 0) << c.name;
+        EXPECT_EQ (differingPixels (shown, whole), 0) << c.name;
         if (c.frames <= 3)
             EXPECT_LT (repainted, (juce::int64)c.frames * 40 * 300 / 4) << c.name;
     }
@@ -323,11 +318,11 @@ TEST (FlatMeter, FramesNotShownStepTheLevelsAndPaintThoseShownLast)
         EXPECT_TRUE (meter.advance (false)) << frame;
     EXPECT_GT (meter.displayPeakDb, -7.0f);
     EXPECT_EQ (counter.repaints, 0);
-    EXPECT_EQ (differentPixels (paintedWhole (meter), shown), 0);
+    EXPECT_EQ (differingPixels (paintedWhole (meter), shown), 0);
 
     EXPECT_TRUE (meter.advance (true));
     EXPECT_GT (counter.repaints, 0);
-    EXPECT_GT (differentPixels (paintedWhole (meter), shown), 0);
+    EXPECT_GT (differingPixels (paintedWhole (meter), shown), 0);
 }
 
 TEST (FlatMeter, RmsBallistics)

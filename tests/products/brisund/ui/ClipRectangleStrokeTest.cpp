@@ -1,4 +1,5 @@
 #include "products/brisund/ui/ClipRectangleStroke.h"
+#include "tests/support/PixelCount.h"
 
 #include <gtest/gtest.h>
 
@@ -6,6 +7,8 @@
 #include <vector>
 
 using mbcui::ClipRectangleStroke;
+
+using talvane::test::differingPixels;
 
 namespace
 {
@@ -58,14 +61,6 @@ juce::RectangleList<int> movingSpectrumClip (juce::Random& random)
     return clip;
 }
 
-int pixelsNotEqual (const juce::Image& a, const juce::Image& b)
-{
-    int n = 0;
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            n += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
-    return n;
-}
 } // namespace
 
 // Stroked through a clip of many rectangles, at an offset and at twice the
@@ -121,7 +116,7 @@ TEST (ClipRectangleStroke, GivesTheWholeOutlinesPixelsInsideTheClip)
                         for (int x = device.getX(); x < device.getRight(); ++x)
                             expected.setPixelAt (x, y, filled.getPixelAt (x, y));
                 }
-                EXPECT_EQ (pixelsNotEqual (drawn, expected), 0);
+                EXPECT_EQ (differingPixels (drawn, expected), 0);
             }
 }
 
@@ -151,6 +146,6 @@ TEST (ClipRectangleStroke, AnyOtherClipDrawsThroughTheStroker)
         g.setColour (juce::Colours::white.withAlpha (0.4f));
         line.stroke (g, 1.2f, vantor4::glass::PolylineStroke::Ends::butt);
     }
-    EXPECT_EQ (pixelsNotEqual (drawn, expected), 0);
-    EXPECT_GT (pixelsNotEqual (drawn, ground), 1000) << "nothing drawn";
+    EXPECT_EQ (differingPixels (drawn, expected), 0);
+    EXPECT_GT (differingPixels (drawn, ground), 1000) << "nothing drawn";
 }

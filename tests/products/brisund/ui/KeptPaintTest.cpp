@@ -1,9 +1,12 @@
 #include "products/brisund/ui/KeptPaint.h"
 #include "products/brisund/ui/BlendedBuffer.h"
+#include "tests/support/PixelCount.h"
 
 #include <gtest/gtest.h>
 
 using namespace mbcui;
+
+using talvane::test::differingPixels;
 
 namespace
 {
@@ -57,14 +60,6 @@ juce::Image paintOf (Panel& panel, juce::Image::PixelFormat format, juce::Rectan
     return image;
 }
 
-int differingPixels (const juce::Image& a, const juce::Image& b)
-{
-    int n = 0;
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            n += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
-    return n;
-}
 } // namespace
 
 // A kept paint is copied only while the chip asked for no repaint, keeps its

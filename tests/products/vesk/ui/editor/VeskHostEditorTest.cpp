@@ -3,6 +3,7 @@
 #include "tests/host/PluginHost.h"
 #include "tests/host/ViewEvents.h"
 #include "tests/host/WindowCapture.h"
+#include "tests/support/PixelCount.h"
 #include "tests/support/XErrors.h"
 
 #include <gtest/gtest.h>
@@ -26,16 +27,6 @@ const char* const pageNames[] = { "play", "voice", "source", "filter", "drive", 
 
 // Pixels that differ between two images of one size (all of them when the
 // sizes differ).
-int differingPixels (const juce::Image& a, const juce::Image& b)
-{
-    if (!a.isValid() || !b.isValid() || a.getBounds() != b.getBounds())
-        return a.getWidth() * a.getHeight();
-    int count = 0;
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            count += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
-    return count;
-}
 } // namespace vesk_host_editor_test
 
 using namespace vesk_host_editor_test;
