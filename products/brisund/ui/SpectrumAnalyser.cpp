@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
 
 namespace mbcui
 {
@@ -17,7 +18,7 @@ SpectrumAnalyser::Channel::Channel()
     levels.fill (floorDb);
 }
 
-SpectrumAnalyser::SpectrumAnalyser() : fftBuffer ((size_t)(2 * fftSize), 0.0f) {}
+SpectrumAnalyser::SpectrumAnalyser() : fftBuffer ((size_t)(fftSize + 2), 0.0f) {}
 
 float SpectrumAnalyser::binEdgeHz (int bin)
 {
@@ -56,10 +57,13 @@ float SpectrumAnalyser::analyse (Channel& channel, double sampleRate)
 
     while ((int)channel.samples.size() >= fftSize)
     {
-        std::fill (fftBuffer.begin(), fftBuffer.end(), 0.0f);
         std::copy (channel.samples.begin(), channel.samples.begin() + fftSize, fftBuffer.begin());
         window.multiplyWithWindowingTable (fftBuffer.data(), (size_t)fftSize);
-        fft.performFrequencyOnlyForwardTransform (fftBuffer.data(), true); // only bins up to half the rate are read
+        fft.forward (fftBuffer.data());
+        // Each bin's magnitude in place of its pair (bins 0 .. fftSize / 2; the j-th reads 2j and 2j + 1).
+        for (int j = 0; j <= fftSize / 2; ++j)
+            fftBuffer[(size_t)j] =
+                std::abs (std::complex<float> (fftBuffer[(size_t)(2 * j)], fftBuffer[(size_t)(2 * j + 1)]));
         ++transforms;
 
         for (int i = 0; i < numBins; ++i)

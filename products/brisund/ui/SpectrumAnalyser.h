@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shared/dsp/core/RealFft.h"
 #include "shared/dsp/core/SpscFifo.h"
 
 #include <juce_dsp/juce_dsp.h>
@@ -52,7 +53,7 @@ public:
 private:
     float analyse (Channel& channel, double sampleRate);
 
-    juce::dsp::FFT fft{ fftOrder };
+    talvane::dsp::RealFft fft{ fftOrder };
     juce::dsp::WindowingFunction<float> window{ (size_t)fftSize, juce::dsp::WindowingFunction<float>::hann, true };
     std::vector<float> fftBuffer;
     int transforms = 0;
