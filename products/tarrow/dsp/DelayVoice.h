@@ -139,7 +139,11 @@ private:
     // Smear, depth and the mix into out; each sample's peak into outputPeaks.
     void outputMix (float* outL, float* outR, int numSamples) noexcept;
     // The stages whose chains wait on their own samples, for count engines in one loop.
-    template <int count> static void dcBlockEngines (DelayVoice* const* engines, int start, int end) noexcept;
+    // With grainSteps, two engines' blockers also walk the four taps' reverse grains that many steps (the phases
+    // and steps from EchoTaps::takeGrains) in the same loop.
+    template <int count>
+    static void dcBlockEngines (DelayVoice* const* engines, int start, int end, double* grainPhase = nullptr,
+                                const double* grainStep = nullptr, int grainSteps = 0) noexcept;
     template <int count> static void airEngines (DelayVoice* const* engines, int numSamples) noexcept;
     static void airEnginesInLanes (DelayVoice* a, DelayVoice* b, int numSamples) noexcept;
     struct AirLanes;

@@ -19,17 +19,28 @@ namespace voicepair
 {
 // DcBlocker::process of four channels (after the soft limit), in the lanes of one wide register (two without
 // AVX), each lane with its operations, from start until end or the first sample whose result is not finite (which
-// it leaves undone); returns where it stopped.
+// it leaves undone); returns where it stopped. Beside it, the four grain phases walk grainSteps steps (the two
+// chains wait on unrelated sums, so each fills the other's waits).
 TALVANE_SIMD_CLONES int dcBlockFour (float* const* y, double* w, double* previous, const double* r, const double* scale,
-                                     int start, int end) noexcept
+                                     int start, int end, double* grainPhase, const double* grainStep,
+                                     int grainSteps) noexcept
 {
     typedef double Doubles4 __attribute__ ((vector_size (32)));
     typedef float Floats4 __attribute__ ((vector_size (16)));
-    Doubles4 state, last, pole, gain;
+    Doubles4 state, last, pole, gain, phase, step;
     std::memcpy (&state, w, sizeof (state));
     std::memcpy (&last, previous, sizeof (last));
     std::memcpy (&pole, r, sizeof (pole));
     std::memcpy (&gain, scale, sizeof (gain));
+    std::memcpy (&phase, grainPhase, sizeof (phase));
+    std::memcpy (&step, grainStep, sizeof (step));
+    // EchoTaps::walkGrains's step, lane by lane.
+    const auto walk = [&phase, step ]() __attribute__ ((always_inline))
+    {
+        phase += step;
+        phase = phase >= 1.0 ? phase - 1.0 : phase;
+    };
+    int walked = 0;
     int i = start;
     // Four samples at a time, turned from rows into columns and back; a group with a result that is not finite is
     // left to the sample-by-sample loop below, from the state before it.
@@ -52,6 +63,8 @@ TALVANE_SIMD_CLONES int dcBlockFour (float* const* y, double* w, double* previou
         }
         if (__builtin_expect (!((finite[0] + finite[1]) + (finite[2] + finite[3]) == 0.0), 0))
             break;
+        for (int q = 0; q < 4 && walked < grainSteps; ++q, ++walked)
+            walk();
         state = next;
         last = x;
         __m128 r0 = (__m128)o[0], r1 = (__m128)o[1], r2 = (__m128)o[2], r3 = (__m128)o[3];
@@ -78,8 +91,11 @@ TALVANE_SIMD_CLONES int dcBlockFour (float* const* y, double* w, double* previou
         y[2][i] = o[2];
         y[3][i] = o[3];
     }
+    for (; walked < grainSteps; ++walked)
+        walk();
     std::memcpy (w, &state, sizeof (state));
     std::memcpy (previous, &last, sizeof (last));
+    std::memcpy (grainPhase, &phase, sizeof (phase));
     return i;
 }
 
@@ -101,7 +117,9 @@ TALVANE_SIMD_CLONES bool allWithinKnee (const float* a, const float* b, const fl
 }
 } // namespace voicepair
 
-template <int count> void DelayVoice::dcBlockEngines (DelayVoice* const* e, int start, int end) noexcept
+template <int count>
+void DelayVoice::dcBlockEngines (DelayVoice* const* e, int start, int end, double* grainPhase, const double* grainStep,
+                                 int grainSteps) noexcept
 {
     // The soft limit and DcBlocker::process of each channel, their states in locals, every engine's in one loop.
     struct Blocker
@@ -159,7 +177,10 @@ template <int count> void DelayVoice::dcBlockEngines (DelayVoice* const* e, int 
                     x[j] = softLimit (x[j]);
         double w[] = { a.w, b.w, c.w, d.w }, previous[] = { a.previous, b.previous, c.previous, d.previous };
         const double r[] = { a.r, b.r, c.r, d.r }, scale[] = { a.scale, b.scale, c.scale, d.scale };
-        const int i = voicepair::dcBlockFour (y, w, previous, r, scale, start, end);
+        double noPhase[4]{}, noStep[4]{};
+        const int i =
+            voicepair::dcBlockFour (y, w, previous, r, scale, start, end, grainSteps > 0 ? grainPhase : noPhase,
+                                    grainSteps > 0 ? grainStep : noStep, grainSteps);
         a.w = w[0];
         b.w = w[1];
         c.w = w[2];
@@ -471,7 +492,13 @@ void DelayVoice::processPair (DelayVoice& a, DelayVoice& b, const float* inL, co
         b.beginBlock (inL + start, inR + start, n, pingPong, movingB, true);
         EchoTaps* const taps[] = { &a.taps[0], &a.taps[1], &b.taps[0], &b.taps[1] };
         const int steps[] = { a.grainSteps, a.grainSteps, b.grainSteps, b.grainSteps };
-        EchoTaps::walkGrains (taps, steps);
+        // Nothing before the next block's plans looks at the grains: in one stretch each, they walk beside the DC
+        // blockers.
+        double grainPhase[4], grainStep[4];
+        const bool grainsBeside = a.stretchCount == 1 && b.stretchCount == 1 && steps[0] > 0 &&
+                                  EchoTaps::takeGrains (taps, steps, grainPhase, grainStep);
+        if (!grainsBeside)
+            EchoTaps::walkGrains (taps, steps);
         if (a.stretchCount == 1 && b.stretchCount == 1)
         {
             a.loopIntoMachines (0, n);
@@ -496,7 +523,9 @@ void DelayVoice::processPair (DelayVoice& a, DelayVoice& b, const float* inL, co
             PitchShifter::processRunTwoPairs (
                 a.shifters[0], a.shifters[1], b.shifters[0], b.shifters[1], a.blockChannels[0].y, a.blockChannels[1].y,
                 b.blockChannels[0].y, b.blockChannels[1].y, a.blockControls.pitchMix, b.blockControls.pitchMix, n);
-            dcBlockEngines<2> (both, 0, n);
+            dcBlockEngines<2> (both, 0, n, grainPhase, grainStep, grainsBeside ? steps[0] : 0);
+            if (grainsBeside)
+                EchoTaps::putGrains (taps, grainPhase);
             a.loopToLine (0, n);
             b.loopToLine (0, n);
         }
@@ -531,8 +560,8 @@ void DelayVoice::processPair (DelayVoice& a, DelayVoice& b, const float* inL, co
     if (peaksPending > 0)
         followPeaksAndDuck (&a, &b, inL + peaksFrom, inR + peaksFrom, *duck, duckGains + peaksFrom, peaksPending);
 }
-template void DelayVoice::dcBlockEngines<1> (DelayVoice* const*, int, int) noexcept;
-template void DelayVoice::dcBlockEngines<2> (DelayVoice* const*, int, int) noexcept;
+template void DelayVoice::dcBlockEngines<1> (DelayVoice* const*, int, int, double*, const double*, int) noexcept;
+template void DelayVoice::dcBlockEngines<2> (DelayVoice* const*, int, int, double*, const double*, int) noexcept;
 template void DelayVoice::airEngines<1> (DelayVoice* const*, int) noexcept;
 template void DelayVoice::airEngines<2> (DelayVoice* const*, int) noexcept;
 template void DelayVoice::followOutputPeaks<1> (DelayVoice* const*, int) noexcept;

@@ -491,6 +491,24 @@ void EchoTaps::walkGrains (EchoTaps* const* taps, const int* steps) noexcept
     }
 }
 
+bool EchoTaps::takeGrains (EchoTaps* const* taps, const int* steps, double* phase, double* step) noexcept
+{
+    if (steps[0] != steps[1] || steps[0] != steps[2] || steps[0] != steps[3])
+        return false;
+    for (int k = 0; k < 4; ++k)
+    {
+        phase[k] = taps[k]->grains.phase;
+        step[k] = taps[k]->grains.increment;
+    }
+    return true;
+}
+
+void EchoTaps::putGrains (EchoTaps* const* taps, const double* phase) noexcept
+{
+    for (int k = 0; k < 4; ++k)
+        taps[k]->grains.phase = phase[k];
+}
+
 namespace
 {
 template <typename T> bool sameBits (const T& a, const T& b) noexcept
