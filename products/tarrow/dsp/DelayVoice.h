@@ -136,16 +136,26 @@ private:
                         int at, int written) noexcept;
     void outputBlock (float* outL, float* outR, int numSamples, bool pingPong) noexcept;
     void outputSides (int numSamples, bool pingPong) noexcept;
-    // Smear, depth and the mix into out; each sample's peak into the left channel's scratch.
+    // Smear, depth and the mix into out; each sample's peak into outputPeaks.
     void outputMix (float* outL, float* outR, int numSamples) noexcept;
     // The stages whose chains wait on their own samples, for count engines in one loop.
-    template <int count> static void dcBlockEngines (DelayVoice* const* engines, int start, int end) noexcept;
+    // With grainSteps, two engines' blockers also walk the four taps' reverse grains that many steps (the phases
+    // and steps from EchoTaps::takeGrains) in the same loop.
+    template <int count>
+    static void dcBlockEngines (DelayVoice* const* engines, int start, int end, double* grainPhase = nullptr,
+                                const double* grainStep = nullptr, int grainSteps = 0) noexcept;
     template <int count> static void airEngines (DelayVoice* const* engines, int numSamples) noexcept;
     static void airEnginesInLanes (DelayVoice* a, DelayVoice* b, int numSamples) noexcept;
+    struct AirLanes;
+    struct PeakLanes;
     template <int count> static void followOutputPeaks (DelayVoice* const* engines, int numSamples) noexcept;
     // followOutputPeaks<2> and the duck's processRun on max (|inL|, |inR|) in the lanes of one register.
     static void followPeaksAndDuck (DelayVoice* a, DelayVoice* b, const float* inL, const float* inR,
                                     DuckFollower& duck, float* gains, int numSamples) noexcept;
+    // airEngines<2> of this block beside followPeaksAndDuck of the block before (peakSamples long, its peaks still
+    // in outputPeaks): the two wait on unrelated chains, so each fills the other's waits.
+    static void airBesidePeaksAndDuck (DelayVoice* a, DelayVoice* b, int numSamples, const float* inL, const float* inR,
+                                       DuckFollower& duck, float* gains, int peakSamples) noexcept;
     void updateTime (const EngineSettings& settings, const GlobalSettings& global) noexcept;
     void setFastLoop (bool fast) noexcept;
 
@@ -190,6 +200,8 @@ private:
     float heldValues[14]{};
     int heldCount = 0;
     std::array<BlockChannel, 2> blockChannels;
+    // Each sample's larger output magnitude, from outputMix until the peak follower steps over it.
+    alignas (64) float outputPeaks[blockLength]{};
     // The planned taps of channels whose reads are more than one plain tap this block.
     std::array<EchoTaps::Run, 2> tapRuns;
     std::array<bool, 2> plannedTaps{};

@@ -480,7 +480,7 @@ TALVANE_SIMD_CLONES void DelayVoice::outputMix (float* outL, float* outR, int n)
 
     // The mix over the block in the channels' own arrays (so it vectorises), then the peak follower alone: only
     // it waits on the sample before.
-    float* const peaks = l.scratch;
+    float* const peaks = outputPeaks;
     int i = 0;
     // Eight samples at a time, each lane with the sample's operations (the loop has too many arrays for the
     // compiler's own alias checks).

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstring>
 #include <emmintrin.h>
+#include <type_traits>
 
 namespace skerrow
 {
@@ -18,17 +19,28 @@ namespace voicepair
 {
 // DcBlocker::process of four channels (after the soft limit), in the lanes of one wide register (two without
 // AVX), each lane with its operations, from start until end or the first sample whose result is not finite (which
-// it leaves undone); returns where it stopped.
+// it leaves undone); returns where it stopped. Beside it, the four grain phases walk grainSteps steps (the two
+// chains wait on unrelated sums, so each fills the other's waits).
 TALVANE_SIMD_CLONES int dcBlockFour (float* const* y, double* w, double* previous, const double* r, const double* scale,
-                                     int start, int end) noexcept
+                                     int start, int end, double* grainPhase, const double* grainStep,
+                                     int grainSteps) noexcept
 {
     typedef double Doubles4 __attribute__ ((vector_size (32)));
     typedef float Floats4 __attribute__ ((vector_size (16)));
-    Doubles4 state, last, pole, gain;
+    Doubles4 state, last, pole, gain, phase, step;
     std::memcpy (&state, w, sizeof (state));
     std::memcpy (&last, previous, sizeof (last));
     std::memcpy (&pole, r, sizeof (pole));
     std::memcpy (&gain, scale, sizeof (gain));
+    std::memcpy (&phase, grainPhase, sizeof (phase));
+    std::memcpy (&step, grainStep, sizeof (step));
+    // EchoTaps::walkGrains's step, lane by lane.
+    const auto walk = [&phase, step ]() __attribute__ ((always_inline))
+    {
+        phase += step;
+        phase = phase >= 1.0 ? phase - 1.0 : phase;
+    };
+    int walked = 0;
     int i = start;
     // Four samples at a time, turned from rows into columns and back; a group with a result that is not finite is
     // left to the sample-by-sample loop below, from the state before it.
@@ -51,6 +63,8 @@ TALVANE_SIMD_CLONES int dcBlockFour (float* const* y, double* w, double* previou
         }
         if (__builtin_expect (!((finite[0] + finite[1]) + (finite[2] + finite[3]) == 0.0), 0))
             break;
+        for (int q = 0; q < 4 && walked < grainSteps; ++q, ++walked)
+            walk();
         state = next;
         last = x;
         __m128 r0 = (__m128)o[0], r1 = (__m128)o[1], r2 = (__m128)o[2], r3 = (__m128)o[3];
@@ -77,8 +91,11 @@ TALVANE_SIMD_CLONES int dcBlockFour (float* const* y, double* w, double* previou
         y[2][i] = o[2];
         y[3][i] = o[3];
     }
+    for (; walked < grainSteps; ++walked)
+        walk();
     std::memcpy (w, &state, sizeof (state));
     std::memcpy (previous, &last, sizeof (last));
+    std::memcpy (grainPhase, &phase, sizeof (phase));
     return i;
 }
 
@@ -100,7 +117,9 @@ TALVANE_SIMD_CLONES bool allWithinKnee (const float* a, const float* b, const fl
 }
 } // namespace voicepair
 
-template <int count> void DelayVoice::dcBlockEngines (DelayVoice* const* e, int start, int end) noexcept
+template <int count>
+void DelayVoice::dcBlockEngines (DelayVoice* const* e, int start, int end, double* grainPhase, const double* grainStep,
+                                 int grainSteps) noexcept
 {
     // The soft limit and DcBlocker::process of each channel, their states in locals, every engine's in one loop.
     struct Blocker
@@ -158,7 +177,10 @@ template <int count> void DelayVoice::dcBlockEngines (DelayVoice* const* e, int 
                     x[j] = softLimit (x[j]);
         double w[] = { a.w, b.w, c.w, d.w }, previous[] = { a.previous, b.previous, c.previous, d.previous };
         const double r[] = { a.r, b.r, c.r, d.r }, scale[] = { a.scale, b.scale, c.scale, d.scale };
-        const int i = voicepair::dcBlockFour (y, w, previous, r, scale, start, end);
+        double noPhase[4]{}, noStep[4]{};
+        const int i =
+            voicepair::dcBlockFour (y, w, previous, r, scale, start, end, grainSteps > 0 ? grainPhase : noPhase,
+                                    grainSteps > 0 ? grainStep : noStep, grainSteps);
         a.w = w[0];
         b.w = w[1];
         c.w = w[2];
@@ -224,66 +246,185 @@ template <int count> void DelayVoice::airEngines (DelayVoice* const* e, int n) n
     }
 }
 
-TALVANE_SIMD_CLONES void DelayVoice::airEnginesInLanes (DelayVoice* a, DelayVoice* b, int n) noexcept
+// f (std::true_type) where held, else f (std::false_type).
+template <typename F> __attribute__ ((always_inline)) inline void withHeld (bool held, F&& f) noexcept
 {
-    // airEngines for two engines, the four channels' filters in the lanes of one register (a's left and right,
-    // then b's), each lane with a channel's operations in their order; four samples at a time turned from
-    // rows into columns and back.
-    auto& al = a->blockChannels[0];
-    auto& ar = a->blockChannels[1];
-    auto& bl = b->blockChannels[0];
-    auto& br = b->blockChannels[1];
-    const auto& ka = a->blockControls;
-    const auto& kb = b->blockControls;
-    __m128 a1 = _mm_setr_ps (a->air1[0], a->air1[1], b->air1[0], b->air1[1]);
-    __m128 a2 = _mm_setr_ps (a->air2[0], a->air2[1], b->air2[0], b->air2[1]);
-    __m128 high = _mm_setr_ps (a->airHigh[0], a->airHigh[1], b->airHigh[0], b->airHigh[1]);
-    const __m128 k8000 = _mm_setr_ps (a->k8000, a->k8000, b->k8000, b->k8000);
-    // Each engine's control for both its lanes.
-    const auto controls = [] (const float* x, const float* y, int i)
-    { return _mm_movelh_ps (_mm_set1_ps (x[i]), _mm_set1_ps (y[i])); };
-    const auto step = [&] (__m128 s, int i)
+    if (held)
+        f (std::true_type{});
+    else
+        f (std::false_type{});
+}
+
+// airEngines for two engines: the four channels' filters in the lanes of one register (a's left and right, then
+// b's), each lane with a channel's operations in their order; four samples at a time turned from rows into columns
+// and back.
+struct DelayVoice::AirLanes
+{
+    BlockChannel &al, &ar, &bl, &br;
+    const BlockControls &ka, &kb;
+    __m128 a1, a2, high;
+    const __m128 k8000;
+    // Over a block where both engines hold their controls, each control's two values, once.
+    const bool held;
+    const __m128 heldCoef, heldMix, heldPresence;
+
+    AirLanes (DelayVoice& a, DelayVoice& b, int n) noexcept
+        : al (a.blockChannels[0]), ar (a.blockChannels[1]), bl (b.blockChannels[0]), br (b.blockChannels[1]),
+          ka (a.blockControls), kb (b.blockControls), a1 (_mm_setr_ps (a.air1[0], a.air1[1], b.air1[0], b.air1[1])),
+          a2 (_mm_setr_ps (a.air2[0], a.air2[1], b.air2[0], b.air2[1])),
+          high (_mm_setr_ps (a.airHigh[0], a.airHigh[1], b.airHigh[0], b.airHigh[1])),
+          k8000 (_mm_setr_ps (a.k8000, a.k8000, b.k8000, b.k8000)), held (a.heldCount >= n && b.heldCount >= n),
+          heldCoef (controls (ka.airCoef, kb.airCoef, 0)), heldMix (controls (ka.airMix, kb.airMix, 0)),
+          heldPresence (controls (ka.presence, kb.presence, 0))
     {
-        const __m128 coef = controls (ka.airCoef, kb.airCoef, i), mix = controls (ka.airMix, kb.airMix, i),
-                     presence = controls (ka.presence, kb.presence, i);
+    }
+
+    // Each engine's control for both its lanes.
+    static __attribute__ ((always_inline)) __m128 controls (const float* x, const float* y, int i) noexcept
+    {
+        return _mm_movelh_ps (_mm_set1_ps (x[i]), _mm_set1_ps (y[i]));
+    }
+
+    template <bool isHeld> __attribute__ ((always_inline)) __m128 step (__m128 s, int i) noexcept
+    {
+        const __m128 coef = isHeld ? heldCoef : controls (ka.airCoef, kb.airCoef, i),
+                     mix = isHeld ? heldMix : controls (ka.airMix, kb.airMix, i),
+                     presence = isHeld ? heldPresence : controls (ka.presence, kb.presence, i);
         a1 = _mm_add_ps (a1, _mm_mul_ps (_mm_sub_ps (s, a1), coef));
         a2 = _mm_add_ps (a2, _mm_mul_ps (_mm_sub_ps (a1, a2), coef));
         high = _mm_add_ps (high, _mm_mul_ps (_mm_sub_ps (s, high), k8000));
         return _mm_add_ps (_mm_add_ps (s, _mm_mul_ps (_mm_sub_ps (a2, s), mix)),
                            _mm_mul_ps (_mm_sub_ps (s, high), presence));
-    };
-    float* const outs[2][4] = { { al.y, ar.y, bl.y, br.y }, { al.scratch, ar.scratch, bl.scratch, br.scratch } };
-    int i = 0;
-    for (; i + 4 <= n; i += 4)
+    }
+
+    // Samples i..i + 3.
+    template <bool isHeld> __attribute__ ((always_inline)) void four (int i) noexcept
     {
         __m128 s0 = _mm_loadu_ps (al.side + i), s1 = _mm_loadu_ps (ar.side + i), s2 = _mm_loadu_ps (bl.side + i),
                s3 = _mm_loadu_ps (br.side + i);
         _MM_TRANSPOSE4_PS (s0, s1, s2, s3); // s0 holds sample i of the four channels
-        __m128 y0 = step (s0, i), y1 = step (s1, i + 1), y2 = step (s2, i + 2), y3 = step (s3, i + 3);
+        __m128 y0 = step<isHeld> (s0, i), y1 = step<isHeld> (s1, i + 1), y2 = step<isHeld> (s2, i + 2),
+               y3 = step<isHeld> (s3, i + 3);
         _MM_TRANSPOSE4_PS (y0, y1, y2, y3); // back to a channel per register
         const __m128 y[] = { y0, y1, y2, y3 };
+        float* const outs[2][4] = { { al.y, ar.y, bl.y, br.y }, { al.scratch, ar.scratch, bl.scratch, br.scratch } };
         for (const auto& out : outs)
             for (int c = 0; c < 4; ++c)
                 _mm_storeu_ps (out[c] + i, y[c]);
     }
-    for (; i < n; ++i)
+
+    // Samples from..n, from a multiple of four.
+    template <bool isHeld> __attribute__ ((always_inline)) void run (int from, int n) noexcept
     {
-        alignas (16) float y[4];
-        _mm_store_ps (y, step (_mm_setr_ps (al.side[i], ar.side[i], bl.side[i], br.side[i]), i));
-        for (const auto& out : outs)
-            for (int c = 0; c < 4; ++c)
-                out[c][i] = y[c];
+        int i = from;
+        for (; i + 4 <= n; i += 4)
+            four<isHeld> (i);
+        for (; i < n; ++i)
+        {
+            alignas (16) float y[4];
+            _mm_store_ps (y, step<isHeld> (_mm_setr_ps (al.side[i], ar.side[i], bl.side[i], br.side[i]), i));
+            float* const outs[2][4] = { { al.y, ar.y, bl.y, br.y },
+                                        { al.scratch, ar.scratch, bl.scratch, br.scratch } };
+            for (const auto& out : outs)
+                for (int c = 0; c < 4; ++c)
+                    out[c][i] = y[c];
+        }
     }
-    alignas (16) float f[3][4];
-    _mm_store_ps (f[0], a1);
-    _mm_store_ps (f[1], a2);
-    _mm_store_ps (f[2], high);
-    a->air1 = { f[0][0], f[0][1] };
-    b->air1 = { f[0][2], f[0][3] };
-    a->air2 = { f[1][0], f[1][1] };
-    b->air2 = { f[1][2], f[1][3] };
-    a->airHigh = { f[2][0], f[2][1] };
-    b->airHigh = { f[2][2], f[2][3] };
+
+    void store (DelayVoice& a, DelayVoice& b) const noexcept
+    {
+        alignas (16) float f[3][4];
+        _mm_store_ps (f[0], a1);
+        _mm_store_ps (f[1], a2);
+        _mm_store_ps (f[2], high);
+        a.air1 = { f[0][0], f[0][1] };
+        b.air1 = { f[0][2], f[0][3] };
+        a.air2 = { f[1][0], f[1][1] };
+        b.air2 = { f[1][2], f[1][3] };
+        a.airHigh = { f[2][0], f[2][1] };
+        b.airHigh = { f[2][2], f[2][3] };
+    }
+};
+
+// followPeaksAndDuck's lanes: a's output follower, b's, the duck's envelope (its gain beside it in lane 2 of a
+// second register); each lane with its own form's operations in their order, four samples at a time turned into
+// columns.
+struct DelayVoice::PeakLanes
+{
+    const float *peaksA, *peaksB, *inL, *inR;
+    float* gains;
+    const __m128 rise, fall, four = _mm_set1_ps (4.0f), one = _mm_set1_ps (1.0f), depth, glide;
+    __m128 follower, gain;
+
+    PeakLanes (const DelayVoice& a, const DelayVoice& b, const float* left, const float* right,
+               const DuckFollower& duck, float* duckGains) noexcept
+        : peaksA (a.outputPeaks), peaksB (b.outputPeaks), inL (left), inR (right), gains (duckGains),
+          rise (_mm_setr_ps (0.4f, 0.4f, duck.attackCoef, 0.0f)),
+          fall (_mm_setr_ps (0.008f, 0.008f, duck.releaseCoef, 0.0f)), depth (_mm_set1_ps (duck.amount)),
+          glide (_mm_set1_ps (duck.gainCoef)), follower (_mm_setr_ps (a.outputPeak, b.outputPeak, duck.envelope, 0.0f)),
+          gain (_mm_set1_ps (duck.gain))
+    {
+    }
+
+    __attribute__ ((always_inline)) __m128 step (__m128 in) noexcept
+    {
+        const __m128 up = _mm_cmpgt_ps (in, follower);
+        const __m128 coefficient = _mm_or_ps (_mm_and_ps (up, rise), _mm_andnot_ps (up, fall));
+        follower = _mm_add_ps (follower, _mm_mul_ps (_mm_sub_ps (in, follower), coefficient));
+        gain = _mm_add_ps (gain, _mm_mul_ps (_mm_sub_ps (_mm_sub_ps (one, _mm_mul_ps (follower, depth)), gain), glide));
+        return gain;
+    }
+
+    __attribute__ ((always_inline)) __m128 duckIn (__m128 l, __m128 r) const noexcept
+    {
+        const __m128 magnitude = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
+        return _mm_min_ps (_mm_mul_ps (four, _mm_max_ps (_mm_and_ps (l, magnitude), _mm_and_ps (r, magnitude))), one);
+    }
+
+    // Samples i..i + 3.
+    __attribute__ ((always_inline)) void fourAt (int i) noexcept
+    {
+        __m128 s0 = _mm_loadu_ps (peaksA + i), s1 = _mm_loadu_ps (peaksB + i),
+               s2 = duckIn (_mm_loadu_ps (inL + i), _mm_loadu_ps (inR + i)), s3 = _mm_setzero_ps();
+        _MM_TRANSPOSE4_PS (s0, s1, s2, s3); // s0 holds sample i of the three followers
+        __m128 g0 = step (s0), g1 = step (s1), g2 = step (s2), g3 = step (s3);
+        _MM_TRANSPOSE4_PS (g0, g1, g2, g3); // g2 holds the duck's gains of the four samples
+        _mm_storeu_ps (gains + i, g2);
+    }
+
+    // Samples from..n, from a multiple of four.
+    __attribute__ ((always_inline)) void run (int from, int n) noexcept
+    {
+        int i = from;
+        for (; i + 4 <= n; i += 4)
+            fourAt (i);
+        for (; i < n; ++i)
+        {
+            const __m128 d = duckIn (_mm_set_ss (inL[i]), _mm_set_ss (inR[i]));
+            alignas (16) float g[4];
+            _mm_store_ps (g, step (_mm_setr_ps (peaksA[i], peaksB[i], _mm_cvtss_f32 (d), 0.0f)));
+            gains[i] = g[2];
+        }
+    }
+
+    void store (DelayVoice& a, DelayVoice& b, DuckFollower& duck) const noexcept
+    {
+        alignas (16) float f[4], g[4];
+        _mm_store_ps (f, follower);
+        _mm_store_ps (g, gain);
+        a.outputPeak = f[0];
+        b.outputPeak = f[1];
+        duck.envelope = f[2];
+        duck.gain = g[2];
+    }
+};
+
+TALVANE_SIMD_CLONES void DelayVoice::airEnginesInLanes (DelayVoice* a, DelayVoice* b, int n) noexcept
+{
+    AirLanes air (*a, *b, n);
+    withHeld (
+        air.held, [&](auto isHeld) __attribute__ ((always_inline)) { air.run<decltype (isHeld)::value> (0, n); });
+    air.store (*a, *b);
 }
 
 template <int count> void DelayVoice::followOutputPeaks (DelayVoice* const* e, int n) noexcept
@@ -296,7 +437,7 @@ template <int count> void DelayVoice::followOutputPeaks (DelayVoice* const* e, i
     for (int i = 0; i < n; ++i)
         for (int v = 0; v < count; ++v)
         {
-            const __m128 peak = _mm_load_ss (e[v]->blockChannels[0].scratch + i);
+            const __m128 peak = _mm_load_ss (e[v]->outputPeaks + i);
             const __m128 up = _mm_cmpgt_ss (peak, follower[v]);
             const __m128 coefficient = _mm_or_ps (_mm_and_ps (up, rise), _mm_andnot_ps (up, fall));
             follower[v] = _mm_add_ss (follower[v], _mm_mul_ss (_mm_sub_ss (peak, follower[v]), coefficient));
@@ -309,52 +450,30 @@ TALVANE_SIMD_CLONES void DelayVoice::followPeaksAndDuck (DelayVoice* a, DelayVoi
                                                          const float* inR, DuckFollower& duck, float* gains,
                                                          int n) noexcept
 {
-    // Lanes: a's output follower, b's, the duck's envelope (its gain beside it in lane 2 of a second register);
-    // each lane with its own form's operations in their order, four samples at a time turned into columns.
-    const __m128 rise = _mm_setr_ps (0.4f, 0.4f, duck.attackCoef, 0.0f),
-                 fall = _mm_setr_ps (0.008f, 0.008f, duck.releaseCoef, 0.0f), four = _mm_set1_ps (4.0f),
-                 one = _mm_set1_ps (1.0f), depth = _mm_set1_ps (duck.amount), glide = _mm_set1_ps (duck.gainCoef);
-    __m128 follower = _mm_setr_ps (a->outputPeak, b->outputPeak, duck.envelope, 0.0f);
-    __m128 gain = _mm_set1_ps (duck.gain);
-    const float* const peaksA = a->blockChannels[0].scratch;
-    const float* const peaksB = b->blockChannels[0].scratch;
-    const auto step = [&] (__m128 in)
-    {
-        const __m128 up = _mm_cmpgt_ps (in, follower);
-        const __m128 coefficient = _mm_or_ps (_mm_and_ps (up, rise), _mm_andnot_ps (up, fall));
-        follower = _mm_add_ps (follower, _mm_mul_ps (_mm_sub_ps (in, follower), coefficient));
-        gain = _mm_add_ps (gain, _mm_mul_ps (_mm_sub_ps (_mm_sub_ps (one, _mm_mul_ps (follower, depth)), gain), glide));
-        return gain;
-    };
-    const auto duckIn = [&] (__m128 l, __m128 r)
-    {
-        const __m128 magnitude = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
-        return _mm_min_ps (_mm_mul_ps (four, _mm_max_ps (_mm_and_ps (l, magnitude), _mm_and_ps (r, magnitude))), one);
-    };
-    int i = 0;
-    for (; i + 4 <= n; i += 4)
-    {
-        __m128 s0 = _mm_loadu_ps (peaksA + i), s1 = _mm_loadu_ps (peaksB + i),
-               s2 = duckIn (_mm_loadu_ps (inL + i), _mm_loadu_ps (inR + i)), s3 = _mm_setzero_ps();
-        _MM_TRANSPOSE4_PS (s0, s1, s2, s3); // s0 holds sample i of the three followers
-        __m128 g0 = step (s0), g1 = step (s1), g2 = step (s2), g3 = step (s3);
-        _MM_TRANSPOSE4_PS (g0, g1, g2, g3); // g2 holds the duck's gains of the four samples
-        _mm_storeu_ps (gains + i, g2);
-    }
-    for (; i < n; ++i)
-    {
-        const __m128 d = duckIn (_mm_set_ss (inL[i]), _mm_set_ss (inR[i]));
-        alignas (16) float g[4];
-        _mm_store_ps (g, step (_mm_setr_ps (peaksA[i], peaksB[i], _mm_cvtss_f32 (d), 0.0f)));
-        gains[i] = g[2];
-    }
-    alignas (16) float f[4], g[4];
-    _mm_store_ps (f, follower);
-    _mm_store_ps (g, gain);
-    a->outputPeak = f[0];
-    b->outputPeak = f[1];
-    duck.envelope = f[2];
-    duck.gain = g[2];
+    PeakLanes peaks (*a, *b, inL, inR, duck, gains);
+    peaks.run (0, n);
+    peaks.store (*a, *b, duck);
+}
+
+TALVANE_SIMD_CLONES void DelayVoice::airBesidePeaksAndDuck (DelayVoice* a, DelayVoice* b, int n, const float* inL,
+                                                            const float* inR, DuckFollower& duck, float* gains,
+                                                            int peakSamples) noexcept
+{
+    AirLanes air (*a, *b, n);
+    PeakLanes peaks (*a, *b, inL, inR, duck, gains);
+    const int together = std::min (n, peakSamples) / 4 * 4;
+    withHeld (
+        air.held, [&](auto isHeld) __attribute__ ((always_inline)) {
+            for (int i = 0; i < together; i += 4)
+            {
+                air.four<decltype (isHeld)::value> (i);
+                peaks.fourAt (i);
+            }
+            air.run<decltype (isHeld)::value> (together, n);
+        });
+    peaks.run (together, peakSamples);
+    air.store (*a, *b);
+    peaks.store (*a, *b, duck);
 }
 
 void DelayVoice::processPair (DelayVoice& a, DelayVoice& b, const float* inL, const float* inR, float* aL, float* aR,
@@ -365,6 +484,7 @@ void DelayVoice::processPair (DelayVoice& a, DelayVoice& b, const float* inL, co
     // one engine's arithmetic fills the other's waits. Each engine sees its own operations in their order.
     const bool movingA = a.beginProcess (pingPong), movingB = b.beginProcess (pingPong);
     DelayVoice* const both[] = { &a, &b };
+    int peaksFrom = 0, peaksPending = 0;
     for (int start = 0; start < numSamples; start += blockLength)
     {
         const int n = std::min (blockLength, numSamples - start);
@@ -372,7 +492,13 @@ void DelayVoice::processPair (DelayVoice& a, DelayVoice& b, const float* inL, co
         b.beginBlock (inL + start, inR + start, n, pingPong, movingB, true);
         EchoTaps* const taps[] = { &a.taps[0], &a.taps[1], &b.taps[0], &b.taps[1] };
         const int steps[] = { a.grainSteps, a.grainSteps, b.grainSteps, b.grainSteps };
-        EchoTaps::walkGrains (taps, steps);
+        // Nothing before the next block's plans looks at the grains: in one stretch each, they walk beside the DC
+        // blockers.
+        double grainPhase[4], grainStep[4];
+        const bool grainsBeside = a.stretchCount == 1 && b.stretchCount == 1 && steps[0] > 0 &&
+                                  EchoTaps::takeGrains (taps, steps, grainPhase, grainStep);
+        if (!grainsBeside)
+            EchoTaps::walkGrains (taps, steps);
         if (a.stretchCount == 1 && b.stretchCount == 1)
         {
             a.loopIntoMachines (0, n);
@@ -397,7 +523,9 @@ void DelayVoice::processPair (DelayVoice& a, DelayVoice& b, const float* inL, co
             PitchShifter::processRunTwoPairs (
                 a.shifters[0], a.shifters[1], b.shifters[0], b.shifters[1], a.blockChannels[0].y, a.blockChannels[1].y,
                 b.blockChannels[0].y, b.blockChannels[1].y, a.blockControls.pitchMix, b.blockControls.pitchMix, n);
-            dcBlockEngines<2> (both, 0, n);
+            dcBlockEngines<2> (both, 0, n, grainPhase, grainStep, grainsBeside ? steps[0] : 0);
+            if (grainsBeside)
+                EchoTaps::putGrains (taps, grainPhase);
             a.loopToLine (0, n);
             b.loopToLine (0, n);
         }
@@ -413,17 +541,27 @@ void DelayVoice::processPair (DelayVoice& a, DelayVoice& b, const float* inL, co
             }
         a.outputSides (n, pingPong);
         b.outputSides (n, pingPong);
-        airEngines<2> (both, n);
+        // With a duck, the last block's followers step beside this block's air filters.
+        if (duck != nullptr && peaksPending > 0)
+            airBesidePeaksAndDuck (&a, &b, n, inL + peaksFrom, inR + peaksFrom, *duck, duckGains + peaksFrom,
+                                   peaksPending);
+        else
+            airEngines<2> (both, n);
         a.outputMix (aL + start, aR + start, n);
         b.outputMix (bL + start, bR + start, n);
         if (duck != nullptr)
-            followPeaksAndDuck (&a, &b, inL + start, inR + start, *duck, duckGains + start, n);
+        {
+            peaksFrom = start;
+            peaksPending = n;
+        }
         else
             followOutputPeaks<2> (both, n);
     }
+    if (peaksPending > 0)
+        followPeaksAndDuck (&a, &b, inL + peaksFrom, inR + peaksFrom, *duck, duckGains + peaksFrom, peaksPending);
 }
-template void DelayVoice::dcBlockEngines<1> (DelayVoice* const*, int, int) noexcept;
-template void DelayVoice::dcBlockEngines<2> (DelayVoice* const*, int, int) noexcept;
+template void DelayVoice::dcBlockEngines<1> (DelayVoice* const*, int, int, double*, const double*, int) noexcept;
+template void DelayVoice::dcBlockEngines<2> (DelayVoice* const*, int, int, double*, const double*, int) noexcept;
 template void DelayVoice::airEngines<1> (DelayVoice* const*, int) noexcept;
 template void DelayVoice::airEngines<2> (DelayVoice* const*, int) noexcept;
 template void DelayVoice::followOutputPeaks<1> (DelayVoice* const*, int) noexcept;

@@ -74,6 +74,11 @@ public:
     // The grains' steps planSimpleRunPair left, for four taps: taps[k] takes steps[k] steps, the four in one loop
     // where their counts agree.
     static void walkGrains (EchoTaps* const* taps, const int* steps) noexcept;
+    // walkGrains taken apart, for a caller that walks the four phases beside a loop of its own (each step
+    // phase += step, less 1 at or past 1, as walkGrains takes it): takeGrains gives the phases and steps where the
+    // four counts agree (false, nothing given, where not), putGrains stores the walked phases back.
+    static bool takeGrains (EchoTaps* const* taps, const int* steps, double* phase, double* step) noexcept;
+    static void putGrains (EchoTaps* const* taps, const double* phase) noexcept;
 
     // One sample's reads as process makes them, in its order: up to maxReads
     // weighted taps per output (the new latency's set, then the old one's),

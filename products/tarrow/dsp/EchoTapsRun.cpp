@@ -371,6 +371,23 @@ TALVANE_SIMD_CLONES void EchoTaps::placeSettled (int lineSize, const double* m, 
     const double limit = maxDelay;
     placedAtRest = true;
     resting = { loopBase, swung + fixedOffset, d + fixedOffset, lineEnd, limit };
+    if (lineEnd >= 3.0 && limit >= 3.0)
+    {
+        // With lo <= hi, std::clamp is a min then a max (a NaN passing through both): one instruction each.
+        const auto clamp = [] (double v, double lo, double hi)
+        {
+            const double below = hi < v ? hi : v;
+            return lo > below ? lo : below;
+        };
+        for (int i = 0; i < n; ++i)
+        {
+            const double outOffset = fixedOffset + m[i];
+            loop[i] = clamp (loopBase + m[i], 3.0, lineEnd);
+            out1[i] = clamp (swung + outOffset, 3.0, limit);
+            out2[i] = clamp (d + outOffset, 3.0, limit);
+        }
+        return;
+    }
     // std::clamp's comparisons as selects, so the loop vectorises.
     const auto clamp = [] (double v, double lo, double hi) { return v < lo ? lo : (hi < v ? hi : v); };
     for (int i = 0; i < n; ++i)
@@ -472,6 +489,24 @@ void EchoTaps::walkGrains (EchoTaps* const* taps, const int* steps) noexcept
         }
         taps[k]->grains.phase = phase;
     }
+}
+
+bool EchoTaps::takeGrains (EchoTaps* const* taps, const int* steps, double* phase, double* step) noexcept
+{
+    if (steps[0] != steps[1] || steps[0] != steps[2] || steps[0] != steps[3])
+        return false;
+    for (int k = 0; k < 4; ++k)
+    {
+        phase[k] = taps[k]->grains.phase;
+        step[k] = taps[k]->grains.increment;
+    }
+    return true;
+}
+
+void EchoTaps::putGrains (EchoTaps* const* taps, const double* phase) noexcept
+{
+    for (int k = 0; k < 4; ++k)
+        taps[k]->grains.phase = phase[k];
 }
 
 namespace

@@ -212,6 +212,64 @@ INSTANTIATE_TEST_SUITE_P (EveryCase, TarrowTapsRun, ::testing::Range (0, (int)st
                               return name;
                           });
 
+// Taps at rest whose wow carries them past the ends their positions are held to: the run places each sample where
+// planSimple does, the held ends included.
+TEST (TarrowTapsRun, PlacesAtRestWhatPlanSimplePlacesUpToTheEnds)
+{
+    struct Case
+    {
+        const char* name;
+        double loopLength, outputLatency;
+        int lineSize; // the line the run reads from (the taps are prepared for kLineSize)
+    };
+    const Case cases[] = {
+        { "shortest loop, outputs behind the latencies", 1.0, 6.0, kLineSize },
+        { "longest loop on the line prepared", 4.0 * kLineSize, 0.0, kLineSize },
+        { "longest loop on a shorter line", 4.0 * kLineSize, 0.0, kLineSize - 20 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto runs = std::make_unique<EchoTaps>(), samples = std::make_unique<EchoTaps>();
+        EchoTaps::Targets t;
+        t.loopLength = c.loopLength;
+        t.loopLatency = 4.0;
+        t.outputLatency = c.outputLatency;
+        for (auto* taps : { runs.get(), samples.get() })
+        {
+            taps->prepare (kRate, kLineSize);
+            taps->update (t);
+        }
+        double m[EchoTaps::runLength], loop[EchoTaps::runLength], out1[EchoTaps::runLength], out2[EchoTaps::runLength];
+        int atLowest = 0, atHighest = 0, placedAtRest = 0;
+        size_t piece = 0;
+        for (int at = 0; at < 4000;)
+        {
+            const int n = kRunLengths[piece++ % std::size (kRunLengths)];
+            for (int i = 0; i < n; ++i)
+                m[i] = 9.0 * std::sin (0.01 * (at + i));
+            runs->planSimpleRun (c.lineSize, m, loop, out1, out2, n);
+            EchoTaps::RestingPlacement resting;
+            placedAtRest += runs->lastPlacedAtRest (resting) ? 1 : 0;
+            for (int i = 0; i < n; ++i)
+            {
+                const auto p = samples->planSimple (c.lineSize, m[i]);
+                ASSERT_EQ (loop[i], p.loop) << "sample " << at + i;
+                ASSERT_EQ (out1[i], p.out1) << "sample " << at + i;
+                ASSERT_EQ (out2[i], p.out2) << "sample " << at + i;
+                for (const double x : { p.loop, p.out1, p.out2 })
+                {
+                    atLowest += x == 3.0 ? 1 : 0;
+                    atHighest += x >= (double)(c.lineSize - 6) ? 1 : 0;
+                }
+            }
+            at += n;
+        }
+        EXPECT_GT (placedAtRest, 0);
+        EXPECT_GT (atLowest + atHighest, 0);
+    }
+}
+
 // The pitch mix at sample i: in, fading out, just under the threshold, out, and fading back in.
 float pitchMixAt (int i)
 {
