@@ -19,13 +19,16 @@ using Point = juce::Point<float>;
 // Past this, a segment end is not cut (its along-share stays 1).
 constexpr float kUncut = 1.0e9f;
 
-// A segment from a to a + d; x from xLo to xHi. A butt end at a or at
-// a + d is cut square across the segment there (its start or end offset is
-// 0); any other end is round.
+// A segment from a to a + d (dx >= 0). A butt end at a or at a + d is cut
+// square across the segment there (its start or end offset is 0); any other
+// end is round.
 struct Segment
 {
     float ax, ay, dx, dy, invLength2, length, startOffset, endOffset, slope;
-    bool steep;
+    // Half the height of the band within reach on a vertical line; the
+    // band's ends on it per unit of x, and apart.
+    float bandHalf, dxOverDy, length2OverDy;
+    bool steep, cut;
 };
 
 struct Stroker
@@ -46,6 +49,7 @@ private:
     // The pixel rows (first, end) a segment's pixels reach in the column whose
     // centre is at cx.
     void rowsOf (const Segment&, float cx, int& first, int& end) const noexcept;
+    template <bool cut>
     void coverRows (const Segment&, float cx, int first, int end, float* out, float* outX, float* outY) const noexcept;
 };
 
@@ -71,30 +75,100 @@ void Stroker::prepare (const std::vector<Point>& line, float width, bool roundEn
         s.startOffset = s.endOffset = kUncut;
         s.steep = std::abs (dx) < 1.0e-4f;
         s.slope = s.steep ? 0.0f : dy / dx;
+        s.bandHalf = s.steep ? 0.0f : reach * s.length / dx;
+        s.dxOverDy = dy != 0.0f ? dx / dy : 0.0f;
+        s.length2OverDy = dy != 0.0f ? length2 / dy : 0.0f;
+        s.cut = false;
         segments.push_back (s);
     }
     if (segments.empty())
         return;
     if (!roundEnds)
+    {
         segments.front().startOffset = segments.back().endOffset = 0.0f;
+        segments.front().cut = segments.back().cut = true;
+    }
     xFirst = segments.front().ax;
     xLast = segments.back().ax + segments.back().dx;
 }
 
+// floor (v) without the library call, for rows: held within +-16000, where
+// the sum below is exact to 1/512.
+inline int floorOf (float v) noexcept
+{
+    return (int)(std::clamp (v, -16000.0f, 16000.0f) + 16384.0f) - 16384;
+}
+
 void Stroker::rowsOf (const Segment& s, float cx, int& first, int& end) const noexcept
 {
-    // The segment's stretch within reach of the column's centre, as y.
-    float y0 = s.ay, y1 = s.ay + s.dy;
-    if (!s.steep)
+    float lo, hi;
+    const float u = cx - s.ax;
+    if (s.cut)
     {
-        const float from = std::max (cx - reach, s.ax), to = std::min (cx + reach, s.ax + s.dx);
-        y0 = s.ay + (from - s.ax) * s.slope;
-        y1 = s.ay + (to - s.ax) * s.slope;
+        // A cut end reaches past the round end's circle at its corners: the
+        // segment's stretch within reach of the column, as y, and the reach.
+        float y0 = s.ay, y1 = s.ay + s.dy;
+        if (!s.steep)
+        {
+            y0 = s.ay + std::max (u - reach, 0.0f) * s.slope;
+            y1 = s.ay + std::min (u + reach, s.dx) * s.slope;
+        }
+        lo = std::min (y0, y1) - reach;
+        hi = std::max (y0, y1) + reach;
     }
-    const float lo = std::min (y0, y1) - reach, hi = std::max (y0, y1) + reach;
-    // Rows whose centre (r + 1/2) lies strictly within lo .. hi.
-    first = (int)std::floor (lo - 0.5f) + 1;
-    end = (int)std::ceil (hi - 0.5f);
+    else
+    {
+        // Where the column's centre line crosses the segment's round-ended
+        // band: the squares around the end circles and the band between the
+        // ends.
+        lo = 1.0e30f;
+        hi = -1.0e30f;
+        if (std::abs (u) <= reach)
+        {
+            lo = s.ay - reach;
+            hi = s.ay + reach;
+        }
+        if (std::abs (u - s.dx) <= reach)
+        {
+            lo = std::min (lo, s.ay + s.dy - reach);
+            hi = std::max (hi, s.ay + s.dy + reach);
+        }
+        if (s.steep)
+        {
+            if (std::abs (u) <= reach)
+            {
+                lo = std::min (lo, std::min (s.ay, s.ay + s.dy));
+                hi = std::max (hi, std::max (s.ay, s.ay + s.dy));
+            }
+        }
+        else
+        {
+            const float mid = s.ay + u * s.slope;
+            float bandLo = mid - s.bandHalf, bandHi = mid + s.bandHalf;
+            // Between the perpendiculars at the ends: 0 <= u dx + v dy <= length^2.
+            if (s.dy != 0.0f)
+            {
+                const float v0 = -u * s.dxOverDy, v1 = v0 + s.length2OverDy;
+                bandLo = std::max (bandLo, s.ay + std::min (v0, v1));
+                bandHi = std::min (bandHi, s.ay + std::max (v0, v1));
+            }
+            else if (u < 0.0f || u > s.dx)
+                bandHi = bandLo - 1.0f;
+            if (bandHi >= bandLo)
+            {
+                lo = std::min (lo, bandLo);
+                hi = std::max (hi, bandHi);
+            }
+        }
+        if (hi < lo)
+        {
+            first = end = 0;
+            return;
+        }
+    }
+    // Rows whose centre (r + 1/2) lies within lo .. hi.
+    first = floorOf (lo + 0.5f);
+    end = floorOf (hi + 0.5f);
 }
 
 inline __m128 clamp01 (__m128 v) noexcept
@@ -102,6 +176,7 @@ inline __m128 clamp01 (__m128 v) noexcept
     return _mm_min_ps (_mm_max_ps (v, _mm_setzero_ps()), _mm_set1_ps (1.0f));
 }
 
+template <bool cut>
 void Stroker::coverRows (const Segment& s, float cx, int first, int end, float* out, float* outX,
                          float* outY) const noexcept
 {
@@ -119,16 +194,19 @@ void Stroker::coverRows (const Segment& s, float cx, int first, int end, float* 
         const __m128 t = _mm_mul_ps (_mm_add_ps (alongX, _mm_mul_ps (uy, dy)), inv);
         const __m128 near = _mm_min_ps (_mm_max_ps (t, lowT), highT);
         const __m128 qx = _mm_sub_ps (ux, _mm_mul_ps (near, dx)), qy = _mm_sub_ps (uy, _mm_mul_ps (near, dy));
-        const __m128 d = _mm_sqrt_ps (_mm_add_ps (_mm_mul_ps (qx, qx), _mm_mul_ps (qy, qy)));
+        const __m128 d2 = _mm_max_ps (_mm_add_ps (_mm_mul_ps (qx, qx), _mm_mul_ps (qy, qy)), _mm_set1_ps (1.0e-12f));
+        const __m128 inverse = _mm_rsqrt_ps (d2), d = _mm_mul_ps (d2, inverse);
         __m128 c = _mm_min_ps (_mm_max_ps (_mm_sub_ps (reachV, d), _mm_setzero_ps()), capV);
-        // Butt ends: the share of the pixel on the segment's side of its cut.
-        const __m128 along = _mm_mul_ps (t, length);
-        c = _mm_mul_ps (c, clamp01 (_mm_add_ps (along, startOffset)));
-        c = _mm_mul_ps (c, clamp01 (_mm_add_ps (_mm_sub_ps (length, along), endOffset)));
+        if constexpr (cut)
+        {
+            // The share of the pixel on the segment's side of its cut.
+            const __m128 along = _mm_mul_ps (t, length);
+            c = _mm_mul_ps (c, clamp01 (_mm_add_ps (along, startOffset)));
+            c = _mm_mul_ps (c, clamp01 (_mm_add_ps (_mm_sub_ps (length, along), endOffset)));
+        }
         // Shares reached from opposite sides (the two arms of a narrow
         // peak) lie apart and add; from the same side they overlap.
-        const __m128 toward = _mm_div_ps (one, _mm_max_ps (d, _mm_set1_ps (1.0e-6f)));
-        const __m128 tx = _mm_mul_ps (qx, toward), ty = _mm_mul_ps (qy, toward);
+        const __m128 tx = _mm_mul_ps (qx, inverse), ty = _mm_mul_ps (qy, inverse);
         float* o = out + (r - first);
         float* ox = outX + (r - first);
         float* oy = outY + (r - first);
@@ -253,8 +331,14 @@ void Stroker::draw (const juce::Image::BitmapData& pixels, const juce::Rectangle
             std::fill (towardY.begin(), towardY.begin() + (std::ptrdiff_t)rows, 0.0f);
             for (size_t i = firstSegment; i < last; ++i)
                 if (const int first = rowLo[i - firstSegment], end = rowHi[i - firstSegment]; end > first)
-                    coverRows (segments[i], cx, first, end, cover.data() + (first - lo), towardX.data() + (first - lo),
-                               towardY.data() + (first - lo));
+                {
+                    const auto& segment = segments[i];
+                    const auto o = (size_t)(first - lo);
+                    if (segment.cut)
+                        coverRows<true> (segment, cx, first, end, &cover[o], &towardX[o], &towardY[o]);
+                    else
+                        coverRows<false> (segment, cx, first, end, &cover[o], &towardX[o], &towardY[o]);
+                }
             for (const auto& r : active)
             {
                 const int y0 = std::max (lo, r.getY()), y1 = std::min (hi, r.getBottom());
