@@ -1,13 +1,13 @@
 #pragma once
 
 #include "products/brisund/MultibandCompressAudioProcessor.h"
-#include "products/brisund/ui/ClipRectangleStroke.h"
 #include "products/brisund/ui/CrossoverValueEntry.h"
 #include "products/brisund/ui/SpectrumAnalyser.h"
 #include "products/brisund/ui/SpectrumGeometry.h"
 #include "shared/ui/ColumnTrace.h"
 #include "shared/ui/FeelSpec.h"
 #include "shared/ui/GestureCoalescer.h"
+#include "shared/ui/PolylineStroke.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -198,7 +198,7 @@ private:
     float shownOpacity = -1.0f;
 
     vantor4::glass::ColumnTrace traces;
-    ClipRectangleStroke lineStroke;
+    vantor4::glass::PolylineStroke preLine, postLine;
     std::vector<juce::Point<float>> prePoints, postPoints; // the spectra's curves, kept between frames
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SpectrumCrossoverDisplay)

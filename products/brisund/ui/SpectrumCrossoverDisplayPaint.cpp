@@ -4,6 +4,7 @@
 #include "products/brisund/ui/MbLookAndFeel.h"
 #include "shared/ui/GlassFonts.h"
 #include "shared/ui/OpaqueImageCopy.h"
+#include "shared/ui/TraceStroke.h"
 #include "shared/ui/editor/BackdropPainters.h"
 #include "shared/ui/editor/Motion.h"
 #include "shared/ui/editor/RevealLayer.h"
@@ -284,20 +285,23 @@ void SpectrumCrossoverDisplay::paint (juce::Graphics& g)
 
 void SpectrumCrossoverDisplay::paintSpectra (juce::Graphics& g, const spectrum::Plot& p)
 {
-    // The POST area straight into the pixels within the clip, the lines one
-    // strip of the clip at a time.
+    // The POST area and the lines straight into the pixels within the clip.
+    using vantor4::glass::strokeTrace;
+    using Ends = vantor4::glass::PolylineStroke::Ends;
     spectrumPoints (p, shownPre, prePoints);
     spectrumPoints (p, shownPost, postPoints);
+    preLine.setPolyline (prePoints.data(), (int)prePoints.size());
+    postLine.setPolyline (postPoints.data(), (int)postPoints.size());
 
     g.setColour (colour (theme::mutedText).withAlpha (0.32f));
-    lineStroke.stroke (g, prePoints, 1.0f);
+    strokeTrace (g, preLine, 1.0f, Ends::butt);
     traces.fillBelow (
         g, getLocalBounds().toFloat(), { postPoints.data(), (int)postPoints.size() }, p.height,
         { fillTop.withAlpha (0.6f * opacity), fillBottom.withAlpha (0.2f * opacity), 0.3f * p.height, p.height });
     g.setColour (colour (theme::postLine).withAlpha (0.1f * opacity));
-    lineStroke.stroke (g, postPoints, 4.0f);
+    strokeTrace (g, postLine, 4.0f, Ends::butt);
     g.setColour (colour (theme::postLine).withAlpha (0.55f * opacity));
-    lineStroke.stroke (g, postPoints, 1.2f);
+    strokeTrace (g, postLine, 1.2f, Ends::butt);
 }
 
 void SpectrumCrossoverDisplay::paintBand (juce::Graphics& g, const spectrum::Plot& p, int band,

@@ -6,6 +6,7 @@
 #include "shared/ui/GlassFonts.h"
 #include "shared/ui/OpaqueImageCopy.h"
 #include "shared/ui/PolylineStroke.h"
+#include "shared/ui/TraceStroke.h"
 
 #include <cmath>
 #include <vector>
@@ -172,6 +173,7 @@ void EssAnalyzer::paintSpectra (juce::Graphics& g, const Plot& p)
     const auto& out = shownOutput;
     const auto area = getLocalBounds().toFloat();
     using vantor4::glass::PolylineStroke;
+    using vantor4::glass::strokeTrace;
 
     // The areas straight into the pixels, the long lines in strips.
     spectrumPoints (p, xs, in, inPoints);
@@ -179,7 +181,7 @@ void EssAnalyzer::paintSpectra (juce::Graphics& g, const Plot& p)
     traces.fillBelow (g, area, lineOf (inPoints), p.height, { inFill, inFill, 0.0f, 1.0f });
     g.setColour (inputColour.withAlpha ((juce::uint8)0x8c));
     inStroke.setPolyline (inPoints.data(), (int)inPoints.size());
-    inStroke.stroke (g, 1.0f, PolylineStroke::Ends::butt);
+    strokeTrace (g, inStroke, 1.0f, PolylineStroke::Ends::butt);
 
     forEachRemovedRun (p, xs, in, out, runUpper, runLower,
                        [&]
@@ -202,9 +204,9 @@ void EssAnalyzer::paintSpectra (juce::Graphics& g, const Plot& p)
     spectrumPoints (p, xs, out, outPoints);
     outStroke.setPolyline (outPoints.data(), (int)outPoints.size());
     g.setColour (colours::paleAccent.withAlpha ((juce::uint8)0x29));
-    outStroke.stroke (g, 4.5f, PolylineStroke::Ends::butt);
+    strokeTrace (g, outStroke, 4.5f, PolylineStroke::Ends::butt);
     g.setColour (colours::paleAccent);
-    outStroke.stroke (g, 1.6f, PolylineStroke::Ends::butt);
+    strokeTrace (g, outStroke, 1.6f, PolylineStroke::Ends::butt);
 }
 
 void EssAnalyzer::paintBand (juce::Graphics& g, const Plot& p, float xLo, float xHi)

@@ -2,6 +2,7 @@
 
 #include "products/trennic/ui/GraphGeometry.h"
 #include "products/trennic/ui/Palette.h"
+#include "shared/ui/TraceStroke.h"
 
 #include <algorithm>
 #include <cmath>
@@ -312,6 +313,7 @@ void SpectrumAnalyzer::paint (juce::Graphics& g)
     const auto colour = [] (juce::uint32 argb, float alpha)
     { return juce::Colour (argb).withAlpha (juce::jlimit (0.0f, 1.0f, alpha)); };
     using Ends = vantor4::glass::PolylineStroke::Ends;
+    using vantor4::glass::strokeTrace;
 
     const auto& primary = showPre ? shownPre : shownPost;
     const auto& other = showPre ? shownPost : shownPre;
@@ -321,19 +323,19 @@ void SpectrumAnalyzer::paint (juce::Graphics& g)
     {
         flattenTrace (otherTrace, other.smoothed);
         g.setColour (colour (0xff7fa8c8, 0.34f * opacity));
-        otherTrace.stroke (g, 1.0f, Ends::rounded, strokeStrip);
+        strokeTrace (g, otherTrace, 1.0f, Ends::rounded, strokeStrip);
     }
 
     flattenTrace (mainTrace, primary.smoothed);
     fillUnderTrace (g, a);
 
     g.setColour (colour (0xff5ab6e6, 0.07f * a));
-    mainTrace.stroke (g, 3.6f, Ends::rounded, strokeStrip);
+    strokeTrace (g, mainTrace, 3.6f, Ends::rounded, strokeStrip);
     g.setColour (colour (showPre ? 0xff7fa8c8 : 0xffaec6da, 0.52f * a));
-    mainTrace.stroke (g, 1.3f, Ends::rounded, strokeStrip);
+    strokeTrace (g, mainTrace, 1.3f, Ends::rounded, strokeStrip);
 
     flattenTrace (peakTrace, primary.peak);
     g.setColour (colour (palette::spectrumAlt.getARGB(), 0.22f * a));
-    peakTrace.stroke (g, 1.0f, Ends::rounded, strokeStrip);
+    strokeTrace (g, peakTrace, 1.0f, Ends::rounded, strokeStrip);
 }
 } // namespace corla::ui

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "shared/ui/PolylineStroke.h"
+
+#include <juce_graphics/juce_graphics.h>
+
+namespace vantor4::glass
+{
+// A trace's line (a spectrum: x never falls) stroked `width` wide in the
+// context's colour straight into the pixels of the image a software renderer
+// draws to, within each rectangle of its clip. A segment covers a pixel by
+// clamp (width / 2 + 1/2 - d, 0, 1), d being the distance from the pixel's
+// centre to it (round joints; butt ends cut square at the end points,
+// rounded ones round). Of two segments' shares the larger counts, and the
+// smaller is added as far as they reach the centre from opposite sides (the
+// arms of a narrow peak). The same line as the path stroker's, antialiased
+// more cheaply at its edges. Each pixel column works only the rows each
+// nearby segment reaches, four at a time. Where the context is not JUCE's
+// software renderer with a rectangle clip and a colour, is rotated or
+// stretched unevenly, or the line's x falls somewhere, it is stroked by
+// `trace.stroke`. Message thread.
+void strokeTrace (juce::Graphics&, PolylineStroke& trace, float width, PolylineStroke::Ends, int stripWidth = 256);
+} // namespace vantor4::glass

@@ -1,0 +1,272 @@
+#include "shared/ui/TraceStroke.h"
+#include "tests/support/PixelCount.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <vector>
+
+namespace
+{
+using vantor4::glass::PolylineStroke;
+using vantor4::glass::strokeTrace;
+using Ends = PolylineStroke::Ends;
+
+// A spectrum-like line across `width`: noise, a narrow peak, a cliff, a
+// flat stretch and a run of points closer than a pixel.
+std::vector<juce::Point<float>> traceTestLine (float width, float height)
+{
+    std::vector<juce::Point<float>> points;
+    juce::Random random (11);
+    constexpr int n = 90;
+    for (int i = 0; i < n; ++i)
+    {
+        float x = 6.0f + (width - 12.0f) * (float)i / (float)(n - 1);
+        float y = height * (0.5f + 0.2f * std::sin ((float)i * 0.13f)) + 30.0f * (random.nextFloat() - 0.5f);
+        if (i == 20)
+            y = 4.0f;
+        if (i >= 40 && i < 48)
+            y = height - 12.0f;
+        if (i >= 60 && i < 75)
+        {
+            x = 6.0f + (width - 12.0f) * 60.0f / (float)(n - 1) + 0.3f * (float)(i - 60);
+            y = height * 0.4f + 3.0f * std::sin ((float)i);
+        }
+        points.push_back ({ x, y });
+    }
+    return points;
+}
+
+// Whether p lies within r of the line (round joints; butt ends cut square).
+bool onLine (const std::vector<juce::Point<float>>& line, const std::vector<size_t>& near, juce::Point<float> p,
+             float r, Ends ends)
+{
+    for (const size_t i : near)
+    {
+        const auto a = line[i], d = line[i + 1] - a;
+        const float length2 = d.x * d.x + d.y * d.y;
+        const float t = length2 > 0.0f ? ((p.x - a.x) * d.x + (p.y - a.y) * d.y) / length2 : 0.0f;
+        if (ends == Ends::butt && ((i == 0 && t < 0.0f) || (i + 2 == line.size() && t > 1.0f)))
+            continue;
+        if (p.getDistanceFrom (a + d * std::clamp (t, 0.0f, 1.0f)) <= r)
+            return true;
+    }
+    return false;
+}
+
+// The share of each pixel of a w x h image that the line drawn `width` wide
+// covers, from 16 x 16 samples a pixel.
+std::vector<float> supersampledCover (const std::vector<juce::Point<float>>& line, float width, Ends ends, int w, int h)
+{
+    constexpr int n = 16;
+    const float r = 0.5f * width;
+    std::vector<float> cover ((size_t)(w * h), 0.0f);
+    std::vector<size_t> near;
+    for (int x = 0; x < w; ++x)
+    {
+        near.clear();
+        float lo = 1.0e9f, hi = -1.0e9f;
+        for (size_t i = 0; i + 1 < line.size(); ++i)
+            if (line[i].x - r <= (float)x + 1.0f && line[i + 1].x + r >= (float)x)
+            {
+                near.push_back (i);
+                lo = std::min ({ lo, line[i].y - r, line[i + 1].y - r });
+                hi = std::max ({ hi, line[i].y + r, line[i + 1].y + r });
+            }
+        for (int y = std::max (0, (int)std::floor (lo)); y < std::min (h, (int)std::ceil (hi) + 1); ++y)
+        {
+            int inside = 0;
+            for (int sx = 0; sx < n; ++sx)
+                for (int sy = 0; sy < n; ++sy)
+                    inside +=
+                        onLine (line, near,
+                                { (float)x + ((float)sx + 0.5f) / (float)n, (float)y + ((float)sy + 0.5f) / (float)n },
+                                r, ends)
+                            ? 1
+                            : 0;
+            cover[(size_t)(y * w + x)] = (float)inside / (float)(n * n);
+        }
+    }
+    return cover;
+}
+
+PolylineStroke traceOf (const std::vector<juce::Point<float>>& points)
+{
+    PolylineStroke trace;
+    trace.setPolyline (points.data(), (int)points.size());
+    return trace;
+}
+
+// A white line stroked over black: each pixel's red is its share of the line.
+juce::Image strokedOverBlack (juce::Image::PixelFormat format, int w, int h, float scale, PolylineStroke& trace,
+                              float width, Ends ends)
+{
+    juce::Image image (format, w, h, false, juce::SoftwareImageType());
+    image.clear (image.getBounds(), juce::Colours::black);
+    juce::Graphics g (image);
+    g.addTransform (juce::AffineTransform::scale (scale).translated (0.0f, 0.5f));
+    g.setColour (juce::Colours::white);
+    strokeTrace (g, trace, width, ends);
+    return image;
+}
+
+struct CoverCase
+{
+    juce::Image::PixelFormat format;
+    float scale, width;
+    Ends ends;
+};
+
+// Each pixel's level is the share of it the line covers, worked out finely,
+// within a small tolerance (the distance from the centre stands in for the
+// covered area at the line's edges): same width, place and colour.
+TEST (TraceStroke, EachPixelTakesTheShareOfItTheLineCovers)
+{
+    const CoverCase cases[] = {
+        { juce::Image::ARGB, 1.0f, 1.0f, Ends::rounded }, { juce::Image::ARGB, 1.0f, 1.3f, Ends::rounded },
+        { juce::Image::ARGB, 1.0f, 3.6f, Ends::rounded }, { juce::Image::RGB, 1.0f, 1.2f, Ends::butt },
+        { juce::Image::ARGB, 1.0f, 4.5f, Ends::butt },    { juce::Image::RGB, 2.0f, 1.6f, Ends::butt },
+        { juce::Image::ARGB, 2.0f, 1.0f, Ends::rounded }
+    };
+    constexpr int w = 150, h = 90;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << "format " << (int)c.format << " scale " << c.scale << " width " << c.width
+                                         << (c.ends == Ends::butt ? " butt" : " rounded"));
+        const auto points = traceTestLine ((float)w / c.scale, (float)h / c.scale);
+        auto trace = traceOf (points);
+        const auto image = strokedOverBlack (c.format, w, h, c.scale, trace, c.width, c.ends);
+        std::vector<juce::Point<float>> device;
+        for (const auto p : points)
+            device.push_back ({ p.x * c.scale, p.y * c.scale + 0.5f });
+        const auto reference = supersampledCover (device, c.width * c.scale, c.ends, w, h);
+        float worst = 0.0f;
+        int off = 0, touched = 0;
+        double ink = 0.0, referenceInk = 0.0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+            {
+                const float level = (float)image.getPixelAt (x, y).getRed() / 255.0f,
+                            expected = reference[(size_t)(y * w + x)];
+                worst = std::max (worst, std::abs (level - expected));
+                off += std::abs (level - expected) > 0.15f ? 1 : 0;
+                touched += level > 0.0f || expected > 0.0f ? 1 : 0;
+                ink += level;
+                referenceInk += expected;
+            }
+        // Off by more than 0.15 only at the tips of the sharpest peaks.
+        EXPECT_LT (worst, 0.3f);
+        EXPECT_LE (off, touched / 100);
+        EXPECT_NEAR (ink, referenceInk, 0.005 * referenceInk);
+    }
+}
+
+// Drawn through a clip of several rectangles with a hole, the line leaves
+// every pixel outside the clip alone and draws those inside as it draws them
+// unclipped.
+TEST (TraceStroke, DrawsOnlyWithinTheClipsRectanglesAndTheSameThere)
+{
+    constexpr int w = 160, h = 100;
+    const auto points = traceTestLine (70.0f, 45.0f);
+    auto trace = traceOf (points);
+    const auto background = juce::Colour (0xff203848);
+    const auto draw = [&] (bool clipped)
+    {
+        juce::Image image (juce::Image::ARGB, w, h, false, juce::SoftwareImageType());
+        image.clear (image.getBounds(), background);
+        juce::Graphics g (image);
+        g.setOrigin ({ 7, 3 });
+        g.addTransform (juce::AffineTransform::scale (2.0f));
+        if (clipped)
+        {
+            juce::RectangleList<int> parts;
+            parts.add ({ 0, 0, 13, 45 });
+            parts.add ({ 20, 10, 9, 30 });
+            parts.add ({ 31, 0, 40, 21 });
+            parts.add ({ 31, 30, 40, 15 });
+            g.reduceClipRegion (parts);
+            g.excludeClipRegion ({ 40, 5, 6, 6 });
+        }
+        g.setColour (juce::Colour (0xc0e0b060));
+        strokeTrace (g, trace, 1.4f, Ends::rounded);
+        return image;
+    };
+    const auto whole = draw (false), clipped = draw (true);
+    // The clip in pixels: the rectangles above at scale 2, moved by the origin.
+    juce::RectangleList<int> shown;
+    shown.add ({ 7, 3, 26, 90 });
+    shown.add ({ 47, 23, 18, 60 });
+    shown.add ({ 69, 3, 80, 42 });
+    shown.add ({ 69, 63, 80, 30 });
+    shown.subtract (juce::Rectangle<int> (87, 13, 12, 12));
+    int touchedInside = 0, touchedOutside = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+        {
+            const auto got = clipped.getPixelAt (x, y);
+            if (shown.containsPoint ({ x, y }))
+            {
+                touchedInside += whole.getPixelAt (x, y) != background ? 1 : 0;
+                ASSERT_EQ (got, whole.getPixelAt (x, y)) << x << ", " << y;
+            }
+            else
+            {
+                touchedOutside += whole.getPixelAt (x, y) != background ? 1 : 0;
+                ASSERT_EQ (got, background) << x << ", " << y;
+            }
+        }
+    EXPECT_GT (touchedInside, 100);
+    EXPECT_GT (touchedOutside, 100);
+}
+
+// Contexts the stroker cannot draw into itself give the polyline stroker's
+// own pixels.
+TEST (TraceStroke, AnyOtherContextOrLineIsStrokedByThePolylineStroker)
+{
+    constexpr int w = 120, h = 80;
+    auto falling = traceTestLine ((float)w, (float)h);
+    std::swap (falling[30].x, falling[31].x);
+    const struct
+    {
+        const char* name;
+        std::vector<juce::Point<float>> points;
+        std::function<void (juce::Graphics&)> set;
+    } cases[] = {
+        { "rotated", traceTestLine ((float)w, (float)h),
+          [] (juce::Graphics& g) { g.addTransform (juce::AffineTransform::rotation (0.2f, 60.0f, 40.0f)); } },
+        { "stretched", traceTestLine ((float)w, (float)h),
+          [] (juce::Graphics& g) { g.addTransform (juce::AffineTransform::scale (1.5f, 1.0f)); } },
+        { "gradient", traceTestLine ((float)w, (float)h),
+          [] (juce::Graphics& g)
+          { g.setGradientFill (juce::ColourGradient (juce::Colours::red, 0, 0, juce::Colours::blue, 0, 80, false)); } },
+        { "path clip", traceTestLine ((float)w, (float)h),
+          [] (juce::Graphics& g)
+          {
+              juce::Path round;
+              round.addEllipse (10, 5, 90, 70);
+              g.reduceClipRegion (round);
+          } },
+        { "x falls", falling, [] (juce::Graphics&) {} },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto trace = traceOf (c.points);
+        const auto draw = [&] (bool direct)
+        {
+            juce::Image image (juce::Image::ARGB, w, h, true, juce::SoftwareImageType());
+            juce::Graphics g (image);
+            g.setColour (juce::Colour (0xd0f0e0a0));
+            c.set (g);
+            if (direct)
+                strokeTrace (g, trace, 1.3f, Ends::rounded);
+            else
+                trace.stroke (g, 1.3f, Ends::rounded);
+            return image;
+        };
+        EXPECT_EQ (talvane::test::differingPixels (draw (true), draw (false)), 0);
+    }
+}
+} // namespace
