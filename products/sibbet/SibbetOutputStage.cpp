@@ -54,8 +54,7 @@ void SibbetAudioProcessor::processPiece (juce::AudioBuffer<float>& buffer, int o
         dryDelayIndex = (dryDelayIndex + m) % dryDelayLength;
 
     dryScope.push (monoScratch.data(), m);
-    for (int j = 0; j < m; ++j)
-        dryHistory.push (monoScratch[(size_t)j]);
+    dryHistory.push (monoScratch.data(), m);
     dryHistory.publish();
 }
 
