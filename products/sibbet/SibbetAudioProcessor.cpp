@@ -164,10 +164,10 @@ void SibbetAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
     if (!hostBufferClear)
         for (int c = 0; c < buffer.getNumChannels(); ++c)
         {
+            // Every sample written back (finite ones unchanged), so that the loop runs several at a time.
             auto* data = buffer.getWritePointer (c);
             for (int i = 0; i < n; ++i)
-                if (!std::isfinite (data[i]))
-                    data[i] = 0.0f;
+                data[i] = std::isfinite (data[i]) ? data[i] : 0.0f;
         }
 
     if (getTotalNumInputChannels() == 1 && getTotalNumOutputChannels() == 2 && buffer.getNumChannels() >= 2 &&

@@ -71,6 +71,8 @@ private:
     void setListenCutoffs (float loHz, float hiHz) noexcept;
     void processPiece (juce::AudioBuffer<float>& buffer, int offset, int m, int listen, int dryDelay,
                        bool hostBufferClear) noexcept;
+    void mixPiece (float* const* io, int channels, int m, int listen, int dryDelayLength, float* const* removed,
+                   double* wetPower, double* dryPower) noexcept;
     void setParameterFromLearn (sibbet::Param p, float value);
 
     juce::ValueTree writeState (const SavedState& saved) const override;

@@ -45,52 +45,8 @@ void SibbetAudioProcessor::processPiece (juce::AudioBuffer<float>& buffer, int o
         monoScratch[(size_t)j] = 0.5f * (io[0][j] + io[channels > 1 ? 1 : 0][j]);
     wetScope.push (monoScratch.data(), m);
 
-    // dryDelayIndex + j wrapped to the delay's length, kept as it moves rather than divided per sample.
-    int delayAt = dryDelayLength >= 1 ? dryDelayIndex % dryDelayLength : 0;
-    // Powers summed per channel, so the two sums do not wait on each other sample by sample.
     double wetPower[2] = {}, dryPower[2] = {};
-    for (int j = 0; j < m; ++j)
-    {
-        const float h = outputGain.getNextValue();
-        const float i = bypassMix.getNextValue();
-        const float k = levelMatchGain.getNextValue();
-        float drySum = 0.0f;
-
-        for (int c = 0; c < channels; ++c)
-        {
-            const auto source = (size_t)std::min (c, 1);
-            float d = dryCopy.getSample ((int)source, j);
-            if (dryDelayLength >= 1)
-                std::swap (d, dryDelay[source][(size_t)delayAt]);
-
-            const float x = io[c][j];
-            wetPower[source] += (double)(h * x) * (h * x);
-            dryPower[source] += (double)d * d;
-            drySum += d;
-
-            float y = 0.0f;
-            switch (listen)
-            {
-            case (int)Listen::band:
-                y = listenLowPassHi[source].processSample (0, listenHighPassLo[source].processSample (0, d));
-                break;
-            case (int)Listen::voice:
-                y = listenHighPassHi[source].processSample (0, d) + listenLowPassLo[source].processSample (0, d);
-                break;
-            case (int)Listen::removed:
-                // Dry minus de-essed; on the Live band split the removed part
-                // cancels the split's phase shift, leaving exactly what was cut.
-                y = h * (d + removed[c][j] - x);
-                break;
-            default:
-                y = d * k * (1.0f - i) + i * x * h;
-                break;
-            }
-            io[c][j] = y;
-        }
-        monoScratch[(size_t)j] = drySum / (float)channels;
-        delayAt = delayAt + 1 == dryDelayLength ? 0 : delayAt + 1;
-    }
+    mixPiece (io, channels, m, listen, dryDelayLength, removed, wetPower, dryPower);
 
     blockWetPower += wetPower[0] + wetPower[1];
     blockDryPower += dryPower[0] + dryPower[1];
@@ -98,9 +54,112 @@ void SibbetAudioProcessor::processPiece (juce::AudioBuffer<float>& buffer, int o
         dryDelayIndex = (dryDelayIndex + m) % dryDelayLength;
 
     dryScope.push (monoScratch.data(), m);
-    for (int j = 0; j < m; ++j)
-        dryHistory.push (monoScratch[(size_t)j]);
+    dryHistory.push (monoScratch.data(), m);
     dryHistory.publish();
+}
+
+// In runs of up to 256 samples: the run's three gains stepped first, then each channel on its own, pass by pass:
+// its dry samples, its power sums (per channel, in sample order), the dry mono mix (gathered in monoScratch as
+// 0 + left + right) and the output.
+void SibbetAudioProcessor::mixPiece (float* const* io, int channels, int m, int listen, int dryDelayLength,
+                                     float* const* removed, double* wetPower, double* dryPower) noexcept
+{
+    constexpr int run = 256;
+    std::array<float, run> gainH, gainI, gainK, delayed;
+    // dryDelayIndex + j wrapped to the delay's length, kept as it moves rather than divided per sample.
+    int delayStart = dryDelayLength >= 1 ? dryDelayIndex % dryDelayLength : 0;
+    for (int from = 0; from < m; from += run)
+    {
+        const int count = std::min (run, m - from);
+        // Stepped on local copies, which stay in registers while the run's gains are stored.
+        for (auto [gain, steps] : { std::pair{ &outputGain, gainH.data() }, std::pair{ &bypassMix, gainI.data() },
+                                    std::pair{ &levelMatchGain, gainK.data() } })
+        {
+            if (!gain->isSmoothing())
+            {
+                std::fill (steps, steps + count, gain->getTargetValue());
+                continue;
+            }
+            auto stepping = *gain;
+            for (int j = 0; j < count; ++j)
+                steps[j] = stepping.getNextValue();
+            *gain = stepping;
+        }
+
+        int delayAt = delayStart;
+        for (int c = 0; c < channels; ++c)
+        {
+            const auto source = (size_t)std::min (c, 1);
+            float* out = io[c] + from;
+            float* mono = monoScratch.data() + from;
+
+            // The dry samples, through the delay when there is one.
+            const float* d = dryCopy.getReadPointer ((int)source) + from;
+            delayAt = delayStart;
+            if (dryDelayLength >= 1)
+            {
+                float* delay = dryDelay[source].data();
+                for (int j = 0; j < count; ++j)
+                {
+                    delayed[(size_t)j] = d[j];
+                    std::swap (delayed[(size_t)j], delay[delayAt]);
+                    delayAt = delayAt + 1 == dryDelayLength ? 0 : delayAt + 1;
+                }
+                d = delayed.data();
+            }
+
+            double wet = wetPower[source], dryTotal = dryPower[source];
+            for (int j = 0; j < count; ++j)
+            {
+                const float hx = gainH[(size_t)j] * out[j];
+                wet += (double)hx * hx;
+                dryTotal += (double)d[j] * d[j];
+            }
+            wetPower[source] = wet;
+            dryPower[source] = dryTotal;
+
+            if (c == 0)
+                for (int j = 0; j < count; ++j)
+                    mono[j] = 0.0f + d[j];
+            else
+                for (int j = 0; j < count; ++j)
+                    mono[j] += d[j];
+
+            switch (listen)
+            {
+            case (int)Listen::band:
+                for (int j = 0; j < count; ++j)
+                    out[j] =
+                        listenLowPassHi[source].processSample (0, listenHighPassLo[source].processSample (0, d[j]));
+                break;
+            case (int)Listen::voice:
+                for (int j = 0; j < count; ++j)
+                    out[j] = listenHighPassHi[source].processSample (0, d[j]) +
+                             listenLowPassLo[source].processSample (0, d[j]);
+                break;
+            case (int)Listen::removed:
+            {
+                // Dry minus de-essed; on the Live band split the removed part
+                // cancels the split's phase shift, leaving exactly what was cut.
+                const float* removedPart = removed[c] + from;
+                for (int j = 0; j < count; ++j)
+                    out[j] = gainH[(size_t)j] * (d[j] + removedPart[j] - out[j]);
+                break;
+            }
+            default:
+                for (int j = 0; j < count; ++j)
+                {
+                    const float i = gainI[(size_t)j];
+                    out[j] = d[j] * gainK[(size_t)j] * (1.0f - i) + i * out[j] * gainH[(size_t)j];
+                }
+                break;
+            }
+        }
+        delayStart = delayAt;
+
+        for (int j = 0; j < count; ++j)
+            monoScratch[(size_t)(from + j)] /= (float)channels;
+    }
 }
 
 //==============================================================================

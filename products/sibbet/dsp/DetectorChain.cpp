@@ -1,6 +1,7 @@
 #include "products/sibbet/dsp/DetectorChain.h"
 
 #include "products/sibbet/dsp/KWeighting.h"
+#include "products/sibbet/dsp/PowerSums.h"
 #include "products/sibbet/dsp/SpectralMath.h"
 
 #include <algorithm>
@@ -20,23 +21,6 @@ int roundBin (float hz, float binWidth) noexcept
     return (int)std::lround (hz / binWidth);
 }
 
-// term (i) summed over from <= i < to in four interleaved partial sums, so the
-// additions do not wait on each other one by one.
-template <typename Term> double sumOver (int from, int to, Term&& term) noexcept
-{
-    double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
-    int i = from;
-    for (; i + 4 <= to; i += 4)
-    {
-        s0 += term (i);
-        s1 += term (i + 1);
-        s2 += term (i + 2);
-        s3 += term (i + 3);
-    }
-    for (; i < to; ++i)
-        s0 += term (i);
-    return (s0 + s1) + (s2 + s3);
-}
 } // namespace
 
 DetectorChain::DetectorChain()
@@ -142,20 +126,24 @@ void DetectorChain::analyseFrame (float* spectrum) noexcept
         const float re = spectrum[2 * i], im = spectrum[2 * i + 1];
         power[(size_t)i] = re * re + im * im;
     }
-    const auto powerAt = [this] (int i) { return (double)power[(size_t)i]; };
-    const double essPower = sumOver (essLo, essHi + 1, powerAt);
-    const double voicePower = sumOver (voiceLo, voiceHi + 1, powerAt);
+    const float* powers = power.data();
+    const auto powerSum = [powers] (int from, int to) { return sumOfPowers (powers, from, to); };
+    const double essPower = powerSum (essLo, essHi + 1);
+    const double voicePower = powerSum (voiceLo, voiceHi + 1);
 
     const int upperStart = std::max (centroidStart, 0);
-    const double weightedBins =
-        sumOver (upperStart, numBins, [this] (int i) { return i * (double)power[(size_t)i] * bw; });
-    const double upperPower = sumOver (upperStart, numBins, powerAt);
+    const double weightedBins = sumOfBinPowers (powers, upperStart, numBins, bw);
+    const double upperPower = powerSum (upperStart, numBins);
     double logSum = 0.0, flatPower = 0.0;
     int flatCount = 0;
-    for (int i = std::max ({ centroidStart, essLo, 0 }); i <= essHi; ++i)
+    const int flatFrom = std::max ({ centroidStart, essLo, 0 });
+    std::array<double, numBins> logs;
+    if (essHi >= flatFrom)
+        logsOfPowers (powers + flatFrom, logs.data() + flatFrom, essHi + 1 - flatFrom);
+    for (int i = flatFrom; i <= essHi; ++i)
     {
         const double p = power[(size_t)i];
-        logSum += logForLevels (p + 1.0e-20);
+        logSum += logs[(size_t)i];
         flatPower += p;
         ++flatCount;
     }
@@ -182,10 +170,9 @@ void DetectorChain::analyseFrame (float* spectrum) noexcept
     const float voiceDb = levelDb (voiceEnvelope);
     voiceHold = voiceDb > voiceHold ? voiceDb : (1.0f - voiceHoldRelease) * voiceDb + voiceHoldRelease * voiceHold;
 
-    const double weighted =
-        sumOver (1, numBins, [this] (int i) { return (double)power[(size_t)i] * kWeights[(size_t)i]; });
-    const double low = sumOver (lowLo, lowHi + 1, powerAt);
-    const double high = sumOver (highLo, highHi + 1, powerAt);
+    const double weighted = sumOfWeightedPowers (powers, kWeights.data(), 1, numBins);
+    const double low = powerSum (lowLo, lowHi + 1);
+    const double high = powerSum (highLo, highHi + 1);
     smoothedTotal = (1.0f - coef025) * (float)weighted + coef025 * smoothedTotal;
     smoothedLow = (1.0f - coef08) * (float)low + coef08 * smoothedLow;
     smoothedHigh = (1.0f - coef08) * (float)high + coef08 * smoothedHigh;

@@ -12,13 +12,6 @@ DryHistory::DryHistory() : slots (new std::atomic<std::int64_t>[capacity])
         slots[(size_t)i].store (0, std::memory_order_relaxed);
 }
 
-std::uint32_t DryHistory::bitsOf (float sample) noexcept
-{
-    std::uint32_t bits = 0;
-    std::memcpy (&bits, &sample, sizeof (bits));
-    return bits;
-}
-
 void DryHistory::prepare (double sampleRate) noexcept
 {
     sequence.fetch_add (1);

@@ -3,6 +3,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -30,6 +31,19 @@ public:
         slots[(size_t)(n & (capacity - 1))].store ((std::int64_t) (tag | bitsOf (sample)), std::memory_order_relaxed);
         written.store (n + 1, std::memory_order_relaxed);
     }
+
+    // Audio thread: push for each of count samples, the count kept in a register meanwhile.
+    void push (const float* samples, int count) noexcept
+    {
+        auto n = written.load (std::memory_order_relaxed);
+        for (int i = 0; i < count; ++i, ++n)
+        {
+            const auto tag = (std::uint64_t) (std::uint32_t)n << 32;
+            slots[(size_t)(n & (capacity - 1))].store ((std::int64_t) (tag | bitsOf (samples[i])),
+                                                       std::memory_order_relaxed);
+        }
+        written.store (n, std::memory_order_relaxed);
+    }
     void publish() noexcept { published.store (written.load (std::memory_order_relaxed), std::memory_order_release); }
 
     // Message thread: the recent samples at the end of `out` (resized to the
@@ -39,7 +53,12 @@ public:
     bool readRecent (std::vector<float>& out, double& sampleRate, std::int64_t& available) const;
 
 private:
-    static std::uint32_t bitsOf (float sample) noexcept;
+    static std::uint32_t bitsOf (float sample) noexcept
+    {
+        std::uint32_t bits = 0;
+        std::memcpy (&bits, &sample, sizeof (bits));
+        return bits;
+    }
 
     std::unique_ptr<std::atomic<std::int64_t>[]> slots;
     std::atomic<std::int64_t> written{ 0 };

@@ -42,16 +42,18 @@ void FrameProcessor::process (const float* input, float* output, int count) noex
     for (int n = 0; n < count;)
     {
         const int run = std::min (count - n, frameLength - writePosition);
-        for (int k = 0; k < run - 1; ++k)
-            inputBuffer[(size_t)(writePosition + k)] = input[n + k];
-        // The run's last input may complete a frame, which adds to the ring before that sample's output.
+        // The run's last input may complete a frame, which adds to the ring before that sample's output; the
+        // input is taken before any output is written (they may be one buffer).
         const float last = input[n + run - 1];
+        std::copy (input + n, input + n + run - 1, inputBuffer.begin() + writePosition);
         const int readable = std::min (run - 1, ringCount);
-        for (int k = 0; k < readable; ++k)
-        {
-            output[n + k] = outputRing[(size_t)ringRead];
-            ringRead = ringRead + 1 == ringSize ? 0 : ringRead + 1;
-        }
+        // Out of the ring in at most two stretches: up to its end, then from its start.
+        const int beforeEnd = std::min (readable, ringSize - ringRead);
+        std::copy (outputRing.begin() + ringRead, outputRing.begin() + ringRead + beforeEnd, output + n);
+        std::copy (outputRing.begin(), outputRing.begin() + (readable - beforeEnd), output + n + beforeEnd);
+        ringRead += readable;
+        if (ringRead >= ringSize)
+            ringRead -= ringSize;
         ringCount -= readable;
         for (int k = readable; k < run - 1; ++k)
             output[n + k] = 0.0f;
@@ -95,11 +97,13 @@ void FrameProcessor::runFrame() noexcept
     for (int j = 0; j < frameLength; ++j)
         accumulator[(size_t)j] += transform[(size_t)j] * windowTable[(size_t)j] * 0.5f;
 
-    for (int j = 0; j < hop; ++j)
-    {
-        outputRing[(size_t)ringWrite] = accumulator[(size_t)j];
-        ringWrite = ringWrite + 1 == ringSize ? 0 : ringWrite + 1;
-    }
+    // Into the ring in at most two stretches.
+    const int beforeEnd = std::min (hop, ringSize - ringWrite);
+    std::copy (accumulator.begin(), accumulator.begin() + beforeEnd, outputRing.begin() + ringWrite);
+    std::copy (accumulator.begin() + beforeEnd, accumulator.begin() + hop, outputRing.begin());
+    ringWrite += hop;
+    if (ringWrite >= ringSize)
+        ringWrite -= ringSize;
     ringCount += hop;
 
     std::copy (accumulator.begin() + hop, accumulator.end(), accumulator.begin());

@@ -46,6 +46,7 @@ void SibbetEngine::prepare (double newSampleRate, int maxBlockSize, int)
     workRemoved.fill (0.0f);
     otherDelay.fill (0.0f);
     binWidth = (float)(sampleRate / FrameProcessor::fftLength);
+    shelfGain = shelfCutoff = -1.0f; // a new rate: the next chunk designs the shelf again
 
     detectorChain.resetRunningValues();
     targetMask.fill (1.0f);
@@ -291,8 +292,15 @@ void SibbetEngine::processLive (float* data, int n, int channel, float* removed)
     if (currentLiveStyle == smoothStyle)
     {
         const float gain = std::max (gainFromDb (-liveDepthDb), 1.0e-15f);
-        shelves[ch].setCoefficients (
-            juce::IIRCoefficients::makeHighShelf (sampleRate, safeCutoff (params.bandLoHz), 0.707, gain));
+        const float cutoff = safeCutoff (params.bandLoHz);
+        // Both channels (and chunks at a steady depth) share one design.
+        if (gain != shelfGain || cutoff != shelfCutoff)
+        {
+            shelfDesign = juce::IIRCoefficients::makeHighShelf (sampleRate, cutoff, 0.707, gain);
+            shelfGain = gain;
+            shelfCutoff = cutoff;
+        }
+        shelves[ch].setCoefficients (shelfDesign);
         shelves[ch].processSamples (data, n);
         if (removed != nullptr)
             std::fill (removed, removed + n, 0.0f);
@@ -335,12 +343,24 @@ void SibbetEngine::applySpectralGain (float* spectrum) noexcept
         b = (g < 0.0f ? 0.0f : std::min (params.rangeDb, g)) / commandedDepthDb;
     }
 
+    if (b == 1.0f)
+    {
+        // Every bin times its gain, without a branch (a gain of 1 leaves a bin as it is).
+        for (int i = 0; i < FrameProcessor::numBins; ++i)
+        {
+            const float gain = appliedMask[(size_t)i];
+            spectrum[2 * i] *= gain;
+            spectrum[2 * i + 1] *= gain;
+        }
+        return;
+    }
+
     for (int i = 0; i < FrameProcessor::numBins; ++i)
     {
         float gain = appliedMask[(size_t)i];
         if (gain == 1.0f) // bins the mask leaves alone (most of them outside the band)
             continue;
-        if (b != 1.0f && gain < 0.9999f)
+        if (gain < 0.9999f)
             gain = std::pow (gain, b);
         spectrum[2 * i] *= gain;
         spectrum[2 * i + 1] *= gain;

@@ -96,6 +96,8 @@ private:
     int currentLiveStyle = 2, pendingLiveStyle = 2;
 
     std::array<juce::SingleThreadedIIRFilter, 2> shelves;
+    juce::IIRCoefficients shelfDesign;
+    float shelfGain = -1.0f, shelfCutoff = -1.0f; // what shelfDesign was made for
     std::array<LinkwitzRiley, 2> lowPassLo, highPassLo, lowPassHi, highPassHi, allPassHi;
 
     std::array<float, chunkSize> workMix{}, workProcessed{}, workOther{}, workRemoved{};

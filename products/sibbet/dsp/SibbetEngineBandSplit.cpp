@@ -37,79 +37,88 @@ void SibbetEngine::processBandSplitPair (float* left, float* right, int n, float
     const float r2 = lowPassLo[0].r2;
 #if defined(__SSE2__)
     {
-        // Left and right as the two low lanes: the same operations, both channels at once.
+        // Left and right side by side, and sections that take the same coefficients at the same point of the
+        // chain side by side too (lanes 0-1 and 2-3): the same operations on each channel as below.
         struct Lanes
         {
             __m128 a, b;
         };
-        const auto load = [] (float l, float r) { return _mm_setr_ps (l, r, 0.0f, 0.0f); };
-        const auto store = [] (__m128 v, float& l, float& r)
+        const auto pair = [] (float l0, float r0, float l1, float r1) { return _mm_setr_ps (l0, r0, l1, r1); };
+        const auto store = [] (__m128 v, float& l0, float& r0, float& l1, float& r1)
         {
             alignas (16) float out[4];
             _mm_store_ps (out, v);
-            l = out[0];
-            r = out[1];
+            l0 = out[0];
+            r0 = out[1];
+            l1 = out[2];
+            r1 = out[3];
         };
+        const auto lowHalves = [] (__m128 low, __m128 high) { return _mm_movelh_ps (low, high); };
+        const auto lowOfFirstHighOfSecond = [] (__m128 first, __m128 second)
+        { return _mm_shuffle_ps (first, second, _MM_SHUFFLE (3, 2, 1, 0)); };
+        const auto highHalves = [] (__m128 low, __m128 high)
+        { return _mm_shuffle_ps (low, high, _MM_SHUFFLE (3, 2, 3, 2)); };
         const __m128 vgLo = _mm_set1_ps (gLo), vhLo = _mm_set1_ps (hLo), vgHi = _mm_set1_ps (gHi),
                      vhHi = _mm_set1_ps (hHi), vr2 = _mm_set1_ps (r2), ve = _mm_set1_ps (e);
-        const auto section = [vr2] (__m128 x, Lanes& s, __m128 g, __m128 h, __m128& band, __m128& low)
+        struct Outputs
+        {
+            __m128 high, band, low;
+        };
+        const auto section = [vr2] (__m128 x, Lanes& s, __m128 g, __m128 h)
         {
             const __m128 yH = _mm_mul_ps (_mm_sub_ps (_mm_sub_ps (x, _mm_mul_ps (_mm_add_ps (vr2, g), s.a)), s.b), h);
             const __m128 yB = _mm_add_ps (_mm_mul_ps (g, yH), s.a);
             s.a = _mm_add_ps (_mm_mul_ps (g, yH), yB);
             const __m128 yL = _mm_add_ps (_mm_mul_ps (g, yB), s.b);
             s.b = _mm_add_ps (_mm_mul_ps (g, yB), yL);
-            band = yB;
-            low = yL;
-            return yH;
+            return Outputs{ yH, yB, yL };
         };
         auto& l = lowPassLo;
         auto& hp = highPassLo;
         auto& lh = lowPassHi;
         auto& hh = highPassHi;
         auto& ap = allPassHi;
-        Lanes firstLo{ load (l[0].s1, l[1].s1), load (l[0].s2, l[1].s2) };
-        Lanes secondLo{ load (l[0].s3, l[1].s3), load (l[0].s4, l[1].s4) };
-        Lanes secondHp{ load (hp[0].s3, hp[1].s3), load (hp[0].s4, hp[1].s4) };
-        Lanes turn{ load (ap[0].s1, ap[1].s1), load (ap[0].s2, ap[1].s2) };
-        Lanes firstHi{ load (lh[0].s1, lh[1].s1), load (lh[0].s2, lh[1].s2) };
-        Lanes secondLh{ load (lh[0].s3, lh[1].s3), load (lh[0].s4, lh[1].s4) };
-        Lanes secondHh{ load (hh[0].s3, hh[1].s3), load (hh[0].s4, hh[1].s4) };
+        // firstLo: the low-pass's and high-pass's shared first section at the low cutoff (lanes 0-1);
+        // lowAndAbove: the low-pass's second section and the high-pass's; turnAndUpper: the all-pass and the
+        // first section shared by the band's low-pass and the high band's high-pass; bandAndHigh: their second
+        // sections.
+        Lanes firstLo{ pair (l[0].s1, l[1].s1, 0.0f, 0.0f), pair (l[0].s2, l[1].s2, 0.0f, 0.0f) };
+        Lanes lowAndAbove{ pair (l[0].s3, l[1].s3, hp[0].s3, hp[1].s3), pair (l[0].s4, l[1].s4, hp[0].s4, hp[1].s4) };
+        Lanes turnAndUpper{ pair (ap[0].s1, ap[1].s1, lh[0].s1, lh[1].s1),
+                            pair (ap[0].s2, ap[1].s2, lh[0].s2, lh[1].s2) };
+        Lanes bandAndHigh{ pair (lh[0].s3, lh[1].s3, hh[0].s3, hh[1].s3),
+                           pair (lh[0].s4, lh[1].s4, hh[0].s4, hh[1].s4) };
 
         for (int i = 0; i < n; ++i)
         {
-            const __m128 in = load (left[i], right[i]);
-            __m128 band, low, unused;
-            const __m128 high1 = section (in, firstLo, vgLo, vhLo, band, low);
-            section (low, secondLo, vgLo, vhLo, unused, low);
-            const __m128 aboveLo = section (high1, secondHp, vgLo, vhLo, unused, unused);
-            const __m128 turnedHigh = section (low, turn, vgHi, vhHi, band, low);
-            const __m128 lowPart = _mm_add_ps (_mm_sub_ps (low, _mm_mul_ps (vr2, band)), turnedHigh);
-            const __m128 upperHigh = section (aboveLo, firstHi, vgHi, vhHi, unused, low);
-            __m128 bandPart;
-            section (low, secondLh, vgHi, vhHi, unused, bandPart);
-            const __m128 highPart = section (upperHigh, secondHh, vgHi, vhHi, unused, unused);
+            const __m128 in = _mm_unpacklo_ps (_mm_load_ss (left + i), _mm_load_ss (right + i));
+            const auto first = section (in, firstLo, vgLo, vhLo);
+            // lanes 0-1: low-passed twice; lanes 2-3: above the low cutoff
+            const auto second = section (lowHalves (first.low, first.high), lowAndAbove, vgLo, vhLo);
+            const auto third = section (lowOfFirstHighOfSecond (second.low, second.high), turnAndUpper, vgHi, vhHi);
+            const __m128 lowPart = _mm_add_ps (_mm_sub_ps (third.low, _mm_mul_ps (vr2, third.band)), third.high);
+            const auto fourth = section (highHalves (third.low, third.high), bandAndHigh, vgHi, vhHi);
+            const __m128 bandPart = fourth.low, highPart = _mm_movehl_ps (fourth.high, fourth.high);
             const __m128 out = _mm_add_ps (_mm_add_ps (lowPart, _mm_mul_ps (ve, bandPart)), highPart);
-            store (out, left[i], right[i]);
+            _mm_store_ss (left + i, out);
+            _mm_store_ss (right + i, _mm_shuffle_ps (out, out, _MM_SHUFFLE (1, 1, 1, 1)));
             if (removedLeft != nullptr)
-                store (_mm_sub_ps (_mm_add_ps (_mm_add_ps (lowPart, bandPart), highPart), in), removedLeft[i],
-                       removedRight[i]);
+            {
+                const __m128 removedPart = _mm_sub_ps (_mm_add_ps (_mm_add_ps (lowPart, bandPart), highPart), in);
+                _mm_store_ss (removedLeft + i, removedPart);
+                _mm_store_ss (removedRight + i, _mm_shuffle_ps (removedPart, removedPart, _MM_SHUFFLE (1, 1, 1, 1)));
+            }
         }
 
-        store (firstLo.a, l[0].s1, l[1].s1);
-        store (firstLo.b, l[0].s2, l[1].s2);
-        store (secondLo.a, l[0].s3, l[1].s3);
-        store (secondLo.b, l[0].s4, l[1].s4);
-        store (secondHp.a, hp[0].s3, hp[1].s3);
-        store (secondHp.b, hp[0].s4, hp[1].s4);
-        store (turn.a, ap[0].s1, ap[1].s1);
-        store (turn.b, ap[0].s2, ap[1].s2);
-        store (firstHi.a, lh[0].s1, lh[1].s1);
-        store (firstHi.b, lh[0].s2, lh[1].s2);
-        store (secondLh.a, lh[0].s3, lh[1].s3);
-        store (secondLh.b, lh[0].s4, lh[1].s4);
-        store (secondHh.a, hh[0].s3, hh[1].s3);
-        store (secondHh.b, hh[0].s4, hh[1].s4);
+        float unused;
+        store (firstLo.a, l[0].s1, l[1].s1, unused, unused);
+        store (firstLo.b, l[0].s2, l[1].s2, unused, unused);
+        store (lowAndAbove.a, l[0].s3, l[1].s3, hp[0].s3, hp[1].s3);
+        store (lowAndAbove.b, l[0].s4, l[1].s4, hp[0].s4, hp[1].s4);
+        store (turnAndUpper.a, ap[0].s1, ap[1].s1, lh[0].s1, lh[1].s1);
+        store (turnAndUpper.b, ap[0].s2, ap[1].s2, lh[0].s2, lh[1].s2);
+        store (bandAndHigh.a, lh[0].s3, lh[1].s3, hh[0].s3, hh[1].s3);
+        store (bandAndHigh.b, lh[0].s4, lh[1].s4, hh[0].s4, hh[1].s4);
         for (size_t ch = 0; ch < 2; ++ch)
         {
             hp[ch].s1 = l[ch].s1;

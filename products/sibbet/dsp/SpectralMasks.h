@@ -18,6 +18,9 @@ void smoothMask (Mask& mask, float depthDb, int lowBin, float binWidth) noexcept
 void smoothShape (Mask& shape, int lowBin, float binWidth) noexcept;
 void maskFromShape (Mask& mask, const Mask& shape, float depthDb) noexcept;
 
+// gainFromDbFast of count values at once.
+void gainsFromDbFast (const float* db, float* gains, int count) noexcept;
+
 // Split: the band at full depth, one shoulder bin at half the dB each side.
 void splitMask (Mask& mask, float depthDb, int lowBin, int highBin) noexcept;
 

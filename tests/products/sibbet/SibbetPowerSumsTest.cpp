@@ -1,0 +1,73 @@
+// The detector's vector sums and logarithms against the plain forms they
+// stand for, bit for bit.
+
+#include "products/sibbet/dsp/PowerSums.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <random>
+#include <vector>
+
+using namespace sibbet::engine;
+
+namespace
+{
+std::uint64_t bitsOf (double x)
+{
+    std::uint64_t bits;
+    std::memcpy (&bits, &x, sizeof (bits));
+    return bits;
+}
+
+// Powers over many decades, with silent bins among them.
+std::vector<float> somePowers()
+{
+    std::mt19937 random (11);
+    std::uniform_real_distribution<float> decade (-30.0f, 6.0f);
+    std::vector<float> power (129);
+    for (size_t i = 0; i < power.size(); ++i)
+        power[i] = i % 17 == 5 ? 0.0f : std::pow (10.0f, decade (random));
+    return power;
+}
+} // namespace
+
+TEST (SibbetPowerSums, FourAtATimeGiveThePlainSumsBits)
+{
+    const auto power = somePowers();
+    std::vector<float> weights (power.size());
+    for (size_t i = 0; i < weights.size(); ++i)
+        weights[i] = 0.01f + (float)i * 0.37f;
+    const float width = 187.5f;
+
+    const auto powerAt = [&] (int i) { return (double)power[(size_t)i]; };
+    const auto binTerm = [&] (int i) { return i * (double)power[(size_t)i] * width; };
+    const auto weighted = [&] (int i) { return (double)power[(size_t)i] * weights[(size_t)i]; };
+    // Every range from the low bins on: empty, shorter than four, every tail length, the detector's long ranges.
+    const float* p = power.data();
+    for (int from = 0; from <= 24; ++from)
+        for (int to = from; to <= 129; ++to)
+        {
+            ASSERT_EQ (bitsOf (sumOfPowers (p, from, to)), bitsOf (sumOver (from, to, powerAt))) << from << ".." << to;
+            ASSERT_EQ (bitsOf (sumOfBinPowers (p, from, to, width)), bitsOf (sumOver (from, to, binTerm)))
+                << from << ".." << to;
+            ASSERT_EQ (bitsOf (sumOfWeightedPowers (p, weights.data(), from, to)),
+                       bitsOf (sumOver (from, to, weighted)))
+                << from << ".." << to;
+        }
+}
+
+TEST (SibbetPowerSums, TwoLogsAtATimeGiveThePlainLogsBits)
+{
+    const auto power = somePowers();
+    for (int count : { 0, 1, 2, 5, 30, 129 })
+    {
+        std::vector<double> logs ((size_t)count + 1, -1.0);
+        logsOfPowers (power.data(), logs.data(), count);
+        for (int i = 0; i < count; ++i)
+            EXPECT_EQ (bitsOf (logs[(size_t)i]), bitsOf (logForLevels ((double)power[(size_t)i] + 1.0e-20)))
+                << "bin " << i << " of " << count;
+        EXPECT_EQ (logs[(size_t)count], -1.0); // nothing written past the count
+    }
+}
