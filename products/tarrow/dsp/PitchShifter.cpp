@@ -38,7 +38,7 @@ void PitchShifter::prepare (double rate, uint32_t seed)
 {
     sampleRate = rate;
     const int size = talvane::dsp::nextPowerOfTwo ((int)(0.2 * rate));
-    buffer.assign ((size_t)size, 0.0f);
+    buffer.assign ((size_t)size + 1, 0.0f); // the last mirrors the first for processRunTwoPairs' paired reads
     mask = size - 1;
     glide = talvane::dsp::onePoleTimeCoefficient (0.08, rate);
     modeFadeStep = 1.0 / (0.03 * rate);

@@ -6,7 +6,10 @@
 #include "shared/dsp/core/SimdClones.h"
 #include "shared/dsp/core/SmallMath.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <xmmintrin.h>
 
 namespace skerrow
 {
@@ -16,6 +19,7 @@ using talvane::dsp::kPi;
 typedef double Doubles4 __attribute__ ((vector_size (32)));
 typedef long long Mask4 __attribute__ ((vector_size (32)));
 typedef float Floats4 __attribute__ ((vector_size (16)));
+typedef float Floats8 __attribute__ ((vector_size (32)));
 typedef int Ints4 __attribute__ ((vector_size (16)));
 
 inline Doubles4 pick (Mask4 mask, Doubles4 a, Doubles4 b) noexcept
@@ -30,6 +34,44 @@ inline bool allMixed (const float* mix, int n) noexcept
     for (int i = 0; i < n; ++i)
         all &= mix[i] > 0.001f ? 1 : 0;
     return all != 0;
+}
+
+constexpr int chunk = 64;
+
+// x[0..n) into the ring from `at` on, and the ring's first sample again past its end.
+inline void writeRing (float* ring, int mask, int at, const float* x, int n) noexcept
+{
+    const int first = std::min (n, mask + 1 - at);
+    std::memcpy (ring + at, x, sizeof (float) * (size_t)first);
+    std::memcpy (ring, x + first, sizeof (float) * (size_t)(n - first));
+    ring[mask + 1] = ring[0];
+}
+
+// y[l][from + i] moved toward the shifted lane l of shifted[i] by mix[l][from + i], four samples at a time.
+inline void mixShifted (const Floats4* shifted, float* const* y, const float* const* mix, int from, int n) noexcept
+{
+    int i = 0;
+    for (; i + 4 <= n; i += 4)
+    {
+        __m128 s0 = (__m128)shifted[i], s1 = (__m128)shifted[i + 1], s2 = (__m128)shifted[i + 2],
+               s3 = (__m128)shifted[i + 3];
+        _MM_TRANSPOSE4_PS (s0, s1, s2, s3); // s0 holds lane 0 of the four samples
+        const __m128 lanes[] = { s0, s1, s2, s3 };
+        for (int l = 0; l < 4; ++l)
+        {
+            Floats4 x, g;
+            std::memcpy (&x, y[l] + from + i, sizeof (x));
+            std::memcpy (&g, mix[l] + from + i, sizeof (g));
+            const Floats4 moved = x + ((Floats4)lanes[l] - x) * g;
+            std::memcpy (y[l] + from + i, &moved, sizeof (moved));
+        }
+    }
+    for (; i < n; ++i)
+        for (int l = 0; l < 4; ++l)
+        {
+            const float x = y[l][from + i];
+            y[l][from + i] = x + (shifted[i][l] - x) * mix[l][from + i];
+        }
 }
 } // namespace
 
@@ -52,7 +94,7 @@ TALVANE_SIMD_CLONES void PitchShifter::processRunTwoPairs (PitchShifter& a0, Pit
     float* const ring[] = { a0.buffer.data(), a1.buffer.data(), b0.buffer.data(), b1.buffer.data() };
     float* const y[] = { yA0, yA1, yB0, yB1 };
     const float* const mix[] = { mixA, mixA, mixB, mixB };
-    int mask[4], at[4], countdown[4];
+    Ints4 mask, at, countdown;
     Doubles4 window, base, ratioTarget, glide, phase1, phase2, r, sin1, cos1, sin2, cos2, stepSin, stepCos,
         lastIncrement;
     for (int l = 0; l < 4; ++l)
@@ -79,87 +121,95 @@ TALVANE_SIMD_CLONES void PitchShifter::processRunTwoPairs (PitchShifter& a0, Pit
     const bool quartz = a0.current.quartz;
     const Doubles4 one = Doubles4{} + 1.0, zero{};
     Doubles4 inc = (one - r) / window;
-    for (int i = 0; i < n; ++i)
+    for (int from = 0; from < n; from += chunk)
     {
-        float x[4];
+        const int m = std::min (chunk, n - from);
+        // A run's samples are written first: no read reaches a sample written later in the run (every read lies
+        // less than the ring's size less a run behind), and each read's two points come as one pair.
         for (int l = 0; l < 4; ++l)
+            writeRing (ring[l], mask[l], at[l], y[l] + from, m);
+        Floats4 shifted[chunk];
+        for (int i = 0; i < m; ++i)
         {
-            x[l] = y[l][i];
-            ring[l][at[l]] = x[l];
-        }
-        if (!quartz)
-        {
-            r += (ratioTarget - r) * glide;
-            inc = (one - r) / window;
-        }
+            if (!quartz)
+            {
+                r += (ratioTarget - r) * glide;
+                inc = (one - r) / window;
+            }
 
-        // advance, both phases staying inside [0, 1) in every lane, else lane by lane.
-        const Doubles4 next1 = phase1 + inc, next2 = phase2 + inc;
-        const Mask4 inside = (next1 >= zero) & (next1 < one) & (next2 >= zero) & (next2 < one);
-        bool replaced[] = { false, false, false, false };
-        if (__builtin_expect ((inside[0] & inside[1] & inside[2] & inside[3]) != 0, 1))
-        {
-            phase1 = next1;
-            phase2 = next2;
-        }
-        else
+            // advance, both phases staying inside [0, 1) in every lane, else lane by lane.
+            const Doubles4 next1 = phase1 + inc, next2 = phase2 + inc;
+            const Mask4 inside = (next1 >= zero) & (next1 < one) & (next2 >= zero) & (next2 < one);
+            Ints4 replaced{};
+            if (__builtin_expect ((inside[0] & inside[1] & inside[2] & inside[3]) != 0, 1))
+            {
+                phase1 = next1;
+                phase2 = next2;
+            }
+            else
+                for (int l = 0; l < 4; ++l)
+                {
+                    GrainSet set = shifter[l]->current;
+                    set.phase1 = phase1[l];
+                    set.phase2 = phase2[l];
+                    replaced[l] = shifter[l]->advance (set, inc[l]) ? -1 : 0;
+                    phase1[l] = set.phase1;
+                    phase2[l] = set.phase2;
+                }
+
+            // WindowPhasors::follow: turned in every lane, then taken afresh in a lane due for it (re-placed, a new
+            // step, or its countdown run out, which only counts down in a lane neither of the others holds for).
+            const Doubles4 s1 = sin1 * stepCos + cos1 * stepSin, c1 = cos1 * stepCos - sin1 * stepSin;
+            const Doubles4 s2 = sin2 * stepCos + cos2 * stepSin, c2 = cos2 * stepCos - sin2 * stepSin;
+            sin1 = s1;
+            cos1 = c1;
+            sin2 = s2;
+            cos2 = c2;
+            const Ints4 counted = ~replaced & __builtin_convertvector(inc == lastIncrement, Ints4);
+            countdown += counted;
+            const Ints4 due = ~counted | (countdown <= 0);
+            if ((due[0] | due[1] | due[2] | due[3]) != 0)
+                for (int l = 0; l < 4; ++l)
+                    if (due[l] != 0)
+                    {
+                        sin1[l] = std::sin (kPi * phase1[l]);
+                        cos1[l] = std::cos (kPi * phase1[l]);
+                        sin2[l] = std::sin (kPi * phase2[l]);
+                        cos2[l] = std::cos (kPi * phase2[l]);
+                        stepSin[l] = std::sin (kPi * inc[l]);
+                        stepCos[l] = std::cos (kPi * inc[l]);
+                        lastIncrement[l] = inc[l];
+                        countdown[l] = 4096;
+                    }
+
+            // readAt for both grains of every lane: the older point and the newer beside it.
+            const Doubles4 d1 = phase1 * window + base, d2 = phase2 * window + base;
+            const Doubles4 delay1 = pick (one < d1, d1, one), delay2 = pick (one < d2, d2, one);
+            const Ints4 w1 = __builtin_convertvector(delay1, Ints4), w2 = __builtin_convertvector(delay2, Ints4);
+            const Doubles4 frac1 = delay1 - __builtin_convertvector(w1, Doubles4);
+            const Doubles4 frac2 = delay2 - __builtin_convertvector(w2, Doubles4);
+            const Ints4 oldest1 = (at - w1 - 1) & mask, oldest2 = (at - w2 - 1) & mask;
+            Doubles4 pairs1, pairs2; // each lane's older and newer point side by side
             for (int l = 0; l < 4; ++l)
             {
-                GrainSet set = shifter[l]->current;
-                set.phase1 = phase1[l];
-                set.phase2 = phase2[l];
-                replaced[l] = shifter[l]->advance (set, inc[l]);
-                phase1[l] = set.phase1;
-                phase2[l] = set.phase2;
+                std::memcpy (&pairs1[l], ring[l] + oldest1[l], sizeof (double));
+                std::memcpy (&pairs2[l], ring[l] + oldest2[l], sizeof (double));
             }
-
-        // WindowPhasors::follow: turned in every lane, then taken afresh in a lane due for it.
-        const Doubles4 s1 = sin1 * stepCos + cos1 * stepSin, c1 = cos1 * stepCos - sin1 * stepSin;
-        const Doubles4 s2 = sin2 * stepCos + cos2 * stepSin, c2 = cos2 * stepCos - sin2 * stepSin;
-        sin1 = s1;
-        cos1 = c1;
-        sin2 = s2;
-        cos2 = c2;
-        const Mask4 sameStep = inc == lastIncrement;
-        for (int l = 0; l < 4; ++l)
-            if (replaced[l] || sameStep[l] == 0 || --countdown[l] <= 0)
-            {
-                sin1[l] = std::sin (kPi * phase1[l]);
-                cos1[l] = std::cos (kPi * phase1[l]);
-                sin2[l] = std::sin (kPi * phase2[l]);
-                cos2[l] = std::cos (kPi * phase2[l]);
-                stepSin[l] = std::sin (kPi * inc[l]);
-                stepCos[l] = std::cos (kPi * inc[l]);
-                lastIncrement[l] = inc[l];
-                countdown[l] = 4096;
-            }
-
-        // readAt for both grains of every lane.
-        const Doubles4 d1 = phase1 * window + base, d2 = phase2 * window + base;
-        const Doubles4 delay1 = pick (one < d1, d1, one), delay2 = pick (one < d2, d2, one);
-        const Ints4 w1 = __builtin_convertvector(delay1, Ints4), w2 = __builtin_convertvector(delay2, Ints4);
-        const Doubles4 frac1 = delay1 - __builtin_convertvector(w1, Doubles4);
-        const Doubles4 frac2 = delay2 - __builtin_convertvector(w2, Doubles4);
-        Floats4 newer1, older1, newer2, older2;
-        for (int l = 0; l < 4; ++l)
-        {
-            newer1[l] = ring[l][(at[l] - w1[l]) & mask[l]];
-            older1[l] = ring[l][(at[l] - w1[l] - 1) & mask[l]];
-            newer2[l] = ring[l][(at[l] - w2[l]) & mask[l]];
-            older2[l] = ring[l][(at[l] - w2[l] - 1) & mask[l]];
+            const Floats8 points1 = (Floats8)pairs1, points2 = (Floats8)pairs2;
+            const Floats4 older1 = __builtin_shufflevector (points1, points1, 0, 2, 4, 6);
+            const Floats4 newer1 = __builtin_shufflevector (points1, points1, 1, 3, 5, 7);
+            const Floats4 older2 = __builtin_shufflevector (points2, points2, 0, 2, 4, 6);
+            const Floats4 newer2 = __builtin_shufflevector (points2, points2, 1, 3, 5, 7);
+            const Floats4 step1 = older1 - newer1, step2 = older2 - newer2;
+            const Doubles4 read1 =
+                __builtin_convertvector(newer1, Doubles4) + __builtin_convertvector(step1, Doubles4) * frac1;
+            const Doubles4 read2 =
+                __builtin_convertvector(newer2, Doubles4) + __builtin_convertvector(step2, Doubles4) * frac2;
+            const Doubles4 p = sin1 * read1 + sin2 * read2;
+            shifted[i] = __builtin_convertvector(p, Floats4);
+            at = (at + 1) & mask;
         }
-        const Floats4 step1 = older1 - newer1, step2 = older2 - newer2;
-        const Doubles4 read1 =
-            __builtin_convertvector(newer1, Doubles4) + __builtin_convertvector(step1, Doubles4) * frac1;
-        const Doubles4 read2 =
-            __builtin_convertvector(newer2, Doubles4) + __builtin_convertvector(step2, Doubles4) * frac2;
-        const Doubles4 p = sin1 * read1 + sin2 * read2;
-        const Floats4 shifted = __builtin_convertvector(p, Floats4);
-        for (int l = 0; l < 4; ++l)
-        {
-            at[l] = (at[l] + 1) & mask[l];
-            y[l][i] = x[l] + (shifted[l] - x[l]) * mix[l][i];
-        }
+        mixShifted (shifted, y, mix, from, m);
     }
 
     for (int l = 0; l < 4; ++l)
