@@ -11,6 +11,10 @@
 #include <cstring>
 #include <xmmintrin.h>
 
+#if TALVANE_HAS_AVX2_CLONES
+#include <immintrin.h>
+#endif
+
 namespace skerrow
 {
 namespace
@@ -73,15 +77,63 @@ inline void mixShifted (const Floats4* shifted, float* const* y, const float* co
             y[l][from + i] = x + (shifted[i][l] - x) * mix[l][from + i];
         }
 }
+
+// The conversions in whole registers: GCC's generic ones split four doubles into halves.
+#if TALVANE_HAS_AVX2_CLONES
+#define TALVANE_LANES_TARGET __attribute__ ((target ("avx2")))
+const bool lanesAvailable = __builtin_cpu_supports ("avx2") != 0;
+TALVANE_LANES_TARGET inline Doubles4 widen (Floats4 x) noexcept
+{
+    return (Doubles4)_mm256_cvtps_pd ((__m128)x);
+}
+TALVANE_LANES_TARGET inline Doubles4 widen (Ints4 x) noexcept
+{
+    return (Doubles4)_mm256_cvtepi32_pd ((__m128i)x);
+}
+TALVANE_LANES_TARGET inline Ints4 truncate (Doubles4 x) noexcept
+{
+    return (Ints4)_mm256_cvttpd_epi32 ((__m256d)x);
+}
+TALVANE_LANES_TARGET inline Floats4 narrow (Doubles4 x) noexcept
+{
+    return (Floats4)_mm256_cvtpd_ps ((__m256d)x);
+}
+TALVANE_LANES_TARGET inline bool anySet (Mask4 x) noexcept
+{
+    return _mm256_movemask_pd ((__m256d)x) != 0;
+}
+#else
+#define TALVANE_LANES_TARGET
+const bool lanesAvailable = true;
+inline Doubles4 widen (Floats4 x) noexcept
+{
+    return __builtin_convertvector(x, Doubles4);
+}
+inline Doubles4 widen (Ints4 x) noexcept
+{
+    return __builtin_convertvector(x, Doubles4);
+}
+inline Ints4 truncate (Doubles4 x) noexcept
+{
+    return __builtin_convertvector(x, Ints4);
+}
+inline Floats4 narrow (Doubles4 x) noexcept
+{
+    return __builtin_convertvector(x, Floats4);
+}
+inline bool anySet (Mask4 x) noexcept
+{
+    return (x[0] | x[1] | x[2] | x[3]) != 0;
+}
+#endif
 } // namespace
 
-TALVANE_SIMD_CLONES void PitchShifter::processRunTwoPairs (PitchShifter& a0, PitchShifter& a1, PitchShifter& b0,
-                                                           PitchShifter& b1, float* yA0, float* yA1, float* yB0,
-                                                           float* yB1, const float* mixA, const float* mixB,
-                                                           int n) noexcept
+void PitchShifter::processRunTwoPairs (PitchShifter& a0, PitchShifter& a1, PitchShifter& b0, PitchShifter& b1,
+                                       float* yA0, float* yA1, float* yB0, float* yB1, const float* mixA,
+                                       const float* mixB, int n) noexcept
 {
     PitchShifter* const shifter[] = { &a0, &a1, &b0, &b1 };
-    bool together = n > 0 && allMixed (mixA, n) && allMixed (mixB, n);
+    bool together = lanesAvailable && n > 0 && allMixed (mixA, n) && allMixed (mixB, n);
     for (const auto* s : shifter)
         together = together && s->modeFade >= 1.0 && s->current.quartz == a0.current.quartz;
     if (!together)
@@ -90,19 +142,25 @@ TALVANE_SIMD_CLONES void PitchShifter::processRunTwoPairs (PitchShifter& a0, Pit
         processRunPair (b0, b1, yB0, yB1, mixB, n);
         return;
     }
-
-    float* const ring[] = { a0.buffer.data(), a1.buffer.data(), b0.buffer.data(), b1.buffer.data() };
     float* const y[] = { yA0, yA1, yB0, yB1 };
     const float* const mix[] = { mixA, mixA, mixB, mixB };
-    Ints4 mask, at, countdown;
-    Doubles4 window, base, ratioTarget, glide, phase1, phase2, r, sin1, cos1, sin2, cos2, stepSin, stepCos,
+    runInLanes (shifter, y, mix, n);
+}
+
+TALVANE_LANES_TARGET void PitchShifter::runInLanes (PitchShifter* const* shifter, float* const* y,
+                                                    const float* const* mix, int n) noexcept
+{
+    float* const ring[] = { shifter[0]->buffer.data(), shifter[1]->buffer.data(), shifter[2]->buffer.data(),
+                            shifter[3]->buffer.data() };
+    Ints4 mask, at;
+    Doubles4 countdown, window, base, ratioTarget, glide, phase1, phase2, r, sin1, cos1, sin2, cos2, stepSin, stepCos,
         lastIncrement;
     for (int l = 0; l < 4; ++l)
     {
         const auto& s = *shifter[l];
         mask[l] = s.mask;
         at[l] = s.writeIndex;
-        countdown[l] = s.phasors.recomputeCountdown;
+        countdown[l] = (double)s.phasors.recomputeCountdown; // whole numbers, exact in a double
         window[l] = s.current.window;
         base[l] = s.current.base;
         ratioTarget[l] = s.ratioTarget;
@@ -118,7 +176,7 @@ TALVANE_SIMD_CLONES void PitchShifter::processRunTwoPairs (PitchShifter& a0, Pit
         stepCos[l] = s.phasors.stepCos;
         lastIncrement[l] = s.phasors.lastIncrement;
     }
-    const bool quartz = a0.current.quartz;
+    const bool quartz = shifter[0]->current.quartz;
     const Doubles4 one = Doubles4{} + 1.0, zero{};
     Doubles4 inc = (one - r) / window;
     for (int from = 0; from < n; from += chunk)
@@ -140,7 +198,7 @@ TALVANE_SIMD_CLONES void PitchShifter::processRunTwoPairs (PitchShifter& a0, Pit
             // advance, both phases staying inside [0, 1) in every lane, else lane by lane.
             const Doubles4 next1 = phase1 + inc, next2 = phase2 + inc;
             const Mask4 inside = (next1 >= zero) & (next1 < one) & (next2 >= zero) & (next2 < one);
-            Ints4 replaced{};
+            Mask4 replaced{};
             if (__builtin_expect ((inside[0] & inside[1] & inside[2] & inside[3]) != 0, 1))
             {
                 phase1 = next1;
@@ -165,10 +223,10 @@ TALVANE_SIMD_CLONES void PitchShifter::processRunTwoPairs (PitchShifter& a0, Pit
             cos1 = c1;
             sin2 = s2;
             cos2 = c2;
-            const Ints4 counted = ~replaced & __builtin_convertvector(inc == lastIncrement, Ints4);
-            countdown += counted;
-            const Ints4 due = ~counted | (countdown <= 0);
-            if ((due[0] | due[1] | due[2] | due[3]) != 0)
+            const Mask4 counted = ~replaced & (inc == lastIncrement);
+            countdown = counted ? countdown - one : countdown;
+            const Mask4 due = ~counted | (countdown <= zero);
+            if (anySet (due))
                 for (int l = 0; l < 4; ++l)
                     if (due[l] != 0)
                     {
@@ -185,9 +243,8 @@ TALVANE_SIMD_CLONES void PitchShifter::processRunTwoPairs (PitchShifter& a0, Pit
             // readAt for both grains of every lane: the older point and the newer beside it.
             const Doubles4 d1 = phase1 * window + base, d2 = phase2 * window + base;
             const Doubles4 delay1 = pick (one < d1, d1, one), delay2 = pick (one < d2, d2, one);
-            const Ints4 w1 = __builtin_convertvector(delay1, Ints4), w2 = __builtin_convertvector(delay2, Ints4);
-            const Doubles4 frac1 = delay1 - __builtin_convertvector(w1, Doubles4);
-            const Doubles4 frac2 = delay2 - __builtin_convertvector(w2, Doubles4);
+            const Ints4 w1 = truncate (delay1), w2 = truncate (delay2);
+            const Doubles4 frac1 = delay1 - widen (w1), frac2 = delay2 - widen (w2);
             const Ints4 oldest1 = (at - w1 - 1) & mask, oldest2 = (at - w2 - 1) & mask;
             Doubles4 pairs1, pairs2; // each lane's older and newer point side by side
             for (int l = 0; l < 4; ++l)
@@ -201,12 +258,9 @@ TALVANE_SIMD_CLONES void PitchShifter::processRunTwoPairs (PitchShifter& a0, Pit
             const Floats4 older2 = __builtin_shufflevector (points2, points2, 0, 2, 4, 6);
             const Floats4 newer2 = __builtin_shufflevector (points2, points2, 1, 3, 5, 7);
             const Floats4 step1 = older1 - newer1, step2 = older2 - newer2;
-            const Doubles4 read1 =
-                __builtin_convertvector(newer1, Doubles4) + __builtin_convertvector(step1, Doubles4) * frac1;
-            const Doubles4 read2 =
-                __builtin_convertvector(newer2, Doubles4) + __builtin_convertvector(step2, Doubles4) * frac2;
-            const Doubles4 p = sin1 * read1 + sin2 * read2;
-            shifted[i] = __builtin_convertvector(p, Floats4);
+            const Doubles4 read1 = widen (newer1) + widen (step1) * frac1;
+            const Doubles4 read2 = widen (newer2) + widen (step2) * frac2;
+            shifted[i] = narrow (sin1 * read1 + sin2 * read2);
             at = (at + 1) & mask;
         }
         mixShifted (shifted, y, mix, from, m);
@@ -226,7 +280,7 @@ TALVANE_SIMD_CLONES void PitchShifter::processRunTwoPairs (PitchShifter& a0, Pit
         s.phasors.stepSin = stepSin[l];
         s.phasors.stepCos = stepCos[l];
         s.phasors.lastIncrement = lastIncrement[l];
-        s.phasors.recomputeCountdown = countdown[l];
+        s.phasors.recomputeCountdown = (int)countdown[l];
     }
 }
 } // namespace skerrow
