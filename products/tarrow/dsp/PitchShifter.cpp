@@ -133,26 +133,6 @@ inline double PitchShifter::readAt (const float* ring, int mask, int at, double 
     return newer + (older - newer) * frac;
 }
 
-inline bool PitchShifter::advance (GrainSet& set, double inc) noexcept
-{
-    bool replaced = false;
-    auto place = [&] (double& phase, double other)
-    {
-        phase += inc;
-        if (phase >= 0.0 && phase < 1.0)
-            return;
-        double jitter = 0.0;
-        if (set.quartz)
-            jitter = ((double)(random.next() & 0xffffffu) / 16777216.0 - 0.5) * 0.16;
-        phase = other + 0.5 + jitter;
-        phase -= std::floor (phase);
-        replaced = true;
-    };
-    place (set.phase1, set.phase2);
-    place (set.phase2, set.phase1);
-    return replaced;
-}
-
 float PitchShifter::process (float y) noexcept
 {
     buffer[(size_t)writeIndex] = y;

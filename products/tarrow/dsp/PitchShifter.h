@@ -2,6 +2,7 @@
 
 #include "products/tarrow/dsp/Xorshift.h"
 
+#include <cmath>
 #include <vector>
 
 namespace skerrow
@@ -80,4 +81,25 @@ private:
 
     Xorshift random;
 };
+
+// In the header: PitchShifterLanes.cpp calls it too, and a unity batch need not hold both sources.
+inline bool PitchShifter::advance (GrainSet& set, double inc) noexcept
+{
+    bool replaced = false;
+    auto place = [&] (double& phase, double other)
+    {
+        phase += inc;
+        if (phase >= 0.0 && phase < 1.0)
+            return;
+        double jitter = 0.0;
+        if (set.quartz)
+            jitter = ((double)(random.next() & 0xffffffu) / 16777216.0 - 0.5) * 0.16;
+        phase = other + 0.5 + jitter;
+        phase -= std::floor (phase);
+        replaced = true;
+    };
+    place (set.phase1, set.phase2);
+    place (set.phase2, set.phase1);
+    return replaced;
+}
 } // namespace skerrow
