@@ -38,7 +38,7 @@ void PitchShifter::prepare (double rate, uint32_t seed)
 {
     sampleRate = rate;
     const int size = talvane::dsp::nextPowerOfTwo ((int)(0.2 * rate));
-    buffer.assign ((size_t)size, 0.0f);
+    buffer.assign ((size_t)size + 1, 0.0f); // the last mirrors the first for processRunTwoPairs' paired reads
     mask = size - 1;
     glide = talvane::dsp::onePoleTimeCoefficient (0.08, rate);
     modeFadeStep = 1.0 / (0.03 * rate);
@@ -131,26 +131,6 @@ inline double PitchShifter::readAt (const float* ring, int mask, int at, double 
     const float newer = ring[(at - whole) & mask];
     const float older = ring[(at - whole - 1) & mask];
     return newer + (older - newer) * frac;
-}
-
-inline bool PitchShifter::advance (GrainSet& set, double inc) noexcept
-{
-    bool replaced = false;
-    auto place = [&] (double& phase, double other)
-    {
-        phase += inc;
-        if (phase >= 0.0 && phase < 1.0)
-            return;
-        double jitter = 0.0;
-        if (set.quartz)
-            jitter = ((double)(random.next() & 0xffffffu) / 16777216.0 - 0.5) * 0.16;
-        phase = other + 0.5 + jitter;
-        phase -= std::floor (phase);
-        replaced = true;
-    };
-    place (set.phase1, set.phase2);
-    place (set.phase2, set.phase1);
-    return replaced;
 }
 
 float PitchShifter::process (float y) noexcept

@@ -2,6 +2,7 @@
 
 #include "products/tarrow/dsp/Xorshift.h"
 
+#include <cmath>
 #include <vector>
 
 namespace skerrow
@@ -32,8 +33,8 @@ public:
                                 int n) noexcept;
 
     // processRunPair (a0, a1, yA0, yA1, mixA, n) and processRunPair (b0, b1, yB0, yB1, mixB, n) (two engines'
-    // channels), the four in the lanes of one register while none crossfades a mode change, their modes agree
-    // and both mixes take part in every sample.
+    // channels), the four in the lanes of one register (with AVX2) while none crossfades a mode change, their
+    // modes agree and both mixes take part in every sample.
     static void processRunTwoPairs (PitchShifter& a0, PitchShifter& a1, PitchShifter& b0, PitchShifter& b1, float* yA0,
                                     float* yA1, float* yB0, float* yB1, const float* mixA, const float* mixB,
                                     int n) noexcept;
@@ -51,6 +52,8 @@ private:
     void setWindow (GrainSet& set) const noexcept;
     double read (double delay) const noexcept;
     static double readAt (const float* ring, int mask, int at, double delay) noexcept;
+    // processRunTwoPairs's four lanes (the shifters, their samples and their mixes).
+    static void runInLanes (PitchShifter* const* shifter, float* const* y, const float* const* mix, int n) noexcept;
     // Moves both phases by inc and re-places a phase that left [0, 1); true when one did.
     bool advance (GrainSet& set, double inc) noexcept;
 
@@ -78,4 +81,25 @@ private:
 
     Xorshift random;
 };
+
+// In the header: PitchShifterLanes.cpp calls it too, and a unity batch need not hold both sources.
+inline bool PitchShifter::advance (GrainSet& set, double inc) noexcept
+{
+    bool replaced = false;
+    auto place = [&] (double& phase, double other)
+    {
+        phase += inc;
+        if (phase >= 0.0 && phase < 1.0)
+            return;
+        double jitter = 0.0;
+        if (set.quartz)
+            jitter = ((double)(random.next() & 0xffffffu) / 16777216.0 - 0.5) * 0.16;
+        phase = other + 0.5 + jitter;
+        phase -= std::floor (phase);
+        replaced = true;
+    };
+    place (set.phase1, set.phase2);
+    place (set.phase2, set.phase1);
+    return replaced;
+}
 } // namespace skerrow

@@ -368,4 +368,49 @@ TEST (TarrowPitchRun, PairShiftsWhatEachShiftsAlone)
         at += n;
     }
 }
+
+// Both engines' four channels in lanes: unequal seeds and inputs, one engine's mix leaving while the other's stays
+// (the lanes parted and joined again), modes that disagree and crossfade, ratios up, down and at unison, runs of
+// every length and one longer than the lanes take at once, through the rings' ends.
+TEST (TarrowPitchRun, FourInLanesShiftWhatEachShiftsAlone)
+{
+    skerrow::PitchShifter lanes[4], alone[4];
+    for (int c = 0; c < 4; ++c)
+        for (auto* s : { &lanes[c], &alone[c] })
+            s->prepare (kRate, 91u + 23u * (uint32_t)c);
+
+    std::mt19937 random (5);
+    std::uniform_real_distribution<float> uniform (-0.5f, 0.5f);
+    const double semitones[] = { 7.0, -5.0, 0.0, 12.0 };
+    const int lengths[] = { 64, 1, 17, 200, 63, 2, 40, 64, 5, 64, 33 };
+    int at = 0;
+    size_t piece = 0;
+    while (at < 70000)
+    {
+        const int n = lengths[piece++ % std::size (lengths)];
+        for (int c = 0; c < 4; ++c)
+            for (auto* s : { &lanes[c], &alone[c] })
+            {
+                const int engine = c / 2;
+                s->setMode ((at / (7000 + 2000 * engine)) % 2 == 0);
+                s->setRatio (std::pow (2.0, semitones[(at / 15000 + engine) % 4] / 12.0));
+            }
+        std::vector<float> x[4], mix[2];
+        for (int e = 0; e < 2; ++e)
+            for (int i = 0; i < n; ++i)
+                mix[e].push_back (pitchMixAt (at + i + 2500 * e));
+        for (auto& v : x)
+            for (int i = 0; i < n; ++i)
+                v.push_back (uniform (random));
+        std::vector<float> expected[4] = { x[0], x[1], x[2], x[3] };
+        for (int c = 0; c < 4; ++c)
+            alone[c].processRun (expected[c].data(), mix[c / 2].data(), n);
+        skerrow::PitchShifter::processRunTwoPairs (lanes[0], lanes[1], lanes[2], lanes[3], x[0].data(), x[1].data(),
+                                                   x[2].data(), x[3].data(), mix[0].data(), mix[1].data(), n);
+        for (int c = 0; c < 4; ++c)
+            for (int i = 0; i < n; ++i)
+                ASSERT_EQ (x[c][(size_t)i], expected[c][(size_t)i]) << "channel " << c << ", sample " << at + i;
+        at += n;
+    }
+}
 } // namespace tarrowblockforms
