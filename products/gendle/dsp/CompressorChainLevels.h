@@ -18,17 +18,29 @@ constexpr float kDbPerOctave = 6.0205999f; // 20 log10 2
 // 20 log10 x for a normal, finite x > 0, within 1.3e-5 dB: a polynomial of degree 6 in m - 1 for the mantissa m in
 // [√½, √2) (log2Short's cell), with the decibel scale in its coefficients and the exponent taken into its first
 // term while the rest runs. Only the feedback detector hears it; zero and denormals give a value below -700.
-inline Lanes decibelsShortScaled (Lanes x) noexcept
+template <typename Floats, typename Ints>
+[[gnu::always_inline]] inline void decibelsShortScaledOf (const Floats& x, Floats& db) noexcept
 {
     constexpr float s = kDbPerOctave;
-    const LaneInts shifted = (LaneInts)x - splatInt (0x3f3504f3);
-    const Lanes e = __builtin_convertvector(shifted >> 23, Lanes) * s;
-    const Lanes r = (Lanes)((shifted & splatInt (0x007fffff)) + splatInt (0x3f3504f3)) - 1.0f;
-    const Lanes r2 = r * r;
-    const Lanes low = ((s * 1.442713499f) * r + e) + r2 * ((s * -0.7211318612f) + (s * 0.4793480635f) * r);
-    const Lanes high = ((s * -0.3674902618f) + (s * 0.3221543133f) * r) + r2 * (s * -0.2065898925f);
-    return low + (r2 * r2) * high;
+    const Ints shifted = (Ints)x - 0x3f3504f3;
+    const Floats e = __builtin_convertvector(shifted >> 23, Floats) * s;
+    const Floats r = (Floats)((shifted & 0x007fffff) + 0x3f3504f3) - 1.0f;
+    const Floats r2 = r * r;
+    const Floats low = ((s * 1.442713499f) * r + e) + r2 * ((s * -0.7211318612f) + (s * 0.4793480635f) * r);
+    const Floats high = ((s * -0.3674902618f) + (s * 0.3221543133f) * r) + r2 * (s * -0.2065898925f);
+    db = low + (r2 * r2) * high;
 }
+
+inline Lanes decibelsShortScaled (Lanes x) noexcept
+{
+    Lanes db;
+    decibelsShortScaledOf<Lanes, LaneInts> (x, db);
+    return db;
+}
+
+// Eight at a time (both channels' four samples; one AVX2 step, two SSE2 steps of the same arithmetic).
+typedef float EightLanes __attribute__ ((vector_size (32)));
+typedef int EightLaneInts __attribute__ ((vector_size (32)));
 
 using compressor_loop::absOf;
 using compressor_loop::exp2Fraction;

@@ -67,8 +67,17 @@ template <int Mode, int n, bool FullLink>
     const auto levelsOfGroup = [&s, optoOffset] (int first)
     {
         Lanes left = loadLanes (s.input[0] + first), right = loadLanes (s.input[n > 1 ? 1 : 0] + first);
-        Lanes leftDb = decibelsShortScaled (absOf (left)),
-              rightDb = n > 1 ? decibelsShortScaled (absOf (right)) : leftDb;
+        Lanes leftDb, rightDb;
+        if constexpr (n > 1)
+        {
+            const EightLanes both = __builtin_shufflevector (absOf (left), absOf (right), 0, 1, 2, 3, 4, 5, 6, 7);
+            EightLanes bothDb;
+            decibelsShortScaledOf<EightLanes, EightLaneInts> (both, bothDb);
+            leftDb = __builtin_shufflevector (bothDb, bothDb, 0, 1, 2, 3);
+            rightDb = __builtin_shufflevector (bothDb, bothDb, 4, 5, 6, 7);
+        }
+        else
+            leftDb = rightDb = decibelsShortScaled (absOf (left));
         if constexpr (opto)
         {
             leftDb += optoOffset;
@@ -124,16 +133,19 @@ template <int Mode, int n, bool FullLink>
     // input (the scratch past m holds earlier samples: counted too); the mute only below W = -16.
     const bool loud = everySampleCareful || !allOf (loudest <= 7.5f);
     bool nearMute = anyOf (wholeOctaves < -16.0f), clampsNear = loud || nearMute;
-    // Four samples' gains in dB from the loop's rows to each channel's, and the deepest so far (rows past m hold 0).
-    const auto gainsOfGroup = [&s, &gainLeast] (int first)
+    // Four samples' deepest gain in dB so far (rows past m hold 0; each row holds the left and right gains twice)
+    // and, where the group's output takes the long way, their gains from the loop's rows to each channel's.
+    const auto gainsOfGroup = [&s, &gainLeast] (int first, bool intoChannels)
     {
         Lanes rows[4];
         for (int r = 0; r < 4; ++r)
             rows[r] = (Lanes)_mm_load_ps (s.chainGainDb[first + r]);
+        gainLeast = minOf (gainLeast, minOf (minOf (rows[0], rows[1]), minOf (rows[2], rows[3])));
+        if (!intoChannels)
+            return;
         compressor_loop::transpose (rows[0], rows[1], rows[2], rows[3]);
         _mm_store_ps (s.gainDb[0] + first, (__m128)rows[0]);
         _mm_store_ps (s.gainDb[1] + first, (__m128)rows[1]);
-        gainLeast = minOf (gainLeast, minOf (rows[0], rows[1]));
     };
     // Whether every sample of the current four went the short way (listening, the output is the detector's input).
     const bool listen = cell.scListen;
@@ -374,7 +386,7 @@ template <int Mode, int n, bool FullLink>
         sampleAt (j + 3);
         if (j + 4 < m)
             levelsOfGroup (j + 4);
-        gainsOfGroup (j);
+        gainsOfGroup (j, !shortGroup);
         shortGroup ? colourAndMixShortGroup<n> (channels, j, m) : colourAndMixGroup<Mode, n, true> (channels, j, m);
         shortGroup = !listen;
     }
@@ -384,7 +396,7 @@ template <int Mode, int n, bool FullLink>
             sampleAt (j);
         for (; (j & 3) != 0; ++j)
             _mm_store_ps (s.chainGainDb[j], _mm_setzero_ps());
-        gainsOfGroup (m & ~3);
+        gainsOfGroup (m & ~3, !shortGroup);
         shortGroup ? colourAndMixShortGroup<n> (channels, m & ~3, m)
                    : colourAndMixGroup<Mode, n, true> (channels, m & ~3, m);
     }
