@@ -69,15 +69,16 @@ struct ChainConstants
 
 // The colour's drive about the loop's whole octaves W of gain, as a line in the rest f: FET's v (before its ceiling),
 // TUBE and OPTO's scaled drive s (before its floor) with its ceiling, worked out when W moves.
+// FET's s = max (v / 2, 0.05) comes from the halved line and ceiling, the same bits (halving is exact) a step sooner.
 struct DriveLine
 {
-    Lanes at, slope, ceiling;
+    Lanes at, slope, ceiling, halfAt, halfSlope;
 
     static DriveLine of (int mode, const ChainConstants& k, Lanes wholeOctaves) noexcept
     {
         const float scale = mode == modeFet ? 1.0f : (mode == modeOpto ? 0.3f : 0.45f);
-        return { (k.driveBase + k.driveSlope * wholeOctaves) * scale, splat (k.driveSlope * scale),
-                 splat (3.0f * scale) };
+        const Lanes at = (k.driveBase + k.driveSlope * wholeOctaves) * scale, slope = splat (k.driveSlope * scale);
+        return { at, slope, splat (3.0f * scale), 0.5f * at, 0.5f * slope };
     }
 };
 
@@ -197,7 +198,7 @@ template <int Mode>
     if constexpr (Mode == modeFet)
     {
         const Lanes v = minOf (drive.at + drive.slope * f, drive.ceiling);
-        const Lanes s = maxOf (0.5f * v, splat (0.05f));
+        const Lanes s = maxOf (minOf (drive.halfAt + drive.halfSlope * f, 0.5f * drive.ceiling), splat (0.05f));
         const Lanes a = power * (in * s) + (power * power) * ((0.08f * v * s) * (in * in));
         const Lanes w = power * (in * (0.08f * v));
         const Lanes u = a * a, u2 = u * u, w2 = w * w;
