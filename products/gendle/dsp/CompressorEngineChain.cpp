@@ -10,9 +10,10 @@
 // itself and OPTO's offset carried in the level heard, so that neither takes
 // a step of its own. Where a rare case needs longer arithmetic (the floor, the
 // colour's clamps or a large argument, new whole octaves of gain, a large
-// step of OPTO's level, the knee itself), the usual one is taken and a test
-// that it holds runs aside as a branch the predictor learns. The output itself
-// is worked out afterwards, four samples at a time.
+// step of OPTO's level, the knee itself), the usual one is taken with the
+// tests that it holds folded into one mask beside it, and the sample is taken
+// again the careful way where one fails. Four samples run in a step; their
+// output, and the next four's input levels, are worked out beside the chain.
 
 #include "products/gendle/dsp/CompressorChainLevels.h"
 #include "products/gendle/dsp/CompressorDetectorLanes.h"
