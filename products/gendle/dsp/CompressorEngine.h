@@ -135,7 +135,7 @@ private:
     void processSamples (float* const* channels, int numSamples, const ChunkPlan& plan) noexcept;
     template <int Mode, int NumChannels>
     void processInPasses (float* const* channels, int numSamples, const ChunkPlan& plan) noexcept;
-    template <int Mode, int NumChannels>
+    template <int Mode, int NumChannels, bool FullLink>
     void detectFedBack (int numSamples, const ChunkPlan& plan, float* const* channels) noexcept;
     void detectFedBackIn (int mode, int numChannels, int numSamples, const ChunkPlan& plan,
                           float* const* channels) noexcept;
@@ -193,4 +193,7 @@ private:
     ChunkPlan plan;
     Scratch scratch;
     int gridPosition = 0;
+    // Tests only: the feedback loop takes every sample the careful way (as it does for a loud part).
+    bool everySampleCareful = false;
+    friend struct CompressorEngineTestAccess;
 };
