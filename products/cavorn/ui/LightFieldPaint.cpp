@@ -282,8 +282,9 @@ void LightField::paint (juce::Graphics& g)
         }
     }
 
-    // The value boxes, where the clip reaches their rows (a largest font's
-    // height around them): laying out clipped glyphs costs as much as drawing them.
+    // The value boxes, where the clip reaches their rows (with a quarter of the
+    // number's font height around them; the glyphs keep within their boxes):
+    // laying out clipped glyphs costs as much as drawing them.
     const auto reachesRows = [&g, this] (float top, float bottom)
     {
         const int from = (int)std::floor (top), to = (int)std::ceil (bottom);
@@ -296,9 +297,8 @@ void LightField::paint (juce::Graphics& g)
     const juce::Rectangle<float> mixBox (x + w - 18.0f * s - 224.0f * s, y + 16.0f * s, 224.0f * s, 23.92f * s);
     const juce::Rectangle<float> mixCaption (mixBox.getX(), mixBox.getY() + 23.92f * s + s, 224.0f * s,
                                              juce::jmax (13.0f * s, 0.0f));
-    const bool decayShown = reachesRows (decayBox.getY() - 1.5f * s - 52.0f * n, decayCaption.getBottom() + 52.0f * n);
-    const bool mixShown =
-        reachesRows (mixBox.getY() - 52.0f * mixScale - 11.0f * s, mixCaption.getBottom() + 52.0f * mixScale);
+    const bool decayShown = reachesRows (decayBox.getY() - 1.5f * s - 13.0f * n, decayCaption.getBottom() + 13.0f * n);
+    const bool mixShown = reachesRows (mixBox.getY() - 13.0f * mixScale, mixCaption.getBottom() + 13.0f * mixScale);
     const auto valueColour = atAlpha (neutral::text, (bypassed ? 0.35f : 0.95f) * T);
     const auto captionColour = [&]
     {

@@ -312,10 +312,10 @@ TEST_F (EditorFixture, TheSideStripsLightIsTheRenderersStretch)
 }
 
 // The decay and mix boxes are drawn only where a paint's clip reaches their
-// rows: a paint of the rows from any height down leaves the pixels of a whole
-// paint, in the plain and the held look (its glow reaches further), and one
-// that starts well below the boxes draws neither.
-TEST_F (EditorFixture, AClipBelowTheValueBoxesSkipsThemAndLeavesAWholePaintsPixels)
+// rows: a paint of the rows below or above any height leaves the pixels of a
+// whole paint, in the plain and the held look (its glow reaches further), and
+// some such paints draw neither box.
+TEST_F (EditorFixture, AClipAwayFromTheValueBoxesSkipsThemAndLeavesAWholePaintsPixels)
 {
     for (const auto size : { juce::Point<int> (1100, 740), juce::Point<int> (1650, 1110) })
         for (const bool held : { false, true })
@@ -329,20 +329,21 @@ TEST_F (EditorFixture, AClipBelowTheValueBoxesSkipsThemAndLeavesAWholePaintsPixe
             const auto plot = editor->getLocalArea (&v, v.plotArea.toNearestInt());
 
             int wrong = 0, skipped = 0;
-            for (int top = plot.getY(); top < plot.getY() + (int)(0.2f * (float)size.y); top += 3)
-            {
-                const juce::Rectangle<int> rows (0, top, editor->getWidth(), plot.getBottom() - top);
-                auto image = whole.createCopy();
-                image.clear (rows);
-                const int drawn = v.valueBoxesDrawn;
+            for (int edge = plot.getY(); edge < plot.getY() + (int)(0.2f * (float)size.y); edge += 2)
+                for (const auto& rows : { juce::Rectangle<int> (0, edge, editor->getWidth(), plot.getBottom() - edge),
+                                          juce::Rectangle<int> (0, 0, editor->getWidth(), edge) })
                 {
-                    juce::Graphics g (image);
-                    g.reduceClipRegion (rows);
-                    editor->paintEntireComponent (g, true);
+                    auto image = whole.createCopy();
+                    image.clear (rows);
+                    const int drawn = v.valueBoxesDrawn;
+                    {
+                        juce::Graphics g (image);
+                        g.reduceClipRegion (rows);
+                        editor->paintEntireComponent (g, true);
+                    }
+                    skipped += v.valueBoxesDrawn - drawn < 2 ? 1 : 0;
+                    wrong += worstDifference (image, whole) != 0 ? 1 : 0;
                 }
-                skipped += v.valueBoxesDrawn - drawn < 2 ? 1 : 0;
-                wrong += worstDifference (image, whole) != 0 ? 1 : 0;
-            }
             EXPECT_EQ (wrong, 0) << size.x << " x " << size.y << (held ? ", held" : "");
             EXPECT_GT (skipped, 0) << "no paint skipped a box";
         }
