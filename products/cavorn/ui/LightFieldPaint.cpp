@@ -196,9 +196,9 @@ void LightField::paint (juce::Graphics& g)
 
     // The contour, and below each node, clipped to their own rows and
     // squares: JUCE sizes a path's edge table by the clip, and a nearly level
-    // contour puts hundreds of edges on each row it crosses.
-    // The strokes' outlines are kept while the contour and the display's
-    // scale stay: strokePath would build the same outlines on every paint.
+    // contour puts hundreds of edges on each row it crosses. The strokes'
+    // outlines are kept while the contour and the display's scale stay:
+    // strokePath would build the same outlines on every paint.
     {
         auto path = contourPath();
         juce::Graphics::ScopedSaveState saved (g);
