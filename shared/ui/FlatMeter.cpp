@@ -164,7 +164,7 @@ void FlatMeter::paint (juce::Graphics& g)
     g.setColour (palette::line);
     const auto readout = juce::Rectangle<float> (2.0f, H - readoutRow, W - 4.0f, readoutRow);
     if (g.clipRegionIntersects (readout.expanded (10.0f).getSmallestIntegerContainer()))
-        text (holdText (hold), readout, makeFont (10.0f, false));
+        text (hold == paintedHoldTextDb ? paintedHoldText : holdText (hold), readout, makeFont (10.0f, false));
 
     const float barsTop = r.barsTop;
     const float barsHeight = r.barsHeight;
@@ -202,8 +202,20 @@ void FlatMeter::paint (juce::Graphics& g)
             g.fillRect (2.0f, y - 0.5f, barsWidth, 1.0f);
         }
 
+        // The outline's stroke as strokePath builds it, kept while its
+        // rectangle and the display's scale stay.
+        const juce::Rectangle<float> frame (0.5f, barsTop - 1.0f, barsWidth + 3.0f, barsHeight + 2.0f);
+        const float accuracy = g.getInternalContext().getPhysicalPixelScaleFactor();
+        if (frame != outlineArea || accuracy != outlineAccuracy)
+        {
+            juce::Path outline;
+            outline.addRoundedRectangle (frame, 3.5f);
+            juce::PathStrokeType (1.0f).createStrokedPath (outlineStroke, outline, {}, accuracy);
+            outlineArea = frame;
+            outlineAccuracy = accuracy;
+        }
         g.setColour (palette::rim.withAlpha ((juce::uint8)178));
-        g.drawRoundedRectangle (0.5f, barsTop - 1.0f, barsWidth + 3.0f, barsHeight + 2.0f, 3.5f, 1.0f);
+        g.fillPath (outlineStroke);
     }
 
     const float yHold = bottom - norm (hold) * barsHeight;

@@ -68,6 +68,11 @@ private:
     juce::String paintedHoldText;
     float paintedHoldTextDb = 1e9f; // the level paintedHoldText was made from
 
+    // The outline's stroke, and the rectangle and scale it was built for.
+    juce::Path outlineStroke;
+    juce::Rectangle<float> outlineArea;
+    float outlineAccuracy = 0.0f;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FlatMeter)
 };
 } // namespace vantor4::glass

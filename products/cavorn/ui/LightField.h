@@ -170,6 +170,9 @@ public:
     bool blendStripDirectly = true;      // off: the renderer stretches the side strip's light, for tests
     int stripBlends = 0;                 // paints that blended the side strip's light directly, for tests
     int axisLabelsDrawn = 0;             // labels drawn into their kept pictures, for tests
+    int valueBoxesDrawn = 0;             // the decay and mix boxes drawn, for tests
+    bool keepContourStrokes = true;      // off: the contour's outlines are built anew every paint, for tests
+    int contourStrokesBuilt = 0;         // the contour's stroke outlines built, for tests
 
     // Colour rules of the light palette.
     static juce::Colour mixColours (juce::Colour a, juce::Colour b, float t);
@@ -351,6 +354,14 @@ private:
     std::vector<int> columnSource;
     std::vector<juce::uint16> columnWeight;
     vantor4::glass::PolylineStroke silhouette;
+
+    // The contour's stroke outlines, and the contour and scale they were built for.
+    struct ContourStrokes
+    {
+        juce::Path contour, wide, narrow;
+        float accuracy = 0.0f;
+        bool valid = false;
+    } contourStrokes;
 
     // The composed plot and what it was composed from.
     struct Plate

@@ -5,6 +5,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
+
 namespace cavorn::ui
 {
 
@@ -208,6 +212,38 @@ void LightField::rebuildPalette()
 }
 
 //==============================================================================
+namespace
+{
+// Each byte of `from` faded into `to` as (uint8) (v * 0.945f), which for every
+// byte equals (v * 61933) >> 16; true if any faded byte is not zero.
+bool fadeRow (const juce::uint8* __restrict from, juce::uint8* __restrict to, int count) noexcept
+{
+    constexpr unsigned factor = 61933;
+    int i = 0;
+    unsigned any = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128(), k = _mm_set1_epi16 ((short)factor);
+    __m128i anyLanes = zero;
+    for (; i + 16 <= count; i += 16)
+    {
+        const __m128i v = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (from + i));
+        const __m128i lo = _mm_mulhi_epu16 (_mm_unpacklo_epi8 (v, zero), k);
+        const __m128i hi = _mm_mulhi_epu16 (_mm_unpackhi_epi8 (v, zero), k);
+        const __m128i faded = _mm_packus_epi16 (lo, hi);
+        _mm_storeu_si128 (reinterpret_cast<__m128i*> (to + i), faded);
+        anyLanes = _mm_or_si128 (anyLanes, faded);
+    }
+    any = (unsigned)(_mm_movemask_epi8 (_mm_cmpeq_epi8 (anyLanes, zero)) != 0xffff);
+#endif
+    for (; i < count; ++i)
+    {
+        to[i] = (juce::uint8) ((from[i] * factor) >> 16);
+        any |= to[i];
+    }
+    return any != 0;
+}
+} // namespace
+
 bool LightField::scrollLight()
 {
     // A frozen tail keeps its picture.
@@ -229,18 +265,9 @@ bool LightField::scrollLight()
         jassert (data.pixelStride == 4);
         firstLitRow = lightRows;
         for (int row = 0; row < lightRows - 1; ++row)
-        {
-            const juce::uint8* __restrict from = data.getLinePointer (row + 1);
-            juce::uint8* __restrict to = data.getLinePointer (row);
-            juce::uint8 any = 0;
-            for (int i = 0; i < 4 * numColumns; ++i)
-            {
-                to[i] = (juce::uint8) ((float)from[i] * 0.945f);
-                any |= to[i];
-            }
-            if (any != 0 && firstLitRow == lightRows)
+            if (fadeRow (data.getLinePointer (row + 1), data.getLinePointer (row), 4 * numColumns) &&
+                firstLitRow == lightRows)
                 firstLitRow = row;
-        }
 
         auto* bottom = data.getLinePointer (lightRows - 1);
         juce::uint32 any = 0;

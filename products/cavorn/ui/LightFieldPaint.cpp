@@ -196,15 +196,31 @@ void LightField::paint (juce::Graphics& g)
 
     // The contour, and below each node, clipped to their own rows and
     // squares: JUCE sizes a path's edge table by the clip, and a nearly level
-    // contour puts hundreds of edges on each row it crosses.
+    // contour puts hundreds of edges on each row it crosses. The strokes'
+    // outlines are kept while the contour and the display's scale stay:
+    // strokePath would build the same outlines on every paint.
     {
-        const auto path = contourPath();
+        auto path = contourPath();
         juce::Graphics::ScopedSaveState saved (g);
-        g.reduceClipRegion (path.getBounds().expanded (6.0f).getSmallestIntegerContainer());
-        g.setColour (atAlpha (primary, juce::jmin (0.15f * c, 1.0f) * k));
-        g.strokePath (path, juce::PathStrokeType (7.0f, juce::PathStrokeType::curved, juce::PathStrokeType::butt));
-        g.setColour (atAlpha (secondary, juce::jmin (0.95f * c, 1.0f) * k));
-        g.strokePath (path, juce::PathStrokeType (1.8f, juce::PathStrokeType::curved, juce::PathStrokeType::butt));
+        if (g.reduceClipRegion (path.getBounds().expanded (6.0f).getSmallestIntegerContainer()))
+        {
+            const float accuracy = g.getInternalContext().getPhysicalPixelScaleFactor();
+            auto& kept = contourStrokes;
+            if (!keepContourStrokes || !kept.valid || kept.accuracy != accuracy || kept.contour != path)
+            {
+                using Stroke = juce::PathStrokeType;
+                Stroke (7.0f, Stroke::curved, Stroke::butt).createStrokedPath (kept.wide, path, {}, accuracy);
+                Stroke (1.8f, Stroke::curved, Stroke::butt).createStrokedPath (kept.narrow, path, {}, accuracy);
+                kept.contour = std::move (path);
+                kept.accuracy = accuracy;
+                kept.valid = true;
+                ++contourStrokesBuilt;
+            }
+            g.setColour (atAlpha (primary, juce::jmin (0.15f * c, 1.0f) * k));
+            g.fillPath (kept.wide);
+            g.setColour (atAlpha (secondary, juce::jmin (0.95f * c, 1.0f) * k));
+            g.fillPath (kept.narrow);
+        }
     }
 
     // The nodes.
@@ -266,7 +282,23 @@ void LightField::paint (juce::Graphics& g)
         }
     }
 
-    // Decay box.
+    // The value boxes, where the clip reaches their rows (with a quarter of the
+    // number's font height around them; the glyphs keep within their boxes):
+    // laying out clipped glyphs costs as much as drawing them.
+    const auto reachesRows = [&g, this] (float top, float bottom)
+    {
+        const int from = (int)std::floor (top), to = (int)std::ceil (bottom);
+        return g.clipRegionIntersects (juce::Rectangle<int> (0, from, getWidth(), juce::jmax (0, to - from)));
+    };
+    const float n = 0.8846154f * s, mixScale = 0.46f * s;
+    const juce::Rectangle<float> decayBox (x + 18.0f * s, y + 12.0f * s, 224.0f * s, 46.0f * s);
+    const juce::Rectangle<float> decayCaption (decayBox.getX(), decayBox.getY() + 46.0f * s - 2.0f * s, 224.0f * s,
+                                               juce::jmax (14.0f * s, 0.0f));
+    const juce::Rectangle<float> mixBox (x + w - 18.0f * s - 224.0f * s, y + 16.0f * s, 224.0f * s, 23.92f * s);
+    const juce::Rectangle<float> mixCaption (mixBox.getX(), mixBox.getY() + 23.92f * s + s, 224.0f * s,
+                                             juce::jmax (13.0f * s, 0.0f));
+    const bool decayShown = reachesRows (decayBox.getY() - 1.5f * s - 13.0f * n, decayCaption.getBottom() + 13.0f * n);
+    const bool mixShown = reachesRows (mixBox.getY() - 13.0f * mixScale, mixCaption.getBottom() + 13.0f * mixScale);
     const auto valueColour = atAlpha (neutral::text, (bypassed ? 0.35f : 0.95f) * T);
     const auto captionColour = [&]
     {
@@ -274,12 +306,14 @@ void LightField::paint (juce::Graphics& g)
         const float sat = muted.getSaturation() + 0.6f * (primary.getSaturation() - muted.getSaturation());
         const float bri = muted.getBrightness() + 0.6f * (primary.getBrightness() - muted.getBrightness());
         return atAlpha (juce::Colour (primary.getHue(), sat, bri, 1.0f), T);
-    }();
-    const auto captionFont = vantor4::glass::makeKernedFont (11.0f * s, 0.14f, true);
+    };
+    const auto captionFont = [s] { return vantor4::glass::makeKernedFont (11.0f * s, 0.14f, true); };
 
+    // Decay box.
+    if (decayShown)
     {
-        const juce::Rectangle<float> box (x + 18.0f * s, y + 12.0f * s, 224.0f * s, 46.0f * s);
-        const float n = 0.8846154f * s;
+        ++valueBoxesDrawn;
+        const auto box = decayBox;
         juce::String caption;
 
         if (hold && !bypassed)
@@ -305,24 +339,19 @@ void LightField::paint (juce::Graphics& g)
             caption = nonlin ? (freezeAmount > 0.5f ? "WINDOW / INPUT HELD" : "WINDOW") : texts.decay;
         }
 
-        g.setColour (captionColour);
-        g.setFont (captionFont);
-        g.drawText (caption,
-                    juce::Rectangle<float> (box.getX(), box.getY() + 46.0f * s - 2.0f * s, 224.0f * s,
-                                            juce::jmax (14.0f * s, 0.0f)),
-                    juce::Justification::centred, true);
+        g.setColour (captionColour());
+        g.setFont (captionFont());
+        g.drawText (caption, decayCaption, juce::Justification::centred, true);
     }
 
     // Mix box.
+    if (mixShown)
     {
-        const juce::Rectangle<float> box (x + w - 18.0f * s - 224.0f * s, y + 16.0f * s, 224.0f * s, 23.92f * s);
-        vantor4::glass::drawValueWithUnit (g, box, mixText (mixPercent), texts.mixUnit, valueColour, 0.46f * s);
-        g.setColour (captionColour);
-        g.setFont (captionFont);
-        g.drawText (
-            texts.mix,
-            juce::Rectangle<float> (box.getX(), box.getY() + 23.92f * s + s, 224.0f * s, juce::jmax (13.0f * s, 0.0f)),
-            juce::Justification::centred, true);
+        ++valueBoxesDrawn;
+        vantor4::glass::drawValueWithUnit (g, mixBox, mixText (mixPercent), texts.mixUnit, valueColour, mixScale);
+        g.setColour (captionColour());
+        g.setFont (captionFont());
+        g.drawText (texts.mix, mixCaption, juce::Justification::centred, true);
     }
 
     // Frozen frame.

@@ -376,3 +376,43 @@ TEST (FlatMeter, TintMovesAQuarterTheShorterWayAndOnlyTintedDrawsTicks)
     meter.setAccent (red);
     EXPECT_EQ (meter.meterColour, once); // always from the default, never compounding
 }
+
+// What a meter keeps between paints (the outline's stroke, the readout's
+// text) paints as a new meter in the same state paints it: after a resize, at
+// twice the scale, and with the hold moved since its text was made.
+TEST (FlatMeter, AKeptOutlineAndReadoutPaintAsANewMetersDo)
+{
+    glass::FlatMeter meter ("Out");
+    meter.setAccent (juce::Colours::orange);
+    meter.setBounds (0, 0, 40, 300);
+    meter.peakDb = -9.0f;
+    meter.rmsDb = -15.0f;
+    for (int frame = 0; frame < 60; ++frame)
+        meter.advance();
+    paintedWhole (meter);
+
+    const auto compare = [&meter] (const char* what, float scale)
+    {
+        glass::FlatMeter fresh ("Out");
+        fresh.setAccent (juce::Colours::orange);
+        fresh.setBounds (meter.getBounds());
+        fresh.displayPeakDb = meter.displayPeakDb;
+        fresh.displayRmsDb = meter.displayRmsDb;
+        fresh.holdDb = meter.holdDb;
+        const auto paint = [scale] (juce::Component& c)
+        {
+            juce::Image image (juce::Image::ARGB, (int)(40 * scale), (int)((float)c.getHeight() * scale), true);
+            juce::Graphics g (image);
+            g.addTransform (juce::AffineTransform::scale (scale));
+            c.paintEntireComponent (g, false);
+            return image;
+        };
+        EXPECT_EQ (differingPixels (paint (meter), paint (fresh)), 0) << what;
+    };
+    compare ("settled", 1.0f);
+    meter.setBounds (0, 0, 40, 220);
+    compare ("resized", 1.0f);
+    compare ("at twice the scale", 2.0f);
+    meter.holdDb = -20.0f;
+    compare ("the hold moved", 1.0f);
+}

@@ -310,3 +310,70 @@ TEST_F (EditorFixture, TheSideStripsLightIsTheRenderersStretch)
             }
         }
 }
+
+// The decay and mix boxes are drawn only where a paint's clip reaches their
+// rows: a paint of the rows below or above any height leaves the pixels of a
+// whole paint, in the plain and the held look (its glow reaches further), and
+// some such paints draw neither box.
+TEST_F (EditorFixture, AClipAwayFromTheValueBoxesSkipsThemAndLeavesAWholePaintsPixels)
+{
+    for (const auto size : { juce::Point<int> (1100, 740), juce::Point<int> (1650, 1110) })
+        for (const bool held : { false, true })
+        {
+            editor->setSize (size.x, size.y);
+            settle (*editor);
+            auto& v = lightField();
+            fillLight (v);
+            v.freezeAmount = held ? 1.0f : 0.0f;
+            const auto whole = paintedInto (*editor, juce::Image::RGB);
+            const auto plot = editor->getLocalArea (&v, v.plotArea.toNearestInt());
+
+            int wrong = 0, skipped = 0;
+            for (int edge = plot.getY(); edge < plot.getY() + (int)(0.2f * (float)size.y); edge += 2)
+                for (const auto& rows : { juce::Rectangle<int> (0, edge, editor->getWidth(), plot.getBottom() - edge),
+                                          juce::Rectangle<int> (0, 0, editor->getWidth(), edge) })
+                {
+                    auto image = whole.createCopy();
+                    image.clear (rows);
+                    const int drawn = v.valueBoxesDrawn;
+                    {
+                        juce::Graphics g (image);
+                        g.reduceClipRegion (rows);
+                        editor->paintEntireComponent (g, true);
+                    }
+                    skipped += v.valueBoxesDrawn - drawn < 2 ? 1 : 0;
+                    wrong += worstDifference (image, whole) != 0 ? 1 : 0;
+                }
+            EXPECT_EQ (wrong, 0) << size.x << " x " << size.y << (held ? ", held" : "");
+            EXPECT_GT (skipped, 0) << "no paint skipped a box";
+        }
+}
+
+// The contour's stroke outlines are kept between paints: the window looks as
+// with them built anew, after a node moves, at another display scale and at
+// another size; a paint with nothing changed builds none.
+TEST_F (EditorFixture, KeptContourStrokesLookAsBuiltAnew)
+{
+    settle (*editor);
+    auto& v = lightField();
+    fillLight (v);
+    const auto compare = [&] (const char* what, float displayScale)
+    {
+        const auto kept = editor->createComponentSnapshot (editor->getLocalBounds(), true, displayScale);
+        const int built = v.contourStrokesBuilt;
+        editor->createComponentSnapshot (editor->getLocalBounds(), true, displayScale);
+        EXPECT_EQ (v.contourStrokesBuilt, built) << what << ": an unchanged contour was stroked again";
+        v.keepContourStrokes = false;
+        const auto anew = editor->createComponentSnapshot (editor->getLocalBounds(), true, displayScale);
+        v.keepContourStrokes = true;
+        EXPECT_EQ (worstDifference (kept, anew), 0) << what;
+    };
+    compare ("settled", 1.0f);
+    v.stepBand (2, 3, false);
+    compare ("a node moved", 1.0f);
+    compare ("at twice the scale", 2.0f);
+    editor->setSize (1650, 1110);
+    settle (*editor);
+    fillLight (v);
+    compare ("larger", 1.0f);
+}
