@@ -1,5 +1,6 @@
 #include "products/tarrow/ui/EchoStageDisplay.h"
 #include "products/tarrow/ui/PixelBlend.h"
+#include "products/tarrow/ui/RadialFill.h"
 #include "shared/ui/GlassFonts.h"
 #include "shared/ui/editor/BackdropPainters.h"
 
@@ -105,7 +106,8 @@ void EchoStageDisplay::renderBackdrop()
     const int w = juce::jmax (8, getWidth()), h = juce::jmax (8, getHeight());
     backdrop =
         juce::Image (juce::Image::ARGB, juce::roundToInt (w * renderScale), juce::roundToInt (h * renderScale), true);
-    juce::Graphics g (backdrop);
+    RadialFillRenderer renderer (backdrop); // the vignette's corners
+    juce::Graphics g (renderer);
     g.addTransform (juce::AffineTransform::scale (renderScale));
     const float W = (float)w, F = juce::jmax (plotArea.getBottom() + 8.0f, 60.0f);
 
@@ -170,7 +172,9 @@ void EchoStageDisplay::renderStageBackground (juce::Image& image, juce::Colour a
     const float wf = juce::jmax (plotArea.getBottom() + 8.0f, 60.0f), D = 0.2f * wf;
     const auto base = hsv (H, 0.38f * S, B);
     {
-        juce::Graphics g (image);
+        // The backdrop's glows and the haze are radial fills of wide rectangles.
+        RadialFillRenderer renderer (image);
+        juce::Graphics g (renderer);
         g.addTransform (juce::AffineTransform::scale (renderScale));
         vantor4::glass::BackdropStyle style{
             0.014f, 0.08f, 0.03f, 0.06f, 0.0f, 0.0f, 0.0f, 0.5f, D / juce::jmax (HH, 1.0f), 0.095f
