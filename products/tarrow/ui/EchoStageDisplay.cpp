@@ -203,26 +203,22 @@ juce::RectangleList<int> EchoStageDisplay::levelArea (int index) const
         parts.add (
             juce::Rectangle<float>::leftTopRightBottom (x0, y0, x1, y1).expanded (2.0f).getSmallestIntegerContainer());
     };
-    forEachRepeat (l, y,
-                   [&] (int j, float A, float x, float yj, float M)
-                   {
-                       if (A < 0.02f)
-                       {
-                           add (x - 0.3f * M, yj - 0.3f * M, x + 0.3f * M, yj + 0.3f * M);
-                           return;
-                       }
-                       // Apart: the bead's square with the flare across it, the streak
-                       // behind (or ahead of) it, and the shadow and contact on the lane.
-                       const float o = j == 0 ? l.dragGlow : 0.0f, p = 1.0f - 0.15f * o;
-                       const float sh = juce::jmax (0.64f * M * p, 5.0f);
-                       const float len = (1.6f * juce::jmin (l.shownFeedback, 1.2f) + 2.4f * A + 3.0f) * M;
-                       const float headHalf = juce::jmax (1.725f * M, (0.75f * o + 2.2f) * M);
-                       add (x - headHalf, yj - 1.725f * M, x + headHalf, yj + 1.725f * M);
-                       add (l.reverse ? x : x - len, yj - 0.34f * M, l.reverse ? x + len : x, yj + 0.34f * M);
-                       const float laneHalf = juce::jmax (1.35f * M * p, j == 0 ? 2.2f * M : 0.0f);
-                       const float laneRise = juce::jmax (sh / 2.0f, j == 0 ? 1.6f : 0.0f);
-                       add (x - laneHalf, y - laneRise, x + laneHalf, y + laneRise);
-                   });
+    forEachRepeat (
+        l, y,
+        [&] (int j, float A, float x, float yj, float M)
+        {
+            if (A < 0.02f)
+            {
+                add (x - 0.3f * M, yj - 0.3f * M, x + 0.3f * M, yj + 0.3f * M);
+                return;
+            }
+            const float o = j == 0 ? l.dragGlow : 0.0f, p = 1.0f - 0.15f * o;
+            const float sh = juce::jmax (0.64f * M * p, 5.0f);
+            const float len = (1.6f * juce::jmin (l.shownFeedback, 1.2f) + 2.4f * A + 3.0f) * M;
+            const float half = juce::jmax (1.725f * M, (0.75f * o + 2.2f) * M, 1.35f * M * p, j == 0 ? 2.2f * M : 0.0f);
+            add (x - juce::jmax (half, l.reverse ? 0.0f : len), juce::jmin (yj - 1.725f * M, y - sh / 2.0f - 1.6f),
+                 x + juce::jmax (half, l.reverse ? len : 0.0f), juce::jmax (yj + 1.725f * M, y + sh / 2.0f + 1.6f));
+        });
     if (l.shownFeedback > 1.001f) // above or below its lane's name
     {
         add (left + 22.0f, y - 36.0f, left + 112.0f, y - 24.0f);
