@@ -67,9 +67,10 @@ juce::Rectangle<int> contentBounds (const juce::Image& image)
     constexpr int margin = 8;
     const juce::Image::BitmapData data (image, juce::Image::BitmapData::readOnly);
     int x0 = image.getWidth(), y0 = image.getHeight(), x1 = -1, y1 = -1;
+    // Each pixel's alpha read in place (getPixelColour makes a whole colour).
     for (int y = 0; y < image.getHeight(); ++y)
         for (int x = 0; x < image.getWidth(); ++x)
-            if (data.getPixelColour (x, y).getAlpha() != 0)
+            if (reinterpret_cast<const juce::PixelARGB*> (data.getPixelPointer (x, y))->getAlpha() != 0)
             {
                 x0 = juce::jmin (x0, x);
                 y0 = juce::jmin (y0, y);
