@@ -1,5 +1,6 @@
 #include "products/tarrow/ui/EchoStageDisplay.h"
 #include "products/tarrow/ui/PixelBlend.h"
+#include "products/tarrow/ui/RadialFill.h"
 #include "shared/ui/GlassFonts.h"
 #include "shared/ui/editor/BackdropPainters.h"
 
@@ -66,9 +67,10 @@ juce::Rectangle<int> contentBounds (const juce::Image& image)
     constexpr int margin = 8;
     const juce::Image::BitmapData data (image, juce::Image::BitmapData::readOnly);
     int x0 = image.getWidth(), y0 = image.getHeight(), x1 = -1, y1 = -1;
+    // Each pixel's alpha read in place (getPixelColour makes a whole colour).
     for (int y = 0; y < image.getHeight(); ++y)
         for (int x = 0; x < image.getWidth(); ++x)
-            if (data.getPixelColour (x, y).getAlpha() != 0)
+            if (reinterpret_cast<const juce::PixelARGB*> (data.getPixelPointer (x, y))->getAlpha() != 0)
             {
                 x0 = juce::jmin (x0, x);
                 y0 = juce::jmin (y0, y);
@@ -105,7 +107,8 @@ void EchoStageDisplay::renderBackdrop()
     const int w = juce::jmax (8, getWidth()), h = juce::jmax (8, getHeight());
     backdrop =
         juce::Image (juce::Image::ARGB, juce::roundToInt (w * renderScale), juce::roundToInt (h * renderScale), true);
-    juce::Graphics g (backdrop);
+    RadialFillRenderer renderer (backdrop); // the vignette's corners
+    juce::Graphics g (renderer);
     g.addTransform (juce::AffineTransform::scale (renderScale));
     const float W = (float)w, F = juce::jmax (plotArea.getBottom() + 8.0f, 60.0f);
 
@@ -170,7 +173,9 @@ void EchoStageDisplay::renderStageBackground (juce::Image& image, juce::Colour a
     const float wf = juce::jmax (plotArea.getBottom() + 8.0f, 60.0f), D = 0.2f * wf;
     const auto base = hsv (H, 0.38f * S, B);
     {
-        juce::Graphics g (image);
+        // The backdrop's glows and the haze are radial fills of wide rectangles.
+        RadialFillRenderer renderer (image);
+        juce::Graphics g (renderer);
         g.addTransform (juce::AffineTransform::scale (renderScale));
         vantor4::glass::BackdropStyle style{
             0.014f, 0.08f, 0.03f, 0.06f, 0.0f, 0.0f, 0.0f, 0.5f, D / juce::jmax (HH, 1.0f), 0.095f

@@ -95,10 +95,14 @@ __attribute__ ((target ("avx2"))) void blendRunEight (juce::uint8* d, const juce
     // of the lower half (the upper half's are the fifth pixel's).
     const __m256i firstLow =
         _mm256_permute2x128_si256 (_mm256_blend_epi16 (e, _mm256_set1_epi16 ((short)first), 0x0f), e, 0x30);
+    // A clear pixel blended at any extra leaves the one under it as it was:
+    // eight clear ones are skipped (a kept sprite is clear about its shape).
     int i = 0;
     for (; i + 8 <= n; i += 8)
     {
         const __m256i s = _mm256_loadu_si256 (reinterpret_cast<const __m256i*> (over + 4 * i));
+        if (_mm256_testz_si256 (s, s))
+            continue;
         const __m256i u = _mm256_loadu_si256 (reinterpret_cast<const __m256i*> (d + 4 * i));
         _mm256_storeu_si256 (reinterpret_cast<__m256i*> (d + 4 * i), blendEightOf (s, u, i == 0 ? firstLow : e, e));
     }
@@ -107,8 +111,10 @@ __attribute__ ((target ("avx2"))) void blendRunEight (juce::uint8* d, const juce
         const __m256i mask = _mm256_cmpgt_epi32 (_mm256_set1_epi32 (n - i), _mm256_setr_epi32 (0, 1, 2, 3, 4, 5, 6, 7));
         const auto* sp = reinterpret_cast<const int*> (over + 4 * i);
         auto* dp = reinterpret_cast<int*> (d + 4 * i);
-        const __m256i s = _mm256_maskload_epi32 (sp, mask), u = _mm256_maskload_epi32 (dp, mask);
-        _mm256_maskstore_epi32 (dp, mask, blendEightOf (s, u, i == 0 ? firstLow : e, e));
+        const __m256i s = _mm256_maskload_epi32 (sp, mask);
+        if (!_mm256_testz_si256 (s, s))
+            _mm256_maskstore_epi32 (dp, mask,
+                                    blendEightOf (s, _mm256_maskload_epi32 (dp, mask), i == 0 ? firstLow : e, e));
     }
 }
 

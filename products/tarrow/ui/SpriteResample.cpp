@@ -94,6 +94,8 @@ struct SpriteFill
         juce::uint64 topBits, bottomBits;
         std::memcpy (&topBits, p, 8);
         std::memcpy (&bottomBits, p + src.lineStride, 8);
+        if ((topBits | bottomBits) == 0)
+            return 0; // four clear taps: clear (a sprite is clear about its shape)
         const __m128i top = _mm_unpacklo_epi8 (_mm_cvtsi64_si128 ((long long)topBits), zero);
         const __m128i bottom = _mm_unpacklo_epi8 (_mm_cvtsi64_si128 ((long long)bottomBits), zero);
         const __m128i across = _mm_set_epi16 ((short)sx, (short)sx, (short)sx, (short)sx, (short)(256 - sx),
@@ -171,13 +173,7 @@ struct SpriteFill
             std::memcpy (d, from, 4 * (size_t)n);
             return;
         }
-        for (int i = 0; i < n; ++i, d += 4)
-        {
-            juce::uint32 w;
-            std::memcpy (&w, d, 4);
-            w = blendWord (w, from[i], plain ? 256u : extra);
-            std::memcpy (d, &w, 4);
-        }
+        blendPixels (d, d, reinterpret_cast<const juce::uint8*> (from), n, plain ? 256u : extra);
     }
 
     void handleEdgeTablePixel (int x, int level) noexcept

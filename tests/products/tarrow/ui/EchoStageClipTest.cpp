@@ -129,3 +129,60 @@ TEST_F (TarrowStagePaint, AFrameWhereOnlyPlacesMoveRepaintsAllThatChangedAndNoMo
     }
     EXPECT_GT (placesFrames, 20);
 }
+
+// Every pixel a level frame changes lies inside what it asks to repaint:
+// each repeat's head, streak (one lane reversed) and its shadow on the lane
+// below it as it rises, on lanes at the front and at the back.
+TEST_F (TarrowStagePaint, EveryPixelALevelFrameChangesIsInsideWhatItAsksFor)
+{
+    struct Areas : juce::CachedComponentImage
+    {
+        void paint (juce::Graphics&) override {}
+        bool invalidateAll() override
+        {
+            all = true;
+            return false;
+        }
+        bool invalidate (const juce::Rectangle<int>& r) override
+        {
+            areas.add (r);
+            return false;
+        }
+        void releaseResources() override {}
+        juce::RectangleList<int> areas;
+        bool all = false;
+    };
+    set ("b_reverse", 1.0f);
+    set ("a_depth", -70.0f);
+    set ("b_depth", 60.0f);
+    set ("b_feedback", 70.0f);
+    stageFrames (240);
+    picture(); // every place drawn twice: kept
+    auto before = picture();
+    int outside = 0, changed = 0;
+    for (int i = 0; i < 30; ++i)
+    {
+        const float level = 0.05f + 0.06f * (float)(i % 5); // rising steps pulse the lanes
+        skerrow::DelayReadout::write (processor->core.readout.outputPeak[0], level);
+        skerrow::DelayReadout::write (processor->core.readout.outputPeak[1], 0.3f - level);
+        auto* asked = new Areas();
+        stage().setCachedComponentImage (asked);
+        asked->all = false; // taking the image repaints the whole
+        stage().advanceFrame (1000.0f / 30.0f);
+        const auto areas = asked->areas;
+        const bool all = asked->all;
+        stage().setCachedComponentImage (nullptr);
+        ASSERT_FALSE (all);
+        const auto after = picture();
+        for (int y = 0; y < after.getHeight(); ++y)
+            for (int x = 0; x < after.getWidth(); ++x)
+                if (after.getPixelAt (x, y) != before.getPixelAt (x, y))
+                {
+                    ++changed;
+                    outside += areas.containsPoint ({ x, y }) ? 0 : 1;
+                }
+        before = after;
+    }
+    EXPECT_GT (changed, 1000);
+    EXPECT_EQ (outside, 0);
+}

@@ -72,31 +72,35 @@ TEST (TarrowPixelBlend, ScaledBytesAreTheProductRoundedDown)
 // A run blended in place gives the bytes of its first pixel blended at the
 // first extra and the rest at the other, one pixel at a time: every length
 // about the eight-pixel steps, extras from the faintest to the plain blend,
-// and no byte past the run touched.
+// pictures with clear stretches (one pixel in thirteen not clear), and no
+// byte past the run touched.
 TEST (TarrowPixelBlend, ARunGivesThePixelsOfItsPixelsBlendedOneByOne)
 {
     juce::Random random (11);
     const std::pair<juce::uint32, juce::uint32> extras[] = {
         { 1, 0 }, { 4, 3 }, { 129, 128 }, { 255, 254 }, { 256, 256 }
     };
-    for (const auto& [first, rest] : extras)
-        for (int n = 0; n <= 41; ++n)
-        {
-            std::vector<juce::uint32> under ((size_t)n + 1), over ((size_t)n + 1);
-            for (size_t i = 0; i < under.size(); ++i)
+    for (const bool mostlyClear : { false, true })
+        for (const auto& [first, rest] : extras)
+            for (int n = 0; n <= 41; ++n)
             {
-                const auto a = (juce::uint32)random.nextInt (256);
-                const auto channel = [&] { return (juce::uint32)random.nextInt ((int)a + 1); }; // premultiplied
-                over[i] = a << 24 | channel() << 16 | channel() << 8 | channel();
-                under[i] = (juce::uint32)random.nextInt();
+                std::vector<juce::uint32> under ((size_t)n + 1), over ((size_t)n + 1);
+                for (size_t i = 0; i < under.size(); ++i)
+                {
+                    const auto a = (juce::uint32)random.nextInt (256);
+                    const auto channel = [&] { return (juce::uint32)random.nextInt ((int)a + 1); }; // premultiplied
+                    over[i] = a << 24 | channel() << 16 | channel() << 8 | channel();
+                    under[i] = (juce::uint32)random.nextInt();
+                    if (mostlyClear && i % 13 != 12)
+                        over[i] = 0;
+                }
+                auto ours = under;
+                skerrowui::blendRun (reinterpret_cast<juce::uint8*> (ours.data()),
+                                     reinterpret_cast<const juce::uint8*> (over.data()), n, first, rest);
+                for (int i = 0; i < n; ++i)
+                    ASSERT_EQ (ours[(size_t)i],
+                               skerrowui::blendWord (under[(size_t)i], over[(size_t)i], i == 0 ? first : rest))
+                        << "pixel " << i << " of " << n << " at " << first << " / " << rest;
+                EXPECT_EQ (ours[(size_t)n], under[(size_t)n]) << "past the end of " << n;
             }
-            auto ours = under;
-            skerrowui::blendRun (reinterpret_cast<juce::uint8*> (ours.data()),
-                                 reinterpret_cast<const juce::uint8*> (over.data()), n, first, rest);
-            for (int i = 0; i < n; ++i)
-                ASSERT_EQ (ours[(size_t)i],
-                           skerrowui::blendWord (under[(size_t)i], over[(size_t)i], i == 0 ? first : rest))
-                    << "pixel " << i << " of " << n << " at " << first << " / " << rest;
-            EXPECT_EQ (ours[(size_t)n], under[(size_t)n]) << "past the end of " << n;
-        }
 }

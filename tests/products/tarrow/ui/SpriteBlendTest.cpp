@@ -145,17 +145,18 @@ TEST (TarrowSpriteBlend, ABandOfAlikeColumnsLooksAsResampledWhole)
 // A sprite resampled into a clear picture gives the pixels of JUCE's
 // drawImage stretched to the area: shrunk and enlarged, at fractional places,
 // partly off the picture, squeezed to a pixel, with content up to the
-// sprite's edges (JUCE's edge taps) and clear borders.
+// sprite's edges (JUCE's edge taps), clear borders and mostly clear.
 TEST (TarrowSpriteResample, GivesThePixelsOfJucesStretchedDrawImage)
 {
     juce::Random random (11);
-    const auto sprite = [&random] (int w, int h, bool clearBorder)
+    const auto sprite = [&random] (int w, int h, bool clearBorder, bool sparse = false)
     {
         juce::Image image (juce::Image::ARGB, w, h, true, juce::SoftwareImageType());
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)
             {
-                if (clearBorder && (x < 2 || y < 2 || x >= w - 2 || y >= h - 2))
+                if ((clearBorder && (x < 2 || y < 2 || x >= w - 2 || y >= h - 2)) ||
+                    (sparse && random.nextInt (9) != 0))
                     continue;
                 const int pick = random.nextInt (6);
                 const auto a = (juce::uint8) (pick == 0 ? 0 : pick == 1 ? 255 : random.nextInt (256));
@@ -165,7 +166,8 @@ TEST (TarrowSpriteResample, GivesThePixelsOfJucesStretchedDrawImage)
             }
         return image;
     };
-    const juce::Image sprites[] = { sprite (40, 24, false), sprite (64, 64, true), sprite (7, 3, false) };
+    const juce::Image sprites[] = { sprite (40, 24, false), sprite (64, 64, true), sprite (7, 3, false),
+                                    sprite (50, 30, false, true) };
     const juce::Rectangle<float> areas[] = {
         { 3.3f, 2.7f, 25.1f, 14.6f },    { 0.0f, 0.0f, 80.0f, 50.0f },     { 10.5f, 4.25f, 61.9f, 33.3f },
         { -12.4f, -6.8f, 70.2f, 44.0f }, { 50.1f, 30.2f, 40.0f, 40.0f },   { 20.6f, 10.1f, 0.8f, 1.3f },
