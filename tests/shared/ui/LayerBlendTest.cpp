@@ -1,4 +1,5 @@
 #include "shared/ui/LayerBlend.h"
+#include "tests/shared/ui/hw/PaintTestSupport.h"
 #include "tests/support/PixelCount.h"
 
 #include <gtest/gtest.h>
@@ -30,15 +31,7 @@ juce::Image makeLayer (int w, int h)
 
 juce::Image makeTarget (juce::Image::PixelFormat format, int w, int h)
 {
-    juce::Image target (format, w, h, true, juce::SoftwareImageType());
-    juce::Random random (5);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            target.setPixelAt (x, y,
-                               juce::Colour ((juce::uint8)random.nextInt (256), (juce::uint8)random.nextInt (256),
-                                             (juce::uint8)random.nextInt (256),
-                                             (juce::uint8) (format == juce::Image::ARGB ? random.nextInt (256) : 255)));
-    return target;
+    return talvane::test::randomPicture (format, w, h, 5, format != juce::Image::ARGB);
 }
 
 } // namespace

@@ -10,17 +10,7 @@
 // pixels, into ARGB and RGB targets.
 TEST (TarrowOpaqueFade, GivesThePixelsOfDrawingTheTwoPictures)
 {
-    const auto picture = [] (int seed)
-    {
-        juce::Image image (juce::Image::ARGB, 90, 40, true, juce::SoftwareImageType());
-        juce::Random random (seed);
-        for (int y = 0; y < image.getHeight(); ++y)
-            for (int x = 0; x < image.getWidth(); ++x)
-                image.setPixelAt (x, y,
-                                  juce::Colour ((juce::uint8)random.nextInt (256), (juce::uint8)random.nextInt (256),
-                                                (juce::uint8)random.nextInt (256)));
-        return image;
-    };
+    const auto picture = [] (int seed) { return talvane::test::randomPicture (juce::Image::ARGB, 90, 40, seed, true); };
     const auto under = picture (1), over = picture (2);
     struct Case
     {

@@ -6,21 +6,7 @@
 
 #include <vector>
 
-namespace
-{
-juce::Image randomPicture (int width, int height, int seed, bool opaque)
-{
-    juce::Image image (juce::Image::ARGB, width, height, true, juce::SoftwareImageType());
-    juce::Random random (seed);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            image.setPixelAt (x, y,
-                              juce::Colour ((juce::uint8)random.nextInt (256), (juce::uint8)random.nextInt (256),
-                                            (juce::uint8)random.nextInt (256),
-                                            opaque ? (juce::uint8)255 : (juce::uint8)random.nextInt (256)));
-    return image;
-}
-} // namespace
+using talvane::test::randomPicture;
 
 // The tiled blend gives the bytes of JUCE's tiled image fill of a float
 // rectangle from the origin, as the kit's grain fills: targets narrower, wider and taller than the tile by odd amounts,
@@ -28,14 +14,15 @@ juce::Image randomPicture (int width, int height, int seed, bool opaque)
 // where JUCE blends plainly.
 TEST (TarrowPixelBlend, TiledBlendGivesThePixelsOfJucesTiledFill)
 {
-    const juce::Image tiles[] = { vantor4::glass::makeGrainTile(), randomPicture (37, 19, 5, false) };
+    const juce::Image tiles[] = { vantor4::glass::makeGrainTile(),
+                                  randomPicture (juce::Image::ARGB, 37, 19, 5, false) };
     const juce::Point<int> sizes[] = { { 300, 200 }, { 128, 128 }, { 129, 257 }, { 5, 3 }, { 1, 2 } };
     for (const auto& tile : tiles)
         for (const auto size : sizes)
             for (const bool opaque : { true, false })
                 for (const float opacity : { 0.0f, 0.008f, 0.012f, 0.3f, 0.99f, 0.996f, 1.0f })
                 {
-                    const auto under = randomPicture (size.x, size.y, size.x + size.y, opaque);
+                    const auto under = randomPicture (juce::Image::ARGB, size.x, size.y, size.x + size.y, opaque);
                     auto ours = under.createCopy(), juces = under.createCopy();
                     skerrowui::blendTiled (ours, tile, opacity);
                     {

@@ -7,15 +7,7 @@ namespace
 {
 juce::Image ground (bool opaque)
 {
-    juce::Image image (juce::Image::ARGB, 173, 97, true, juce::SoftwareImageType());
-    juce::Random random (7);
-    for (int y = 0; y < image.getHeight(); ++y)
-        for (int x = 0; x < image.getWidth(); ++x)
-            image.setPixelAt (x, y,
-                              juce::Colour ((juce::uint8)random.nextInt (256), (juce::uint8)random.nextInt (256),
-                                            (juce::uint8)random.nextInt (256),
-                                            opaque ? (juce::uint8)255 : (juce::uint8)random.nextInt (256)));
-    return image;
+    return talvane::test::randomPicture (juce::Image::ARGB, 173, 97, 7, opaque);
 }
 } // namespace
 

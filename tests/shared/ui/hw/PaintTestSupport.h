@@ -42,4 +42,18 @@ inline int largestDifference (const juce::Image& a, const juce::Image& b)
         }
     return most;
 }
+
+// A picture of random pixels from `seed`; see-through ones in ARGB unless `opaque`.
+inline juce::Image randomPicture (juce::Image::PixelFormat format, int width, int height, int seed, bool opaque)
+{
+    juce::Image image (format, width, height, true, juce::SoftwareImageType());
+    juce::Random random (seed);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.setPixelAt (x, y,
+                              juce::Colour ((juce::uint8)random.nextInt (256), (juce::uint8)random.nextInt (256),
+                                            (juce::uint8)random.nextInt (256),
+                                            opaque ? (juce::uint8)255 : (juce::uint8)random.nextInt (256)));
+    return image;
+}
 } // namespace talvane::test
