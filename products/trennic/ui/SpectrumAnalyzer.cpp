@@ -123,11 +123,10 @@ bool SpectrumAnalyzer::step()
     const int w = getWidth(), h = getHeight();
     for (size_t k = 0; k < nowRows[0].size(); ++k)
     {
-        // Per trace the rows it reaches, and around them those the widest
-        // stroke touches (3.6 wide, it covers a pixel whose centre lies within
-        // 2.3 of the line: two rows beyond, and one spare); spans that
-        // overlap or nearly meet are asked for as one.
-        constexpr int margin = 3, joinGap = 8;
+        // Per trace the rows it reaches, with room for the widest stroke, its
+        // anti-aliasing and its joints; spans that overlap or nearly meet
+        // are asked for as one.
+        constexpr int margin = 6, joinGap = 8;
         std::array<std::pair<int, int>, numTraces> spans;
         int count = 0;
         for (size_t t = 0; t < (size_t)numTraces; ++t)
