@@ -476,3 +476,65 @@ TEST (TrennicSpectrumAnalyzer, ShownEverySecondStepWhileTheLevelsStepEachTime)
             shown = now;
     }
 }
+
+// Painting only the areas the steps ask for, over what was painted before,
+// gives the picture a whole paint gives: loud and quiet noise into both taps,
+// both traces shown, the traces jumping up and down the rows.
+TEST (TrennicSpectrumAnalyzer, PaintingOnlyTheAskedAreasKeepsThePictureWhole)
+{
+    constexpr int w = 1200, h = 512;
+    corla::dsp::AnalyserFifo post, pre;
+    corla::ui::SpectrumAnalyzer analyser (post, pre, 48000.0);
+    analyser.setBounds (0, 0, w, h);
+    analyser.setVisible (true);
+    analyser.setShowBoth (true);
+    auto* recorder = new RepaintAreas();
+    analyser.setCachedComponentImage (recorder);
+    const juce::Colour backdrop (0xff101418);
+    juce::Image kept (juce::Image::ARGB, w, h, true);
+    juce::Graphics (kept).fillAll (backdrop);
+    juce::Random random (11);
+    std::vector<float> noise (768), other (768);
+    int differing = 0, worstStep = -1;
+    for (int step = 0; step < 48; ++step)
+    {
+        const float level = step % 8 < 4 ? 0.6f : 0.004f;
+        for (size_t i = 0; i < noise.size(); ++i)
+        {
+            noise[i] = level * (random.nextFloat() * 2.0f - 1.0f);
+            other[i] = 0.5f * level * (random.nextFloat() * 2.0f - 1.0f);
+        }
+        const float* postChannels[] = { noise.data(), noise.data() };
+        const float* preChannels[] = { other.data(), other.data() };
+        post.push (postChannels, 2, (int)noise.size());
+        pre.push (preChannels, 2, (int)other.size());
+        recorder->areas.clear();
+        if (!analyser.step())
+            continue;
+        juce::RectangleList<int> asked;
+        for (const auto& r : recorder->areas)
+            asked.add (r);
+        {
+            juce::Graphics g (kept);
+            g.reduceClipRegion (asked);
+            g.fillAll (backdrop);
+            analyser.paint (g);
+        }
+        juce::Image whole (juce::Image::ARGB, w, h, true);
+        {
+            juce::Graphics g (whole);
+            g.fillAll (backdrop);
+            analyser.paint (g);
+        }
+        const juce::Image::BitmapData a (kept, juce::Image::BitmapData::readOnly);
+        const juce::Image::BitmapData b (whole, juce::Image::BitmapData::readOnly);
+        int here = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                here += a.getPixelColour (x, y) != b.getPixelColour (x, y) ? 1 : 0;
+        if (here > 0 && worstStep < 0)
+            worstStep = step;
+        differing += here;
+    }
+    EXPECT_EQ (differing, 0) << "first at step " << worstStep;
+}
