@@ -3,6 +3,7 @@
 // their order, so each gives the scalar bits.
 
 #include "products/tarrow/dsp/MachineStage.h"
+#include "products/tarrow/dsp/XorshiftLanes.h"
 
 #include "shared/dsp/core/FastMathLanes.h"
 #include "shared/dsp/core/SimdClones.h"
@@ -40,18 +41,6 @@ inline Lanes narrow (Doubles lo, Doubles hi) noexcept
 inline Doubles pick (DoubleMask mask, Doubles a, Doubles b) noexcept
 {
     return (Doubles)((mask & (DoubleMask)a) | (~mask & (DoubleMask)b));
-}
-
-// Xorshift::bipolar in four lanes. The state as a signed integer times 2^-31, rounded to float once, is the
-// integer rounded to float times 2^-31: both round the same value, and the power of two scales exactly.
-inline Lanes bipolar (LaneBits& state) noexcept
-{
-    LaneBits s = state;
-    s ^= s << 13;
-    s ^= s >> 17;
-    s ^= s << 5;
-    state = s;
-    return (Lanes)_mm_cvtepi32_ps ((__m128i)s) * (1.0f / 2147483648.0f);
 }
 
 // Which lanes hold 0 < x < limit, x widened to double as the scalar test compares it.
@@ -137,13 +126,13 @@ TALVANE_SIMD_CLONES bool MachineStage::addGhostNoiseTwoPairs (MachineStage* cons
         Lanes h = splat (0.0f);
         if (hissOn)
         {
-            hs += (bipolar (rng) - hs) * hissGlide;
+            hs += (bipolarFour (rng) - hs) * hissGlide;
             h = hs * hl * boost;
         }
         Lanes v = y + h;
         if (crackleOn)
         {
-            const Lanes x = bipolar (rng);
+            const Lanes x = bipolarFour (rng);
             const int hit = hits (x, densityLow, densityHigh);
             Lanes impulse = splat (0.0f);
             if (__builtin_expect (hit != 0, 0))

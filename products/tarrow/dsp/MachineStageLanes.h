@@ -9,6 +9,7 @@
 
 #include "products/tarrow/dsp/SineOfTurn.h"
 #include "products/tarrow/dsp/TanhLanes.h"
+#include "products/tarrow/dsp/XorshiftLanes.h"
 #include "shared/dsp/core/FastMathLanes.h"
 #include "shared/dsp/core/SmallMath.h"
 
@@ -91,18 +92,6 @@ inline Lanes bipolar (LaneBits& state) noexcept
     state = s;
     const Doubles wide = (Doubles)_mm_cvtepi32_pd ((__m128i)s) * (1.0 / 2147483648.0);
     return narrow (wide);
-}
-
-// bipolar in four lanes: the state as a signed integer rounded to float and times 2^-31 is the same float, both
-// rounding the same value once (the power of two scales exactly).
-inline Lanes bipolarFour (LaneBits& state) noexcept
-{
-    LaneBits s = state;
-    s ^= s << 13;
-    s ^= s >> 17;
-    s ^= s << 5;
-    state = s;
-    return (Lanes)_mm_cvtepi32_ps ((__m128i)s) * (1.0f / 2147483648.0f);
 }
 
 // One TptSvf section per lane, its integrators apart (see BucketLanes::State).
