@@ -9,10 +9,23 @@ namespace talvane::test
 {
 namespace
 {
-juce::Image shoot (WindowCapture& capture, const EditorWindow& window, int settleMs, const juce::File& file,
-                   const EditorCheckOptions& options)
+bool looksPainted (const juce::Image& shot, const EditorCheckOptions& options, juce::Rectangle<int> bounds)
 {
-    const auto shot = settleAndCapture (capture, window, settleMs);
+    if (!shot.isValid() || (!bounds.isEmpty() && shot.getBounds() != bounds))
+        return false;
+    const auto stats = measure (shot);
+    return stats.distinctColours > options.minColours && stats.dominantShare < options.maxDominantShare;
+}
+
+// Settles for settleMs, then, while the capture is not yet a painted frame of
+// the expected bounds (a busy display can lag behind), settles a little
+// longer before the checks are made on the last capture.
+juce::Image shoot (WindowCapture& capture, const EditorWindow& window, int settleMs, const juce::File& file,
+                   const EditorCheckOptions& options, juce::Rectangle<int> bounds = {})
+{
+    auto shot = settleAndCapture (capture, window, settleMs);
+    for (int extra = 0; extra < 8 && !looksPainted (shot, options, bounds); ++extra)
+        shot = settleAndCapture (capture, window, 250);
     EXPECT_TRUE (shot.isValid()) << file.getFileName() << ": no screenshot";
     if (!shot.isValid())
         return shot;
@@ -51,7 +64,8 @@ void checkEditorSizes (juce::AudioPluginInstance& plugin, juce::Rectangle<int> d
                                      // The first capture also waits out an opening reveal, which under Xvfb runs on the
                                      // frame watchdog.
                                      &c == &cases.front() ? std::max (options.settleMs, 1500) : options.settleMs,
-                                     folder.getChildFile (prefix + c.name + ".png"), options);
+                                     folder.getChildFile (prefix + c.name + ".png"), options,
+                                     options.viewFollows ? taken : juce::Rectangle<int>());
             if (options.viewFollows && shot.isValid())
                 EXPECT_EQ (shot.getBounds(), taken);
         }
