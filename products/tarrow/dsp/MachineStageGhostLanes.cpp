@@ -9,6 +9,7 @@
 #include "shared/dsp/core/SimdClones.h"
 
 #include <algorithm>
+#include <cmath>
 #include <emmintrin.h>
 
 namespace skerrow
@@ -18,7 +19,6 @@ namespace ghostlanes
 {
 using talvane::dsp::lanes::Lanes;
 using talvane::dsp::lanes::splat;
-typedef double Doubles __attribute__ ((vector_size (16)));
 typedef unsigned int LaneBits __attribute__ ((vector_size (16)));
 using talvane::dsp::lanes::LaneInts;
 using talvane::dsp::lanes::select;
@@ -31,16 +31,19 @@ inline Doubles4 pick (DoubleMask4 mask, Doubles4 a, Doubles4 b) noexcept
     return (Doubles4)((mask & (DoubleMask4)a) | (~mask & (DoubleMask4)b));
 }
 
-// Which lanes hold 0 < x < limit, x widened to double as the scalar test compares it.
-inline int hits (Lanes x, Doubles limitLow, Doubles limitHigh) noexcept
+// The least float at or above limit: for a float x, x < it exactly where (double) x < limit.
+inline float floatBound (double limit) noexcept
 {
-    const int positive = _mm_movemask_ps ((__m128)(x > 0.0f));
-    const __m128 wide = (__m128)x;
-    const __m128d low = _mm_cvtps_pd (wide), high = _mm_cvtps_pd (_mm_movehl_ps (wide, wide));
-    const int below = _mm_movemask_pd (_mm_cmplt_pd (low, (__m128d)limitLow)) |
-                      (_mm_movemask_pd (_mm_cmplt_pd (high, (__m128d)limitHigh)) << 2);
-    return positive & below;
+    const auto f = (float)limit;
+    return (double)f < limit ? std::nextafter (f, INFINITY) : f;
 }
+
+// Which lanes hold 0 < x < bound.
+inline int hits (Lanes x, Lanes bound) noexcept
+{
+    return _mm_movemask_ps ((__m128)((x > 0.0f) & (x < bound)));
+}
+
 // Four channels' samples i..i + 3 as four vectors, one per sample (a transpose), and back.
 __attribute__ ((always_inline)) inline void gather (const float* const* x, int i, Lanes (&v)[4]) noexcept
 {
@@ -107,8 +110,9 @@ TALVANE_SIMD_CLONES bool MachineStage::addGhostNoiseTwoPairs (MachineStage* cons
     Lanes hs = lanes (&MachineStage::hissState), cs = lanes (&MachineStage::crackleState);
     const Lanes hl = lanes (&MachineStage::hissLevel), boost = lanes (&MachineStage::feedbackBoost),
                 hissGlide = lanes (&MachineStage::k6000), crackleGlide = lanes (&MachineStage::k2000);
-    const Doubles densityLow{ 2.0 * m[0]->crackleDensity, 2.0 * m[1]->crackleDensity },
-        densityHigh{ 2.0 * m[2]->crackleDensity, 2.0 * m[3]->crackleDensity };
+    // The scalar test compares the float draw with twice the density in double precision.
+    const Lanes density{ floatBound (2.0 * m[0]->crackleDensity), floatBound (2.0 * m[1]->crackleDensity),
+                         floatBound (2.0 * m[2]->crackleDensity), floatBound (2.0 * m[3]->crackleDensity) };
     const auto step = [&](Lanes y) __attribute__ ((always_inline))
     {
         Lanes h = splat (0.0f);
@@ -121,7 +125,7 @@ TALVANE_SIMD_CLONES bool MachineStage::addGhostNoiseTwoPairs (MachineStage* cons
         if (crackleOn)
         {
             const Lanes x = bipolarFour (rng);
-            const int hit = hits (x, densityLow, densityHigh);
+            const int hit = hits (x, density);
             Lanes impulse = splat (0.0f);
             if (__builtin_expect (hit != 0, 0))
                 for (int c = 0; c < 4; ++c)
