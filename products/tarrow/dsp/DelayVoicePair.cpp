@@ -4,7 +4,7 @@
 
 #include "products/tarrow/dsp/DelayVoice.h"
 
-#include "products/tarrow/dsp/Tanh.h"
+#include "products/tarrow/dsp/TanhLanes.h"
 #include "shared/dsp/core/SimdClones.h"
 
 #include <algorithm>
@@ -121,16 +121,15 @@ template <int count>
 void DelayVoice::dcBlockEngines (DelayVoice* const* e, int start, int end, double* grainPhase, const double* grainStep,
                                  int grainSteps) noexcept
 {
-    // The soft limit and DcBlocker::process of each channel, their states in locals, every engine's in one loop.
+    // The soft limit of each channel's stretch, then DcBlocker::process of each, their states in locals, every
+    // engine's in one loop.
     struct Blocker
     {
         DcBlocker& dc;
         double w = dc.w, previous = dc.previous;
         const double r = dc.r, scale = dc.scale;
 
-        __attribute__ ((always_inline)) float step (float y) noexcept { return stepLimited (softLimit (y)); }
-
-        // step of a sample the soft limit has already had.
+        // DcBlocker::process of a sample the soft limit has already had.
         __attribute__ ((always_inline)) float stepLimited (float v) noexcept
         {
             w = r * w + ((double)v - previous);
@@ -152,10 +151,12 @@ void DelayVoice::dcBlockEngines (DelayVoice* const* e, int start, int end, doubl
         Blocker a{ e[0]->dcBlockers[0] }, b{ e[0]->dcBlockers[1] };
         float* const yL = e[0]->blockChannels[0].y;
         float* const yR = e[0]->blockChannels[1].y;
+        softLimitBlock (yL + start, end - start);
+        softLimitBlock (yR + start, end - start);
         for (int i = start; i < end; ++i)
         {
-            yL[i] = a.step (yL[i]);
-            yR[i] = b.step (yR[i]);
+            yL[i] = a.stepLimited (yL[i]);
+            yR[i] = b.stepLimited (yR[i]);
         }
         a.store();
         b.store();
@@ -173,8 +174,7 @@ void DelayVoice::dcBlockEngines (DelayVoice* const* e, int start, int end, doubl
         const bool belowKnee = voicepair::allWithinKnee (yL, yR, zL, zR, start, end);
         if (!belowKnee)
             for (float* x : y)
-                for (int j = start; j < end; ++j)
-                    x[j] = softLimit (x[j]);
+                softLimitBlock (x + start, end - start);
         double w[] = { a.w, b.w, c.w, d.w }, previous[] = { a.previous, b.previous, c.previous, d.previous };
         const double r[] = { a.r, b.r, c.r, d.r }, scale[] = { a.scale, b.scale, c.scale, d.scale };
         double noPhase[4]{}, noStep[4]{};

@@ -15,8 +15,43 @@
 #include <emmintrin.h>
 #include <xmmintrin.h>
 
+#if TALVANE_HAS_AVX2_CLONES
+#include <immintrin.h>
+#endif
+
 namespace skerrow
 {
+#if TALVANE_HAS_AVX2_CLONES
+namespace
+{
+// sectionsRunExact's interpolated reads four at a time with the conversions in whole registers (GCC's generic ones
+// split four doubles into halves), the same operations; returns how many it read.
+__attribute__ ((target ("avx2"))) int exactReadsFourAvx2 (const float* buffer, const int* first, const double* frac,
+                                                          double* delayed, int run) noexcept
+{
+    int r = 0;
+    for (; r + 4 <= run; r += 4)
+    {
+        const auto points = [ buffer, first ](int q) __attribute__ ((always_inline))
+        {
+            const __m128 low = _mm_loadl_pi (_mm_setzero_ps(), (const __m64*)(buffer + first[q]));
+            return _mm_loadh_pi (low, (const __m64*)(buffer + first[q + 1]));
+        };
+        const __m128 p01 = points (r), p23 = points (r + 2);
+        const __m128 older = _mm_shuffle_ps (p01, p23, _MM_SHUFFLE (2, 0, 2, 0));
+        const __m128 newer = _mm_shuffle_ps (p01, p23, _MM_SHUFFLE (3, 1, 3, 1));
+        const __m256d d =
+            _mm256_add_pd (_mm256_cvtps_pd (older),
+                           _mm256_mul_pd (_mm256_cvtps_pd (_mm_sub_ps (newer, older)), _mm256_loadu_pd (frac + r)));
+        _mm256_storeu_pd (delayed + r, d);
+    }
+    return r;
+}
+
+const bool avx2Reads = __builtin_cpu_supports ("avx2") != 0;
+} // namespace
+#endif
+
 void Diffuser::sectionsRun (Diffuser* const* chains, float* const* samples, int channels, const double* c,
                             const double* depth, int n) noexcept
 {
@@ -151,6 +186,10 @@ TALVANE_SIMD_CLONES void Diffuser::sectionsRunExact (Diffuser* const* chains, fl
                 {
                     double delayed[maxRun];
                     int r = 0;
+#if TALVANE_HAS_AVX2_CLONES
+                    if (avx2Reads)
+                        r = exactReadsFourAvx2 (buffer, first, frac, delayed, run);
+#endif
                     // Four reads at a time, each lane with the scalar read's operations.
                     typedef double Doubles4 __attribute__ ((vector_size (32)));
                     typedef float Floats4 __attribute__ ((vector_size (16)));

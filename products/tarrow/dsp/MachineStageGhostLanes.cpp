@@ -1,6 +1,6 @@
 // Both engines' ghost machines, all four channels, in the lanes of one
-// register (two for the doubles): each lane runs processGhost's operations in
-// their order, so each gives the scalar bits.
+// register (the doubles in two without AVX): each lane runs processGhost's
+// operations in their order, so each gives the scalar bits.
 
 #include "products/tarrow/dsp/MachineStage.h"
 #include "products/tarrow/dsp/XorshiftLanes.h"
@@ -8,6 +8,8 @@
 #include "shared/dsp/core/FastMathLanes.h"
 #include "shared/dsp/core/SimdClones.h"
 
+#include <algorithm>
+#include <cmath>
 #include <emmintrin.h>
 
 namespace skerrow
@@ -17,42 +19,31 @@ namespace ghostlanes
 {
 using talvane::dsp::lanes::Lanes;
 using talvane::dsp::lanes::splat;
-typedef double Doubles __attribute__ ((vector_size (16)));
 typedef unsigned int LaneBits __attribute__ ((vector_size (16)));
-typedef long long DoubleMask __attribute__ ((vector_size (16)));
 using talvane::dsp::lanes::LaneInts;
 using talvane::dsp::lanes::select;
 
-inline Doubles low (Lanes x) noexcept
+typedef double Doubles4 __attribute__ ((vector_size (32)));
+typedef long long DoubleMask4 __attribute__ ((vector_size (32)));
+
+inline Doubles4 pick (DoubleMask4 mask, Doubles4 a, Doubles4 b) noexcept
 {
-    return (Doubles)_mm_cvtps_pd ((__m128)x);
+    return (Doubles4)((mask & (DoubleMask4)a) | (~mask & (DoubleMask4)b));
 }
 
-inline Doubles high (Lanes x) noexcept
+// The least float at or above limit: for a float x, x < it exactly where (double) x < limit.
+inline float floatBound (double limit) noexcept
 {
-    return (Doubles)_mm_cvtps_pd (_mm_movehl_ps ((__m128)x, (__m128)x));
+    const auto f = (float)limit;
+    return (double)f < limit ? std::nextafter (f, INFINITY) : f;
 }
 
-inline Lanes narrow (Doubles lo, Doubles hi) noexcept
+// Which lanes hold 0 < x < bound.
+inline int hits (Lanes x, Lanes bound) noexcept
 {
-    return (Lanes)_mm_movelh_ps (_mm_cvtpd_ps ((__m128d)lo), _mm_cvtpd_ps ((__m128d)hi));
+    return _mm_movemask_ps ((__m128)((x > 0.0f) & (x < bound)));
 }
 
-inline Doubles pick (DoubleMask mask, Doubles a, Doubles b) noexcept
-{
-    return (Doubles)((mask & (DoubleMask)a) | (~mask & (DoubleMask)b));
-}
-
-// Which lanes hold 0 < x < limit, x widened to double as the scalar test compares it.
-inline int hits (Lanes x, Doubles limitLow, Doubles limitHigh) noexcept
-{
-    const int positive = _mm_movemask_ps ((__m128)(x > 0.0f));
-    const __m128 wide = (__m128)x;
-    const __m128d low = _mm_cvtps_pd (wide), high = _mm_cvtps_pd (_mm_movehl_ps (wide, wide));
-    const int below = _mm_movemask_pd (_mm_cmplt_pd (low, (__m128d)limitLow)) |
-                      (_mm_movemask_pd (_mm_cmplt_pd (high, (__m128d)limitHigh)) << 2);
-    return positive & below;
-}
 // Four channels' samples i..i + 3 as four vectors, one per sample (a transpose), and back.
 __attribute__ ((always_inline)) inline void gather (const float* const* x, int i, Lanes (&v)[4]) noexcept
 {
@@ -119,8 +110,9 @@ TALVANE_SIMD_CLONES bool MachineStage::addGhostNoiseTwoPairs (MachineStage* cons
     Lanes hs = lanes (&MachineStage::hissState), cs = lanes (&MachineStage::crackleState);
     const Lanes hl = lanes (&MachineStage::hissLevel), boost = lanes (&MachineStage::feedbackBoost),
                 hissGlide = lanes (&MachineStage::k6000), crackleGlide = lanes (&MachineStage::k2000);
-    const Doubles densityLow{ 2.0 * m[0]->crackleDensity, 2.0 * m[1]->crackleDensity },
-        densityHigh{ 2.0 * m[2]->crackleDensity, 2.0 * m[3]->crackleDensity };
+    // The scalar test compares the float draw with twice the density in double precision.
+    const Lanes density{ floatBound (2.0 * m[0]->crackleDensity), floatBound (2.0 * m[1]->crackleDensity),
+                         floatBound (2.0 * m[2]->crackleDensity), floatBound (2.0 * m[3]->crackleDensity) };
     const auto step = [&](Lanes y) __attribute__ ((always_inline))
     {
         Lanes h = splat (0.0f);
@@ -133,7 +125,7 @@ TALVANE_SIMD_CLONES bool MachineStage::addGhostNoiseTwoPairs (MachineStage* cons
         if (crackleOn)
         {
             const Lanes x = bipolarFour (rng);
-            const int hit = hits (x, densityLow, densityHigh);
+            const int hit = hits (x, density);
             Lanes impulse = splat (0.0f);
             if (__builtin_expect (hit != 0, 0))
                 for (int c = 0; c < 4; ++c)
@@ -170,68 +162,91 @@ TALVANE_SIMD_CLONES bool MachineStage::processGhostTwoPairs (MachineStage* const
     const auto lanes = [m] (auto member) {
         return Lanes{ m[0]->*member, m[1]->*member, m[2]->*member, m[3]->*member };
     };
-    const auto doubles = [m] (int first, auto member) { return Doubles{ m[first]->*member, m[first + 1]->*member }; };
+    const auto doubles = [m] (auto member) {
+        return Doubles4{ m[0]->*member, m[1]->*member, m[2]->*member, m[3]->*member };
+    };
     Lanes env = lanes (&MachineStage::envelope), a1 = lanes (&MachineStage::s1), a2 = lanes (&MachineStage::s2),
           hold = lanes (&MachineStage::held), p1 = lanes (&MachineStage::l1), p2 = lanes (&MachineStage::l2);
-    Doubles phase[] = { doubles (0, &MachineStage::holdPhase), doubles (2, &MachineStage::holdPhase) };
-    Doubles lp[] = { doubles (0, &MachineStage::lowpassCurrent), doubles (2, &MachineStage::lowpassCurrent) };
-    const Doubles increment[] = { doubles (0, &MachineStage::holdIncrement),
-                                  doubles (2, &MachineStage::holdIncrement) };
-    const Doubles levels[] = { doubles (0, &MachineStage::steps), doubles (2, &MachineStage::steps) };
-    const Doubles lpTarget[] = { doubles (0, &MachineStage::lowpassTarget), doubles (2, &MachineStage::lowpassTarget) };
-    const Doubles glide[] = { Doubles{ (double)m[0]->k20, (double)m[1]->k20 },
-                              Doubles{ (double)m[2]->k20, (double)m[3]->k20 } };
+    Doubles4 phase = doubles (&MachineStage::holdPhase), lp = doubles (&MachineStage::lowpassCurrent);
+    const Doubles4 increment = doubles (&MachineStage::holdIncrement), levels = doubles (&MachineStage::steps),
+                   lpTarget = doubles (&MachineStage::lowpassTarget),
+                   glide{ (double)m[0]->k20, (double)m[1]->k20, (double)m[2]->k20, (double)m[3]->k20 };
     const Lanes smooth{ (float)m[0]->holdSmoothing, (float)m[1]->holdSmoothing, (float)m[2]->holdSmoothing,
                         (float)m[3]->holdSmoothing },
         attack = lanes (&MachineStage::k10);
-    const Doubles one{ 1.0, 1.0 }, zero{ 0.0, 0.0 }, limit{ 2147483647.0, 2147483647.0 };
-    const auto step = [&](Lanes x) __attribute__ ((always_inline))
+    const Doubles4 one = Doubles4{} + 1.0, zero{}, limit = Doubles4{} + 2147483647.0;
+    // The quantiser hangs off the envelope's chain alone: it runs ahead over a chunk, then the smoothing, hold and
+    // low-pass chains run over its results. The doubles four wide (one register with AVX).
+    const auto quantise = [&](Lanes x) __attribute__ ((always_inline))
     {
         env += ((Lanes)((LaneInts)x & talvane::dsp::lanes::splatInt (0x7fffffff)) - env) * attack;
         const Lanes scaled = 2.5f * env;
         const Lanes stepLevel = select (scaled < 0.001f, splat (0.001f), scaled);
-        const Doubles step[] = { low (stepLevel), high (stepLevel) };
-        const Doubles wide[] = { low (x), high (x) };
-        Doubles quantised[2];
-        for (int h = 0; h < 2; ++h)
+        const Doubles4 wideStep = __builtin_convertvector(stepLevel, Doubles4);
+        const Doubles4 v = __builtin_convertvector(x, Doubles4) / wideStep * levels;
+        // roundHalfAwayNoBranch: the truncation through 32-bit integers, exact below 2^31.
+        const DoubleMask4 small = (Doubles4)((DoubleMask4)v & 0x7fffffffffffffffLL) < limit;
+        Doubles4 rounded;
+        if (__builtin_expect ((small[0] & small[1] & small[2] & small[3]) != 0, 1))
         {
-            const Doubles v = wide[h] / step[h] * levels[h];
-            // roundHalfAwayNoBranch: the truncation through 32-bit integers, exact below 2^31.
-            Doubles rounded;
-            if (__builtin_expect (
-                    _mm_movemask_pd ((__m128d)((Doubles)((DoubleMask)v & 0x7fffffffffffffffLL) < limit)) == 3, 1))
-            {
-                const Doubles t = (Doubles)_mm_cvtepi32_pd (_mm_cvttpd_epi32 ((__m128d)v));
-                const Doubles rest = v - t;
-                rounded = (t + pick (rest >= 0.5, one, zero)) - pick (rest <= -0.5, one, zero);
-            }
-            else
-            {
-                rounded = Doubles{ roundHalfAwayNoBranch (v[0]), roundHalfAwayNoBranch (v[1]) };
-            }
-            quantised[h] = rounded / levels[h] * step[h];
+            const Doubles4 t = __builtin_convertvector(__builtin_convertvector(v, LaneInts), Doubles4);
+            const Doubles4 rest = v - t;
+            rounded = (t + pick (rest >= 0.5, one, zero)) - pick (rest <= -0.5, one, zero);
         }
-        const Lanes c = narrow (quantised[0], quantised[1]);
-
+        else
+        {
+            rounded = Doubles4{ roundHalfAwayNoBranch (v[0]), roundHalfAwayNoBranch (v[1]),
+                                roundHalfAwayNoBranch (v[2]), roundHalfAwayNoBranch (v[3]) };
+        }
+        return __builtin_convertvector(rounded / levels * wideStep, Lanes);
+    };
+    const auto smoothAndHold = [&](Lanes c) __attribute__ ((always_inline))
+    {
         a1 += (c - a1) * smooth;
         a2 += (a1 - a2) * smooth;
-        DoubleMask turned[2];
-        for (int h = 0; h < 2; ++h)
-        {
-            phase[h] += increment[h];
-            turned[h] = phase[h] >= 1.0;
-            phase[h] -= pick (turned[h], one, zero);
-            lp[h] += (lpTarget[h] - lp[h]) * glide[h];
-        }
-        const LaneInts turnedLanes{ (int)turned[0][0], (int)turned[0][1], (int)turned[1][0], (int)turned[1][1] };
-        hold = select (turnedLanes, a2, hold);
+        phase += increment;
+        const DoubleMask4 turned = phase >= 1.0;
+        phase -= pick (turned, one, zero);
+        lp += (lpTarget - lp) * glide;
+        hold = select (__builtin_convertvector(turned, LaneInts), a2, hold);
 
-        const Lanes f = narrow (lp[0], lp[1]);
+        const Lanes f = __builtin_convertvector(lp, Lanes);
         p1 += (hold - p1) * f;
         p2 += (p1 - p2) * f;
         return p2;
     };
-    eachSample (u, y, n, step);
+    constexpr int chunk = 64;
+    Lanes quantised[chunk];
+    for (int from = 0; from < n; from += chunk)
+    {
+        const int count = std::min (chunk, n - from);
+        const float* const in[] = { u[0] + from, u[1] + from, u[2] + from, u[3] + from };
+        float* const out[] = { y[0] + from, y[1] + from, y[2] + from, y[3] + from };
+        int i = 0;
+        for (; i + 4 <= count; i += 4)
+        {
+            Lanes v[4];
+            gather (in, i, v);
+            for (int q = 0; q < 4; ++q)
+                quantised[i + q] = quantise (v[q]);
+        }
+        for (; i < count; ++i)
+            quantised[i] = quantise (Lanes{ in[0][i], in[1][i], in[2][i], in[3][i] });
+        i = 0;
+        for (; i + 4 <= count; i += 4)
+        {
+            Lanes v[4];
+            for (int q = 0; q < 4; ++q)
+                v[q] = smoothAndHold (quantised[i + q]);
+            scatter (out, i, v);
+        }
+        for (; i < count; ++i)
+        {
+            const Lanes v = smoothAndHold (quantised[i]);
+            for (int c = 0; c < 4; ++c)
+                out[c][i] = v[c];
+        }
+    }
 
     for (int c = 0; c < 4; ++c)
     {
@@ -242,8 +257,8 @@ TALVANE_SIMD_CLONES bool MachineStage::processGhostTwoPairs (MachineStage* const
         s.held = hold[c];
         s.l1 = p1[c];
         s.l2 = p2[c];
-        s.holdPhase = phase[c / 2][c % 2];
-        s.lowpassCurrent = lp[c / 2][c % 2];
+        s.holdPhase = phase[c];
+        s.lowpassCurrent = lp[c];
     }
     return true;
 }

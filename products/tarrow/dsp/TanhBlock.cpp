@@ -49,6 +49,49 @@ TALVANE_SIMD_CLONES void tanhBlock (const float* x, float* y, int n) noexcept
     }
 }
 
+TALVANE_SIMD_CLONES void softLimitBlock (float* y, int n) noexcept
+{
+    using namespace tanhlanes;
+    constexpr int width = 8;
+    constexpr float knee = 0.8f, range = 0.19999999f; // as softLimit
+    for (int i = 0; i < n; i += width)
+    {
+        const int m = n - i < width ? n - i : width;
+        Lanes8 v{};
+        if (m == width)
+            __builtin_memcpy (&v, y + i, sizeof (v));
+        else
+            for (int j = 0; j < m; ++j)
+                v[j] = y[i + j];
+        const Lanes8 magnitude = (Lanes8)((LaneInts8)v & 0x7fffffff);
+        const LaneInts8 above = ~(magnitude <= knee); // NaN included
+        int any = 0, outside = 0;
+        const Lanes8 argument = (magnitude - knee) / range;
+        // tanh's lanes hold below 22; beyond, infinite or NaN the scalar form takes the vector.
+        const LaneInts8 far = above & (((LaneInts8)argument & 0x7fffffff) >= 0x41b00000);
+        for (int j = 0; j < width; ++j)
+        {
+            any |= above[j];
+            outside |= far[j];
+        }
+        if (any == 0)
+            continue;
+        if (__builtin_expect (outside != 0, 0))
+        {
+            for (int j = 0; j < m; ++j)
+                y[i + j] = softLimit (y[i + j]);
+            continue;
+        }
+        const Lanes8 limited = knee + range * tanh<Lanes8, LaneInts8> (argument);
+        const Lanes8 r = select (above, (Lanes8)((LaneInts8)limited | ((LaneInts8)v & (int)0x80000000)), v);
+        if (m == width)
+            __builtin_memcpy (y + i, &r, sizeof (r));
+        else
+            for (int j = 0; j < m; ++j)
+                y[i + j] = r[j];
+    }
+}
+
 TALVANE_SIMD_CLONES void tanhBlockFast (const float* x, float* y, int n) noexcept
 {
     constexpr float limit = 7.90531110763549805f; // the form reaches 1 here

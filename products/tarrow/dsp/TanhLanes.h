@@ -98,6 +98,9 @@ template <typename F, typename I> __attribute__ ((always_inline)) inline F tanh 
 // y[i] = skerrow::tanhf (x[i]) for n samples, eight at a time; x and y may be the same array.
 void tanhBlock (const float* x, float* y, int n) noexcept;
 
+// y[i] = softLimit (y[i]) for n samples, eight at a time, each with the scalar form's bits.
+void softLimitBlock (float* y, int n) noexcept;
+
 // tanh within 4e-7 of it, from a rational form in x² (clamped where tanh reaches 1 in floats), one division per
 // sample: for stages whose last bits nothing downstream depends on. x and y may be the same array.
 void tanhBlockFast (const float* x, float* y, int n) noexcept;

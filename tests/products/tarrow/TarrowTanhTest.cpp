@@ -1,5 +1,6 @@
-// The loop's inlined tanh returns the C library's bits: the block engine is
-// held to the plain one to the last bit through it, which a Ghost machine's
+// The loop's inlined tanh returns the C library's bits, and its block forms
+// (the tanh and the soft limit) the scalar ones: the block engine is held to
+// the plain one to the last bit through them, which a Ghost machine's
 // quantiser needs.
 
 #include "products/tarrow/dsp/Tanh.h"
@@ -73,6 +74,41 @@ TEST (TarrowTanh, BlockFormReturnsTheInlinedBitsInEveryLane)
                 std::memcpy (&a, &y[i], sizeof (a));
                 if (e != a && !(std::isnan (expected) && std::isnan (y[i])) && ++differing <= 5)
                     ADD_FAILURE() << "tanh (" << x[i + (size_t)offset] << "): scalar " << expected << ", block "
+                                  << y[i];
+            }
+            EXPECT_EQ (differing, 0) << "offset " << offset << ", blocks of " << block;
+        }
+}
+
+TEST (TarrowTanh, BlockSoftLimitReturnsTheScalarBitsInEveryLane)
+{
+    // Both signs through the knee, the limit's curve, where its tanh reaches 22 (|y| = 5.2) and beyond, infinite
+    // and NaN, mixed in shifting lanes: vectors below the knee, wholly above it, and with one far lane.
+    std::vector<float> x;
+    for (float v = 0.0f; v < 7.0f; v += 0.0013f)
+        for (const float sign : { 1.0f, -1.0f })
+            x.push_back (sign * v);
+    for (const float edge : { 0.8f, 5.2f })
+        for (float v = edge, w = edge, d = 0; d < 64; ++d, v = std::nextafter (v, 0.0f), w = std::nextafter (w, 9.0f))
+            for (const float value : { v, w, -v, -w })
+                x.push_back (value);
+    for (const float v : { INFINITY, -INFINITY, std::nanf (""), -std::nanf (""), 1.0e30f, -1.0e-30f })
+        x.push_back (v);
+
+    for (const int offset : { 0, 1, 5 })
+        for (const int block : { 0, 64, 7 })
+        {
+            std::vector<float> y (x.begin() + offset, x.end());
+            const int size = (int)y.size(), step = block > 0 ? block : size;
+            for (int start = 0; start < size; start += step)
+                skerrow::softLimitBlock (y.data() + start, std::min (step, size - start));
+            int differing = 0;
+            for (size_t i = 0; i < y.size(); ++i)
+            {
+                const float expected = skerrow::softLimit (x[i + (size_t)offset]);
+                if (std::memcmp (&expected, &y[i], sizeof (float)) != 0 &&
+                    !(std::isnan (expected) && std::isnan (y[i])) && ++differing <= 5)
+                    ADD_FAILURE() << "softLimit (" << x[i + (size_t)offset] << "): scalar " << expected << ", block "
                                   << y[i];
             }
             EXPECT_EQ (differing, 0) << "offset " << offset << ", blocks of " << block;
