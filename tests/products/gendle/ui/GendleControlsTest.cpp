@@ -258,15 +258,19 @@ struct AreaRecorder : juce::CachedComponentImage
 // Painting only what each frame asks for, over the picture before, gives
 // the picture a whole repaint gives, while levels, reduction, needle and
 // held peak move; and a moving frame leaves most of the display alone (a
-// full history's fills change only across the rows its curves span).
+// full history's fills change only across the rows its curves span), also
+// while the history still fills.
 TEST (GendleGrDisplay, AFrameRepaintsAllItChangesAndLittleElse)
 {
     struct Case
     {
         const char* name;
         float inputSwing, reductionLow, reductionHigh, maxShare;
+        int framesBefore = compui::GrDisplay::historySize;
     };
-    const Case cases[] = { { "wandering", 9.0f, 1.0f, 10.0f, 0.4f }, { "steady", 1.0f, 3.0f, 3.5f, 0.25f } };
+    const Case cases[] = { { "wandering", 9.0f, 1.0f, 10.0f, 0.4f },
+                           { "steady", 1.0f, 3.0f, 3.5f, 0.25f },
+                           { "wandering, still filling", 9.0f, 1.0f, 10.0f, 0.4f, 200 } };
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
@@ -292,7 +296,7 @@ TEST (GendleGrDisplay, AFrameRepaintsAllItChangesAndLittleElse)
                                 i % 11 < 4 ? c.reductionHigh : c.reductionLow + 0.5f * std::sin (t * 0.13f));
             display.advanceFrame (16.0f);
         };
-        for (int i = 0; i < compui::GrDisplay::historySize; ++i)
+        for (int i = 0; i < c.framesBefore; ++i)
             frame (i);
 
         auto picture = fullPaint();
@@ -302,7 +306,7 @@ TEST (GendleGrDisplay, AFrameRepaintsAllItChangesAndLittleElse)
         {
             recorder->asked.clear();
             recorder->all = false;
-            frame (compui::GrDisplay::historySize + i * 7);
+            frame (c.framesBefore + i * 7);
             if (recorder->all)
                 picture = fullPaint();
             else
