@@ -222,6 +222,51 @@ void ColumnTrace::fillColumns (const Surface& s, juce::Rectangle<int> rect, int 
     }
 }
 
+void ColumnTrace::fillUnder (const Surface& s, const std::function<juce::PixelARGB (int)>& colourOf)
+{
+    auto& column = *upperColumn;
+    for (const auto& rect : s.clip)
+    {
+        const int rowEnd = std::min (rect.getBottom(), (int)std::ceil (fillBottom));
+        const int from = std::max (rect.getX(), (int)std::floor (upperPoints.front().x));
+        const int to = std::min (rect.getRight(), (int)std::ceil (upperPoints.back().x));
+        if (rowEnd <= rect.getY() || to <= from)
+            continue;
+
+        rowColours.resize ((size_t)(rowEnd - rect.getY()));
+        for (int y = rect.getY(); y < rowEnd; ++y)
+            rowColours[(size_t)(y - rect.getY())] = colourOf (y);
+
+        partials.clear();
+        size_t first = walkStart (upperPoints, from);
+        for (int x = from; x < to; ++x)
+        {
+            column.collect (upperPoints, first, x);
+            const auto c = (size_t)(x - from);
+            if (column.pieces.empty())
+                continue;
+            const int y0 = std::max (rect.getY(), (int)std::floor (column.yMin));
+            const int y1 = std::max (y0, std::min (rowEnd, (int)std::ceil (column.yMax)));
+            partials.push_back ({ y1, (int)c, column.width }); // and every row below
+            for (int y = y0; y < y1; ++y)
+                partials.push_back ({ y, (int)c, column.below (y) });
+        }
+        fillColumns (s, rect, rowEnd, from, to, rowColours.data());
+    }
+}
+
+namespace
+{
+// A vertical fill's colour on device row y, its ends at device rows top and top + span.
+juce::PixelARGB rowColour (juce::PixelARGB topColour, juce::PixelARGB bottomColour, float top, float span, int y)
+{
+    const float at = span != 0.0f ? juce::jlimit (0.0f, 1.0f, ((float)y - top) / span) : 0.0f;
+    auto c = topColour;
+    c.tween (bottomColour, (juce::uint32)juce::roundToInt (at * 256.0f));
+    return c;
+}
+} // namespace
+
 void ColumnTrace::fillBelow (juce::Graphics& g, juce::Rectangle<float> area, Line line, float bottom,
                              const VerticalFill& fill)
 {
@@ -234,40 +279,64 @@ void ColumnTrace::fillBelow (juce::Graphics& g, juce::Rectangle<float> area, Lin
                   fillBottom = s.scaleY * bottom + s.offsetY;
                   const float top = s.scaleY * fill.topY + s.offsetY, span = s.scaleY * (fill.bottomY - fill.topY);
                   const auto topColour = fill.top.getPixelARGB(), bottomColour = fill.bottom.getPixelARGB();
-                  auto& column = *upperColumn;
-                  for (const auto& rect : s.clip)
+                  fillUnder (s, [&] (int y) { return rowColour (topColour, bottomColour, top, span, y); });
+              });
+}
+
+void ColumnTrace::fillBelow (juce::Graphics& g, float width, Line line, float bottom, const VerticalFill* fills,
+                             const float* tops, int count)
+{
+    if (line.count < 2 || count < 1)
+        return;
+    // Stretches that share a device row fill it each in turn.
+    const auto t = directTransform (g);
+    bool whole = t.has_value();
+    for (int i = 0; whole && i < count; ++i)
+        for (const float y : { tops[i], i == 0 ? bottom : tops[i - 1] })
+            whole = std::floor (t->mat11 * y + t->mat12) == t->mat11 * y + t->mat12;
+    if (!whole)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            const float end = i == 0 ? bottom : std::min (bottom, tops[i - 1]);
+            if (end > tops[i])
+                fillBelow (g, { 0.0f, tops[i], width, end - tops[i] }, line, bottom, fills[i]);
+        }
+        return;
+    }
+    const float top = tops[count - 1];
+    if (bottom <= top)
+        return;
+    drawInto (g, { 0.0f, top, width, bottom - top },
+              [&] (const Surface& s)
+              {
+                  toDevice (s, line, upperPoints);
+                  fillBottom = s.scaleY * bottom + s.offsetY;
+                  // Each stretch's device rows, top down, and its colours.
+                  struct Stretch
                   {
-                      const int rowEnd = std::min (rect.getBottom(), (int)std::ceil (fillBottom));
-                      const int from = std::max (rect.getX(), (int)std::floor (upperPoints.front().x));
-                      const int to = std::min (rect.getRight(), (int)std::ceil (upperPoints.back().x));
-                      if (rowEnd <= rect.getY() || to <= from)
-                          continue;
-
-                      rowColours.resize ((size_t)(rowEnd - rect.getY()));
-                      for (int y = rect.getY(); y < rowEnd; ++y)
-                      {
-                          const float at = span != 0.0f ? juce::jlimit (0.0f, 1.0f, ((float)y - top) / span) : 0.0f;
-                          auto c = topColour;
-                          c.tween (bottomColour, (juce::uint32)juce::roundToInt (at * 256.0f));
-                          rowColours[(size_t)(y - rect.getY())] = c;
-                      }
-
-                      partials.clear();
-                      size_t first = walkStart (upperPoints, from);
-                      for (int x = from; x < to; ++x)
-                      {
-                          column.collect (upperPoints, first, x);
-                          const auto c = (size_t)(x - from);
-                          if (column.pieces.empty())
-                              continue;
-                          const int y0 = std::max (rect.getY(), (int)std::floor (column.yMin));
-                          const int y1 = std::max (y0, std::min (rowEnd, (int)std::ceil (column.yMax)));
-                          partials.push_back ({ y1, (int)c, column.width }); // and every row below
-                          for (int y = y0; y < y1; ++y)
-                              partials.push_back ({ y, (int)c, column.below (y) });
-                      }
-                      fillColumns (s, rect, rowEnd, from, to, rowColours.data());
+                      int from;
+                      juce::PixelARGB topColour, bottomColour;
+                      float top, span;
+                  };
+                  std::array<Stretch, 8> stretches{};
+                  const int n = std::min (count, (int)stretches.size());
+                  for (int i = 0; i < n; ++i)
+                  {
+                      const auto& f = fills[i];
+                      stretches[(size_t)i] = { (int)(s.scaleY * tops[i] + s.offsetY), f.top.getPixelARGB(),
+                                               f.bottom.getPixelARGB(), s.scaleY * f.topY + s.offsetY,
+                                               s.scaleY * (f.bottomY - f.topY) };
                   }
+                  fillUnder (s,
+                             [&] (int y)
+                             {
+                                 int i = 0;
+                                 while (i + 1 < n && y < stretches[(size_t)i].from)
+                                     ++i;
+                                 const auto& k = stretches[(size_t)i];
+                                 return rowColour (k.topColour, k.bottomColour, k.top, k.span, y);
+                             });
               });
 }
 

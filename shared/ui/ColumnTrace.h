@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace vantor4::glass
@@ -43,6 +44,14 @@ public:
     // below it, across the line's own x range; nothing lands outside `area`.
     void fillBelow (juce::Graphics&, juce::Rectangle<float> area, Line line, float bottom, const VerticalFill&);
 
+    // Vertical fills stacked under `line` down to `bottom`: fills[i] over
+    // the rows from tops[i] down to tops[i - 1] (the first down to `bottom`),
+    // tops rising. The same pixels as fillBelow over each stretch's area in
+    // turn; where the stretches meet on whole device rows, each column is
+    // worked once for all of them.
+    void fillBelow (juce::Graphics&, float width, Line line, float bottom, const VerticalFill* fills, const float* tops,
+                    int count);
+
     // The area below `upper` and above `lower`, two lines whose x never falls
     // over the same x range (a band between two spectra).
     void fillBetween (juce::Graphics&, juce::Rectangle<float> area, Line upper, Line lower, juce::Colour);
@@ -64,6 +73,11 @@ private:
     struct ColumnPieces;
 
     void drawInto (juce::Graphics&, juce::Rectangle<float> area, const std::function<void (const Surface&)>& render);
+    // The device transform when drawInto renders straight into the context's pixels.
+    static std::optional<juce::AffineTransform> directTransform (juce::Graphics&);
+    // The area under upperPoints down to fillBottom, each device row y in
+    // colourOf (y), within the surface's clip.
+    void fillUnder (const Surface&, const std::function<juce::PixelARGB (int)>& colourOf);
     void toDevice (const Surface&, Line, std::vector<juce::Point<float>>&) const;
     void fillColumns (const Surface&, juce::Rectangle<int> rect, int rowEnd, int from, int to,
                       const juce::PixelARGB* rowColours);

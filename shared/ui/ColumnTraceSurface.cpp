@@ -18,6 +18,14 @@ bool drawsDirectly (const SoftwareRendererState& state)
 }
 } // namespace
 
+std::optional<juce::AffineTransform> ColumnTrace::directTransform (juce::Graphics& g)
+{
+    auto* state = softwareRendererState (g.getInternalContext(), false);
+    if (state == nullptr || !drawsDirectly (*state))
+        return std::nullopt;
+    return state->transform.getTransform();
+}
+
 void ColumnTrace::drawInto (juce::Graphics& g, juce::Rectangle<float> area,
                             const std::function<void (const Surface&)>& render)
 {

@@ -253,8 +253,8 @@ void SpectrumAnalyzer::flattenTrace (vantor4::glass::PolylineStroke& trace,
 void SpectrumAnalyzer::fillUnderTrace (juce::Graphics& g, float alpha)
 {
     // A vertical gradient from the floor (0) to y = 2 (1) through four
-    // stops, filled straight into the pixels one stretch between stops at a
-    // time, each within the rows its own colours cover.
+    // stops, filled straight into the pixels as stretches between stops,
+    // each within the rows its own colours cover.
     struct Stop
     {
         float at;
@@ -272,17 +272,17 @@ void SpectrumAnalyzer::fillUnderTrace (juce::Graphics& g, float alpha)
     const auto yAt = [h] (float at) { return h + (2.0f - h) * at; };
     const auto colourOf = [alpha] (const Stop& s)
     { return juce::Colour (s.argb).withAlpha (juce::jlimit (0.0f, 1.0f, s.alpha * alpha)); };
-    float bottom = h;
-    for (size_t k = 0; k + 1 < std::size (stops); ++k)
+    // Row r belongs to the stretch its top edge lies in, as JUCE picks a
+    // gradient row's colour; the last stretch holds its top colour above.
+    constexpr size_t count = std::size (stops) - 1;
+    std::array<vantor4::glass::ColumnTrace::VerticalFill, count> fills;
+    std::array<float, count> tops;
+    for (size_t k = 0; k < count; ++k)
     {
-        // Row r belongs to the stretch its top edge lies in, as JUCE picks a
-        // gradient row's colour; the last stretch holds its top colour above.
-        const float top = k + 2 == std::size (stops) ? 0.0f : std::floor (yAt (stops[k + 1].at)) + 1.0f;
-        if (bottom > top)
-            fill.fillBelow (g, { 0.0f, top, w, bottom - top }, { line.data(), (int)line.size() }, h,
-                            { colourOf (stops[k + 1]), colourOf (stops[k]), yAt (stops[k + 1].at), yAt (stops[k].at) });
-        bottom = std::min (bottom, top);
+        tops[k] = k + 1 == count ? 0.0f : std::floor (yAt (stops[k + 1].at)) + 1.0f;
+        fills[k] = { colourOf (stops[k + 1]), colourOf (stops[k]), yAt (stops[k + 1].at), yAt (stops[k].at) };
     }
+    fill.fillBelow (g, w, { line.data(), (int)line.size() }, h, fills.data(), tops.data(), (int)count);
 }
 
 SpectrumAnalyzer::RowsKey SpectrumAnalyzer::rowsKey() const

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <utility>
 
 namespace corla::ui
@@ -72,6 +71,7 @@ void SpectrumModel::resetTap (Tap& t)
 {
     for (auto& channel : t.time)
         channel.assign ((size_t)size, 0.0f);
+    t.oldest = 0;
     t.raw.fill (bottomDb());
     t.smoothed.fill (bottomDb());
     t.peak.fill (bottomDb());
@@ -90,18 +90,17 @@ bool SpectrumModel::pull (Tap& t, dsp::AnalyserFifo& fifo)
     }
     t.idleTicks = 0;
     t.hasData = true;
-    const int keep = std::max (size - k, 0);
+    // The fresh frames replace the oldest ones.
     const int fresh = std::min (k, size);
-    for (int c = 0; c < 2; ++c)
+    const auto* frames = scratch.data() + (k - fresh);
+    auto *left = t.time[0].data(), *right = t.time[1].data();
+    for (int i = 0, at = t.oldest; i < fresh; ++i)
     {
-        auto* time = t.time[c].data();
-        std::memmove (time, time + (size - keep), sizeof (float) * (size_t)keep);
-        for (int i = 0; i < fresh; ++i)
-        {
-            const auto& frame = scratch[(size_t)(k - fresh + i)];
-            time[keep + i] = c == 0 ? frame.left : frame.right;
-        }
+        left[at] = frames[i].left;
+        right[at] = frames[i].right;
+        at = at + 1 == size ? 0 : at + 1;
     }
+    t.oldest = (t.oldest + fresh) % size;
     return true;
 }
 
@@ -153,11 +152,18 @@ void SpectrumModel::analyse (Tap& t)
     if (mappedSize != size || mappedRate != rate || mappedTilt != tilt)
         mapBins();
     float *re = fft->real(), *im = fft->imag();
-    for (int i = 0; i < size; ++i)
+    // Oldest first: the ring from `oldest` to its end, then from its start.
+    const int tail = size - t.oldest;
+    const auto windowed = [this, re, im] (const float* left, const float* right, int from, int to)
     {
-        re[i] = window[(size_t)i] * t.time[0][(size_t)i];
-        im[i] = window[(size_t)i] * t.time[1][(size_t)i];
-    }
+        for (int i = from; i < to; ++i)
+        {
+            re[i] = window[(size_t)i] * left[i - from];
+            im[i] = window[(size_t)i] * right[i - from];
+        }
+    };
+    windowed (t.time[0].data() + t.oldest, t.time[1].data() + t.oldest, 0, tail);
+    windowed (t.time[0].data(), t.time[1].data(), tail, size);
     fft->perform();
     re = fft->real();
     im = fft->imag();

@@ -21,7 +21,9 @@ public:
 
     struct Tap
     {
+        // The last fftSize samples of each channel, oldest at `oldest`, in a ring.
         std::vector<float> time[2];
+        int oldest = 0;
         std::array<float, numPoints> raw{}, smoothed{}, peak{};
         std::array<bool, numPoints> marks{};
         bool hasData = false;

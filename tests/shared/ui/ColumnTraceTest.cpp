@@ -248,3 +248,76 @@ TEST (ColumnTrace, WritesNothingOutsideItsArea)
         EXPECT_EQ (outside, 0);
     }
 }
+
+// Stacked fills draw the same bytes as one fillBelow per stretch, from the
+// bottom one up: on whole rows (one pass), on rows the stretches share (a
+// scale of 1.5) and through a path clip (a scratch image), within a clip of
+// rectangles with a hole, in both formats.
+TEST (ColumnTrace, StackedFillsDrawAsEachStretchInTurn)
+{
+    constexpr int w = 420, h = 150;
+    ColumnTrace trace;
+    const auto curve = columnTestTrace ((float)w, (float)h, 160, 11);
+    const ColumnTrace::VerticalFill fills[] = {
+        { juce::Colour (0x40357098), juce::Colour (0x101b2a44), 91.0f, 148.0f },
+        { juce::Colour (0x605989aa), juce::Colour (0x40357098), 40.0f, 91.0f },
+        { juce::Colour (0x9086d4f2), juce::Colour (0x605989aa), 2.0f, 40.0f },
+    };
+    const float tops[] = { 92.0f, 41.0f, 0.0f };
+    juce::RectangleList<int> holed (juce::Rectangle<int> (0, 0, w, h));
+    holed.subtract (juce::Rectangle<int> (100, 30, 90, 80));
+    juce::Path round;
+    round.addEllipse (60.0f, 5.0f, 300.0f, 140.0f);
+    struct Case
+    {
+        const char* name;
+        float scale;
+        int clip; // 0 none, 1 rectangles with a hole, 2 a path
+        juce::Image::PixelFormat format;
+    };
+    const Case cases[] = {
+        { "whole rows", 1.0f, 0, juce::Image::RGB },          { "whole rows, ARGB", 1.0f, 1, juce::Image::ARGB },
+        { "scale 2 with a hole", 2.0f, 1, juce::Image::RGB }, { "shared rows", 1.5f, 0, juce::Image::ARGB },
+        { "a path clip", 1.0f, 2, juce::Image::RGB },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto clipTo = [&] (juce::Graphics& g)
+        {
+            if (c.clip == 1)
+                g.reduceClipRegion (holed);
+            else if (c.clip == 2)
+                g.reduceClipRegion (round);
+        };
+        const auto stacked = columnTestRender (
+            w, h, c.scale,
+            [&] (juce::Graphics& g)
+            {
+                clipTo (g);
+                trace.fillBelow (g, (float)w, lineOf (curve), (float)h, fills, tops, 3);
+            },
+            c.format);
+        const auto inTurn = columnTestRender (
+            w, h, c.scale,
+            [&] (juce::Graphics& g)
+            {
+                clipTo (g);
+                for (int i = 0; i < 3; ++i)
+                {
+                    const float end = i == 0 ? (float)h : tops[i - 1];
+                    trace.fillBelow (g, { 0.0f, tops[i], (float)w, end - tops[i] }, lineOf (curve), (float)h, fills[i]);
+                }
+            },
+            c.format);
+        int differing = 0, filled = 0;
+        for (int y = 0; y < stacked.getHeight(); ++y)
+            for (int x = 0; x < stacked.getWidth(); ++x)
+            {
+                differing += stacked.getPixelAt (x, y) != inTurn.getPixelAt (x, y) ? 1 : 0;
+                filled += inTurn.getPixelAt (x, y) != juce::Colour (0xff303438) ? 1 : 0;
+            }
+        EXPECT_EQ (differing, 0);
+        EXPECT_GT (filled, 1000);
+    }
+}
