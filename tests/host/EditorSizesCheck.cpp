@@ -67,7 +67,9 @@ void checkEditorSizes (juce::AudioPluginInstance& plugin, juce::Rectangle<int> d
                                      folder.getChildFile (prefix + c.name + ".png"), options,
                                      options.viewFollows ? taken : juce::Rectangle<int>());
             if (options.viewFollows && shot.isValid())
+            {
                 EXPECT_EQ (shot.getBounds(), taken);
+            }
         }
         if (options.whileOpen)
             options.whileOpen (
