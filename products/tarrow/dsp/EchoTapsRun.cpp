@@ -6,6 +6,7 @@
 #include "shared/dsp/core/SimdClones.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace skerrow
@@ -238,8 +239,21 @@ TALVANE_SIMD_CLONES void EchoTaps::placeReads (int lineSize, const double* m, Ru
     const Doubles4 idle = splat (idleRead), three = splat (3.0), limit = splat (maxDelay);
     const Doubles4 lineEnd = splat (std::min (maxDelay, (double)(lineSize - 6)));
     const Doubles4 loopLatency = splat (newLoopLatency), fixedOffset = splat (-newLoopLatency - newOutputLatency);
-    const bool allOutputs = std::all_of (run.outputs, run.outputs + n, [] (bool b) { return b; });
-    const bool noOutputs = std::none_of (run.outputs, run.outputs + n, [] (bool b) { return b; });
+    // Whether every sample and whether none reads its outputs, eight flags (bytes of 0 or 1) at a time.
+    bool allOutputs = true, noOutputs = true;
+    int flag = 0;
+    for (; flag + 8 <= n; flag += 8)
+    {
+        uint64_t eight;
+        std::memcpy (&eight, run.outputs + flag, sizeof (eight));
+        allOutputs = allOutputs && eight == 0x0101010101010101ull;
+        noOutputs = noOutputs && eight == 0;
+    }
+    for (; flag < n; ++flag)
+    {
+        allOutputs = allOutputs && run.outputs[flag];
+        noOutputs = noOutputs && !run.outputs[flag];
+    }
     double outOffset[runLength];
     for (int k = 0; k < lanes; k += 4)
     {
@@ -254,6 +268,31 @@ TALVANE_SIMD_CLONES void EchoTaps::placeReads (int lineSize, const double* m, Ru
         double* const out2At = run.out2At[s];
         const double* const delay = rows.delays[s];
         const double* const swing = rows.swings[s];
+        const Doubles4 slot = splat ((double)s);
+        if (s < fewest && (allOutputs || noOutputs))
+        {
+            // No read of the slot is idled afterwards: each quad placed and bounded in one pass.
+            for (int k = 0; k < lanes; k += 4)
+            {
+                const Doubles4 d = load4 (delay + k);
+                const Doubles4 loop = clamp4 (d - loopLatency + load4 (at + k), three, lineEnd);
+                store4 (loopAt + k, loop);
+                store4 (nearestLoop + k, min4 (load4 (nearestLoop + k), loop));
+                const Doubles4 far = load4 (farthestOut + k);
+                Doubles4 farther = max4 (far, idle);
+                if (!noOutputs)
+                {
+                    const Doubles4 o = load4 (outOffset + k);
+                    const Doubles4 out1 = clamp4 (d * load4 (swing + k) + o, three, limit);
+                    const Doubles4 out2 = clamp4 (d + o, three, limit);
+                    store4 (out1At + k, out1);
+                    store4 (out2At + k, out2);
+                    farther = max4 (max4 (far, out1), out2);
+                }
+                store4 (farthestOut + k, slot < load4 (used + k) ? farther : far);
+            }
+            continue;
+        }
         for (int k = 0; k < lanes; k += 4)
             store4 (loopAt + k, clamp4 (load4 (delay + k) - loopLatency + load4 (at + k), three, lineEnd));
         for (int k = 0; k < lanes && !noOutputs; k += 4)
@@ -270,7 +309,6 @@ TALVANE_SIMD_CLONES void EchoTaps::placeReads (int lineSize, const double* m, Ru
                 loopAt[i] = out1At[i] = out2At[i] = idleRead;
 
         // Each sample's nearest loop read and farthest other read, over the slots it uses.
-        const Doubles4 slot = splat ((double)s);
         for (int k = 0; k < lanes; k += 4)
         {
             store4 (nearestLoop + k, min4 (load4 (nearestLoop + k), load4 (loopAt + k)));
@@ -282,16 +320,20 @@ TALVANE_SIMD_CLONES void EchoTaps::placeReads (int lineSize, const double* m, Ru
     }
 
     const Doubles4 two = splat (2.0), half = splat (0.5);
-    for (int g = 0; g < 2; ++g)
-        for (int k = 0; k < lanes; k += 4)
+    for (int k = 0; k < lanes; k += 4)
+    {
+        const Doubles4 h = load4 (rows.half + k), offset = load4 (rows.nudge + k), m4 = load4 (at + k);
+        const auto on = load4 (rows.reversing + k) > half;
+        Doubles4 far = load4 (farthestOut + k);
+        for (int g = 0; g < 2; ++g)
         {
-            const Doubles4 phase = load4 (rows.grain[g] + k), h = load4 (rows.half + k);
-            const Doubles4 grain =
-                clamp4 (two * phase * h + three + load4 (rows.nudge + k) + load4 (at + k), three, limit);
-            const Doubles4 reverseAt = load4 (rows.reversing + k) > half ? grain : idle;
+            const Doubles4 grain = clamp4 (two * load4 (rows.grain[g] + k) * h + three + offset + m4, three, limit);
+            const Doubles4 reverseAt = on ? grain : idle;
             store4 (run.reverseAt[g] + k, reverseAt);
-            store4 (farthestOut + k, max4 (load4 (farthestOut + k), reverseAt));
+            far = max4 (far, reverseAt);
         }
+        store4 (farthestOut + k, far);
+    }
 }
 
 namespace
