@@ -49,6 +49,25 @@ Doubles4 min4 (Doubles4 a, Doubles4 b) noexcept
     return b < a ? b : a;
 }
 
+// Whether every one and whether none of flags[0..n) is set, eight flags (bytes of 0 or 1) at a time.
+void testFlags (const bool* flags, int n, bool& all, bool& none) noexcept
+{
+    all = none = true;
+    int i = 0;
+    for (; i + 8 <= n; i += 8)
+    {
+        uint64_t eight;
+        std::memcpy (&eight, flags + i, sizeof (eight));
+        all = all && eight == 0x0101010101010101ull;
+        none = none && eight == 0;
+    }
+    for (; i < n; ++i)
+    {
+        all = all && flags[i];
+        none = none && !flags[i];
+    }
+}
+
 // Fading taps side by side: two lanes, or four.
 template <int lanes> struct FadeLanes;
 template <> struct FadeLanes<2>
@@ -239,21 +258,8 @@ TALVANE_SIMD_CLONES void EchoTaps::placeReads (int lineSize, const double* m, Ru
     const Doubles4 idle = splat (idleRead), three = splat (3.0), limit = splat (maxDelay);
     const Doubles4 lineEnd = splat (std::min (maxDelay, (double)(lineSize - 6)));
     const Doubles4 loopLatency = splat (newLoopLatency), fixedOffset = splat (-newLoopLatency - newOutputLatency);
-    // Whether every sample and whether none reads its outputs, eight flags (bytes of 0 or 1) at a time.
     bool allOutputs = true, noOutputs = true;
-    int flag = 0;
-    for (; flag + 8 <= n; flag += 8)
-    {
-        uint64_t eight;
-        std::memcpy (&eight, run.outputs + flag, sizeof (eight));
-        allOutputs = allOutputs && eight == 0x0101010101010101ull;
-        noOutputs = noOutputs && eight == 0;
-    }
-    for (; flag < n; ++flag)
-    {
-        allOutputs = allOutputs && run.outputs[flag];
-        noOutputs = noOutputs && !run.outputs[flag];
-    }
+    testFlags (run.outputs, n, allOutputs, noOutputs);
     double outOffset[runLength];
     for (int k = 0; k < lanes; k += 4)
     {
@@ -421,7 +427,9 @@ void EchoTaps::Run::readOutputs (const talvane::dsp::DelayLine& line, int at, in
     float read[runLength];
     std::fill (out1 + start, out1 + end, 0.0f);
     std::fill (out2 + start, out2 + end, 0.0f);
-    const bool anyOutputs = std::any_of (outputs + start, outputs + end, [] (bool b) { return b; });
+    bool allOutputs = true, noOutputs = true;
+    testFlags (outputs + start, end - start, allOutputs, noOutputs);
+    const bool anyOutputs = !noOutputs;
     for (int s = 0; s < slots && anyOutputs; ++s)
     {
         (line.*readRun) (at, written, out1At[s] + start, read, n);
