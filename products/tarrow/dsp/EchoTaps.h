@@ -242,6 +242,9 @@ private:
         void at (double mix, double* phases, double* gains) noexcept;
         // Moves the phase on by one sample of a loop half as long as `loopHalf`.
         void step (double loopHalf, bool reversing) noexcept;
+        // at and step (with reversing, the mix as last seen) for samples i, i + 1, ... of rows and run while neither
+        // seeds, recomputes or changes anything but the phase and the turn; returns the first sample it left.
+        int turnOn (RunRows& rows, Run& run, int i, int n) noexcept;
     };
     // planRun while a latency crossfade runs: plan sample by sample.
     void planRunEach (int lineSize, const double* m, Run& run, double* nearestLoop, double* farthestOut,

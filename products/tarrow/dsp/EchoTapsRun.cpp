@@ -6,6 +6,7 @@
 #include "shared/dsp/core/SimdClones.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace skerrow
@@ -47,6 +48,38 @@ Doubles4 min4 (Doubles4 a, Doubles4 b) noexcept
 {
     return b < a ? b : a;
 }
+
+// Whether every one and whether none of flags[0..n) is set, eight flags (bytes of 0 or 1) at a time.
+void testFlags (const bool* flags, int n, bool& all, bool& none) noexcept
+{
+    all = none = true;
+    int i = 0;
+    for (; i + 8 <= n; i += 8)
+    {
+        uint64_t eight;
+        std::memcpy (&eight, flags + i, sizeof (eight));
+        all = all && eight == 0x0101010101010101ull;
+        none = none && eight == 0;
+    }
+    for (; i < n; ++i)
+    {
+        all = all && flags[i];
+        none = none && !flags[i];
+    }
+}
+
+// Fading taps side by side: two lanes, or four.
+template <int lanes> struct FadeLanes;
+template <> struct FadeLanes<2>
+{
+    typedef double Doubles __attribute__ ((vector_size (16)));
+    typedef long long Mask __attribute__ ((vector_size (16)));
+};
+template <> struct FadeLanes<4>
+{
+    typedef Doubles4 Doubles;
+    typedef long long Mask __attribute__ ((vector_size (32)));
+};
 } // namespace
 
 template <int count>
@@ -70,6 +103,61 @@ int EchoTaps::stepTapsTogether (FadeTap* taps, int i, int n, bool pending, float
         newestGain[end] = (float)(newest.fadePosition >= 1.0 ? 1.0 : newest.sine);
         ++end;
         if (pending && newest.fadePosition >= 0.5)
+            break;
+
+        // Then, while every tap turns inside its fade, the steps without their clamps and seeds.
+        int turns = n - end;
+        for (int j = 0; j < count; ++j)
+            turns = std::min (turns, t[j].turnsLeft);
+        // The taps in the lanes of a register (a spare lane turns on its own, inside throughout).
+        constexpr int lanes = count <= 2 ? 2 : 4;
+        using Lanes = typename FadeLanes<lanes>::Doubles;
+        using LaneMask = typename FadeLanes<lanes>::Mask;
+        Lanes position, step, sine, cosine, turnSin, turnCos;
+        for (int j = 0; j < lanes; ++j)
+        {
+            const bool tap = j < count;
+            position[j] = tap ? t[j].fadePosition : 0.5;
+            step[j] = tap ? t[j].fadeStep : 0.0;
+            sine[j] = tap ? t[j].sine : 0.0;
+            cosine[j] = tap ? t[j].cosine : 0.0;
+            turnSin[j] = tap ? t[j].turnSin : 0.0;
+            turnCos[j] = tap ? t[j].turnCos : 0.0;
+        }
+        const int first = end, last = end + std::max (turns, 0);
+        bool stop = false;
+        for (; end < last; ++end)
+        {
+            const Lanes next = position + step;
+            const LaneMask inside = (next > 0.0) & (next < 1.0);
+            bool all = true;
+            for (int j = 0; j < lanes; ++j)
+                all = all && inside[j] != 0;
+            if (!all)
+                break;
+            position = next;
+            const Lanes turned = sine * turnCos + cosine * turnSin;
+            cosine = cosine * turnCos - sine * turnSin;
+            sine = turned;
+            for (int j = 0; j < count - 1; ++j)
+                gain[j][end] = (float)sine[j];
+            newestReads[end] = true;
+            newestGain[end] = (float)sine[count - 1];
+            if (pending && position[count - 1] >= 0.5)
+            {
+                stop = true;
+                ++end;
+                break;
+            }
+        }
+        for (int j = 0; j < count; ++j)
+        {
+            t[j].fadePosition = position[j];
+            t[j].sine = sine[j];
+            t[j].cosine = cosine[j];
+            t[j].turnsLeft -= end - first;
+        }
+        if (stop)
             break;
     }
     std::copy (t, t + count, taps);
@@ -170,8 +258,8 @@ TALVANE_SIMD_CLONES void EchoTaps::placeReads (int lineSize, const double* m, Ru
     const Doubles4 idle = splat (idleRead), three = splat (3.0), limit = splat (maxDelay);
     const Doubles4 lineEnd = splat (std::min (maxDelay, (double)(lineSize - 6)));
     const Doubles4 loopLatency = splat (newLoopLatency), fixedOffset = splat (-newLoopLatency - newOutputLatency);
-    const bool allOutputs = std::all_of (run.outputs, run.outputs + n, [] (bool b) { return b; });
-    const bool noOutputs = std::none_of (run.outputs, run.outputs + n, [] (bool b) { return b; });
+    bool allOutputs = true, noOutputs = true;
+    testFlags (run.outputs, n, allOutputs, noOutputs);
     double outOffset[runLength];
     for (int k = 0; k < lanes; k += 4)
     {
@@ -186,6 +274,31 @@ TALVANE_SIMD_CLONES void EchoTaps::placeReads (int lineSize, const double* m, Ru
         double* const out2At = run.out2At[s];
         const double* const delay = rows.delays[s];
         const double* const swing = rows.swings[s];
+        const Doubles4 slot = splat ((double)s);
+        if (s < fewest && (allOutputs || noOutputs))
+        {
+            // No read of the slot is idled afterwards: each quad placed and bounded in one pass.
+            for (int k = 0; k < lanes; k += 4)
+            {
+                const Doubles4 d = load4 (delay + k);
+                const Doubles4 loop = clamp4 (d - loopLatency + load4 (at + k), three, lineEnd);
+                store4 (loopAt + k, loop);
+                store4 (nearestLoop + k, min4 (load4 (nearestLoop + k), loop));
+                const Doubles4 far = load4 (farthestOut + k);
+                Doubles4 farther = max4 (far, idle);
+                if (!noOutputs)
+                {
+                    const Doubles4 o = load4 (outOffset + k);
+                    const Doubles4 out1 = clamp4 (d * load4 (swing + k) + o, three, limit);
+                    const Doubles4 out2 = clamp4 (d + o, three, limit);
+                    store4 (out1At + k, out1);
+                    store4 (out2At + k, out2);
+                    farther = max4 (max4 (far, out1), out2);
+                }
+                store4 (farthestOut + k, slot < load4 (used + k) ? farther : far);
+            }
+            continue;
+        }
         for (int k = 0; k < lanes; k += 4)
             store4 (loopAt + k, clamp4 (load4 (delay + k) - loopLatency + load4 (at + k), three, lineEnd));
         for (int k = 0; k < lanes && !noOutputs; k += 4)
@@ -202,7 +315,6 @@ TALVANE_SIMD_CLONES void EchoTaps::placeReads (int lineSize, const double* m, Ru
                 loopAt[i] = out1At[i] = out2At[i] = idleRead;
 
         // Each sample's nearest loop read and farthest other read, over the slots it uses.
-        const Doubles4 slot = splat ((double)s);
         for (int k = 0; k < lanes; k += 4)
         {
             store4 (nearestLoop + k, min4 (load4 (nearestLoop + k), load4 (loopAt + k)));
@@ -214,16 +326,20 @@ TALVANE_SIMD_CLONES void EchoTaps::placeReads (int lineSize, const double* m, Ru
     }
 
     const Doubles4 two = splat (2.0), half = splat (0.5);
-    for (int g = 0; g < 2; ++g)
-        for (int k = 0; k < lanes; k += 4)
+    for (int k = 0; k < lanes; k += 4)
+    {
+        const Doubles4 h = load4 (rows.half + k), offset = load4 (rows.nudge + k), m4 = load4 (at + k);
+        const auto on = load4 (rows.reversing + k) > half;
+        Doubles4 far = load4 (farthestOut + k);
+        for (int g = 0; g < 2; ++g)
         {
-            const Doubles4 phase = load4 (rows.grain[g] + k), h = load4 (rows.half + k);
-            const Doubles4 grain =
-                clamp4 (two * phase * h + three + load4 (rows.nudge + k) + load4 (at + k), three, limit);
-            const Doubles4 reverseAt = load4 (rows.reversing + k) > half ? grain : idle;
+            const Doubles4 grain = clamp4 (two * load4 (rows.grain[g] + k) * h + three + offset + m4, three, limit);
+            const Doubles4 reverseAt = on ? grain : idle;
             store4 (run.reverseAt[g] + k, reverseAt);
-            store4 (farthestOut + k, max4 (load4 (farthestOut + k), reverseAt));
+            far = max4 (far, reverseAt);
         }
+        store4 (farthestOut + k, far);
+    }
 }
 
 namespace
@@ -311,7 +427,9 @@ void EchoTaps::Run::readOutputs (const talvane::dsp::DelayLine& line, int at, in
     float read[runLength];
     std::fill (out1 + start, out1 + end, 0.0f);
     std::fill (out2 + start, out2 + end, 0.0f);
-    const bool anyOutputs = std::any_of (outputs + start, outputs + end, [] (bool b) { return b; });
+    bool allOutputs = true, noOutputs = true;
+    testFlags (outputs + start, end - start, allOutputs, noOutputs);
+    const bool anyOutputs = !noOutputs;
     for (int s = 0; s < slots && anyOutputs; ++s)
     {
         (line.*readRun) (at, written, out1At[s] + start, read, n);
@@ -327,186 +445,6 @@ void EchoTaps::Run::readOutputs (const talvane::dsp::DelayLine& line, int at, in
         (line.*readRun) (at, written, reverseAt[g] + start, grain[g], n);
     crossfadeGrains (out1 + start, out2 + start, grain[0], grain[1], reverseGain[0] + start, reverseGain[1] + start,
                      fadeOut + start, fadeIn + start, reversing + start, n);
-}
-EchoTaps::Positions EchoTaps::planSimple (int lineSize, double m) noexcept
-{
-    nudgeCurrent += (nudgeTarget - nudgeCurrent) * nudgeCoef;
-    swingCurrent += (swingTarget - swingCurrent) * swingCoef;
-    currentDelay += (targetDelay - currentDelay) * (targetDelay > currentDelay ? glideUpCoef : glideDownCoef);
-
-    const double lineEnd = std::min (maxDelay, (double)(lineSize - 6));
-    const double outOffset = -newLoopLatency - newOutputLatency + nudgeCurrent + m;
-    const Positions p{ std::clamp (currentDelay - newLoopLatency + m, 3.0, lineEnd),
-                       std::clamp (currentDelay * swingCurrent + outOffset, 3.0, maxDelay),
-                       std::clamp (currentDelay + outOffset, 3.0, maxDelay) };
-
-    const double half = currentDelay / 2.0;
-    if (half != grains.half)
-    {
-        grains.half = half;
-        grains.increment = 1.0 / std::max (half, 16.0);
-    }
-    grains.phase += grains.increment;
-    grains.phase = grains.phase >= 1.0 ? grains.phase - 1.0 : grains.phase;
-    return p;
-}
-
-bool EchoTaps::glidesSettled() const noexcept
-{
-    const double delayCoef = targetDelay > currentDelay ? glideUpCoef : glideDownCoef;
-    return nudgeCurrent + (nudgeTarget - nudgeCurrent) * nudgeCoef == nudgeCurrent &&
-           swingCurrent + (swingTarget - swingCurrent) * swingCoef == swingCurrent &&
-           currentDelay + (targetDelay - currentDelay) * delayCoef == currentDelay;
-}
-
-TALVANE_SIMD_CLONES void EchoTaps::placeSettled (int lineSize, const double* m, double* loop, double* out1,
-                                                 double* out2, int n) noexcept
-{
-    // Glides at rest: planSimple's sums with their fixed parts taken once.
-    if (n > 0)
-        planSimple (lineSize, m[0]); // also settles the reverse step for this length
-    const double lineEnd = std::min (maxDelay, (double)(lineSize - 6));
-    const double fixedOffset = -newLoopLatency - newOutputLatency + nudgeCurrent;
-    const double loopBase = currentDelay - newLoopLatency, swung = currentDelay * swingCurrent, d = currentDelay;
-    const double limit = maxDelay;
-    placedAtRest = true;
-    resting = { loopBase, swung + fixedOffset, d + fixedOffset, lineEnd, limit };
-    if (lineEnd >= 3.0 && limit >= 3.0)
-    {
-        // With lo <= hi, std::clamp is a min then a max (a NaN passing through both): one instruction each.
-        const auto clamp = [] (double v, double lo, double hi)
-        {
-            const double below = hi < v ? hi : v;
-            return lo > below ? lo : below;
-        };
-        for (int i = 0; i < n; ++i)
-        {
-            const double outOffset = fixedOffset + m[i];
-            loop[i] = clamp (loopBase + m[i], 3.0, lineEnd);
-            out1[i] = clamp (swung + outOffset, 3.0, limit);
-            out2[i] = clamp (d + outOffset, 3.0, limit);
-        }
-        return;
-    }
-    // std::clamp's comparisons as selects, so the loop vectorises.
-    const auto clamp = [] (double v, double lo, double hi) { return v < lo ? lo : (hi < v ? hi : v); };
-    for (int i = 0; i < n; ++i)
-    {
-        const double outOffset = fixedOffset + m[i];
-        loop[i] = clamp (loopBase + m[i], 3.0, lineEnd);
-        out1[i] = clamp (swung + outOffset, 3.0, limit);
-        out2[i] = clamp (d + outOffset, 3.0, limit);
-    }
-}
-
-void EchoTaps::planSimpleRun (int lineSize, const double* m, double* loop, double* out1, double* out2, int n) noexcept
-{
-    if (!glidesSettled())
-    {
-        placedAtRest = false;
-        for (int i = 0; i < n; ++i)
-        {
-            const auto p = planSimple (lineSize, m[i]);
-            loop[i] = p.loop;
-            out1[i] = p.out1;
-            out2[i] = p.out2;
-        }
-        return;
-    }
-    placeSettled (lineSize, m, loop, out1, out2, n);
-    double phase = grains.phase;
-    const double step = grains.increment;
-    for (int i = 1; i < n; ++i)
-    {
-        phase += step;
-        phase = phase >= 1.0 ? phase - 1.0 : phase;
-    }
-    grains.phase = phase;
-}
-
-void EchoTaps::planSimpleRunPair (EchoTaps& a, EchoTaps& b, int lineSize, const double* mA, const double* mB,
-                                  double* loopA, double* out1A, double* out2A, double* loopB, double* out1B,
-                                  double* out2B, int n, int* grainSteps) noexcept
-{
-    if (grainSteps != nullptr)
-        *grainSteps = 0;
-    if (!a.glidesSettled() || !b.glidesSettled())
-    {
-        a.planSimpleRun (lineSize, mA, loopA, out1A, out2A, n);
-        b.planSimpleRun (lineSize, mB, loopB, out1B, out2B, n);
-        return;
-    }
-    a.placeSettled (lineSize, mA, loopA, out1A, out2A, n);
-    b.placeSettled (lineSize, mB, loopB, out1B, out2B, n);
-    if (grainSteps != nullptr)
-    {
-        *grainSteps = std::max (n - 1, 0);
-        return;
-    }
-    // The grains' phases wait only on their own steps: both in one loop.
-    double phaseA = a.grains.phase, phaseB = b.grains.phase;
-    const double stepA = a.grains.increment, stepB = b.grains.increment;
-    for (int i = 1; i < n; ++i)
-    {
-        phaseA += stepA;
-        phaseA = phaseA >= 1.0 ? phaseA - 1.0 : phaseA;
-        phaseB += stepB;
-        phaseB = phaseB >= 1.0 ? phaseB - 1.0 : phaseB;
-    }
-    a.grains.phase = phaseA;
-    b.grains.phase = phaseB;
-}
-
-void EchoTaps::walkGrains (EchoTaps* const* taps, const int* steps) noexcept
-{
-    // Each phase waits only on its own steps: four chains in one loop fill each other's waits.
-    if (steps[0] == steps[1] && steps[0] == steps[2] && steps[0] == steps[3])
-    {
-        double phase[4], step[4];
-        for (int k = 0; k < 4; ++k)
-        {
-            phase[k] = taps[k]->grains.phase;
-            step[k] = taps[k]->grains.increment;
-        }
-        for (int i = 0; i < steps[0]; ++i)
-            for (int k = 0; k < 4; ++k)
-            {
-                phase[k] += step[k];
-                phase[k] = phase[k] >= 1.0 ? phase[k] - 1.0 : phase[k];
-            }
-        for (int k = 0; k < 4; ++k)
-            taps[k]->grains.phase = phase[k];
-        return;
-    }
-    for (int k = 0; k < 4; ++k)
-    {
-        double phase = taps[k]->grains.phase;
-        const double step = taps[k]->grains.increment;
-        for (int i = 0; i < steps[k]; ++i)
-        {
-            phase += step;
-            phase = phase >= 1.0 ? phase - 1.0 : phase;
-        }
-        taps[k]->grains.phase = phase;
-    }
-}
-
-bool EchoTaps::takeGrains (EchoTaps* const* taps, const int* steps, double* phase, double* step) noexcept
-{
-    if (steps[0] != steps[1] || steps[0] != steps[2] || steps[0] != steps[3])
-        return false;
-    for (int k = 0; k < 4; ++k)
-    {
-        phase[k] = taps[k]->grains.phase;
-        step[k] = taps[k]->grains.increment;
-    }
-    return true;
-}
-
-void EchoTaps::putGrains (EchoTaps* const* taps, const double* phase) noexcept
-{
-    for (int k = 0; k < 4; ++k)
-        taps[k]->grains.phase = phase[k];
 }
 
 namespace

@@ -256,6 +256,18 @@ __attribute__ ((target ("avx2"))) int lagrangeSumsFastAvx2 (const float* base, c
             p2 = _mm256_loadu_ps (p + 2);
             p3 = _mm256_loadu_ps (p + 3);
         }
+        else if (_mm256_movemask_epi8 (
+                     _mm256_cmpeq_epi32 (starts, _mm256_sub_epi32 (_mm256_set1_epi32 (first[k]), steps))) == -1)
+        {
+            // Windows that step back one sample each (a read moving away twice as fast as the writes): four
+            // loads of eight points, their lanes reversed.
+            const __m256i reversed = _mm256_setr_epi32 (7, 6, 5, 4, 3, 2, 1, 0);
+            const float* const p = base + first[k] - 7;
+            p0 = _mm256_permutevar8x32_ps (_mm256_loadu_ps (p), reversed);
+            p1 = _mm256_permutevar8x32_ps (_mm256_loadu_ps (p + 1), reversed);
+            p2 = _mm256_permutevar8x32_ps (_mm256_loadu_ps (p + 2), reversed);
+            p3 = _mm256_permutevar8x32_ps (_mm256_loadu_ps (p + 3), reversed);
+        }
         else
         {
             const __m256 r0 = windowPair (base, first, k, k + 4), r1 = windowPair (base, first, k + 1, k + 5);
@@ -414,13 +426,14 @@ TALVANE_SIMD_CLONES void DelayLine::readLagrangeRun (int at, int written, const 
 TALVANE_SIMD_CLONES void DelayLine::planLagrangeRunFast (int at, const double* d, FastLagrangePlan& plan,
                                                          int n) const noexcept
 {
-    const double hi = (double)(size - 6);
+    const double hi = (double)(size - 6), lo = hi < 3.0 ? hi : 3.0;
     int farthest = 0;
     for (int k = 0; k < n; ++k)
     {
+        // readLagrangeAt's clamp as a min and a max (equal values pass either way, a NaN becomes hi).
         double x = d[k];
-        x = x <= hi ? x : hi;
-        x = x >= 3.0 ? x : (hi < 3.0 ? hi : 3.0);
+        x = x < hi ? x : hi;
+        x = lo < x ? x : lo;
         const auto i = (int)x;
         const auto a = (float)(x - (double)i);
         farthest = std::max (farthest, i);
@@ -462,7 +475,7 @@ TALVANE_SIMD_CLONES void DelayLine::readLagrangeRunFast (int at, int written, co
     constexpr int chunk = 64;
     int first[chunk];
     float w0[chunk], w1[chunk], w2[chunk], w3[chunk];
-    const double hi = (double)(size - 6);
+    const double hi = (double)(size - 6), lo = hi < 3.0 ? hi : 3.0;
     const float* const base = buffer.data();
     for (int k0 = 0; k0 < n; k0 += chunk)
     {
@@ -470,9 +483,10 @@ TALVANE_SIMD_CLONES void DelayLine::readLagrangeRunFast (int at, int written, co
         int farthest = 0;
         for (int k = 0; k < m; ++k)
         {
+            // The clamp as planLagrangeRunFast takes it.
             double x = d[k0 + k];
-            x = x <= hi ? x : hi;
-            x = x >= 3.0 ? x : (hi < 3.0 ? hi : 3.0);
+            x = x < hi ? x : hi;
+            x = lo < x ? x : lo;
             const auto i = (int)x;
             const auto a = (float)(x - (double)i);
             farthest = std::max (farthest, i);

@@ -260,12 +260,14 @@ TEST (DelayLine, FastLagrangeRunStaysWithinFloatRoundingsOfTheExactRun)
 TEST (DelayLine, FastLagrangeRunReadsAlikeHoweverTheRunIsSplit)
 {
     // Each read of a run gives the same bits as that read alone, wherever its window lies: side by side with its
-    // neighbours' (a delay at rest), scattered, or across the ring's end. Host block sizes split runs anywhere.
+    // neighbours' (a delay at rest), one sample back from theirs (a delay growing by two a sample), scattered, or
+    // across the ring's end. Host block sizes split runs anywhere.
     struct Case
     {
         double start, step;
     };
-    const Case cases[] = { { 40.3, 0.0 }, { 90.7, 0.0 }, { 100.5, 1.0e-3 }, { 30.2, 0.61 }, { 200.9, -1.7 } };
+    const Case cases[] = { { 40.3, 0.0 },  { 90.7, 0.0 },   { 100.5, 1.0e-3 },
+                           { 30.2, 0.61 }, { 200.9, -1.7 }, { 20.6, 2.0 } };
     for (const auto& c : cases)
     {
         DelayLine line;
