@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <complex>
 
 namespace mbcui
 {
@@ -18,7 +17,7 @@ SpectrumAnalyser::Channel::Channel()
     levels.fill (floorDb);
 }
 
-SpectrumAnalyser::SpectrumAnalyser() : fftBuffer ((size_t)(fftSize + 2), 0.0f) {}
+SpectrumAnalyser::SpectrumAnalyser() : fftBuffer ((size_t)(fftSize + 2), 0.0f), power ((size_t)(fftSize / 2 + 1)) {}
 
 float SpectrumAnalyser::binEdgeHz (int bin)
 {
@@ -49,33 +48,49 @@ float SpectrumAnalyser::add (const float* samples, int count, Channel& channel, 
     return analyse (channel, sampleRate);
 }
 
+void SpectrumAnalyser::placeBins (double rate)
+{
+    const double binWidth = rate / fftSize;
+    for (int i = 0; i < numBins; ++i)
+    {
+        const float low = binEdgeHz (i), high = binEdgeHz (i + 1);
+        auto& span = spans[(size_t)i];
+        span.first = juce::jlimit (1, fftSize / 2 - 1, (int)(low / binWidth));
+        span.last = std::max (span.first, std::min ((int)(high / binWidth), fftSize / 2 - 1));
+        span.tilt = tiltGain (std::sqrt (low * high));
+    }
+    spansRate = rate;
+}
+
 float SpectrumAnalyser::analyse (Channel& channel, double sampleRate)
 {
     const double rate = sampleRate > 0.0 ? sampleRate : 48000.0;
-    const double binWidth = rate / fftSize;
     float motion = 0.0f;
 
     while ((int)channel.samples.size() >= fftSize)
     {
+        if (rate != spansRate)
+            placeBins (rate);
         std::copy (channel.samples.begin(), channel.samples.begin() + fftSize, fftBuffer.begin());
         window.multiplyWithWindowingTable (fftBuffer.data(), (size_t)fftSize);
         fft.forward (fftBuffer.data());
-        // Each bin's magnitude in place of its pair (bins 0 .. fftSize / 2; the j-th reads 2j and 2j + 1).
+        // Bins 0 .. fftSize / 2; the j-th reads 2j and 2j + 1.
         for (int j = 0; j <= fftSize / 2; ++j)
-            fftBuffer[(size_t)j] =
-                std::abs (std::complex<float> (fftBuffer[(size_t)(2 * j)], fftBuffer[(size_t)(2 * j + 1)]));
+        {
+            const double re = fftBuffer[(size_t)(2 * j)], im = fftBuffer[(size_t)(2 * j + 1)];
+            power[(size_t)j] = re * re + im * im;
+        }
         ++transforms;
 
         for (int i = 0; i < numBins; ++i)
         {
-            const float low = binEdgeHz (i), high = binEdgeHz (i + 1);
-            const int j0 = juce::jlimit (1, fftSize / 2 - 1, (int)(low / binWidth));
-            const int j1 = std::max (j0, std::min ((int)(high / binWidth), fftSize / 2 - 1));
-            float magnitude = 0.0f;
-            for (int j = j0; j <= j1; ++j)
-                magnitude = std::max (magnitude, fftBuffer[(size_t)j]);
+            const auto& span = spans[(size_t)i];
+            double largest = 0.0;
+            for (int j = span.first; j <= span.last; ++j)
+                largest = std::max (largest, power[(size_t)j]);
+            const float magnitude = (float)std::sqrt (largest);
 
-            const float product = magnitude / 1024.0f * tiltGain (std::sqrt (low * high));
+            const float product = magnitude / 1024.0f * span.tilt;
             const float level = product > 0.0f ? std::max (20.0f * std::log10 (product), floorDb) : floorDb;
 
             float& shown = channel.levels[(size_t)i];

@@ -52,10 +52,24 @@ public:
 
 private:
     float analyse (Channel& channel, double sampleRate);
+    // The transform bins each display bin takes its largest magnitude from,
+    // for this rate.
+    void placeBins (double sampleRate);
 
     talvane::dsp::RealFft fft{ fftOrder };
     juce::dsp::WindowingFunction<float> window{ (size_t)fftSize, juce::dsp::WindowingFunction<float>::hann, true };
     std::vector<float> fftBuffer;
+    // Each transform bin's squared magnitude, in double: its square root
+    // rounded to float is the magnitude std::abs gives, and no larger for a
+    // smaller square, so a display bin needs only the root of its largest.
+    std::vector<double> power;
+    struct BinSpan
+    {
+        int first = 0, last = 0;
+        float tilt = 1.0f;
+    };
+    std::array<BinSpan, numBins> spans{};
+    double spansRate = 0.0;
     int transforms = 0;
 };
 } // namespace mbcui

@@ -320,17 +320,20 @@ void SpectrumCrossoverDisplay::repaintMoved()
     // Spectra: a stretch of the curve between two bins lies within the
     // levels of the bins either side, so each strip of bins whose levels
     // moved repaints from the highest to the lowest of its old and new
-    // curves, widened by the broadest stroke.
+    // curves, widened by the broadest stroke. The strips' columns do not
+    // overlap (overlapping rectangles would be cut into more): each takes
+    // the levels of the curve within the stroke's reach of its columns.
     constexpr int binsPerStrip = 8;
     constexpr float strokeReach = 4.0f;
     constexpr int n = SpectrumAnalyser::numBins;
     const float step = p.width / (float)(n - 1);
+    const int reachBins = 1 + (int)std::ceil (strokeReach / std::max (step, 1.0e-3f));
     for (int a = 0; a < n - 1; a += binsPerStrip)
     {
         const int b = std::min (n - 1, a + binsPerStrip);
         bool moved = false;
         float top = p.height, bottom = 0.0f;
-        for (int i = std::max (0, a - 1); i <= std::min (n - 1, b + 1); ++i)
+        for (int i = std::max (0, a - reachBins); i <= std::min (n - 1, b + reachBins); ++i)
         {
             for (const auto* levels : { &pre.levels, &post.levels, &shownPre, &shownPost })
             {
@@ -341,9 +344,11 @@ void SpectrumCrossoverDisplay::repaintMoved()
             moved = moved || std::abs (p.yOfLevel (pre.levels[(size_t)i]) - p.yOfLevel (shownPre[(size_t)i])) > 0.02f ||
                     std::abs (p.yOfLevel (post.levels[(size_t)i]) - p.yOfLevel (shownPost[(size_t)i])) > 0.02f;
         }
+        // Whole columns, the boundary between two strips the same for both.
+        const auto column = [&] (int bin) { return std::floor (p.x0 + (float)bin * step); };
         if (moved)
-            add (p.x0 + (float)a * step - strokeReach, top - strokeReach, p.x0 + (float)b * step + strokeReach,
-                 bottom + strokeReach);
+            add (a == 0 ? std::floor (p.x0 - strokeReach) : column (a), top - strokeReach,
+                 b == n - 1 ? std::ceil (p.x0 + p.width + strokeReach) : column (b), bottom + strokeReach);
     }
 
     // Gain bars: the band's span from the anchored edge past the farther of

@@ -120,6 +120,56 @@ TEST_F (EditorFixture, ABroadbandSpectrumRepaintsTheBandsTheCurvesMovedIn)
     EXPECT_LT ((double)pixels / 6.0, 0.4 * p.width * p.height);
 }
 
+// Rectangles that overlap are cut into more on their way to the screen: the
+// strips a moving spectrum asks for share no pixel, at every size.
+TEST_F (EditorFixture, TheStripsANoisySpectrumAsksForShareNoPixel)
+{
+    struct Asked : juce::CachedComponentImage
+    {
+        void paint (juce::Graphics&) override {}
+        bool invalidateAll() override { return false; }
+        bool invalidate (const juce::Rectangle<int>& r) override
+        {
+            areas.push_back (r);
+            return false;
+        }
+        void releaseResources() override {}
+        std::vector<juce::Rectangle<int>> areas;
+    };
+    for (const auto size : { juce::Point<int> (924, 660), juce::Point<int> (1120, 800), juce::Point<int> (1680, 1200) })
+    {
+        SCOPED_TRACE (size.toString());
+        editor->setSize (size.x, size.y);
+        settle();
+        paintOnce (display());
+        juce::Random random (7);
+        for (int i = 0; i < 12; ++i) // the noise under way: only what moves repaints
+        {
+            feedNoise (*processor, random, 2048);
+            frame();
+        }
+        auto& asked = *new Asked();
+        display().setCachedComponentImage (&asked);
+        juce::Range<int> columns;
+        for (int i = 0; i < 6; ++i)
+        {
+            asked.areas.clear();
+            feedNoise (*processor, random, 2048);
+            frame();
+            for (size_t a = 0; a < asked.areas.size(); ++a)
+            {
+                const auto range = asked.areas[a].getHorizontalRange();
+                columns = columns.isEmpty() ? range : columns.getUnionWith (range);
+                for (size_t b = a + 1; b < asked.areas.size(); ++b)
+                    EXPECT_FALSE (asked.areas[a].intersects (asked.areas[b]))
+                        << asked.areas[a].toString() << " and " << asked.areas[b].toString();
+            }
+        }
+        EXPECT_GT (columns.getLength(), (int)(0.8f * display().plot().width)) << "the whole spectrum moves";
+        display().setCachedComponentImage (nullptr);
+    }
+}
+
 // Painting only the areas asked for, frame by frame, leaves what a whole
 // paint draws: nothing that moved is missed.
 TEST_F (EditorFixture, PaintingOnlyTheAreasAskedForDrawsWhatAWholePaintDraws)

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <complex>
 #include <vector>
 
 using namespace mbcui;
@@ -217,6 +218,70 @@ TEST (SpectrumAnalyser, LevelsRiseSeventyPercentAndFallFifteenPercentPerTransfor
     const float before = level();
     analyser.add (silence.data(), 2048, channel, 48000.0);
     EXPECT_NEAR (level(), before - 0.15f * (before + 60.0f), 1e-3f);
+}
+
+namespace
+{
+// The display's levels worked out plainly: every transform bin's magnitude by
+// std::abs, and each display bin's edges and tilt for each transform.
+void plainLevels (const std::vector<float>& input, double rate, std::array<float, SpectrumAnalyser::numBins>& levels)
+{
+    constexpr int size = SpectrumAnalyser::fftSize;
+    talvane::dsp::RealFft fft{ SpectrumAnalyser::fftOrder };
+    juce::dsp::WindowingFunction<float> window{ (size_t)size, juce::dsp::WindowingFunction<float>::hann, true };
+    std::vector<float> buffer ((size_t)size + 2);
+    levels.fill (SpectrumAnalyser::floorDb);
+    for (size_t start = 0; start + size <= input.size(); start += SpectrumAnalyser::hop)
+    {
+        std::fill (buffer.begin(), buffer.end(), 0.0f);
+        std::copy (input.begin() + (std::ptrdiff_t)start, input.begin() + (std::ptrdiff_t)start + size, buffer.begin());
+        window.multiplyWithWindowingTable (buffer.data(), (size_t)size);
+        fft.forward (buffer.data());
+        std::vector<float> magnitude ((size_t)size / 2 + 1);
+        for (size_t j = 0; j < magnitude.size(); ++j)
+            magnitude[j] = std::abs (std::complex<float> (buffer[2 * j], buffer[2 * j + 1]));
+        const double binWidth = rate / size;
+        for (int i = 0; i < SpectrumAnalyser::numBins; ++i)
+        {
+            const float low = SpectrumAnalyser::binEdgeHz (i), high = SpectrumAnalyser::binEdgeHz (i + 1);
+            const int j0 = juce::jlimit (1, size / 2 - 1, (int)(low / binWidth));
+            const int j1 = std::max (j0, std::min ((int)(high / binWidth), size / 2 - 1));
+            float largest = 0.0f;
+            for (int j = j0; j <= j1; ++j)
+                largest = std::max (largest, magnitude[(size_t)j]);
+            const float product = largest / 1024.0f * SpectrumAnalyser::tiltGain (std::sqrt (low * high));
+            const float level = product > 0.0f ? std::max (20.0f * std::log10 (product), SpectrumAnalyser::floorDb)
+                                               : SpectrumAnalyser::floorDb;
+            auto& shown = levels[(size_t)i];
+            shown += (level - shown) * (level > shown ? 0.7f : 0.15f);
+        }
+    }
+}
+} // namespace
+
+TEST (SpectrumAnalyser, LevelsAreThoseOfThePlainMagnitudesToTheBit)
+{
+    struct Case
+    {
+        double rate;
+        float amplitude;
+    };
+    const Case cases[] = { { 44100.0, 0.5f }, { 48000.0, 1.0e-3f }, { 96000.0, 3.0e18f }, { 40960.0, 0.25f } };
+    SpectrumAnalyser analyser; // one for every rate
+    for (const auto& c : cases)
+    {
+        juce::Random random (7);
+        std::vector<float> input (12 * SpectrumAnalyser::hop);
+        for (auto& x : input)
+            x = c.amplitude * (random.nextFloat() - 0.5f);
+
+        SpectrumAnalyser::Channel channel;
+        analyser.add (input.data(), (int)input.size(), channel, c.rate);
+        std::array<float, SpectrumAnalyser::numBins> expected{};
+        plainLevels (input, c.rate, expected);
+        for (int i = 0; i < SpectrumAnalyser::numBins; ++i)
+            ASSERT_EQ (channel.levels[(size_t)i], expected[(size_t)i]) << c.rate << " Hz, bin " << i;
+    }
 }
 
 TEST (SpectrumCrossoverDisplay, FillRetintsTowardThePostLine)
