@@ -1,11 +1,174 @@
 #include "shared/ui/FlatMeter.h"
 
 #include "shared/ui/GlassFonts.h"
+#include "shared/ui/SoftwareRendererState.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace vantor4::glass
 {
+namespace
+{
+// The rows of a rounded rectangle between its corners, as the renderer's
+// edge table holds them (its sides at x1 and x2 in 1/256 pixel, level 255
+// between), iterated as juce::EdgeTable::iterate iterates such rows, within
+// the columns [from, to): a clip's rectangle cuts the table at whole pixels,
+// and a whole pixel of a run is blended alike as a pixel or a line.
+struct StraightRows
+{
+    int x1, x2, top, bottom, from, to;
+
+    template <class Callback> void iterate (Callback& callback) const noexcept
+    {
+        constexpr int scale = 256, level = 255;
+        const auto pixel = [&] (int x, int alpha)
+        {
+            if (x < from || x >= to)
+                return;
+            if (alpha >= 255)
+                callback.handleEdgeTablePixelFull (x);
+            else
+                callback.handleEdgeTablePixel (x, alpha);
+        };
+        for (int y = top; y < bottom; ++y)
+        {
+            callback.setEdgeTableYPos (y);
+            int levelAccumulator = 0;
+            const int endOfRun = x2 / scale;
+            if (endOfRun == x1 / scale)
+                levelAccumulator += (x2 - x1) * level;
+            else
+            {
+                const int x = x1 / scale;
+                if (const int first = (0x100 - (x1 & 0xff)) * level / scale; first > 0)
+                    pixel (x, first);
+                const int start = std::max (x + 1, from), end = std::min (endOfRun, to);
+                if (end > start)
+                    callback.handleEdgeTableLine (start, end - start, level);
+                levelAccumulator = (x2 & 0xff) * level;
+            }
+            if (levelAccumulator / scale > 0)
+                pixel (x2 / scale, levelAccumulator / scale);
+        }
+    }
+};
+
+// Fills the rows in the state's colour or linear gradient as its fillShape would.
+void fillRows (SoftwareRendererState& state, const StraightRows& rows)
+{
+    using namespace juce::RenderingHelpers;
+    const juce::Image::BitmapData dest (state.image, juce::Image::BitmapData::readWrite);
+    const auto& fill = state.fillType;
+    const bool argb = state.image.getFormat() == juce::Image::ARGB;
+    if (!fill.isGradient())
+    {
+        if (argb)
+            EdgeTableFillers::renderSolidFill (rows, dest, fill.colour.getPixelARGB(), false,
+                                               (juce::PixelARGB*)nullptr);
+        else
+            EdgeTableFillers::renderSolidFill (rows, dest, fill.colour.getPixelARGB(), false, (juce::PixelRGB*)nullptr);
+        return;
+    }
+    // The gradient as the renderer's fillShape takes it.
+    auto g2 = *fill.gradient;
+    g2.multiplyOpacity (fill.getOpacity());
+    auto t = state.transform.getTransformWith (fill.transform).translated (-0.5f, -0.5f);
+    const bool isIdentity = t.isOnlyTranslation();
+    if (isIdentity)
+    {
+        g2.point1.applyTransform (t);
+        g2.point2.applyTransform (t);
+        t = {};
+    }
+    juce::HeapBlock<juce::PixelARGB> table;
+    const int entries = g2.createLookupTable (t, table);
+    if (argb)
+        EdgeTableFillers::renderGradient (rows, dest, g2, t, table, entries, isIdentity, (juce::PixelARGB*)nullptr);
+    else
+        EdgeTableFillers::renderGradient (rows, dest, g2, t, table, entries, isIdentity, (juce::PixelRGB*)nullptr);
+}
+
+// fillRoundedRectangle, with the rows wholly between the corners filled
+// straight through the renderer's own fillers (its edge table for them is a
+// pair of sides per row) where the context is JUCE's software renderer moved
+// by whole pixels, clipped to rectangles, filling an RGB or ARGB image with a
+// colour or a linear gradient; the corners' rows as before. True if the rows
+// between the corners were filled that way.
+bool fillRoundedBar (juce::Graphics& g, juce::Rectangle<float> r, float corner, bool direct)
+{
+    auto* state = direct ? softwareRendererState (g.getInternalContext(), true) : nullptr;
+    const auto* region = state != nullptr && state->clip != nullptr
+                             ? dynamic_cast<const SoftwareRectangleClip*> (state->clip.get())
+                             : nullptr;
+    const auto format = state != nullptr ? state->image.getFormat() : juce::Image::UnknownFormat;
+    if (region == nullptr || !state->transform.isOnlyTranslated ||
+        (format != juce::Image::ARGB && format != juce::Image::RGB) || state->fillType.isTiledImage() ||
+        (state->fillType.isGradient() && state->fillType.gradient->isRadial) || r.isEmpty())
+    {
+        g.fillRoundedRectangle (r, corner);
+        return false;
+    }
+
+    // The path's sides and the ends of its corners in the device's 1/256
+    // pixel, as the edge table (over the clip's bounds) takes them; rows
+    // strictly between the corners' ends hold nothing else.
+    const auto offset = state->transform.offset;
+    const auto& list = region->clip;
+    const auto bounds = list.getBounds();
+    const float csy = juce::jmin (corner, r.getHeight() * 0.5f);
+    const float x = r.getX() + (float)offset.x, right = (r.getX() + r.getWidth()) + (float)offset.x;
+    const int cornersEnd = juce::roundToInt ((r.getY() + csy + (float)offset.y) * 256.0f);
+    const int cornersStart = juce::roundToInt ((r.getY() + r.getHeight() - csy + (float)offset.y) * 256.0f);
+    const int top = juce::jmax (bounds.getY(), (cornersEnd >> 8) + 1);
+    const int bottom = juce::jmin (bounds.getBottom(), cornersStart >> 8);
+
+    // The corners' rows are filled through the clip above and below those
+    // rows, whose tables must span the same columns as the whole clip's.
+    const juce::Rectangle<int> parts[] = {
+        juce::Rectangle<int>::leftTopRightBottom (bounds.getX(), bounds.getY(), bounds.getRight(), top),
+        juce::Rectangle<int>::leftTopRightBottom (bounds.getX(), bottom, bounds.getRight(), bounds.getBottom())
+    };
+    const auto sameColumns = [&list, &bounds] (juce::Rectangle<int> part)
+    {
+        juce::Rectangle<int> reach;
+        for (const auto& c : list)
+            if (const auto piece = c.getIntersection (part); !piece.isEmpty())
+                reach = reach.isEmpty() ? piece : reach.getUnion (piece);
+        return reach.isEmpty() || (reach.getX() == bounds.getX() && reach.getRight() == bounds.getRight());
+    };
+    if (top >= bottom || !sameColumns (parts[0]) || !sameColumns (parts[1]))
+    {
+        g.fillRoundedRectangle (r, corner);
+        return false;
+    }
+
+    const int leftLimit = 256 * bounds.getX(), rightLimit = 256 * bounds.getRight();
+    const auto side = [&] (float v)
+    { return juce::jlimit (leftLimit, rightLimit - 1, juce::roundToInt ((double)(256.0f * v))); };
+    const int x1 = side (x), x2 = side (right);
+    if (x1 < x2)
+        for (const auto& c : list)
+        {
+            const StraightRows rows{
+                x1, x2, juce::jmax (top, c.getY()), juce::jmin (bottom, c.getBottom()), c.getX(), c.getRight()
+            };
+            if (rows.top < rows.bottom)
+                fillRows (*state, rows);
+        }
+
+    // (The state read above is gone once a saved state is restored.)
+    for (const auto& part : parts)
+        if (!part.isEmpty())
+        {
+            juce::Graphics::ScopedSaveState saved (g);
+            if (g.reduceClipRegion (part - offset))
+                g.fillRoundedRectangle (r, corner);
+        }
+    return true;
+}
+} // namespace
+
 FlatMeter::FlatMeter (juce::String meterLabel) : label (meterLabel)
 {
     setTitle (label + " level meter");
@@ -178,7 +341,7 @@ void FlatMeter::paint (juce::Graphics& g)
     const auto drawBar = [&] (float x, float width, float level, juce::uint8 topAlpha, juce::uint8 bottomAlpha)
     {
         g.setColour (juce::Colour (0xff10141a));
-        g.fillRoundedRectangle (x, barsTop, width, barsHeight, 2.5f);
+        barsFilledDirectly += fillRoundedBar (g, { x, barsTop, width, barsHeight }, 2.5f, fillBarsDirectly) ? 1 : 0;
 
         const float y = bottom - norm (level) * barsHeight;
         if (bottom - y <= 1.0f)
@@ -186,7 +349,8 @@ void FlatMeter::paint (juce::Graphics& g)
 
         g.setGradientFill (juce::ColourGradient (meterColour.withAlpha (topAlpha), 0.0f, barsTop,
                                                  palette::meterDeep.withAlpha (bottomAlpha), 0.0f, bottom, false));
-        g.fillRoundedRectangle (x + 1.0f, y, width - 2.0f, bottom - y, 2.0f);
+        barsFilledDirectly +=
+            fillRoundedBar (g, { x + 1.0f, y, width - 2.0f, bottom - y }, 2.0f, fillBarsDirectly) ? 1 : 0;
     };
 
     drawBar (2.0f, p, peak, 255, 255);

@@ -43,6 +43,9 @@ public:
     float holdDb = -100.0f;
     int holdTicks = 0;
 
+    bool fillBarsDirectly = true; // off: the renderer fills all of each bar, for tests
+    int barsFilledDirectly = 0;   // bars whose rows between the corners were filled directly, for tests
+
 private:
     // The meter's rows top to bottom: label, gap, bars, gap, readout.
     struct Rows

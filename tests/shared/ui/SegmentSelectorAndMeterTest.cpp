@@ -416,3 +416,77 @@ TEST (FlatMeter, AKeptOutlineAndReadoutPaintAsANewMetersDo)
     meter.holdDb = -20.0f;
     compare ("the hold moved", 1.0f);
 }
+
+// The bars' rows between their corners, filled straight through the
+// renderer's fillers, are the renderer's own pixels: at sizes with bars on
+// fractional edges, bars shorter than their corners, through clips that cut
+// the corners, the bars' sides or the meter's edge, from an offset origin,
+// into either image format, through clips of several rectangles; where the
+// clip's rows about the corners span fewer columns than all of it (so the
+// renderer's tables there would end elsewhere), it is left to the renderer.
+TEST (FlatMeter, BarsFilledDirectlyAreTheRenderersPixels)
+{
+    struct Case
+    {
+        const char* what;
+        juce::Rectangle<int> bounds;
+        float peakDb, rmsDb;
+        std::vector<juce::Rectangle<int>> clip; // meter coordinates; none: all of it
+        bool direct = true;                     // some bar is filled directly
+        float scale = 1.0f;
+    };
+    const Case cases[] = {
+        { "whole", { 0, 0, 40, 300 }, -9.0f, -15.0f, {} },
+        { "narrow and short", { 0, 0, 23, 97 }, -3.0f, -30.0f, {} },
+        { "bars shorter than their corners", { 0, 0, 36, 342 }, -59.5f, -59.8f, {} },
+        { "full scale", { 0, 0, 36, 342 }, 6.0f, 6.0f, {} },
+        { "a band of rows", { 0, 0, 36, 342 }, -6.0f, -12.0f, { { 0, 60, 36, 282 } } },
+        { "rows through the corners", { 0, 0, 36, 342 }, -6.0f, -12.0f, { { 0, 18, 36, 9 } } },
+        { "the bars' tops", { 0, 0, 36, 342 }, -6.0f, -12.0f, { { 0, 90, 36, 40 } } },
+        { "through the bars' sides", { 0, 0, 37, 300 }, -6.0f, -12.0f, { { 9, 40, 6, 200 } } },
+        { "from an offset origin", { 7, 5, 36, 342 }, -6.0f, -12.0f, { { 0, 30, 36, 250 } } },
+        { "two rectangles", { 0, 0, 36, 342 }, -6.0f, -12.0f, { { 0, 30, 36, 100 }, { 0, 150, 20, 100 } } },
+        { "two stacked rectangles", { 0, 0, 36, 342 }, -6.0f, -12.0f, { { 0, 30, 36, 100 }, { 0, 130, 36, 150 } } },
+        { "corners' rows in fewer columns",
+          { 0, 0, 36, 342 },
+          -6.0f,
+          -12.0f,
+          { { 0, 0, 12, 30 }, { 0, 30, 36, 200 } } },
+        { "at twice the scale", { 0, 0, 36, 342 }, -6.0f, -12.0f, {}, false, 2.0f },
+    };
+    for (const auto format : { juce::Image::ARGB, juce::Image::RGB })
+        for (const auto& c : cases)
+        {
+            glass::FlatMeter meter ("Out");
+            meter.setAccent (juce::Colours::orange);
+            meter.setBounds (c.bounds);
+            meter.peakDb = c.peakDb;
+            meter.rmsDb = c.rmsDb;
+            for (int frame = 0; frame < 60; ++frame)
+                meter.advance();
+            const auto paint = [&] (bool direct)
+            {
+                juce::Image image (format, (int)((float)c.bounds.getRight() * c.scale) + 3,
+                                   (int)((float)c.bounds.getBottom() * c.scale) + 3, true, juce::SoftwareImageType());
+                image.clear (image.getBounds(), juce::Colour (0xff203040));
+                juce::Graphics g (image);
+                g.addTransform (juce::AffineTransform::scale (c.scale));
+                g.setOrigin (c.bounds.getPosition());
+                if (!c.clip.empty())
+                {
+                    juce::RectangleList<int> list;
+                    for (const auto& r : c.clip)
+                        list.add (r);
+                    g.reduceClipRegion (list);
+                }
+                meter.fillBarsDirectly = direct;
+                meter.paintEntireComponent (g, false);
+                return image;
+            };
+            const int before = meter.barsFilledDirectly;
+            const auto direct = paint (true);
+            EXPECT_EQ (meter.barsFilledDirectly > before, c.direct) << c.what;
+            EXPECT_EQ (differingPixels (direct, paint (false)), 0)
+                << c.what << (format == juce::Image::ARGB ? ", ARGB" : ", RGB");
+        }
+}
