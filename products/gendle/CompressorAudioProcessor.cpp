@@ -13,6 +13,7 @@ CompressorAudioProcessor::CompressorAudioProcessor()
                                        .withInput ("Sidechain", juce::AudioChannelSet::stereo(), false) })
 {
     parameters.state.setProperty ("stateVersion", stateVersion, nullptr);
+    bypassParameter = parameters.getParameter (gendle::paramId (Param::bypass));
 }
 
 CompressorAudioProcessor::~CompressorAudioProcessor() = default;
@@ -74,7 +75,7 @@ void CompressorAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, j
 
 juce::AudioProcessorParameter* CompressorAudioProcessor::getBypassParameter() const
 {
-    return parameters.getParameter (gendle::paramId (Param::bypass));
+    return bypassParameter;
 }
 
 juce::AudioProcessorEditor* CompressorAudioProcessor::createEditor()

@@ -60,6 +60,9 @@ private:
     std::optional<RestoredState> readState (const juce::ValueTree& root) override;
     void keepCurrentForNonFinite (juce::ValueTree& tree) const;
 
+    // Looked up once: hosts' wrappers ask for it on every audio block.
+    juce::AudioProcessorParameter* bypassParameter = nullptr;
+
     // Set by a restore on the message thread, read every block.
     std::atomic<bool> legacyState{ false };
 

@@ -167,9 +167,9 @@ CompressorAudioProcessorEditor::CompressorAudioProcessorEditor (CompressorAudioP
             "The threshold is below the visible input-history area. Type a dB value or use the wheel to adjust it.");
         thresholdEntry->setComponentID ("threshold-preview");
         vantor4::ui::setEntryFeel (*thresholdEntry, thresholdFeel);
-        thresholdEntry->setTextConverters ([] (float v) { return juce::String (v, 1) + " dB"; },
-                                           [] (const juce::String& text)
-                                           { return vantor4::ui::parseNumber (text, "dB"); });
+        thresholdEntry->setTextConverters (
+            compui::texts::rememberingLastText ([] (float v) { return juce::String (v, 1) + " dB"; }),
+            [] (const juce::String& text) { return vantor4::ui::parseNumber (text, "dB"); });
         thresholdEntry->onBeforeEdit = [this]
         {
             thresholdKnob.cancelInteraction();

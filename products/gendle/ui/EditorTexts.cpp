@@ -4,6 +4,8 @@
 #include "shared/ui/ParseNumber.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace compui::texts
 {
@@ -115,5 +117,23 @@ std::optional<float> parseSidechainFilter (const juce::String& text)
     if (text.trim().equalsIgnoreCase ("off"))
         return 20.0f;
     return vantor4::ui::parseNumber (text, "Hz");
+}
+
+std::function<juce::String (float)> rememberingLastText (std::function<juce::String (float)> text)
+{
+    struct Last
+    {
+        std::uint32_t bits = 0;
+        bool valid = false;
+        juce::String text;
+    };
+    return [text = std::move (text), last = Last{}] (float value) mutable
+    {
+        std::uint32_t bits;
+        std::memcpy (&bits, &value, sizeof (bits));
+        if (!last.valid || bits != last.bits)
+            last = { bits, true, text (value) };
+        return last.text;
+    };
 }
 } // namespace compui::texts

@@ -4,6 +4,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <functional>
 #include <optional>
 
 // The editor's own value texts and parsers, and the time feel of the attack
@@ -34,4 +35,9 @@ std::optional<float> parseRatio (const juce::String& text, bool tube);
 // "OFF" at 21 Hz or less, else the whole hertz and " Hz".
 juce::String sidechainFilterText (float value);
 std::optional<float> parseSidechainFilter (const juce::String& text);
+
+// The texts of `text` (a pure function), made again only when the value's
+// bits change: a box that repaints every frame under moving pictures asks
+// for the same text each time.
+std::function<juce::String (float)> rememberingLastText (std::function<juce::String (float)> text);
 } // namespace compui::texts

@@ -79,3 +79,29 @@ TEST (GendleEditorTexts, TimeFeelSteps)
     EXPECT_EQ (fixed.step, 5.0);
     EXPECT_EQ (fixed.fineStep, 1.0);
 }
+
+TEST (GendleEditorTexts, RememberedTextsAreTheFunctionsAndMadeOnlyWhenTheValueChanges)
+{
+    int made = 0;
+    const auto plain = [&made] (float v)
+    {
+        ++made;
+        return juce::String (v, 1) + " dB";
+    };
+    auto remembered = rememberingLastText (plain);
+    struct Step
+    {
+        float value;
+        bool makes;
+    };
+    // -0.0 compares equal to 0.0 yet reads apart.
+    const Step steps[] = { { -24.0f, true }, { -24.0f, false }, { -23.95f, true }, { 0.0f, true },
+                           { -0.0f, true },  { -0.0f, false },  { -24.0f, true } };
+    for (const auto& step : steps)
+    {
+        const int before = made;
+        const auto text = remembered (step.value);
+        EXPECT_EQ (made - before, step.makes ? 1 : 0) << step.value;
+        EXPECT_EQ (text, plain (step.value)) << step.value;
+    }
+}
