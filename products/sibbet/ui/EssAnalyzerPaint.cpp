@@ -1,5 +1,6 @@
 #include "products/sibbet/ui/EssAnalyzer.h"
 
+#include "products/sibbet/ui/BandEdgeLine.h"
 #include "products/sibbet/ui/SibbetPalette.h"
 #include "shared/ui/ColumnTrace.h"
 #include "shared/ui/GlassBodies.h"
@@ -212,8 +213,8 @@ void EssAnalyzer::paintSpectra (juce::Graphics& g, const Plot& p)
 void EssAnalyzer::paintBand (juce::Graphics& g, const Plot& p, float xLo, float xHi)
 {
     g.setColour (colours::bandEdge);
-    g.drawLine (xLo, 0.0f, xLo, p.height, 1.0f);
-    g.drawLine (xHi, 0.0f, xHi, p.height, 1.0f);
+    drawBandEdgeLine (g, xLo, 0.0f, p.height);
+    drawBandEdgeLine (g, xHi, 0.0f, p.height);
 
     if (const auto yR = analyzer::rideLineY (p, shownRide))
     {

@@ -58,11 +58,15 @@ void SpectrumTracker::append (const float* samples, int n)
     if (n >= historySize)
     {
         std::copy (samples + n - historySize, samples + n, history.begin());
+        oldest = 0;
     }
     else
     {
-        std::move (history.begin() + n, history.end(), history.begin());
-        std::copy (samples, samples + n, history.end() - n);
+        // Over the oldest samples, wrapping at the end.
+        const int first = std::min (n, historySize - oldest);
+        std::copy (samples, samples + first, history.begin() + oldest);
+        std::copy (samples + first, samples + n, history.begin());
+        oldest = (oldest + n) % historySize;
     }
     valid = std::min (valid + n, historySize);
 
@@ -92,8 +96,12 @@ void SpectrumTracker::placeBins (double sr)
 
 analyzer::Spectrum SpectrumTracker::measure (double sampleRate)
 {
-    for (int i = 0; i < historySize; ++i)
-        fftBuffer[(size_t)i] = history[(size_t)i] * window[(size_t)i];
+    // Oldest first: from `oldest` to the end, then from the start.
+    const int tail = historySize - oldest;
+    for (int i = 0; i < tail; ++i)
+        fftBuffer[(size_t)i] = history[(size_t)(oldest + i)] * window[(size_t)i];
+    for (int i = tail; i < historySize; ++i)
+        fftBuffer[(size_t)i] = history[(size_t)(i - tail)] * window[(size_t)i];
     fft.forward (fftBuffer.data());
 
     // Each point's bins, placed once per rate.

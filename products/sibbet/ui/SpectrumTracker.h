@@ -39,6 +39,7 @@ private:
 
     talvane::dsp::RealFft fft{ 12 }; // vectorised, JUCE's layout
     std::vector<float> window, history, fftBuffer;
+    int oldest = 0; // the history is a ring: its oldest sample's index
     int valid = 0;
     // Zero samples at the end of the history; a history of only zeros
     // measures the same every time (a host playing silence), once per rate.

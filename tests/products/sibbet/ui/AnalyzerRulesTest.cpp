@@ -174,6 +174,31 @@ TEST (SibbetAnalyzerRules, SpectraFallAwayWithoutAudioAndStop)
         EXPECT_LE (v, -89.5f);
 }
 
+// Pieces of any size keep the last 4096 samples in order: a tracker fed a
+// stream piece by piece shows, after each piece, the levels of one handed
+// the last 4096 samples whole each time.
+TEST (SibbetAnalyzerRules, PiecesOfAnySizeKeepTheLastSamplesInOrder)
+{
+    juce::Random random (31);
+    std::vector<float> stream;
+    const auto more = [&] (int n)
+    {
+        for (int i = 0; i < n; ++i) // a rising chirp over noise, never zero
+            stream.push_back (0.3f * (float)std::sin (1e-6 * (double)stream.size() * (double)stream.size()) + 0.01f +
+                              0.1f * random.nextFloat());
+    };
+    SpectrumTracker pieces, whole;
+    for (int n : { 4096, 1, 700, 2047, 4095, 3, 2048, 4096, 1500, 5000, 333, 4000, 96 })
+    {
+        SCOPED_TRACE (n);
+        more (n);
+        const bool pieceMoved = pieces.update (stream.data() + stream.size() - (size_t)n, n, 48000.0);
+        const bool wholeMoved = whole.update (stream.data() + stream.size() - 4096, 4096, 48000.0);
+        EXPECT_EQ (pieceMoved, wholeMoved);
+        ASSERT_EQ (pieces.levels(), whole.levels());
+    }
+}
+
 // A tone shows at its own place on the plot and, where the points lie closer
 // than the bins, at its level.
 TEST (SibbetAnalyzerRules, ToneShowsAtItsFrequencyAndLevel)
