@@ -41,7 +41,9 @@ struct Stroker
     std::vector<int> edges, rowLo, rowHi;
     float halfWidth = 0.0f, reach = 0.0f, cap = 1.0f, xFirst = 0.0f, xLast = 0.0f;
 
-    void prepare (const std::vector<Point>& line, float width, bool roundEnds);
+    // The segments between line[0] and line[n - 1], cut square at the first
+    // one's start and at the last one's end where asked.
+    void prepare (const Point* line, size_t n, float width, bool cutStart, bool cutEnd);
     template <typename Pixel>
     void draw (const juce::Image::BitmapData&, const juce::RectangleList<int>& clip, juce::PixelARGB colour);
 
@@ -53,13 +55,13 @@ private:
     void coverRows (const Segment&, float cx, int first, int end, float* out, float* outX, float* outY) const noexcept;
 };
 
-void Stroker::prepare (const std::vector<Point>& line, float width, bool roundEnds)
+void Stroker::prepare (const Point* line, size_t n, float width, bool cutStart, bool cutEnd)
 {
     segments.clear();
     halfWidth = 0.5f * width;
     reach = halfWidth + 0.5f;
     cap = std::min (1.0f, width);
-    for (size_t i = 0; i + 1 < line.size(); ++i)
+    for (size_t i = 0; i + 1 < n; ++i)
     {
         const auto a = line[i], b = line[i + 1];
         const float dx = b.x - a.x, dy = b.y - a.y, length2 = dx * dx + dy * dy;
@@ -83,10 +85,15 @@ void Stroker::prepare (const std::vector<Point>& line, float width, bool roundEn
     }
     if (segments.empty())
         return;
-    if (!roundEnds)
+    if (cutStart)
     {
-        segments.front().startOffset = segments.back().endOffset = 0.0f;
-        segments.front().cut = segments.back().cut = true;
+        segments.front().startOffset = 0.0f;
+        segments.front().cut = true;
+    }
+    if (cutEnd)
+    {
+        segments.back().endOffset = 0.0f;
+        segments.back().cut = true;
     }
     xFirst = segments.front().ax;
     xLast = segments.back().ax + segments.back().dx;
@@ -393,14 +400,33 @@ void strokeTrace (juce::Graphics& g, PolylineStroke& trace, float width, Polylin
         return;
     }
     const auto t = state->transform.getTransform();
-    static std::vector<traceStrokes::Point> device; // message thread only
-    device.resize (trace.line().size());
-    std::transform (trace.line().begin(), trace.line().end(), device.begin(),
-                    [&t] (traceStrokes::Point p)
-                    { return traceStrokes::Point (t.mat00 * p.x + t.mat02, t.mat11 * p.y + t.mat12); });
-    auto& s = traceStrokes::stroker();
-    s.prepare (device, width * t.mat00, ends == PolylineStroke::Ends::rounded);
+    const auto toDevice = [&t] (traceStrokes::Point p)
+    { return traceStrokes::Point (t.mat00 * p.x + t.mat02, t.mat11 * p.y + t.mat12); };
+    const auto& line = trace.line();
+    const size_t n = line.size();
     const auto& clip = static_cast<const SoftwareRectangleClip&> (*state->clip).clip;
+    const float deviceWidth = width * t.mat00;
+    // Only the points of segments that may reach the clip's columns (x never
+    // falls); the line's own ends are the ones cut for butt ends.
+    const auto bounds = clip.getBounds();
+    const float margin = 0.5f * deviceWidth + 4.0f;
+    const float left = (float)bounds.getX() - margin, right = (float)bounds.getRight() + margin;
+    size_t from = 0;
+    while (from < n && !(toDevice (line[from]).x >= left))
+        ++from;
+    from = from > 0 ? from - 1 : 0;
+    size_t to = n;
+    while (to > from && !(toDevice (line[to - 1]).x <= right))
+        --to;
+    to = std::min (to + 1, n);
+    if (to < from + 2)
+        return;
+    static std::vector<traceStrokes::Point> device; // message thread only
+    device.resize (to - from);
+    std::transform (line.begin() + (std::ptrdiff_t)from, line.begin() + (std::ptrdiff_t)to, device.begin(), toDevice);
+    auto& s = traceStrokes::stroker();
+    const bool butt = ends != PolylineStroke::Ends::rounded;
+    s.prepare (device.data(), device.size(), deviceWidth, butt && from == 0, butt && to == n);
     const juce::Image::BitmapData pixels (state->image, juce::Image::BitmapData::readWrite);
     const auto colour = state->fillType.colour.getPixelARGB();
     if (pixels.pixelFormat == juce::Image::ARGB)

@@ -1,4 +1,5 @@
 #include "shared/ui/TraceStroke.h"
+#include "tests/shared/ui/TraceStrokeReference.h"
 #include "tests/support/PixelCount.h"
 
 #include <gtest/gtest.h>
@@ -219,6 +220,60 @@ TEST (TraceStroke, DrawsOnlyWithinTheClipsRectanglesAndTheSameThere)
         }
     EXPECT_GT (touchedInside, 100);
     EXPECT_GT (touchedOutside, 100);
+}
+
+// Random lines (ends held on one point a while, as a trace's first and last
+// bins may be), widths, scales, origins and clips of strips anywhere across
+// the line: the pixels are those of the stroker as it was, to the bit.
+TEST (TraceStroke, NarrowedToTheClipGivesTheWholeLinesPixelsExactly)
+{
+    constexpr int w = 220, h = 90;
+    juce::Random random (5);
+    const auto uniform = [&random] (float lo, float hi) { return lo + (hi - lo) * random.nextFloat(); };
+    int drawn = 0;
+    for (int round = 0; round < 160; ++round)
+    {
+        const auto format = round % 2 == 0 ? juce::Image::ARGB : juce::Image::RGB;
+        const auto ends = round % 4 < 2 ? Ends::butt : Ends::rounded;
+        const float scale = round % 3 == 0 ? 1.0f : uniform (0.7f, 2.5f), width = uniform (0.6f, 5.0f);
+        const juce::Point<int> origin (random.nextInt (9) - 4, random.nextInt (7) - 3);
+        std::vector<juce::Point<float>> points;
+        float x = uniform (-10.0f, 30.0f);
+        const int n = 8 + random.nextInt (150);
+        for (int i = 0; i < n; ++i)
+        {
+            const bool held = i < 3 || i >= n - 3;
+            if (!held || round % 5 != 0)
+                x += random.nextInt (4) == 0 ? uniform (0.0f, 0.4f) : uniform (0.0f, 6.0f);
+            points.push_back ({ x, held && round % 5 == 0 ? 20.0f : uniform (-5.0f, (float)h / scale + 5.0f) });
+        }
+        juce::RectangleList<int> clip;
+        for (int strips = 1 + random.nextInt (4); --strips >= 0;)
+            clip.add ({ random.nextInt (w), random.nextInt (h / 2), 1 + random.nextInt (40), 1 + random.nextInt (h) });
+        SCOPED_TRACE (testing::Message() << "round " << round << " scale " << scale << " width " << width);
+        auto trace = traceOf (points);
+        const auto draw = [&] (bool reference)
+        {
+            juce::Image image (format, w, h, false, juce::SoftwareImageType());
+            image.clear (image.getBounds(), juce::Colour (0xff182830));
+            juce::Graphics g (image);
+            g.setOrigin (origin);
+            g.reduceClipRegion (clip);
+            g.addTransform (juce::AffineTransform::scale (scale));
+            g.setColour (juce::Colour (0xd0e0c070));
+            if (reference)
+                talvane::test::referenceStrokeTrace (g, trace, width, ends);
+            else
+                strokeTrace (g, trace, width, ends);
+            return image;
+        };
+        const auto reference = draw (true);
+        ASSERT_EQ (talvane::test::differingPixels (draw (false), reference), 0);
+        juce::Image blank (format, w, h, false, juce::SoftwareImageType());
+        blank.clear (blank.getBounds(), juce::Colour (0xff182830));
+        drawn += talvane::test::differingPixels (reference, blank);
+    }
+    EXPECT_GT (drawn, 10000);
 }
 
 // Contexts the stroker cannot draw into itself give the polyline stroker's

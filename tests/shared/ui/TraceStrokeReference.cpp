@@ -1,0 +1,417 @@
+#include "tests/shared/ui/TraceStrokeReference.h"
+#include "shared/ui/SoftwareRendererState.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <emmintrin.h>
+#include <vector>
+
+namespace talvane::test
+{
+using vantor4::glass::PolylineStroke;
+using vantor4::glass::SoftwareRectangleClip;
+using vantor4::glass::SoftwareRendererState;
+using vantor4::glass::softwareRendererState;
+
+namespace
+{
+namespace traceStrokesReference
+{
+using Point = juce::Point<float>;
+
+// Past this, a segment end is not cut (its along-share stays 1).
+constexpr float kUncut = 1.0e9f;
+
+// A segment from a to a + d (dx >= 0). A butt end at a or at a + d is cut
+// square across the segment there (its start or end offset is 0); any other
+// end is round.
+struct Segment
+{
+    float ax, ay, dx, dy, invLength2, length, startOffset, endOffset, slope;
+    // Half the height of the band within reach on a vertical line; the
+    // band's ends on it per unit of x, and apart.
+    float bandHalf, dxOverDy, length2OverDy;
+    bool steep, cut;
+};
+
+struct Stroker
+{
+    std::vector<Segment> segments;
+    // Per row of a column: the share covered, and the direction from the
+    // nearest segment to the pixel's centre for the largest share so far.
+    std::vector<float> cover, towardX, towardY;
+    std::vector<juce::Rectangle<int>> rects, active;
+    std::vector<int> edges, rowLo, rowHi;
+    float halfWidth = 0.0f, reach = 0.0f, cap = 1.0f, xFirst = 0.0f, xLast = 0.0f;
+
+    void prepare (const std::vector<Point>& line, float width, bool roundEnds);
+    template <typename Pixel>
+    void draw (const juce::Image::BitmapData&, const juce::RectangleList<int>& clip, juce::PixelARGB colour);
+
+private:
+    // The pixel rows (first, end) a segment's pixels reach in the column whose
+    // centre is at cx.
+    void rowsOf (const Segment&, float cx, int& first, int& end) const noexcept;
+    template <bool cut>
+    void coverRows (const Segment&, float cx, int first, int end, float* out, float* outX, float* outY) const noexcept;
+};
+
+void Stroker::prepare (const std::vector<Point>& line, float width, bool roundEnds)
+{
+    segments.clear();
+    halfWidth = 0.5f * width;
+    reach = halfWidth + 0.5f;
+    cap = std::min (1.0f, width);
+    for (size_t i = 0; i + 1 < line.size(); ++i)
+    {
+        const auto a = line[i], b = line[i + 1];
+        const float dx = b.x - a.x, dy = b.y - a.y, length2 = dx * dx + dy * dy;
+        if (!(length2 > 1.0e-12f))
+            continue;
+        Segment s;
+        s.ax = a.x;
+        s.ay = a.y;
+        s.dx = dx;
+        s.dy = dy;
+        s.invLength2 = 1.0f / length2;
+        s.length = std::sqrt (length2);
+        s.startOffset = s.endOffset = kUncut;
+        s.steep = std::abs (dx) < 1.0e-4f;
+        s.slope = s.steep ? 0.0f : dy / dx;
+        s.bandHalf = s.steep ? 0.0f : reach * s.length / dx;
+        s.dxOverDy = dy != 0.0f ? dx / dy : 0.0f;
+        s.length2OverDy = dy != 0.0f ? length2 / dy : 0.0f;
+        s.cut = false;
+        segments.push_back (s);
+    }
+    if (segments.empty())
+        return;
+    if (!roundEnds)
+    {
+        segments.front().startOffset = segments.back().endOffset = 0.0f;
+        segments.front().cut = segments.back().cut = true;
+    }
+    xFirst = segments.front().ax;
+    xLast = segments.back().ax + segments.back().dx;
+}
+
+// floor (v) without the library call, for rows: held within +-16000, where
+// the sum below is exact to 1/512.
+inline int floorOf (float v) noexcept
+{
+    return (int)(std::clamp (v, -16000.0f, 16000.0f) + 16384.0f) - 16384;
+}
+
+void Stroker::rowsOf (const Segment& s, float cx, int& first, int& end) const noexcept
+{
+    float lo, hi;
+    const float u = cx - s.ax;
+    if (s.cut)
+    {
+        // A cut end reaches past the round end's circle at its corners: the
+        // segment's stretch within reach of the column, as y, and the reach.
+        float y0 = s.ay, y1 = s.ay + s.dy;
+        if (!s.steep)
+        {
+            y0 = s.ay + std::max (u - reach, 0.0f) * s.slope;
+            y1 = s.ay + std::min (u + reach, s.dx) * s.slope;
+        }
+        lo = std::min (y0, y1) - reach;
+        hi = std::max (y0, y1) + reach;
+    }
+    else
+    {
+        // Where the column's centre line crosses the segment's round-ended
+        // band: the squares around the end circles and the band between the
+        // ends.
+        lo = 1.0e30f;
+        hi = -1.0e30f;
+        if (std::abs (u) <= reach)
+        {
+            lo = s.ay - reach;
+            hi = s.ay + reach;
+        }
+        if (std::abs (u - s.dx) <= reach)
+        {
+            lo = std::min (lo, s.ay + s.dy - reach);
+            hi = std::max (hi, s.ay + s.dy + reach);
+        }
+        if (s.steep)
+        {
+            if (std::abs (u) <= reach)
+            {
+                lo = std::min (lo, std::min (s.ay, s.ay + s.dy));
+                hi = std::max (hi, std::max (s.ay, s.ay + s.dy));
+            }
+        }
+        else
+        {
+            const float mid = s.ay + u * s.slope;
+            float bandLo = mid - s.bandHalf, bandHi = mid + s.bandHalf;
+            // Between the perpendiculars at the ends: 0 <= u dx + v dy <= length^2.
+            if (s.dy != 0.0f)
+            {
+                const float v0 = -u * s.dxOverDy, v1 = v0 + s.length2OverDy;
+                bandLo = std::max (bandLo, s.ay + std::min (v0, v1));
+                bandHi = std::min (bandHi, s.ay + std::max (v0, v1));
+            }
+            else if (u < 0.0f || u > s.dx)
+                bandHi = bandLo - 1.0f;
+            if (bandHi >= bandLo)
+            {
+                lo = std::min (lo, bandLo);
+                hi = std::max (hi, bandHi);
+            }
+        }
+        if (hi < lo)
+        {
+            first = end = 0;
+            return;
+        }
+    }
+    // Rows whose centre (r + 1/2) lies within lo .. hi.
+    first = floorOf (lo + 0.5f);
+    end = floorOf (hi + 0.5f);
+}
+
+inline __m128 clamp01 (__m128 v) noexcept
+{
+    return _mm_min_ps (_mm_max_ps (v, _mm_setzero_ps()), _mm_set1_ps (1.0f));
+}
+
+template <bool cut>
+void Stroker::coverRows (const Segment& s, float cx, int first, int end, float* out, float* outX,
+                         float* outY) const noexcept
+{
+    const __m128 ux = _mm_set1_ps (cx - s.ax), dx = _mm_set1_ps (s.dx), dy = _mm_set1_ps (s.dy);
+    const __m128 inv = _mm_set1_ps (s.invLength2), length = _mm_set1_ps (s.length);
+    const __m128 lowT = _mm_set1_ps (s.startOffset == 0.0f ? -kUncut : 0.0f);
+    const __m128 highT = _mm_set1_ps (s.endOffset == 0.0f ? kUncut : 1.0f);
+    const __m128 startOffset = _mm_set1_ps (s.startOffset + 0.5f), endOffset = _mm_set1_ps (s.endOffset + 0.5f);
+    const __m128 reachV = _mm_set1_ps (reach), capV = _mm_set1_ps (cap), one = _mm_set1_ps (1.0f);
+    const __m128 alongX = _mm_mul_ps (ux, dx);
+    __m128 uy = _mm_add_ps (_mm_set1_ps ((float)first + 0.5f - s.ay), _mm_setr_ps (0.0f, 1.0f, 2.0f, 3.0f));
+    const __m128 four = _mm_set1_ps (4.0f);
+    for (int r = first; r < end; r += 4, uy = _mm_add_ps (uy, four))
+    {
+        const __m128 t = _mm_mul_ps (_mm_add_ps (alongX, _mm_mul_ps (uy, dy)), inv);
+        const __m128 near = _mm_min_ps (_mm_max_ps (t, lowT), highT);
+        const __m128 qx = _mm_sub_ps (ux, _mm_mul_ps (near, dx)), qy = _mm_sub_ps (uy, _mm_mul_ps (near, dy));
+        const __m128 d2 = _mm_max_ps (_mm_add_ps (_mm_mul_ps (qx, qx), _mm_mul_ps (qy, qy)), _mm_set1_ps (1.0e-12f));
+        const __m128 inverse = _mm_rsqrt_ps (d2), d = _mm_mul_ps (d2, inverse);
+        __m128 c = _mm_min_ps (_mm_max_ps (_mm_sub_ps (reachV, d), _mm_setzero_ps()), capV);
+        if constexpr (cut)
+        {
+            // The share of the pixel on the segment's side of its cut.
+            const __m128 along = _mm_mul_ps (t, length);
+            c = _mm_mul_ps (c, clamp01 (_mm_add_ps (along, startOffset)));
+            c = _mm_mul_ps (c, clamp01 (_mm_add_ps (_mm_sub_ps (length, along), endOffset)));
+        }
+        // Shares reached from opposite sides (the two arms of a narrow
+        // peak) lie apart and add; from the same side they overlap.
+        const __m128 tx = _mm_mul_ps (qx, inverse), ty = _mm_mul_ps (qy, inverse);
+        float* o = out + (r - first);
+        float* ox = outX + (r - first);
+        float* oy = outY + (r - first);
+        const __m128 was = _mm_loadu_ps (o), wasX = _mm_loadu_ps (ox), wasY = _mm_loadu_ps (oy);
+        const __m128 apart = _mm_max_ps (
+            _mm_setzero_ps(), _mm_sub_ps (_mm_setzero_ps(), _mm_add_ps (_mm_mul_ps (tx, wasX), _mm_mul_ps (ty, wasY))));
+        const __m128 more = _mm_cmpgt_ps (c, was);
+        const __m128 sum = _mm_add_ps (_mm_max_ps (c, was), _mm_mul_ps (apart, _mm_min_ps (c, was)));
+        _mm_storeu_ps (o, _mm_min_ps (sum, one));
+        _mm_storeu_ps (ox, _mm_or_ps (_mm_and_ps (more, tx), _mm_andnot_ps (more, wasX)));
+        _mm_storeu_ps (oy, _mm_or_ps (_mm_and_ps (more, ty), _mm_andnot_ps (more, wasY)));
+    }
+}
+
+template <typename Pixel>
+void blendColumn (juce::uint8* p, int lineStride, int n, juce::PixelARGB colour, const float* cover) noexcept
+{
+    for (int i = 0; i < n; ++i, p += lineStride)
+    {
+        const int k = std::min ((int)(cover[i] * 256.0f + 0.5f), 256);
+        if (k > 0)
+            reinterpret_cast<Pixel*> (p)->blend (colour, (juce::uint32)k);
+    }
+}
+
+// Pixels four bytes apart (ARGB): the premultiplied colour at each pixel's
+// share over it, two channels to a word, as the renderer blends.
+void blendColumnWords (juce::uint8* p, int lineStride, int n, juce::PixelARGB colour, const float* cover) noexcept
+{
+    const juce::uint32 argb = colour.getNativeARGB(), rb = argb & 0x00ff00ffu, ag = (argb >> 8) & 0x00ff00ffu;
+    for (int i = 0; i < n; ++i, p += lineStride)
+    {
+        const auto k = (juce::uint32)std::min ((int)(cover[i] * 256.0f + 0.5f), 256);
+        if (k == 0)
+            continue;
+        const juce::uint32 srb = ((rb * k) >> 8) & 0x00ff00ffu, sag = ((ag * k) >> 8) & 0x00ff00ffu;
+        const juce::uint32 keep = 256u - (sag >> 16);
+        juce::uint32 v;
+        std::memcpy (&v, p, 4);
+        const juce::uint32 drb = srb + ((((v & 0x00ff00ffu) * keep) >> 8) & 0x00ff00ffu);
+        const juce::uint32 dag = sag + (((((v >> 8) & 0x00ff00ffu) * keep) >> 8) & 0x00ff00ffu);
+        v = (drb & 0x00ff00ffu) | ((dag & 0x00ff00ffu) << 8);
+        std::memcpy (p, &v, 4);
+    }
+}
+
+template <typename Pixel>
+void Stroker::draw (const juce::Image::BitmapData& pixels, const juce::RectangleList<int>& clip, juce::PixelARGB colour)
+{
+    if (segments.empty())
+        return;
+    const int left = (int)std::floor (xFirst - reach), right = (int)std::ceil (xLast + reach) + 1;
+    const juce::Rectangle<int> box (left, 0, right - left, pixels.height);
+    rects.clear();
+    for (const auto& r : clip)
+        if (const auto shown = r.getIntersection (box).getIntersection ({ 0, 0, pixels.width, pixels.height });
+            !shown.isEmpty())
+            rects.push_back (shown);
+    if (rects.empty())
+        return;
+    // Stretches of columns with the same clip rectangles over them.
+    edges.clear();
+    for (const auto& r : rects)
+    {
+        edges.push_back (r.getX());
+        edges.push_back (r.getRight());
+    }
+    std::sort (edges.begin(), edges.end());
+    edges.erase (std::unique (edges.begin(), edges.end()), edges.end());
+
+    size_t firstSegment = 0;
+    for (size_t e = 0; e + 1 < edges.size(); ++e)
+    {
+        const int from = edges[e], to = edges[e + 1];
+        active.clear();
+        int top = pixels.height, bottom = 0;
+        for (const auto& r : rects)
+            if (r.getX() <= from && r.getRight() >= to)
+            {
+                active.push_back (r);
+                top = std::min (top, r.getY());
+                bottom = std::max (bottom, r.getBottom());
+            }
+        if (active.empty())
+            continue;
+        for (int x = from; x < to; ++x)
+        {
+            const float cx = (float)x + 0.5f;
+            // x never falls: a segment runs from ax to ax + dx.
+            while (firstSegment < segments.size() && segments[firstSegment].ax + segments[firstSegment].dx + reach < cx)
+                ++firstSegment;
+            // The segments within reach, their rows, and the rows of all.
+            size_t last = firstSegment;
+            int lo = bottom, hi = top;
+            rowLo.clear();
+            rowHi.clear();
+            for (; last < segments.size() && segments[last].ax - reach < cx; ++last)
+            {
+                int first = 0, end = 0;
+                rowsOf (segments[last], cx, first, end);
+                first = std::max (first, top);
+                end = std::min (end, bottom);
+                rowLo.push_back (first);
+                rowHi.push_back (end);
+                if (end > first)
+                {
+                    lo = std::min (lo, first);
+                    hi = std::max (hi, end);
+                }
+            }
+            if (hi <= lo)
+                continue;
+            const auto rows = (size_t)(hi - lo) + 4;
+            if (cover.size() < rows)
+            {
+                cover.resize (rows);
+                towardX.resize (rows);
+                towardY.resize (rows);
+            }
+            std::fill (cover.begin(), cover.begin() + (std::ptrdiff_t)rows, 0.0f);
+            std::fill (towardX.begin(), towardX.begin() + (std::ptrdiff_t)rows, 0.0f);
+            std::fill (towardY.begin(), towardY.begin() + (std::ptrdiff_t)rows, 0.0f);
+            for (size_t i = firstSegment; i < last; ++i)
+                if (const int first = rowLo[i - firstSegment], end = rowHi[i - firstSegment]; end > first)
+                {
+                    const auto& segment = segments[i];
+                    const auto o = (size_t)(first - lo);
+                    if (segment.cut)
+                        coverRows<true> (segment, cx, first, end, &cover[o], &towardX[o], &towardY[o]);
+                    else
+                        coverRows<false> (segment, cx, first, end, &cover[o], &towardX[o], &towardY[o]);
+                }
+            for (const auto& r : active)
+            {
+                const int y0 = std::max (lo, r.getY()), y1 = std::min (hi, r.getBottom());
+                if (y1 <= y0)
+                    continue;
+                auto* p = pixels.getPixelPointer (x, y0);
+                if (pixels.pixelFormat == juce::Image::ARGB)
+                    blendColumnWords (p, pixels.lineStride, y1 - y0, colour, cover.data() + (y0 - lo));
+                else
+                    blendColumn<Pixel> (p, pixels.lineStride, y1 - y0, colour, cover.data() + (y0 - lo));
+            }
+        }
+    }
+}
+
+Stroker& stroker()
+{
+    static Stroker kept; // message thread only
+    return kept;
+}
+
+bool drawsDirectly (const SoftwareRendererState& state)
+{
+    const auto& t = state.transform;
+    const auto format = state.image.getFormat();
+    return !t.isRotated &&
+           (t.isOnlyTranslated ||
+            (t.complexTransform.mat00 > 0.0f && t.complexTransform.mat00 == t.complexTransform.mat11)) &&
+           (format == juce::Image::RGB || format == juce::Image::ARGB) && state.fillType.isColour() &&
+           dynamic_cast<const SoftwareRectangleClip*> (state.clip.get()) != nullptr;
+}
+
+bool xNeverFalls (const std::vector<Point>& line) noexcept
+{
+    for (size_t i = 1; i < line.size(); ++i)
+        if (line[i].x < line[i - 1].x)
+            return false;
+    return true;
+}
+} // namespace traceStrokesReference
+} // namespace
+
+void referenceStrokeTrace (juce::Graphics& g, PolylineStroke& trace, float width, PolylineStroke::Ends ends,
+                           int stripWidth)
+{
+    auto& context = g.getInternalContext();
+    if (context.isClipEmpty() || trace.line().size() < 2 || width <= 0.0f)
+        return;
+    auto* state = softwareRendererState (context, false);
+    if (state == nullptr || !traceStrokesReference::drawsDirectly (*state) ||
+        !traceStrokesReference::xNeverFalls (trace.line()))
+    {
+        trace.stroke (g, width, ends, stripWidth);
+        return;
+    }
+    const auto t = state->transform.getTransform();
+    static std::vector<traceStrokesReference::Point> device; // message thread only
+    device.resize (trace.line().size());
+    std::transform (trace.line().begin(), trace.line().end(), device.begin(),
+                    [&t] (traceStrokesReference::Point p)
+                    { return traceStrokesReference::Point (t.mat00 * p.x + t.mat02, t.mat11 * p.y + t.mat12); });
+    auto& s = traceStrokesReference::stroker();
+    s.prepare (device, width * t.mat00, ends == PolylineStroke::Ends::rounded);
+    const auto& clip = static_cast<const SoftwareRectangleClip&> (*state->clip).clip;
+    const juce::Image::BitmapData pixels (state->image, juce::Image::BitmapData::readWrite);
+    const auto colour = state->fillType.colour.getPixelARGB();
+    if (pixels.pixelFormat == juce::Image::ARGB)
+        s.draw<juce::PixelARGB> (pixels, clip, colour);
+    else
+        s.draw<juce::PixelRGB> (pixels, clip, colour);
+}
+} // namespace talvane::test
