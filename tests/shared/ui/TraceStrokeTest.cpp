@@ -1,5 +1,4 @@
 #include "shared/ui/TraceStroke.h"
-#include "tests/shared/ui/TraceStrokeReference.h"
 #include "tests/support/PixelCount.h"
 
 #include <gtest/gtest.h>
@@ -252,23 +251,31 @@ TEST (TraceStroke, NarrowedToTheClipGivesTheWholeLinesPixelsExactly)
             clip.add ({ random.nextInt (w), random.nextInt (h / 2), 1 + random.nextInt (40), 1 + random.nextInt (h) });
         SCOPED_TRACE (testing::Message() << "round " << round << " scale " << scale << " width " << width);
         auto trace = traceOf (points);
-        const auto draw = [&] (bool reference)
+        const auto draw = [&] (bool clipped)
         {
             juce::Image image (format, w, h, false, juce::SoftwareImageType());
             image.clear (image.getBounds(), juce::Colour (0xff182830));
             juce::Graphics g (image);
             g.setOrigin (origin);
-            g.reduceClipRegion (clip);
+            if (clipped)
+                g.reduceClipRegion (clip);
             g.addTransform (juce::AffineTransform::scale (scale));
             g.setColour (juce::Colour (0xd0e0c070));
-            if (reference)
-                talvane::test::referenceStrokeTrace (g, trace, width, ends);
-            else
-                strokeTrace (g, trace, width, ends);
+            strokeTrace (g, trace, width, ends);
             return image;
         };
-        const auto reference = draw (true);
-        ASSERT_EQ (talvane::test::differingPixels (draw (false), reference), 0);
+        // The whole line stroked unclipped, kept only within the clip.
+        const auto whole = draw (false);
+        juce::Image reference (format, w, h, false, juce::SoftwareImageType());
+        reference.clear (reference.getBounds(), juce::Colour (0xff182830));
+        for (const auto& r : clip)
+        {
+            const auto area = (r + origin).getIntersection (reference.getBounds());
+            for (int y = area.getY(); y < area.getBottom(); ++y)
+                for (int x = area.getX(); x < area.getRight(); ++x)
+                    reference.setPixelAt (x, y, whole.getPixelAt (x, y));
+        }
+        ASSERT_EQ (talvane::test::differingPixels (draw (true), reference), 0);
         juce::Image blank (format, w, h, false, juce::SoftwareImageType());
         blank.clear (blank.getBounds(), juce::Colour (0xff182830));
         drawn += talvane::test::differingPixels (reference, blank);
