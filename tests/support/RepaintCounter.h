@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <vector>
+
 namespace talvane::test
 {
 // Counts the repaints a visible component asks for, with no window needed:
@@ -52,8 +54,8 @@ private:
     juce::Component& component;
 };
 
-// Keeps the areas a component asks to repaint, one by one (the component
-// owns it once set).
+// Keeps the areas a component asks to repaint, merged as a window's repaint
+// collects them and one by one as asked (the component owns it once set).
 struct RepaintAreas : juce::CachedComponentImage
 {
     explicit RepaintAreas (juce::Component& c) : owner (c) {}
@@ -62,11 +64,13 @@ struct RepaintAreas : juce::CachedComponentImage
     bool invalidate (const juce::Rectangle<int>& r) override
     {
         areas.add (r);
+        asked.push_back (r);
         return false;
     }
     void releaseResources() override {}
 
     juce::Component& owner;
     juce::RectangleList<int> areas;
+    std::vector<juce::Rectangle<int>> asked;
 };
 } // namespace talvane::test

@@ -124,18 +124,6 @@ TEST_F (EditorFixture, ABroadbandSpectrumRepaintsTheBandsTheCurvesMovedIn)
 // strips a moving spectrum asks for share no pixel, at every size.
 TEST_F (EditorFixture, TheStripsANoisySpectrumAsksForShareNoPixel)
 {
-    struct Asked : juce::CachedComponentImage
-    {
-        void paint (juce::Graphics&) override {}
-        bool invalidateAll() override { return false; }
-        bool invalidate (const juce::Rectangle<int>& r) override
-        {
-            areas.push_back (r);
-            return false;
-        }
-        void releaseResources() override {}
-        std::vector<juce::Rectangle<int>> areas;
-    };
     for (const auto size : { juce::Point<int> (924, 660), juce::Point<int> (1120, 800), juce::Point<int> (1680, 1200) })
     {
         SCOPED_TRACE (size.toString());
@@ -148,21 +136,22 @@ TEST_F (EditorFixture, TheStripsANoisySpectrumAsksForShareNoPixel)
             feedNoise (*processor, random, 2048);
             frame();
         }
-        auto& asked = *new Asked();
-        display().setCachedComponentImage (&asked);
+        auto& recorded = *new talvane::test::RepaintAreas (display());
+        display().setCachedComponentImage (&recorded);
+        const auto& asked = recorded.asked;
         juce::Range<int> columns;
         for (int i = 0; i < 6; ++i)
         {
-            asked.areas.clear();
+            recorded.asked.clear();
             feedNoise (*processor, random, 2048);
             frame();
-            for (size_t a = 0; a < asked.areas.size(); ++a)
+            for (size_t a = 0; a < asked.size(); ++a)
             {
-                const auto range = asked.areas[a].getHorizontalRange();
+                const auto range = asked[a].getHorizontalRange();
                 columns = columns.isEmpty() ? range : columns.getUnionWith (range);
-                for (size_t b = a + 1; b < asked.areas.size(); ++b)
-                    EXPECT_FALSE (asked.areas[a].intersects (asked.areas[b]))
-                        << asked.areas[a].toString() << " and " << asked.areas[b].toString();
+                for (size_t b = a + 1; b < asked.size(); ++b)
+                    EXPECT_FALSE (asked[a].intersects (asked[b]))
+                        << asked[a].toString() << " and " << asked[b].toString();
             }
         }
         EXPECT_GT (columns.getLength(), (int)(0.8f * display().plot().width)) << "the whole spectrum moves";
