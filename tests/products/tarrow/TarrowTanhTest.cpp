@@ -14,6 +14,35 @@
 #include <cstring>
 #include <vector>
 
+namespace
+{
+// Runs block in place over x from each offset, whole and in blocks of 64 and
+// 7, and holds every output to scalar's bits (NaN to NaN).
+template <typename Block, typename Scalar>
+void expectScalarBits (const std::vector<float>& x, std::initializer_list<int> offsets, const char* name, Block block,
+                       Scalar scalar)
+{
+    for (const int offset : offsets)
+        for (const int blockSize : { 0, 64, 7 })
+        {
+            std::vector<float> y (x.begin() + offset, x.end());
+            const int size = (int)y.size(), step = blockSize > 0 ? blockSize : size;
+            for (int start = 0; start < size; start += step)
+                block (y.data() + start, std::min (step, size - start));
+            int differing = 0;
+            for (size_t i = 0; i < y.size(); ++i)
+            {
+                const float expected = scalar (x[i + (size_t)offset]);
+                if (std::memcmp (&expected, &y[i], sizeof (float)) != 0 &&
+                    !(std::isnan (expected) && std::isnan (y[i])) && ++differing <= 5)
+                    ADD_FAILURE() << name << " (" << x[i + (size_t)offset] << "): scalar " << expected << ", block "
+                                  << y[i];
+            }
+            EXPECT_EQ (differing, 0) << "offset " << offset << ", blocks of " << blockSize;
+        }
+}
+} // namespace
+
 TEST (TarrowTanh, ReturnsTheLibraryBitsForEveryKindOfInput)
 {
     int differing = 0;
@@ -58,26 +87,9 @@ TEST (TarrowTanh, BlockFormReturnsTheInlinedBitsInEveryLane)
                 x.push_back (v);
             }
 
-    for (const int offset : { 0, 1, 3 })
-        for (const int block : { 0, 64, 7 })
-        {
-            std::vector<float> y (x.begin() + offset, x.end());
-            const int size = (int)y.size(), step = block > 0 ? block : size;
-            for (int start = 0; start < size; start += step)
-                skerrow::tanhBlock (y.data() + start, y.data() + start, std::min (step, size - start));
-            int differing = 0;
-            for (size_t i = 0; i < y.size(); ++i)
-            {
-                const float expected = skerrow::tanhf (x[i + (size_t)offset]);
-                uint32_t e, a;
-                std::memcpy (&e, &expected, sizeof (e));
-                std::memcpy (&a, &y[i], sizeof (a));
-                if (e != a && !(std::isnan (expected) && std::isnan (y[i])) && ++differing <= 5)
-                    ADD_FAILURE() << "tanh (" << x[i + (size_t)offset] << "): scalar " << expected << ", block "
-                                  << y[i];
-            }
-            EXPECT_EQ (differing, 0) << "offset " << offset << ", blocks of " << block;
-        }
+    expectScalarBits (
+        x, { 0, 1, 3 }, "tanh", [] (float* y, int n) { skerrow::tanhBlock (y, y, n); },
+        [] (float v) { return skerrow::tanhf (v); });
 }
 
 TEST (TarrowTanh, BlockSoftLimitReturnsTheScalarBitsInEveryLane)
@@ -95,24 +107,9 @@ TEST (TarrowTanh, BlockSoftLimitReturnsTheScalarBitsInEveryLane)
     for (const float v : { INFINITY, -INFINITY, std::nanf (""), -std::nanf (""), 1.0e30f, -1.0e-30f })
         x.push_back (v);
 
-    for (const int offset : { 0, 1, 5 })
-        for (const int block : { 0, 64, 7 })
-        {
-            std::vector<float> y (x.begin() + offset, x.end());
-            const int size = (int)y.size(), step = block > 0 ? block : size;
-            for (int start = 0; start < size; start += step)
-                skerrow::softLimitBlock (y.data() + start, std::min (step, size - start));
-            int differing = 0;
-            for (size_t i = 0; i < y.size(); ++i)
-            {
-                const float expected = skerrow::softLimit (x[i + (size_t)offset]);
-                if (std::memcmp (&expected, &y[i], sizeof (float)) != 0 &&
-                    !(std::isnan (expected) && std::isnan (y[i])) && ++differing <= 5)
-                    ADD_FAILURE() << "softLimit (" << x[i + (size_t)offset] << "): scalar " << expected << ", block "
-                                  << y[i];
-            }
-            EXPECT_EQ (differing, 0) << "offset " << offset << ", blocks of " << block;
-        }
+    expectScalarBits (
+        x, { 0, 1, 5 }, "softLimit", [] (float* y, int n) { skerrow::softLimitBlock (y, n); },
+        [] (float v) { return skerrow::softLimit (v); });
 }
 
 TEST (TarrowTanh, FastBlockFormStaysWithin4e7OfTanhAndBounded)
