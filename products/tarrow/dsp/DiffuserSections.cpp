@@ -255,7 +255,7 @@ void Diffuser::delayRun (float* samples, int n) noexcept
         sectionsDelayRun (samples, n);
 }
 
-void Diffuser::ringDelayRun (float* samples, int n) noexcept
+TALVANE_SIMD_CLONES void Diffuser::ringDelayRun (float* samples, int n) noexcept
 {
     // Each sample leaves as the one latency() samples before it came; the sections' write positions move on.
     const int delay = (int)totalNominal;
@@ -264,15 +264,36 @@ void Diffuser::ringDelayRun (float* samples, int n) noexcept
     for (int done = 0; done < n && delay > 0;)
     {
         const int m = std::min (n - done, std::min (delay, maxRun)); // every read came before the run
+        // The run's reads lie apart from its writes (the ring holds delay + maxRun samples), so each sample swaps
+        // with its read in place, a span between the ring's wraps at a time.
         float* const x = samples + done;
-        float held[maxRun];
-        const int from = (ringAt - delay) & ringMask, fromSpan = std::min (m, size - from);
-        std::memcpy (held, r + from, sizeof (float) * (size_t)fromSpan);
-        std::memcpy (held + fromSpan, r, sizeof (float) * (size_t)(m - fromSpan));
-        const int toSpan = std::min (m, size - ringAt);
-        std::memcpy (r + ringAt, x, sizeof (float) * (size_t)toSpan);
-        std::memcpy (r, x + toSpan, sizeof (float) * (size_t)(m - toSpan));
-        std::memcpy (x, held, sizeof (float) * (size_t)m);
+        int from = (ringAt - delay) & ringMask, to = ringAt;
+        for (int j = 0; j < m;)
+        {
+            const int span = std::min ({ m - j, size - from, size - to });
+            const float* const read = r + from;
+            float* const written = r + to;
+            float* const io = x + j;
+            int q = 0;
+            typedef float Floats8 __attribute__ ((vector_size (32)));
+            for (; q + 8 <= span; q += 8)
+            {
+                Floats8 held, in;
+                std::memcpy (&held, read + q, sizeof (held));
+                std::memcpy (&in, io + q, sizeof (in));
+                std::memcpy (written + q, &in, sizeof (in));
+                std::memcpy (io + q, &held, sizeof (held));
+            }
+            for (; q < span; ++q)
+            {
+                const float held = read[q];
+                written[q] = io[q];
+                io[q] = held;
+            }
+            j += span;
+            from = (from + span) & ringMask;
+            to = (to + span) & ringMask;
+        }
         ringAt = (ringAt + m) & ringMask;
         done += m;
     }

@@ -238,11 +238,11 @@ TALVANE_SIMD_CLONES bool MachineStage::processTapeBucketPairs (MachineStage* con
             bucket.gains (start, count);
             tape.withForm ([&](auto, auto held) __attribute__ ((always_inline)) {
                 constexpr bool h = decltype (held)::value;
+                // One eight-byte load that clears the upper lanes: a copy into a cleared register would go
+                // through memory as two stores and a load the stores cannot forward to.
                 const auto hissAt = [&tapeHiss](int i) __attribute__ ((always_inline))
                 {
-                    Lanes v{};
-                    __builtin_memcpy (&v, tapeHiss + 2 * i, 2 * sizeof (float));
-                    return v;
+                    return (Lanes)_mm_castsi128_ps (_mm_loadl_epi64 ((const __m128i*)(tapeHiss + 2 * i)));
                 };
                 auto w = bucket.wideBegin (sB);
                 noise.add<TapeNoiseLanes::given> (sN, tape.saturated<true, h> (sT, 0), outL[0], outR[0], hissAt (0));

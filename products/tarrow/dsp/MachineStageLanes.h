@@ -154,16 +154,7 @@ typedef float Floats4 __attribute__ ((vector_size (16)));
 // (float) sineOfTurn (phase) per lane, with sineOfTurn's operations.
 __attribute__ ((always_inline)) inline Floats4 whineSines (Doubles4 phase) noexcept
 {
-    typedef long long Mask4 __attribute__ ((vector_size (32)));
-    const Doubles4 one = Doubles4{} + 1.0, zero = Doubles4{}, quarter = Doubles4{} + 0.25,
-                   minusQuarter = Doubles4{} - 0.25, half = Doubles4{} + 0.5;
-    const auto pick = [](Mask4 m, Doubles4 a, Doubles4 b) __attribute__ ((always_inline))
-    {
-        return (Doubles4)((m & (Mask4)a) | (~m & (Mask4)b));
-    };
-    Doubles4 t = phase - pick (phase >= half, one, zero);
-    t = pick (t > quarter, 0.5 - t, pick (t < minusQuarter, -0.5 - t, t));
-    return __builtin_convertvector(sineSeries (talvane::dsp::kTwoPi * t), Floats4);
+    return __builtin_convertvector(sinesOfTurn (phase), Floats4);
 }
 
 // Two LinearSections side by side, the first's lanes below the second's.

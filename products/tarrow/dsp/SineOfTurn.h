@@ -27,4 +27,21 @@ inline double sineOfTurn (double phase) noexcept
     t = t > 0.25 ? 0.5 - t : (t < -0.25 ? -0.5 - t : t);
     return sineSeries (talvane::dsp::kTwoPi * t);
 }
+
+typedef double TurnLanes __attribute__ ((vector_size (32)));
+
+// sineOfTurn of four phases, each lane with its operations.
+__attribute__ ((always_inline)) inline TurnLanes sinesOfTurn (TurnLanes phase) noexcept
+{
+    typedef long long Mask __attribute__ ((vector_size (32)));
+    const TurnLanes one = TurnLanes{} + 1.0, zero = TurnLanes{}, quarter = TurnLanes{} + 0.25,
+                    minusQuarter = TurnLanes{} - 0.25, half = TurnLanes{} + 0.5;
+    const auto pick = [](Mask m, TurnLanes a, TurnLanes b) __attribute__ ((always_inline))
+    {
+        return (TurnLanes)((m & (Mask)a) | (~m & (Mask)b));
+    };
+    TurnLanes t = phase - pick (phase >= half, one, zero);
+    t = pick (t > quarter, 0.5 - t, pick (t < minusQuarter, -0.5 - t, t));
+    return sineSeries (talvane::dsp::kTwoPi * t);
+}
 } // namespace skerrow

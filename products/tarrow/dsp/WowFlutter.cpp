@@ -116,13 +116,12 @@ TALVANE_SIMD_CLONES double WowFlutter::next() noexcept
             // sum as it is, or at worst flips the sign of a zero offset, which the read positions add away.
             if (fastMath)
             {
-                // The same sum with sineOfTurn and the constant quotients as products: a few roundings off.
+                // The same sum with sineOfTurn and the constant quotients as products: a few roundings off. The
+                // three sines side by side in the lanes of one register.
+                const TurnLanes sines = sinesOfTurn (TurnLanes{ phase63, phase97, wowPhase, 0.0 });
                 const double flutterFast =
-                    current.flutter == 0.0f
-                        ? 0.0
-                        : current.flutter * (scale63 * sineOfTurn (phase63) + scale97 * sineOfTurn (phase97));
-                const double wowFast =
-                    current.wowDepth == 0.0f ? 0.0 : current.wowDepth * sineOfTurn (wowPhase) * wowScale / r;
+                    current.flutter == 0.0f ? 0.0 : current.flutter * (scale63 * sines[0] + scale97 * sines[1]);
+                const double wowFast = current.wowDepth == 0.0f ? 0.0 : current.wowDepth * sines[2] * wowScale / r;
                 value = flutterFast + wowFast + current.noiseFlutter * slowNoise * noiseScale +
                         current.drift * driftNoise * driftScale;
             }
