@@ -47,6 +47,16 @@ TALVANE_SIMD_CLONES void tanhBlock (const float* x, float* y, int n) noexcept
         largest = bits > largest ? bits : largest;
     }
     const bool anyOutside = largest >= 0x41b00000u; // |x| >= 22, infinite or NaN
+    if (largest < 0x3f800000u)
+    {
+        // Every sample below 1 (as a loop's drive mostly gives it): the lanes take only the branches it reaches.
+        for (int i = 0; i < n; i += tanhBlockWidth)
+        {
+            const int m = n - i < tanhBlockWidth ? n - i : tanhBlockWidth;
+            storeEight (y + i, tanh<Lanes8, LaneInts8, true> (loadEight (x + i, m)), m);
+        }
+        return;
+    }
     for (int i = 0; i < n; i += tanhBlockWidth)
     {
         // The last few samples go through with zeros after them.

@@ -29,8 +29,10 @@ template <typename I> inline I splatInt (int x) noexcept
     return I{} + x;
 }
 
-// expm1Small for arguments the tanh gives it: y = 2|x| in [2, 44) or y = -2|x| in (-2, 0).
-template <typename F, typename I> __attribute__ ((always_inline)) inline F expm1Small (F y) noexcept
+// expm1Small for arguments the tanh gives it: y = 2|x| in [2, 44) or y = -2|x| in (-2, 0]. With belowOne, every
+// lane's y is the latter, so k is 0 to -3 and only the branches for those are worked out.
+template <typename F, typename I, bool belowOne = false>
+__attribute__ ((always_inline)) inline F expm1Small (F y) noexcept
 {
     constexpr float ln2Hi = 6.9313812256e-01f, ln2Lo = 9.0580006145e-06f, invLn2 = 1.4426950216e+00f;
     constexpr float q1 = -3.3333335072e-02f, q2 = 1.5873016091e-03f, q3 = -7.9365076090e-05f, q4 = 4.0082177293e-06f,
@@ -44,7 +46,8 @@ template <typename F, typename I> __attribute__ ((always_inline)) inline F expm1
     const I reduced = hy > 0x3eb17218;
     const I minusOne = reduced & negative & (hy < 0x3F851592);
     const I general = reduced & ~minusOne;
-    const I kGeneral = __builtin_convertvector(invLn2 * y + select (negative, splat<F> (-0.5f), splat<F> (0.5f)), I);
+    const F half = belowOne ? splat<F> (-0.5f) : select (negative, splat<F> (-0.5f), splat<F> (0.5f));
+    const I kGeneral = __builtin_convertvector(invLn2 * y + half, I);
     const F kf = __builtin_convertvector(kGeneral, F);
     const F hi = select (minusOne, y + ln2Hi, y - kf * ln2Hi);
     const F lo = select (minusOne, splat<F> (-ln2Lo), kf * ln2Lo);
@@ -65,30 +68,43 @@ template <typename F, typename I> __attribute__ ((always_inline)) inline F expm1
     const I scale = k << 23;
     // k <= -2 or k > 56
     const F far = (F)((I)(1.0f - (e2 - x)) + scale) - 1.0f;
-    // 2 <= k < 23: 1 - 2^-k is exact in single precision
-    const F powMinusK = (F)((0x7f - k) << 23);
-    const F middle = (F)((I)((1.0f - powMinusK) - (e2 - x)) + scale);
-    // 23 <= k <= 56
-    const F high = (F)((I)((x - (e2 + powMinusK)) + 1.0f) + scale);
+    F result = far;
+    if constexpr (!belowOne)
+    {
+        // 2 <= k < 23: 1 - 2^-k is exact in single precision
+        const F powMinusK = (F)((0x7f - k) << 23);
+        const F middle = (F)((I)((1.0f - powMinusK) - (e2 - x)) + scale);
+        // 23 <= k <= 56
+        const F high = (F)((I)((x - (e2 + powMinusK)) + 1.0f) + scale);
 
-    const I isFar = (k <= -2) | (k > 56);
-    const I isMiddle = (k >= 2) & (k < 23);
-    F result = select (isFar, far, select (isMiddle, middle, high));
+        const I isFar = (k <= -2) | (k > 56);
+        const I isMiddle = (k >= 2) & (k < 23);
+        result = select (isFar, far, select (isMiddle, middle, high));
+    }
     result = select (k == -1, halfway, result);
     result = select (k == 0, noShift, result);
     return select (hy < 0x33000000, y, result); // |y| < 2^-25
 }
 
-// skerrow::tanhf per lane for |x| below 22.
-template <typename F, typename I> __attribute__ ((always_inline)) inline F tanh (F x) noexcept
+// skerrow::tanhf per lane for |x| below 22; with belowOne, for lanes all below 1 (and so only its branches).
+template <typename F, typename I, bool belowOne = false> __attribute__ ((always_inline)) inline F tanh (F x) noexcept
 {
     const I bits = (I)x;
     const I ix = bits & 0x7fffffff;
     const F magnitude = (F)ix;
-    const I atLeastOne = ix >= 0x3f800000;
-    const F t = expm1Small<F, I> (select (atLeastOne, magnitude + magnitude, magnitude * -2.0f));
-    const F q = select (atLeastOne, splat<F> (2.0f), -t) / (t + 2.0f);
-    F z = select (atLeastOne, 1.0f - q, q);
+    F z;
+    if constexpr (belowOne)
+    {
+        const F t = expm1Small<F, I, true> (magnitude * -2.0f);
+        z = -t / (t + 2.0f);
+    }
+    else
+    {
+        const I atLeastOne = ix >= 0x3f800000;
+        const F t = expm1Small<F, I> (select (atLeastOne, magnitude + magnitude, magnitude * -2.0f));
+        const F q = select (atLeastOne, splat<F> (2.0f), -t) / (t + 2.0f);
+        z = select (atLeastOne, 1.0f - q, q);
+    }
     z = (F)((I)z ^ (bits & (int)0x80000000));
     z = select (ix < 0x24000000, x * (1.0f + x), z); // |x| < 2^-55
     return select (ix == 0, x, z);

@@ -92,6 +92,33 @@ TEST (TarrowTanh, BlockFormReturnsTheInlinedBitsInEveryLane)
         [] (float v) { return skerrow::tanhf (v); });
 }
 
+TEST (TarrowTanh, BlockFormOfSamplesAllBelowOneReturnsTheInlinedBits)
+{
+    // Blocks with every sample below 1 in magnitude (as a loop's drive gives them) take only the branches those
+    // reach: every 613th pattern below 1, both signs, and the reduction's edges below 1 with their neighbours.
+    std::vector<float> x;
+    for (uint32_t bits = 0; bits < 0x3f800000u; bits += 613)
+        for (const uint32_t sign : { 0u, 0x80000000u })
+        {
+            float v;
+            const uint32_t pattern = bits | sign;
+            std::memcpy (&v, &pattern, sizeof (v));
+            x.push_back (v);
+        }
+    for (const uint32_t edge : { 0x24000000u, 0x33000000u, 0x3e317218u, 0x3eb17218u, 0x3f051592u, 0x3f7fffc0u })
+        for (uint32_t d = 0; d < 64; ++d)
+            for (const uint32_t bits : { edge - d, edge + d, (edge - d) | 0x80000000u, (edge + d) | 0x80000000u })
+            {
+                float v;
+                std::memcpy (&v, &bits, sizeof (v));
+                x.push_back (v);
+            }
+
+    expectScalarBits (
+        x, { 0, 1, 3 }, "tanh", [] (float* y, int n) { skerrow::tanhBlock (y, y, n); },
+        [] (float v) { return skerrow::tanhf (v); });
+}
+
 TEST (TarrowTanh, BlockSoftLimitReturnsTheScalarBitsInEveryLane)
 {
     // Both signs through the knee, the limit's curve, where its tanh reaches 22 (|y| = 5.2) and beyond, infinite
