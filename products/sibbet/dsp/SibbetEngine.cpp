@@ -50,6 +50,7 @@ void SibbetEngine::prepare (double newSampleRate, int maxBlockSize, int)
 
     detectorChain.resetRunningValues();
     targetMask.fill (1.0f);
+    targetKey = MaskKey{};
     appliedMask.fill (1.0f);
     resetPathHistory();
     otherDelayIndex = 0;
@@ -209,6 +210,13 @@ void SibbetEngine::process (float* const* channels, int numChannels, int offset,
 
 void SibbetEngine::buildTargetMask() noexcept
 {
+    const bool surgical = params.style != 0 && params.style != 1;
+    const MaskKey key{ params.style, bandLowBin, bandHighBin, commandedDepthDb,
+                       surgical ? detectorChain.frameCount() : 0 };
+    if (key == targetKey)
+        return;
+    targetKey = key;
+
     switch (params.style)
     {
     case 0:

@@ -1,5 +1,6 @@
 #include "products/sibbet/dsp/SpectralMasks.h"
 
+#include "products/sibbet/dsp/PowerSums.h"
 #include "products/sibbet/dsp/SpectralMath.h"
 
 #include <algorithm>
@@ -11,16 +12,6 @@
 
 namespace sibbet::engine
 {
-namespace
-{
-// 10 log10 through the straight-line logarithm: the same but for the last bit.
-float powerDb (float power) noexcept
-{
-    const auto db = (float)(4.3429448190325182 * logForLevels ((double)std::max (power, 1.0e-24f)));
-    return std::max (db, -120.0f);
-}
-} // namespace
-
 void gainsFromDbFast (const float* db, float* gains, int count) noexcept
 {
     int i = 0;
@@ -122,31 +113,29 @@ void surgicalMask (Mask& mask, float depthDb, int lowBin, int highBin, const flo
     std::array<float, kMaskBins> sorted;
     std::copy (power + lowBin, power + highBin + 1, sorted.begin());
     std::nth_element (sorted.begin(), sorted.begin() + m / 2, sorted.begin() + m);
-    const float median = powerDb (sorted[(size_t)(m / 2)]);
+    const float median = powerLevelDb (sorted[(size_t)(m / 2)]);
 
-    std::array<float, kMaskBins> weight{};
-    for (int i = lowBin; i <= highBin; ++i)
-        weight[(size_t)i] = smoothstep (clamp01 ((powerDb (power[i]) - median) / 12.0f));
+    // Band bin i at weight[i - lowBin + 1], with a 0 either side for the bins outside the band.
+    std::array<float, kMaskBins + 2> level, weight, before;
+    powerLevels (power + lowBin, level.data(), m);
+    weight[0] = weight[(size_t)(m + 1)] = 0.0f;
+    for (int i = 1; i <= m; ++i)
+        weight[(size_t)i] = smoothstep (clamp01 ((level[(size_t)(i - 1)] - median) / 12.0f));
 
-    // Two passes of 0.25, 0.5, 0.25 inside the band; outside counts as 0.
+    // Two passes of 0.25, 0.5, 0.25 inside the band.
     for (int pass = 0; pass < 2; ++pass)
     {
-        float left = 0.0f; // the bin below before this pass
-        for (int i = lowBin; i <= highBin; ++i)
-        {
-            const float here = weight[(size_t)i];
-            const float right = i < highBin ? weight[(size_t)(i + 1)] : 0.0f;
-            weight[(size_t)i] = 0.25f * left + 0.5f * here + 0.25f * right;
-            left = here;
-        }
+        std::copy (weight.begin(), weight.begin() + m + 2, before.begin());
+        for (int i = 1; i <= m; ++i)
+            weight[(size_t)i] =
+                0.25f * before[(size_t)(i - 1)] + 0.5f * before[(size_t)i] + 0.25f * before[(size_t)(i + 1)];
     }
 
-    for (int i = 0; i < kMaskBins; ++i)
-        mask[(size_t)i] = 1.0f;
+    std::fill (mask.begin(), mask.end(), 1.0f);
     std::array<float, kMaskBins> db;
-    for (int i = lowBin; i <= highBin; ++i)
-        db[(size_t)i] = -depthDb * std::clamp (0.33f + 0.67f * weight[(size_t)i], 0.0f, 1.0f);
-    gainsFromDbFast (db.data() + lowBin, mask.data() + lowBin, m);
+    for (int i = 0; i < m; ++i)
+        db[(size_t)i] = -depthDb * std::clamp (0.33f + 0.67f * weight[(size_t)(i + 1)], 0.0f, 1.0f);
+    gainsFromDbFast (db.data(), mask.data() + lowBin, m);
     if (lowBin > 0)
         mask[(size_t)(lowBin - 1)] = std::sqrt (mask[(size_t)lowBin]);
     if (highBin <= kMaskBins - 2)

@@ -21,6 +21,13 @@ std::uint64_t bitsOf (double x)
     return bits;
 }
 
+std::uint32_t floatBitsOf (float x)
+{
+    std::uint32_t bits;
+    std::memcpy (&bits, &x, sizeof (bits));
+    return bits;
+}
+
 // Powers over many decades, with silent bins among them.
 std::vector<float> somePowers()
 {
@@ -69,5 +76,23 @@ TEST (SibbetPowerSums, TwoLogsAtATimeGiveThePlainLogsBits)
             EXPECT_EQ (bitsOf (logs[(size_t)i]), bitsOf (logForLevels ((double)power[(size_t)i] + 1.0e-20)))
                 << "bin " << i << " of " << count;
         EXPECT_EQ (logs[(size_t)count], -1.0); // nothing written past the count
+    }
+}
+
+TEST (SibbetPowerSums, TwoLevelsAtATimeGiveThePlainLevelsBits)
+{
+    // Silent bins, powers below the floor and below -120 dB, and the many decades of somePowers.
+    auto power = somePowers();
+    power[3] = 1.0e-30f;
+    power[4] = 3.0e-13f;
+    power[8] = -0.0f;
+    for (int count : { 0, 1, 2, 5, 30, 129 })
+    {
+        std::vector<float> db ((size_t)count + 1, 7.0f);
+        powerLevels (power.data(), db.data(), count);
+        for (int i = 0; i < count; ++i)
+            EXPECT_EQ (floatBitsOf (db[(size_t)i]), floatBitsOf (powerLevelDb (power[(size_t)i])))
+                << "bin " << i << " of " << count;
+        EXPECT_EQ (db[(size_t)count], 7.0f); // nothing written past the count
     }
 }
