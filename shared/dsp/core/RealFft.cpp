@@ -113,6 +113,24 @@ inline void deinterleave (const float* data, __m128& r, __m128& i) noexcept
 }
 #endif
 
+// X[k] = E[k] + W^k O[k] for 0 < k < half, from Z = E + iO (E and O the even and odd samples' transforms).
+TALVANE_SIMD_CLONES void splitForward (const float* __restrict re, const float* __restrict im,
+                                       const float* __restrict wc, const float* __restrict ws, float* __restrict data,
+                                       int half) noexcept
+{
+    for (int k = 1; k < half; ++k)
+    {
+        const float zr = re[k], zi = im[k];
+        const float yr = re[half - k], yi = -im[half - k]; // conj Z[half - k]
+        const float er = 0.5f * (zr + yr), ei = 0.5f * (zi + yi);
+        // O = (Z - conj Z[half - k]) / 2i
+        const float or_ = 0.5f * (zi - yi), oi = -0.5f * (zr - yr);
+        const float c = wc[k], s = ws[k];
+        data[2 * k] = er + (c * or_ - s * oi);
+        data[2 * k + 1] = ei + (c * oi + s * or_);
+    }
+}
+
 inline void stageOfAnySpan (float* __restrict r, float* __restrict i, const float* __restrict wc,
                             const float* __restrict ws, int half, int span) noexcept
 {
@@ -202,37 +220,7 @@ void RealFft::forward (float* data) noexcept
     data[1] = 0.0f;
     data[n] = re[0] - im[0];
     data[n + 1] = 0.0f;
-    int k = 1;
-#if defined(__SSE2__)
-    // Four bins at a time, Z[half - k] read backwards; the same operations as below.
-    const __m128 halfGain = _mm_set1_ps (0.5f), minusHalf = _mm_set1_ps (-0.5f), sign = _mm_set1_ps (-0.0f);
-    const auto backwards = [] (__m128 v) { return _mm_shuffle_ps (v, v, _MM_SHUFFLE (0, 1, 2, 3)); };
-    for (; k + 4 <= half; k += 4)
-    {
-        const __m128 zr = _mm_loadu_ps (&re[(size_t)k]), zi = _mm_loadu_ps (&im[(size_t)k]);
-        const __m128 yr = backwards (_mm_loadu_ps (&re[(size_t)(half - k - 3)]));
-        const __m128 yi = _mm_xor_ps (backwards (_mm_loadu_ps (&im[(size_t)(half - k - 3)])), sign);
-        const __m128 er = _mm_mul_ps (halfGain, _mm_add_ps (zr, yr)), ei = _mm_mul_ps (halfGain, _mm_add_ps (zi, yi));
-        const __m128 orr = _mm_mul_ps (halfGain, _mm_sub_ps (zi, yi));
-        const __m128 oi = _mm_mul_ps (minusHalf, _mm_sub_ps (zr, yr));
-        const __m128 c = _mm_loadu_ps (&splitCos[(size_t)k]), s = _mm_loadu_ps (&splitSin[(size_t)k]);
-        const __m128 xr = _mm_add_ps (er, _mm_sub_ps (_mm_mul_ps (c, orr), _mm_mul_ps (s, oi)));
-        const __m128 xi = _mm_add_ps (ei, _mm_add_ps (_mm_mul_ps (c, oi), _mm_mul_ps (s, orr)));
-        _mm_storeu_ps (data + 2 * k, _mm_unpacklo_ps (xr, xi));
-        _mm_storeu_ps (data + 2 * k + 4, _mm_unpackhi_ps (xr, xi));
-    }
-#endif
-    for (; k < half; ++k)
-    {
-        const float zr = re[(size_t)k], zi = im[(size_t)k];
-        const float yr = re[(size_t)(half - k)], yi = -im[(size_t)(half - k)]; // conj Z[half - k]
-        const float er = 0.5f * (zr + yr), ei = 0.5f * (zi + yi);
-        // O = (Z - conj Z[half - k]) / 2i
-        const float or_ = 0.5f * (zi - yi), oi = -0.5f * (zr - yr);
-        const float c = splitCos[(size_t)k], s = splitSin[(size_t)k];
-        data[2 * k] = er + (c * or_ - s * oi);
-        data[2 * k + 1] = ei + (c * oi + s * or_);
-    }
+    splitForward (re.data(), im.data(), splitCos.data(), splitSin.data(), data, half);
 }
 
 void RealFft::inverse (float* data) noexcept

@@ -34,6 +34,6 @@ private:
     std::vector<float> stageCos, stageSin; // twiddles of each stage from the third on, side by side
     std::vector<float> splitCos, splitSin; // e^(-2 pi i k / n) for k < n/2
     std::vector<float> re, im;
-    std::vector<int> groupAt; // 4 bitReversed[4u]: where the group holding point u starts, for u < n/8
+    std::vector<int> groupAt;            // 4 bitReversed[4u]: where the group holding point u starts, for u < n/8
 };
 } // namespace talvane::dsp
