@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -59,6 +60,39 @@ inline void stage (float* __restrict r, float* __restrict i, const float* __rest
             i[k + span + j] = ai - ti;
             r[k + j] = ar + tr;
             i[k + j] = ai + ti;
+        }
+}
+
+// The stages of spans span and 2 span in one pass: each four points span apart go through both while in
+// registers, with the same operations as two stage() passes. wc and ws are the first stage's twiddles, followed
+// by the second's.
+template <int span>
+inline void stagePair (float* __restrict r, float* __restrict i, const float* __restrict wc, const float* __restrict ws,
+                       int half) noexcept
+{
+    const float* __restrict wc2 = wc + span;
+    const float* __restrict ws2 = ws + span;
+    const auto butterfly = [] (float& ar, float& ai, float& br, float& bi, float c, float s)
+    {
+        const float tr = br * c - bi * s;
+        const float ti = br * s + bi * c;
+        br = ar - tr;
+        bi = ai - ti;
+        ar = ar + tr;
+        ai = ai + ti;
+    };
+    for (int k = 0; k < half; k += 4 * span)
+        for (int j = 0; j < span; ++j)
+        {
+            float r0 = r[k + j], i0 = i[k + j], r1 = r[k + span + j], i1 = i[k + span + j];
+            float r2 = r[k + 2 * span + j], i2 = i[k + 2 * span + j], r3 = r[k + 3 * span + j],
+                  i3 = i[k + 3 * span + j];
+            butterfly (r0, i0, r1, i1, wc[j], ws[j]);
+            butterfly (r2, i2, r3, i3, wc[j], ws[j]);
+            butterfly (r0, i0, r2, i2, wc2[j], ws2[j]);
+            butterfly (r1, i1, r3, i3, wc2[span + j], ws2[span + j]);
+            r[k + j] = r0, i[k + j] = i0, r[k + span + j] = r1, i[k + span + j] = i1;
+            r[k + 2 * span + j] = r2, i[k + 2 * span + j] = i2, r[k + 3 * span + j] = r3, i[k + 3 * span + j] = i3;
         }
 }
 
@@ -153,10 +187,32 @@ TALVANE_SIMD_CLONES void RealFft::laterStages() noexcept
 {
     float* __restrict r = re.data();
     float* __restrict i = im.data();
-    const float* wc = stageCos.data();
-    const float* ws = stageSin.data();
-    for (int span = 4; span < half; span *= 2)
+    // Each stage's twiddles follow the previous stage's: those of span s start at s - 4.
+    const auto twiddles = [this] (int span) {
+        return std::pair{ stageCos.data() + span - 4, stageSin.data() + span - 4 };
+    };
+    for (int span = 4; span < half;)
     {
+        const auto [wc, ws] = twiddles (span);
+        if (span >= 8 && 2 * span < half)
+        {
+            // Two stages in one pass.
+            switch (span)
+            {
+            case 8:
+                stagePair<8> (r, i, wc, ws, half);
+                break;
+            case 32:
+                stagePair<32> (r, i, wc, ws, half);
+                break;
+            default:
+                stageOfAnySpan (r, i, wc, ws, half, span);
+                stageOfAnySpan (r, i, wc + span, ws + span, half, 2 * span);
+                break;
+            }
+            span *= 4;
+            continue;
+        }
         switch (span)
         {
         case 4:
@@ -178,8 +234,7 @@ TALVANE_SIMD_CLONES void RealFft::laterStages() noexcept
             stageOfAnySpan (r, i, wc, ws, half, span);
             break;
         }
-        wc += span;
-        ws += span;
+        span *= 2;
     }
 }
 
