@@ -129,11 +129,15 @@ inline double sumOfBinPowers (const float* power, int from, int to, float width)
 {
     const auto term = [power, width] (int i) { return i * (double)power[i] * width; };
 #if defined(__SSE2__)
-    const __m128d w = _mm_set1_pd ((double)width);
-    const auto weigh = [w] (int i, __m128d& first, __m128d& second)
+    const __m128d w = _mm_set1_pd ((double)width), four = _mm_set1_pd (4.0);
+    // The bin numbers as doubles, counted up rather than converted each time.
+    __m128d low = _mm_set_pd (from + 1, from), high = _mm_set_pd (from + 3, from + 2);
+    const auto weigh = [w, four, &low, &high] (int, __m128d& first, __m128d& second)
     {
-        first = _mm_mul_pd (_mm_mul_pd (_mm_set_pd (i + 1, i), first), w);
-        second = _mm_mul_pd (_mm_mul_pd (_mm_set_pd (i + 3, i + 2), second), w);
+        first = _mm_mul_pd (_mm_mul_pd (low, first), w);
+        second = _mm_mul_pd (_mm_mul_pd (high, second), w);
+        low = _mm_add_pd (low, four);
+        high = _mm_add_pd (high, four);
     };
     return sumOfPowersAnd (power, from, to, weigh, term);
 #else
