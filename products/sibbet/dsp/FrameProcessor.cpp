@@ -11,12 +11,16 @@ namespace sibbet::engine
 {
 namespace
 {
-// count (a multiple of 4) zeros from data on.
+// count (a multiple of 4) zeros from data on, as vector stores: the compiler would make the plain loop a memset,
+// which for these sizes becomes a slow string store.
 void zeroFill (float* data, int count) noexcept
 {
-#if defined(__SSE2__)
+#if defined(__SSE2__) && defined(__GNUC__)
     for (int i = 0; i < count; i += 4)
+    {
         _mm_storeu_ps (data + i, _mm_setzero_ps());
+        __asm__ volatile(""); // keeps the loop a loop
+    }
 #else
     std::fill (data, data + count, 0.0f);
 #endif
@@ -99,8 +103,7 @@ void FrameProcessor::process (const float* input, float* output, int count) noex
 void FrameProcessor::runFrame() noexcept
 {
     constexpr int ringSize = 2 * hop;
-    // The frame starts at frameStart in the circular input buffer; the zeros after it are stored four at a time
-    // (a fill of this size becomes a slow string store).
+    // The frame starts at frameStart in the circular input buffer.
     const int firstRun = frameLength - frameStart;
     for (int j = 0; j < firstRun; ++j)
         transform[(size_t)j] = inputBuffer[(size_t)(frameStart + j)] * windowTable[(size_t)j];
