@@ -51,66 +51,6 @@ inline double sumOfPowersAnd (const float* power, int from, int to, Weigh&& weig
     return (s[0] + s[1]) + (s[2] + s[3]);
 }
 
-// logForLevels of two doubles at once, with its operations.
-inline __m128d logForLevelsPair (__m128d x) noexcept
-{
-    const __m128d one = _mm_set1_pd (1.0), half = _mm_set1_pd (0.5);
-    const __m128i exponentMask = _mm_set1_epi64x (0x7ff), mantissa = _mm_set1_epi64x (0x000fffffffffffffll),
-                  unit = _mm_set1_epi64x (0x3ff0000000000000ll), magic = _mm_set1_epi64x (0x4330000000000000ll);
-    const auto c = [] (double v) { return _mm_set1_pd (v); };
-    const auto pick = [] (__m128d mask, __m128d yes, __m128d no)
-    { return _mm_or_pd (_mm_and_pd (mask, yes), _mm_andnot_pd (mask, no)); };
-    const __m128i bits = _mm_castpd_si128 (x);
-    // The biased exponent (0..2047) made a double exactly through 2^52.
-    const __m128d biased =
-        _mm_sub_pd (_mm_castsi128_pd (_mm_or_si128 (_mm_and_si128 (_mm_srli_epi64 (bits, 52), exponentMask), magic)),
-                    c (4503599627370496.0));
-    __m128d e = _mm_sub_pd (biased, c (1023.0));
-    __m128d m = _mm_castsi128_pd (_mm_or_si128 (_mm_and_si128 (bits, mantissa), unit));
-    const __m128d high = _mm_cmpgt_pd (m, c (1.4142135623730951));
-    m = pick (high, _mm_mul_pd (m, half), m);
-    e = pick (high, _mm_add_pd (e, one), e);
-    const __m128d s = _mm_div_pd (_mm_sub_pd (m, one), _mm_add_pd (m, one));
-    const __m128d s2 = _mm_mul_pd (s, s), s4 = _mm_mul_pd (s2, s2);
-    const __m128d series =
-        _mm_add_pd (_mm_add_pd (c (1.0 / 3.0), _mm_mul_pd (s2, c (1.0 / 5.0))),
-                    _mm_mul_pd (s4, _mm_add_pd (_mm_add_pd (c (1.0 / 7.0), _mm_mul_pd (s2, c (1.0 / 9.0))),
-                                                _mm_mul_pd (s4, c (1.0 / 11.0)))));
-    return _mm_add_pd (_mm_mul_pd (e, c (0.6931471805599453)),
-                       _mm_mul_pd (_mm_mul_pd (c (2.0), s), _mm_add_pd (one, _mm_mul_pd (s2, series))));
-}
-
-// Two floats at i as doubles.
-inline __m128d pairOfFloats (const float* values) noexcept
-{
-    return _mm_cvtps_pd (_mm_castpd_ps (_mm_load_sd (reinterpret_cast<const double*> (values))));
-}
-
-// logsOfPowers two at a time.
-inline void logsOfPowersInPairs (const float* power, double* logs, int count) noexcept
-{
-    int i = 0;
-    for (; i + 2 <= count; i += 2)
-        _mm_storeu_pd (logs + i, logForLevelsPair (_mm_add_pd (pairOfFloats (power + i), _mm_set1_pd (1.0e-20))));
-    for (; i < count; ++i)
-        logs[i] = logForLevels ((double)power[i] + 1.0e-20);
-}
-
-// powerLevelDb two at a time, with its operations.
-inline void powerLevelsInPairs (const float* power, float* db, int count) noexcept
-{
-    int i = 0;
-    for (; i + 2 <= count; i += 2)
-    {
-        const __m128 floored = _mm_max_ps (_mm_set1_ps (1.0e-24f),
-                                           _mm_castpd_ps (_mm_load_sd (reinterpret_cast<const double*> (power + i))));
-        const __m128d log = logForLevelsPair (_mm_cvtps_pd (floored));
-        const __m128 level = _mm_cvtpd_ps (_mm_mul_pd (_mm_set1_pd (4.3429448190325182), log));
-        _mm_store_sd (reinterpret_cast<double*> (db + i), _mm_castps_pd (_mm_max_ps (_mm_set1_ps (-120.0f), level)));
-    }
-    for (; i < count; ++i)
-        db[i] = powerLevelDb (power[i]);
-}
 #endif
 
 // The sums of power[i], of i power[i] width and of power[i] weights[i] over from <= i < to, with sumOver's bits.
@@ -161,25 +101,8 @@ inline double sumOfWeightedPowers (const float* power, const float* weights, int
 #endif
 }
 
-// powerLevelDb of count powers.
-inline void powerLevels (const float* power, float* db, int count) noexcept
-{
-#if defined(__SSE2__)
-    powerLevelsInPairs (power, db, count);
-#else
-    for (int i = 0; i < count; ++i)
-        db[i] = powerLevelDb (power[i]);
-#endif
-}
-
-// logForLevels ((double) power[i] + 1e-20) for count powers.
-inline void logsOfPowers (const float* power, double* logs, int count) noexcept
-{
-#if defined(__SSE2__)
-    logsOfPowersInPairs (power, logs, count);
-#else
-    for (int i = 0; i < count; ++i)
-        logs[i] = logForLevels ((double)power[i] + 1.0e-20);
-#endif
-}
+// powerLevelDb of count powers, and logForLevels ((double) power[i] + 1e-20) of count powers, several at a time
+// with the same operations.
+void powerLevels (const float* power, float* db, int count) noexcept;
+void logsOfPowers (const float* power, double* logs, int count) noexcept;
 } // namespace sibbet::engine

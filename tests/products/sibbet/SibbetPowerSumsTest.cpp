@@ -65,7 +65,7 @@ TEST (SibbetPowerSums, FourAtATimeGiveThePlainSumsBits)
         }
 }
 
-TEST (SibbetPowerSums, TwoLogsAtATimeGiveThePlainLogsBits)
+TEST (SibbetPowerSums, LogsSeveralAtATimeGiveThePlainLogsBits)
 {
     const auto power = somePowers();
     for (int count : { 0, 1, 2, 5, 30, 129 })
@@ -79,7 +79,7 @@ TEST (SibbetPowerSums, TwoLogsAtATimeGiveThePlainLogsBits)
     }
 }
 
-TEST (SibbetPowerSums, TwoLevelsAtATimeGiveThePlainLevelsBits)
+TEST (SibbetPowerSums, LevelsSeveralAtATimeGiveThePlainLevelsBits)
 {
     // Silent bins, powers below the floor and below -120 dB, and the many decades of somePowers.
     auto power = somePowers();
