@@ -1,5 +1,7 @@
 #include "products/sibbet/dsp/FrameProcessor.h"
 
+#include "shared/dsp/core/SimdClones.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -100,7 +102,7 @@ void FrameProcessor::process (const float* input, float* output, int count) noex
     }
 }
 
-void FrameProcessor::runFrame() noexcept
+TALVANE_SIMD_CLONES void FrameProcessor::runFrame() noexcept
 {
     constexpr int ringSize = 2 * hop;
     // The frame starts at frameStart in the circular input buffer.

@@ -1,6 +1,7 @@
 #include "products/sibbet/dsp/SibbetEngine.h"
 
 #include "products/sibbet/dsp/SpectralMath.h"
+#include "shared/dsp/core/SimdClones.h"
 
 #include <algorithm>
 #include <cmath>
@@ -118,8 +119,8 @@ void SibbetEngine::beginBlock (bool live) noexcept
     }
 }
 
-void SibbetEngine::process (float* const* channels, int numChannels, int offset, int count,
-                            float* const* removed) noexcept
+TALVANE_SIMD_CLONES void SibbetEngine::process (float* const* channels, int numChannels, int offset, int count,
+                                                float* const* removed) noexcept
 {
     const int n = std::clamp (count, 0, chunkSize);
     float* left = channels[0] + offset;
@@ -336,7 +337,7 @@ void SibbetEngine::processLive (float* data, int n, int channel, float* removed)
     }
 }
 
-void SibbetEngine::applySpectralGain (float* spectrum) noexcept
+TALVANE_SIMD_CLONES void SibbetEngine::applySpectralGain (float* spectrum) noexcept
 {
     float b = 1.0f;
     if (params.channelLink < 99.5f && commandedDepthDb > 0.1f && params.style != smoothStyle &&
