@@ -3,6 +3,7 @@
 #include "products/sibbet/dsp/KWeighting.h"
 #include "products/sibbet/dsp/PowerSums.h"
 #include "products/sibbet/dsp/SpectralMath.h"
+#include "shared/dsp/core/SimdClones.h"
 
 #include <algorithm>
 #include <cmath>
@@ -117,7 +118,7 @@ void DetectorChain::process (const float* samples, int count) noexcept
     }
 }
 
-void DetectorChain::analyseFrame (float* spectrum) noexcept
+TALVANE_SIMD_CLONES void DetectorChain::analyseFrame (float* spectrum) noexcept
 {
     const double t = (double)frameCounter * hopSeconds;
 
