@@ -278,7 +278,7 @@ void RealFft::forward (float* data) noexcept
     splitForward (re.data(), im.data(), splitCos.data(), splitSin.data(), data, half);
 }
 
-void RealFft::inverse (float* data) noexcept
+TALVANE_SIMD_CLONES void RealFft::inverse (float* data) noexcept
 {
     // Z[k] = E[k] + i O[k], E = (X[k] + conj X[half + k]) / 2 and O = W^-k (X[k] - X[half + k]) / 2,
     // where X[half + k] = conj X[half - k]. Conjugated, so the forward transform inverts it. Z goes to
@@ -345,19 +345,9 @@ void RealFft::inverse (float* data) noexcept
     }
     laterStages();
 
+    // A plain loop, eight at a time in the AVX2 build.
     const float scale = 1.0f / (float)half;
-    int m = 0;
-#if defined(__SSE2__)
-    const __m128 gain = _mm_set1_ps (scale);
-    for (; m + 4 <= half; m += 4)
-    {
-        const __m128 xr = _mm_mul_ps (_mm_loadu_ps (&re[(size_t)m]), gain);
-        const __m128 xi = _mm_mul_ps (_mm_xor_ps (_mm_loadu_ps (&im[(size_t)m]), sign), gain);
-        _mm_storeu_ps (data + 2 * m, _mm_unpacklo_ps (xr, xi));
-        _mm_storeu_ps (data + 2 * m + 4, _mm_unpackhi_ps (xr, xi));
-    }
-#endif
-    for (; m < half; ++m)
+    for (int m = 0; m < half; ++m)
     {
         data[2 * m] = re[(size_t)m] * scale;
         data[2 * m + 1] = -im[(size_t)m] * scale;
