@@ -27,6 +27,22 @@ void zeroFill (float* data, int count) noexcept
     std::fill (data, data + count, 0.0f);
 #endif
 }
+
+// count samples (at most a hop) copied between buffers that do not overlap, four at a time, kept a loop for the
+// same reason: a library call costs more than copies this short.
+void copySamples (const float* from, float* to, int count) noexcept
+{
+    int i = 0;
+#if defined(__SSE2__) && defined(__GNUC__)
+    for (; i + 4 <= count; i += 4)
+    {
+        _mm_storeu_ps (to + i, _mm_loadu_ps (from + i));
+        __asm__ volatile("");
+    }
+#endif
+    for (; i < count; ++i)
+        to[i] = from[i];
+}
 } // namespace
 
 FrameProcessor::FrameProcessor()
@@ -71,12 +87,12 @@ void FrameProcessor::process (const float* input, float* output, int count) noex
         // input is taken before any output is written (they may be one buffer).
         const float last = input[n + run - 1];
         float* frameEnd = inputBuffer.data() + inputSlot (writePosition);
-        std::copy (input + n, input + n + run - 1, frameEnd);
+        copySamples (input + n, frameEnd, run - 1);
         const int readable = std::min (run - 1, ringCount);
         // Out of the ring in at most two stretches: up to its end, then from its start.
         const int beforeEnd = std::min (readable, ringSize - ringRead);
-        std::copy (outputRing.begin() + ringRead, outputRing.begin() + ringRead + beforeEnd, output + n);
-        std::copy (outputRing.begin(), outputRing.begin() + (readable - beforeEnd), output + n + beforeEnd);
+        copySamples (outputRing.data() + ringRead, output + n, beforeEnd);
+        copySamples (outputRing.data(), output + n + beforeEnd, readable - beforeEnd);
         ringRead += readable;
         if (ringRead >= ringSize)
             ringRead -= ringSize;
@@ -135,8 +151,8 @@ TALVANE_SIMD_CLONES void FrameProcessor::runFrame() noexcept
     // Into the ring in at most two stretches.
     const float* done = accumulator.data() + accumulatorStart;
     const int beforeEnd = std::min (hop, ringSize - ringWrite);
-    std::copy (done, done + beforeEnd, outputRing.begin() + ringWrite);
-    std::copy (done + beforeEnd, done + hop, outputRing.begin());
+    copySamples (done, outputRing.data() + ringWrite, beforeEnd);
+    copySamples (done + beforeEnd, outputRing.data(), hop - beforeEnd);
     ringWrite += hop;
     if (ringWrite >= ringSize)
         ringWrite -= ringSize;
