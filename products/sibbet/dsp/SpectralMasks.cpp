@@ -105,7 +105,36 @@ void splitMask (Mask& mask, float depthDb, int lowBin, int highBin) noexcept
         mask[(size_t)(highBin + 1)] = std::sqrt (a);
 }
 
-void surgicalMask (Mask& mask, float depthDb, int lowBin, int highBin, const float* power) noexcept
+namespace
+{
+// The (m / 2)-th smallest of m values (0-based), as nth_element finds it. Short bands count, for each value, the
+// values below it and those not above it: the one it sits among is it. Long ones partition.
+TALVANE_SIMD_CLONES float medianOf (const float* values, int m) noexcept
+{
+    const int k = m / 2;
+    if (m <= 64)
+    {
+        for (int i = 0; i < m; ++i)
+        {
+            const float v = values[i];
+            int below = 0, notAbove = 0;
+            for (int j = 0; j < m; ++j)
+            {
+                below += values[j] < v ? 1 : 0;
+                notAbove += values[j] <= v ? 1 : 0;
+            }
+            if (below <= k && k < notAbove)
+                return v;
+        }
+    }
+    std::array<float, kMaskBins> sorted;
+    std::copy (values, values + m, sorted.begin());
+    std::nth_element (sorted.begin(), sorted.begin() + k, sorted.begin() + m);
+    return sorted[(size_t)k];
+}
+} // namespace
+
+TALVANE_SIMD_CLONES void surgicalMask (Mask& mask, float depthDb, int lowBin, int highBin, const float* power) noexcept
 {
     const int m = highBin - lowBin + 1;
     if (m <= 2)
@@ -114,26 +143,23 @@ void surgicalMask (Mask& mask, float depthDb, int lowBin, int highBin, const flo
         return;
     }
 
-    std::array<float, kMaskBins> sorted;
-    std::copy (power + lowBin, power + highBin + 1, sorted.begin());
-    std::nth_element (sorted.begin(), sorted.begin() + m / 2, sorted.begin() + m);
-    const float median = powerLevelDb (sorted[(size_t)(m / 2)]);
+    const float median = powerLevelDb (medianOf (power + lowBin, m));
 
     // Band bin i at weight[i - lowBin + 1], with a 0 either side for the bins outside the band.
-    std::array<float, kMaskBins + 2> level, weight, before;
+    std::array<float, kMaskBins + 2> level, weight, smoothed;
     powerLevels (power + lowBin, level.data(), m);
-    weight[0] = weight[(size_t)(m + 1)] = 0.0f;
+    weight[0] = weight[(size_t)(m + 1)] = smoothed[0] = smoothed[(size_t)(m + 1)] = 0.0f;
     for (int i = 1; i <= m; ++i)
         weight[(size_t)i] = smoothstep (clamp01 ((level[(size_t)(i - 1)] - median) / 12.0f));
 
-    // Two passes of 0.25, 0.5, 0.25 inside the band.
-    for (int pass = 0; pass < 2; ++pass)
+    // Two passes of 0.25, 0.5, 0.25 inside the band, there and back.
+    const auto pass = [m] (const float* from, float* to)
     {
-        std::copy (weight.begin(), weight.begin() + m + 2, before.begin());
         for (int i = 1; i <= m; ++i)
-            weight[(size_t)i] =
-                0.25f * before[(size_t)(i - 1)] + 0.5f * before[(size_t)i] + 0.25f * before[(size_t)(i + 1)];
-    }
+            to[i] = 0.25f * from[i - 1] + 0.5f * from[i] + 0.25f * from[i + 1];
+    };
+    pass (weight.data(), smoothed.data());
+    pass (smoothed.data(), weight.data());
 
     std::fill (mask.begin(), mask.end(), 1.0f);
     std::array<float, kMaskBins> db;
