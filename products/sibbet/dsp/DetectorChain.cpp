@@ -133,8 +133,8 @@ TALVANE_SIMD_CLONES void DetectorChain::analyseFrame (float* spectrum) noexcept
     const double voicePower = powerSum (voiceLo, voiceHi + 1);
 
     const int upperStart = std::max (centroidStart, 0);
-    const double weightedBins = sumOfBinPowers (powers, upperStart, numBins, bw);
-    const double upperPower = powerSum (upperStart, numBins);
+    double upperPower = 0.0, weightedBins = 0.0;
+    sumsOfPowersAndBinPowers (powers, upperStart, numBins, bw, upperPower, weightedBins);
     double logSum = 0.0, flatPower = 0.0;
     int flatCount = 0;
     const int flatFrom = std::max ({ centroidStart, essLo, 0 });

@@ -81,6 +81,38 @@ inline double sumOfBinPowers (const float* power, int from, int to, float width)
 #endif
 }
 
+// sumOfPowers and sumOfBinPowers over one range in one pass, their additions side by side.
+inline void sumsOfPowersAndBinPowers (const float* power, int from, int to, float width, double& plain,
+                                      double& binWeighted) noexcept
+{
+#if defined(__GNUC__)
+    SumLanes sum = { 0.0, 0.0, 0.0, 0.0 }, weightedSum = sum;
+    SumLanes bins = { (double)from, (double)(from + 1), (double)(from + 2), (double)(from + 3) };
+    int i = from;
+    for (; i + 4 <= to; i += 4)
+    {
+        PowerLanes p;
+        std::memcpy (&p, power + i, sizeof (p));
+        const SumLanes t = __builtin_convertvector(p, SumLanes);
+        sum += t;
+        weightedSum += bins * t * (double)width;
+        bins += 4.0;
+    }
+    double s[4] = { sum[0], sum[1], sum[2], sum[3] };
+    double w[4] = { weightedSum[0], weightedSum[1], weightedSum[2], weightedSum[3] };
+    for (; i < to; ++i)
+    {
+        s[0] += (double)power[i];
+        w[0] += i * (double)power[i] * width;
+    }
+    plain = (s[0] + s[1]) + (s[2] + s[3]);
+    binWeighted = (w[0] + w[1]) + (w[2] + w[3]);
+#else
+    plain = sumOfPowers (power, from, to);
+    binWeighted = sumOfBinPowers (power, from, to, width);
+#endif
+}
+
 inline double sumOfWeightedPowers (const float* power, const float* weights, int from, int to) noexcept
 {
     const auto term = [power, weights] (int i) { return (double)power[i] * weights[i]; };

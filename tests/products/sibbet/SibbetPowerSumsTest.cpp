@@ -59,6 +59,10 @@ TEST (SibbetPowerSums, FourAtATimeGiveThePlainSumsBits)
             ASSERT_EQ (bitsOf (sumOfPowers (p, from, to)), bitsOf (sumOver (from, to, powerAt))) << from << ".." << to;
             ASSERT_EQ (bitsOf (sumOfBinPowers (p, from, to, width)), bitsOf (sumOver (from, to, binTerm)))
                 << from << ".." << to;
+            double plain = 0.0, binWeighted = 0.0;
+            sumsOfPowersAndBinPowers (p, from, to, width, plain, binWeighted);
+            ASSERT_EQ (bitsOf (plain), bitsOf (sumOver (from, to, powerAt))) << from << ".." << to;
+            ASSERT_EQ (bitsOf (binWeighted), bitsOf (sumOver (from, to, binTerm))) << from << ".." << to;
             ASSERT_EQ (bitsOf (sumOfWeightedPowers (p, weights.data(), from, to)),
                        bitsOf (sumOver (from, to, weighted)))
                 << from << ".." << to;
