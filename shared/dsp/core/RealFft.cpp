@@ -115,8 +115,8 @@ inline void radix4 (const float* r, const float* i, float* gr, float* gi) noexce
 }
 
 #if defined(__SSE2__)
-// radix4 for four groups side by side: lane l of p0..p3 holds the group's four points. Each group's results go
-// to its own four places, re and im at r + at[l] and i + at[l].
+// radix4 for four groups side by side: lane l of r0..r3 and i0..i3 holds group l's four points, and its results
+// go to their four places from r + at[l] and i + at[l].
 inline void radix4Lanes (__m128 r0, __m128 i0, __m128 r1, __m128 i1, __m128 r2, __m128 i2, __m128 r3, __m128 i3,
                          float* r, float* i, const int* at) noexcept
 {
