@@ -3,6 +3,7 @@
 #include "products/sibbet/dsp/KWeighting.h"
 #include "products/sibbet/dsp/PowerSums.h"
 #include "products/sibbet/dsp/SpectralMath.h"
+#include "shared/dsp/core/SimdClones.h"
 
 #include <algorithm>
 #include <cmath>
@@ -117,7 +118,7 @@ void DetectorChain::process (const float* samples, int count) noexcept
     }
 }
 
-void DetectorChain::analyseFrame (float* spectrum) noexcept
+TALVANE_SIMD_CLONES void DetectorChain::analyseFrame (float* spectrum) noexcept
 {
     const double t = (double)frameCounter * hopSeconds;
 
@@ -132,8 +133,8 @@ void DetectorChain::analyseFrame (float* spectrum) noexcept
     const double voicePower = powerSum (voiceLo, voiceHi + 1);
 
     const int upperStart = std::max (centroidStart, 0);
-    const double weightedBins = sumOfBinPowers (powers, upperStart, numBins, bw);
-    const double upperPower = powerSum (upperStart, numBins);
+    double upperPower = 0.0, weightedBins = 0.0;
+    sumsOfPowersAndBinPowers (powers, upperStart, numBins, bw, upperPower, weightedBins);
     double logSum = 0.0, flatPower = 0.0;
     int flatCount = 0;
     const int flatFrom = std::max ({ centroidStart, essLo, 0 });

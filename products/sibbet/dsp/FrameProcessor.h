@@ -41,14 +41,20 @@ public:
 
 private:
     void runFrame() noexcept;
+    // Where frame position p (0..191) of the current frame sits in the circular input buffer.
+    int inputSlot (int p) const noexcept
+    {
+        return p < frameLength - frameStart ? frameStart + p : p - (frameLength - frameStart);
+    }
 
     talvane::dsp::RealFft fft{ 8 };
     std::array<float, frameLength> windowTable{};
-    std::array<float, frameLength> inputBuffer{};
+    std::array<float, frameLength> inputBuffer{}; // circular: the frame starts at frameStart
     std::array<float, 2 * fftLength> transform{};
-    std::array<float, frameLength> accumulator{};
+    std::array<float, frameLength> accumulator{}; // circular: the next hop out starts at accumulatorStart
     std::array<float, 2 * hop> outputRing{};
-    int writePosition = 0;
+    int writePosition = 0; // frame position of the next input
+    int frameStart = 0, accumulatorStart = 0;
     int ringRead = 0;
     int ringWrite = 0;
     int ringCount = 0;

@@ -2,9 +2,7 @@
 
 #include "products/sibbet/dsp/SpectralMath.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include <cstring>
 
 // The detector's sums over power bins, and the vector forms that give the same bits.
 namespace sibbet::engine
@@ -27,67 +25,30 @@ template <typename Term> inline double sumOver (int from, int to, Term&& term) n
     return (s0 + s1) + (s2 + s3);
 }
 
-#if defined(__SSE2__)
-// sumOver's four partial sums as two pairs of lanes, s0 s1 and s2 s3, for terms made from four powers at a time
-// (weigh gives the two pairs' terms from the powers' pairs and i); the tail goes to s0 as in sumOver.
+#if defined(__GNUC__)
+using SumLanes = double __attribute__ ((vector_size (32))); // s0..s3 of sumOver
+using PowerLanes = float __attribute__ ((vector_size (16)));
+
+// sumOver's four partial sums as four lanes, for terms made from four powers at a time (weigh turns the powers
+// at i into the four terms); the tail goes to s0 as in sumOver. One vector operation each where the build has
+// four-double vectors.
 template <typename Weigh, typename Term>
 inline double sumOfPowersAnd (const float* power, int from, int to, Weigh&& weigh, Term&& term) noexcept
 {
-    __m128d low = _mm_setzero_pd(), high = _mm_setzero_pd();
+    SumLanes sum = { 0.0, 0.0, 0.0, 0.0 };
     int i = from;
     for (; i + 4 <= to; i += 4)
     {
-        const __m128 p = _mm_loadu_ps (power + i);
-        __m128d first = _mm_cvtps_pd (p), second = _mm_cvtps_pd (_mm_movehl_ps (p, p));
-        weigh (i, first, second);
-        low = _mm_add_pd (low, first);
-        high = _mm_add_pd (high, second);
+        PowerLanes p;
+        std::memcpy (&p, power + i, sizeof (p));
+        SumLanes t = __builtin_convertvector(p, SumLanes);
+        weigh (i, t);
+        sum += t;
     }
-    alignas (16) double s[4];
-    _mm_store_pd (s, low);
-    _mm_store_pd (s + 2, high);
+    double s[4] = { sum[0], sum[1], sum[2], sum[3] };
     for (; i < to; ++i)
         s[0] += term (i);
     return (s[0] + s[1]) + (s[2] + s[3]);
-}
-
-// logsOfPowers two at a time, with logForLevels' operations.
-inline void logsOfPowersInPairs (const float* power, double* logs, int count) noexcept
-{
-    int i = 0;
-    const __m128d floor = _mm_set1_pd (1.0e-20), one = _mm_set1_pd (1.0), half = _mm_set1_pd (0.5);
-    const __m128i exponentMask = _mm_set1_epi64x (0x7ff), mantissa = _mm_set1_epi64x (0x000fffffffffffffll),
-                  unit = _mm_set1_epi64x (0x3ff0000000000000ll), magic = _mm_set1_epi64x (0x4330000000000000ll);
-    const auto c = [] (double v) { return _mm_set1_pd (v); };
-    const auto pick = [] (__m128d mask, __m128d yes, __m128d no)
-    { return _mm_or_pd (_mm_and_pd (mask, yes), _mm_andnot_pd (mask, no)); };
-    for (; i + 2 <= count; i += 2)
-    {
-        const __m128d x = _mm_add_pd (
-            _mm_cvtps_pd (_mm_castpd_ps (_mm_load_sd (reinterpret_cast<const double*> (power + i)))), floor);
-        const __m128i bits = _mm_castpd_si128 (x);
-        // The biased exponent (0..2047) made a double exactly through 2^52.
-        const __m128d biased = _mm_sub_pd (
-            _mm_castsi128_pd (_mm_or_si128 (_mm_and_si128 (_mm_srli_epi64 (bits, 52), exponentMask), magic)),
-            c (4503599627370496.0));
-        __m128d e = _mm_sub_pd (biased, c (1023.0));
-        __m128d m = _mm_castsi128_pd (_mm_or_si128 (_mm_and_si128 (bits, mantissa), unit));
-        const __m128d high = _mm_cmpgt_pd (m, c (1.4142135623730951));
-        m = pick (high, _mm_mul_pd (m, half), m);
-        e = pick (high, _mm_add_pd (e, one), e);
-        const __m128d s = _mm_div_pd (_mm_sub_pd (m, one), _mm_add_pd (m, one));
-        const __m128d s2 = _mm_mul_pd (s, s), s4 = _mm_mul_pd (s2, s2);
-        const __m128d series =
-            _mm_add_pd (_mm_add_pd (c (1.0 / 3.0), _mm_mul_pd (s2, c (1.0 / 5.0))),
-                        _mm_mul_pd (s4, _mm_add_pd (_mm_add_pd (c (1.0 / 7.0), _mm_mul_pd (s2, c (1.0 / 9.0))),
-                                                    _mm_mul_pd (s4, c (1.0 / 11.0)))));
-        const __m128d log =
-            _mm_add_pd (_mm_mul_pd (e, c (0.6931471805599453)),
-                        _mm_mul_pd (_mm_mul_pd (c (2.0), s), _mm_add_pd (one, _mm_mul_pd (s2, series))));
-        _mm_storeu_pd (logs + i, log);
-    }
-    for (; i < count; ++i)
-        logs[i] = logForLevels ((double)power[i] + 1.0e-20);
 }
 #endif
 
@@ -95,9 +56,9 @@ inline void logsOfPowersInPairs (const float* power, double* logs, int count) no
 inline double sumOfPowers (const float* power, int from, int to) noexcept
 {
     const auto term = [power] (int i) { return (double)power[i]; };
-#if defined(__SSE2__)
+#if defined(__GNUC__)
     return sumOfPowersAnd (
-        power, from, to, [] (int, __m128d&, __m128d&) {}, term);
+        power, from, to, [] (int, SumLanes&) {}, term);
 #else
     return sumOver (from, to, term);
 #endif
@@ -106,28 +67,61 @@ inline double sumOfPowers (const float* power, int from, int to) noexcept
 inline double sumOfBinPowers (const float* power, int from, int to, float width) noexcept
 {
     const auto term = [power, width] (int i) { return i * (double)power[i] * width; };
-#if defined(__SSE2__)
-    const __m128d w = _mm_set1_pd ((double)width);
-    const auto weigh = [w] (int i, __m128d& first, __m128d& second)
+#if defined(__GNUC__)
+    // The bin numbers as doubles, counted up rather than converted each time.
+    SumLanes bins = { (double)from, (double)(from + 1), (double)(from + 2), (double)(from + 3) };
+    const auto weigh = [&bins, width] (int, SumLanes& t)
     {
-        first = _mm_mul_pd (_mm_mul_pd (_mm_set_pd (i + 1, i), first), w);
-        second = _mm_mul_pd (_mm_mul_pd (_mm_set_pd (i + 3, i + 2), second), w);
+        t = bins * t * (double)width;
+        bins += 4.0;
     };
     return sumOfPowersAnd (power, from, to, weigh, term);
 #else
     return sumOver (from, to, term);
+#endif
+}
+
+// sumOfPowers and sumOfBinPowers over one range in one pass, their additions side by side.
+inline void sumsOfPowersAndBinPowers (const float* power, int from, int to, float width, double& plain,
+                                      double& binWeighted) noexcept
+{
+#if defined(__GNUC__)
+    SumLanes sum = { 0.0, 0.0, 0.0, 0.0 }, weightedSum = sum;
+    SumLanes bins = { (double)from, (double)(from + 1), (double)(from + 2), (double)(from + 3) };
+    int i = from;
+    for (; i + 4 <= to; i += 4)
+    {
+        PowerLanes p;
+        std::memcpy (&p, power + i, sizeof (p));
+        const SumLanes t = __builtin_convertvector(p, SumLanes);
+        sum += t;
+        weightedSum += bins * t * (double)width;
+        bins += 4.0;
+    }
+    double s[4] = { sum[0], sum[1], sum[2], sum[3] };
+    double w[4] = { weightedSum[0], weightedSum[1], weightedSum[2], weightedSum[3] };
+    for (; i < to; ++i)
+    {
+        s[0] += (double)power[i];
+        w[0] += i * (double)power[i] * width;
+    }
+    plain = (s[0] + s[1]) + (s[2] + s[3]);
+    binWeighted = (w[0] + w[1]) + (w[2] + w[3]);
+#else
+    plain = sumOfPowers (power, from, to);
+    binWeighted = sumOfBinPowers (power, from, to, width);
 #endif
 }
 
 inline double sumOfWeightedPowers (const float* power, const float* weights, int from, int to) noexcept
 {
     const auto term = [power, weights] (int i) { return (double)power[i] * weights[i]; };
-#if defined(__SSE2__)
-    const auto weigh = [weights] (int i, __m128d& first, __m128d& second)
+#if defined(__GNUC__)
+    const auto weigh = [weights] (int i, SumLanes& t)
     {
-        const __m128 w = _mm_loadu_ps (weights + i);
-        first = _mm_mul_pd (first, _mm_cvtps_pd (w));
-        second = _mm_mul_pd (second, _mm_cvtps_pd (_mm_movehl_ps (w, w)));
+        PowerLanes w;
+        std::memcpy (&w, weights + i, sizeof (w));
+        t = t * __builtin_convertvector(w, SumLanes);
     };
     return sumOfPowersAnd (power, from, to, weigh, term);
 #else
@@ -135,14 +129,8 @@ inline double sumOfWeightedPowers (const float* power, const float* weights, int
 #endif
 }
 
-// logForLevels ((double) power[i] + 1e-20) for count powers.
-inline void logsOfPowers (const float* power, double* logs, int count) noexcept
-{
-#if defined(__SSE2__)
-    logsOfPowersInPairs (power, logs, count);
-#else
-    for (int i = 0; i < count; ++i)
-        logs[i] = logForLevels ((double)power[i] + 1.0e-20);
-#endif
-}
+// powerLevelDb of count powers, and logForLevels ((double) power[i] + 1e-20) of count powers, several at a time
+// with the same operations.
+void powerLevels (const float* power, float* db, int count) noexcept;
+void logsOfPowers (const float* power, double* logs, int count) noexcept;
 } // namespace sibbet::engine

@@ -1,6 +1,7 @@
 #include "products/sibbet/dsp/SibbetEngine.h"
 
 #include "products/sibbet/dsp/SpectralMath.h"
+#include "shared/dsp/core/SimdClones.h"
 
 #include <algorithm>
 #include <cmath>
@@ -50,6 +51,7 @@ void SibbetEngine::prepare (double newSampleRate, int maxBlockSize, int)
 
     detectorChain.resetRunningValues();
     targetMask.fill (1.0f);
+    targetKey = MaskKey{};
     appliedMask.fill (1.0f);
     resetPathHistory();
     otherDelayIndex = 0;
@@ -117,8 +119,8 @@ void SibbetEngine::beginBlock (bool live) noexcept
     }
 }
 
-void SibbetEngine::process (float* const* channels, int numChannels, int offset, int count,
-                            float* const* removed) noexcept
+TALVANE_SIMD_CLONES void SibbetEngine::process (float* const* channels, int numChannels, int offset, int count,
+                                                float* const* removed) noexcept
 {
     const int n = std::clamp (count, 0, chunkSize);
     float* left = channels[0] + offset;
@@ -209,6 +211,13 @@ void SibbetEngine::process (float* const* channels, int numChannels, int offset,
 
 void SibbetEngine::buildTargetMask() noexcept
 {
+    const bool surgical = params.style != 0 && params.style != 1;
+    const MaskKey key{ params.style, bandLowBin, bandHighBin, commandedDepthDb,
+                       surgical ? detectorChain.frameCount() : 0 };
+    if (key == targetKey)
+        return;
+    targetKey = key;
+
     switch (params.style)
     {
     case 0:
@@ -328,7 +337,7 @@ void SibbetEngine::processLive (float* data, int n, int channel, float* removed)
     }
 }
 
-void SibbetEngine::applySpectralGain (float* spectrum) noexcept
+TALVANE_SIMD_CLONES void SibbetEngine::applySpectralGain (float* spectrum) noexcept
 {
     float b = 1.0f;
     if (params.channelLink < 99.5f && commandedDepthDb > 0.1f && params.style != smoothStyle &&

@@ -84,6 +84,19 @@ private:
     int bandLowBin = 24, bandHighBin = 53;
     float binWidth = 187.5f;
     Mask targetMask{}, appliedMask{};
+    // What targetMask was last built from; a chunk that brings none of it new keeps the mask.
+    struct MaskKey
+    {
+        int style = -1, lowBin = -1, highBin = -1;
+        float depthDb = 0.0f;
+        std::int64_t frame = -1; // the detector frame whose powers shaped a Surgical mask
+        bool operator== (const MaskKey& o) const noexcept
+        {
+            return style == o.style && lowBin == o.lowBin && highBin == o.highBin && depthDb == o.depthDb &&
+                   frame == o.frame;
+        }
+    };
+    MaskKey targetKey;
     Mask smoothMaskShape{};
     int smoothShapeBin = -1;
     float smoothShapeWidth = 0.0f;

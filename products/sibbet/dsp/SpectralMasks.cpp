@@ -1,58 +1,53 @@
 #include "products/sibbet/dsp/SpectralMasks.h"
 
+#include "products/sibbet/dsp/PowerSums.h"
 #include "products/sibbet/dsp/SpectralMath.h"
+
+#include "shared/dsp/core/SimdClones.h"
 
 #include <algorithm>
 #include <cmath>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include <cstring>
 
 namespace sibbet::engine
 {
+#if defined(__GNUC__)
 namespace
 {
-// 10 log10 through the straight-line logarithm: the same but for the last bit.
-float powerDb (float power) noexcept
-{
-    const auto db = (float)(4.3429448190325182 * logForLevels ((double)std::max (power, 1.0e-24f)));
-    return std::max (db, -120.0f);
-}
+using Floats4 = float __attribute__ ((vector_size (16)));
+using Ints4 = int __attribute__ ((vector_size (16)));
+using Doubles4 = double __attribute__ ((vector_size (32)));
+using Longs4 = long long __attribute__ ((vector_size (32)));
 } // namespace
+#endif
 
-void gainsFromDbFast (const float* db, float* gains, int count) noexcept
+TALVANE_SIMD_CLONES void gainsFromDbFast (const float* db, float* gains, int count) noexcept
 {
     int i = 0;
-#if defined(__SSE2__)
-    // Two at a time, gainFromDbFast's operations in the same order; its whole-number part fits 32 bits (within
+#if defined(__GNUC__)
+    // Four at a time, gainFromDbFast's operations in the same order; its whole-number part fits 32 bits (within
     // +-127), so it goes through 32-bit integers.
-    const __m128d ln10 = _mm_set1_pd (2.302585092994046), log2e = _mm_set1_pd (1.4426950408889634);
-    const __m128d lnHigh = _mm_set1_pd (6.93147180369123816490e-01), lnLow = _mm_set1_pd (1.90821492927058770002e-10);
-    const __m128d one = _mm_set1_pd (1.0), zero = _mm_setzero_pd();
-    const auto c = [] (double v) { return _mm_set1_pd (v); };
-    for (; i + 2 <= count; i += 2)
+    for (; i + 4 <= count; i += 4)
     {
-        const __m128 d = _mm_castpd_ps (_mm_load_sd (reinterpret_cast<const double*> (db + i)));
-        const __m128d exponent =
-            _mm_min_pd (_mm_max_pd (_mm_cvtps_pd (_mm_div_ps (d, _mm_set1_ps (20.0f))), c (-10.0)), c (38.0));
-        const __m128d x = _mm_mul_pd (exponent, ln10);
-        const __m128d below = _mm_cmplt_pd (x, zero);
-        const __m128d rounding = _mm_or_pd (_mm_and_pd (below, c (-0.5)), _mm_andnot_pd (below, c (0.5)));
-        const __m128i whole = _mm_cvttpd_epi32 (_mm_add_pd (_mm_mul_pd (x, log2e), rounding));
-        const __m128d k = _mm_cvtepi32_pd (whole);
-        const __m128d r = _mm_sub_pd (_mm_sub_pd (x, _mm_mul_pd (k, lnHigh)), _mm_mul_pd (k, lnLow));
-        const __m128d r2 = _mm_mul_pd (r, r), r4 = _mm_mul_pd (r2, r2);
-        const auto line = [&r, &c] (double a, double b) { return _mm_add_pd (c (a), _mm_mul_pd (r, c (b))); };
-        __m128d p = _mm_add_pd (_mm_add_pd (one, r), _mm_mul_pd (r2, line (0.5, 1.0 / 6.0)));
-        p = _mm_add_pd (p, _mm_mul_pd (r4, _mm_add_pd (line (1.0 / 24.0, 1.0 / 120.0),
-                                                       _mm_mul_pd (r2, line (1.0 / 720.0, 1.0 / 5040.0)))));
-        p = _mm_add_pd (p, _mm_mul_pd (_mm_mul_pd (r4, r4), line (1.0 / 40320.0, 1.0 / 362880.0)));
-        const __m128i biased = _mm_add_epi32 (whole, _mm_set1_epi32 (1023));
-        const __m128d scale = _mm_castsi128_pd (_mm_slli_epi64 (_mm_unpacklo_epi32 (biased, _mm_setzero_si128()), 52));
-        const __m128 g = _mm_cvtpd_ps (_mm_mul_pd (p, scale));
-        const __m128 silent = _mm_cmple_ps (d, _mm_set1_ps (-100.0f));
-        _mm_store_sd (reinterpret_cast<double*> (gains + i), _mm_castps_pd (_mm_andnot_ps (silent, g)));
+        Floats4 d;
+        std::memcpy (&d, db + i, sizeof (d));
+        Doubles4 exponent = __builtin_convertvector(d / 20.0f, Doubles4);
+        exponent = exponent < -10.0 ? -10.0 : exponent;
+        exponent = 38.0 < exponent ? 38.0 : exponent;
+        const Doubles4 x = exponent * 2.302585092994046;
+        const Ints4 whole = __builtin_convertvector(x * 1.4426950408889634 + (x < 0.0 ? -0.5 : 0.5), Ints4);
+        const Doubles4 k = __builtin_convertvector(whole, Doubles4);
+        const Doubles4 r = (x - k * 6.93147180369123816490e-01) - k * 1.90821492927058770002e-10;
+        const Doubles4 r2 = r * r, r4 = r2 * r2;
+        const Doubles4 p = (1.0 + r) + r2 * (0.5 + r * (1.0 / 6.0)) +
+                           r4 * ((1.0 / 24.0 + r * (1.0 / 120.0)) + r2 * (1.0 / 720.0 + r * (1.0 / 5040.0))) +
+                           r4 * r4 * (1.0 / 40320.0 + r * (1.0 / 362880.0));
+        const Longs4 bits = __builtin_convertvector(whole + 1023, Longs4) << 52;
+        Doubles4 scale;
+        std::memcpy (&scale, &bits, sizeof (scale));
+        const Floats4 g = __builtin_convertvector(p * scale, Floats4);
+        const Floats4 gain = d <= -100.0f ? 0.0f : g;
+        std::memcpy (gains + i, &gain, sizeof (gain));
     }
 #endif
     for (; i < count; ++i)
@@ -110,7 +105,36 @@ void splitMask (Mask& mask, float depthDb, int lowBin, int highBin) noexcept
         mask[(size_t)(highBin + 1)] = std::sqrt (a);
 }
 
-void surgicalMask (Mask& mask, float depthDb, int lowBin, int highBin, const float* power) noexcept
+namespace
+{
+// The (m / 2)-th smallest of m values (0-based), as nth_element finds it. Short bands count, for each value, the
+// values below it and those not above it: the one it sits among is it. Long ones partition.
+TALVANE_SIMD_CLONES float medianOf (const float* values, int m) noexcept
+{
+    const int k = m / 2;
+    if (m <= 64)
+    {
+        for (int i = 0; i < m; ++i)
+        {
+            const float v = values[i];
+            int below = 0, notAbove = 0;
+            for (int j = 0; j < m; ++j)
+            {
+                below += values[j] < v ? 1 : 0;
+                notAbove += values[j] <= v ? 1 : 0;
+            }
+            if (below <= k && k < notAbove)
+                return v;
+        }
+    }
+    std::array<float, kMaskBins> sorted;
+    std::copy (values, values + m, sorted.begin());
+    std::nth_element (sorted.begin(), sorted.begin() + k, sorted.begin() + m);
+    return sorted[(size_t)k];
+}
+} // namespace
+
+TALVANE_SIMD_CLONES void surgicalMask (Mask& mask, float depthDb, int lowBin, int highBin, const float* power) noexcept
 {
     const int m = highBin - lowBin + 1;
     if (m <= 2)
@@ -119,34 +143,29 @@ void surgicalMask (Mask& mask, float depthDb, int lowBin, int highBin, const flo
         return;
     }
 
-    std::array<float, kMaskBins> sorted;
-    std::copy (power + lowBin, power + highBin + 1, sorted.begin());
-    std::nth_element (sorted.begin(), sorted.begin() + m / 2, sorted.begin() + m);
-    const float median = powerDb (sorted[(size_t)(m / 2)]);
+    const float median = powerLevelDb (medianOf (power + lowBin, m));
 
-    std::array<float, kMaskBins> weight{};
-    for (int i = lowBin; i <= highBin; ++i)
-        weight[(size_t)i] = smoothstep (clamp01 ((powerDb (power[i]) - median) / 12.0f));
+    // Band bin i at weight[i - lowBin + 1], with a 0 either side for the bins outside the band.
+    std::array<float, kMaskBins + 2> level, weight, smoothed;
+    powerLevels (power + lowBin, level.data(), m);
+    weight[0] = weight[(size_t)(m + 1)] = smoothed[0] = smoothed[(size_t)(m + 1)] = 0.0f;
+    for (int i = 1; i <= m; ++i)
+        weight[(size_t)i] = smoothstep (clamp01 ((level[(size_t)(i - 1)] - median) / 12.0f));
 
-    // Two passes of 0.25, 0.5, 0.25 inside the band; outside counts as 0.
-    for (int pass = 0; pass < 2; ++pass)
+    // Two passes of 0.25, 0.5, 0.25 inside the band, there and back.
+    const auto pass = [m] (const float* from, float* to)
     {
-        float left = 0.0f; // the bin below before this pass
-        for (int i = lowBin; i <= highBin; ++i)
-        {
-            const float here = weight[(size_t)i];
-            const float right = i < highBin ? weight[(size_t)(i + 1)] : 0.0f;
-            weight[(size_t)i] = 0.25f * left + 0.5f * here + 0.25f * right;
-            left = here;
-        }
-    }
+        for (int i = 1; i <= m; ++i)
+            to[i] = 0.25f * from[i - 1] + 0.5f * from[i] + 0.25f * from[i + 1];
+    };
+    pass (weight.data(), smoothed.data());
+    pass (smoothed.data(), weight.data());
 
-    for (int i = 0; i < kMaskBins; ++i)
-        mask[(size_t)i] = 1.0f;
+    std::fill (mask.begin(), mask.end(), 1.0f);
     std::array<float, kMaskBins> db;
-    for (int i = lowBin; i <= highBin; ++i)
-        db[(size_t)i] = -depthDb * std::clamp (0.33f + 0.67f * weight[(size_t)i], 0.0f, 1.0f);
-    gainsFromDbFast (db.data() + lowBin, mask.data() + lowBin, m);
+    for (int i = 0; i < m; ++i)
+        db[(size_t)i] = -depthDb * std::clamp (0.33f + 0.67f * weight[(size_t)(i + 1)], 0.0f, 1.0f);
+    gainsFromDbFast (db.data(), mask.data() + lowBin, m);
     if (lowBin > 0)
         mask[(size_t)(lowBin - 1)] = std::sqrt (mask[(size_t)lowBin]);
     if (highBin <= kMaskBins - 2)

@@ -56,6 +56,14 @@ inline double logForLevels (double x) noexcept
     return e * 0.6931471805599453 + 2.0 * s * (1.0 + s2 * series);
 }
 
+// 10 log10 of a power through the straight-line logarithm (the same but for the
+// last bit), floored at -120 dB.
+inline float powerLevelDb (float power) noexcept
+{
+    const auto db = (float)(4.3429448190325182 * logForLevels ((double)std::max (power, 1.0e-24f)));
+    return std::max (db, -120.0f);
+}
+
 // gainFromDb through an exponential in double good to about 1e-11, which is
 // plenty for a float: the same gain but for rare last-bit differences, in
 // short straight-line code.

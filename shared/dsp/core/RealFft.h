@@ -25,12 +25,15 @@ public:
     void inverse (float* data) noexcept;
 
 private:
-    void complexTransform() noexcept; // on re/im in place, forward direction
+    // The complex transform's stages from the third on, on re/im in place (forward direction); the first two
+    // run as re/im are filled.
+    void laterStages() noexcept;
 
     int n, half;
     std::vector<int> bitReversed;
     std::vector<float> stageCos, stageSin; // twiddles of each stage from the third on, side by side
     std::vector<float> splitCos, splitSin; // e^(-2 pi i k / n) for k < n/2
     std::vector<float> re, im;
+    std::vector<int> groupAt;            // 4 bitReversed[4u]: where the group holding point u starts, for u < n/8
 };
 } // namespace talvane::dsp

@@ -111,6 +111,53 @@ TEST (SibbetEngine, MasksOfTheThreeStyles)
     EXPECT_GE (mask[30], a);
 }
 
+// The engine's target mask after every chunk is its style's mask of that
+// chunk's depth, band and (Surgical) detector powers, while the band moves
+// and the depth holds at its range for many chunks.
+TEST (SibbetEngine, TheTargetMaskIsTheStylesMaskOfEveryChunk)
+{
+    const int n = 48000;
+    const auto left = Signals::esses (n, Signals::every (4800, 3600, 4), 0.6f, 0.05f);
+    const auto right = Signals::hissNoise (n, 0.4f, 5);
+    for (int style : { 0, 1, 2 })
+    {
+        EngineHarness h (48000.0, 2);
+        h.params = EngineHarness::reducing();
+        h.params.style = style;
+        h.params.rangeDb = 4.0f;
+        std::vector<std::vector<float>> io{ left, right };
+        float* channels[2] = { io[0].data(), io[1].data() };
+        int mismatches = 0, heldDepthChunks = 0;
+        float previousDepth = -1.0f;
+        for (int start = 0, block = 0; start < n; ++block)
+        {
+            const int end = std::min (n, start + (block % 3 == 0 ? 17 : 100));
+            h.params.bandLoHz = block % 40 < 20 ? 4500.0f : 6000.0f;
+            h.engine.setParameters (h.params);
+            h.engine.beginBlock (false);
+            for (int offset = start; offset < end; offset += 48)
+            {
+                h.engine.process (channels, 2, offset, std::min (48, end - offset), nullptr);
+                const float depth = h.engine.depthDb();
+                heldDepthChunks += depth > 0.0f && depth == previousDepth ? 1 : 0;
+                previousDepth = depth;
+                engine::Mask expected;
+                if (style == 0)
+                    engine::smoothMask (expected, depth, h.engine.lowBin(), 187.5f);
+                else if (style == 1)
+                    engine::splitMask (expected, depth, h.engine.lowBin(), h.engine.highBin());
+                else
+                    engine::surgicalMask (expected, depth, h.engine.lowBin(), h.engine.highBin(),
+                                          h.engine.detector().powerSpectrum().data());
+                mismatches += expected != h.engine.targetGains() ? 1 : 0;
+            }
+            start = end;
+        }
+        EXPECT_GT (heldDepthChunks, 100) << style;
+        EXPECT_EQ (mismatches, 0) << "style " << style;
+    }
+}
+
 TEST (SibbetEngine, MonoInputInSidesReducesNothing)
 {
     const int n = 48000;

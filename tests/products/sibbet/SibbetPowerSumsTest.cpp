@@ -21,6 +21,13 @@ std::uint64_t bitsOf (double x)
     return bits;
 }
 
+std::uint32_t floatBitsOf (float x)
+{
+    std::uint32_t bits;
+    std::memcpy (&bits, &x, sizeof (bits));
+    return bits;
+}
+
 // Powers over many decades, with silent bins among them.
 std::vector<float> somePowers()
 {
@@ -52,13 +59,17 @@ TEST (SibbetPowerSums, FourAtATimeGiveThePlainSumsBits)
             ASSERT_EQ (bitsOf (sumOfPowers (p, from, to)), bitsOf (sumOver (from, to, powerAt))) << from << ".." << to;
             ASSERT_EQ (bitsOf (sumOfBinPowers (p, from, to, width)), bitsOf (sumOver (from, to, binTerm)))
                 << from << ".." << to;
+            double plain = 0.0, binWeighted = 0.0;
+            sumsOfPowersAndBinPowers (p, from, to, width, plain, binWeighted);
+            ASSERT_EQ (bitsOf (plain), bitsOf (sumOver (from, to, powerAt))) << from << ".." << to;
+            ASSERT_EQ (bitsOf (binWeighted), bitsOf (sumOver (from, to, binTerm))) << from << ".." << to;
             ASSERT_EQ (bitsOf (sumOfWeightedPowers (p, weights.data(), from, to)),
                        bitsOf (sumOver (from, to, weighted)))
                 << from << ".." << to;
         }
 }
 
-TEST (SibbetPowerSums, TwoLogsAtATimeGiveThePlainLogsBits)
+TEST (SibbetPowerSums, LogsSeveralAtATimeGiveThePlainLogsBits)
 {
     const auto power = somePowers();
     for (int count : { 0, 1, 2, 5, 30, 129 })
@@ -69,5 +80,23 @@ TEST (SibbetPowerSums, TwoLogsAtATimeGiveThePlainLogsBits)
             EXPECT_EQ (bitsOf (logs[(size_t)i]), bitsOf (logForLevels ((double)power[(size_t)i] + 1.0e-20)))
                 << "bin " << i << " of " << count;
         EXPECT_EQ (logs[(size_t)count], -1.0); // nothing written past the count
+    }
+}
+
+TEST (SibbetPowerSums, LevelsSeveralAtATimeGiveThePlainLevelsBits)
+{
+    // Silent bins, powers below the floor and below -120 dB, and the many decades of somePowers.
+    auto power = somePowers();
+    power[3] = 1.0e-30f;
+    power[4] = 3.0e-13f;
+    power[8] = -0.0f;
+    for (int count : { 0, 1, 2, 5, 30, 129 })
+    {
+        std::vector<float> db ((size_t)count + 1, 7.0f);
+        powerLevels (power.data(), db.data(), count);
+        for (int i = 0; i < count; ++i)
+            EXPECT_EQ (floatBitsOf (db[(size_t)i]), floatBitsOf (powerLevelDb (power[(size_t)i])))
+                << "bin " << i << " of " << count;
+        EXPECT_EQ (db[(size_t)count], 7.0f); // nothing written past the count
     }
 }

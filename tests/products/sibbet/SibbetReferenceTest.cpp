@@ -66,6 +66,13 @@ const Scenario kScenarios[] = {
           p.bandHiHz = t < 0.6 ? 12000.0f : 8000.0f;
           p.speed = (float)(-50.0 + 100.0 * t);
       } },
+    { "surgical over narrow and wide bands",
+      [] (double t, EngineParams& p, bool&)
+      {
+          p = reducing (2);
+          p.bandLoHz = t < 0.45 ? 5000.0f : 1000.0f;
+          p.bandHiHz = t < 0.45 ? 6500.0f : 20000.0f;
+      } },
 };
 
 // Noise with bursts of bright noise, as esses in a voice.
