@@ -212,7 +212,8 @@ namespace
 {
 // The products and sums of a Lagrange run's reads four at a time, from their weights and window starts, in whole
 // registers; the same operations in the same order as the scalar form, without fused multiply-adds, so they
-// round alike. Returns how many it did.
+// round alike. Four windows that follow each other through the ring (a read whose whole delay stays put) come as
+// four loads of four points. Returns how many it did.
 __attribute__ ((target ("avx2"))) int lagrangeSumsAvx2 (const float* base, const int* first, const double* w0,
                                                         const double* w1, const double* w2, const double* w3,
                                                         float* out, int m) noexcept
@@ -220,9 +221,24 @@ __attribute__ ((target ("avx2"))) int lagrangeSumsAvx2 (const float* base, const
     int k = 0;
     for (; k + 4 <= m; k += 4)
     {
-        __m128 r0 = _mm_loadu_ps (base + first[k]), r1 = _mm_loadu_ps (base + first[k + 1]),
-               r2 = _mm_loadu_ps (base + first[k + 2]), r3 = _mm_loadu_ps (base + first[k + 3]);
-        _MM_TRANSPOSE4_PS (r0, r1, r2, r3); // r0 holds each read's p[0], r3 its p[3]
+        __m128 r0, r1, r2, r3;
+        const float* const p = base + first[k];
+        if (first[k + 1] == first[k] + 1 && first[k + 2] == first[k] + 2 && first[k + 3] == first[k] + 3)
+        {
+            // Windows that follow each other: four loads of four points, already columns.
+            r0 = _mm_loadu_ps (p);
+            r1 = _mm_loadu_ps (p + 1);
+            r2 = _mm_loadu_ps (p + 2);
+            r3 = _mm_loadu_ps (p + 3);
+        }
+        else
+        {
+            r0 = _mm_loadu_ps (p);
+            r1 = _mm_loadu_ps (base + first[k + 1]);
+            r2 = _mm_loadu_ps (base + first[k + 2]);
+            r3 = _mm_loadu_ps (base + first[k + 3]);
+            _MM_TRANSPOSE4_PS (r0, r1, r2, r3); // r0 holds each read's p[0], r3 its p[3]
+        }
         const __m256d sum = _mm256_add_pd (
             _mm256_add_pd (_mm256_add_pd (_mm256_mul_pd (_mm256_cvtps_pd (r3), _mm256_loadu_pd (w0 + k)),
                                           _mm256_mul_pd (_mm256_cvtps_pd (r2), _mm256_loadu_pd (w1 + k))),
