@@ -138,6 +138,8 @@ private:
     // An output tap of samples start..end of a fast simple read, the loop read's weights where shared.
     void readOutputTap (int c, const int* shared, int sharedAll, const double* d, float* out, int start, int end,
                         int at, int written) noexcept;
+    // Both output taps of channel c, the weights summed for both at once where one distance each holds throughout.
+    void readOutputTaps (int c, int start, int end, int at, int written) noexcept;
     void outputBlock (float* outL, float* outR, int numSamples, bool pingPong) noexcept;
     void outputSides (int numSamples, bool pingPong) noexcept;
     // Smear, depth and the mix into out; each sample's peak into outputPeaks.

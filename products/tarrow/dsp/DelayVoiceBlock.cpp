@@ -399,8 +399,7 @@ TALVANE_SIMD_CLONES void DelayVoice::loopToLine (int start, int end) noexcept
         }
         if (fastOutputs)
         {
-            readOutputTap ((int)c, ch.shared1, ch.sharedAll1, ch.out1At, ch.out1, start, end, at[c], written[c]);
-            readOutputTap ((int)c, ch.shared2, ch.sharedAll2, ch.out2At, ch.out2, start, end, at[c], written[c]);
+            readOutputTaps ((int)c, start, end, at[c], written[c]);
         }
         else
         {
