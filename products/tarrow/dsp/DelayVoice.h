@@ -54,8 +54,12 @@ public:
     // True when the loop may use reads and saturations a few float roundings off the exact ones: no Ghost
     // machine runs in it, whose quantiser would turn such a difference into a different sound.
     bool loopIsFast() const noexcept { return fastLoop; }
-    // After update: keeps the loop exact for this block (an engine fed by this one quantises).
-    void keepLoopExact() noexcept { setFastLoop (false); }
+    // After update: keeps the loop and the output taps exact for this block (an engine fed by this one quantises).
+    void keepLoopExact() noexcept
+    {
+        setFastLoop (false);
+        fastOutputs = false;
+    }
     const EchoTaps& channelTaps (int channel) const noexcept { return taps[(size_t)channel]; }
 
 private:
@@ -134,6 +138,8 @@ private:
     // An output tap of samples start..end of a fast simple read, the loop read's weights where shared.
     void readOutputTap (int c, const int* shared, int sharedAll, const double* d, float* out, int start, int end,
                         int at, int written) noexcept;
+    // Both output taps of channel c, the weights summed for both at once where one distance each holds throughout.
+    void readOutputTaps (int c, int start, int end, int at, int written) noexcept;
     void outputBlock (float* outL, float* outR, int numSamples, bool pingPong) noexcept;
     void outputSides (int numSamples, bool pingPong) noexcept;
     // Smear, depth and the mix into out; each sample's peak into outputPeaks.
@@ -188,6 +194,9 @@ private:
     float pingPongBlend = 0.0f, pingPongStep = 1.0f;
     bool snapPingPong = false, modernDsp = true, monoInput = false;
     bool fastLoop = false;
+    // True when the output taps may read a few float roundings off the exact reads: nothing they feed quantises
+    // (the loop reads apart, so a Ghost machine's own echoes may take them).
+    bool fastOutputs = false;
 
     float coef20 = 1.0f, coef30 = 1.0f, linear30 = 1.0f;
     // update's functions of settings, kept while the settings stay.

@@ -195,7 +195,7 @@ void DelayVoice::beginBlock (const float* inL, const float* inR, int n, bool pin
         offsetRange[c][0] = offsetRange[c][1] = m[c][0];
         rangeOf (m[c], n, offsetRange[c][0], offsetRange[c][1]);
     }
-    if (!planned && fastLoop)
+    if (!planned && fastOutputs)
         findSharedReads (m[0], m[1], n);
     // The nearest loop read and the farthest other read of each sample bound the stretches.
     const bool sameLines = lines[0].getSize() == lines[1].getSize();
@@ -289,7 +289,12 @@ TALVANE_SIMD_CLONES void DelayVoice::loopIntoMachines (int start, int end) noexc
                 lines[c].readLagrangeRunFast (at, written, ch.loopAt + start, ch.loop + start, n);
         }
         else
+        {
             lines[c].readLagrangeRun (at, written, ch.loopAt + start, ch.loop + start, n);
+            // The fast output taps' weights still come from the loop tap's positions.
+            if (fastOutputs)
+                lines[c].planLagrangeRunFast (at, ch.loopAt + start, ch.loopPlan, n);
+        }
         for (int i = start; i < end; ++i)
         {
             const float x = 0.0f + 1.0f * ch.loop[i];
@@ -392,10 +397,9 @@ TALVANE_SIMD_CLONES void DelayVoice::loopToLine (int start, int end) noexcept
                 ch.out2[i] *= k.feedback[i];
             continue;
         }
-        if (fastLoop)
+        if (fastOutputs)
         {
-            readOutputTap ((int)c, ch.shared1, ch.sharedAll1, ch.out1At, ch.out1, start, end, at[c], written[c]);
-            readOutputTap ((int)c, ch.shared2, ch.sharedAll2, ch.out2At, ch.out2, start, end, at[c], written[c]);
+            readOutputTaps ((int)c, start, end, at[c], written[c]);
         }
         else
         {

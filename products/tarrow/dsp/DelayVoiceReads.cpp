@@ -150,4 +150,15 @@ void DelayVoice::readOutputTap (int c, const int* shared, int sharedAll, const d
     }
 }
 
+void DelayVoice::readOutputTaps (int c, int start, int end, int at, int written) noexcept
+{
+    auto& ch = blockChannels[(size_t)c];
+    if (ch.sharedAll1 != notShared && ch.sharedAll2 != notShared &&
+        lines[(size_t)c].readPlannedLagrangeFastPair (ch.loopPlan, written, ch.sharedAll1, ch.out1 + start,
+                                                      ch.sharedAll2, ch.out2 + start))
+        return;
+    readOutputTap (c, ch.shared1, ch.sharedAll1, ch.out1At, ch.out1, start, end, at, written);
+    readOutputTap (c, ch.shared2, ch.sharedAll2, ch.out2At, ch.out2, start, end, at, written);
+}
+
 } // namespace skerrow

@@ -148,6 +148,7 @@ void DelayVoice::update (const EngineSettings& e, const GlobalSettings& g) noexc
 
     const bool ghostFading = characterFade < 1.0f && fadingMachines[0].getCharacter() == Character::ghost;
     setFastLoop (characterCurrent != Character::ghost && !ghostFading);
+    fastOutputs = true;
 
     const double diffuse =
         std::clamp (e.character == Character::ghost ? std::max ((double)e.diffuse, 0.35) : (double)e.diffuse, 0.0, 1.0);

@@ -187,6 +187,7 @@ TALVANE_LANES_TARGET void PitchShifter::runInLanes (PitchShifter* const* shifter
         for (int l = 0; l < 4; ++l)
             writeRing (ring[l], mask[l], at[l], y[l] + from, m);
         Floats4 shifted[chunk];
+        Doubles4 delays1[chunk], delays2[chunk], gains1[chunk], gains2[chunk];
         for (int i = 0; i < m; ++i)
         {
             if (!quartz)
@@ -240,12 +241,22 @@ TALVANE_LANES_TARGET void PitchShifter::runInLanes (PitchShifter* const* shifter
                         countdown[l] = 4096;
                     }
 
-            // readAt for both grains of every lane: the older point and the newer beside it.
-            const Doubles4 d1 = phase1 * window + base, d2 = phase2 * window + base;
+            // The reads' positions and window gains, for the reads below.
+            delays1[i] = phase1 * window + base;
+            delays2[i] = phase2 * window + base;
+            gains1[i] = sin1;
+            gains2[i] = sin2;
+        }
+        // readAt for both grains of every lane (the older point and the newer beside it), after the chains: the
+        // reads wait on nothing but their positions.
+        for (int i = 0; i < m; ++i)
+        {
+            const Doubles4 d1 = delays1[i], d2 = delays2[i];
             const Doubles4 delay1 = pick (one < d1, d1, one), delay2 = pick (one < d2, d2, one);
             const Ints4 w1 = truncate (delay1), w2 = truncate (delay2);
             const Doubles4 frac1 = delay1 - widen (w1), frac2 = delay2 - widen (w2);
-            const Ints4 oldest1 = (at - w1 - 1) & mask, oldest2 = (at - w2 - 1) & mask;
+            const Ints4 now = (at + i) & mask;
+            const Ints4 oldest1 = (now - w1 - 1) & mask, oldest2 = (now - w2 - 1) & mask;
             Doubles4 pairs1, pairs2; // each lane's older and newer point side by side
             for (int l = 0; l < 4; ++l)
             {
@@ -260,9 +271,9 @@ TALVANE_LANES_TARGET void PitchShifter::runInLanes (PitchShifter* const* shifter
             const Floats4 step1 = older1 - newer1, step2 = older2 - newer2;
             const Doubles4 read1 = widen (newer1) + widen (step1) * frac1;
             const Doubles4 read2 = widen (newer2) + widen (step2) * frac2;
-            shifted[i] = narrow (sin1 * read1 + sin2 * read2);
-            at = (at + 1) & mask;
+            shifted[i] = narrow (gains1[i] * read1 + gains2[i] * read2);
         }
+        at = (at + m) & mask;
         mixShifted (shifted, y, mix, from, m);
     }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #if defined(__SSE2__) || defined(_M_X64)
 #include <emmintrin.h>
@@ -212,7 +213,8 @@ namespace
 {
 // The products and sums of a Lagrange run's reads four at a time, from their weights and window starts, in whole
 // registers; the same operations in the same order as the scalar form, without fused multiply-adds, so they
-// round alike. Returns how many it did.
+// round alike. Four windows that follow each other through the ring (a read whose whole delay stays put) come as
+// four loads of four points. Returns how many it did.
 __attribute__ ((target ("avx2"))) int lagrangeSumsAvx2 (const float* base, const int* first, const double* w0,
                                                         const double* w1, const double* w2, const double* w3,
                                                         float* out, int m) noexcept
@@ -220,9 +222,24 @@ __attribute__ ((target ("avx2"))) int lagrangeSumsAvx2 (const float* base, const
     int k = 0;
     for (; k + 4 <= m; k += 4)
     {
-        __m128 r0 = _mm_loadu_ps (base + first[k]), r1 = _mm_loadu_ps (base + first[k + 1]),
-               r2 = _mm_loadu_ps (base + first[k + 2]), r3 = _mm_loadu_ps (base + first[k + 3]);
-        _MM_TRANSPOSE4_PS (r0, r1, r2, r3); // r0 holds each read's p[0], r3 its p[3]
+        __m128 r0, r1, r2, r3;
+        const float* const p = base + first[k];
+        if (first[k + 1] == first[k] + 1 && first[k + 2] == first[k] + 2 && first[k + 3] == first[k] + 3)
+        {
+            // Windows that follow each other: four loads of four points, already columns.
+            r0 = _mm_loadu_ps (p);
+            r1 = _mm_loadu_ps (p + 1);
+            r2 = _mm_loadu_ps (p + 2);
+            r3 = _mm_loadu_ps (p + 3);
+        }
+        else
+        {
+            r0 = _mm_loadu_ps (p);
+            r1 = _mm_loadu_ps (base + first[k + 1]);
+            r2 = _mm_loadu_ps (base + first[k + 2]);
+            r3 = _mm_loadu_ps (base + first[k + 3]);
+            _MM_TRANSPOSE4_PS (r0, r1, r2, r3); // r0 holds each read's p[0], r3 its p[3]
+        }
         const __m256d sum = _mm256_add_pd (
             _mm256_add_pd (_mm256_add_pd (_mm256_mul_pd (_mm256_cvtps_pd (r3), _mm256_loadu_pd (w0 + k)),
                                           _mm256_mul_pd (_mm256_cvtps_pd (r2), _mm256_loadu_pd (w1 + k))),
@@ -233,56 +250,90 @@ __attribute__ ((target ("avx2"))) int lagrangeSumsAvx2 (const float* base, const
     return k;
 }
 
+// The fast reads' windows of first[0..8) as columns (p0 each read's oldest point, p3 its newest). Eight windows
+// that follow each other through the ring (a read whose whole delay stays put) come as four loads of eight points,
+// the rest as windows turned into columns.
+__attribute__ ((target ("avx2"), always_inline)) inline void
+windowsFastAvx2 (const float* base, const int* first, __m256& p0, __m256& p1, __m256& p2, __m256& p3) noexcept
+{
+    const __m256i steps = _mm256_setr_epi32 (0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i starts = _mm256_loadu_si256 ((const __m256i*)first);
+    const __m256i expected = _mm256_add_epi32 (_mm256_set1_epi32 (first[0]), steps);
+    if (_mm256_movemask_epi8 (_mm256_cmpeq_epi32 (starts, expected)) == -1)
+    {
+        const float* const p = base + first[0];
+        p0 = _mm256_loadu_ps (p);
+        p1 = _mm256_loadu_ps (p + 1);
+        p2 = _mm256_loadu_ps (p + 2);
+        p3 = _mm256_loadu_ps (p + 3);
+    }
+    else if (_mm256_movemask_epi8 (
+                 _mm256_cmpeq_epi32 (starts, _mm256_sub_epi32 (_mm256_set1_epi32 (first[0]), steps))) == -1)
+    {
+        // Windows that step back one sample each (a read moving away twice as fast as the writes): four loads of
+        // eight points, their lanes reversed.
+        const __m256i reversed = _mm256_setr_epi32 (7, 6, 5, 4, 3, 2, 1, 0);
+        const float* const p = base + first[0] - 7;
+        p0 = _mm256_permutevar8x32_ps (_mm256_loadu_ps (p), reversed);
+        p1 = _mm256_permutevar8x32_ps (_mm256_loadu_ps (p + 1), reversed);
+        p2 = _mm256_permutevar8x32_ps (_mm256_loadu_ps (p + 2), reversed);
+        p3 = _mm256_permutevar8x32_ps (_mm256_loadu_ps (p + 3), reversed);
+    }
+    else
+    {
+        const __m256 r0 = windowPair (base, first, 0, 4), r1 = windowPair (base, first, 1, 5);
+        const __m256 r2 = windowPair (base, first, 2, 6), r3 = windowPair (base, first, 3, 7);
+        const __m256 a = _mm256_shuffle_ps (r0, r1, 0x44), b = _mm256_shuffle_ps (r0, r1, 0xEE);
+        const __m256 c = _mm256_shuffle_ps (r2, r3, 0x44), d = _mm256_shuffle_ps (r2, r3, 0xEE);
+        p0 = _mm256_shuffle_ps (a, c, 0x88);
+        p1 = _mm256_shuffle_ps (a, c, 0xDD);
+        p2 = _mm256_shuffle_ps (b, d, 0x88);
+        p3 = _mm256_shuffle_ps (b, d, 0xDD);
+    }
+}
+
+// The fast reads' products and sums of eight windows, in the scalar form's order.
+__attribute__ ((target ("avx2"), always_inline)) inline __m256
+sumsFastAvx2 (const float* base, const int* first, __m256 w0, __m256 w1, __m256 w2, __m256 w3) noexcept
+{
+    __m256 p0, p1, p2, p3;
+    windowsFastAvx2 (base, first, p0, p1, p2, p3);
+    return _mm256_add_ps (_mm256_add_ps (_mm256_mul_ps (p3, w0), _mm256_mul_ps (p2, w1)),
+                          _mm256_add_ps (_mm256_mul_ps (p1, w2), _mm256_mul_ps (p0, w3)));
+}
+
 // readLagrangeRunFast's products and sums eight reads at a time, from their weights and window starts; the same
-// operations in the same order as its scalar form. Eight windows that follow each other through the ring (a
-// read whose whole delay stays put) come as four loads of eight points, the rest as windows turned into columns.
-// Returns how many it did.
+// operations in the same order as its scalar form. Returns how many it did.
 __attribute__ ((target ("avx2"))) int lagrangeSumsFastAvx2 (const float* base, const int* first, const float* w0,
                                                             const float* w1, const float* w2, const float* w3,
                                                             float* out, int m) noexcept
 {
-    const __m256i steps = _mm256_setr_epi32 (0, 1, 2, 3, 4, 5, 6, 7);
+    int k = 0;
+    for (; k + 8 <= m; k += 8)
+        _mm256_storeu_ps (out + k, sumsFastAvx2 (base, first + k, _mm256_loadu_ps (w0 + k), _mm256_loadu_ps (w1 + k),
+                                                 _mm256_loadu_ps (w2 + k), _mm256_loadu_ps (w3 + k)));
+    return k;
+}
+
+// lagrangeSumsFastAvx2 of one set of weights at two whole-sample offsets (the starts moved back by each, in the
+// ring), the weights loaded once for both; returns how many reads of each it did.
+__attribute__ ((target ("avx2"))) int lagrangeSumsFastPairAvx2 (const float* base, const int* first, int mask,
+                                                                int offset1, int offset2, const float* w0,
+                                                                const float* w1, const float* w2, const float* w3,
+                                                                float* out1, float* out2, int m) noexcept
+{
+    const __m256i ring = _mm256_set1_epi32 (mask), by1 = _mm256_set1_epi32 (offset1), by2 = _mm256_set1_epi32 (offset2);
     int k = 0;
     for (; k + 8 <= m; k += 8)
     {
+        const __m256 a0 = _mm256_loadu_ps (w0 + k), a1 = _mm256_loadu_ps (w1 + k), a2 = _mm256_loadu_ps (w2 + k),
+                     a3 = _mm256_loadu_ps (w3 + k);
         const __m256i starts = _mm256_loadu_si256 ((const __m256i*)(first + k));
-        const __m256i expected = _mm256_add_epi32 (_mm256_set1_epi32 (first[k]), steps);
-        __m256 p0, p1, p2, p3;
-        if (_mm256_movemask_epi8 (_mm256_cmpeq_epi32 (starts, expected)) == -1)
-        {
-            const float* const p = base + first[k];
-            p0 = _mm256_loadu_ps (p);
-            p1 = _mm256_loadu_ps (p + 1);
-            p2 = _mm256_loadu_ps (p + 2);
-            p3 = _mm256_loadu_ps (p + 3);
-        }
-        else if (_mm256_movemask_epi8 (
-                     _mm256_cmpeq_epi32 (starts, _mm256_sub_epi32 (_mm256_set1_epi32 (first[k]), steps))) == -1)
-        {
-            // Windows that step back one sample each (a read moving away twice as fast as the writes): four
-            // loads of eight points, their lanes reversed.
-            const __m256i reversed = _mm256_setr_epi32 (7, 6, 5, 4, 3, 2, 1, 0);
-            const float* const p = base + first[k] - 7;
-            p0 = _mm256_permutevar8x32_ps (_mm256_loadu_ps (p), reversed);
-            p1 = _mm256_permutevar8x32_ps (_mm256_loadu_ps (p + 1), reversed);
-            p2 = _mm256_permutevar8x32_ps (_mm256_loadu_ps (p + 2), reversed);
-            p3 = _mm256_permutevar8x32_ps (_mm256_loadu_ps (p + 3), reversed);
-        }
-        else
-        {
-            const __m256 r0 = windowPair (base, first, k, k + 4), r1 = windowPair (base, first, k + 1, k + 5);
-            const __m256 r2 = windowPair (base, first, k + 2, k + 6), r3 = windowPair (base, first, k + 3, k + 7);
-            const __m256 a = _mm256_shuffle_ps (r0, r1, 0x44), b = _mm256_shuffle_ps (r0, r1, 0xEE);
-            const __m256 c = _mm256_shuffle_ps (r2, r3, 0x44), d = _mm256_shuffle_ps (r2, r3, 0xEE);
-            p0 = _mm256_shuffle_ps (a, c, 0x88);
-            p1 = _mm256_shuffle_ps (a, c, 0xDD);
-            p2 = _mm256_shuffle_ps (b, d, 0x88);
-            p3 = _mm256_shuffle_ps (b, d, 0xDD);
-        }
-        const __m256 sum = _mm256_add_ps (
-            _mm256_add_ps (_mm256_mul_ps (p3, _mm256_loadu_ps (w0 + k)), _mm256_mul_ps (p2, _mm256_loadu_ps (w1 + k))),
-            _mm256_add_ps (_mm256_mul_ps (p1, _mm256_loadu_ps (w2 + k)), _mm256_mul_ps (p0, _mm256_loadu_ps (w3 + k))));
-        _mm256_storeu_ps (out + k, sum);
+        alignas (32) int moved1[8], moved2[8];
+        _mm256_store_si256 ((__m256i*)moved1, _mm256_and_si256 (_mm256_sub_epi32 (starts, by1), ring));
+        _mm256_store_si256 ((__m256i*)moved2, _mm256_and_si256 (_mm256_sub_epi32 (starts, by2), ring));
+        _mm256_storeu_ps (out1 + k, sumsFastAvx2 (base, moved1, a0, a1, a2, a3));
+        _mm256_storeu_ps (out2 + k, sumsFastAvx2 (base, moved2, a0, a1, a2, a3));
     }
     return k;
 }
@@ -466,6 +517,31 @@ TALVANE_SIMD_CLONES bool DelayLine::readPlannedLagrangeFast (const FastLagrangeP
     const float *w0 = plan.w0, *w1 = plan.w1, *w2 = plan.w2, *w3 = plan.w3;
     const float* const base = buffer.data();
     lagrangeSumsFast (base, first, w0, w1, w2, w3, out, m);
+    return true;
+}
+
+TALVANE_SIMD_CLONES bool DelayLine::readPlannedLagrangeFastPair (const FastLagrangePlan& plan, int written, int offset1,
+                                                                 float* out1, int offset2, float* out2) const noexcept
+{
+    if (!(plan.farthest + offset1 + 1 < written) || !(plan.farthest + offset2 + 1 < written))
+        return false;
+    const int m = plan.count;
+    int k = 0;
+#if TALVANE_DELAY_AVX2
+    if (hasAvx2)
+        k = lagrangeSumsFastPairAvx2 (buffer.data(), plan.first, mask, offset1, offset2, plan.w0, plan.w1, plan.w2,
+                                      plan.w3, out1, out2, m);
+#endif
+    // The rest as readPlannedLagrangeFast reads them.
+    const int* const first = plan.first + k;
+    const int rest = m - k;
+    int moved[planLength];
+    for (const auto& [offset, out] : { std::pair<int, float*> (offset1, out1), std::pair<int, float*> (offset2, out2) })
+    {
+        for (int j = 0; j < rest; ++j)
+            moved[j] = (first[j] - offset) & mask;
+        lagrangeSumsFast (buffer.data(), moved, plan.w0 + k, plan.w1 + k, plan.w2 + k, plan.w3 + k, out + k, rest);
+    }
     return true;
 }
 

@@ -146,6 +146,11 @@ public:
         first read, at most the size); false, reading nothing, where one does not. */
     bool readPlannedLagrangeFast (const FastLagrangePlan& plan, int written, int offset, float* out) const noexcept;
 
+    /** readPlannedLagrangeFast at two offsets, into out1 and out2, each read as it reads alone (the weights taken once
+        for both); false, reading nothing, where either would be refused. */
+    bool readPlannedLagrangeFastPair (const FastLagrangePlan& plan, int written, int offset1, float* out1, int offset2,
+                                      float* out2) const noexcept;
+
     /** Silences the line; the write index is kept. */
     void clear() noexcept { filled = 0; }
 

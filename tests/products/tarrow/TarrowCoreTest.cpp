@@ -178,6 +178,41 @@ TEST (TarrowCore, OneLongBlockEqualsEightShortOnes)
     }
 }
 
+// A Ghost engine's output taps read apart from its exact loop, beside a Tape engine and quantising what a Tape
+// engine feeds it in series: blocks that split the stretches read alike.
+TEST (TarrowCore, GhostEnginesReadAlikeWhateverTheBlocks)
+{
+    const auto x = noise (48000);
+    const auto input = [&x] (int c, int i) { return c == 0 ? x[(size_t)i] : x[(size_t)(47999 - i)]; };
+
+    for (const int routing : { skerrow::Routing::dual, skerrow::Routing::serial })
+    {
+        constexpr int kBlocks[] = { 4096, 512, 100 };
+        Stereo results[3];
+        for (int run = 0; run < 3; ++run)
+        {
+            DelayCore core;
+            core.prepare (kRate, 512);
+            EngineSettings a, b;
+            a.character = skerrow::Character::tape;
+            b.character = skerrow::Character::ghost;
+            a.sync = b.sync = false;
+            a.timeMs = 110.0f;
+            b.timeMs = 170.0f;
+            b.feedback = 0.8f;
+            b.age = 0.9f;
+            auto g = unityMix();
+            g.routing = routing;
+            results[run] = runCore (core, a, b, g, 4096 * 8, kBlocks[run], input);
+        }
+        for (int run = 1; run < 3; ++run)
+        {
+            EXPECT_EQ (results[0].left, results[run].left) << routing << " " << kBlocks[run];
+            EXPECT_EQ (results[0].right, results[run].right) << routing << " " << kBlocks[run];
+        }
+    }
+}
+
 TEST (TarrowCore, NonFiniteInputBecomesSilenceAndFeedbackAboveUnityStaysBounded)
 {
     DelayCore core;

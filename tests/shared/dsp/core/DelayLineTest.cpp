@@ -330,3 +330,49 @@ TEST (DelayLine, PlannedFastLagrangeReadsAtAnOffsetAreTheRunsReadsThere)
             ASSERT_EQ (planned[k], run[k]) << c.start << " " << c.offset << " " << k;
     }
 }
+
+TEST (DelayLine, PlannedFastLagrangeReadsAtTwoOffsetsAreEachOffsetsReadsAlone)
+{
+    // One plan summed at two whole-sample offsets at once gives the bits each offset's own planned read gives, also
+    // across the ring's end and for a plan shorter than a whole register's reads; either offset reaching before the
+    // last clear refuses both.
+    struct Case
+    {
+        int writtenBefore, count;
+        double start, step;
+        int offset1, offset2;
+        bool reads;
+    };
+    const Case cases[] = { { 700, DelayLine::planLength, 40.25, 0.0, 37, 150, true },
+                           { 700, DelayLine::planLength, 90.5, 1.0 / 64.0, -60, 0, true },
+                           { 700, 29, 30.75, 0.625, 150, 11, true },
+                           { 700, 13, 200.0, -1.5, 5, -40, true },
+                           { 120, DelayLine::planLength, 20.125, 0.0, 97, 99, false },
+                           { 120, DelayLine::planLength, 20.125, 0.0, 99, 3, false } };
+    for (const auto& c : cases)
+    {
+        DelayLine line;
+        line.setSize (256);
+        for (int i = 0; i < c.writtenBefore; ++i)
+            line.write ((float)(std::sin (0.37 * i) + 0.25 * std::cos (1.9 * i)));
+        double delays[DelayLine::planLength];
+        for (int k = 0; k < c.count; ++k)
+            delays[k] = c.start + c.step * k;
+        const int at = line.getWriteIndex(), written = line.getFilled();
+        DelayLine::FastLagrangePlan plan;
+        line.planLagrangeRunFast (at, delays, plan, c.count);
+        float both1[DelayLine::planLength], both2[DelayLine::planLength];
+        float alone1[DelayLine::planLength], alone2[DelayLine::planLength];
+        ASSERT_EQ (line.readPlannedLagrangeFastPair (plan, written, c.offset1, both1, c.offset2, both2), c.reads)
+            << c.offset1 << " " << c.offset2;
+        if (!c.reads)
+            continue;
+        ASSERT_TRUE (line.readPlannedLagrangeFast (plan, written, c.offset1, alone1));
+        ASSERT_TRUE (line.readPlannedLagrangeFast (plan, written, c.offset2, alone2));
+        for (int k = 0; k < c.count; ++k)
+        {
+            ASSERT_EQ (both1[k], alone1[k]) << c.start << " " << k;
+            ASSERT_EQ (both2[k], alone2[k]) << c.start << " " << k;
+        }
+    }
+}
