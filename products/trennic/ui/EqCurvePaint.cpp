@@ -97,8 +97,7 @@ void EqCurve::drawScaleLabels (juce::Graphics& g, juce::Rectangle<float> area) c
                      juce::Justification::centred);
     }
 
-    const bool pictured =
-        g.getInternalContext().getPhysicalPixelScaleFactor() == 1.0f && getTransform().isIdentity();
+    const bool pictured = g.getInternalContext().getPhysicalPixelScaleFactor() == 1.0f && getTransform().isIdentity();
     for (auto& run : labelRuns)
         if (g.clipRegionIntersects (run.box))
         {
@@ -148,10 +147,10 @@ void EqCurve::pictureLabel (LabelRun& run)
                 std::memcpy (&pixel, one.getPixelPointer (x, y), sizeof (pixel));
                 if (pixel == 0)
                     continue;
-                auto t = taken[(size_t)(y * area.getWidth() + x)];
-                if (t || x == 0 || y == 0 || x == area.getWidth() - 1 || y == area.getHeight() - 1)
+                const auto at = (size_t)(y * area.getWidth() + x);
+                if (taken[at] || x == 0 || y == 0 || x == area.getWidth() - 1 || y == area.getHeight() - 1)
                     return;
-                t = true;
+                taken[at] = true;
                 std::memcpy (all.getPixelPointer (x, y), &pixel, sizeof (pixel));
             }
     }

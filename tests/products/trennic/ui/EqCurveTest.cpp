@@ -543,10 +543,9 @@ TEST (TrennicGraph, ScaleLabelsBlendThePixelsTheirGlyphsFill)
         int width, height;
         float range, opacity;
     };
-    const Case cases[] = { { 1200, 676, 18.0f, 1.0f },
-                           { 2400, 1323, 6.0f, 1.0f },
-                           { 700, 380, 30.0f, 1.0f },
-                           { 1500, 900, 12.0f, 0.45f } };
+    const Case cases[] = {
+        { 1200, 676, 18.0f, 1.0f }, { 2400, 1323, 6.0f, 1.0f }, { 700, 380, 30.0f, 1.0f }, { 1500, 900, 12.0f, 0.45f }
+    };
     juce::Random random (7);
     for (const auto& c : cases)
     {
