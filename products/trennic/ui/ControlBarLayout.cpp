@@ -216,9 +216,20 @@ juce::RectangleList<int> ControlBar::coveredArea() const
     // Between the corners the plate is opaque up to its rim: the fill reaches
     // a pixel in from the edge, the rim's stroke stays within the first.
     constexpr int rim = 2;
-    const int corner = (int)std::ceil (7.0f * scale) + rim;
+    const float chamfer = 7.0f * scale;
+    const int corner = (int)std::ceil (chamfer) + rim;
     juce::RectangleList<int> area (getLocalBounds().reduced (corner, rim));
     area.add (getLocalBounds().reduced (rim, corner));
+    // In each corner's square, the square at its inner corner whose far
+    // corner stays on the plate's side of the chamfer (the plate's outline
+    // runs 0.75 in from the edges): a control there is hidden whole.
+    const int inner = (int)std::floor ((float)corner - 0.5f * (1.5f + chamfer));
+    const int w = getWidth(), h = getHeight();
+    if (inner > 0 && w >= 2 * corner && h >= 2 * corner)
+        for (const auto& at :
+             { juce::Point<int> (corner - inner, corner - inner), juce::Point<int> (w - corner, corner - inner),
+               juce::Point<int> (corner - inner, h - corner), juce::Point<int> (w - corner, h - corner) })
+            area.addWithoutMerging ({ at.x, at.y, inner, inner });
     return area;
 }
 

@@ -3,6 +3,8 @@
 #include "products/trennic/ui/Palette.h"
 #include "shared/ui/GlassBodies.h"
 #include "shared/ui/GlassFonts.h"
+#include "shared/ui/LayerBlend.h"
+#include "shared/ui/SoftwareRendererState.h"
 
 namespace corla::ui
 {
@@ -239,10 +241,67 @@ void CorlaLookAndFeel::drawToggleButton (juce::Graphics& g, juce::ToggleButton& 
 
 void CorlaLookAndFeel::drawCornerResizer (juce::Graphics& g, int w, int h, bool over, bool dragging)
 {
-    g.setColour (over || dragging ? palette::textDim.withAlpha ((juce::uint8)0xd9)
-                                  : palette::edge.withAlpha ((juce::uint8)0xe6));
-    for (int i = 1; i <= 3; ++i)
-        g.drawLine ((float)(w - (4 * i + 3)), (float)(h - 3), (float)(w - 3), (float)(h - (4 * i + 3)), 1.0f);
+    const auto colour =
+        over || dragging ? palette::textDim.withAlpha ((juce::uint8)0xd9) : palette::edge.withAlpha ((juce::uint8)0xe6);
+    const auto strokes = [w, h, colour] (juce::Graphics& target, int only)
+    {
+        target.setColour (colour);
+        for (int i = 1; i <= 3; ++i)
+            if (only == 0 || only == i)
+                target.drawLine ((float)(w - (4 * i + 3)), (float)(h - 3), (float)(w - 3), (float)(h - (4 * i + 3)),
+                                 1.0f);
+    };
+    // The corner repaints under a moving spectrum on every frame: into JUCE's
+    // own renderer at one pixel per unit, moved by whole pixels, its strokes
+    // are blended from a picture.
+    const auto* state = vantor4::glass::softwareRendererState (g.getInternalContext(), true);
+    if (state == nullptr || !state->transform.isOnlyTranslated || w < 1 || h < 1)
+    {
+        strokes (g, 0);
+        return;
+    }
+    auto& kept = resizerPicture;
+    if (kept.width != w || kept.height != h || kept.colour != colour)
+    {
+        kept = { {}, w, h, colour };
+        juce::Image picture (juce::Image::ARGB, w, h, true, juce::SoftwareImageType());
+        juce::Image one (juce::Image::ARGB, w, h, true, juce::SoftwareImageType());
+        bool apart = true;
+        for (int i = 1; i <= 3 && apart; ++i)
+        {
+            one.clear (one.getBounds());
+            {
+                juce::Graphics lg (one);
+                strokes (lg, i);
+            }
+            const juce::Image::BitmapData stroke (one, juce::Image::BitmapData::readOnly);
+            juce::Image::BitmapData all (picture, juce::Image::BitmapData::readWrite);
+            for (int y = 0; y < h && apart; ++y)
+                for (int x = 0; x < w; ++x)
+                {
+                    auto* to = reinterpret_cast<juce::uint32*> (all.getPixelPointer (x, y));
+                    const auto from = *reinterpret_cast<const juce::uint32*> (stroke.getPixelPointer (x, y));
+                    if (from == 0)
+                        continue;
+                    if (*to != 0)
+                    {
+                        apart = false;
+                        break;
+                    }
+                    *to = from;
+                }
+        }
+        if (apart)
+            kept.image = picture;
+    }
+    if (!kept.image.isValid())
+    {
+        strokes (g, 0);
+        return;
+    }
+    g.setOpacity (1.0f);
+    vantor4::glass::blendLayerAt (g, kept.image, 0, 0, juce::RectangleList<int> (kept.image.getBounds()));
+    g.setColour (colour); // as the strokes leave it
 }
 
 void CorlaLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int w, int h, float p, float a0, float a1,

@@ -39,6 +39,17 @@ public:
 
     void paintButtonBody (juce::Graphics&, juce::Button&, const juce::Rectangle<float>& bounds, bool on,
                           bool highlighted, bool down);
+
+private:
+    // The corner's strokes as last drawn into JUCE's own software renderer,
+    // each onto nothing (invalid where two share a pixel): blended, they put
+    // the pixels their fills put.
+    struct ResizerPicture
+    {
+        juce::Image image;
+        int width = 0, height = 0;
+        juce::Colour colour;
+    } resizerPicture;
 };
 
 // A component property a control sets to choose a style; missing reads as false.

@@ -201,15 +201,22 @@ private:
 
         bool operator== (const CurveKey&) const noexcept;
     };
-    // The scale labels laid out once per size, range and opacity.
+    // The scale labels laid out once per size, range and opacity. At one
+    // pixel per unit a label whose glyphs share no pixel is also kept as a
+    // picture of its glyphs on nothing: blending it puts each pixel as the
+    // glyph's own fill puts it, without a glyph's edge table per paint.
     struct LabelRun
     {
         juce::GlyphArrangement glyphs;
         juce::Colour colour;
         juce::Rectangle<int> box;
+        juce::Image picture; // invalid: the glyphs are drawn
+        juce::Point<int> origin;
+        bool pictureTried = false;
     };
     void layOutLabel (const juce::String& text, const juce::Font&, juce::Colour, juce::Rectangle<float> area,
                       juce::Justification) const;
+    static void pictureLabel (LabelRun&);
     mutable std::vector<LabelRun> labelRuns;
     mutable juce::Rectangle<float> labelArea;
     mutable float labelRange = 0.0f, labelOpacity = -1.0f;

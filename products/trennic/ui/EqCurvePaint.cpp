@@ -7,6 +7,9 @@
 #include "shared/ui/LayerBlend.h"
 
 #include <cmath>
+#include <cstring>
+#include <utility>
+#include <vector>
 
 namespace corla::ui
 {
@@ -94,12 +97,65 @@ void EqCurve::drawScaleLabels (juce::Graphics& g, juce::Rectangle<float> area) c
                      juce::Justification::centred);
     }
 
-    for (const auto& run : labelRuns)
+    const bool pictured = g.getInternalContext().getPhysicalPixelScaleFactor() == 1.0f && getTransform().isIdentity();
+    for (auto& run : labelRuns)
         if (g.clipRegionIntersects (run.box))
         {
-            g.setColour (run.colour);
-            run.glyphs.draw (g);
+            if (pictured && !std::exchange (run.pictureTried, true))
+                pictureLabel (run);
+            if (pictured && run.picture.isValid())
+            {
+                g.setOpacity (1.0f);
+                vantor4::glass::blendLayerAt (g, run.picture, run.origin.x, run.origin.y,
+                                              juce::RectangleList<int> (run.picture.getBounds()));
+                g.setColour (run.colour); // as drawing the glyphs leaves it
+            }
+            else
+            {
+                g.setColour (run.colour);
+                run.glyphs.draw (g);
+            }
         }
+}
+
+void EqCurve::pictureLabel (LabelRun& run)
+{
+    // Drawn glyph by glyph, each onto nothing: where no pixel takes two
+    // glyphs and none lies on the picture's edge, the picture blended holds
+    // every pixel the glyphs' fills would give.
+    const auto area = run.glyphs.getBoundingBox (0, -1, true).getSmallestIntegerContainer().expanded (3);
+    if (area.isEmpty() || run.glyphs.getNumGlyphs() == 0)
+        return;
+    juce::Image picture (juce::Image::ARGB, area.getWidth(), area.getHeight(), true, juce::SoftwareImageType());
+    juce::Image glyph (juce::Image::ARGB, area.getWidth(), area.getHeight(), true, juce::SoftwareImageType());
+    std::vector<bool> taken ((size_t)(area.getWidth() * area.getHeight()), false);
+    for (int i = 0; i < run.glyphs.getNumGlyphs(); ++i)
+    {
+        glyph.clear (glyph.getBounds());
+        {
+            juce::Graphics gg (glyph);
+            gg.setOrigin (-area.getPosition());
+            gg.setColour (run.colour);
+            run.glyphs.getGlyph (i).draw (gg);
+        }
+        const juce::Image::BitmapData one (glyph, juce::Image::BitmapData::readOnly);
+        juce::Image::BitmapData all (picture, juce::Image::BitmapData::readWrite);
+        for (int y = 0; y < area.getHeight(); ++y)
+            for (int x = 0; x < area.getWidth(); ++x)
+            {
+                juce::uint32 pixel;
+                std::memcpy (&pixel, one.getPixelPointer (x, y), sizeof (pixel));
+                if (pixel == 0)
+                    continue;
+                const auto at = (size_t)(y * area.getWidth() + x);
+                if (taken[at] || x == 0 || y == 0 || x == area.getWidth() - 1 || y == area.getHeight() - 1)
+                    return;
+                taken[at] = true;
+                std::memcpy (all.getPixelPointer (x, y), &pixel, sizeof (pixel));
+            }
+    }
+    run.picture = picture;
+    run.origin = area.getPosition();
 }
 
 void EqCurve::drawEmptyHint (juce::Graphics& g, juce::Rectangle<float> area) const

@@ -329,6 +329,32 @@ TEST (TrennicControlBar, PlateCoversItsEdgesBetweenTheCorners)
     }
 }
 
+// The plate hides every control on it whole, the close button in the corner's
+// chamfer too: a trace moving behind the plate repaints none of them.
+TEST (TrennicControlBar, PlateCoversEveryControlOnIt)
+{
+    for (const float scale : { 1.0f, 1.5f, 2.0f })
+    {
+        SCOPED_TRACE (scale);
+        Plate t;
+        t.set (0, "active", 1.0f);
+        t.bar.setBand (0);
+        t.bar.setUiScale (scale);
+        t.bar.setSize (ControlBar::preferredWidth (scale), ControlBar::preferredHeight (scale));
+        const auto covered = t.bar.coveredArea();
+        int controls = 0;
+        for (auto* child : t.bar.getChildren())
+            if (child->isVisible())
+            {
+                ++controls;
+                EXPECT_TRUE (covered.containsRectangle (child->getBounds()))
+                    << child->getName() << " " << child->getBounds().toString();
+            }
+        EXPECT_GT (controls, 10);
+        EXPECT_TRUE (covered.containsRectangle (t.bar.getCloseButton().getBounds()));
+    }
+}
+
 // A repaint of a few rows of the plate (its rim, a corner) gives the pixels
 // of a whole paint within the clip and leaves the rest alone, drawing only the
 // parts of the kept plate the clip reaches, never the whole plate.

@@ -94,3 +94,46 @@ TEST (TrennicLookAndFeel, CompactKnobsAndPlateButtons)
 
     parent.setLookAndFeel (nullptr);
 }
+
+// The window's corner, kept as a picture of its strokes where it paints into
+// JUCE's own renderer, blends the pixels the strokes fill (a renderer of
+// another type draws them), over a backdrop of every shade.
+TEST (TrennicLookAndFeel, CornerResizerBlendsThePixelsItsStrokesFill)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    CorlaLookAndFeel lf;
+    struct OtherRenderer : juce::LowLevelGraphicsSoftwareRenderer
+    {
+        using juce::LowLevelGraphicsSoftwareRenderer::LowLevelGraphicsSoftwareRenderer;
+    };
+    juce::Random random (5);
+    for (const auto& [size, over] : { std::pair{ 18, false }, { 18, true }, { 24, false }, { 18, false } })
+    {
+        SCOPED_TRACE (juce::String (size) + (over ? " over" : ""));
+        juce::Image backdrop (juce::Image::ARGB, size + 6, size + 6, false, juce::SoftwareImageType());
+        for (int y = 0; y < backdrop.getHeight(); ++y)
+            for (int x = 0; x < backdrop.getWidth(); ++x)
+                backdrop.setPixelAt (x, y, juce::Colour ((juce::uint32)random.nextInt() | 0xff000000u));
+        auto kept = backdrop.createCopy(), drawn = backdrop.createCopy();
+        {
+            juce::Graphics g (kept);
+            g.setOrigin ({ 3, 3 });
+            lf.drawCornerResizer (g, size, size, over, false);
+        }
+        {
+            OtherRenderer renderer (drawn);
+            juce::Graphics g (renderer);
+            g.setOrigin ({ 3, 3 });
+            lf.drawCornerResizer (g, size, size, over, false);
+        }
+        int differing = 0, drawnOn = 0;
+        for (int y = 0; y < backdrop.getHeight(); ++y)
+            for (int x = 0; x < backdrop.getWidth(); ++x)
+            {
+                differing += kept.getPixelAt (x, y) != drawn.getPixelAt (x, y) ? 1 : 0;
+                drawnOn += drawn.getPixelAt (x, y) != backdrop.getPixelAt (x, y) ? 1 : 0;
+            }
+        EXPECT_GT (drawnOn, 20);
+        EXPECT_EQ (differing, 0);
+    }
+}

@@ -529,3 +529,54 @@ TEST (TrennicGraph, ABandThatKeepsChangingLeavesTheOthersInTheirLayers)
     EXPECT_EQ (t.curve.getCurveLayerRenders(), settled + 2);
     EXPECT_LE (worstAgainstFresh (rested), 2);
 }
+
+// The scale labels, kept as pictures of their glyphs, blend the pixels their
+// glyphs' fills give (a graph moved by a hair draws the glyphs), over a
+// backdrop of every shade, at several sizes, ranges and opacities.
+TEST (TrennicGraph, ScaleLabelsBlendThePixelsTheirGlyphsFill)
+{
+    Graph t;
+    for (int b = 0; b < 24; ++b)
+        t.set (b, "active", 0.0f);
+    struct Case
+    {
+        int width, height;
+        float range, opacity;
+    };
+    const Case cases[] = {
+        { 1200, 676, 18.0f, 1.0f }, { 2400, 1323, 6.0f, 1.0f }, { 700, 380, 30.0f, 1.0f }, { 1500, 900, 12.0f, 0.45f }
+    };
+    juce::Random random (7);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.width) + " x " + juce::String (c.height));
+        t.curve.setSize (c.width, c.height);
+        t.curve.setRangeDb (c.range);
+        t.curve.setOpacity (c.opacity);
+        juce::Image backdrop (juce::Image::ARGB, c.width, c.height, false, juce::SoftwareImageType());
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x)
+                backdrop.setPixelAt (x, y, juce::Colour ((juce::uint32)random.nextInt() | 0xff000000u));
+        const auto painted = [&] (juce::AffineTransform moved)
+        {
+            t.curve.setTransform (moved);
+            auto image = backdrop.createCopy();
+            juce::Graphics g (image);
+            t.curve.paint (g);
+            return image;
+        };
+        const auto kept = painted ({}), drawn = painted (juce::AffineTransform::translation (0.0f, 1.0e-30f));
+        t.curve.setTransform ({});
+        const juce::Image::BitmapData a (kept, juce::Image::BitmapData::readOnly),
+            b (drawn, juce::Image::BitmapData::readOnly), under (backdrop, juce::Image::BitmapData::readOnly);
+        int differing = 0, labelled = 0;
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x)
+            {
+                differing += a.getPixelColour (x, y) != b.getPixelColour (x, y) ? 1 : 0;
+                labelled += b.getPixelColour (x, y) != under.getPixelColour (x, y) ? 1 : 0;
+            }
+        EXPECT_GT (labelled, 500);
+        EXPECT_EQ (differing, 0);
+    }
+}
