@@ -66,6 +66,13 @@ public:
     static juce::RectangleList<int> litParts (const juce::Image&, int rowsPerPart);
     // "0.0" below 0.05 dB, else "-" and the value with one decimal.
     static juce::String readoutText (float needleDb);
+    // The rows about the baseline, widened by two pixels, that a line of any
+    // of these glyphs in this font can mark.
+    static juce::Range<float> inkRows (const juce::Font&, const juce::String& glyphs);
+    // Where drawText (text, box, justification) in this font can mark: its
+    // glyphs' outlines, widened by two pixels.
+    static juce::Rectangle<int> textInk (const juce::Font&, const juce::String& text, juce::Rectangle<float> box,
+                                         juce::Justification);
 
     float getNeedle() const noexcept { return needle; }
     float getPeakHold() const noexcept { return peakHold; }
@@ -130,6 +137,18 @@ private:
     // readoutText, remembering the last two it made (a frame's needle before
     // and now, and the paint's).
     juce::String readoutOf (float needleDb) const;
+    // textInk of the scale's numbers and the title, as of the boxes and font they were found for.
+    struct KeptInk
+    {
+        juce::String text;
+        juce::Rectangle<float> box;
+        float fontHeight = 0.0f;
+        juce::Rectangle<int> ink;
+    };
+    std::array<KeptInk, 6> labelInks;
+    // inkRows of any readout and of its unit, for the fonts' heights they were found for.
+    juce::Range<float> readoutInk;
+    std::pair<float, float> readoutInkHeights{ 0.0f, 0.0f };
     mutable std::array<std::pair<float, juce::String>, 2> readouts{
         { { std::numeric_limits<float>::quiet_NaN(), {} }, { std::numeric_limits<float>::quiet_NaN(), {} } }
     };
