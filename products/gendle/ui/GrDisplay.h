@@ -111,8 +111,16 @@ private:
     Levels drawnLevels() const noexcept { return levelsHeld ? shown : Levels{ writeIndex, count, needle, peakHold }; }
     void paintHistories (juce::Graphics& g, const Levels& v, juce::Colour main, juce::Colour light, float e);
     void paintMeter (juce::Graphics& g, const Levels& v, juce::Colour main, juce::Colour light, float e);
-    juce::Path historyPath (const std::array<float, ringSize>& ring, const Levels& v,
-                            const std::function<float (float)>& toY) const;
+    // A history's line, in place of what `dest` held.
+    void historyPath (const std::array<float, ringSize>& ring, const Levels& v, const std::function<float (float)>& toY,
+                      juce::Path& dest) const;
+    // The histories' lines, areas and strokes, kept from paint to paint with the room they took.
+    struct HistoryShapes
+    {
+        juce::Path inputLine, inputArea, reductionLine, reductionArea;
+        std::array<juce::Path, 2> inputStrokes;
+        std::array<juce::Path, 3> reductionStrokes;
+    } historyShapes;
 
     // What the picture shows beside the histories; a frame that changes none
     // of it and leaves the histories as they looked repaints nothing.
