@@ -66,6 +66,13 @@ public:
     static juce::RectangleList<int> litParts (const juce::Image&, int rowsPerPart);
     // "0.0" below 0.05 dB, else "-" and the value with one decimal.
     static juce::String readoutText (float needleDb);
+    // The rows about the baseline, widened by two pixels, that a line of any
+    // of these glyphs in this font can mark.
+    static juce::Range<float> inkRows (const juce::Font&, const juce::String& glyphs);
+    // Where drawText (text, box, justification) in this font can mark: its
+    // glyphs' outlines, widened by two pixels.
+    static juce::Rectangle<int> textInk (const juce::Font&, const juce::String& text, juce::Rectangle<float> box,
+                                         juce::Justification);
 
     float getNeedle() const noexcept { return needle; }
     float getPeakHold() const noexcept { return peakHold; }
@@ -104,8 +111,16 @@ private:
     Levels drawnLevels() const noexcept { return levelsHeld ? shown : Levels{ writeIndex, count, needle, peakHold }; }
     void paintHistories (juce::Graphics& g, const Levels& v, juce::Colour main, juce::Colour light, float e);
     void paintMeter (juce::Graphics& g, const Levels& v, juce::Colour main, juce::Colour light, float e);
-    juce::Path historyPath (const std::array<float, ringSize>& ring, const Levels& v,
-                            const std::function<float (float)>& toY) const;
+    // A history's line, in place of what `dest` held.
+    void historyPath (const std::array<float, ringSize>& ring, const Levels& v, const std::function<float (float)>& toY,
+                      juce::Path& dest) const;
+    // The histories' lines, areas and strokes, kept from paint to paint with the room they took.
+    struct HistoryShapes
+    {
+        juce::Path inputLine, inputArea, reductionLine, reductionArea;
+        std::array<juce::Path, 2> inputStrokes;
+        std::array<juce::Path, 3> reductionStrokes;
+    } historyShapes;
 
     // What the picture shows beside the histories; a frame that changes none
     // of it and leaves the histories as they looked repaints nothing.
@@ -130,6 +145,18 @@ private:
     // readoutText, remembering the last two it made (a frame's needle before
     // and now, and the paint's).
     juce::String readoutOf (float needleDb) const;
+    // textInk of the scale's numbers and the title, as of the boxes and font they were found for.
+    struct KeptInk
+    {
+        juce::String text;
+        juce::Rectangle<float> box;
+        float fontHeight = 0.0f;
+        juce::Rectangle<int> ink;
+    };
+    std::array<KeptInk, 6> labelInks;
+    // inkRows of any readout and of its unit, for the fonts' heights they were found for.
+    juce::Range<float> readoutInk;
+    std::pair<float, float> readoutInkHeights{ 0.0f, 0.0f };
     mutable std::array<std::pair<float, juce::String>, 2> readouts{
         { { std::numeric_limits<float>::quiet_NaN(), {} }, { std::numeric_limits<float>::quiet_NaN(), {} } }
     };

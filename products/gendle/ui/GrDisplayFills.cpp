@@ -39,6 +39,20 @@ juce::Rectangle<int> tableArea (const vantor4::glass::SoftwareRendererState& sta
     const int right = pathRight < clip.getRight() ? clip.getRight() : std::max (across.getEnd(), clip.getRight());
     return juce::Rectangle<int> (clip.getX(), rows.getStart(), right - clip.getX(), rows.getLength());
 }
+
+using Region = juce::RenderingHelpers::ClipRegions<vantor4::glass::SoftwareRendererState>::Base::Ptr;
+
+// Fills a copy of a kept table, first cut to the clip's rows: the clip's
+// rectangles then exclude only within those rows, where they would otherwise
+// also exclude every row of the table outside them, row by row.
+void fillCopyWithinClipRows (vantor4::glass::SoftwareRendererState& state, const Region& kept)
+{
+    const auto table = kept->getClipBounds();
+    const auto rows = state.clip->getClipBounds().getVerticalRange();
+    if (auto copy =
+            kept->clone()->clipToRectangle ({ table.getX(), rows.getStart(), table.getWidth(), rows.getLength() }))
+        state.fillShape (copy, false);
+}
 } // namespace
 
 void fillAcrossItsRows (juce::Graphics& g, const juce::Path& path, juce::Range<int> columns)
@@ -98,7 +112,7 @@ void SharedShape::fill (juce::Graphics& g) const
     if (g.isClipEmpty())
         return;
     if (path.getBoundsTransformed (transform).getSmallestIntegerContainer().intersects (state->clip->getClipBounds()))
-        state->fillShape (table->region->clone(), false);
+        fillCopyWithinClipRows (*state, table->region);
 }
 
 struct KeptShape::Table
@@ -147,7 +161,7 @@ void KeptShape::fill (juce::Graphics& g, const juce::Path& path, juce::Range<int
         found = tables.end() - 1;
         ++builds;
     }
-    state->fillShape (found->region->clone(), false);
+    fillCopyWithinClipRows (*state, found->region);
 }
 
 // The clip's rectangles gathered into bands of the rows they span, merged

@@ -58,6 +58,30 @@ juce::RectangleList<int> GrDisplay::litParts (const juce::Image& image, int rows
     return parts;
 }
 
+juce::Range<float> GrDisplay::inkRows (const juce::Font& font, const juce::String& glyphs)
+{
+    juce::GlyphArrangement arrangement;
+    arrangement.addLineOfText (font, glyphs, 0.0f, 0.0f);
+    juce::Path outlines;
+    arrangement.createPath (outlines);
+    // Antialiasing reaches a pixel past an outline, and hinting moves a small font's by less.
+    const auto rows = outlines.getBounds().getVerticalRange();
+    return { rows.getStart() - 2.0f, rows.getEnd() + 2.0f };
+}
+
+juce::Rectangle<int> GrDisplay::textInk (const juce::Font& font, const juce::String& text, juce::Rectangle<float> box,
+                                         juce::Justification justification)
+{
+    // The glyphs as drawText lays them out.
+    juce::GlyphArrangement arrangement;
+    arrangement.addCurtailedLineOfText (font, text, 0.0f, 0.0f, box.getWidth(), false);
+    arrangement.justifyGlyphs (0, arrangement.getNumGlyphs(), box.getX(), box.getY(), box.getWidth(), box.getHeight(),
+                               justification);
+    juce::Path outlines;
+    arrangement.createPath (outlines);
+    return outlines.getBounds().getSmallestIntegerContainer().expanded (2);
+}
+
 void GrDisplay::paintWell (juce::Graphics& g, juce::Point<float> centre, float r)
 {
     const auto fillWell = [centre, r] (juce::Graphics& target)
@@ -194,19 +218,24 @@ void GrDisplay::paintMeter (juce::Graphics& g, const Levels& v, juce::Colour mai
     g.setColour (juce::Colour (0xe64e555f));
     fillKept (scaleStrokes[2], &keptScale[2]);
 
-    // Text only where the clip reaches (a font's height around its box):
-    // laying out clipped glyphs costs as much as drawing them.
-    const auto reaches = [&g] (juce::Rectangle<float> box, float fontHeight)
-    { return g.clipRegionIntersects (box.expanded (fontHeight).getSmallestIntegerContainer()); };
+    // Text only where the clip reaches its glyphs: laying out clipped glyphs
+    // costs as much as drawing them.
+    const auto drawLabel = [this, &g] (size_t i, const juce::String& text, juce::Rectangle<float> box)
+    {
+        auto& kept = labelInks[i];
+        const float fontHeight = g.getCurrentFont().getHeight();
+        if (kept.text != text || kept.box != box || kept.fontHeight != fontHeight)
+            kept = { text, box, fontHeight, textInk (g.getCurrentFont(), text, box, juce::Justification::centred) };
+        if (g.clipRegionIntersects (kept.ink))
+            g.drawText (text, box, juce::Justification::centred, false);
+    };
     g.setColour (juce::Colour (kScale));
     g.setFont (vantor4::glass::makeKernedFont (10.5f * ls, 0.06f, false));
+    size_t label = 0;
     for (const int db : { 0, 3, 6, 12, 24 })
-    {
-        const auto box = juce::Rectangle<float> (24.0f, 13.0f)
-                             .withCentre (at (needleAngle ((float)db), r + 13.0f * std::max (ls, 1.0f)));
-        if (reaches (box, g.getCurrentFont().getHeight()))
-            g.drawText (juce::String (db), box, juce::Justification::centred, false);
-    }
+        drawLabel (label++, juce::String (db),
+                   juce::Rectangle<float> (24.0f, 13.0f)
+                       .withCentre (at (needleAngle ((float)db), r + 13.0f * std::max (ls, 1.0f))));
 
     if (v.peakHold > 0.05f)
     {
@@ -248,7 +277,17 @@ void GrDisplay::paintMeter (juce::Graphics& g, const Levels& v, juce::Colour mai
     const float baseline = box.getCentreY() + valueFont.getAscent() / 2.0f - valueFont.getDescent() / 2.0f;
     const auto readout = juce::Rectangle<float>::leftTopRightBottom (
         left, baseline - valueFont.getHeight(), left + vw + 5.0f * s + uw, baseline + valueFont.getHeight());
-    if (reaches (readout, valueFont.getHeight()))
+    // Its glyphs mark only their own rows: a clip across the readout's box
+    // but above or below them (the needle, the input's history) leaves it be.
+    if (readoutInkHeights != std::make_pair (valueFont.getHeight(), unitFont.getHeight()))
+    {
+        readoutInkHeights = { valueFont.getHeight(), unitFont.getHeight() };
+        readoutInk = inkRows (valueFont, "-.0123456789").getUnionWith (inkRows (unitFont, "DB"));
+    }
+    const auto inkRange = readoutInk + std::round (baseline);
+    const auto ink =
+        readout.expanded (valueFont.getHeight(), 0.0f).withTop (inkRange.getStart()).withBottom (inkRange.getEnd());
+    if (g.clipRegionIntersects (ink.getSmallestIntegerContainer()))
     {
         g.setColour (juce::Colour (0xfff2f5f8));
         g.setFont (valueFont);
@@ -262,7 +301,6 @@ void GrDisplay::paintMeter (juce::Graphics& g, const Levels& v, juce::Colour mai
     g.setFont (vantor4::glass::makeKernedFont (12.0f * ls, 0.12f, true));
     const auto title =
         juce::Rectangle<float> (300.0f * ls, 14.0f * ls).withCentre ({ cx, box.getBottom() + 5.0f * ls });
-    if (reaches (title, g.getCurrentFont().getHeight()))
-        g.drawText (bypassed ? "BYPASSED" : "GAIN REDUCTION", title, juce::Justification::centred, false);
+    drawLabel (label, bypassed ? "BYPASSED" : "GAIN REDUCTION", title);
 }
 } // namespace compui

@@ -26,8 +26,8 @@ constexpr juce::uint32 kGridLine = 0xff1a1e25;
 constexpr juce::uint32 kGridText = 0xff4e555f;
 } // namespace
 
-juce::Path GrDisplay::historyPath (const std::array<float, ringSize>& ring, const Levels& v,
-                                   const std::function<float (float)>& toY) const
+void GrDisplay::historyPath (const std::array<float, ringSize>& ring, const Levels& v,
+                             const std::function<float (float)>& toY, juce::Path& path) const
 {
     const float w = (float)getWidth();
     const int n = v.count;
@@ -37,7 +37,7 @@ juce::Path GrDisplay::historyPath (const std::array<float, ringSize>& ring, cons
         return juce::Point<float> (w - (float)(n - 1 - k) * w / (float)(historySize - 1), toY (ring[(size_t)slot]));
     };
 
-    juce::Path path;
+    path.clear();
     path.startNewSubPath (point (0));
     for (int k = 2; k + 2 < n; k += 2)
     {
@@ -46,7 +46,6 @@ juce::Path GrDisplay::historyPath (const std::array<float, ringSize>& ring, cons
         path.quadraticTo (control, (control + next) * 0.5f);
     }
     path.lineTo (point (n - 1));
-    return path;
 }
 
 void GrDisplay::renderStaticLayer (juce::Graphics& g, float w, float h)
@@ -217,12 +216,16 @@ void GrDisplay::paintHistories (juce::Graphics& g, const Levels& v, juce::Colour
     // The shapes once (what strokePath builds on each call), then filled
     // within each band of the clip's rows on its own: a frame's strips lie
     // far apart, and one fill would rasterise every row between them.
-    const auto input = historyPath (inputHistory, v, [this] (float db) { return levelToY (db); });
-    auto inputFill = input;
+    auto& input = historyShapes.inputLine;
+    historyPath (
+        inputHistory, v, [this] (float db) { return levelToY (db); }, input);
+    auto& inputFill = historyShapes.inputArea;
+    inputFill.clear();
+    inputFill.addPath (input);
     inputFill.lineTo (w, h);
     inputFill.lineTo (w - (float)(v.count - 1) * w / (float)(historySize - 1), h);
     inputFill.closeSubPath();
-    std::array<juce::Path, 2> inputStrokes;
+    auto& inputStrokes = historyShapes.inputStrokes;
     std::array<float, 2> inputAlphas;
     {
         size_t i = 0;
@@ -235,13 +238,16 @@ void GrDisplay::paintHistories (juce::Graphics& g, const Levels& v, juce::Colour
     }
 
     const auto toDepth = [h] (float db) { return juce::jlimit (0.0f, 24.0f, db) * 0.36f * h / 24.0f; };
-    const auto reduction = historyPath (reductionHistory, v, toDepth);
-    auto reductionFill = reduction;
+    auto& reduction = historyShapes.reductionLine;
+    historyPath (reductionHistory, v, toDepth, reduction);
+    auto& reductionFill = historyShapes.reductionArea;
+    reductionFill.clear();
+    reductionFill.addPath (reduction);
     reductionFill.lineTo (w, 0.0f);
     reductionFill.lineTo (w - (float)(v.count - 1) * w / (float)(historySize - 1), 0.0f);
     reductionFill.closeSubPath();
     const juce::PathStrokeType::JointStyle joint = juce::PathStrokeType::curved;
-    std::array<juce::Path, 3> reductionStrokes;
+    auto& reductionStrokes = historyShapes.reductionStrokes;
     juce::PathStrokeType (2.0f, joint, juce::PathStrokeType::butt)
         .createStrokedPath (reductionStrokes[0], reduction, juce::AffineTransform::translation (0.0f, 2.4f),
                             pixelScale);

@@ -4,6 +4,7 @@
 #include "products/gendle/ui/PushRow.h"
 #include "products/gendle/ui/RotarySelector.h"
 #include "products/gendle/ui/WordRow.h"
+#include "shared/ui/GlassFonts.h"
 #include "shared/ui/LayerBlend.h"
 #include "tests/shared/ui/UiTestSupport.h"
 #include "tests/support/ProcessorTestHelpers.h"
@@ -11,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <tuple>
 #include <vector>
 
 using vantor4::test::GestureRecorder;
@@ -191,6 +194,72 @@ TEST (GendleGrDisplay, TheReadoutReadsAsJucesOneDecimalText)
     for (const float db : values)
         ASSERT_EQ (compui::GrDisplay::readoutText (db), db < 0.05f ? juce::String ("0.0") : "-" + juce::String (db, 1))
             << db;
+}
+
+// A text's ink, found from its glyphs' outlines, holds every pixel drawing it
+// marks: the readout's digits and unit about their baseline, the scale's
+// numbers and the title in their boxes, placed between pixels, at the
+// smallest, default and largest scale and some between.
+TEST (GendleGrDisplay, TextInkHoldsEveryPixelTheTextMarks)
+{
+    const auto marked = [] (const std::function<void (juce::Graphics&)>& draw)
+    {
+        juce::Image image (juce::Image::ARGB, 480, 160, true);
+        {
+            juce::Graphics g (image);
+            g.setColour (juce::Colours::white);
+            draw (g);
+        }
+        juce::Rectangle<int> area;
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                if (image.getPixelAt (x, y).getAlpha() != 0)
+                    area = area.getUnion ({ x, y, 1, 1 });
+        return area;
+    };
+    for (const float scale : { 0.72f, 0.85f, 1.0f, 1.1f, 1.23f, 1.35f })
+    {
+        SCOPED_TRACE (scale);
+        const int baseline = 90;
+        for (const auto& [font, texts, glyphs] :
+             { std::make_tuple (vantor4::glass::makeFont (52.0f * scale, false),
+                                juce::StringArray{ "0.0", "-0.1", "-23.4", "-56.7", "-89.0" }, "-.0123456789"),
+               std::make_tuple (vantor4::glass::makeKernedFont (12.0f * scale, 0.1f, true), juce::StringArray{ "DB" },
+                                "DB") })
+            for (const auto& text : texts)
+            {
+                const auto area = marked (
+                    [&, f = font] (juce::Graphics& g)
+                    {
+                        g.setFont (f);
+                        g.drawSingleLineText (text, 20, baseline);
+                    });
+                const auto rows = compui::GrDisplay::inkRows (font, glyphs) + (float)baseline;
+                EXPECT_GE ((float)area.getY(), rows.getStart()) << text;
+                EXPECT_LE ((float)area.getBottom(), rows.getEnd()) << text;
+            }
+        for (const auto& [font, text, box] :
+             { std::make_tuple (vantor4::glass::makeKernedFont (10.5f * scale, 0.06f, false), juce::String ("24"),
+                                juce::Rectangle<float> (40.3f, 30.6f, 24.0f, 13.0f)),
+               std::make_tuple (vantor4::glass::makeKernedFont (10.5f * scale, 0.06f, false), juce::String ("3"),
+                                juce::Rectangle<float> (80.8f, 50.2f, 24.0f, 13.0f)),
+               std::make_tuple (vantor4::glass::makeKernedFont (12.0f * scale, 0.12f, true),
+                                juce::String ("GAIN REDUCTION"),
+                                juce::Rectangle<float> (30.5f, 90.4f, 300.0f * scale, 14.0f * scale)),
+               std::make_tuple (vantor4::glass::makeKernedFont (12.0f * scale, 0.12f, true), juce::String ("BYPASSED"),
+                                juce::Rectangle<float> (30.0f, 120.7f, 300.0f * scale, 14.0f * scale)) })
+        {
+            const auto area = marked (
+                [&, f = font] (juce::Graphics& g)
+                {
+                    g.setFont (f);
+                    g.drawText (text, box, juce::Justification::centred, false);
+                });
+            ASSERT_FALSE (area.isEmpty()) << text;
+            EXPECT_TRUE (compui::GrDisplay::textInk (font, text, box, juce::Justification::centred).contains (area))
+                << text;
+        }
+    }
 }
 
 // Repaint requests reach a component's cached image first, window or not.
