@@ -240,23 +240,40 @@ void blendColumn (juce::uint8* p, int lineStride, int n, juce::PixelARGB colour,
 }
 
 // Pixels four bytes apart (ARGB): the premultiplied colour at each pixel's
-// share over it, two channels to a word, as the renderer blends.
+// share over it, as the renderer blends two channels to a word: per channel
+// c k / 256 plus the pixel's own d (256 - a k / 256) / 256, to a byte, with
+// every product under 2^16. Four rows at a time, each channel a 16-bit lane
+// (a share of 0 leaves a pixel as it was).
 void blendColumnWords (juce::uint8* p, int lineStride, int n, juce::PixelARGB colour, const float* cover) noexcept
 {
-    const juce::uint32 argb = colour.getNativeARGB(), rb = argb & 0x00ff00ffu, ag = (argb >> 8) & 0x00ff00ffu;
-    for (int i = 0; i < n; ++i, p += lineStride)
+    const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi32 (256), low = _mm_set1_epi16 (0x00ff);
+    const __m128i channels = _mm_unpacklo_epi8 (_mm_set1_epi32 ((int)colour.getNativeARGB()), zero);
+    const __m128 scale = _mm_set1_ps (256.0f), half = _mm_set1_ps (0.5f);
+    // Two pixels' channels over their shares k (each k in four lanes).
+    const auto blendPair = [&] (__m128i pixels, __m128i k) noexcept
     {
-        const auto k = (juce::uint32)std::min ((int)(cover[i] * 256.0f + 0.5f), 256);
-        if (k == 0)
-            continue;
-        const juce::uint32 srb = ((rb * k) >> 8) & 0x00ff00ffu, sag = ((ag * k) >> 8) & 0x00ff00ffu;
-        const juce::uint32 keep = 256u - (sag >> 16);
-        juce::uint32 v;
-        std::memcpy (&v, p, 4);
-        const juce::uint32 drb = srb + ((((v & 0x00ff00ffu) * keep) >> 8) & 0x00ff00ffu);
-        const juce::uint32 dag = sag + (((((v >> 8) & 0x00ff00ffu) * keep) >> 8) & 0x00ff00ffu);
-        v = (drb & 0x00ff00ffu) | ((dag & 0x00ff00ffu) << 8);
-        std::memcpy (p, &v, 4);
+        const __m128i own = _mm_srli_epi16 (_mm_mullo_epi16 (channels, k), 8);
+        const __m128i alpha = _mm_shufflehi_epi16 (_mm_shufflelo_epi16 (own, 0xff), 0xff);
+        const __m128i keep = _mm_sub_epi16 (_mm_set1_epi16 (256), alpha);
+        const __m128i kept = _mm_srli_epi16 (_mm_mullo_epi16 (_mm_unpacklo_epi8 (pixels, zero), keep), 8);
+        return _mm_and_si128 (_mm_add_epi16 (own, kept), low);
+    };
+    for (int i = 0; i < n; i += 4, p += 4 * lineStride)
+    {
+        const int m = std::min (4, n - i);
+        __m128i k = _mm_cvttps_epi32 (_mm_add_ps (_mm_mul_ps (_mm_loadu_ps (cover + i), scale), half));
+        k = _mm_or_si128 (_mm_and_si128 (_mm_cmpgt_epi32 (k, full), full),
+                          _mm_andnot_si128 (_mm_cmpgt_epi32 (k, full), k));
+        juce::uint32 v[4] = {};
+        for (int j = 0; j < m; ++j)
+            std::memcpy (&v[j], p + j * lineStride, 4);
+        const __m128i pixels = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (v));
+        const __m128i k16 = _mm_packs_epi32 (k, k), pairs = _mm_unpacklo_epi16 (k16, k16);
+        const __m128i first = blendPair (pixels, _mm_unpacklo_epi32 (pairs, pairs));
+        const __m128i second = blendPair (_mm_srli_si128 (pixels, 8), _mm_unpackhi_epi32 (pairs, pairs));
+        _mm_storeu_si128 (reinterpret_cast<__m128i*> (v), _mm_packus_epi16 (first, second));
+        for (int j = 0; j < m; ++j)
+            std::memcpy (p + j * lineStride, &v[j], 4);
     }
 }
 

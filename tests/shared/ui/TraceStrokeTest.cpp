@@ -163,6 +163,41 @@ TEST (TraceStroke, EachPixelTakesTheShareOfItTheLineCovers)
     }
 }
 
+// Over the same opaque picture, an ARGB image takes the line as an RGB one
+// does through the pixel's own blend, whatever the colour and its alpha.
+TEST (TraceStroke, BlendsIntoArgbPixelsAsIntoRgbOnes)
+{
+    constexpr int w = 150, h = 90;
+    const auto points = traceTestLine ((float)w, (float)h);
+    const juce::uint32 colours[] = { 0x125ab6e6, 0x85aec6da, 0xffe08040, 0x02ffffff, 0xc0306090 };
+    for (const auto argb : colours)
+        for (const float width : { 1.3f, 3.6f })
+        {
+            SCOPED_TRACE (testing::Message() << std::hex << argb << std::dec << " width " << width);
+            auto trace = traceOf (points);
+            const auto draw = [&] (juce::Image::PixelFormat format)
+            {
+                juce::Image image (format, w, h, false, juce::SoftwareImageType());
+                for (int y = 0; y < h; ++y)
+                    for (int x = 0; x < w; ++x)
+                        image.setPixelAt (
+                            x, y, juce::Colour ((juce::uint8) (x * 7), (juce::uint8) (y * 11), (juce::uint8) (x * y)));
+                juce::Graphics g (image);
+                g.setColour (juce::Colour (argb));
+                strokeTrace (g, trace, width, Ends::rounded);
+                return image;
+            };
+            const auto wide = draw (juce::Image::ARGB), narrow = draw (juce::Image::RGB);
+            EXPECT_EQ (talvane::test::differingPixels (wide, narrow), 0);
+            juce::Image plain (juce::Image::RGB, w, h, false, juce::SoftwareImageType());
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                    plain.setPixelAt (
+                        x, y, juce::Colour ((juce::uint8) (x * 7), (juce::uint8) (y * 11), (juce::uint8) (x * y)));
+            EXPECT_GT (talvane::test::differingPixels (narrow, plain), 300);
+        }
+}
+
 // Drawn through a clip of several rectangles with a hole, the line leaves
 // every pixel outside the clip alone and draws those inside as it draws them
 // unclipped.
