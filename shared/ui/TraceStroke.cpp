@@ -25,10 +25,21 @@ constexpr float kUncut = 1.0e9f;
 struct Segment
 {
     float ax, ay, dx, dy, invLength2, length, startOffset, endOffset, slope;
-    // Half the height of the band within reach on a vertical line; the
-    // band's ends on it per unit of x, and apart.
-    float bandHalf, dxOverDy, length2OverDy;
+    // The ends, on a vertical line, of the band within reach of the segment
+    // per unit of x, and apart.
+    float dxOverDy, length2OverDy;
     bool steep, cut;
+};
+
+// One width and colour the line is drawn in: its reach from the line (half
+// the width and half a pixel), its largest share of a pixel and, per
+// segment, half the height of the band within reach on a vertical line.
+struct Pass
+{
+    float halfWidth = 0.0f, reach = 0.0f, cap = 1.0f;
+    juce::PixelARGB colour;
+    std::vector<float> bandHalf;
+    size_t firstSegment = 0;
 };
 
 struct Stroker
@@ -39,28 +50,32 @@ struct Stroker
     std::vector<float> cover, towardX, towardY;
     std::vector<juce::Rectangle<int>> rects, active;
     std::vector<int> edges, rowLo, rowHi;
-    float halfWidth = 0.0f, reach = 0.0f, cap = 1.0f, xFirst = 0.0f, xLast = 0.0f;
+    std::vector<Pass> passes;
+    size_t passCount = 0;
+    float xFirst = 0.0f, xLast = 0.0f;
 
     // The segments between line[0] and line[n - 1], cut square at the first
     // one's start and at the last one's end where asked.
-    void prepare (const Point* line, size_t n, float width, bool cutStart, bool cutEnd);
-    template <typename Pixel>
-    void draw (const juce::Image::BitmapData&, const juce::RectangleList<int>& clip, juce::PixelARGB colour);
+    void prepare (const Point* line, size_t n, bool cutStart, bool cutEnd);
+    // The widths and colours to draw the prepared line in, in turn.
+    void setPasses (const float* widths, const juce::PixelARGB* colours, size_t count);
+    // Each pass in turn over every pixel: a column is worked for all passes
+    // before the next, which leaves every pixel as passes drawn one by one.
+    template <typename Pixel> void draw (const juce::Image::BitmapData&, const juce::RectangleList<int>& clip);
 
 private:
+    template <typename Pixel> void drawColumn (const juce::Image::BitmapData&, Pass&, int x, int top, int bottom);
     // The pixel rows (first, end) a segment's pixels reach in the column whose
     // centre is at cx.
-    void rowsOf (const Segment&, float cx, int& first, int& end) const noexcept;
+    static void rowsOf (const Segment&, float bandHalf, float reach, float cx, int& first, int& end) noexcept;
     template <bool cut>
-    void coverRows (const Segment&, float cx, int first, int end, float* out, float* outX, float* outY) const noexcept;
+    static void coverRows (const Segment&, float reach, float cap, float cx, int first, int end, float* out,
+                           float* outX, float* outY) noexcept;
 };
 
-void Stroker::prepare (const Point* line, size_t n, float width, bool cutStart, bool cutEnd)
+void Stroker::prepare (const Point* line, size_t n, bool cutStart, bool cutEnd)
 {
     segments.clear();
-    halfWidth = 0.5f * width;
-    reach = halfWidth + 0.5f;
-    cap = std::min (1.0f, width);
     for (size_t i = 0; i + 1 < n; ++i)
     {
         const auto a = line[i], b = line[i + 1];
@@ -77,7 +92,6 @@ void Stroker::prepare (const Point* line, size_t n, float width, bool cutStart, 
         s.startOffset = s.endOffset = kUncut;
         s.steep = std::abs (dx) < 1.0e-4f;
         s.slope = s.steep ? 0.0f : dy / dx;
-        s.bandHalf = s.steep ? 0.0f : reach * s.length / dx;
         s.dxOverDy = dy != 0.0f ? dx / dy : 0.0f;
         s.length2OverDy = dy != 0.0f ? length2 / dy : 0.0f;
         s.cut = false;
@@ -99,6 +113,27 @@ void Stroker::prepare (const Point* line, size_t n, float width, bool cutStart, 
     xLast = segments.back().ax + segments.back().dx;
 }
 
+void Stroker::setPasses (const float* widths, const juce::PixelARGB* colours, size_t count)
+{
+    if (passes.size() < count)
+        passes.resize (count);
+    passCount = count;
+    for (size_t k = 0; k < count; ++k)
+    {
+        auto& pass = passes[k];
+        pass.halfWidth = 0.5f * widths[k];
+        pass.reach = pass.halfWidth + 0.5f;
+        pass.cap = std::min (1.0f, widths[k]);
+        pass.colour = colours[k];
+        pass.bandHalf.resize (segments.size());
+        for (size_t i = 0; i < segments.size(); ++i)
+        {
+            const auto& s = segments[i];
+            pass.bandHalf[i] = s.steep ? 0.0f : pass.reach * s.length / s.dx;
+        }
+    }
+}
+
 // floor (v) without the library call, for rows: held within +-16000, where
 // the sum below is exact to 1/512.
 inline int floorOf (float v) noexcept
@@ -106,7 +141,7 @@ inline int floorOf (float v) noexcept
     return (int)(std::clamp (v, -16000.0f, 16000.0f) + 16384.0f) - 16384;
 }
 
-void Stroker::rowsOf (const Segment& s, float cx, int& first, int& end) const noexcept
+void Stroker::rowsOf (const Segment& s, float bandHalf, float reach, float cx, int& first, int& end) noexcept
 {
     float lo, hi;
     const float u = cx - s.ax;
@@ -151,7 +186,7 @@ void Stroker::rowsOf (const Segment& s, float cx, int& first, int& end) const no
         else
         {
             const float mid = s.ay + u * s.slope;
-            float bandLo = mid - s.bandHalf, bandHi = mid + s.bandHalf;
+            float bandLo = mid - bandHalf, bandHi = mid + bandHalf;
             // Between the perpendiculars at the ends: 0 <= u dx + v dy <= length^2.
             if (s.dy != 0.0f)
             {
@@ -184,8 +219,8 @@ inline __m128 clamp01 (__m128 v) noexcept
 }
 
 template <bool cut>
-void Stroker::coverRows (const Segment& s, float cx, int first, int end, float* out, float* outX,
-                         float* outY) const noexcept
+void Stroker::coverRows (const Segment& s, float reach, float cap, float cx, int first, int end, float* out,
+                         float* outX, float* outY) noexcept
 {
     const __m128 ux = _mm_set1_ps (cx - s.ax), dx = _mm_set1_ps (s.dx), dy = _mm_set1_ps (s.dy);
     const __m128 inv = _mm_set1_ps (s.invLength2), length = _mm_set1_ps (s.length);
@@ -278,10 +313,16 @@ void blendColumnWords (juce::uint8* p, int lineStride, int n, juce::PixelARGB co
 }
 
 template <typename Pixel>
-void Stroker::draw (const juce::Image::BitmapData& pixels, const juce::RectangleList<int>& clip, juce::PixelARGB colour)
+void Stroker::draw (const juce::Image::BitmapData& pixels, const juce::RectangleList<int>& clip)
 {
-    if (segments.empty())
+    if (segments.empty() || passCount == 0)
         return;
+    float reach = 0.0f;
+    for (size_t k = 0; k < passCount; ++k)
+    {
+        reach = std::max (reach, passes[k].reach);
+        passes[k].firstSegment = 0;
+    }
     const int left = (int)std::floor (xFirst - reach), right = (int)std::ceil (xLast + reach) + 1;
     const juce::Rectangle<int> box (left, 0, right - left, pixels.height);
     rects.clear();
@@ -301,7 +342,6 @@ void Stroker::draw (const juce::Image::BitmapData& pixels, const juce::Rectangle
     std::sort (edges.begin(), edges.end());
     edges.erase (std::unique (edges.begin(), edges.end()), edges.end());
 
-    size_t firstSegment = 0;
     for (size_t e = 0; e + 1 < edges.size(); ++e)
     {
         const int from = edges[e], to = edges[e + 1];
@@ -317,64 +357,70 @@ void Stroker::draw (const juce::Image::BitmapData& pixels, const juce::Rectangle
         if (active.empty())
             continue;
         for (int x = from; x < to; ++x)
+            for (size_t k = 0; k < passCount; ++k)
+                drawColumn<Pixel> (pixels, passes[k], x, top, bottom);
+    }
+}
+
+template <typename Pixel>
+void Stroker::drawColumn (const juce::Image::BitmapData& pixels, Pass& pass, int x, int top, int bottom)
+{
+    const float cx = (float)x + 0.5f, reach = pass.reach;
+    auto& firstSegment = pass.firstSegment;
+    // x never falls: a segment runs from ax to ax + dx.
+    while (firstSegment < segments.size() && segments[firstSegment].ax + segments[firstSegment].dx + reach < cx)
+        ++firstSegment;
+    // The segments within reach, their rows, and the rows of all.
+    size_t last = firstSegment;
+    int lo = bottom, hi = top;
+    rowLo.clear();
+    rowHi.clear();
+    for (; last < segments.size() && segments[last].ax - reach < cx; ++last)
+    {
+        int first = 0, end = 0;
+        rowsOf (segments[last], pass.bandHalf[last], reach, cx, first, end);
+        first = std::max (first, top);
+        end = std::min (end, bottom);
+        rowLo.push_back (first);
+        rowHi.push_back (end);
+        if (end > first)
         {
-            const float cx = (float)x + 0.5f;
-            // x never falls: a segment runs from ax to ax + dx.
-            while (firstSegment < segments.size() && segments[firstSegment].ax + segments[firstSegment].dx + reach < cx)
-                ++firstSegment;
-            // The segments within reach, their rows, and the rows of all.
-            size_t last = firstSegment;
-            int lo = bottom, hi = top;
-            rowLo.clear();
-            rowHi.clear();
-            for (; last < segments.size() && segments[last].ax - reach < cx; ++last)
-            {
-                int first = 0, end = 0;
-                rowsOf (segments[last], cx, first, end);
-                first = std::max (first, top);
-                end = std::min (end, bottom);
-                rowLo.push_back (first);
-                rowHi.push_back (end);
-                if (end > first)
-                {
-                    lo = std::min (lo, first);
-                    hi = std::max (hi, end);
-                }
-            }
-            if (hi <= lo)
-                continue;
-            const auto rows = (size_t)(hi - lo) + 4;
-            if (cover.size() < rows)
-            {
-                cover.resize (rows);
-                towardX.resize (rows);
-                towardY.resize (rows);
-            }
-            std::fill (cover.begin(), cover.begin() + (std::ptrdiff_t)rows, 0.0f);
-            std::fill (towardX.begin(), towardX.begin() + (std::ptrdiff_t)rows, 0.0f);
-            std::fill (towardY.begin(), towardY.begin() + (std::ptrdiff_t)rows, 0.0f);
-            for (size_t i = firstSegment; i < last; ++i)
-                if (const int first = rowLo[i - firstSegment], end = rowHi[i - firstSegment]; end > first)
-                {
-                    const auto& segment = segments[i];
-                    const auto o = (size_t)(first - lo);
-                    if (segment.cut)
-                        coverRows<true> (segment, cx, first, end, &cover[o], &towardX[o], &towardY[o]);
-                    else
-                        coverRows<false> (segment, cx, first, end, &cover[o], &towardX[o], &towardY[o]);
-                }
-            for (const auto& r : active)
-            {
-                const int y0 = std::max (lo, r.getY()), y1 = std::min (hi, r.getBottom());
-                if (y1 <= y0)
-                    continue;
-                auto* p = pixels.getPixelPointer (x, y0);
-                if (pixels.pixelFormat == juce::Image::ARGB)
-                    blendColumnWords (p, pixels.lineStride, y1 - y0, colour, cover.data() + (y0 - lo));
-                else
-                    blendColumn<Pixel> (p, pixels.lineStride, y1 - y0, colour, cover.data() + (y0 - lo));
-            }
+            lo = std::min (lo, first);
+            hi = std::max (hi, end);
         }
+    }
+    if (hi <= lo)
+        return;
+    const auto rows = (size_t)(hi - lo) + 4;
+    if (cover.size() < rows)
+    {
+        cover.resize (rows);
+        towardX.resize (rows);
+        towardY.resize (rows);
+    }
+    std::fill (cover.begin(), cover.begin() + (std::ptrdiff_t)rows, 0.0f);
+    std::fill (towardX.begin(), towardX.begin() + (std::ptrdiff_t)rows, 0.0f);
+    std::fill (towardY.begin(), towardY.begin() + (std::ptrdiff_t)rows, 0.0f);
+    for (size_t i = firstSegment; i < last; ++i)
+        if (const int first = rowLo[i - firstSegment], end = rowHi[i - firstSegment]; end > first)
+        {
+            const auto& segment = segments[i];
+            const auto o = (size_t)(first - lo);
+            if (segment.cut)
+                coverRows<true> (segment, reach, pass.cap, cx, first, end, &cover[o], &towardX[o], &towardY[o]);
+            else
+                coverRows<false> (segment, reach, pass.cap, cx, first, end, &cover[o], &towardX[o], &towardY[o]);
+        }
+    for (const auto& r : active)
+    {
+        const int y0 = std::max (lo, r.getY()), y1 = std::min (hi, r.getBottom());
+        if (y1 <= y0)
+            continue;
+        auto* p = pixels.getPixelPointer (x, y0);
+        if (pixels.pixelFormat == juce::Image::ARGB)
+            blendColumnWords (p, pixels.lineStride, y1 - y0, pass.colour, cover.data() + (y0 - lo));
+        else
+            blendColumn<Pixel> (p, pixels.lineStride, y1 - y0, pass.colour, cover.data() + (y0 - lo));
     }
 }
 
@@ -402,6 +448,51 @@ bool xNeverFalls (const std::vector<Point>& line) noexcept
             return false;
     return true;
 }
+
+// The line's passes straight into the renderer's image, within its clip.
+void strokeDirectly (SoftwareRendererState& state, const std::vector<Point>& line, const float* widths,
+                     const juce::PixelARGB* colours, size_t count, PolylineStroke::Ends ends)
+{
+    const auto t = state.transform.getTransform();
+    const auto toDevice = [&t] (Point p) { return Point (t.mat00 * p.x + t.mat02, t.mat11 * p.y + t.mat12); };
+    const size_t n = line.size();
+    const auto& clip = static_cast<const SoftwareRectangleClip&> (*state.clip).clip;
+    static std::vector<float> deviceWidths; // message thread only
+    deviceWidths.resize (count);
+    float widest = 0.0f;
+    for (size_t k = 0; k < count; ++k)
+    {
+        deviceWidths[k] = widths[k] * t.mat00;
+        widest = std::max (widest, deviceWidths[k]);
+    }
+    // Only the points of segments that may reach the clip's columns (x never
+    // falls); the line's own ends are the ones cut for butt ends.
+    const auto bounds = clip.getBounds();
+    const float margin = 0.5f * widest + 4.0f;
+    const float left = (float)bounds.getX() - margin, right = (float)bounds.getRight() + margin;
+    size_t from = 0;
+    while (from < n && !(toDevice (line[from]).x >= left))
+        ++from;
+    from = from > 0 ? from - 1 : 0;
+    size_t to = n;
+    while (to > from && !(toDevice (line[to - 1]).x <= right))
+        --to;
+    to = std::min (to + 1, n);
+    if (to < from + 2)
+        return;
+    static std::vector<Point> device; // message thread only
+    device.resize (to - from);
+    std::transform (line.begin() + (std::ptrdiff_t)from, line.begin() + (std::ptrdiff_t)to, device.begin(), toDevice);
+    auto& s = stroker();
+    const bool butt = ends != PolylineStroke::Ends::rounded;
+    s.prepare (device.data(), device.size(), butt && from == 0, butt && to == n);
+    s.setPasses (deviceWidths.data(), colours, count);
+    const juce::Image::BitmapData pixels (state.image, juce::Image::BitmapData::readWrite);
+    if (pixels.pixelFormat == juce::Image::ARGB)
+        s.draw<juce::PixelARGB> (pixels, clip);
+    else
+        s.draw<juce::PixelRGB> (pixels, clip);
+}
 } // namespace traceStrokes
 } // namespace
 
@@ -416,39 +507,40 @@ void strokeTrace (juce::Graphics& g, PolylineStroke& trace, float width, Polylin
         trace.stroke (g, width, ends, stripWidth);
         return;
     }
-    const auto t = state->transform.getTransform();
-    const auto toDevice = [&t] (traceStrokes::Point p)
-    { return traceStrokes::Point (t.mat00 * p.x + t.mat02, t.mat11 * p.y + t.mat12); };
-    const auto& line = trace.line();
-    const size_t n = line.size();
-    const auto& clip = static_cast<const SoftwareRectangleClip&> (*state->clip).clip;
-    const float deviceWidth = width * t.mat00;
-    // Only the points of segments that may reach the clip's columns (x never
-    // falls); the line's own ends are the ones cut for butt ends.
-    const auto bounds = clip.getBounds();
-    const float margin = 0.5f * deviceWidth + 4.0f;
-    const float left = (float)bounds.getX() - margin, right = (float)bounds.getRight() + margin;
-    size_t from = 0;
-    while (from < n && !(toDevice (line[from]).x >= left))
-        ++from;
-    from = from > 0 ? from - 1 : 0;
-    size_t to = n;
-    while (to > from && !(toDevice (line[to - 1]).x <= right))
-        --to;
-    to = std::min (to + 1, n);
-    if (to < from + 2)
-        return;
-    static std::vector<traceStrokes::Point> device; // message thread only
-    device.resize (to - from);
-    std::transform (line.begin() + (std::ptrdiff_t)from, line.begin() + (std::ptrdiff_t)to, device.begin(), toDevice);
-    auto& s = traceStrokes::stroker();
-    const bool butt = ends != PolylineStroke::Ends::rounded;
-    s.prepare (device.data(), device.size(), deviceWidth, butt && from == 0, butt && to == n);
-    const juce::Image::BitmapData pixels (state->image, juce::Image::BitmapData::readWrite);
     const auto colour = state->fillType.colour.getPixelARGB();
-    if (pixels.pixelFormat == juce::Image::ARGB)
-        s.draw<juce::PixelARGB> (pixels, clip, colour);
-    else
-        s.draw<juce::PixelRGB> (pixels, clip, colour);
+    traceStrokes::strokeDirectly (*state, trace.line(), &width, &colour, 1, ends);
+}
+
+void strokeTrace (juce::Graphics& g, PolylineStroke& trace, std::initializer_list<TracePass> passes,
+                  PolylineStroke::Ends ends, int stripWidth)
+{
+    if (passes.size() == 0)
+        return;
+    g.setColour (passes.begin()->colour);
+    auto& context = g.getInternalContext();
+    auto* state = softwareRendererState (context, false);
+    if (context.isClipEmpty() || trace.line().size() < 2 || state == nullptr || !traceStrokes::drawsDirectly (*state) ||
+        !traceStrokes::xNeverFalls (trace.line()))
+    {
+        for (const auto& pass : passes)
+        {
+            g.setColour (pass.colour);
+            strokeTrace (g, trace, pass.width, ends, stripWidth);
+        }
+        return;
+    }
+    static std::vector<float> widths; // message thread only
+    static std::vector<juce::PixelARGB> colours;
+    widths.clear();
+    colours.clear();
+    for (const auto& pass : passes)
+        if (pass.width > 0.0f)
+        {
+            widths.push_back (pass.width);
+            colours.push_back (pass.colour.getPixelARGB());
+        }
+    if (!widths.empty())
+        traceStrokes::strokeDirectly (*state, trace.line(), widths.data(), colours.data(), widths.size(), ends);
+    g.setColour ((passes.end() - 1)->colour);
 }
 } // namespace vantor4::glass

@@ -4,6 +4,8 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <initializer_list>
+
 namespace vantor4::glass
 {
 // A trace's line (a spectrum: x never falls) stroked `width` wide in the
@@ -20,4 +22,17 @@ namespace vantor4::glass
 // stretched unevenly, or the line's x falls somewhere, it is stroked by
 // `trace.stroke`. Message thread.
 void strokeTrace (juce::Graphics&, PolylineStroke& trace, float width, PolylineStroke::Ends, int stripWidth = 256);
+
+// A width and colour to stroke a trace in.
+struct TracePass
+{
+    float width;
+    juce::Colour colour;
+};
+
+// The passes in turn, the same pixels as strokeTrace in each pass's colour
+// (the last is left set): the line is mapped and its segments worked out once
+// for all of them, and each pixel column is drawn in every pass before the next.
+void strokeTrace (juce::Graphics&, PolylineStroke& trace, std::initializer_list<TracePass>, PolylineStroke::Ends,
+                  int stripWidth = 256);
 } // namespace vantor4::glass

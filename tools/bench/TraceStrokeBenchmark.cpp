@@ -62,10 +62,8 @@ void analyserFrame (benchmark::State& state)
     {
         juce::Graphics g (image);
         g.reduceClipRegion (clip);
-        g.setColour (juce::Colour (0x125ab6e6));
-        strokeTrace (g, main, 3.6f, PolylineStroke::Ends::rounded, 32);
-        g.setColour (juce::Colour (0x85aec6da));
-        strokeTrace (g, main, 1.3f, PolylineStroke::Ends::rounded, 32);
+        strokeTrace (g, main, { { 3.6f, juce::Colour (0x125ab6e6) }, { 1.3f, juce::Colour (0x85aec6da) } },
+                     PolylineStroke::Ends::rounded, 32);
         g.setColour (juce::Colour (0x38c08040));
         strokeTrace (g, peak, 1.0f, PolylineStroke::Ends::rounded, 32);
     }
@@ -92,10 +90,8 @@ void binsFrame (benchmark::State& state)
         g.reduceClipRegion (clip);
         g.setColour (juce::Colour (0x52a0a0a0));
         strokeTrace (g, pre, 1.0f, PolylineStroke::Ends::butt);
-        g.setColour (juce::Colour (0x1a80c0f0));
-        strokeTrace (g, post, 4.0f, PolylineStroke::Ends::butt);
-        g.setColour (juce::Colour (0x8c80c0f0));
-        strokeTrace (g, post, 1.2f, PolylineStroke::Ends::butt);
+        strokeTrace (g, post, { { 4.0f, juce::Colour (0x1a80c0f0) }, { 1.2f, juce::Colour (0x8c80c0f0) } },
+                     PolylineStroke::Ends::butt);
     }
 }
 BENCHMARK (binsFrame)->Unit (benchmark::kMicrosecond);

@@ -318,6 +318,67 @@ TEST (TraceStroke, NarrowedToTheClipGivesTheWholeLinesPixelsExactly)
     EXPECT_GT (drawn, 10000);
 }
 
+// Passes stroked at once (a glow under its line) give the pixels of each
+// pass stroked in turn in its colour, drawn directly or not, clipped or not,
+// and leave the last colour set.
+TEST (TraceStroke, PassesAtOnceGiveThePixelsOfEachInTurn)
+{
+    constexpr int w = 200, h = 90;
+    const struct
+    {
+        const char* name;
+        juce::Image::PixelFormat format;
+        float scale;
+        Ends ends;
+        bool strips, rotated;
+    } cases[] = {
+        { "ARGB", juce::Image::ARGB, 1.0f, Ends::rounded, false, false },
+        { "ARGB strips", juce::Image::ARGB, 1.0f, Ends::rounded, true, false },
+        { "RGB scaled butt", juce::Image::RGB, 1.5f, Ends::butt, true, false },
+        { "ARGB scaled butt", juce::Image::ARGB, 0.8f, Ends::butt, false, false },
+        { "rotated", juce::Image::ARGB, 1.0f, Ends::rounded, true, true },
+    };
+    const auto glow = juce::Colour (0x305ab6e6), line = juce::Colour (0xa0aec6da), dot = juce::Colour (0x60f08040);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto points = traceTestLine ((float)w / c.scale, (float)h / c.scale);
+        auto trace = traceOf (points);
+        const auto draw = [&] (bool atOnce)
+        {
+            juce::Image image (c.format, w, h, false, juce::SoftwareImageType());
+            image.clear (image.getBounds(), juce::Colour (0xff182830));
+            juce::Graphics g (image);
+            if (c.strips)
+            {
+                juce::RectangleList<int> clip;
+                for (int x = 0; x < w; x += 32)
+                    clip.add ({ x, (x * 7) % 40, 32, 30 + (x * 3) % 50 });
+                g.reduceClipRegion (clip);
+            }
+            g.addTransform (c.rotated ? juce::AffineTransform::rotation (0.1f, 100.0f, 45.0f)
+                                      : juce::AffineTransform::scale (c.scale));
+            if (atOnce)
+                strokeTrace (g, trace, { { 3.6f, glow }, { 0.0f, dot }, { 1.3f, line } }, c.ends, 32);
+            else
+            {
+                g.setColour (glow);
+                strokeTrace (g, trace, 3.6f, c.ends, 32);
+                g.setColour (line);
+                strokeTrace (g, trace, 1.3f, c.ends, 32);
+            }
+            // What is drawn next takes the last pass's colour.
+            g.fillRect (0, 0, 3, 3);
+            return image;
+        };
+        const auto atOnce = draw (true), inTurn = draw (false);
+        EXPECT_EQ (talvane::test::differingPixels (atOnce, inTurn), 0);
+        juce::Image blank (c.format, w, h, false, juce::SoftwareImageType());
+        blank.clear (blank.getBounds(), juce::Colour (0xff182830));
+        EXPECT_GT (talvane::test::differingPixels (inTurn, blank), 1000);
+    }
+}
+
 // Contexts the stroker cannot draw into itself give the polyline stroker's
 // own pixels.
 TEST (TraceStroke, AnyOtherContextOrLineIsStrokedByThePolylineStroker)
