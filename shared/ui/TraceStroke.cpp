@@ -299,16 +299,25 @@ void blendColumnWords (juce::uint8* p, int lineStride, int n, juce::PixelARGB co
         __m128i k = _mm_cvttps_epi32 (_mm_add_ps (_mm_mul_ps (_mm_loadu_ps (cover + i), scale), half));
         k = _mm_or_si128 (_mm_and_si128 (_mm_cmpgt_epi32 (k, full), full),
                           _mm_andnot_si128 (_mm_cmpgt_epi32 (k, full), k));
-        juce::uint32 v[4] = {};
-        for (int j = 0; j < m; ++j)
-            std::memcpy (&v[j], p + j * lineStride, 4);
-        const __m128i pixels = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (v));
+        // The rows' pixels, those past the column's end left as zero.
+        const auto at = [p, lineStride, m] (int j) noexcept
+        {
+            int v = 0;
+            if (j < m)
+                std::memcpy (&v, p + j * lineStride, 4);
+            return _mm_cvtsi32_si128 (v);
+        };
+        const __m128i pixels =
+            _mm_unpacklo_epi64 (_mm_unpacklo_epi32 (at (0), at (1)), _mm_unpacklo_epi32 (at (2), at (3)));
         const __m128i k16 = _mm_packs_epi32 (k, k), pairs = _mm_unpacklo_epi16 (k16, k16);
         const __m128i first = blendPair (pixels, _mm_unpacklo_epi32 (pairs, pairs));
         const __m128i second = blendPair (_mm_srli_si128 (pixels, 8), _mm_unpackhi_epi32 (pairs, pairs));
-        _mm_storeu_si128 (reinterpret_cast<__m128i*> (v), _mm_packus_epi16 (first, second));
-        for (int j = 0; j < m; ++j)
-            std::memcpy (p + j * lineStride, &v[j], 4);
+        __m128i blended = _mm_packus_epi16 (first, second);
+        for (int j = 0; j < m; ++j, blended = _mm_srli_si128 (blended, 4))
+        {
+            const int v = _mm_cvtsi128_si32 (blended);
+            std::memcpy (p + j * lineStride, &v, 4);
+        }
     }
 }
 
