@@ -45,11 +45,12 @@ struct Pass
 struct Stroker
 {
     std::vector<Segment> segments;
-    // Per row of a column: the share covered, and the direction from the
-    // nearest segment to the pixel's centre for the largest share so far.
+    // Per pixel row of the column being drawn: the share covered, and the
+    // direction from the nearest segment to the pixel's centre for the
+    // largest share so far.
     std::vector<float> cover, towardX, towardY;
     std::vector<juce::Rectangle<int>> rects, active;
-    std::vector<int> edges, rowLo, rowHi;
+    std::vector<int> edges;
     std::vector<Pass> passes;
     size_t passCount = 0;
     float xFirst = 0.0f, xLast = 0.0f;
@@ -379,47 +380,35 @@ void Stroker::drawColumn (const juce::Image::BitmapData& pixels, Pass& pass, int
     // x never falls: a segment runs from ax to ax + dx.
     while (firstSegment < segments.size() && segments[firstSegment].ax + segments[firstSegment].dx + reach < cx)
         ++firstSegment;
-    // The segments within reach, their rows, and the rows of all.
-    size_t last = firstSegment;
-    int lo = bottom, hi = top;
-    rowLo.clear();
-    rowHi.clear();
-    for (; last < segments.size() && segments[last].ax - reach < cx; ++last)
-    {
-        int first = 0, end = 0;
-        rowsOf (segments[last], pass.bandHalf[last], reach, cx, first, end);
-        first = std::max (first, top);
-        end = std::min (end, bottom);
-        rowLo.push_back (first);
-        rowHi.push_back (end);
-        if (end > first)
-        {
-            lo = std::min (lo, first);
-            hi = std::max (hi, end);
-        }
-    }
-    if (hi <= lo)
-        return;
-    const auto rows = (size_t)(hi - lo) + 4;
+    // Each segment within reach over the rows it reaches, in order; the
+    // buffers are kept zero from one column to the next past what it writes.
+    const auto rows = (size_t)pixels.height + 4;
     if (cover.size() < rows)
     {
         cover.resize (rows);
         towardX.resize (rows);
         towardY.resize (rows);
     }
-    std::fill (cover.begin(), cover.begin() + (std::ptrdiff_t)rows, 0.0f);
-    std::fill (towardX.begin(), towardX.begin() + (std::ptrdiff_t)rows, 0.0f);
-    std::fill (towardY.begin(), towardY.begin() + (std::ptrdiff_t)rows, 0.0f);
-    for (size_t i = firstSegment; i < last; ++i)
-        if (const int first = rowLo[i - firstSegment], end = rowHi[i - firstSegment]; end > first)
-        {
-            const auto& segment = segments[i];
-            const auto o = (size_t)(first - lo);
-            if (segment.cut)
-                coverRows<true> (segment, reach, pass.cap, cx, first, end, &cover[o], &towardX[o], &towardY[o]);
-            else
-                coverRows<false> (segment, reach, pass.cap, cx, first, end, &cover[o], &towardX[o], &towardY[o]);
-        }
+    int lo = bottom, hi = top;
+    for (size_t i = firstSegment; i < segments.size() && segments[i].ax - reach < cx; ++i)
+    {
+        const auto& segment = segments[i];
+        int first = 0, end = 0;
+        rowsOf (segment, pass.bandHalf[i], reach, cx, first, end);
+        first = std::max (first, top);
+        end = std::min (end, bottom);
+        if (end <= first)
+            continue;
+        lo = std::min (lo, first);
+        hi = std::max (hi, end);
+        const auto o = (size_t)first;
+        if (segment.cut)
+            coverRows<true> (segment, reach, pass.cap, cx, first, end, &cover[o], &towardX[o], &towardY[o]);
+        else
+            coverRows<false> (segment, reach, pass.cap, cx, first, end, &cover[o], &towardX[o], &towardY[o]);
+    }
+    if (hi <= lo)
+        return;
     for (const auto& r : active)
     {
         const int y0 = std::max (lo, r.getY()), y1 = std::min (hi, r.getBottom());
@@ -427,10 +416,15 @@ void Stroker::drawColumn (const juce::Image::BitmapData& pixels, Pass& pass, int
             continue;
         auto* p = pixels.getPixelPointer (x, y0);
         if (pixels.pixelFormat == juce::Image::ARGB)
-            blendColumnWords (p, pixels.lineStride, y1 - y0, pass.colour, cover.data() + (y0 - lo));
+            blendColumnWords (p, pixels.lineStride, y1 - y0, pass.colour, cover.data() + y0);
         else
-            blendColumn<Pixel> (p, pixels.lineStride, y1 - y0, pass.colour, cover.data() + (y0 - lo));
+            blendColumn<Pixel> (p, pixels.lineStride, y1 - y0, pass.colour, cover.data() + y0);
     }
+    // Four rows at a time from a segment's first reach three past the last.
+    const auto clear = [lo, hi] (std::vector<float>& v) { std::fill (v.begin() + lo, v.begin() + hi + 3, 0.0f); };
+    clear (cover);
+    clear (towardX);
+    clear (towardY);
 }
 
 Stroker& stroker()
