@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <emmintrin.h>
+#include <immintrin.h>
 #include <vector>
 
 namespace vantor4::glass
@@ -15,6 +15,9 @@ namespace
 namespace traceStrokes
 {
 using Point = juce::Point<float>;
+
+// Whether a column's rows are worked eight at a time (AVX2).
+bool wideGroups = __builtin_cpu_supports ("avx2") != 0;
 
 // Past this, a segment end is not cut (its along-share stays 1).
 constexpr float kUncut = 1.0e9f;
@@ -219,49 +222,133 @@ inline __m128 clamp01 (__m128 v) noexcept
     return _mm_min_ps (_mm_max_ps (v, _mm_setzero_ps()), _mm_set1_ps (1.0f));
 }
 
+// A segment's per-lane constants in a column, four lanes.
+struct Lanes
+{
+    __m128 ux, dx, dy, inv, length, lowT, highT, startOffset, endOffset, reach, cap, alongX;
+};
+
+inline Lanes lanesOf (const Segment& s, float reach, float cap, float cx) noexcept
+{
+    Lanes k;
+    k.ux = _mm_set1_ps (cx - s.ax);
+    k.dx = _mm_set1_ps (s.dx);
+    k.dy = _mm_set1_ps (s.dy);
+    k.inv = _mm_set1_ps (s.invLength2);
+    k.length = _mm_set1_ps (s.length);
+    k.lowT = _mm_set1_ps (s.startOffset == 0.0f ? -kUncut : 0.0f);
+    k.highT = _mm_set1_ps (s.endOffset == 0.0f ? kUncut : 1.0f);
+    k.startOffset = _mm_set1_ps (s.startOffset + 0.5f);
+    k.endOffset = _mm_set1_ps (s.endOffset + 0.5f);
+    k.reach = _mm_set1_ps (reach);
+    k.cap = _mm_set1_ps (cap);
+    k.alongX = _mm_mul_ps (k.ux, k.dx);
+    return k;
+}
+
+// The rows' first vertical offsets from the segment's start, four lanes; each
+// next four rows' are these plus 4, in turn.
+inline __m128 firstOffsets (const Segment& s, int first) noexcept
+{
+    return _mm_add_ps (_mm_set1_ps ((float)first + 0.5f - s.ay), _mm_setr_ps (0.0f, 1.0f, 2.0f, 3.0f));
+}
+
+// Four rows, uy below the segment's start, of the column: each row's share
+// and direction taken into the column's.
+template <bool cut> inline void coverFour (const Lanes& k, __m128 uy, float* o, float* ox, float* oy) noexcept
+{
+    const __m128 t = _mm_mul_ps (_mm_add_ps (k.alongX, _mm_mul_ps (uy, k.dy)), k.inv);
+    const __m128 near = _mm_min_ps (_mm_max_ps (t, k.lowT), k.highT);
+    const __m128 qx = _mm_sub_ps (k.ux, _mm_mul_ps (near, k.dx)), qy = _mm_sub_ps (uy, _mm_mul_ps (near, k.dy));
+    const __m128 d2 = _mm_max_ps (_mm_add_ps (_mm_mul_ps (qx, qx), _mm_mul_ps (qy, qy)), _mm_set1_ps (1.0e-12f));
+    const __m128 inverse = _mm_rsqrt_ps (d2), d = _mm_mul_ps (d2, inverse);
+    __m128 c = _mm_min_ps (_mm_max_ps (_mm_sub_ps (k.reach, d), _mm_setzero_ps()), k.cap);
+    if constexpr (cut)
+    {
+        // The share of the pixel on the segment's side of its cut.
+        const __m128 along = _mm_mul_ps (t, k.length);
+        c = _mm_mul_ps (c, clamp01 (_mm_add_ps (along, k.startOffset)));
+        c = _mm_mul_ps (c, clamp01 (_mm_add_ps (_mm_sub_ps (k.length, along), k.endOffset)));
+    }
+    // Shares reached from opposite sides (the two arms of a narrow
+    // peak) lie apart and add; from the same side they overlap.
+    const __m128 tx = _mm_mul_ps (qx, inverse), ty = _mm_mul_ps (qy, inverse);
+    const __m128 was = _mm_loadu_ps (o), wasX = _mm_loadu_ps (ox), wasY = _mm_loadu_ps (oy);
+    const __m128 apart = _mm_max_ps (
+        _mm_setzero_ps(), _mm_sub_ps (_mm_setzero_ps(), _mm_add_ps (_mm_mul_ps (tx, wasX), _mm_mul_ps (ty, wasY))));
+    const __m128 more = _mm_cmpgt_ps (c, was);
+    const __m128 sum = _mm_add_ps (_mm_max_ps (c, was), _mm_mul_ps (apart, _mm_min_ps (c, was)));
+    _mm_storeu_ps (o, _mm_min_ps (sum, _mm_set1_ps (1.0f)));
+    _mm_storeu_ps (ox, _mm_or_ps (_mm_and_ps (more, tx), _mm_andnot_ps (more, wasX)));
+    _mm_storeu_ps (oy, _mm_or_ps (_mm_and_ps (more, ty), _mm_andnot_ps (more, wasY)));
+}
+
 template <bool cut>
 void Stroker::coverRows (const Segment& s, float reach, float cap, float cx, int first, int end, float* out,
                          float* outX, float* outY) noexcept
 {
-    const __m128 ux = _mm_set1_ps (cx - s.ax), dx = _mm_set1_ps (s.dx), dy = _mm_set1_ps (s.dy);
-    const __m128 inv = _mm_set1_ps (s.invLength2), length = _mm_set1_ps (s.length);
-    const __m128 lowT = _mm_set1_ps (s.startOffset == 0.0f ? -kUncut : 0.0f);
-    const __m128 highT = _mm_set1_ps (s.endOffset == 0.0f ? kUncut : 1.0f);
-    const __m128 startOffset = _mm_set1_ps (s.startOffset + 0.5f), endOffset = _mm_set1_ps (s.endOffset + 0.5f);
-    const __m128 reachV = _mm_set1_ps (reach), capV = _mm_set1_ps (cap), one = _mm_set1_ps (1.0f);
-    const __m128 alongX = _mm_mul_ps (ux, dx);
-    __m128 uy = _mm_add_ps (_mm_set1_ps ((float)first + 0.5f - s.ay), _mm_setr_ps (0.0f, 1.0f, 2.0f, 3.0f));
+    const auto k = lanesOf (s, reach, cap, cx);
+    __m128 uy = firstOffsets (s, first);
     const __m128 four = _mm_set1_ps (4.0f);
     for (int r = first; r < end; r += 4, uy = _mm_add_ps (uy, four))
+        coverFour<cut> (k, uy, out + (r - first), outX + (r - first), outY + (r - first));
+}
+
+__attribute__ ((target ("avx2"))) inline __m256 wide (__m128 v) noexcept
+{
+    return _mm256_set_m128 (v, v);
+}
+
+// As coverRows, two groups of four rows at a time: each lane works as the
+// four-row one does (no fused multiply-adds), so the shares are the same.
+template <bool cut>
+__attribute__ ((target ("avx2"))) void coverRowsWide (const Segment& s, float reach, float cap, float cx, int first,
+                                                      int end, float* out, float* outX, float* outY) noexcept
+{
+    const auto k = lanesOf (s, reach, cap, cx);
+    const __m256 ux = wide (k.ux), dx = wide (k.dx), dy = wide (k.dy), inv = wide (k.inv);
+    const __m256 length = wide (k.length), lowT = wide (k.lowT), highT = wide (k.highT);
+    const __m256 startOffset = wide (k.startOffset), endOffset = wide (k.endOffset);
+    const __m256 reachV = wide (k.reach), capV = wide (k.cap), alongX = wide (k.alongX);
+    const __m256 zero = _mm256_setzero_ps(), one = _mm256_set1_ps (1.0f);
+    const __m128 four = _mm_set1_ps (4.0f);
+    __m128 lower = firstOffsets (s, first), upper = _mm_add_ps (lower, four);
+    int r = first;
+    for (; r + 4 < end; r += 8)
     {
-        const __m128 t = _mm_mul_ps (_mm_add_ps (alongX, _mm_mul_ps (uy, dy)), inv);
-        const __m128 near = _mm_min_ps (_mm_max_ps (t, lowT), highT);
-        const __m128 qx = _mm_sub_ps (ux, _mm_mul_ps (near, dx)), qy = _mm_sub_ps (uy, _mm_mul_ps (near, dy));
-        const __m128 d2 = _mm_max_ps (_mm_add_ps (_mm_mul_ps (qx, qx), _mm_mul_ps (qy, qy)), _mm_set1_ps (1.0e-12f));
-        const __m128 inverse = _mm_rsqrt_ps (d2), d = _mm_mul_ps (d2, inverse);
-        __m128 c = _mm_min_ps (_mm_max_ps (_mm_sub_ps (reachV, d), _mm_setzero_ps()), capV);
+        const __m256 uy = _mm256_set_m128 (upper, lower);
+        const __m256 t = _mm256_mul_ps (_mm256_add_ps (alongX, _mm256_mul_ps (uy, dy)), inv);
+        const __m256 near = _mm256_min_ps (_mm256_max_ps (t, lowT), highT);
+        const __m256 qx = _mm256_sub_ps (ux, _mm256_mul_ps (near, dx)),
+                     qy = _mm256_sub_ps (uy, _mm256_mul_ps (near, dy));
+        const __m256 d2 =
+            _mm256_max_ps (_mm256_add_ps (_mm256_mul_ps (qx, qx), _mm256_mul_ps (qy, qy)), _mm256_set1_ps (1.0e-12f));
+        const __m256 inverse = _mm256_rsqrt_ps (d2), d = _mm256_mul_ps (d2, inverse);
+        __m256 c = _mm256_min_ps (_mm256_max_ps (_mm256_sub_ps (reachV, d), zero), capV);
         if constexpr (cut)
         {
-            // The share of the pixel on the segment's side of its cut.
-            const __m128 along = _mm_mul_ps (t, length);
-            c = _mm_mul_ps (c, clamp01 (_mm_add_ps (along, startOffset)));
-            c = _mm_mul_ps (c, clamp01 (_mm_add_ps (_mm_sub_ps (length, along), endOffset)));
+            const __m256 along = _mm256_mul_ps (t, length);
+            c = _mm256_mul_ps (c, _mm256_min_ps (_mm256_max_ps (_mm256_add_ps (along, startOffset), zero), one));
+            c = _mm256_mul_ps (
+                c, _mm256_min_ps (_mm256_max_ps (_mm256_add_ps (_mm256_sub_ps (length, along), endOffset), zero), one));
         }
-        // Shares reached from opposite sides (the two arms of a narrow
-        // peak) lie apart and add; from the same side they overlap.
-        const __m128 tx = _mm_mul_ps (qx, inverse), ty = _mm_mul_ps (qy, inverse);
+        const __m256 tx = _mm256_mul_ps (qx, inverse), ty = _mm256_mul_ps (qy, inverse);
         float* o = out + (r - first);
         float* ox = outX + (r - first);
         float* oy = outY + (r - first);
-        const __m128 was = _mm_loadu_ps (o), wasX = _mm_loadu_ps (ox), wasY = _mm_loadu_ps (oy);
-        const __m128 apart = _mm_max_ps (
-            _mm_setzero_ps(), _mm_sub_ps (_mm_setzero_ps(), _mm_add_ps (_mm_mul_ps (tx, wasX), _mm_mul_ps (ty, wasY))));
-        const __m128 more = _mm_cmpgt_ps (c, was);
-        const __m128 sum = _mm_add_ps (_mm_max_ps (c, was), _mm_mul_ps (apart, _mm_min_ps (c, was)));
-        _mm_storeu_ps (o, _mm_min_ps (sum, one));
-        _mm_storeu_ps (ox, _mm_or_ps (_mm_and_ps (more, tx), _mm_andnot_ps (more, wasX)));
-        _mm_storeu_ps (oy, _mm_or_ps (_mm_and_ps (more, ty), _mm_andnot_ps (more, wasY)));
+        const __m256 was = _mm256_loadu_ps (o), wasX = _mm256_loadu_ps (ox), wasY = _mm256_loadu_ps (oy);
+        const __m256 apart = _mm256_max_ps (
+            zero, _mm256_sub_ps (zero, _mm256_add_ps (_mm256_mul_ps (tx, wasX), _mm256_mul_ps (ty, wasY))));
+        const __m256 more = _mm256_cmp_ps (c, was, _CMP_GT_OQ);
+        const __m256 sum = _mm256_add_ps (_mm256_max_ps (c, was), _mm256_mul_ps (apart, _mm256_min_ps (c, was)));
+        _mm256_storeu_ps (o, _mm256_min_ps (sum, one));
+        _mm256_storeu_ps (ox, _mm256_or_ps (_mm256_and_ps (more, tx), _mm256_andnot_ps (more, wasX)));
+        _mm256_storeu_ps (oy, _mm256_or_ps (_mm256_and_ps (more, ty), _mm256_andnot_ps (more, wasY)));
+        lower = _mm_add_ps (upper, four);
+        upper = _mm_add_ps (lower, four);
     }
+    if (r < end)
+        coverFour<cut> (k, lower, out + (r - first), outX + (r - first), outY + (r - first));
 }
 
 template <typename Pixel>
@@ -402,10 +489,9 @@ void Stroker::drawColumn (const juce::Image::BitmapData& pixels, Pass& pass, int
         lo = std::min (lo, first);
         hi = std::max (hi, end);
         const auto o = (size_t)first;
-        if (segment.cut)
-            coverRows<true> (segment, reach, pass.cap, cx, first, end, &cover[o], &towardX[o], &towardY[o]);
-        else
-            coverRows<false> (segment, reach, pass.cap, cx, first, end, &cover[o], &towardX[o], &towardY[o]);
+        const auto coverSegment = wideGroups ? (segment.cut ? coverRowsWide<true> : coverRowsWide<false>)
+                                             : (segment.cut ? coverRows<true> : coverRows<false>);
+        coverSegment (segment, reach, pass.cap, cx, first, end, &cover[o], &towardX[o], &towardY[o]);
     }
     if (hi <= lo)
         return;
@@ -545,5 +631,9 @@ void strokeTrace (juce::Graphics& g, PolylineStroke& trace, std::initializer_lis
     if (!widths.empty())
         traceStrokes::strokeDirectly (*state, trace.line(), widths.data(), colours.data(), widths.size(), ends);
     g.setColour ((passes.end() - 1)->colour);
+}
+void setTraceStrokeWideRows (bool wide)
+{
+    traceStrokes::wideGroups = wide && __builtin_cpu_supports ("avx2") != 0;
 }
 } // namespace vantor4::glass

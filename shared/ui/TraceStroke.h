@@ -35,4 +35,8 @@ struct TracePass
 // for all of them, and each pixel column is drawn in every pass before the next.
 void strokeTrace (juce::Graphics&, PolylineStroke& trace, std::initializer_list<TracePass>, PolylineStroke::Ends,
                   int stripWidth = 256);
+
+// Whether a column's rows are worked eight at a time where the processor has
+// AVX2 (the default) or four at a time: the same pixels either way.
+void setTraceStrokeWideRows (bool);
 } // namespace vantor4::glass

@@ -379,6 +379,49 @@ TEST (TraceStroke, PassesAtOnceGiveThePixelsOfEachInTurn)
     }
 }
 
+// Eight rows of a column at a time give the pixels of four at a time: steep
+// and level lines, butt and round ends, several widths.
+TEST (TraceStroke, EightRowsAtATimeGiveThePixelsOfFour)
+{
+    if (!__builtin_cpu_supports ("avx2"))
+        GTEST_SKIP() << "no AVX2";
+    constexpr int w = 220, h = 120;
+    juce::Random random (9);
+    int drawn = 0;
+    for (int round = 0; round < 40; ++round)
+    {
+        const auto ends = round % 2 == 0 ? Ends::butt : Ends::rounded;
+        const float width = 0.6f + 0.25f * (float)round;
+        std::vector<juce::Point<float>> points;
+        float x = -5.0f;
+        for (int i = 0; i < 80; ++i)
+        {
+            x += random.nextInt (3) == 0 ? 0.2f * random.nextFloat() : 6.0f * random.nextFloat();
+            points.push_back ({ x, (float)h * random.nextFloat() });
+        }
+        SCOPED_TRACE (testing::Message() << "round " << round << " width " << width);
+        auto trace = traceOf (points);
+        const auto draw = [&] (bool wide)
+        {
+            vantor4::glass::setTraceStrokeWideRows (wide);
+            juce::Image image (round % 3 == 0 ? juce::Image::RGB : juce::Image::ARGB, w, h, false,
+                               juce::SoftwareImageType());
+            image.clear (image.getBounds(), juce::Colour (0xff182830));
+            juce::Graphics g (image);
+            g.setColour (juce::Colour (0xd0e0c070));
+            strokeTrace (g, trace, width, ends);
+            vantor4::glass::setTraceStrokeWideRows (true);
+            return image;
+        };
+        const auto four = draw (false);
+        ASSERT_EQ (talvane::test::differingPixels (draw (true), four), 0);
+        juce::Image blank (four.getFormat(), w, h, false, juce::SoftwareImageType());
+        blank.clear (blank.getBounds(), juce::Colour (0xff182830));
+        drawn += talvane::test::differingPixels (four, blank);
+    }
+    EXPECT_GT (drawn, 50000);
+}
+
 // Contexts the stroker cannot draw into itself give the polyline stroker's
 // own pixels.
 TEST (TraceStroke, AnyOtherContextOrLineIsStrokedByThePolylineStroker)
