@@ -31,6 +31,8 @@ struct Segment
     // The ends, on a vertical line, of the band within reach of the segment
     // per unit of x, and apart.
     float dxOverDy, length2OverDy;
+    // The segment's lowest and highest y.
+    float yLo, yHi;
     bool steep, cut;
 };
 
@@ -98,6 +100,8 @@ void Stroker::prepare (const Point* line, size_t n, bool cutStart, bool cutEnd)
         s.slope = s.steep ? 0.0f : dy / dx;
         s.dxOverDy = dy != 0.0f ? dx / dy : 0.0f;
         s.length2OverDy = dy != 0.0f ? length2 / dy : 0.0f;
+        s.yLo = std::min (a.y, b.y);
+        s.yHi = std::max (a.y, b.y);
         s.cut = false;
         segments.push_back (s);
     }
@@ -480,6 +484,10 @@ void Stroker::drawColumn (const juce::Image::BitmapData& pixels, Pass& pass, int
     for (size_t i = firstSegment; i < segments.size() && segments[i].ax - reach < cx; ++i)
     {
         const auto& segment = segments[i];
+        // Its rows lie within reach of its own, give or take rounding: a
+        // segment far above or below the clip's rows here reaches none.
+        if (segment.yHi + reach + 2.0f < (float)top || segment.yLo - reach - 2.0f > (float)bottom)
+            continue;
         int first = 0, end = 0;
         rowsOf (segment, pass.bandHalf[i], reach, cx, first, end);
         first = std::max (first, top);
