@@ -45,15 +45,20 @@ struct Pass
     juce::PixelARGB colour;
     std::vector<float> bandHalf;
     size_t firstSegment = 0;
+    // Per pixel row of the column being drawn, the share covered (kept 0
+    // from one column to the next outside the rows lo .. hi it reaches).
+    std::vector<float> cover;
+    int lo = 0, hi = 0;
 };
 
 struct Stroker
 {
     std::vector<Segment> segments;
-    // Per pixel row of the column being drawn: the share covered, and the
-    // direction from the nearest segment to the pixel's centre for the
-    // largest share so far.
-    std::vector<float> cover, towardX, towardY;
+    // Per pixel row of the column being drawn, the direction from the
+    // nearest segment to the pixel's centre for the largest share so far
+    // (kept 0 from one pass and column to the next).
+    std::vector<float> towardX, towardY;
+    std::vector<size_t> drawn;
     std::vector<juce::Rectangle<int>> rects, active;
     std::vector<int> edges;
     std::vector<Pass> passes;
@@ -70,7 +75,10 @@ struct Stroker
     template <typename Pixel> void draw (const juce::Image::BitmapData&, const juce::RectangleList<int>& clip);
 
 private:
-    template <typename Pixel> void drawColumn (const juce::Image::BitmapData&, Pass&, int x, int top, int bottom);
+    // A pass's shares of column x within the rows top .. bottom.
+    void coverColumn (Pass&, int x, int top, int bottom);
+    // The column's pixels under every pass's shares, in turn.
+    template <typename Pixel> void blendColumn (const juce::Image::BitmapData&, int x);
     // The pixel rows (first, end) a segment's pixels reach in the column whose
     // centre is at cx.
     static void rowsOf (const Segment&, float bandHalf, float reach, float cx, int& first, int& end) noexcept;
@@ -356,7 +364,7 @@ __attribute__ ((target ("avx2"))) void coverRowsWide (const Segment& s, float re
 }
 
 template <typename Pixel>
-void blendColumn (juce::uint8* p, int lineStride, int n, juce::PixelARGB colour, const float* cover) noexcept
+void blendPixels (juce::uint8* p, int lineStride, int n, juce::PixelARGB colour, const float* cover) noexcept
 {
     for (int i = 0; i < n; ++i, p += lineStride)
     {
@@ -370,27 +378,30 @@ void blendColumn (juce::uint8* p, int lineStride, int n, juce::PixelARGB colour,
 // share over it, as the renderer blends two channels to a word: per channel
 // c k / 256 plus the pixel's own d (256 - a k / 256) / 256, to a byte, with
 // every product under 2^16. Four rows at a time, each channel a 16-bit lane
-// (a share of 0 leaves a pixel as it was).
-void blendColumnWords (juce::uint8* p, int lineStride, int n, juce::PixelARGB colour, const float* cover) noexcept
+// (a share of 0 leaves a pixel as it was), and each of `count` colours in
+// turn, covers[i] its shares, before the pixels are stored again.
+void blendColumnWords (juce::uint8* p, int lineStride, int n, const juce::PixelARGB* colours,
+                       const float* const* covers, size_t count) noexcept
 {
+    constexpr size_t most = 4;
     const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi32 (256), low = _mm_set1_epi16 (0x00ff);
-    const __m128i channels = _mm_unpacklo_epi8 (_mm_set1_epi32 ((int)colour.getNativeARGB()), zero);
+    __m128i channels[most];
+    for (size_t c = 0; c < count; ++c)
+        channels[c] = _mm_unpacklo_epi8 (_mm_set1_epi32 ((int)colours[c].getNativeARGB()), zero);
     const __m128 scale = _mm_set1_ps (256.0f), half = _mm_set1_ps (0.5f);
-    // Two pixels' channels over their shares k (each k in four lanes).
-    const auto blendPair = [&] (__m128i pixels, __m128i k) noexcept
+    // Two pixels' channels (16-bit lanes) under one colour at their shares k
+    // (each k in four lanes).
+    const auto blendPair = [&] (__m128i colour, __m128i pixels, __m128i k) noexcept
     {
-        const __m128i own = _mm_srli_epi16 (_mm_mullo_epi16 (channels, k), 8);
+        const __m128i own = _mm_srli_epi16 (_mm_mullo_epi16 (colour, k), 8);
         const __m128i alpha = _mm_shufflehi_epi16 (_mm_shufflelo_epi16 (own, 0xff), 0xff);
         const __m128i keep = _mm_sub_epi16 (_mm_set1_epi16 (256), alpha);
-        const __m128i kept = _mm_srli_epi16 (_mm_mullo_epi16 (_mm_unpacklo_epi8 (pixels, zero), keep), 8);
+        const __m128i kept = _mm_srli_epi16 (_mm_mullo_epi16 (pixels, keep), 8);
         return _mm_and_si128 (_mm_add_epi16 (own, kept), low);
     };
     for (int i = 0; i < n; i += 4, p += 4 * lineStride)
     {
         const int m = std::min (4, n - i);
-        __m128i k = _mm_cvttps_epi32 (_mm_add_ps (_mm_mul_ps (_mm_loadu_ps (cover + i), scale), half));
-        k = _mm_or_si128 (_mm_and_si128 (_mm_cmpgt_epi32 (k, full), full),
-                          _mm_andnot_si128 (_mm_cmpgt_epi32 (k, full), k));
         // The rows' pixels, those past the column's end left as zero.
         const auto at = [p, lineStride, m] (int j) noexcept
         {
@@ -401,9 +412,16 @@ void blendColumnWords (juce::uint8* p, int lineStride, int n, juce::PixelARGB co
         };
         const __m128i pixels =
             _mm_unpacklo_epi64 (_mm_unpacklo_epi32 (at (0), at (1)), _mm_unpacklo_epi32 (at (2), at (3)));
-        const __m128i k16 = _mm_packs_epi32 (k, k), pairs = _mm_unpacklo_epi16 (k16, k16);
-        const __m128i first = blendPair (pixels, _mm_unpacklo_epi32 (pairs, pairs));
-        const __m128i second = blendPair (_mm_srli_si128 (pixels, 8), _mm_unpackhi_epi32 (pairs, pairs));
+        __m128i first = _mm_unpacklo_epi8 (pixels, zero), second = _mm_unpackhi_epi8 (pixels, zero);
+        for (size_t c = 0; c < count; ++c)
+        {
+            __m128i k = _mm_cvttps_epi32 (_mm_add_ps (_mm_mul_ps (_mm_loadu_ps (covers[c] + i), scale), half));
+            k = _mm_or_si128 (_mm_and_si128 (_mm_cmpgt_epi32 (k, full), full),
+                              _mm_andnot_si128 (_mm_cmpgt_epi32 (k, full), k));
+            const __m128i k16 = _mm_packs_epi32 (k, k), pairs = _mm_unpacklo_epi16 (k16, k16);
+            first = blendPair (channels[c], first, _mm_unpacklo_epi32 (pairs, pairs));
+            second = blendPair (channels[c], second, _mm_unpackhi_epi32 (pairs, pairs));
+        }
         __m128i blended = _mm_packus_epi16 (first, second);
         for (int j = 0; j < m; ++j, blended = _mm_srli_si128 (blended, 4))
         {
@@ -433,6 +451,17 @@ void Stroker::draw (const juce::Image::BitmapData& pixels, const juce::Rectangle
             rects.push_back (shown);
     if (rects.empty())
         return;
+    // A column's rows, and three more that four-row groups may reach.
+    const auto rows = (size_t)pixels.height + 4;
+    if (towardX.size() < rows)
+    {
+        towardX.resize (rows);
+        towardY.resize (rows);
+    }
+    for (size_t k = 0; k < passCount; ++k)
+        if (passes[k].cover.size() < rows)
+            passes[k].cover.resize (rows);
+    drawn.resize (passCount);
     // Stretches of columns with the same clip rectangles over them.
     edges.clear();
     for (const auto& r : rects)
@@ -458,28 +487,23 @@ void Stroker::draw (const juce::Image::BitmapData& pixels, const juce::Rectangle
         if (active.empty())
             continue;
         for (int x = from; x < to; ++x)
+        {
             for (size_t k = 0; k < passCount; ++k)
-                drawColumn<Pixel> (pixels, passes[k], x, top, bottom);
+                coverColumn (passes[k], x, top, bottom);
+            blendColumn<Pixel> (pixels, x);
+        }
     }
 }
 
-template <typename Pixel>
-void Stroker::drawColumn (const juce::Image::BitmapData& pixels, Pass& pass, int x, int top, int bottom)
+void Stroker::coverColumn (Pass& pass, int x, int top, int bottom)
 {
     const float cx = (float)x + 0.5f, reach = pass.reach;
     auto& firstSegment = pass.firstSegment;
     // x never falls: a segment runs from ax to ax + dx.
     while (firstSegment < segments.size() && segments[firstSegment].ax + segments[firstSegment].dx + reach < cx)
         ++firstSegment;
-    // Each segment within reach over the rows it reaches, in order; the
-    // buffers are kept zero from one column to the next past what it writes.
-    const auto rows = (size_t)pixels.height + 4;
-    if (cover.size() < rows)
-    {
-        cover.resize (rows);
-        towardX.resize (rows);
-        towardY.resize (rows);
-    }
+    // Each segment within reach over the rows it reaches, in order.
+    auto* cover = pass.cover.data();
     int lo = bottom, hi = top;
     for (size_t i = firstSegment; i < segments.size() && segments[i].ax - reach < cx; ++i)
     {
@@ -499,26 +523,69 @@ void Stroker::drawColumn (const juce::Image::BitmapData& pixels, Pass& pass, int
         const auto o = (size_t)first;
         const auto coverSegment = wideGroups ? (segment.cut ? coverRowsWide<true> : coverRowsWide<false>)
                                              : (segment.cut ? coverRows<true> : coverRows<false>);
-        coverSegment (segment, reach, pass.cap, cx, first, end, &cover[o], &towardX[o], &towardY[o]);
+        coverSegment (segment, reach, pass.cap, cx, first, end, cover + o, &towardX[o], &towardY[o]);
     }
+    pass.lo = lo;
+    pass.hi = hi;
     if (hi <= lo)
+        return;
+    // Four rows at a time from a segment's first reach three past the last:
+    // the shares there are dropped, and the directions.
+    std::fill (cover + hi, cover + hi + 3, 0.0f);
+    std::fill (towardX.begin() + lo, towardX.begin() + hi + 3, 0.0f);
+    std::fill (towardY.begin() + lo, towardY.begin() + hi + 3, 0.0f);
+}
+
+template <typename Pixel> void Stroker::blendColumn (const juce::Image::BitmapData& pixels, int x)
+{
+    // The passes with any share here; outside its rows each one's are 0.
+    size_t count = 0;
+    int lo = pixels.height, hi = 0;
+    for (size_t k = 0; k < passCount; ++k)
+        if (passes[k].hi > passes[k].lo)
+        {
+            drawn[count++] = k;
+            lo = std::min (lo, passes[k].lo);
+            hi = std::max (hi, passes[k].hi);
+        }
+    if (count == 0)
         return;
     for (const auto& r : active)
     {
-        const int y0 = std::max (lo, r.getY()), y1 = std::min (hi, r.getBottom());
-        if (y1 <= y0)
-            continue;
-        auto* p = pixels.getPixelPointer (x, y0);
         if (pixels.pixelFormat == juce::Image::ARGB)
-            blendColumnWords (p, pixels.lineStride, y1 - y0, pass.colour, cover.data() + y0);
-        else
-            blendColumn<Pixel> (p, pixels.lineStride, y1 - y0, pass.colour, cover.data() + y0);
+        {
+            const int y0 = std::max (lo, r.getY()), y1 = std::min (hi, r.getBottom());
+            if (y1 <= y0)
+                continue;
+            // Each pixel loaded once for every pass, at most four at a time.
+            for (size_t k = 0; k < count; k += 4)
+            {
+                const size_t group = std::min<size_t> (4, count - k);
+                juce::PixelARGB colours[4];
+                const float* covers[4];
+                for (size_t j = 0; j < group; ++j)
+                {
+                    colours[j] = passes[drawn[k + j]].colour;
+                    covers[j] = passes[drawn[k + j]].cover.data() + y0;
+                }
+                blendColumnWords (pixels.getPixelPointer (x, y0), pixels.lineStride, y1 - y0, colours, covers, group);
+            }
+            continue;
+        }
+        for (size_t k = 0; k < count; ++k)
+        {
+            const auto& pass = passes[drawn[k]];
+            const int y0 = std::max (pass.lo, r.getY()), y1 = std::min (pass.hi, r.getBottom());
+            if (y1 > y0)
+                blendPixels<Pixel> (pixels.getPixelPointer (x, y0), pixels.lineStride, y1 - y0, pass.colour,
+                                    pass.cover.data() + y0);
+        }
     }
-    // Four rows at a time from a segment's first reach three past the last.
-    const auto clear = [lo, hi] (std::vector<float>& v) { std::fill (v.begin() + lo, v.begin() + hi + 3, 0.0f); };
-    clear (cover);
-    clear (towardX);
-    clear (towardY);
+    for (size_t k = 0; k < count; ++k)
+    {
+        auto& pass = passes[drawn[k]];
+        std::fill (pass.cover.begin() + pass.lo, pass.cover.begin() + pass.hi, 0.0f);
+    }
 }
 
 Stroker& stroker()
