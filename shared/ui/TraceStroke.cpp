@@ -318,6 +318,11 @@ __attribute__ ((target ("avx2"))) void coverRowsWide (const Segment& s, float re
                                                       int end, float* out, float* outX, float* outY) noexcept
 {
     const auto k = lanesOf (s, reach, cap, cx);
+    if (end - first <= 4)
+    {
+        coverFour<cut> (k, firstOffsets (s, first), out, outX, outY);
+        return;
+    }
     const __m256 ux = wide (k.ux), dx = wide (k.dx), dy = wide (k.dy), inv = wide (k.inv);
     const __m256 length = wide (k.length), lowT = wide (k.lowT), highT = wide (k.highT);
     const __m256 startOffset = wide (k.startOffset), endOffset = wide (k.endOffset);
