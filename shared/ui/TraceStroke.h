@@ -17,10 +17,10 @@ namespace vantor4::glass
 // smaller is added as far as they reach the centre from opposite sides (the
 // arms of a narrow peak). The same line as the path stroker's, antialiased
 // more cheaply at its edges. Each pixel column works only the rows each
-// nearby segment reaches, four at a time. Where the context is not JUCE's
-// software renderer with a rectangle clip and a colour, is rotated or
-// stretched unevenly, or the line's x falls somewhere, it is stroked by
-// `trace.stroke`. Message thread.
+// nearby segment reaches, four (with AVX2 eight) at a time. Where the
+// context is not JUCE's software renderer with a rectangle clip and a
+// colour, is rotated or stretched unevenly, or the line's x falls somewhere,
+// it is stroked by `trace.stroke`. Message thread.
 void strokeTrace (juce::Graphics&, PolylineStroke& trace, float width, PolylineStroke::Ends, int stripWidth = 256);
 
 // A width and colour to stroke a trace in.
