@@ -95,6 +95,52 @@ void binsFrame (benchmark::State& state)
     }
 }
 BENCHMARK (binsFrame)->Unit (benchmark::kMicrosecond);
+
+// A smooth spectrum through 192 bins, each stretch between bins two
+// quadratic pieces, stroked as line, glow and line over it within strips of
+// eight bins around the curve.
+void smoothBinsFrame (benchmark::State& state)
+{
+    constexpr int w = 1120, h = 392, n = 192;
+    juce::Image image (juce::Image::ARGB, w, h, true, juce::SoftwareImageType());
+    juce::Random random (8);
+    std::vector<float> levels;
+    float level = 0.5f;
+    for (int i = 0; i < n; ++i)
+        levels.push_back (level = juce::jlimit (0.1f, 0.9f, level + 0.03f * (random.nextFloat() - 0.5f)));
+    const float step = 1024.0f / (float)(n - 1);
+    const auto point = [&] (int i)
+    { return juce::Point<float> (48.0f + (float)i * step, (float)h * levels[(size_t)i]); };
+    std::vector<juce::Point<float>> points{ point (0) };
+    auto from = point (0);
+    for (int i = 1; i < n - 1; ++i)
+    {
+        const auto control = point (i), to = (control + point (i + 1)) * 0.5f;
+        for (int k = 1; k <= 2; ++k)
+        {
+            const float t = (float)k / 2.0f, u = 1.0f - t;
+            points.push_back (from * (u * u) + control * (2.0f * u * t) + to * (t * t));
+        }
+        from = to;
+    }
+    points.push_back (point (n - 1));
+    PolylineStroke pre, post;
+    pre.setPolyline (points.data(), (int)points.size());
+    for (auto& p : points)
+        p.y = juce::jlimit (0.0f, (float)h, p.y + 20.0f);
+    post.setPolyline (points.data(), (int)points.size());
+    auto clip = stripsAround (post.line(), (int)std::ceil (8.0f * step), w, h);
+    for (auto _ : state)
+    {
+        juce::Graphics g (image);
+        g.reduceClipRegion (clip);
+        g.setColour (juce::Colour (0x52a0a0a0));
+        strokeTrace (g, pre, 1.0f, PolylineStroke::Ends::butt);
+        strokeTrace (g, post, { { 4.0f, juce::Colour (0x1a80c0f0) }, { 1.2f, juce::Colour (0x8c80c0f0) } },
+                     PolylineStroke::Ends::butt);
+    }
+}
+BENCHMARK (smoothBinsFrame)->Unit (benchmark::kMicrosecond);
 } // namespace
 
 BENCHMARK_MAIN();
