@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <emmintrin.h>
+#include <immintrin.h>
 #include <vector>
 
 namespace vantor4::glass
@@ -16,6 +16,9 @@ namespace traceStrokes
 {
 using Point = juce::Point<float>;
 
+// Whether a column's rows are worked eight at a time (AVX2).
+bool wideGroups = __builtin_cpu_supports ("avx2") != 0;
+
 // Past this, a segment end is not cut (its along-share stays 1).
 constexpr float kUncut = 1.0e9f;
 
@@ -25,42 +28,68 @@ constexpr float kUncut = 1.0e9f;
 struct Segment
 {
     float ax, ay, dx, dy, invLength2, length, startOffset, endOffset, slope;
-    // Half the height of the band within reach on a vertical line; the
-    // band's ends on it per unit of x, and apart.
-    float bandHalf, dxOverDy, length2OverDy;
+    // The ends, on a vertical line, of the band within reach of the segment
+    // per unit of x, and apart.
+    float dxOverDy, length2OverDy;
+    // The segment's lowest and highest y.
+    float yLo, yHi;
     bool steep, cut;
+};
+
+// One width and colour the line is drawn in: its reach from the line (half
+// the width and half a pixel), its largest share of a pixel and, per
+// segment, half the height of the band within reach on a vertical line.
+struct Pass
+{
+    float halfWidth = 0.0f, reach = 0.0f, cap = 1.0f;
+    juce::PixelARGB colour;
+    std::vector<float> bandHalf;
+    size_t firstSegment = 0;
+    // Per pixel row of the column being drawn, the share covered (kept 0
+    // from one column to the next outside the rows lo .. hi it reaches).
+    std::vector<float> cover;
+    int lo = 0, hi = 0;
 };
 
 struct Stroker
 {
     std::vector<Segment> segments;
-    // Per row of a column: the share covered, and the direction from the
-    // nearest segment to the pixel's centre for the largest share so far.
-    std::vector<float> cover, towardX, towardY;
+    // Per pixel row of the column being drawn, the direction from the
+    // nearest segment to the pixel's centre for the largest share so far
+    // (kept 0 from one pass and column to the next).
+    std::vector<float> towardX, towardY;
+    std::vector<size_t> drawn;
     std::vector<juce::Rectangle<int>> rects, active;
-    std::vector<int> edges, rowLo, rowHi;
-    float halfWidth = 0.0f, reach = 0.0f, cap = 1.0f, xFirst = 0.0f, xLast = 0.0f;
+    std::vector<int> edges;
+    std::vector<Pass> passes;
+    size_t passCount = 0;
+    float xFirst = 0.0f, xLast = 0.0f;
 
     // The segments between line[0] and line[n - 1], cut square at the first
     // one's start and at the last one's end where asked.
-    void prepare (const Point* line, size_t n, float width, bool cutStart, bool cutEnd);
-    template <typename Pixel>
-    void draw (const juce::Image::BitmapData&, const juce::RectangleList<int>& clip, juce::PixelARGB colour);
+    void prepare (const Point* line, size_t n, bool cutStart, bool cutEnd);
+    // The widths and colours to draw the prepared line in, in turn.
+    void setPasses (const float* widths, const juce::PixelARGB* colours, size_t count);
+    // Each pass in turn over every pixel: a column is worked for all passes
+    // before the next, which leaves every pixel as passes drawn one by one.
+    template <typename Pixel> void draw (const juce::Image::BitmapData&, const juce::RectangleList<int>& clip);
 
 private:
+    // A pass's shares of column x within the rows top .. bottom.
+    void coverColumn (Pass&, int x, int top, int bottom);
+    // The column's pixels under every pass's shares, in turn.
+    template <typename Pixel> void blendColumn (const juce::Image::BitmapData&, int x);
     // The pixel rows (first, end) a segment's pixels reach in the column whose
     // centre is at cx.
-    void rowsOf (const Segment&, float cx, int& first, int& end) const noexcept;
+    static void rowsOf (const Segment&, float bandHalf, float reach, float cx, int& first, int& end) noexcept;
     template <bool cut>
-    void coverRows (const Segment&, float cx, int first, int end, float* out, float* outX, float* outY) const noexcept;
+    static void coverRows (const Segment&, float reach, float cap, float cx, int first, int end, float* out,
+                           float* outX, float* outY) noexcept;
 };
 
-void Stroker::prepare (const Point* line, size_t n, float width, bool cutStart, bool cutEnd)
+void Stroker::prepare (const Point* line, size_t n, bool cutStart, bool cutEnd)
 {
     segments.clear();
-    halfWidth = 0.5f * width;
-    reach = halfWidth + 0.5f;
-    cap = std::min (1.0f, width);
     for (size_t i = 0; i + 1 < n; ++i)
     {
         const auto a = line[i], b = line[i + 1];
@@ -77,9 +106,10 @@ void Stroker::prepare (const Point* line, size_t n, float width, bool cutStart, 
         s.startOffset = s.endOffset = kUncut;
         s.steep = std::abs (dx) < 1.0e-4f;
         s.slope = s.steep ? 0.0f : dy / dx;
-        s.bandHalf = s.steep ? 0.0f : reach * s.length / dx;
         s.dxOverDy = dy != 0.0f ? dx / dy : 0.0f;
         s.length2OverDy = dy != 0.0f ? length2 / dy : 0.0f;
+        s.yLo = std::min (a.y, b.y);
+        s.yHi = std::max (a.y, b.y);
         s.cut = false;
         segments.push_back (s);
     }
@@ -99,6 +129,27 @@ void Stroker::prepare (const Point* line, size_t n, float width, bool cutStart, 
     xLast = segments.back().ax + segments.back().dx;
 }
 
+void Stroker::setPasses (const float* widths, const juce::PixelARGB* colours, size_t count)
+{
+    if (passes.size() < count)
+        passes.resize (count);
+    passCount = count;
+    for (size_t k = 0; k < count; ++k)
+    {
+        auto& pass = passes[k];
+        pass.halfWidth = 0.5f * widths[k];
+        pass.reach = pass.halfWidth + 0.5f;
+        pass.cap = std::min (1.0f, widths[k]);
+        pass.colour = colours[k];
+        pass.bandHalf.resize (segments.size());
+        for (size_t i = 0; i < segments.size(); ++i)
+        {
+            const auto& s = segments[i];
+            pass.bandHalf[i] = s.steep ? 0.0f : pass.reach * s.length / s.dx;
+        }
+    }
+}
+
 // floor (v) without the library call, for rows: held within +-16000, where
 // the sum below is exact to 1/512.
 inline int floorOf (float v) noexcept
@@ -106,7 +157,7 @@ inline int floorOf (float v) noexcept
     return (int)(std::clamp (v, -16000.0f, 16000.0f) + 16384.0f) - 16384;
 }
 
-void Stroker::rowsOf (const Segment& s, float cx, int& first, int& end) const noexcept
+void Stroker::rowsOf (const Segment& s, float bandHalf, float reach, float cx, int& first, int& end) noexcept
 {
     float lo, hi;
     const float u = cx - s.ax;
@@ -151,7 +202,7 @@ void Stroker::rowsOf (const Segment& s, float cx, int& first, int& end) const no
         else
         {
             const float mid = s.ay + u * s.slope;
-            float bandLo = mid - s.bandHalf, bandHi = mid + s.bandHalf;
+            float bandLo = mid - bandHalf, bandHi = mid + bandHalf;
             // Between the perpendiculars at the ends: 0 <= u dx + v dy <= length^2.
             if (s.dy != 0.0f)
             {
@@ -183,53 +234,142 @@ inline __m128 clamp01 (__m128 v) noexcept
     return _mm_min_ps (_mm_max_ps (v, _mm_setzero_ps()), _mm_set1_ps (1.0f));
 }
 
-template <bool cut>
-void Stroker::coverRows (const Segment& s, float cx, int first, int end, float* out, float* outX,
-                         float* outY) const noexcept
+// A segment's per-lane constants in a column, four lanes.
+struct Lanes
 {
-    const __m128 ux = _mm_set1_ps (cx - s.ax), dx = _mm_set1_ps (s.dx), dy = _mm_set1_ps (s.dy);
-    const __m128 inv = _mm_set1_ps (s.invLength2), length = _mm_set1_ps (s.length);
-    const __m128 lowT = _mm_set1_ps (s.startOffset == 0.0f ? -kUncut : 0.0f);
-    const __m128 highT = _mm_set1_ps (s.endOffset == 0.0f ? kUncut : 1.0f);
-    const __m128 startOffset = _mm_set1_ps (s.startOffset + 0.5f), endOffset = _mm_set1_ps (s.endOffset + 0.5f);
-    const __m128 reachV = _mm_set1_ps (reach), capV = _mm_set1_ps (cap), one = _mm_set1_ps (1.0f);
-    const __m128 alongX = _mm_mul_ps (ux, dx);
-    __m128 uy = _mm_add_ps (_mm_set1_ps ((float)first + 0.5f - s.ay), _mm_setr_ps (0.0f, 1.0f, 2.0f, 3.0f));
+    __m128 ux, dx, dy, inv, length, lowT, highT, startOffset, endOffset, reach, cap, alongX;
+};
+
+inline Lanes lanesOf (const Segment& s, float reach, float cap, float cx) noexcept
+{
+    Lanes k;
+    k.ux = _mm_set1_ps (cx - s.ax);
+    k.dx = _mm_set1_ps (s.dx);
+    k.dy = _mm_set1_ps (s.dy);
+    k.inv = _mm_set1_ps (s.invLength2);
+    k.length = _mm_set1_ps (s.length);
+    k.lowT = _mm_set1_ps (s.startOffset == 0.0f ? -kUncut : 0.0f);
+    k.highT = _mm_set1_ps (s.endOffset == 0.0f ? kUncut : 1.0f);
+    k.startOffset = _mm_set1_ps (s.startOffset + 0.5f);
+    k.endOffset = _mm_set1_ps (s.endOffset + 0.5f);
+    k.reach = _mm_set1_ps (reach);
+    k.cap = _mm_set1_ps (cap);
+    k.alongX = _mm_mul_ps (k.ux, k.dx);
+    return k;
+}
+
+// The rows' first vertical offsets from the segment's start, four lanes; each
+// next four rows' are these plus 4, in turn.
+inline __m128 firstOffsets (const Segment& s, int first) noexcept
+{
+    return _mm_add_ps (_mm_set1_ps ((float)first + 0.5f - s.ay), _mm_setr_ps (0.0f, 1.0f, 2.0f, 3.0f));
+}
+
+// Four rows, uy below the segment's start, of the column: each row's share
+// and direction taken into the column's.
+template <bool cut> inline void coverFour (const Lanes& k, __m128 uy, float* o, float* ox, float* oy) noexcept
+{
+    const __m128 t = _mm_mul_ps (_mm_add_ps (k.alongX, _mm_mul_ps (uy, k.dy)), k.inv);
+    const __m128 near = _mm_min_ps (_mm_max_ps (t, k.lowT), k.highT);
+    const __m128 qx = _mm_sub_ps (k.ux, _mm_mul_ps (near, k.dx)), qy = _mm_sub_ps (uy, _mm_mul_ps (near, k.dy));
+    const __m128 d2 = _mm_max_ps (_mm_add_ps (_mm_mul_ps (qx, qx), _mm_mul_ps (qy, qy)), _mm_set1_ps (1.0e-12f));
+    const __m128 inverse = _mm_rsqrt_ps (d2), d = _mm_mul_ps (d2, inverse);
+    __m128 c = _mm_min_ps (_mm_max_ps (_mm_sub_ps (k.reach, d), _mm_setzero_ps()), k.cap);
+    if constexpr (cut)
+    {
+        // The share of the pixel on the segment's side of its cut.
+        const __m128 along = _mm_mul_ps (t, k.length);
+        c = _mm_mul_ps (c, clamp01 (_mm_add_ps (along, k.startOffset)));
+        c = _mm_mul_ps (c, clamp01 (_mm_add_ps (_mm_sub_ps (k.length, along), k.endOffset)));
+    }
+    // Shares reached from opposite sides (the two arms of a narrow
+    // peak) lie apart and add; from the same side they overlap.
+    const __m128 tx = _mm_mul_ps (qx, inverse), ty = _mm_mul_ps (qy, inverse);
+    const __m128 was = _mm_loadu_ps (o), wasX = _mm_loadu_ps (ox), wasY = _mm_loadu_ps (oy);
+    const __m128 apart = _mm_max_ps (
+        _mm_setzero_ps(), _mm_sub_ps (_mm_setzero_ps(), _mm_add_ps (_mm_mul_ps (tx, wasX), _mm_mul_ps (ty, wasY))));
+    const __m128 more = _mm_cmpgt_ps (c, was);
+    const __m128 sum = _mm_add_ps (_mm_max_ps (c, was), _mm_mul_ps (apart, _mm_min_ps (c, was)));
+    _mm_storeu_ps (o, _mm_min_ps (sum, _mm_set1_ps (1.0f)));
+    _mm_storeu_ps (ox, _mm_or_ps (_mm_and_ps (more, tx), _mm_andnot_ps (more, wasX)));
+    _mm_storeu_ps (oy, _mm_or_ps (_mm_and_ps (more, ty), _mm_andnot_ps (more, wasY)));
+}
+
+template <bool cut>
+void Stroker::coverRows (const Segment& s, float reach, float cap, float cx, int first, int end, float* out,
+                         float* outX, float* outY) noexcept
+{
+    const auto k = lanesOf (s, reach, cap, cx);
+    __m128 uy = firstOffsets (s, first);
     const __m128 four = _mm_set1_ps (4.0f);
     for (int r = first; r < end; r += 4, uy = _mm_add_ps (uy, four))
+        coverFour<cut> (k, uy, out + (r - first), outX + (r - first), outY + (r - first));
+}
+
+__attribute__ ((target ("avx2"))) inline __m256 wide (__m128 v) noexcept
+{
+    return _mm256_set_m128 (v, v);
+}
+
+// As coverRows, two groups of four rows at a time: each lane works as the
+// four-row one does (no fused multiply-adds), so the shares are the same.
+template <bool cut>
+__attribute__ ((target ("avx2"))) void coverRowsWide (const Segment& s, float reach, float cap, float cx, int first,
+                                                      int end, float* out, float* outX, float* outY) noexcept
+{
+    const auto k = lanesOf (s, reach, cap, cx);
+    if (end - first <= 4)
     {
-        const __m128 t = _mm_mul_ps (_mm_add_ps (alongX, _mm_mul_ps (uy, dy)), inv);
-        const __m128 near = _mm_min_ps (_mm_max_ps (t, lowT), highT);
-        const __m128 qx = _mm_sub_ps (ux, _mm_mul_ps (near, dx)), qy = _mm_sub_ps (uy, _mm_mul_ps (near, dy));
-        const __m128 d2 = _mm_max_ps (_mm_add_ps (_mm_mul_ps (qx, qx), _mm_mul_ps (qy, qy)), _mm_set1_ps (1.0e-12f));
-        const __m128 inverse = _mm_rsqrt_ps (d2), d = _mm_mul_ps (d2, inverse);
-        __m128 c = _mm_min_ps (_mm_max_ps (_mm_sub_ps (reachV, d), _mm_setzero_ps()), capV);
+        coverFour<cut> (k, firstOffsets (s, first), out, outX, outY);
+        return;
+    }
+    const __m256 ux = wide (k.ux), dx = wide (k.dx), dy = wide (k.dy), inv = wide (k.inv);
+    const __m256 length = wide (k.length), lowT = wide (k.lowT), highT = wide (k.highT);
+    const __m256 startOffset = wide (k.startOffset), endOffset = wide (k.endOffset);
+    const __m256 reachV = wide (k.reach), capV = wide (k.cap), alongX = wide (k.alongX);
+    const __m256 zero = _mm256_setzero_ps(), one = _mm256_set1_ps (1.0f);
+    const __m128 four = _mm_set1_ps (4.0f);
+    __m128 lower = firstOffsets (s, first), upper = _mm_add_ps (lower, four);
+    int r = first;
+    for (; r + 4 < end; r += 8)
+    {
+        const __m256 uy = _mm256_set_m128 (upper, lower);
+        const __m256 t = _mm256_mul_ps (_mm256_add_ps (alongX, _mm256_mul_ps (uy, dy)), inv);
+        const __m256 near = _mm256_min_ps (_mm256_max_ps (t, lowT), highT);
+        const __m256 qx = _mm256_sub_ps (ux, _mm256_mul_ps (near, dx)),
+                     qy = _mm256_sub_ps (uy, _mm256_mul_ps (near, dy));
+        const __m256 d2 =
+            _mm256_max_ps (_mm256_add_ps (_mm256_mul_ps (qx, qx), _mm256_mul_ps (qy, qy)), _mm256_set1_ps (1.0e-12f));
+        const __m256 inverse = _mm256_rsqrt_ps (d2), d = _mm256_mul_ps (d2, inverse);
+        __m256 c = _mm256_min_ps (_mm256_max_ps (_mm256_sub_ps (reachV, d), zero), capV);
         if constexpr (cut)
         {
-            // The share of the pixel on the segment's side of its cut.
-            const __m128 along = _mm_mul_ps (t, length);
-            c = _mm_mul_ps (c, clamp01 (_mm_add_ps (along, startOffset)));
-            c = _mm_mul_ps (c, clamp01 (_mm_add_ps (_mm_sub_ps (length, along), endOffset)));
+            const __m256 along = _mm256_mul_ps (t, length);
+            c = _mm256_mul_ps (c, _mm256_min_ps (_mm256_max_ps (_mm256_add_ps (along, startOffset), zero), one));
+            c = _mm256_mul_ps (
+                c, _mm256_min_ps (_mm256_max_ps (_mm256_add_ps (_mm256_sub_ps (length, along), endOffset), zero), one));
         }
-        // Shares reached from opposite sides (the two arms of a narrow
-        // peak) lie apart and add; from the same side they overlap.
-        const __m128 tx = _mm_mul_ps (qx, inverse), ty = _mm_mul_ps (qy, inverse);
+        const __m256 tx = _mm256_mul_ps (qx, inverse), ty = _mm256_mul_ps (qy, inverse);
         float* o = out + (r - first);
         float* ox = outX + (r - first);
         float* oy = outY + (r - first);
-        const __m128 was = _mm_loadu_ps (o), wasX = _mm_loadu_ps (ox), wasY = _mm_loadu_ps (oy);
-        const __m128 apart = _mm_max_ps (
-            _mm_setzero_ps(), _mm_sub_ps (_mm_setzero_ps(), _mm_add_ps (_mm_mul_ps (tx, wasX), _mm_mul_ps (ty, wasY))));
-        const __m128 more = _mm_cmpgt_ps (c, was);
-        const __m128 sum = _mm_add_ps (_mm_max_ps (c, was), _mm_mul_ps (apart, _mm_min_ps (c, was)));
-        _mm_storeu_ps (o, _mm_min_ps (sum, one));
-        _mm_storeu_ps (ox, _mm_or_ps (_mm_and_ps (more, tx), _mm_andnot_ps (more, wasX)));
-        _mm_storeu_ps (oy, _mm_or_ps (_mm_and_ps (more, ty), _mm_andnot_ps (more, wasY)));
+        const __m256 was = _mm256_loadu_ps (o), wasX = _mm256_loadu_ps (ox), wasY = _mm256_loadu_ps (oy);
+        const __m256 apart = _mm256_max_ps (
+            zero, _mm256_sub_ps (zero, _mm256_add_ps (_mm256_mul_ps (tx, wasX), _mm256_mul_ps (ty, wasY))));
+        const __m256 more = _mm256_cmp_ps (c, was, _CMP_GT_OQ);
+        const __m256 sum = _mm256_add_ps (_mm256_max_ps (c, was), _mm256_mul_ps (apart, _mm256_min_ps (c, was)));
+        _mm256_storeu_ps (o, _mm256_min_ps (sum, one));
+        _mm256_storeu_ps (ox, _mm256_or_ps (_mm256_and_ps (more, tx), _mm256_andnot_ps (more, wasX)));
+        _mm256_storeu_ps (oy, _mm256_or_ps (_mm256_and_ps (more, ty), _mm256_andnot_ps (more, wasY)));
+        lower = _mm_add_ps (upper, four);
+        upper = _mm_add_ps (lower, four);
     }
+    if (r < end)
+        coverFour<cut> (k, lower, out + (r - first), outX + (r - first), outY + (r - first));
 }
 
 template <typename Pixel>
-void blendColumn (juce::uint8* p, int lineStride, int n, juce::PixelARGB colour, const float* cover) noexcept
+void blendPixels (juce::uint8* p, int lineStride, int n, juce::PixelARGB colour, const float* cover) noexcept
 {
     for (int i = 0; i < n; ++i, p += lineStride)
     {
@@ -240,31 +380,73 @@ void blendColumn (juce::uint8* p, int lineStride, int n, juce::PixelARGB colour,
 }
 
 // Pixels four bytes apart (ARGB): the premultiplied colour at each pixel's
-// share over it, two channels to a word, as the renderer blends.
-void blendColumnWords (juce::uint8* p, int lineStride, int n, juce::PixelARGB colour, const float* cover) noexcept
+// share over it, as the renderer blends two channels to a word: per channel
+// c k / 256 plus the pixel's own d (256 - a k / 256) / 256, to a byte, with
+// every product under 2^16. Four rows at a time, each channel a 16-bit lane
+// (a share of 0 leaves a pixel as it was), and each of `count` colours in
+// turn, covers[i] its shares, before the pixels are stored again.
+void blendColumnWords (juce::uint8* p, int lineStride, int n, const juce::PixelARGB* colours,
+                       const float* const* covers, size_t count) noexcept
 {
-    const juce::uint32 argb = colour.getNativeARGB(), rb = argb & 0x00ff00ffu, ag = (argb >> 8) & 0x00ff00ffu;
-    for (int i = 0; i < n; ++i, p += lineStride)
+    constexpr size_t most = 4;
+    const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi32 (256), low = _mm_set1_epi16 (0x00ff);
+    __m128i channels[most];
+    for (size_t c = 0; c < count; ++c)
+        channels[c] = _mm_unpacklo_epi8 (_mm_set1_epi32 ((int)colours[c].getNativeARGB()), zero);
+    const __m128 scale = _mm_set1_ps (256.0f), half = _mm_set1_ps (0.5f);
+    // Two pixels' channels (16-bit lanes) under one colour at their shares k
+    // (each k in four lanes).
+    const auto blendPair = [&] (__m128i colour, __m128i pixels, __m128i k) noexcept
     {
-        const auto k = (juce::uint32)std::min ((int)(cover[i] * 256.0f + 0.5f), 256);
-        if (k == 0)
-            continue;
-        const juce::uint32 srb = ((rb * k) >> 8) & 0x00ff00ffu, sag = ((ag * k) >> 8) & 0x00ff00ffu;
-        const juce::uint32 keep = 256u - (sag >> 16);
-        juce::uint32 v;
-        std::memcpy (&v, p, 4);
-        const juce::uint32 drb = srb + ((((v & 0x00ff00ffu) * keep) >> 8) & 0x00ff00ffu);
-        const juce::uint32 dag = sag + (((((v >> 8) & 0x00ff00ffu) * keep) >> 8) & 0x00ff00ffu);
-        v = (drb & 0x00ff00ffu) | ((dag & 0x00ff00ffu) << 8);
-        std::memcpy (p, &v, 4);
+        const __m128i own = _mm_srli_epi16 (_mm_mullo_epi16 (colour, k), 8);
+        const __m128i alpha = _mm_shufflehi_epi16 (_mm_shufflelo_epi16 (own, 0xff), 0xff);
+        const __m128i keep = _mm_sub_epi16 (_mm_set1_epi16 (256), alpha);
+        const __m128i kept = _mm_srli_epi16 (_mm_mullo_epi16 (pixels, keep), 8);
+        return _mm_and_si128 (_mm_add_epi16 (own, kept), low);
+    };
+    for (int i = 0; i < n; i += 4, p += 4 * lineStride)
+    {
+        const int m = std::min (4, n - i);
+        // The rows' pixels, those past the column's end left as zero.
+        const auto at = [p, lineStride, m] (int j) noexcept
+        {
+            int v = 0;
+            if (j < m)
+                std::memcpy (&v, p + j * lineStride, 4);
+            return _mm_cvtsi32_si128 (v);
+        };
+        const __m128i pixels =
+            _mm_unpacklo_epi64 (_mm_unpacklo_epi32 (at (0), at (1)), _mm_unpacklo_epi32 (at (2), at (3)));
+        __m128i first = _mm_unpacklo_epi8 (pixels, zero), second = _mm_unpackhi_epi8 (pixels, zero);
+        for (size_t c = 0; c < count; ++c)
+        {
+            __m128i k = _mm_cvttps_epi32 (_mm_add_ps (_mm_mul_ps (_mm_loadu_ps (covers[c] + i), scale), half));
+            k = _mm_or_si128 (_mm_and_si128 (_mm_cmpgt_epi32 (k, full), full),
+                              _mm_andnot_si128 (_mm_cmpgt_epi32 (k, full), k));
+            const __m128i k16 = _mm_packs_epi32 (k, k), pairs = _mm_unpacklo_epi16 (k16, k16);
+            first = blendPair (channels[c], first, _mm_unpacklo_epi32 (pairs, pairs));
+            second = blendPair (channels[c], second, _mm_unpackhi_epi32 (pairs, pairs));
+        }
+        __m128i blended = _mm_packus_epi16 (first, second);
+        for (int j = 0; j < m; ++j, blended = _mm_srli_si128 (blended, 4))
+        {
+            const int v = _mm_cvtsi128_si32 (blended);
+            std::memcpy (p + j * lineStride, &v, 4);
+        }
     }
 }
 
 template <typename Pixel>
-void Stroker::draw (const juce::Image::BitmapData& pixels, const juce::RectangleList<int>& clip, juce::PixelARGB colour)
+void Stroker::draw (const juce::Image::BitmapData& pixels, const juce::RectangleList<int>& clip)
 {
-    if (segments.empty())
+    if (segments.empty() || passCount == 0)
         return;
+    float reach = 0.0f;
+    for (size_t k = 0; k < passCount; ++k)
+    {
+        reach = std::max (reach, passes[k].reach);
+        passes[k].firstSegment = 0;
+    }
     const int left = (int)std::floor (xFirst - reach), right = (int)std::ceil (xLast + reach) + 1;
     const juce::Rectangle<int> box (left, 0, right - left, pixels.height);
     rects.clear();
@@ -274,6 +456,17 @@ void Stroker::draw (const juce::Image::BitmapData& pixels, const juce::Rectangle
             rects.push_back (shown);
     if (rects.empty())
         return;
+    // A column's rows, and three more that four-row groups may reach.
+    const auto rows = (size_t)pixels.height + 4;
+    if (towardX.size() < rows)
+    {
+        towardX.resize (rows);
+        towardY.resize (rows);
+    }
+    for (size_t k = 0; k < passCount; ++k)
+        if (passes[k].cover.size() < rows)
+            passes[k].cover.resize (rows);
+    drawn.resize (passCount);
     // Stretches of columns with the same clip rectangles over them.
     edges.clear();
     for (const auto& r : rects)
@@ -284,7 +477,6 @@ void Stroker::draw (const juce::Image::BitmapData& pixels, const juce::Rectangle
     std::sort (edges.begin(), edges.end());
     edges.erase (std::unique (edges.begin(), edges.end()), edges.end());
 
-    size_t firstSegment = 0;
     for (size_t e = 0; e + 1 < edges.size(); ++e)
     {
         const int from = edges[e], to = edges[e + 1];
@@ -301,63 +493,103 @@ void Stroker::draw (const juce::Image::BitmapData& pixels, const juce::Rectangle
             continue;
         for (int x = from; x < to; ++x)
         {
-            const float cx = (float)x + 0.5f;
-            // x never falls: a segment runs from ax to ax + dx.
-            while (firstSegment < segments.size() && segments[firstSegment].ax + segments[firstSegment].dx + reach < cx)
-                ++firstSegment;
-            // The segments within reach, their rows, and the rows of all.
-            size_t last = firstSegment;
-            int lo = bottom, hi = top;
-            rowLo.clear();
-            rowHi.clear();
-            for (; last < segments.size() && segments[last].ax - reach < cx; ++last)
-            {
-                int first = 0, end = 0;
-                rowsOf (segments[last], cx, first, end);
-                first = std::max (first, top);
-                end = std::min (end, bottom);
-                rowLo.push_back (first);
-                rowHi.push_back (end);
-                if (end > first)
-                {
-                    lo = std::min (lo, first);
-                    hi = std::max (hi, end);
-                }
-            }
-            if (hi <= lo)
-                continue;
-            const auto rows = (size_t)(hi - lo) + 4;
-            if (cover.size() < rows)
-            {
-                cover.resize (rows);
-                towardX.resize (rows);
-                towardY.resize (rows);
-            }
-            std::fill (cover.begin(), cover.begin() + (std::ptrdiff_t)rows, 0.0f);
-            std::fill (towardX.begin(), towardX.begin() + (std::ptrdiff_t)rows, 0.0f);
-            std::fill (towardY.begin(), towardY.begin() + (std::ptrdiff_t)rows, 0.0f);
-            for (size_t i = firstSegment; i < last; ++i)
-                if (const int first = rowLo[i - firstSegment], end = rowHi[i - firstSegment]; end > first)
-                {
-                    const auto& segment = segments[i];
-                    const auto o = (size_t)(first - lo);
-                    if (segment.cut)
-                        coverRows<true> (segment, cx, first, end, &cover[o], &towardX[o], &towardY[o]);
-                    else
-                        coverRows<false> (segment, cx, first, end, &cover[o], &towardX[o], &towardY[o]);
-                }
-            for (const auto& r : active)
-            {
-                const int y0 = std::max (lo, r.getY()), y1 = std::min (hi, r.getBottom());
-                if (y1 <= y0)
-                    continue;
-                auto* p = pixels.getPixelPointer (x, y0);
-                if (pixels.pixelFormat == juce::Image::ARGB)
-                    blendColumnWords (p, pixels.lineStride, y1 - y0, colour, cover.data() + (y0 - lo));
-                else
-                    blendColumn<Pixel> (p, pixels.lineStride, y1 - y0, colour, cover.data() + (y0 - lo));
-            }
+            for (size_t k = 0; k < passCount; ++k)
+                coverColumn (passes[k], x, top, bottom);
+            blendColumn<Pixel> (pixels, x);
         }
+    }
+}
+
+void Stroker::coverColumn (Pass& pass, int x, int top, int bottom)
+{
+    const float cx = (float)x + 0.5f, reach = pass.reach;
+    auto& firstSegment = pass.firstSegment;
+    // x never falls: a segment runs from ax to ax + dx.
+    while (firstSegment < segments.size() && segments[firstSegment].ax + segments[firstSegment].dx + reach < cx)
+        ++firstSegment;
+    // Each segment within reach over the rows it reaches, in order.
+    auto* cover = pass.cover.data();
+    int lo = bottom, hi = top;
+    for (size_t i = firstSegment; i < segments.size() && segments[i].ax - reach < cx; ++i)
+    {
+        const auto& segment = segments[i];
+        // Its rows lie within reach of its own, give or take rounding: a
+        // segment far above or below the clip's rows here reaches none.
+        if (segment.yHi + reach + 2.0f < (float)top || segment.yLo - reach - 2.0f > (float)bottom)
+            continue;
+        int first = 0, end = 0;
+        rowsOf (segment, pass.bandHalf[i], reach, cx, first, end);
+        first = std::max (first, top);
+        end = std::min (end, bottom);
+        if (end <= first)
+            continue;
+        lo = std::min (lo, first);
+        hi = std::max (hi, end);
+        const auto o = (size_t)first;
+        const auto coverSegment = wideGroups ? (segment.cut ? coverRowsWide<true> : coverRowsWide<false>)
+                                             : (segment.cut ? coverRows<true> : coverRows<false>);
+        coverSegment (segment, reach, pass.cap, cx, first, end, cover + o, &towardX[o], &towardY[o]);
+    }
+    pass.lo = lo;
+    pass.hi = hi;
+    if (hi <= lo)
+        return;
+    // Four rows at a time from a segment's first reach three past the last:
+    // the shares there are dropped, and the directions.
+    std::fill (cover + hi, cover + hi + 3, 0.0f);
+    std::fill (towardX.begin() + lo, towardX.begin() + hi + 3, 0.0f);
+    std::fill (towardY.begin() + lo, towardY.begin() + hi + 3, 0.0f);
+}
+
+template <typename Pixel> void Stroker::blendColumn (const juce::Image::BitmapData& pixels, int x)
+{
+    // The passes with any share here; outside its rows each one's are 0.
+    size_t count = 0;
+    int lo = pixels.height, hi = 0;
+    for (size_t k = 0; k < passCount; ++k)
+        if (passes[k].hi > passes[k].lo)
+        {
+            drawn[count++] = k;
+            lo = std::min (lo, passes[k].lo);
+            hi = std::max (hi, passes[k].hi);
+        }
+    if (count == 0)
+        return;
+    for (const auto& r : active)
+    {
+        if (pixels.pixelFormat == juce::Image::ARGB)
+        {
+            const int y0 = std::max (lo, r.getY()), y1 = std::min (hi, r.getBottom());
+            if (y1 <= y0)
+                continue;
+            // Each pixel loaded once for every pass, at most four at a time.
+            for (size_t k = 0; k < count; k += 4)
+            {
+                const size_t group = std::min<size_t> (4, count - k);
+                juce::PixelARGB colours[4];
+                const float* covers[4];
+                for (size_t j = 0; j < group; ++j)
+                {
+                    colours[j] = passes[drawn[k + j]].colour;
+                    covers[j] = passes[drawn[k + j]].cover.data() + y0;
+                }
+                blendColumnWords (pixels.getPixelPointer (x, y0), pixels.lineStride, y1 - y0, colours, covers, group);
+            }
+            continue;
+        }
+        for (size_t k = 0; k < count; ++k)
+        {
+            const auto& pass = passes[drawn[k]];
+            const int y0 = std::max (pass.lo, r.getY()), y1 = std::min (pass.hi, r.getBottom());
+            if (y1 > y0)
+                blendPixels<Pixel> (pixels.getPixelPointer (x, y0), pixels.lineStride, y1 - y0, pass.colour,
+                                    pass.cover.data() + y0);
+        }
+    }
+    for (size_t k = 0; k < count; ++k)
+    {
+        auto& pass = passes[drawn[k]];
+        std::fill (pass.cover.begin() + pass.lo, pass.cover.begin() + pass.hi, 0.0f);
     }
 }
 
@@ -385,6 +617,51 @@ bool xNeverFalls (const std::vector<Point>& line) noexcept
             return false;
     return true;
 }
+
+// The line's passes straight into the renderer's image, within its clip.
+void strokeDirectly (SoftwareRendererState& state, const std::vector<Point>& line, const float* widths,
+                     const juce::PixelARGB* colours, size_t count, PolylineStroke::Ends ends)
+{
+    const auto t = state.transform.getTransform();
+    const auto toDevice = [&t] (Point p) { return Point (t.mat00 * p.x + t.mat02, t.mat11 * p.y + t.mat12); };
+    const size_t n = line.size();
+    const auto& clip = static_cast<const SoftwareRectangleClip&> (*state.clip).clip;
+    static std::vector<float> deviceWidths; // message thread only
+    deviceWidths.resize (count);
+    float widest = 0.0f;
+    for (size_t k = 0; k < count; ++k)
+    {
+        deviceWidths[k] = widths[k] * t.mat00;
+        widest = std::max (widest, deviceWidths[k]);
+    }
+    // Only the points of segments that may reach the clip's columns (x never
+    // falls); the line's own ends are the ones cut for butt ends.
+    const auto bounds = clip.getBounds();
+    const float margin = 0.5f * widest + 4.0f;
+    const float left = (float)bounds.getX() - margin, right = (float)bounds.getRight() + margin;
+    size_t from = 0;
+    while (from < n && !(toDevice (line[from]).x >= left))
+        ++from;
+    from = from > 0 ? from - 1 : 0;
+    size_t to = n;
+    while (to > from && !(toDevice (line[to - 1]).x <= right))
+        --to;
+    to = std::min (to + 1, n);
+    if (to < from + 2)
+        return;
+    static std::vector<Point> device; // message thread only
+    device.resize (to - from);
+    std::transform (line.begin() + (std::ptrdiff_t)from, line.begin() + (std::ptrdiff_t)to, device.begin(), toDevice);
+    auto& s = stroker();
+    const bool butt = ends != PolylineStroke::Ends::rounded;
+    s.prepare (device.data(), device.size(), butt && from == 0, butt && to == n);
+    s.setPasses (deviceWidths.data(), colours, count);
+    const juce::Image::BitmapData pixels (state.image, juce::Image::BitmapData::readWrite);
+    if (pixels.pixelFormat == juce::Image::ARGB)
+        s.draw<juce::PixelARGB> (pixels, clip);
+    else
+        s.draw<juce::PixelRGB> (pixels, clip);
+}
 } // namespace traceStrokes
 } // namespace
 
@@ -399,39 +676,44 @@ void strokeTrace (juce::Graphics& g, PolylineStroke& trace, float width, Polylin
         trace.stroke (g, width, ends, stripWidth);
         return;
     }
-    const auto t = state->transform.getTransform();
-    const auto toDevice = [&t] (traceStrokes::Point p)
-    { return traceStrokes::Point (t.mat00 * p.x + t.mat02, t.mat11 * p.y + t.mat12); };
-    const auto& line = trace.line();
-    const size_t n = line.size();
-    const auto& clip = static_cast<const SoftwareRectangleClip&> (*state->clip).clip;
-    const float deviceWidth = width * t.mat00;
-    // Only the points of segments that may reach the clip's columns (x never
-    // falls); the line's own ends are the ones cut for butt ends.
-    const auto bounds = clip.getBounds();
-    const float margin = 0.5f * deviceWidth + 4.0f;
-    const float left = (float)bounds.getX() - margin, right = (float)bounds.getRight() + margin;
-    size_t from = 0;
-    while (from < n && !(toDevice (line[from]).x >= left))
-        ++from;
-    from = from > 0 ? from - 1 : 0;
-    size_t to = n;
-    while (to > from && !(toDevice (line[to - 1]).x <= right))
-        --to;
-    to = std::min (to + 1, n);
-    if (to < from + 2)
-        return;
-    static std::vector<traceStrokes::Point> device; // message thread only
-    device.resize (to - from);
-    std::transform (line.begin() + (std::ptrdiff_t)from, line.begin() + (std::ptrdiff_t)to, device.begin(), toDevice);
-    auto& s = traceStrokes::stroker();
-    const bool butt = ends != PolylineStroke::Ends::rounded;
-    s.prepare (device.data(), device.size(), deviceWidth, butt && from == 0, butt && to == n);
-    const juce::Image::BitmapData pixels (state->image, juce::Image::BitmapData::readWrite);
     const auto colour = state->fillType.colour.getPixelARGB();
-    if (pixels.pixelFormat == juce::Image::ARGB)
-        s.draw<juce::PixelARGB> (pixels, clip, colour);
-    else
-        s.draw<juce::PixelRGB> (pixels, clip, colour);
+    traceStrokes::strokeDirectly (*state, trace.line(), &width, &colour, 1, ends);
+}
+
+void strokeTrace (juce::Graphics& g, PolylineStroke& trace, std::initializer_list<TracePass> passes,
+                  PolylineStroke::Ends ends, int stripWidth)
+{
+    if (passes.size() == 0)
+        return;
+    g.setColour (passes.begin()->colour);
+    auto& context = g.getInternalContext();
+    auto* state = softwareRendererState (context, false);
+    if (context.isClipEmpty() || trace.line().size() < 2 || state == nullptr || !traceStrokes::drawsDirectly (*state) ||
+        !traceStrokes::xNeverFalls (trace.line()))
+    {
+        for (const auto& pass : passes)
+        {
+            g.setColour (pass.colour);
+            strokeTrace (g, trace, pass.width, ends, stripWidth);
+        }
+        return;
+    }
+    static std::vector<float> widths; // message thread only
+    static std::vector<juce::PixelARGB> colours;
+    widths.clear();
+    colours.clear();
+    for (const auto& pass : passes)
+        if (pass.width > 0.0f)
+        {
+            widths.push_back (pass.width);
+            colours.push_back (pass.colour.getPixelARGB());
+        }
+    if (!widths.empty())
+        traceStrokes::strokeDirectly (*state, trace.line(), widths.data(), colours.data(), widths.size(), ends);
+    g.setColour ((passes.end() - 1)->colour);
+}
+void setTraceStrokeWideRows (bool wide)
+{
+    traceStrokes::wideGroups = wide && __builtin_cpu_supports ("avx2") != 0;
 }
 } // namespace vantor4::glass

@@ -298,10 +298,11 @@ void SpectrumCrossoverDisplay::paintSpectra (juce::Graphics& g, const spectrum::
     traces.fillBelow (
         g, getLocalBounds().toFloat(), { postPoints.data(), (int)postPoints.size() }, p.height,
         { fillTop.withAlpha (0.6f * opacity), fillBottom.withAlpha (0.2f * opacity), 0.3f * p.height, p.height });
-    g.setColour (colour (theme::postLine).withAlpha (0.1f * opacity));
-    strokeTrace (g, postLine, 4.0f, Ends::butt);
-    g.setColour (colour (theme::postLine).withAlpha (0.55f * opacity));
-    strokeTrace (g, postLine, 1.2f, Ends::butt);
+    // The glow, then the line over it.
+    strokeTrace (g, postLine,
+                 { { 4.0f, colour (theme::postLine).withAlpha (0.1f * opacity) },
+                   { 1.2f, colour (theme::postLine).withAlpha (0.55f * opacity) } },
+                 Ends::butt);
 }
 
 void SpectrumCrossoverDisplay::paintBand (juce::Graphics& g, const spectrum::Plot& p, int band,

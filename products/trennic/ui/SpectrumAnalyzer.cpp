@@ -329,10 +329,11 @@ void SpectrumAnalyzer::paint (juce::Graphics& g)
     flattenTrace (mainTrace, primary.smoothed);
     fillUnderTrace (g, a);
 
-    g.setColour (colour (0xff5ab6e6, 0.07f * a));
-    strokeTrace (g, mainTrace, 3.6f, Ends::rounded, strokeStrip);
-    g.setColour (colour (showPre ? 0xff7fa8c8 : 0xffaec6da, 0.52f * a));
-    strokeTrace (g, mainTrace, 1.3f, Ends::rounded, strokeStrip);
+    // The glow, then the line over it.
+    strokeTrace (
+        g, mainTrace,
+        { { 3.6f, colour (0xff5ab6e6, 0.07f * a) }, { 1.3f, colour (showPre ? 0xff7fa8c8 : 0xffaec6da, 0.52f * a) } },
+        Ends::rounded, strokeStrip);
 
     flattenTrace (peakTrace, primary.peak);
     g.setColour (colour (palette::spectrumAlt.getARGB(), 0.22f * a));

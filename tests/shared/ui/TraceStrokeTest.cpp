@@ -163,6 +163,41 @@ TEST (TraceStroke, EachPixelTakesTheShareOfItTheLineCovers)
     }
 }
 
+// Over the same opaque picture, an ARGB image takes the line as an RGB one
+// does through the pixel's own blend, whatever the colour and its alpha.
+TEST (TraceStroke, BlendsIntoArgbPixelsAsIntoRgbOnes)
+{
+    constexpr int w = 150, h = 90;
+    const auto points = traceTestLine ((float)w, (float)h);
+    const juce::uint32 colours[] = { 0x125ab6e6, 0x85aec6da, 0xffe08040, 0x02ffffff, 0xc0306090 };
+    for (const auto argb : colours)
+        for (const float width : { 1.3f, 3.6f })
+        {
+            SCOPED_TRACE (testing::Message() << std::hex << argb << std::dec << " width " << width);
+            auto trace = traceOf (points);
+            const auto draw = [&] (juce::Image::PixelFormat format)
+            {
+                juce::Image image (format, w, h, false, juce::SoftwareImageType());
+                for (int y = 0; y < h; ++y)
+                    for (int x = 0; x < w; ++x)
+                        image.setPixelAt (
+                            x, y, juce::Colour ((juce::uint8) (x * 7), (juce::uint8) (y * 11), (juce::uint8) (x * y)));
+                juce::Graphics g (image);
+                g.setColour (juce::Colour (argb));
+                strokeTrace (g, trace, width, Ends::rounded);
+                return image;
+            };
+            const auto wide = draw (juce::Image::ARGB), narrow = draw (juce::Image::RGB);
+            EXPECT_EQ (talvane::test::differingPixels (wide, narrow), 0);
+            juce::Image plain (juce::Image::RGB, w, h, false, juce::SoftwareImageType());
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                    plain.setPixelAt (
+                        x, y, juce::Colour ((juce::uint8) (x * 7), (juce::uint8) (y * 11), (juce::uint8) (x * y)));
+            EXPECT_GT (talvane::test::differingPixels (narrow, plain), 300);
+        }
+}
+
 // Drawn through a clip of several rectangles with a hole, the line leaves
 // every pixel outside the clip alone and draws those inside as it draws them
 // unclipped.
@@ -281,6 +316,110 @@ TEST (TraceStroke, NarrowedToTheClipGivesTheWholeLinesPixelsExactly)
         drawn += talvane::test::differingPixels (reference, blank);
     }
     EXPECT_GT (drawn, 10000);
+}
+
+// Passes stroked at once (a glow under its line) give the pixels of each
+// pass stroked in turn in its colour, drawn directly or not, clipped or not,
+// and leave the last colour set.
+TEST (TraceStroke, PassesAtOnceGiveThePixelsOfEachInTurn)
+{
+    constexpr int w = 200, h = 90;
+    const struct
+    {
+        const char* name;
+        juce::Image::PixelFormat format;
+        float scale;
+        Ends ends;
+        bool strips, rotated;
+    } cases[] = {
+        { "ARGB", juce::Image::ARGB, 1.0f, Ends::rounded, false, false },
+        { "ARGB strips", juce::Image::ARGB, 1.0f, Ends::rounded, true, false },
+        { "RGB scaled butt", juce::Image::RGB, 1.5f, Ends::butt, true, false },
+        { "ARGB scaled butt", juce::Image::ARGB, 0.8f, Ends::butt, false, false },
+        { "rotated", juce::Image::ARGB, 1.0f, Ends::rounded, true, true },
+    };
+    const auto glow = juce::Colour (0x305ab6e6), line = juce::Colour (0xa0aec6da), dot = juce::Colour (0x60f08040);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto points = traceTestLine ((float)w / c.scale, (float)h / c.scale);
+        auto trace = traceOf (points);
+        const auto draw = [&] (bool atOnce)
+        {
+            juce::Image image (c.format, w, h, false, juce::SoftwareImageType());
+            image.clear (image.getBounds(), juce::Colour (0xff182830));
+            juce::Graphics g (image);
+            if (c.strips)
+            {
+                juce::RectangleList<int> clip;
+                for (int x = 0; x < w; x += 32)
+                    clip.add ({ x, (x * 7) % 40, 32, 30 + (x * 3) % 50 });
+                g.reduceClipRegion (clip);
+            }
+            g.addTransform (c.rotated ? juce::AffineTransform::rotation (0.1f, 100.0f, 45.0f)
+                                      : juce::AffineTransform::scale (c.scale));
+            if (atOnce)
+                strokeTrace (g, trace, { { 3.6f, glow }, { 0.0f, dot }, { 1.3f, line } }, c.ends, 32);
+            else
+            {
+                g.setColour (glow);
+                strokeTrace (g, trace, 3.6f, c.ends, 32);
+                g.setColour (line);
+                strokeTrace (g, trace, 1.3f, c.ends, 32);
+            }
+            // What is drawn next takes the last pass's colour.
+            g.fillRect (0, 0, 3, 3);
+            return image;
+        };
+        const auto atOnce = draw (true), inTurn = draw (false);
+        EXPECT_EQ (talvane::test::differingPixels (atOnce, inTurn), 0);
+        juce::Image blank (c.format, w, h, false, juce::SoftwareImageType());
+        blank.clear (blank.getBounds(), juce::Colour (0xff182830));
+        EXPECT_GT (talvane::test::differingPixels (inTurn, blank), 1000);
+    }
+}
+
+// Eight rows of a column at a time give the pixels of four at a time: steep
+// and level lines, butt and round ends, several widths.
+TEST (TraceStroke, EightRowsAtATimeGiveThePixelsOfFour)
+{
+    if (!__builtin_cpu_supports ("avx2"))
+        GTEST_SKIP() << "no AVX2";
+    constexpr int w = 220, h = 120;
+    juce::Random random (9);
+    int drawn = 0;
+    for (int round = 0; round < 40; ++round)
+    {
+        const auto ends = round % 2 == 0 ? Ends::butt : Ends::rounded;
+        const float width = 0.6f + 0.25f * (float)round;
+        std::vector<juce::Point<float>> points;
+        float x = -5.0f;
+        for (int i = 0; i < 80; ++i)
+        {
+            x += random.nextInt (3) == 0 ? 0.2f * random.nextFloat() : 6.0f * random.nextFloat();
+            points.push_back ({ x, (float)h * random.nextFloat() });
+        }
+        SCOPED_TRACE (testing::Message() << "round " << round << " width " << width);
+        auto trace = traceOf (points);
+        const auto draw = [&] (bool wide)
+        {
+            vantor4::glass::setTraceStrokeWideRows (wide);
+            juce::Image image (round % 3 == 0 ? juce::Image::RGB : juce::Image::ARGB, w, h, false,
+                               juce::SoftwareImageType());
+            image.clear (image.getBounds(), juce::Colour (0xff182830));
+            juce::Graphics g (image);
+            g.setColour (juce::Colour (0xd0e0c070));
+            strokeTrace (g, trace, width, ends);
+            vantor4::glass::setTraceStrokeWideRows (true);
+            return image;
+        };
+        const auto four = draw (false);
+        ASSERT_EQ (talvane::test::differingPixels (draw (true), four), 0);
+        juce::Image blank (four.getFormat(), w, h, false, juce::SoftwareImageType());
+        blank.clear (blank.getBounds(), juce::Colour (0xff182830));
+        drawn += talvane::test::differingPixels (four, blank);
+    }
+    EXPECT_GT (drawn, 50000);
 }
 
 // Contexts the stroker cannot draw into itself give the polyline stroker's

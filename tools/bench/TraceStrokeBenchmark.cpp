@@ -1,0 +1,146 @@
+// Speed of the kit's trace stroker on an analyser's frames: a curve 1200 px
+// wide through 279 noisy levels stroked as glow, line and peak within column
+// strips, and a polyline through 192 bins within strips of rows.
+#include "shared/ui/TraceStroke.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <vector>
+
+namespace
+{
+using vantor4::glass::PolylineStroke;
+using vantor4::glass::strokeTrace;
+
+std::vector<juce::Point<float>> noisyLevels (int n, float width, float height, int seed)
+{
+    juce::Random random (seed);
+    std::vector<juce::Point<float>> points;
+    float level = 0.5f;
+    for (int i = 0; i < n; ++i)
+    {
+        level = juce::jlimit (0.05f, 0.95f, level + 0.08f * (random.nextFloat() - 0.5f));
+        const float t = (float)i / (float)(n - 1);
+        points.push_back ({ width * t, height * (level + 0.06f * (random.nextFloat() - 0.5f)) });
+    }
+    return points;
+}
+
+// Column strips `strip` wide, each over the rows its stretch of line reaches.
+juce::RectangleList<int> stripsAround (const std::vector<juce::Point<float>>& line, int strip, int width, int height)
+{
+    juce::RectangleList<int> clip;
+    for (int x0 = 0; x0 < width; x0 += strip)
+    {
+        float top = 1.0e9f, bottom = -1.0e9f;
+        for (const auto p : line)
+            if (p.x >= (float)x0 - 8.0f && p.x <= (float)(x0 + strip) + 8.0f)
+            {
+                top = std::min (top, p.y);
+                bottom = std::max (bottom, p.y);
+            }
+        if (bottom >= top)
+            clip.add (juce::Rectangle<int>::leftTopRightBottom (
+                x0, std::max (0, (int)top - 6), std::min (width, x0 + strip), std::min (height, (int)bottom + 7)));
+    }
+    return clip;
+}
+
+void analyserFrame (benchmark::State& state)
+{
+    constexpr int w = 1200, h = 676;
+    juce::Image image (juce::Image::ARGB, w, h, true, juce::SoftwareImageType());
+    PolylineStroke main, peak;
+    const auto mainPoints = noisyLevels (279, (float)w, (float)h, 3),
+               peakPoints = noisyLevels (279, (float)w, (float)h * 0.8f, 4);
+    main.setCatmullRom (mainPoints.data(), (int)mainPoints.size());
+    peak.setCatmullRom (peakPoints.data(), (int)peakPoints.size());
+    auto clip = stripsAround (main.line(), 32, w, h);
+    clip.add (stripsAround (peak.line(), 32, w, h));
+    for (auto _ : state)
+    {
+        juce::Graphics g (image);
+        g.reduceClipRegion (clip);
+        strokeTrace (g, main, { { 3.6f, juce::Colour (0x125ab6e6) }, { 1.3f, juce::Colour (0x85aec6da) } },
+                     PolylineStroke::Ends::rounded, 32);
+        g.setColour (juce::Colour (0x38c08040));
+        strokeTrace (g, peak, 1.0f, PolylineStroke::Ends::rounded, 32);
+    }
+    state.counters["points"] = (double)main.line().size();
+}
+BENCHMARK (analyserFrame)->Unit (benchmark::kMicrosecond);
+
+void binsFrame (benchmark::State& state)
+{
+    constexpr int w = 1120, h = 392;
+    juce::Image image (juce::Image::ARGB, w, h, true, juce::SoftwareImageType());
+    PolylineStroke pre, post;
+    const auto prePoints = noisyLevels (192 * 3, 1024.0f, (float)h, 5),
+               postPoints = noisyLevels (192 * 3, 1024.0f, (float)h, 6);
+    pre.setPolyline (prePoints.data(), (int)prePoints.size());
+    post.setPolyline (postPoints.data(), (int)postPoints.size());
+    auto clip = stripsAround (pre.line(), 43, w, h);
+    clip.add (stripsAround (post.line(), 43, w, h));
+    // A gain bar's strip across the whole width.
+    clip.add ({ 0, 300, w, 6 });
+    for (auto _ : state)
+    {
+        juce::Graphics g (image);
+        g.reduceClipRegion (clip);
+        g.setColour (juce::Colour (0x52a0a0a0));
+        strokeTrace (g, pre, 1.0f, PolylineStroke::Ends::butt);
+        strokeTrace (g, post, { { 4.0f, juce::Colour (0x1a80c0f0) }, { 1.2f, juce::Colour (0x8c80c0f0) } },
+                     PolylineStroke::Ends::butt);
+    }
+}
+BENCHMARK (binsFrame)->Unit (benchmark::kMicrosecond);
+
+// A smooth spectrum through 192 bins, each stretch between bins two
+// quadratic pieces, stroked as line, glow and line over it within strips of
+// eight bins around the curve.
+void smoothBinsFrame (benchmark::State& state)
+{
+    constexpr int w = 1120, h = 392, n = 192;
+    juce::Image image (juce::Image::ARGB, w, h, true, juce::SoftwareImageType());
+    juce::Random random (8);
+    std::vector<float> levels;
+    float level = 0.5f;
+    for (int i = 0; i < n; ++i)
+        levels.push_back (level = juce::jlimit (0.1f, 0.9f, level + 0.03f * (random.nextFloat() - 0.5f)));
+    const float step = 1024.0f / (float)(n - 1);
+    const auto point = [&] (int i)
+    { return juce::Point<float> (48.0f + (float)i * step, (float)h * levels[(size_t)i]); };
+    std::vector<juce::Point<float>> points{ point (0) };
+    auto from = point (0);
+    for (int i = 1; i < n - 1; ++i)
+    {
+        const auto control = point (i), to = (control + point (i + 1)) * 0.5f;
+        for (int k = 1; k <= 2; ++k)
+        {
+            const float t = (float)k / 2.0f, u = 1.0f - t;
+            points.push_back (from * (u * u) + control * (2.0f * u * t) + to * (t * t));
+        }
+        from = to;
+    }
+    points.push_back (point (n - 1));
+    PolylineStroke pre, post;
+    pre.setPolyline (points.data(), (int)points.size());
+    for (auto& p : points)
+        p.y = juce::jlimit (0.0f, (float)h, p.y + 20.0f);
+    post.setPolyline (points.data(), (int)points.size());
+    auto clip = stripsAround (post.line(), (int)std::ceil (8.0f * step), w, h);
+    for (auto _ : state)
+    {
+        juce::Graphics g (image);
+        g.reduceClipRegion (clip);
+        g.setColour (juce::Colour (0x52a0a0a0));
+        strokeTrace (g, pre, 1.0f, PolylineStroke::Ends::butt);
+        strokeTrace (g, post, { { 4.0f, juce::Colour (0x1a80c0f0) }, { 1.2f, juce::Colour (0x8c80c0f0) } },
+                     PolylineStroke::Ends::butt);
+    }
+}
+BENCHMARK (smoothBinsFrame)->Unit (benchmark::kMicrosecond);
+} // namespace
+
+BENCHMARK_MAIN();
