@@ -204,10 +204,10 @@ void EssAnalyzer::paintSpectra (juce::Graphics& g, const Plot& p)
 
     spectrumPoints (p, xs, out, outPoints);
     outStroke.setPolyline (outPoints.data(), (int)outPoints.size());
-    g.setColour (colours::paleAccent.withAlpha ((juce::uint8)0x29));
-    strokeTrace (g, outStroke, 4.5f, PolylineStroke::Ends::butt);
-    g.setColour (colours::paleAccent);
-    strokeTrace (g, outStroke, 1.6f, PolylineStroke::Ends::butt);
+    // The glow, then the line over it.
+    strokeTrace (g, outStroke,
+                 { { 4.5f, colours::paleAccent.withAlpha ((juce::uint8)0x29) }, { 1.6f, colours::paleAccent } },
+                 PolylineStroke::Ends::butt);
 }
 
 void EssAnalyzer::paintBand (juce::Graphics& g, const Plot& p, float xLo, float xHi)
