@@ -197,6 +197,7 @@ TEST_F (EditorFixture, TheSilhouettesCoveredRowsAreTheRenderersPixels)
             editor->setSize (size.x, size.y);
             settle (*editor);
             auto& v = lightField();
+            v.silhouetteFill = cavorn::ui::LightField::SilhouetteFill::strips; // the fill these rows are part of
             fillLight (v);
             juce::Random random (size.x + (int)format);
             for (auto& level : v.smoothedLevels)
