@@ -186,6 +186,7 @@ public:
     };
     SilhouetteFill silhouetteFill = SilhouetteFill::coverage;
     int silhouetteCoverageFills = 0; // paints that summed the silhouette's coverage directly, for tests
+    bool leaveFaintRowsBare = true;  // off: light rows of no byte above 1 are composed too, for tests
 
     // Colour rules of the light palette.
     static juce::Colour mixColours (juce::Colour a, juce::Colour b, float t);
