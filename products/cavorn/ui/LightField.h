@@ -1,5 +1,6 @@
 #pragma once
 
+#include "products/cavorn/ui/CoverageFill.h"
 #include "products/cavorn/ui/DecayBandTable.h"
 #include "products/cavorn/ui/SpaceHints.h"
 #include "products/cavorn/ui/SpacePalette.h"
@@ -173,6 +174,19 @@ public:
     int valueBoxesDrawn = 0;             // the decay and mix boxes drawn, for tests
     bool keepContourStrokes = true;      // off: the contour's outlines are built anew every paint, for tests
     int contourStrokesBuilt = 0;         // the contour's stroke outlines built, for tests
+
+    // How the silhouette and its strokes are filled: by a CoverageFill where
+    // the renderer allows, or, for tests, by the renderer filling their whole
+    // paths, or in strips (where a CoverageFill cannot).
+    enum class SilhouetteFill
+    {
+        coverage,
+        paths,
+        strips
+    };
+    SilhouetteFill silhouetteFill = SilhouetteFill::coverage;
+    int silhouetteCoverageFills = 0; // paints that summed the silhouette's coverage directly, for tests
+    bool leaveFaintRowsBare = true;  // off: light rows of no byte above 1 are composed too, for tests
 
     // Colour rules of the light palette.
     static juce::Colour mixColours (juce::Colour a, juce::Colour b, float t);
@@ -354,6 +368,8 @@ private:
     std::vector<int> columnSource;
     std::vector<juce::uint16> columnWeight;
     vantor4::glass::PolylineStroke silhouette;
+    CoverageFill coverage;
+    juce::Path silhouettePath, strokePath; // the area under the line and a stroke's outline, kept for their storage
 
     // The contour's stroke outlines, and the contour and scale they were built for.
     struct ContourStrokes

@@ -483,14 +483,50 @@ void LightField::paintSilhouette (juce::Graphics& g, float c)
     gradient.addColour (0.5, atAlpha (primary, 0.4f * c));
     g.setGradientFill (gradient);
 
-    fillSilhouette (g, gradient, b);
-
     using Ends = vantor4::glass::PolylineStroke::Ends;
-    g.setColour (atAlpha (secondary, juce::jmin (0.2f * c, 1.0f)));
-    silhouette.stroke (g, 5.0f, Ends::butt);
-    g.setColour (atAlpha (secondary, juce::jmin (0.85f * c, 1.0f)));
-    silhouette.stroke (g, 1.4f, Ends::butt);
-    g.setColour (atAlpha (secondary.interpolatedWith (primary, 0.65f), juce::jmin (0.95f * c, 1.0f)));
-    silhouette.stroke (g, 1.0f, Ends::butt);
+    const std::pair<float, juce::Colour> strokes[] = {
+        { 5.0f, atAlpha (secondary, juce::jmin (0.2f * c, 1.0f)) },
+        { 1.4f, atAlpha (secondary, juce::jmin (0.85f * c, 1.0f)) },
+        { 1.0f, atAlpha (secondary.interpolatedWith (primary, 0.65f), juce::jmin (0.95f * c, 1.0f)) },
+    };
+
+    // The area under the line and the strokes' outlines, each filled whole by
+    // a CoverageFill where the renderer allows, else by the renderer in strips.
+    if (silhouetteFill != SilhouetteFill::strips)
+    {
+        silhouettePath.clear();
+        silhouettePath.startNewSubPath (line.front());
+        for (size_t i = 1; i < line.size(); ++i)
+            silhouettePath.lineTo (line[i]);
+        silhouettePath.lineTo (line.back().x, b);
+        silhouettePath.lineTo (line.front().x, b);
+        silhouettePath.closeSubPath();
+        const bool direct = silhouetteFill == SilhouetteFill::coverage;
+        if (!direct || coverage.fill (g, silhouettePath))
+        {
+            if (!direct)
+                g.fillPath (silhouettePath);
+            for (const auto& [width, colour] : strokes)
+            {
+                g.setColour (colour);
+                silhouette.outline (width, Ends::butt, strokePath);
+                if (strokePath.isEmpty())
+                    continue;
+                if (direct)
+                    coverage.fill (g, strokePath);
+                else
+                    g.fillPath (strokePath);
+            }
+            silhouetteCoverageFills += direct ? 1 : 0;
+            return;
+        }
+    }
+
+    fillSilhouette (g, gradient, b);
+    for (const auto& [width, colour] : strokes)
+    {
+        g.setColour (colour);
+        silhouette.stroke (g, width, Ends::butt);
+    }
 }
 } // namespace cavorn::ui

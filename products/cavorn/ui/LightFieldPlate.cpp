@@ -20,10 +20,31 @@ juce::Rectangle<int> LightField::plateArea() const noexcept
 
 int LightField::litTop() const noexcept
 {
-    // Transparent rows add nothing: only what lies below the first lit row,
-    // with a margin for the filter's reach, holds light.
+    // Rows of no byte above 1 add nothing: the light is drawn at opacities
+    // below 0xfe (at most 0.85 of the 1.15 of a held tail), where such a
+    // byte, however it is stretched, blends to nothing. Only what lies below
+    // the first row of more, with a margin for the filter's reach, holds light.
+    int first = firstLitRow;
+    if (leaveFaintRowsBare && first < lightRows)
+    {
+        const juce::Image::BitmapData data (lightImage, juce::Image::BitmapData::readOnly);
+        const auto above1 = [&data] (int row)
+        {
+            const auto* bytes = data.getLinePointer (row);
+            for (int i = 0; i + 8 <= 4 * numColumns; i += 8)
+            {
+                juce::uint64 word;
+                std::memcpy (&word, bytes + i, sizeof (word));
+                if ((word & 0xfefefefefefefefeull) != 0)
+                    return true;
+            }
+            return false;
+        };
+        while (first < lightRows && !above1 (first))
+            ++first;
+    }
     const float y = plotArea.getY(), h = plotArea.getHeight();
-    return juce::jmax (0, (int)std::floor (y + (float)(firstLitRow - 3) * h / (float)lightRows) - 1);
+    return juce::jmax (0, (int)std::floor (y + (float)(first - 3) * h / (float)lightRows) - 1);
 }
 
 bool LightField::paintUnder (juce::Graphics& g, float c)

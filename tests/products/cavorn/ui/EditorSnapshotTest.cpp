@@ -178,6 +178,8 @@ TEST_F (EditorFixture, ARevealFramesBackdropIsTheFadedBackground)
     const float p = editor->getReveal().progress();
     ASSERT_GT (p, 0.0f);
     ASSERT_LT (p, 0.9f);
+    // The silhouette filled alike in both, as the other renderer type fills it.
+    lightField().silhouetteFill = cavorn::ui::LightField::SilhouetteFill::strips;
     for (const auto format : { juce::Image::ARGB, juce::Image::RGB })
     {
 

@@ -197,6 +197,7 @@ TEST_F (EditorFixture, TheSilhouettesCoveredRowsAreTheRenderersPixels)
             editor->setSize (size.x, size.y);
             settle (*editor);
             auto& v = lightField();
+            v.silhouetteFill = cavorn::ui::LightField::SilhouetteFill::strips; // the fill these rows are part of
             fillLight (v);
             juce::Random random (size.x + (int)format);
             for (auto& level : v.smoothedLevels)
@@ -376,4 +377,48 @@ TEST_F (EditorFixture, KeptContourStrokesLookAsBuiltAnew)
     settle (*editor);
     fillLight (v);
     compare ("larger", 1.0f);
+}
+
+// Rows of the light with no byte above 1 blend to nothing at the light's
+// opacities: the view composes and repaints only from the first row of more
+// (less the filter's margin), and the picture is the one composed from them
+// all, at both limits.
+TEST_F (EditorFixture, LightRowsOfNoByteAbove1AreLeftBare)
+{
+    for (const auto size : { juce::Point<int> (1100, 740), juce::Point<int> (1650, 1110) })
+    {
+        editor->setSize (size.x, size.y);
+        settle (*editor);
+        auto& v = lightField();
+        fillLight (v);
+        std::fill (v.smoothedLevels.begin(), v.smoothedLevels.end(), 0.0f);
+        v.silhouetteMoved();
+        constexpr int faint = 60, dim = 64; // rows of bytes up to 1, then of 2
+        juce::Random random (5);
+        {
+            juce::Image::BitmapData data (v.lightImage, juce::Image::BitmapData::readWrite);
+            for (int y = 0; y < dim; ++y)
+                for (int x = 0; x < LightField::numColumns; ++x)
+                {
+                    const auto byte = [&] { return (juce::uint8) (y < faint ? random.nextInt (2) : 2); };
+                    const auto a = byte();
+                    reinterpret_cast<juce::PixelARGB*> (data.getPixelPointer (x, y))
+                        ->setARGB (a, std::min (a, byte()), std::min (a, byte()), std::min (a, byte()));
+                }
+        }
+        ++v.lightVersion;
+
+        const float y = v.plotArea.getY(), h = v.plotArea.getHeight();
+        const auto topOf = [&] (int row)
+        { return (int)std::floor (y + (float)(row - 3) * h / (float)LightField::lightRows) - 1; };
+        EXPECT_EQ (v.movingTop(), topOf (faint));
+        const auto bare = paintedInto (*editor, juce::Image::ARGB);
+
+        v.leaveFaintRowsBare = false;
+        ++v.lightVersion;
+        EXPECT_EQ (v.movingTop(), std::max (0, topOf (0)));
+        const auto composed = paintedInto (*editor, juce::Image::ARGB);
+        v.leaveFaintRowsBare = true;
+        EXPECT_EQ (worstDifference (bare, composed), 0) << size.x << " x " << size.y;
+    }
 }

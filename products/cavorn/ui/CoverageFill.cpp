@@ -1,0 +1,309 @@
+#include "products/cavorn/ui/CoverageFill.h"
+
+#include "shared/dsp/core/SimdClones.h"
+#include "shared/ui/SoftwareRendererState.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace cavorn::ui
+{
+namespace
+{
+static_assert (juce::PixelARGB::indexB == 0 && juce::PixelARGB::indexA == 3,
+               "pixels are blended as little-endian native words");
+
+constexpr juce::uint32 maskPairs (juce::uint32 x) noexcept
+{
+    return (x >> 8) & 0x00ff00ffu;
+}
+constexpr juce::uint32 clampPairs (juce::uint32 x) noexcept
+{
+    return (x | (0x01000100u - maskPairs (x))) & 0x00ff00ffu;
+}
+
+// The renderer's blends of a premultiplied source over a pixel: whole, and
+// with the source's pairs scaled by a level first.
+inline juce::uint32 blendOver (juce::uint32 dest, juce::uint32 rb, juce::uint32 ag) noexcept
+{
+    const juce::uint32 keep = 0x100u - (ag >> 16);
+    rb += maskPairs ((dest & 0x00ff00ffu) * keep);
+    ag += maskPairs (((dest >> 8) & 0x00ff00ffu) * keep);
+    return clampPairs (rb) | (clampPairs (ag) << 8);
+}
+
+inline juce::uint32 blendWhole (juce::uint32 dest, juce::uint32 src) noexcept
+{
+    return blendOver (dest, src & 0x00ff00ffu, (src >> 8) & 0x00ff00ffu);
+}
+
+inline juce::uint32 blendAtLevel (juce::uint32 dest, juce::uint32 src, juce::uint32 level) noexcept
+{
+    return blendOver (dest, maskPairs (level * (src & 0x00ff00ffu)), maskPairs (level * ((src >> 8) & 0x00ff00ffu)));
+}
+
+// A run of whole blends, in lanes.
+TALVANE_SIMD_CLONES void blendRow (juce::uint32* dest, const juce::uint32* src, int count) noexcept
+{
+    for (int i = 0; i < count; ++i)
+        dest[i] = blendWhole (dest[i], src[i]);
+}
+
+// PixelARGB::multiplyAlpha.
+inline juce::uint32 scaledBy (juce::uint32 src, juce::uint32 level) noexcept
+{
+    ++level;
+    return ((level * ((src >> 8) & 0x00ff00ffu)) & 0xff00ff00u) | (((level * (src & 0x00ff00ffu)) >> 8) & 0x00ff00ffu);
+}
+} // namespace
+
+// A colour, or the gradient's entry for each column as the renderer's
+// linear gradient iterator picks it.
+struct CoverageFill::Source
+{
+    const juce::uint32* row = nullptr; // from the table's left; null: the colour
+    juce::uint32 colour = 0;
+
+    juce::uint32 at (int x) const noexcept { return row == nullptr ? colour : row[x]; }
+};
+
+bool CoverageFill::fill (juce::Graphics& g, const juce::Path& path)
+{
+    auto* state = vantor4::glass::softwareRendererState (g.getInternalContext(), true);
+    const auto* region =
+        state != nullptr ? dynamic_cast<const vantor4::glass::SoftwareRectangleClip*> (state->clip.get()) : nullptr;
+    if (region == nullptr || !state->image.isValid() || state->image.getFormat() != juce::Image::ARGB)
+        return false;
+    juce::Image::BitmapData target (state->image, juce::Image::BitmapData::readWrite);
+    if (target.pixelStride != 4)
+        return false;
+
+    // The fill as the renderer's fillShape takes it.
+    const auto& fillType = state->fillType;
+    Source source;
+    if (fillType.isColour())
+        source.colour = fillType.colour.getPixelARGB().getNativeARGB();
+    else if (fillType.isGradient() && !fillType.gradient->isRadial)
+    {
+        auto g2 = *fillType.gradient;
+        g2.multiplyOpacity (fillType.getOpacity());
+        auto t = state->transform.getTransformWith (fillType.transform).translated (-0.5f, -0.5f);
+        if (t.isOnlyTranslation())
+        {
+            g2.point1.applyTransform (t);
+            g2.point2.applyTransform (t);
+            t = {};
+        }
+        auto p1 = g2.point1, p2 = g2.point2;
+        if (!t.isIdentity())
+        {
+            auto p3 = juce::Line<float> (p2, p1).getPointAlongLine (0.0f, 100.0f);
+            p1.applyTransform (t);
+            p2.applyTransform (t);
+            p3.applyTransform (t);
+            p2 = juce::Line<float> (p2, p3).findNearestPointTo (p1);
+        }
+        if (std::abs (p1.x - p2.x) < 0.001f || std::abs (p1.y - p2.y) >= 0.001f)
+            return false;
+        const int entries = g2.createLookupTable (t, table) - 1;
+        const int scale = juce::roundToInt ((double)((juce::int64)entries << 12) / (double)(p2.x - p1.x));
+        const int start = juce::roundToInt (p1.x * (float)scale);
+        bounds = region->getClipBounds();
+        gradientRow.resize ((size_t)juce::jmax (0, bounds.getWidth()));
+        for (int i = 0; i < bounds.getWidth(); ++i)
+            gradientRow[(size_t)i] =
+                table[juce::jlimit (0, entries, ((bounds.getX() + i) * scale - start) >> 12)].getNativeARGB();
+        source.row = gradientRow.data();
+    }
+    else
+        return false;
+
+    const auto transform = state->transform.getTransformWith ({});
+    bounds = region->getClipBounds();
+    if (bounds.isEmpty() || !path.getBoundsTransformed (transform).getSmallestIntegerContainer().intersects (bounds))
+        return true;
+    addEdges (path, transform);
+    walkRows (target, region->clip, source);
+    return true;
+}
+
+void CoverageFill::addEdges (const juce::Path& path, const juce::AffineTransform& transform)
+{
+    // The rows the path can reach, within the table's.
+    const auto reach = path.getBoundsTransformed (transform).getSmallestIntegerContainer().getIntersection (bounds);
+    top = reach.getY();
+    rows = reach.getHeight();
+    stride = bounds.getWidth();
+    const int words = (stride + 63) / 64;
+    if (heads.size() < (size_t)(rows * stride))
+        heads.resize ((size_t)(rows * stride), -1);
+    if (marked.size() < (size_t)(rows * words))
+        marked.resize ((size_t)(rows * words), 0);
+    steps.clear();
+
+    // EdgeTable's own steps: rows in 1/256, each edge cut where it crosses a
+    // row and, the flatter it is, into shorter steps, each placed at its
+    // middle's x, rounded to 1/256 and held within the table's columns.
+    const int leftLimit = 256 * bounds.getX(), rightLimit = 256 * bounds.getRight();
+    const int topLimit = 256 * top, heightLimit = 256 * rows;
+    juce::PathFlatteningIterator iter (path, transform);
+    while (iter.next())
+    {
+        int y1 = juce::roundToInt (iter.y1 * 256.0f);
+        int y2 = juce::roundToInt (iter.y2 * 256.0f);
+        if (y1 == y2)
+            continue;
+        y1 -= topLimit;
+        y2 -= topLimit;
+        const int startY = y1;
+        int direction = -1;
+        if (y1 > y2)
+        {
+            std::swap (y1, y2);
+            direction = 1;
+        }
+        y1 = juce::jmax (y1, 0);
+        y2 = juce::jmin (y2, heightLimit);
+        if (y1 >= y2)
+            continue;
+        const double startX = 256.0f * iter.x1;
+        const double multiplier = (iter.x2 - iter.x1) / (iter.y2 - iter.y1);
+        const int stepSize = juce::jlimit (1, 256, 256 / (1 + (int)std::abs (multiplier)));
+        do
+        {
+            const int step = juce::jmin (stepSize, y2 - y1, 256 - (y1 & 255));
+            const int x = juce::jlimit (leftLimit, rightLimit - 1,
+                                        juce::roundToInt (startX + multiplier * ((y1 + (step >> 1)) - startY)));
+            // Kept with the other steps in its pixel.
+            const int column = (x >> 8) - bounds.getX(), row = y1 >> 8;
+            auto& head = heads[(size_t)(row * stride + column)];
+            steps.push_back ({ head, (juce::int16) (x & 255), (juce::int16) (direction * step) });
+            head = (int)steps.size() - 1;
+            marked[(size_t)(row * words + (column >> 6))] |= juce::uint64 (1) << (column & 63);
+            y1 += step;
+        } while (y1 < y2);
+    }
+}
+
+void CoverageFill::walkRows (juce::Image::BitmapData& target, const juce::RectangleList<int>& clip,
+                             const Source& source)
+{
+    const int words = (stride + 63) / 64, left = bounds.getX();
+    for (int r = 0; r < rows; ++r)
+    {
+        const int y = top + r;
+        int* head = heads.data() + (size_t)(r * stride);
+        auto* bits = marked.data() + (size_t)(r * words);
+
+        // The clip's spans on this row, in columns from the table's left.
+        spans.clear();
+        for (const auto& rect : clip)
+            if (y >= rect.getY() && y < rect.getBottom())
+                spans.push_back ({ rect.getX() - left, rect.getRight() - left });
+        std::sort (spans.begin(), spans.end(), [] (auto a, auto b) { return a.getStart() < b.getStart(); });
+        for (size_t i = 1; i < spans.size(); ++i)
+            if (spans[i].getStart() <= spans[i - 1].getEnd())
+            {
+                spans[i - 1] = spans[i - 1].getUnionWith (spans[i]);
+                spans.erase (spans.begin() + (long)i--);
+            }
+        auto* line = reinterpret_cast<juce::uint32*> (target.getLinePointer (y)) + left;
+
+        // A run of pixels between steps, all at one level: the renderer's
+        // line fill.
+        const auto run = [&] (int from, int to, int level)
+        {
+            for (const auto& s : spans)
+            {
+                const int a = juce::jmax (from, s.getStart()), b = juce::jmin (to, s.getEnd());
+                if (a >= b)
+                    continue;
+                if (source.row == nullptr)
+                {
+                    // Where the clip cuts into the row, the renderer starts the
+                    // run again with an edge pixel.
+                    int from = a;
+                    if (level < 255 && a == s.getStart() && a > 0)
+                        line[from] = blendAtLevel (line[from], source.colour, (juce::uint32)level), ++from;
+                    const auto p = level >= 255 ? source.colour : scaledBy (source.colour, (juce::uint32)level);
+                    if ((p >> 24) >= 0xff)
+                        for (int x = from; x < b; ++x)
+                            line[x] = p;
+                    else
+                        for (int x = from; x < b; ++x)
+                            line[x] = blendWhole (line[x], p);
+                }
+                else if (level >= 255)
+                    blendRow (line + a, source.row + a, b - a);
+                else
+                    for (int x = a; x < b; ++x)
+                        line[x] = blendAtLevel (line[x], source.row[x], (juce::uint32)level);
+            }
+        };
+        // A pixel holding steps: the renderer's edge pixel.
+        const bool open = spans.size() == 1 && spans[0].getStart() <= 0 && spans[0].getEnd() >= stride;
+        const auto pixel = [&] (int x, int level)
+        {
+            if (!open)
+            {
+                bool inside = false;
+                for (const auto& s : spans)
+                    inside = inside || (x >= s.getStart() && x < s.getEnd());
+                if (!inside)
+                    return;
+            }
+            const auto p = source.at (x);
+            line[x] = level >= 255 ? blendWhole (line[x], p) : blendAtLevel (line[x], p, (juce::uint32)level);
+        };
+
+        // The winding so far, capped at full as the renderer caps it.
+        int winding = 0, cursor = 0;
+        const auto capped = [] (int w) { return juce::jmin (std::abs (w), 255); };
+        for (int w = 0; w < words; ++w)
+        {
+            while (bits[w] != 0)
+            {
+                const int x = w * 64 + __builtin_ctzll (bits[w]);
+                bits[w] &= bits[w] - 1;
+                if (x > cursor && winding != 0)
+                    run (cursor, x, capped (winding));
+
+                // The pixel's steps in order across it, each part of it at
+                // the capped winding reached there.
+                const Step* first = &steps[(size_t)head[x]];
+                int sum;
+                if (first->next < 0)
+                {
+                    sum = capped (winding) * first->part;
+                    winding += first->winding;
+                    sum += capped (winding) * (256 - first->part);
+                }
+                else
+                {
+                    inPixel.clear();
+                    for (int i = head[x]; i >= 0; i = steps[(size_t)i].next)
+                    {
+                        const auto step = steps[(size_t)i];
+                        size_t k = inPixel.size();
+                        inPixel.push_back (step);
+                        for (; k > 0 && inPixel[k - 1].part > step.part; --k)
+                            inPixel[k] = inPixel[k - 1];
+                        inPixel[k] = step;
+                    }
+                    sum = capped (winding) * inPixel.front().part;
+                    for (size_t i = 0; i < inPixel.size(); ++i)
+                    {
+                        winding += inPixel[i].winding;
+                        const int end = i + 1 < inPixel.size() ? inPixel[i + 1].part : 256;
+                        sum += capped (winding) * (end - inPixel[i].part);
+                    }
+                }
+                head[x] = -1;
+                if (sum >= 256)
+                    pixel (x, sum >> 8);
+                cursor = x + 1;
+            }
+        }
+    }
+}
+} // namespace cavorn::ui

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <vector>
+
+namespace cavorn::ui
+{
+// Fills a path into JUCE's software renderer's image as its fillPath does,
+// for shapes filled anew every frame: the renderer's own edge steps and
+// levels, but each step kept with its pixel rather than in a table as large
+// as the clip and sorted row by row, and the runs between pixels that hold
+// steps blended straight through. Only into an ARGB image through a
+// rectangle clip, with a colour or a linear gradient level across rows; the
+// buffers are kept, so a fill every frame allocates nothing once they have
+// grown.
+class CoverageFill
+{
+public:
+    // Fills the path in the context's current fill; false (nothing drawn)
+    // where the context or its fill does not suit.
+    bool fill (juce::Graphics&, const juce::Path&);
+
+private:
+    struct Source; // the fill's colour along a row
+
+    void addEdges (const juce::Path&, const juce::AffineTransform&);
+    void walkRows (juce::Image::BitmapData&, const juce::RectangleList<int>&, const Source&);
+
+    juce::Rectangle<int> bounds; // the edge steps' area: the clip's bounds, as the renderer's table
+    // A step of an edge: its place in its pixel (1/256) and its winding
+    // (its height in 1/256 of a row, signed), and the pixel's step before it.
+    struct Step
+    {
+        int next;
+        juce::int16 part, winding;
+    };
+    int top = 0, rows = 0, stride = 0;      // rows of `heads` from `top`, and its row length
+    std::vector<int> heads;                 // each pixel's last step, or -1
+    std::vector<Step> steps, inPixel;       // all the steps, and one pixel's in order
+    std::vector<juce::uint64> marked;       // pixels holding a step, a bit each
+    std::vector<juce::Range<int>> spans;    // a row's clip spans
+    juce::HeapBlock<juce::PixelARGB> table; // the gradient's lookup table
+    std::vector<juce::uint32> gradientRow;  // and its entry for each of the table's columns
+};
+} // namespace cavorn::ui
