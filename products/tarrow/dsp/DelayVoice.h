@@ -58,7 +58,7 @@ public:
     void keepLoopExact() noexcept
     {
         setFastLoop (false);
-        fastOutputs = false;
+        setFastOutputs (false);
     }
     const EchoTaps& channelTaps (int channel) const noexcept { return taps[(size_t)channel]; }
 
@@ -164,6 +164,8 @@ private:
                                        DuckFollower& duck, float* gains, int peakSamples) noexcept;
     void updateTime (const EngineSettings& settings, const GlobalSettings& global) noexcept;
     void setFastLoop (bool fast) noexcept;
+    // The output taps and the smear, which only the output hears.
+    void setFastOutputs (bool fast) noexcept;
 
     double sampleRate = 48000.0;
 
@@ -194,8 +196,8 @@ private:
     float pingPongBlend = 0.0f, pingPongStep = 1.0f;
     bool snapPingPong = false, modernDsp = true, monoInput = false;
     bool fastLoop = false;
-    // True when the output taps may read a few float roundings off the exact reads: nothing they feed quantises
-    // (the loop reads apart, so a Ghost machine's own echoes may take them).
+    // True when the output taps and the smear may run a few float roundings off the exact forms: nothing they feed
+    // quantises (the loop reads apart, so a Ghost machine's own echoes may take them).
     bool fastOutputs = false;
 
     float coef20 = 1.0f, coef30 = 1.0f, linear30 = 1.0f;

@@ -148,7 +148,7 @@ void DelayVoice::update (const EngineSettings& e, const GlobalSettings& g) noexc
 
     const bool ghostFading = characterFade < 1.0f && fadingMachines[0].getCharacter() == Character::ghost;
     setFastLoop (characterCurrent != Character::ghost && !ghostFading);
-    fastOutputs = true;
+    setFastOutputs (true);
 
     const double diffuse =
         std::clamp (e.character == Character::ghost ? std::max ((double)e.diffuse, 0.35) : (double)e.diffuse, 0.0, 1.0);
@@ -203,7 +203,13 @@ void DelayVoice::setFastLoop (bool fast) noexcept
         fadingMachines[c].setFastMath (fast);
         loopDiffusers[c].setFastMath (fast);
         wow[c].setFastMath (fast);
-        smear[c].setFastMath (fast);
     }
+}
+
+void DelayVoice::setFastOutputs (bool fast) noexcept
+{
+    fastOutputs = fast;
+    for (auto& side : smear)
+        side.setFastMath (fast);
 }
 } // namespace skerrow
