@@ -45,10 +45,11 @@ TEST (ImageHalving, MatchesJucesRescaleAtHalfTheSize)
         bool halved;
     };
     const Case cases[] = {
-        { juce::Image::ARGB, 2, 2, true },     { juce::Image::ARGB, 96, 38, true },
-        { juce::Image::ARGB, 1056, 20, true }, { juce::Image::ARGB, 40, 64, true },
-        { juce::Image::ARGB, 33, 20, false },  { juce::Image::RGB, 20, 7, false },
-        { juce::Image::RGB, 40, 64, false },   { juce::Image::SingleChannel, 8, 8, false },
+        { juce::Image::ARGB, 2, 2, true },           { juce::Image::ARGB, 96, 38, true },
+        { juce::Image::ARGB, 1056, 20, true },       { juce::Image::ARGB, 40, 64, true },
+        { juce::Image::ARGB, 50, 6, true },          { juce::Image::ARGB, 33, 20, false },
+        { juce::Image::RGB, 20, 7, false },          { juce::Image::RGB, 40, 64, false },
+        { juce::Image::SingleChannel, 8, 8, false },
     };
     for (const auto& c : cases)
     {
