@@ -84,7 +84,7 @@ void KeptOpaquePicture::setPicture (const juce::Image& image)
     if (image.getPixelData() == source.getPixelData())
         return;
     source = image;
-    copy = {};
+    copies[0] = copies[1] = {};
     rows.clear();
     if (!image.isValid() || image.getFormat() == juce::Image::SingleChannel)
         return;
@@ -110,10 +110,13 @@ bool KeptOpaquePicture::drawAt (juce::Graphics& g, int x, int y)
     if (format != juce::Image::ARGB && format != juce::Image::RGB)
         return false;
 
-    if (copy.isNull() || copy.getFormat() != format)
+    // A window and a child's kept picture may alternate formats: each keeps its own copy.
+    lastCopy = format == juce::Image::ARGB ? 1 : 0;
+    auto& copy = copies[lastCopy];
+    if (copy.isNull())
     {
         copy = source.getFormat() == format ? source : source.convertedToFormat (format);
-        ++copies;
+        ++copiesCount;
     }
     const juce::Image::BitmapData from (source, juce::Image::BitmapData::readOnly);
     const juce::Image::BitmapData kept (copy, juce::Image::BitmapData::readOnly);

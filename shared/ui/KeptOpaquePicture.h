@@ -24,10 +24,10 @@ public:
     // rectangles and at full opacity; false (nothing drawn) elsewhere.
     bool drawAt (juce::Graphics&, int x, int y);
 
-    // For tests: a row's copied run, the copy and how often one was made.
+    // For tests: a row's copied run, the copy last drawn from and how often one was made.
     juce::Range<int> opaqueRun (int row) const;
-    const juce::Image& keptCopy() const noexcept { return copy; }
-    int copiesMade() const noexcept { return copies; }
+    const juce::Image& keptCopy() const noexcept { return copies[lastCopy]; }
+    int copiesMade() const noexcept { return copiesCount; }
 
     struct Row
     {
@@ -35,8 +35,10 @@ public:
     };
 
 private:
-    juce::Image source, copy;
+    juce::Image source;
+    juce::Image copies[2]; // in RGB and in ARGB, each made when first drawn into that format
+    size_t lastCopy = 0;
     std::vector<Row> rows;
-    int copies = 0;
+    int copiesCount = 0;
 };
 } // namespace vantor4::glass

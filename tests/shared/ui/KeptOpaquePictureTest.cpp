@@ -133,3 +133,30 @@ TEST (KeptOpaquePicture, KeepsOneCopyInTheTargetsFormatPerPicture)
     for (int x = run.getStart(); x < run.getEnd(); ++x)
         EXPECT_EQ (picture.getPixelAt (x, 40).getAlpha(), 255) << x;
 }
+
+// A picture drawn by turns into a window (RGB) and a child's ARGB picture
+// keeps a copy for each: no copy is made again when the format alternates,
+// and each draw is still JUCE's blend.
+TEST (KeptOpaquePicture, AlternatingTargetFormatsReuseTheirCopies)
+{
+    const auto picture = roundPicture (61);
+    vantor4::glass::KeptOpaquePicture kept;
+    kept.setPicture (picture);
+    for (int round = 0; round < 3; ++round)
+        for (const auto format : { juce::Image::RGB, juce::Image::ARGB })
+        {
+            auto expected = patternedCanvas (format, 70, 70);
+            auto actual = expected.createCopy();
+            {
+                juce::Graphics g (expected);
+                g.drawImageAt (picture, 4, 3);
+            }
+            {
+                juce::Graphics g (actual);
+                EXPECT_TRUE (kept.drawAt (g, 4, 3));
+            }
+            EXPECT_EQ (differingPixels (expected, actual), 0) << "round " << round << ", format " << (int)format;
+            EXPECT_EQ (kept.keptCopy().getFormat(), format);
+        }
+    EXPECT_EQ (kept.copiesMade(), 2);
+}

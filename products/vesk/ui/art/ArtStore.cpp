@@ -3,6 +3,7 @@
 #include "products/vesk/ui/art/ArtContracts.h"
 #include "products/vesk/ui/art/ArtDrawing.h"
 #include "products/vesk/ui/art/ArtLocator.h"
+#include "products/vesk/ui/art/ImageHalving.h"
 
 namespace vesk::ui::art
 {
@@ -154,7 +155,12 @@ juce::Image Store::rendered (const juce::String& name, int width, int height, fl
 
     auto image = m.image;
     while (image.getWidth() >= 2 * width && image.getHeight() >= 2 * height)
-        image = image.rescaled (image.getWidth() / 2, image.getHeight() / 2, juce::Graphics::highResamplingQuality);
+    {
+        auto half = halvedExactly (image);
+        image = half.isValid() ? half
+                               : image.rescaled (image.getWidth() / 2, image.getHeight() / 2,
+                                                 juce::Graphics::highResamplingQuality);
+    }
     if (image.getWidth() != width || image.getHeight() != height)
         image = image.rescaled (width, height, juce::Graphics::highResamplingQuality);
 
