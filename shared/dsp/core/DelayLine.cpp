@@ -208,6 +208,32 @@ float DelayLine::readCubicNearCleared (int at, float d, int written) const noexc
                   d - (float)whole);
 }
 
+#if TALVANE_DELAY_SSE2
+namespace
+{
+// Four reads' windows of four points as columns: r0 holds each read's p[0], r3 its p[3]. Windows that follow
+// each other through the ring come as four loads, already columns.
+__attribute__ ((always_inline)) inline void loadWindowColumns (const float* base, const int* first, __m128& r0,
+                                                               __m128& r1, __m128& r2, __m128& r3) noexcept
+{
+    const float* const p = base + first[0];
+    if (first[1] == first[0] + 1 && first[2] == first[0] + 2 && first[3] == first[0] + 3)
+    {
+        r0 = _mm_loadu_ps (p);
+        r1 = _mm_loadu_ps (p + 1);
+        r2 = _mm_loadu_ps (p + 2);
+        r3 = _mm_loadu_ps (p + 3);
+        return;
+    }
+    r0 = _mm_loadu_ps (p);
+    r1 = _mm_loadu_ps (base + first[1]);
+    r2 = _mm_loadu_ps (base + first[2]);
+    r3 = _mm_loadu_ps (base + first[3]);
+    _MM_TRANSPOSE4_PS (r0, r1, r2, r3);
+}
+} // namespace
+#endif
+
 #if TALVANE_DELAY_AVX2
 namespace
 {
@@ -223,23 +249,7 @@ __attribute__ ((target ("avx2"))) int lagrangeSumsAvx2 (const float* base, const
     for (; k + 4 <= m; k += 4)
     {
         __m128 r0, r1, r2, r3;
-        const float* const p = base + first[k];
-        if (first[k + 1] == first[k] + 1 && first[k + 2] == first[k] + 2 && first[k + 3] == first[k] + 3)
-        {
-            // Windows that follow each other: four loads of four points, already columns.
-            r0 = _mm_loadu_ps (p);
-            r1 = _mm_loadu_ps (p + 1);
-            r2 = _mm_loadu_ps (p + 2);
-            r3 = _mm_loadu_ps (p + 3);
-        }
-        else
-        {
-            r0 = _mm_loadu_ps (p);
-            r1 = _mm_loadu_ps (base + first[k + 1]);
-            r2 = _mm_loadu_ps (base + first[k + 2]);
-            r3 = _mm_loadu_ps (base + first[k + 3]);
-            _MM_TRANSPOSE4_PS (r0, r1, r2, r3); // r0 holds each read's p[0], r3 its p[3]
-        }
+        loadWindowColumns (base, first + k, r0, r1, r2, r3);
         const __m256d sum = _mm256_add_pd (
             _mm256_add_pd (_mm256_add_pd (_mm256_mul_pd (_mm256_cvtps_pd (r3), _mm256_loadu_pd (w0 + k)),
                                           _mm256_mul_pd (_mm256_cvtps_pd (r2), _mm256_loadu_pd (w1 + k))),
@@ -357,23 +367,7 @@ namespace
     for (; k + 4 <= m; k += 4)
     {
         __m128 r0, r1, r2, r3;
-        const float* const p = base + first[k];
-        if (first[k + 1] == first[k] + 1 && first[k + 2] == first[k] + 2 && first[k + 3] == first[k] + 3)
-        {
-            // Windows that follow each other: four loads of four points, already columns.
-            r0 = _mm_loadu_ps (p);
-            r1 = _mm_loadu_ps (p + 1);
-            r2 = _mm_loadu_ps (p + 2);
-            r3 = _mm_loadu_ps (p + 3);
-        }
-        else
-        {
-            r0 = _mm_loadu_ps (p);
-            r1 = _mm_loadu_ps (base + first[k + 1]);
-            r2 = _mm_loadu_ps (base + first[k + 2]);
-            r3 = _mm_loadu_ps (base + first[k + 3]);
-            _MM_TRANSPOSE4_PS (r0, r1, r2, r3); // r0 holds each read's p[0], r3 its p[3]
-        }
+        loadWindowColumns (base, first + k, r0, r1, r2, r3);
         const __m128 sum =
             _mm_add_ps (_mm_add_ps (_mm_mul_ps (r3, _mm_loadu_ps (w0 + k)), _mm_mul_ps (r2, _mm_loadu_ps (w1 + k))),
                         _mm_add_ps (_mm_mul_ps (r1, _mm_loadu_ps (w2 + k)), _mm_mul_ps (r0, _mm_loadu_ps (w3 + k))));
