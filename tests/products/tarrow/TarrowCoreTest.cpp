@@ -146,36 +146,42 @@ TEST (TarrowCore, MidSidePlacesTheEnginesWhateverTheirPan)
     EXPECT_EQ (results[0].right, results[1].right);
 }
 
+// The engines in the routing give the same samples in blocks of 4096, 512 and 100 (blocks of 100 split the
+// engines' 64-sample stretches and the wow's 32-sample segments).
+template <typename Input>
+void expectAlikeWhateverTheBlocks (const EngineSettings& a, const EngineSettings& b, int routing, const Input& input)
+{
+    constexpr int kBlocks[] = { 4096, 512, 100 };
+    Stereo results[3];
+    for (int run = 0; run < 3; ++run)
+    {
+        DelayCore core;
+        core.prepare (kRate, 512);
+        auto g = unityMix();
+        g.routing = routing;
+        results[run] = runCore (core, a, b, g, 4096 * 8, kBlocks[run], input);
+    }
+    for (int run = 1; run < 3; ++run)
+    {
+        EXPECT_EQ (results[0].left, results[run].left) << routing << " " << kBlocks[run];
+        EXPECT_EQ (results[0].right, results[run].right) << routing << " " << kBlocks[run];
+    }
+}
+
 // Parameters set once per host block; the core cuts a long block into chunks.
 TEST (TarrowCore, OneLongBlockEqualsEightShortOnes)
 {
     const auto x = noise (48000);
     const auto input = [&x] (int c, int i) { return c == 0 ? x[(size_t)i] : x[(size_t)(47999 - i)]; };
 
+    // The parameter defaults: Tape and Bucket with noise and wear.
+    EngineSettings a, b;
+    b.timeMs = 375.0f;
+    b.division = 11;
+    b.character = skerrow::Character::bucket;
+    a.diffuse = 0.3f;
     for (const int routing : { 0, 1, 2, 3 })
-    {
-        // Blocks of 100 split the engines' 64-sample stretches and the wow's 32-sample segments.
-        constexpr int kBlocks[] = { 4096, 512, 100 };
-        Stereo results[3];
-        for (int run = 0; run < 3; ++run)
-        {
-            DelayCore core;
-            core.prepare (kRate, 512);
-            EngineSettings a, b; // the parameter defaults: Tape and Bucket with noise and wear
-            b.timeMs = 375.0f;
-            b.division = 11;
-            b.character = skerrow::Character::bucket;
-            a.diffuse = 0.3f;
-            auto g = unityMix();
-            g.routing = routing;
-            results[run] = runCore (core, a, b, g, 4096 * 8, kBlocks[run], input);
-        }
-        for (int run = 1; run < 3; ++run)
-        {
-            EXPECT_EQ (results[0].left, results[run].left) << routing << " " << kBlocks[run];
-            EXPECT_EQ (results[0].right, results[run].right) << routing << " " << kBlocks[run];
-        }
-    }
+        expectAlikeWhateverTheBlocks (a, b, routing, input);
 }
 
 // A Ghost engine's output taps read apart from its exact loop, beside a Tape engine and quantising what a Tape
@@ -185,32 +191,16 @@ TEST (TarrowCore, GhostEnginesReadAlikeWhateverTheBlocks)
     const auto x = noise (48000);
     const auto input = [&x] (int c, int i) { return c == 0 ? x[(size_t)i] : x[(size_t)(47999 - i)]; };
 
+    EngineSettings a, b;
+    a.character = skerrow::Character::tape;
+    b.character = skerrow::Character::ghost;
+    a.sync = b.sync = false;
+    a.timeMs = 110.0f;
+    b.timeMs = 170.0f;
+    b.feedback = 0.8f;
+    b.age = 0.9f;
     for (const int routing : { skerrow::Routing::dual, skerrow::Routing::serial })
-    {
-        constexpr int kBlocks[] = { 4096, 512, 100 };
-        Stereo results[3];
-        for (int run = 0; run < 3; ++run)
-        {
-            DelayCore core;
-            core.prepare (kRate, 512);
-            EngineSettings a, b;
-            a.character = skerrow::Character::tape;
-            b.character = skerrow::Character::ghost;
-            a.sync = b.sync = false;
-            a.timeMs = 110.0f;
-            b.timeMs = 170.0f;
-            b.feedback = 0.8f;
-            b.age = 0.9f;
-            auto g = unityMix();
-            g.routing = routing;
-            results[run] = runCore (core, a, b, g, 4096 * 8, kBlocks[run], input);
-        }
-        for (int run = 1; run < 3; ++run)
-        {
-            EXPECT_EQ (results[0].left, results[run].left) << routing << " " << kBlocks[run];
-            EXPECT_EQ (results[0].right, results[run].right) << routing << " " << kBlocks[run];
-        }
-    }
+        expectAlikeWhateverTheBlocks (a, b, routing, input);
 }
 
 TEST (TarrowCore, NonFiniteInputBecomesSilenceAndFeedbackAboveUnityStaysBounded)
