@@ -23,6 +23,15 @@ struct Plate : EditorFixture
     }
 
     ControlBar::Knob& knob (int index) { return bar.knob (index); }
+
+    // The first band shown on a plate of its preferred size at the scale.
+    void showFirstBandAt (float scale)
+    {
+        set (0, "active", 1.0f);
+        bar.setBand (0);
+        bar.setUiScale (scale);
+        bar.setSize (ControlBar::preferredWidth (scale), ControlBar::preferredHeight (scale));
+    }
 };
 } // namespace
 
@@ -279,10 +288,7 @@ TEST (TrennicControlBar, PlateCoversItsOpaqueAreaCompletely)
     {
         SCOPED_TRACE (scale);
         Plate t;
-        t.set (0, "active", 1.0f);
-        t.bar.setBand (0);
-        t.bar.setUiScale (scale);
-        t.bar.setSize (ControlBar::preferredWidth (scale), ControlBar::preferredHeight (scale));
+        t.showFirstBandAt (scale);
         juce::Image image (juce::Image::ARGB, t.bar.getWidth(), t.bar.getHeight(), true);
         {
             juce::Graphics g (image);
@@ -308,10 +314,7 @@ TEST (TrennicControlBar, PlateCoversItsEdgesBetweenTheCorners)
     {
         SCOPED_TRACE (scale);
         Plate t;
-        t.set (0, "active", 1.0f);
-        t.bar.setBand (0);
-        t.bar.setUiScale (scale);
-        t.bar.setSize (ControlBar::preferredWidth (scale), ControlBar::preferredHeight (scale));
+        t.showFirstBandAt (scale);
         juce::Image image (juce::Image::ARGB, t.bar.getWidth(), t.bar.getHeight(), true);
         {
             juce::Graphics g (image);
@@ -337,10 +340,7 @@ TEST (TrennicControlBar, PlateCoversEveryControlOnIt)
     {
         SCOPED_TRACE (scale);
         Plate t;
-        t.set (0, "active", 1.0f);
-        t.bar.setBand (0);
-        t.bar.setUiScale (scale);
-        t.bar.setSize (ControlBar::preferredWidth (scale), ControlBar::preferredHeight (scale));
+        t.showFirstBandAt (scale);
         const auto covered = t.bar.coveredArea();
         int controls = 0;
         for (auto* child : t.bar.getChildren())
