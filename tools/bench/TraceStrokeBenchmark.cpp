@@ -71,6 +71,21 @@ void analyserFrame (benchmark::State& state)
 }
 BENCHMARK (analyserFrame)->Unit (benchmark::kMicrosecond);
 
+// A bins display's frames: its pre line, then its post line's glow and the line over it, within the clip.
+void strokeBinsFrames (benchmark::State& state, juce::Image& image, const juce::RectangleList<int>& clip,
+                       PolylineStroke& pre, PolylineStroke& post)
+{
+    for (auto _ : state)
+    {
+        juce::Graphics g (image);
+        g.reduceClipRegion (clip);
+        g.setColour (juce::Colour (0x52a0a0a0));
+        strokeTrace (g, pre, 1.0f, PolylineStroke::Ends::butt);
+        strokeTrace (g, post, { { 4.0f, juce::Colour (0x1a80c0f0) }, { 1.2f, juce::Colour (0x8c80c0f0) } },
+                     PolylineStroke::Ends::butt);
+    }
+}
+
 void binsFrame (benchmark::State& state)
 {
     constexpr int w = 1120, h = 392;
@@ -84,15 +99,7 @@ void binsFrame (benchmark::State& state)
     clip.add (stripsAround (post.line(), 43, w, h));
     // A gain bar's strip across the whole width.
     clip.add ({ 0, 300, w, 6 });
-    for (auto _ : state)
-    {
-        juce::Graphics g (image);
-        g.reduceClipRegion (clip);
-        g.setColour (juce::Colour (0x52a0a0a0));
-        strokeTrace (g, pre, 1.0f, PolylineStroke::Ends::butt);
-        strokeTrace (g, post, { { 4.0f, juce::Colour (0x1a80c0f0) }, { 1.2f, juce::Colour (0x8c80c0f0) } },
-                     PolylineStroke::Ends::butt);
-    }
+    strokeBinsFrames (state, image, clip, pre, post);
 }
 BENCHMARK (binsFrame)->Unit (benchmark::kMicrosecond);
 
@@ -130,15 +137,7 @@ void smoothBinsFrame (benchmark::State& state)
         p.y = juce::jlimit (0.0f, (float)h, p.y + 20.0f);
     post.setPolyline (points.data(), (int)points.size());
     auto clip = stripsAround (post.line(), (int)std::ceil (8.0f * step), w, h);
-    for (auto _ : state)
-    {
-        juce::Graphics g (image);
-        g.reduceClipRegion (clip);
-        g.setColour (juce::Colour (0x52a0a0a0));
-        strokeTrace (g, pre, 1.0f, PolylineStroke::Ends::butt);
-        strokeTrace (g, post, { { 4.0f, juce::Colour (0x1a80c0f0) }, { 1.2f, juce::Colour (0x8c80c0f0) } },
-                     PolylineStroke::Ends::butt);
-    }
+    strokeBinsFrames (state, image, clip, pre, post);
 }
 BENCHMARK (smoothBinsFrame)->Unit (benchmark::kMicrosecond);
 } // namespace
