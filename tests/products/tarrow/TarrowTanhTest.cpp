@@ -41,6 +41,19 @@ void expectScalarBits (const std::vector<float>& x, std::initializer_list<int> o
             EXPECT_EQ (differing, 0) << "offset " << offset << ", blocks of " << blockSize;
         }
 }
+
+// Each edge's bit pattern and its 63 neighbours on either side, both signs.
+void addEdgesAndNeighbours (std::vector<float>& x, std::initializer_list<uint32_t> edges)
+{
+    for (const uint32_t edge : edges)
+        for (uint32_t d = 0; d < 64; ++d)
+            for (const uint32_t bits : { edge - d, edge + d, (edge - d) | 0x80000000u, (edge + d) | 0x80000000u })
+            {
+                float v;
+                std::memcpy (&v, &bits, sizeof (v));
+                x.push_back (v);
+            }
+}
 } // namespace
 
 TEST (TarrowTanh, ReturnsTheLibraryBitsForEveryKindOfInput)
@@ -77,15 +90,8 @@ TEST (TarrowTanh, BlockFormReturnsTheInlinedBitsInEveryLane)
         std::memcpy (&v, &bits, sizeof (v));
         x.push_back (v);
     }
-    for (const uint32_t edge : { 0x24000000u, 0x33000000u, 0x3e317218u, 0x3eb17218u, 0x3f051592u, 0x3f800000u,
-                                 0x41b00000u, 0x7f800000u, 0x7fc00000u })
-        for (uint32_t d = 0; d < 64; ++d)
-            for (const uint32_t bits : { edge - d, edge + d, (edge - d) | 0x80000000u, (edge + d) | 0x80000000u })
-            {
-                float v;
-                std::memcpy (&v, &bits, sizeof (v));
-                x.push_back (v);
-            }
+    addEdgesAndNeighbours (x, { 0x24000000u, 0x33000000u, 0x3e317218u, 0x3eb17218u, 0x3f051592u, 0x3f800000u,
+                                0x41b00000u, 0x7f800000u, 0x7fc00000u });
 
     expectScalarBits (
         x, { 0, 1, 3 }, "tanh", [] (float* y, int n) { skerrow::tanhBlock (y, y, n); },
@@ -105,14 +111,7 @@ TEST (TarrowTanh, BlockFormOfSamplesAllBelowOneReturnsTheInlinedBits)
             std::memcpy (&v, &pattern, sizeof (v));
             x.push_back (v);
         }
-    for (const uint32_t edge : { 0x24000000u, 0x33000000u, 0x3e317218u, 0x3eb17218u, 0x3f051592u, 0x3f7fffc0u })
-        for (uint32_t d = 0; d < 64; ++d)
-            for (const uint32_t bits : { edge - d, edge + d, (edge - d) | 0x80000000u, (edge + d) | 0x80000000u })
-            {
-                float v;
-                std::memcpy (&v, &bits, sizeof (v));
-                x.push_back (v);
-            }
+    addEdgesAndNeighbours (x, { 0x24000000u, 0x33000000u, 0x3e317218u, 0x3eb17218u, 0x3f051592u, 0x3f7fffc0u });
 
     expectScalarBits (
         x, { 0, 1, 3 }, "tanh", [] (float* y, int n) { skerrow::tanhBlock (y, y, n); },
