@@ -1,0 +1,531 @@
+#include "shared/ui/TraceStrokeParts.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <immintrin.h>
+
+// A prepared line drawn a pixel column at a time: where each segment reaches
+// the column, how much of each pixel it covers, and the column's pixels
+// blended under every pass in turn.
+namespace vantor4::glass
+{
+namespace traceStrokes
+{
+bool wideGroups = __builtin_cpu_supports ("avx2") != 0;
+
+void Stroker::prepare (const Point* line, size_t n, bool cutStart, bool cutEnd)
+{
+    segments.clear();
+    for (size_t i = 0; i + 1 < n; ++i)
+    {
+        const auto a = line[i], b = line[i + 1];
+        const float dx = b.x - a.x, dy = b.y - a.y, length2 = dx * dx + dy * dy;
+        if (!(length2 > 1.0e-12f))
+            continue;
+        Segment s;
+        s.ax = a.x;
+        s.ay = a.y;
+        s.dx = dx;
+        s.dy = dy;
+        s.invLength2 = 1.0f / length2;
+        s.length = std::sqrt (length2);
+        s.startOffset = s.endOffset = kUncut;
+        s.steep = std::abs (dx) < 1.0e-4f;
+        s.slope = s.steep ? 0.0f : dy / dx;
+        s.dxOverDy = dy != 0.0f ? dx / dy : 0.0f;
+        s.length2OverDy = dy != 0.0f ? length2 / dy : 0.0f;
+        s.yLo = std::min (a.y, b.y);
+        s.yHi = std::max (a.y, b.y);
+        s.cut = false;
+        segments.push_back (s);
+    }
+    if (segments.empty())
+        return;
+    if (cutStart)
+    {
+        segments.front().startOffset = 0.0f;
+        segments.front().cut = true;
+    }
+    if (cutEnd)
+    {
+        segments.back().endOffset = 0.0f;
+        segments.back().cut = true;
+    }
+    xFirst = segments.front().ax;
+    xLast = segments.back().ax + segments.back().dx;
+}
+
+void Stroker::setPasses (const float* widths, const juce::PixelARGB* colours, size_t count)
+{
+    if (passes.size() < count)
+        passes.resize (count);
+    passCount = count;
+    for (size_t k = 0; k < count; ++k)
+    {
+        auto& pass = passes[k];
+        pass.halfWidth = 0.5f * widths[k];
+        pass.reach = pass.halfWidth + 0.5f;
+        pass.cap = std::min (1.0f, widths[k]);
+        pass.colour = colours[k];
+        pass.bandHalf.resize (segments.size());
+        for (size_t i = 0; i < segments.size(); ++i)
+        {
+            const auto& s = segments[i];
+            pass.bandHalf[i] = s.steep ? 0.0f : pass.reach * s.length / s.dx;
+        }
+    }
+}
+
+// floor (v) without the library call, for rows: held within +-16000, where
+// the sum below is exact to 1/512.
+inline int floorOf (float v) noexcept
+{
+    return (int)(std::clamp (v, -16000.0f, 16000.0f) + 16384.0f) - 16384;
+}
+
+void Stroker::rowsOf (const Segment& s, float bandHalf, float reach, float cx, int& first, int& end) noexcept
+{
+    float lo, hi;
+    const float u = cx - s.ax;
+    if (s.cut)
+    {
+        // A cut end reaches past the round end's circle at its corners: the
+        // segment's stretch within reach of the column, as y, and the reach.
+        float y0 = s.ay, y1 = s.ay + s.dy;
+        if (!s.steep)
+        {
+            y0 = s.ay + std::max (u - reach, 0.0f) * s.slope;
+            y1 = s.ay + std::min (u + reach, s.dx) * s.slope;
+        }
+        lo = std::min (y0, y1) - reach;
+        hi = std::max (y0, y1) + reach;
+    }
+    else
+    {
+        // Where the column's centre line crosses the segment's round-ended
+        // band: the squares around the end circles and the band between the
+        // ends.
+        lo = 1.0e30f;
+        hi = -1.0e30f;
+        if (std::abs (u) <= reach)
+        {
+            lo = s.ay - reach;
+            hi = s.ay + reach;
+        }
+        if (std::abs (u - s.dx) <= reach)
+        {
+            lo = std::min (lo, s.ay + s.dy - reach);
+            hi = std::max (hi, s.ay + s.dy + reach);
+        }
+        if (s.steep)
+        {
+            if (std::abs (u) <= reach)
+            {
+                lo = std::min (lo, std::min (s.ay, s.ay + s.dy));
+                hi = std::max (hi, std::max (s.ay, s.ay + s.dy));
+            }
+        }
+        else
+        {
+            const float mid = s.ay + u * s.slope;
+            float bandLo = mid - bandHalf, bandHi = mid + bandHalf;
+            // Between the perpendiculars at the ends: 0 <= u dx + v dy <= length^2.
+            if (s.dy != 0.0f)
+            {
+                const float v0 = -u * s.dxOverDy, v1 = v0 + s.length2OverDy;
+                bandLo = std::max (bandLo, s.ay + std::min (v0, v1));
+                bandHi = std::min (bandHi, s.ay + std::max (v0, v1));
+            }
+            else if (u < 0.0f || u > s.dx)
+                bandHi = bandLo - 1.0f;
+            if (bandHi >= bandLo)
+            {
+                lo = std::min (lo, bandLo);
+                hi = std::max (hi, bandHi);
+            }
+        }
+        if (hi < lo)
+        {
+            first = end = 0;
+            return;
+        }
+    }
+    // Rows whose centre (r + 1/2) lies within lo .. hi.
+    first = floorOf (lo + 0.5f);
+    end = floorOf (hi + 0.5f);
+}
+
+inline __m128 clamp01 (__m128 v) noexcept
+{
+    return _mm_min_ps (_mm_max_ps (v, _mm_setzero_ps()), _mm_set1_ps (1.0f));
+}
+
+// A segment's per-lane constants in a column, four lanes.
+struct Lanes
+{
+    __m128 ux, dx, dy, inv, length, lowT, highT, startOffset, endOffset, reach, cap, alongX;
+};
+
+inline Lanes lanesOf (const Segment& s, float reach, float cap, float cx) noexcept
+{
+    Lanes k;
+    k.ux = _mm_set1_ps (cx - s.ax);
+    k.dx = _mm_set1_ps (s.dx);
+    k.dy = _mm_set1_ps (s.dy);
+    k.inv = _mm_set1_ps (s.invLength2);
+    k.length = _mm_set1_ps (s.length);
+    k.lowT = _mm_set1_ps (s.startOffset == 0.0f ? -kUncut : 0.0f);
+    k.highT = _mm_set1_ps (s.endOffset == 0.0f ? kUncut : 1.0f);
+    k.startOffset = _mm_set1_ps (s.startOffset + 0.5f);
+    k.endOffset = _mm_set1_ps (s.endOffset + 0.5f);
+    k.reach = _mm_set1_ps (reach);
+    k.cap = _mm_set1_ps (cap);
+    k.alongX = _mm_mul_ps (k.ux, k.dx);
+    return k;
+}
+
+// The rows' first vertical offsets from the segment's start, four lanes; each
+// next four rows' are these plus 4, in turn.
+inline __m128 firstOffsets (const Segment& s, int first) noexcept
+{
+    return _mm_add_ps (_mm_set1_ps ((float)first + 0.5f - s.ay), _mm_setr_ps (0.0f, 1.0f, 2.0f, 3.0f));
+}
+
+// Four rows, uy below the segment's start, of the column: each row's share
+// and direction taken into the column's.
+template <bool cut> inline void coverFour (const Lanes& k, __m128 uy, float* o, float* ox, float* oy) noexcept
+{
+    const __m128 t = _mm_mul_ps (_mm_add_ps (k.alongX, _mm_mul_ps (uy, k.dy)), k.inv);
+    const __m128 near = _mm_min_ps (_mm_max_ps (t, k.lowT), k.highT);
+    const __m128 qx = _mm_sub_ps (k.ux, _mm_mul_ps (near, k.dx)), qy = _mm_sub_ps (uy, _mm_mul_ps (near, k.dy));
+    const __m128 d2 = _mm_max_ps (_mm_add_ps (_mm_mul_ps (qx, qx), _mm_mul_ps (qy, qy)), _mm_set1_ps (1.0e-12f));
+    const __m128 inverse = _mm_rsqrt_ps (d2), d = _mm_mul_ps (d2, inverse);
+    __m128 c = _mm_min_ps (_mm_max_ps (_mm_sub_ps (k.reach, d), _mm_setzero_ps()), k.cap);
+    if constexpr (cut)
+    {
+        // The share of the pixel on the segment's side of its cut.
+        const __m128 along = _mm_mul_ps (t, k.length);
+        c = _mm_mul_ps (c, clamp01 (_mm_add_ps (along, k.startOffset)));
+        c = _mm_mul_ps (c, clamp01 (_mm_add_ps (_mm_sub_ps (k.length, along), k.endOffset)));
+    }
+    // Shares reached from opposite sides (the two arms of a narrow
+    // peak) lie apart and add; from the same side they overlap.
+    const __m128 tx = _mm_mul_ps (qx, inverse), ty = _mm_mul_ps (qy, inverse);
+    const __m128 was = _mm_loadu_ps (o), wasX = _mm_loadu_ps (ox), wasY = _mm_loadu_ps (oy);
+    const __m128 apart = _mm_max_ps (
+        _mm_setzero_ps(), _mm_sub_ps (_mm_setzero_ps(), _mm_add_ps (_mm_mul_ps (tx, wasX), _mm_mul_ps (ty, wasY))));
+    const __m128 more = _mm_cmpgt_ps (c, was);
+    const __m128 sum = _mm_add_ps (_mm_max_ps (c, was), _mm_mul_ps (apart, _mm_min_ps (c, was)));
+    _mm_storeu_ps (o, _mm_min_ps (sum, _mm_set1_ps (1.0f)));
+    _mm_storeu_ps (ox, _mm_or_ps (_mm_and_ps (more, tx), _mm_andnot_ps (more, wasX)));
+    _mm_storeu_ps (oy, _mm_or_ps (_mm_and_ps (more, ty), _mm_andnot_ps (more, wasY)));
+}
+
+template <bool cut>
+void Stroker::coverRows (const Segment& s, float reach, float cap, float cx, int first, int end, float* out,
+                         float* outX, float* outY) noexcept
+{
+    const auto k = lanesOf (s, reach, cap, cx);
+    __m128 uy = firstOffsets (s, first);
+    const __m128 four = _mm_set1_ps (4.0f);
+    for (int r = first; r < end; r += 4, uy = _mm_add_ps (uy, four))
+        coverFour<cut> (k, uy, out + (r - first), outX + (r - first), outY + (r - first));
+}
+
+__attribute__ ((target ("avx2"))) inline __m256 wide (__m128 v) noexcept
+{
+    return _mm256_set_m128 (v, v);
+}
+
+// As coverRows, two groups of four rows at a time: each lane works as the
+// four-row one does (no fused multiply-adds), so the shares are the same.
+template <bool cut>
+__attribute__ ((target ("avx2"))) void coverRowsWide (const Segment& s, float reach, float cap, float cx, int first,
+                                                      int end, float* out, float* outX, float* outY) noexcept
+{
+    const auto k = lanesOf (s, reach, cap, cx);
+    if (end - first <= 4)
+    {
+        coverFour<cut> (k, firstOffsets (s, first), out, outX, outY);
+        return;
+    }
+    const __m256 ux = wide (k.ux), dx = wide (k.dx), dy = wide (k.dy), inv = wide (k.inv);
+    const __m256 length = wide (k.length), lowT = wide (k.lowT), highT = wide (k.highT);
+    const __m256 startOffset = wide (k.startOffset), endOffset = wide (k.endOffset);
+    const __m256 reachV = wide (k.reach), capV = wide (k.cap), alongX = wide (k.alongX);
+    const __m256 zero = _mm256_setzero_ps(), one = _mm256_set1_ps (1.0f);
+    const __m128 four = _mm_set1_ps (4.0f);
+    __m128 lower = firstOffsets (s, first), upper = _mm_add_ps (lower, four);
+    int r = first;
+    for (; r + 4 < end; r += 8)
+    {
+        const __m256 uy = _mm256_set_m128 (upper, lower);
+        const __m256 t = _mm256_mul_ps (_mm256_add_ps (alongX, _mm256_mul_ps (uy, dy)), inv);
+        const __m256 near = _mm256_min_ps (_mm256_max_ps (t, lowT), highT);
+        const __m256 qx = _mm256_sub_ps (ux, _mm256_mul_ps (near, dx)),
+                     qy = _mm256_sub_ps (uy, _mm256_mul_ps (near, dy));
+        const __m256 d2 =
+            _mm256_max_ps (_mm256_add_ps (_mm256_mul_ps (qx, qx), _mm256_mul_ps (qy, qy)), _mm256_set1_ps (1.0e-12f));
+        const __m256 inverse = _mm256_rsqrt_ps (d2), d = _mm256_mul_ps (d2, inverse);
+        __m256 c = _mm256_min_ps (_mm256_max_ps (_mm256_sub_ps (reachV, d), zero), capV);
+        if constexpr (cut)
+        {
+            const __m256 along = _mm256_mul_ps (t, length);
+            c = _mm256_mul_ps (c, _mm256_min_ps (_mm256_max_ps (_mm256_add_ps (along, startOffset), zero), one));
+            c = _mm256_mul_ps (
+                c, _mm256_min_ps (_mm256_max_ps (_mm256_add_ps (_mm256_sub_ps (length, along), endOffset), zero), one));
+        }
+        const __m256 tx = _mm256_mul_ps (qx, inverse), ty = _mm256_mul_ps (qy, inverse);
+        float* o = out + (r - first);
+        float* ox = outX + (r - first);
+        float* oy = outY + (r - first);
+        const __m256 was = _mm256_loadu_ps (o), wasX = _mm256_loadu_ps (ox), wasY = _mm256_loadu_ps (oy);
+        const __m256 apart = _mm256_max_ps (
+            zero, _mm256_sub_ps (zero, _mm256_add_ps (_mm256_mul_ps (tx, wasX), _mm256_mul_ps (ty, wasY))));
+        const __m256 more = _mm256_cmp_ps (c, was, _CMP_GT_OQ);
+        const __m256 sum = _mm256_add_ps (_mm256_max_ps (c, was), _mm256_mul_ps (apart, _mm256_min_ps (c, was)));
+        _mm256_storeu_ps (o, _mm256_min_ps (sum, one));
+        _mm256_storeu_ps (ox, _mm256_or_ps (_mm256_and_ps (more, tx), _mm256_andnot_ps (more, wasX)));
+        _mm256_storeu_ps (oy, _mm256_or_ps (_mm256_and_ps (more, ty), _mm256_andnot_ps (more, wasY)));
+        lower = _mm_add_ps (upper, four);
+        upper = _mm_add_ps (lower, four);
+    }
+    if (r < end)
+        coverFour<cut> (k, lower, out + (r - first), outX + (r - first), outY + (r - first));
+}
+
+void Stroker::coverColumn (Pass& pass, int x, int top, int bottom)
+{
+    const float cx = (float)x + 0.5f, reach = pass.reach;
+    auto& firstSegment = pass.firstSegment;
+    // x never falls: a segment runs from ax to ax + dx.
+    while (firstSegment < segments.size() && segments[firstSegment].ax + segments[firstSegment].dx + reach < cx)
+        ++firstSegment;
+    // Each segment within reach over the rows it reaches, in order.
+    auto* cover = pass.cover.data();
+    int lo = bottom, hi = top;
+    for (size_t i = firstSegment; i < segments.size() && segments[i].ax - reach < cx; ++i)
+    {
+        const auto& segment = segments[i];
+        // Its rows lie within reach of its own, give or take rounding: a
+        // segment far above or below the clip's rows here reaches none.
+        if (segment.yHi + reach + 2.0f < (float)top || segment.yLo - reach - 2.0f > (float)bottom)
+            continue;
+        int first = 0, end = 0;
+        rowsOf (segment, pass.bandHalf[i], reach, cx, first, end);
+        first = std::max (first, top);
+        end = std::min (end, bottom);
+        if (end <= first)
+            continue;
+        lo = std::min (lo, first);
+        hi = std::max (hi, end);
+        const auto o = (size_t)first;
+        const auto coverSegment = wideGroups ? (segment.cut ? coverRowsWide<true> : coverRowsWide<false>)
+                                             : (segment.cut ? coverRows<true> : coverRows<false>);
+        coverSegment (segment, reach, pass.cap, cx, first, end, cover + o, &towardX[o], &towardY[o]);
+    }
+    pass.lo = lo;
+    pass.hi = hi;
+    if (hi <= lo)
+        return;
+    // Four rows at a time from a segment's first reach three past the last:
+    // the shares there are dropped, and the directions.
+    std::fill (cover + hi, cover + hi + 3, 0.0f);
+    std::fill (towardX.begin() + lo, towardX.begin() + hi + 3, 0.0f);
+    std::fill (towardY.begin() + lo, towardY.begin() + hi + 3, 0.0f);
+}
+
+template <typename Pixel>
+void blendPixels (juce::uint8* p, int lineStride, int n, juce::PixelARGB colour, const float* cover) noexcept
+{
+    for (int i = 0; i < n; ++i, p += lineStride)
+    {
+        const int k = std::min ((int)(cover[i] * 256.0f + 0.5f), 256);
+        if (k > 0)
+            reinterpret_cast<Pixel*> (p)->blend (colour, (juce::uint32)k);
+    }
+}
+
+// Pixels four bytes apart (ARGB): the premultiplied colour at each pixel's
+// share over it, as the renderer blends two channels to a word: per channel
+// c k / 256 plus the pixel's own d (256 - a k / 256) / 256, to a byte, with
+// every product under 2^16. Four rows at a time, each channel a 16-bit lane
+// (a share of 0 leaves a pixel as it was), and each of `count` colours in
+// turn, covers[i] its shares, before the pixels are stored again.
+void blendColumnWords (juce::uint8* p, int lineStride, int n, const juce::PixelARGB* colours,
+                       const float* const* covers, size_t count) noexcept
+{
+    constexpr size_t most = 4;
+    const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi32 (256), low = _mm_set1_epi16 (0x00ff);
+    __m128i channels[most];
+    for (size_t c = 0; c < count; ++c)
+        channels[c] = _mm_unpacklo_epi8 (_mm_set1_epi32 ((int)colours[c].getNativeARGB()), zero);
+    const __m128 scale = _mm_set1_ps (256.0f), half = _mm_set1_ps (0.5f);
+    // Two pixels' channels (16-bit lanes) under one colour at their shares k
+    // (each k in four lanes).
+    const auto blendPair = [&] (__m128i colour, __m128i pixels, __m128i k) noexcept
+    {
+        const __m128i own = _mm_srli_epi16 (_mm_mullo_epi16 (colour, k), 8);
+        const __m128i alpha = _mm_shufflehi_epi16 (_mm_shufflelo_epi16 (own, 0xff), 0xff);
+        const __m128i keep = _mm_sub_epi16 (_mm_set1_epi16 (256), alpha);
+        const __m128i kept = _mm_srli_epi16 (_mm_mullo_epi16 (pixels, keep), 8);
+        return _mm_and_si128 (_mm_add_epi16 (own, kept), low);
+    };
+    for (int i = 0; i < n; i += 4, p += 4 * lineStride)
+    {
+        const int m = std::min (4, n - i);
+        // The rows' pixels, those past the column's end left as zero.
+        const auto at = [p, lineStride, m] (int j) noexcept
+        {
+            int v = 0;
+            if (j < m)
+                std::memcpy (&v, p + j * lineStride, 4);
+            return _mm_cvtsi32_si128 (v);
+        };
+        const __m128i pixels =
+            _mm_unpacklo_epi64 (_mm_unpacklo_epi32 (at (0), at (1)), _mm_unpacklo_epi32 (at (2), at (3)));
+        __m128i first = _mm_unpacklo_epi8 (pixels, zero), second = _mm_unpackhi_epi8 (pixels, zero);
+        for (size_t c = 0; c < count; ++c)
+        {
+            __m128i k = _mm_cvttps_epi32 (_mm_add_ps (_mm_mul_ps (_mm_loadu_ps (covers[c] + i), scale), half));
+            k = _mm_or_si128 (_mm_and_si128 (_mm_cmpgt_epi32 (k, full), full),
+                              _mm_andnot_si128 (_mm_cmpgt_epi32 (k, full), k));
+            const __m128i k16 = _mm_packs_epi32 (k, k), pairs = _mm_unpacklo_epi16 (k16, k16);
+            first = blendPair (channels[c], first, _mm_unpacklo_epi32 (pairs, pairs));
+            second = blendPair (channels[c], second, _mm_unpackhi_epi32 (pairs, pairs));
+        }
+        __m128i blended = _mm_packus_epi16 (first, second);
+        for (int j = 0; j < m; ++j, blended = _mm_srli_si128 (blended, 4))
+        {
+            const int v = _mm_cvtsi128_si32 (blended);
+            std::memcpy (p + j * lineStride, &v, 4);
+        }
+    }
+}
+
+template <typename Pixel>
+void Stroker::draw (const juce::Image::BitmapData& pixels, const juce::RectangleList<int>& clip)
+{
+    if (segments.empty() || passCount == 0)
+        return;
+    float reach = 0.0f;
+    for (size_t k = 0; k < passCount; ++k)
+    {
+        reach = std::max (reach, passes[k].reach);
+        passes[k].firstSegment = 0;
+    }
+    const int left = (int)std::floor (xFirst - reach), right = (int)std::ceil (xLast + reach) + 1;
+    const juce::Rectangle<int> box (left, 0, right - left, pixels.height);
+    rects.clear();
+    for (const auto& r : clip)
+        if (const auto shown = r.getIntersection (box).getIntersection ({ 0, 0, pixels.width, pixels.height });
+            !shown.isEmpty())
+            rects.push_back (shown);
+    if (rects.empty())
+        return;
+    // A column's rows, and three more that four-row groups may reach.
+    const auto rows = (size_t)pixels.height + 4;
+    if (towardX.size() < rows)
+    {
+        towardX.resize (rows);
+        towardY.resize (rows);
+    }
+    for (size_t k = 0; k < passCount; ++k)
+        if (passes[k].cover.size() < rows)
+            passes[k].cover.resize (rows);
+    drawn.resize (passCount);
+    // Stretches of columns with the same clip rectangles over them.
+    edges.clear();
+    for (const auto& r : rects)
+    {
+        edges.push_back (r.getX());
+        edges.push_back (r.getRight());
+    }
+    std::sort (edges.begin(), edges.end());
+    edges.erase (std::unique (edges.begin(), edges.end()), edges.end());
+
+    for (size_t e = 0; e + 1 < edges.size(); ++e)
+    {
+        const int from = edges[e], to = edges[e + 1];
+        active.clear();
+        int top = pixels.height, bottom = 0;
+        for (const auto& r : rects)
+            if (r.getX() <= from && r.getRight() >= to)
+            {
+                active.push_back (r);
+                top = std::min (top, r.getY());
+                bottom = std::max (bottom, r.getBottom());
+            }
+        if (active.empty())
+            continue;
+        for (int x = from; x < to; ++x)
+        {
+            for (size_t k = 0; k < passCount; ++k)
+                coverColumn (passes[k], x, top, bottom);
+            blendColumn<Pixel> (pixels, x);
+        }
+    }
+}
+
+template <typename Pixel> void Stroker::blendColumn (const juce::Image::BitmapData& pixels, int x)
+{
+    // The passes with any share here; outside its rows each one's are 0.
+    size_t count = 0;
+    int lo = pixels.height, hi = 0;
+    for (size_t k = 0; k < passCount; ++k)
+        if (passes[k].hi > passes[k].lo)
+        {
+            drawn[count++] = k;
+            lo = std::min (lo, passes[k].lo);
+            hi = std::max (hi, passes[k].hi);
+        }
+    if (count == 0)
+        return;
+    for (const auto& r : active)
+    {
+        if (pixels.pixelFormat == juce::Image::ARGB)
+        {
+            const int y0 = std::max (lo, r.getY()), y1 = std::min (hi, r.getBottom());
+            if (y1 <= y0)
+                continue;
+            // Each pixel loaded once for every pass, at most four at a time.
+            for (size_t k = 0; k < count; k += 4)
+            {
+                const size_t group = std::min<size_t> (4, count - k);
+                juce::PixelARGB colours[4];
+                const float* covers[4];
+                for (size_t j = 0; j < group; ++j)
+                {
+                    colours[j] = passes[drawn[k + j]].colour;
+                    covers[j] = passes[drawn[k + j]].cover.data() + y0;
+                }
+                blendColumnWords (pixels.getPixelPointer (x, y0), pixels.lineStride, y1 - y0, colours, covers, group);
+            }
+            continue;
+        }
+        for (size_t k = 0; k < count; ++k)
+        {
+            const auto& pass = passes[drawn[k]];
+            const int y0 = std::max (pass.lo, r.getY()), y1 = std::min (pass.hi, r.getBottom());
+            if (y1 > y0)
+                blendPixels<Pixel> (pixels.getPixelPointer (x, y0), pixels.lineStride, y1 - y0, pass.colour,
+                                    pass.cover.data() + y0);
+        }
+    }
+    for (size_t k = 0; k < count; ++k)
+    {
+        auto& pass = passes[drawn[k]];
+        std::fill (pass.cover.begin() + pass.lo, pass.cover.begin() + pass.hi, 0.0f);
+    }
+}
+
+template void Stroker::draw<juce::PixelARGB> (const juce::Image::BitmapData&, const juce::RectangleList<int>&);
+template void Stroker::draw<juce::PixelRGB> (const juce::Image::BitmapData&, const juce::RectangleList<int>&);
+} // namespace traceStrokes
+
+void setTraceStrokeWideRows (bool wide)
+{
+    traceStrokes::wideGroups = wide && __builtin_cpu_supports ("avx2") != 0;
+}
+} // namespace vantor4::glass
