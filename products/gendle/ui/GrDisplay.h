@@ -109,6 +109,18 @@ private:
         float needle, peakHold;
     };
     Levels drawnLevels() const noexcept { return levelsHeld ? shown : Levels{ writeIndex, count, needle, peakHold }; }
+    void makeHistoryShapes (const Levels& v, float pixelScale);
+    // The meter's shade as an image at one image pixel per screen pixel, made
+    // when its area changes; false where it has none.
+    bool keepWell (juce::Point<float> centre, float r);
+    // Where the histories and the threshold line can mark, as strips across
+    // the display (made from the shapes makeHistoryShapes left).
+    juce::RectangleList<int> historyRows (const Levels& v) const;
+    // Where the threshold line's "THR" is written.
+    juce::Rectangle<float> thresholdLabel() const;
+    // The still layer with the shade blended over it, copied where the
+    // histories leave the shade's area free: there nothing draws between them.
+    void copyKeptDial (juce::Graphics& g, const Levels& v);
     void paintHistories (juce::Graphics& g, const Levels& v, juce::Colour main, juce::Colour light, float e);
     void paintMeter (juce::Graphics& g, const Levels& v, juce::Colour main, juce::Colour light, float e);
     // A history's line, in place of what `dest` held.
@@ -196,7 +208,9 @@ private:
     juce::Image wellImage;            // the meter's shade, redrawn when its area changes
     juce::RectangleList<int> wellLit; // the parts of it not wholly clear, in its pixels
     juce::Rectangle<int> wellArea;
-    juce::Image movedScratch; // an image moved by a fraction of a pixel
+    juce::Image keptDial;                // the layer and the shade over wellArea, made when either changes
+    juce::RectangleList<int> dialCopied; // where this paint copied it (the shade is not blended there again)
+    juce::Image movedScratch;            // an image moved by a fraction of a pixel
     juce::Colour panelColour{ 0xff6bd9ff };
     float layerFade = 1.0f, emphasis = 1.0f, layerScale = 1.0f;
     bool layerDirty = true, crossFadeRequested = false;

@@ -82,30 +82,26 @@ juce::Rectangle<int> GrDisplay::textInk (const juce::Font& font, const juce::Str
     return outlines.getBounds().getSmallestIntegerContainer().expanded (2);
 }
 
-void GrDisplay::paintWell (juce::Graphics& g, juce::Point<float> centre, float r)
+namespace
 {
-    const auto fillWell = [centre, r] (juce::Graphics& target)
-    {
-        juce::ColourGradient well (juce::Colour (0xed0b0d11), centre, juce::Colours::transparentBlack,
-                                   centre.translated (1.42f * r, 0.0f), true);
-        well.addColour (0.55, juce::Colour (0x4c0b0d11));
-        target.setGradientFill (well);
-        target.fillEllipse (juce::Rectangle<float> (2.84f * r, 2.84f * r).withCentre (centre));
-    };
-    // The radial shade is the costliest fill of a frame and never changes
-    // between resizes: at one image pixel per screen pixel it is drawn once
-    // into an image and blended from there (the same premultiplied blend).
-    if (g.getInternalContext().getPhysicalPixelScaleFactor() != 1.0f)
-    {
-        fillWell (g);
-        return;
-    }
+void fillWell (juce::Graphics& target, juce::Point<float> centre, float r)
+{
+    juce::ColourGradient well (juce::Colour (0xed0b0d11), centre, juce::Colours::transparentBlack,
+                               centre.translated (1.42f * r, 0.0f), true);
+    well.addColour (0.55, juce::Colour (0x4c0b0d11));
+    target.setGradientFill (well);
+    target.fillEllipse (juce::Rectangle<float> (2.84f * r, 2.84f * r).withCentre (centre));
+}
+} // namespace
+
+bool GrDisplay::keepWell (juce::Point<float> centre, float r)
+{
     const auto area = juce::Rectangle<float> (2.84f * r, 2.84f * r)
                           .withCentre (centre)
                           .getSmallestIntegerContainer()
                           .getIntersection (getLocalBounds());
     if (area.isEmpty())
-        return;
+        return false;
     if (wellImage.isNull() || wellArea != area)
     {
         wellArea = area;
@@ -113,10 +109,26 @@ void GrDisplay::paintWell (juce::Graphics& g, juce::Point<float> centre, float r
         {
             juce::Graphics wg (wellImage);
             wg.addTransform (juce::AffineTransform::translation ((float)-area.getX(), (float)-area.getY()));
-            fillWell (wg);
+            fillWell (wg, centre, r);
         }
         wellLit = litParts (wellImage, 8);
+        keptDial = {};
     }
+    return true;
+}
+
+void GrDisplay::paintWell (juce::Graphics& g, juce::Point<float> centre, float r)
+{
+    // The radial shade is the costliest fill of a frame and never changes
+    // between resizes: at one image pixel per screen pixel it is drawn once
+    // into an image and blended from there (the same premultiplied blend).
+    if (g.getInternalContext().getPhysicalPixelScaleFactor() != 1.0f)
+    {
+        fillWell (g, centre, r);
+        return;
+    }
+    if (!keepWell (centre, r))
+        return;
     if (isTransformed())
     {
         vantor4::glass::drawImageOfMovedComponent (g, *this, wellImage, wellArea.getPosition().toFloat(), 1.0f, 1.0f,
@@ -125,7 +137,17 @@ void GrDisplay::paintWell (juce::Graphics& g, juce::Point<float> centre, float r
     }
     juce::Graphics::ScopedSaveState saved (g);
     g.setOpacity (1.0f); // an image takes the current colour's alpha
-    vantor4::glass::blendLayerAt (g, wellImage, wellArea.getX(), wellArea.getY(), wellLit);
+    if (dialCopied.isEmpty())
+    {
+        vantor4::glass::blendLayerAt (g, wellImage, wellArea.getX(), wellArea.getY(), wellLit);
+        return;
+    }
+    // Not again where the kept dial already shows it.
+    auto copied = dialCopied;
+    copied.offsetAll (-wellArea.getPosition());
+    auto parts = wellLit;
+    parts.subtract (copied);
+    vantor4::glass::blendLayerAt (g, wellImage, wellArea.getX(), wellArea.getY(), parts);
 }
 
 void GrDisplay::paintMeter (juce::Graphics& g, const Levels& v, juce::Colour main, juce::Colour light, float e)

@@ -5,6 +5,7 @@
 #include "shared/ui/LayerBlend.h"
 #include "shared/ui/OpaqueImageCopy.h"
 #include "shared/ui/PiecewisePathFill.h"
+#include "shared/ui/SoftwareRendererState.h"
 #include "shared/ui/editor/BackdropPainters.h"
 #include "shared/ui/editor/Motion.h"
 #include "shared/ui/editor/RevealLayer.h"
@@ -24,6 +25,12 @@ namespace
 constexpr juce::uint32 kBackground = 0xff0b0d11;
 constexpr juce::uint32 kGridLine = 0xff1a1e25;
 constexpr juce::uint32 kGridText = 0xff4e555f;
+
+// How far the curtain hangs for a reduction.
+float reductionDepth (float db, float h)
+{
+    return juce::jlimit (0.0f, 24.0f, db) * 0.36f * h / 24.0f;
+}
 } // namespace
 
 void GrDisplay::historyPath (const std::array<float, ringSize>& ring, const Levels& v,
@@ -148,6 +155,7 @@ void GrDisplay::paint (juce::Graphics& g)
         juce::Graphics lg (currentLayer);
         lg.addTransform (juce::AffineTransform::scale (m));
         renderStaticLayer (lg, w, h);
+        keptDial = {};
         layerDirty = false;
         crossFadeRequested = false;
     }
@@ -156,6 +164,12 @@ void GrDisplay::paint (juce::Graphics& g)
     const auto light = bypassed ? juce::Colour (0xff868c94) : lightAccent;
     const float e = (bypassed ? 0.3f : 1.0f) * emphasis;
     const float big = emphasis;
+
+    // The histories' shapes first: the rows they leave free show the kept dial.
+    const auto levels = drawnLevels();
+    if (levels.count >= 3)
+        makeHistoryShapes (levels, g.getInternalContext().getPhysicalPixelScaleFactor());
+    dialCopied.clear();
 
     const bool oneLayer = !(layerFade < 1.0f && previousLayer.isValid());
     if (currentLayer.isValid() && opaqueLayer && oneLayer && e > 0.004f && emphasis < 0.999f)
@@ -193,6 +207,7 @@ void GrDisplay::paint (juce::Graphics& g)
             {
                 g.setOpacity (1.0f);
                 vantor4::glass::drawOpaqueImageAt (g, currentLayer, 0, 0);
+                copyKeptDial (g, levels);
             }
             else
             {
@@ -202,16 +217,14 @@ void GrDisplay::paint (juce::Graphics& g)
         }
     }
 
-    const auto levels = drawnLevels();
     if (levels.count >= 3)
         paintHistories (g, levels, main, light, big);
     paintMeter (g, levels, main, light, big);
 }
 
-void GrDisplay::paintHistories (juce::Graphics& g, const Levels& v, juce::Colour main, juce::Colour light, float e)
+void GrDisplay::makeHistoryShapes (const Levels& v, float pixelScale)
 {
     const float w = (float)getWidth(), h = (float)getHeight();
-    const float pixelScale = g.getInternalContext().getPhysicalPixelScaleFactor();
 
     // The shapes once (what strokePath builds on each call), then filled
     // within each band of the clip's rows on its own: a frame's strips lie
@@ -225,21 +238,16 @@ void GrDisplay::paintHistories (juce::Graphics& g, const Levels& v, juce::Colour
     inputFill.lineTo (w, h);
     inputFill.lineTo (w - (float)(v.count - 1) * w / (float)(historySize - 1), h);
     inputFill.closeSubPath();
-    auto& inputStrokes = historyShapes.inputStrokes;
-    std::array<float, 2> inputAlphas;
     {
         size_t i = 0;
-        for (const auto& [width, alpha] : { std::pair<float, float>{ 4.0f, 0.1f }, { 1.2f, 0.45f } })
-        {
+        for (const float width : { 4.0f, 1.2f })
             juce::PathStrokeType (width, juce::PathStrokeType::curved)
-                .createStrokedPath (inputStrokes[i], input, {}, pixelScale);
-            inputAlphas[i++] = alpha;
-        }
+                .createStrokedPath (historyShapes.inputStrokes[i++], input, {}, pixelScale);
     }
 
-    const auto toDepth = [h] (float db) { return juce::jlimit (0.0f, 24.0f, db) * 0.36f * h / 24.0f; };
     auto& reduction = historyShapes.reductionLine;
-    historyPath (reductionHistory, v, toDepth, reduction);
+    historyPath (
+        reductionHistory, v, [h] (float db) { return reductionDepth (db, h); }, reduction);
     auto& reductionFill = historyShapes.reductionArea;
     reductionFill.clear();
     reductionFill.addPath (reduction);
@@ -255,6 +263,77 @@ void GrDisplay::paintHistories (juce::Graphics& g, const Levels& v, juce::Colour
         .createStrokedPath (reductionStrokes[1], reduction, {}, pixelScale);
     juce::PathStrokeType (1.3f, joint, juce::PathStrokeType::butt)
         .createStrokedPath (reductionStrokes[2], reduction, {}, pixelScale);
+}
+
+juce::Rectangle<float> GrDisplay::thresholdLabel() const
+{
+    const float ls = layoutScale, y = thresholdY();
+    const float right = rightWell.isEmpty() ? (float)getWidth() - 14.0f : rightWell.getX() - 9.0f;
+    return { right - 34.0f * ls, y - 13.0f * ls, 34.0f * ls, 11.0f * ls };
+}
+
+juce::RectangleList<int> GrDisplay::historyRows (const Levels& v) const
+{
+    juce::RectangleList<int> rows;
+    if (v.count < 3)
+        return rows;
+    // A row either side of each shape's bounds: antialiasing reaches the pixels they cut.
+    const auto add = [this, &rows] (juce::Rectangle<float> area)
+    {
+        const auto reach = area.getSmallestIntegerContainer().expanded (0, 1);
+        rows.add ({ 0, reach.getY(), getWidth(), reach.getHeight() });
+    };
+    const auto& s = historyShapes;
+    for (const auto* path : { &s.inputArea, &s.inputStrokes[0], &s.inputStrokes[1], &s.reductionArea,
+                              &s.reductionStrokes[0], &s.reductionStrokes[1], &s.reductionStrokes[2] })
+        if (!path->isEmpty())
+            add (path->getBounds());
+    if (isThresholdShown())
+    {
+        add ({ 0.0f, std::floor (thresholdY()), 1.0f, 1.0f });
+        add (thresholdLabel().expanded (4.0f));
+    }
+    return rows;
+}
+
+void GrDisplay::copyKeptDial (juce::Graphics& g, const Levels& v)
+{
+    // Only where both would be copied and blended straight into the target,
+    // at one image pixel per screen pixel, in the layer's format.
+    auto* state = vantor4::glass::softwareRendererState (g.getInternalContext(), true);
+    if (state == nullptr || dynamic_cast<const vantor4::glass::SoftwareRectangleClip*> (state->clip.get()) == nullptr ||
+        !state->transform.isOnlyTranslated || !state->image.isValid() ||
+        state->image.getFormat() != currentLayer.getFormat() ||
+        g.getInternalContext().getPhysicalPixelScaleFactor() != 1.0f || meterRadius <= 0.0f)
+        return;
+    const juce::Point<float> wellCentre (meterX, meterY - 0.3f * meterRadius);
+    if (!keepWell (wellCentre, meterRadius))
+        return;
+    juce::RectangleList<int> free (wellArea.getIntersection (g.getClipBounds()));
+    free.subtract (historyRows (v));
+    if (free.isEmpty())
+        return;
+    if (!keptDial.isValid())
+    {
+        keptDial = juce::Image (currentLayer.getFormat(), wellArea.getWidth(), wellArea.getHeight(), false);
+        juce::Graphics dg (keptDial);
+        vantor4::glass::drawOpaqueImageAt (dg, currentLayer, -wellArea.getX(), -wellArea.getY());
+        vantor4::glass::blendLayerAt (dg, wellImage, 0, 0, wellLit);
+    }
+    juce::Graphics::ScopedSaveState saved (g);
+    g.reduceClipRegion (free);
+    vantor4::glass::drawOpaqueImageAt (g, keptDial, wellArea.getX(), wellArea.getY());
+    dialCopied = free;
+}
+
+void GrDisplay::paintHistories (juce::Graphics& g, const Levels& v, juce::Colour main, juce::Colour light, float e)
+{
+    const float w = (float)getWidth(), h = (float)getHeight();
+    const auto& inputFill = historyShapes.inputArea;
+    const auto& inputStrokes = historyShapes.inputStrokes;
+    const std::array<float, 2> inputAlphas{ 0.1f, 0.45f };
+    const auto& reductionFill = historyShapes.reductionArea;
+    const auto& reductionStrokes = historyShapes.reductionStrokes;
 
     const auto pieces = vantor4::glass::clipRectangles (g);
     const auto columnsWithin = [&pieces] (juce::Rectangle<int> rows)
@@ -353,8 +432,7 @@ void GrDisplay::paintHistories (juce::Graphics& g, const Levels& v, juce::Colour
             g.setColour (main.withAlpha (std::min (0.3f * d, 1.0f) * e));
             g.fillRect (0.0f, std::floor (y), w, 1.0f);
             const float ls = layoutScale;
-            const float right = rightWell.isEmpty() ? w - 14.0f : rightWell.getX() - 9.0f;
-            const juce::Rectangle<float> label (right - 34.0f * ls, y - 13.0f * ls, 34.0f * ls, 11.0f * ls);
+            const auto label = thresholdLabel();
             // Text only where the clip reaches: laying out clipped glyphs costs as much as drawing them.
             if (g.clipRegionIntersects (label.expanded (4.0f).getSmallestIntegerContainer()))
             {
@@ -365,7 +443,7 @@ void GrDisplay::paintHistories (juce::Graphics& g, const Levels& v, juce::Colour
         }
 
         // Gain reduction hanging from the top.
-        const float depth = std::max (26.0f, toDepth (v.peakHold));
+        const float depth = std::max (26.0f, reductionDepth (v.peakHold, h));
         juce::ColourGradient curtain (main.withAlpha (0.0f), 0.0f, 0.0f, light.withAlpha (0.32f * e), 0.0f, depth,
                                       false);
         curtain.addColour (0.45, main.withAlpha (0.02f * e));

@@ -468,6 +468,65 @@ TEST (GendleGrDisplay, CopiedLayerAndBlendedShadeMatchJucesDrawing)
     }
 }
 
+// Where the histories and the threshold line leave the meter's shade free,
+// the layer is copied with the shade already over it: every part of a frame's
+// clip, strips across the curves, the dial and the threshold line among them,
+// shows what JUCE's own drawing of the same frame shows.
+TEST (GendleGrDisplay, TheKeptDialShowsWhatTheLayerAndShadeShowInEveryStrip)
+{
+    compui::GrDisplay display;
+    display.setBounds (0, 0, 320, 200);
+    display.setLayoutHints ({ 6.0f, 6.0f, 20.0f, 100.0f }, { 294.0f, 6.0f, 20.0f, 100.0f }, 170.0f, 1.0f);
+    display.setThreshold (-18.0f, true);
+    struct Case
+    {
+        const char* name;
+        std::vector<juce::Rectangle<int>> strips;
+    };
+    const Case cases[] = {
+        { "whole", { { 0, 0, 320, 200 } } },
+        { "strips", { { 0, 0, 320, 34 }, { 40, 60, 200, 30 }, { 0, 112, 320, 24 }, { 150, 138, 170, 40 } } },
+    };
+    for (int frame = 0; frame < 160; ++frame)
+    {
+        display.pushSample (-30.0f + 6.0f * std::sin ((float)frame * 0.3f),
+                            8.0f + 4.0f * std::sin ((float)frame * 0.11f));
+        display.advanceFrame (16.0f);
+        if (frame % 40 != 39)
+            continue;
+        for (const auto format : { juce::Image::ARGB, juce::Image::RGB })
+            for (const auto& c : cases)
+            {
+                SCOPED_TRACE (juce::String (c.name) + (format == juce::Image::RGB ? " RGB " : " ARGB ") +
+                              juce::String (frame));
+                juce::RectangleList<int> clip;
+                juce::Path clipPath;
+                for (const auto& r : c.strips)
+                {
+                    clip.add (r);
+                    clipPath.addRectangle (r);
+                }
+                const auto paint = [&] (bool throughJuce)
+                {
+                    juce::Image image (format, 320, 200, true);
+                    juce::Graphics g (image);
+                    if (throughJuce)
+                        g.reduceClipRegion (clipPath);
+                    else
+                        g.reduceClipRegion (clip);
+                    display.paint (g);
+                    return image;
+                };
+                const auto direct = paint (false), juceDrawn = paint (true);
+                int differing = 0;
+                for (int y = 0; y < 200; ++y)
+                    for (int x = 0; x < 319; ++x)
+                        differing += direct.getPixelAt (x, y) != juceDrawn.getPixelAt (x, y) ? 1 : 0;
+                EXPECT_EQ (differing, 0);
+            }
+    }
+}
+
 // The meter's scale is stroked once per size and pixel scale: a display
 // that painted at another size or scale draws what a new one draws.
 TEST (GendleGrDisplay, TheScalesKeptStrokesFollowTheSizeAndThePixelScale)
