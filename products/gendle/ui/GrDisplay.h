@@ -118,9 +118,12 @@ private:
     juce::RectangleList<int> historyRows (const Levels& v) const;
     // Where the threshold line's "THR" is written.
     juce::Rectangle<float> thresholdLabel() const;
-    // The still layer with the shade blended over it, copied where the
-    // histories leave the shade's area free: there nothing draws between them.
-    void copyKeptDial (juce::Graphics& g, const Levels& v);
+    // Where the histories leave the shade's area free, within the clip: there
+    // nothing draws between the layer and the shade, and keptDial, the layer
+    // with the shade blended over it (made here when missing), is copied in
+    // place of both. Empty where the layer is not copied and the shade not
+    // blended straight into the target at one image pixel per screen pixel.
+    juce::RectangleList<int> keptDialParts (juce::Graphics& g, const Levels& v);
     void paintHistories (juce::Graphics& g, const Levels& v, juce::Colour main, juce::Colour light, float e);
     void paintMeter (juce::Graphics& g, const Levels& v, juce::Colour main, juce::Colour light, float e);
     // A history's line, in place of what `dest` held.

@@ -206,8 +206,22 @@ void GrDisplay::paint (juce::Graphics& g)
             else if (opaqueLayer && e >= 1.0f)
             {
                 g.setOpacity (1.0f);
-                vantor4::glass::drawOpaqueImageAt (g, currentLayer, 0, 0);
-                copyKeptDial (g, levels);
+                const auto dial = keptDialParts (g, levels);
+                if (dial.isEmpty())
+                    vantor4::glass::drawOpaqueImageAt (g, currentLayer, 0, 0);
+                else
+                {
+                    {
+                        juce::Graphics::ScopedSaveState outside (g);
+                        for (const auto& r : dial)
+                            g.excludeClipRegion (r);
+                        vantor4::glass::drawOpaqueImageAt (g, currentLayer, 0, 0);
+                    }
+                    juce::Graphics::ScopedSaveState inside (g);
+                    g.reduceClipRegion (dial);
+                    vantor4::glass::drawOpaqueImageAt (g, keptDial, wellArea.getX(), wellArea.getY());
+                    dialCopied = dial;
+                }
             }
             else
             {
@@ -296,7 +310,7 @@ juce::RectangleList<int> GrDisplay::historyRows (const Levels& v) const
     return rows;
 }
 
-void GrDisplay::copyKeptDial (juce::Graphics& g, const Levels& v)
+juce::RectangleList<int> GrDisplay::keptDialParts (juce::Graphics& g, const Levels& v)
 {
     // Only where both would be copied and blended straight into the target,
     // at one image pixel per screen pixel, in the layer's format.
@@ -305,14 +319,14 @@ void GrDisplay::copyKeptDial (juce::Graphics& g, const Levels& v)
         !state->transform.isOnlyTranslated || !state->image.isValid() ||
         state->image.getFormat() != currentLayer.getFormat() ||
         g.getInternalContext().getPhysicalPixelScaleFactor() != 1.0f || meterRadius <= 0.0f)
-        return;
+        return {};
     const juce::Point<float> wellCentre (meterX, meterY - 0.3f * meterRadius);
     if (!keepWell (wellCentre, meterRadius))
-        return;
+        return {};
     juce::RectangleList<int> free (wellArea.getIntersection (g.getClipBounds()));
     free.subtract (historyRows (v));
     if (free.isEmpty())
-        return;
+        return free;
     if (!keptDial.isValid())
     {
         keptDial = juce::Image (currentLayer.getFormat(), wellArea.getWidth(), wellArea.getHeight(), false);
@@ -320,10 +334,7 @@ void GrDisplay::copyKeptDial (juce::Graphics& g, const Levels& v)
         vantor4::glass::drawOpaqueImageAt (dg, currentLayer, -wellArea.getX(), -wellArea.getY());
         vantor4::glass::blendLayerAt (dg, wellImage, 0, 0, wellLit);
     }
-    juce::Graphics::ScopedSaveState saved (g);
-    g.reduceClipRegion (free);
-    vantor4::glass::drawOpaqueImageAt (g, keptDial, wellArea.getX(), wellArea.getY());
-    dialCopied = free;
+    return free;
 }
 
 void GrDisplay::paintHistories (juce::Graphics& g, const Levels& v, juce::Colour main, juce::Colour light, float e)
