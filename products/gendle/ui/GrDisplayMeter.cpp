@@ -186,9 +186,17 @@ void GrDisplay::paintMeter (juce::Graphics& g, const Levels& v, juce::Colour mai
             fillOne();
             return;
         }
+        // A band is as wide as the whole clip; only its own pieces can take the shape's pixels.
         const auto reach = path.getBounds().getSmallestIntegerContainer().expanded (1);
+        const auto reachedWithin = [&pieces, &reach] (juce::Rectangle<int> band)
+        {
+            for (const auto& piece : pieces)
+                if (piece.getIntersection (band).intersects (reach))
+                    return true;
+            return false;
+        };
         for (const auto& band : bands)
-            if (band.intersects (reach))
+            if (reachedWithin (band))
             {
                 juce::Graphics::ScopedSaveState inBand (g);
                 g.reduceClipRegion (band);
