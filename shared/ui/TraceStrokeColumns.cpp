@@ -295,16 +295,20 @@ __attribute__ ((target ("avx2"))) void coverRowsWide (const Segment& s, float re
         coverFour<cut> (k, lower, out + (r - first), outX + (r - first), outY + (r - first));
 }
 
-void Stroker::coverColumn (Pass& pass, int x, int top, int bottom)
+namespace
 {
-    const float cx = (float)x + 0.5f, reach = pass.reach;
+// A pass's segments within reach of the column whose centre is at cx, each
+// over the rows it reaches in order, four or eight rows at a time; the rows
+// any reaches (lo .. hi). x never falls: a segment runs from ax to ax + dx.
+template <bool wide, typename Work>
+inline void coverSegments (const std::vector<Segment>& segments, Pass& pass, float* towardX, float* towardY, float cx,
+                           int top, int bottom, int& lo, int& hi, Work&& work) noexcept
+{
+    const float reach = pass.reach;
     auto& firstSegment = pass.firstSegment;
-    // x never falls: a segment runs from ax to ax + dx.
     while (firstSegment < segments.size() && segments[firstSegment].ax + segments[firstSegment].dx + reach < cx)
         ++firstSegment;
-    // Each segment within reach over the rows it reaches, in order.
     auto* cover = pass.cover.data();
-    int lo = bottom, hi = top;
     for (size_t i = firstSegment; i < segments.size() && segments[i].ax - reach < cx; ++i)
     {
         const auto& segment = segments[i];
@@ -313,7 +317,7 @@ void Stroker::coverColumn (Pass& pass, int x, int top, int bottom)
         if (segment.yHi + reach + 2.0f < (float)top || segment.yLo - reach - 2.0f > (float)bottom)
             continue;
         int first = 0, end = 0;
-        rowsOf (segment, pass.bandHalf[i], reach, cx, first, end);
+        work (segment, pass.bandHalf[i], reach, cx, first, end);
         first = std::max (first, top);
         end = std::min (end, bottom);
         if (end <= first)
@@ -321,10 +325,51 @@ void Stroker::coverColumn (Pass& pass, int x, int top, int bottom)
         lo = std::min (lo, first);
         hi = std::max (hi, end);
         const auto o = (size_t)first;
-        const auto coverSegment = wideGroups ? (segment.cut ? coverRowsWide<true> : coverRowsWide<false>)
-                                             : (segment.cut ? coverRows<true> : coverRows<false>);
-        coverSegment (segment, reach, pass.cap, cx, first, end, cover + o, &towardX[o], &towardY[o]);
+        if constexpr (wide)
+        {
+            if (segment.cut)
+                coverRowsWide<true> (segment, reach, pass.cap, cx, first, end, cover + o, towardX + o, towardY + o);
+            else
+                coverRowsWide<false> (segment, reach, pass.cap, cx, first, end, cover + o, towardX + o, towardY + o);
+        }
+        else
+            work.cover (segment, reach, pass.cap, cx, first, end, cover + o, towardX + o, towardY + o);
     }
+}
+} // namespace
+
+// A segment's rows, and its shares four rows at a time, for coverSegments;
+// the eight-row path is one function with every call in it inlined.
+struct Stroker::ColumnWork
+{
+    void operator() (const Segment& s, float bandHalf, float reach, float cx, int& first, int& end) const noexcept
+    {
+        rowsOf (s, bandHalf, reach, cx, first, end);
+    }
+    void cover (const Segment& s, float reach, float cap, float cx, int first, int end, float* out, float* outX,
+                float* outY) const noexcept
+    {
+        (s.cut ? coverRows<true> : coverRows<false>)(s, reach, cap, cx, first, end, out, outX, outY);
+    }
+
+    // The eight-row stroker's segments of a column, calls and all inlined.
+    __attribute__ ((target ("avx2"), flatten)) static void wide (const std::vector<Segment>& segments, Pass& pass,
+                                                                 float* towardX, float* towardY, float cx, int top,
+                                                                 int bottom, int& lo, int& hi) noexcept
+    {
+        coverSegments<true> (segments, pass, towardX, towardY, cx, top, bottom, lo, hi, ColumnWork{});
+    }
+};
+
+void Stroker::coverColumn (Pass& pass, int x, int top, int bottom)
+{
+    const float cx = (float)x + 0.5f;
+    int lo = bottom, hi = top;
+    if (wideGroups)
+        ColumnWork::wide (segments, pass, towardX.data(), towardY.data(), cx, top, bottom, lo, hi);
+    else
+        coverSegments<false> (segments, pass, towardX.data(), towardY.data(), cx, top, bottom, lo, hi, ColumnWork{});
+    auto* cover = pass.cover.data();
     pass.lo = lo;
     pass.hi = hi;
     if (hi <= lo)

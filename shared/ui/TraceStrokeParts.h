@@ -71,6 +71,7 @@ struct Stroker
     template <typename Pixel> void draw (const juce::Image::BitmapData&, const juce::RectangleList<int>& clip);
 
 private:
+    struct ColumnWork;
     // A pass's shares of column x within the rows top .. bottom.
     void coverColumn (Pass&, int x, int top, int bottom);
     // The column's pixels under every pass's shares, in turn.

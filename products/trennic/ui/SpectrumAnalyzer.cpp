@@ -123,10 +123,10 @@ bool SpectrumAnalyzer::step()
     const int w = getWidth(), h = getHeight();
     for (size_t k = 0; k < nowRows[0].size(); ++k)
     {
-        // Per trace the rows it reaches, with room for the widest stroke, its
-        // anti-aliasing and its joints; spans that overlap or nearly meet
-        // are asked for as one.
-        constexpr int margin = 6, joinGap = 8;
+        // Per trace the rows it reaches, with room for the widest stroke and
+        // its anti-aliasing; spans that overlap or nearly meet are asked for
+        // as one.
+        constexpr int margin = 4, joinGap = 8;
         std::array<std::pair<int, int>, numTraces> spans;
         int count = 0;
         for (size_t t = 0; t < (size_t)numTraces; ++t)
@@ -175,7 +175,7 @@ void SpectrumAnalyzer::resized()
         xs[(size_t)i] = graph::xForFrequency (model.frequency (i), w);
 }
 
-void SpectrumAnalyzer::traceRows (Rows& traces) const
+void SpectrumAnalyzer::traceRows (Rows& traces)
 {
     constexpr float none = std::numeric_limits<float>::max();
     for (auto& rows : traces)
@@ -183,30 +183,23 @@ void SpectrumAnalyzer::traceRows (Rows& traces) const
     const float h = (float)getHeight();
     if (getWidth() <= 1 || h <= 0.0f || opacity <= 0.0f || traces[0].empty())
         return;
-    // Each curve segment stays within the box of its ends and control points;
-    // a stroke reaches a few pixels further.
-    const auto add =
-        [this] (std::vector<std::pair<float, float>>& rows, const std::array<float, SpectrumModel::numPoints>& values)
+    // Each trace flattened as it is drawn: a strip takes the rows of every
+    // segment the widest stroke, with its round ends, reaches from it.
+    const auto add = [this] (std::vector<std::pair<float, float>>& rows, vantor4::glass::PolylineStroke& trace,
+                             const std::array<float, SpectrumModel::numPoints>& values)
     {
-        constexpr int n = SpectrumModel::numPoints;
-        constexpr float reach = 6.0f;
-        std::array<float, n> ys;
-        for (size_t i = 0; i < (size_t)n; ++i)
-            ys[i] = yForLevel (values[i]);
-        const auto y = [&] (int i) { return ys[(size_t)juce::jlimit (0, n - 1, i)]; };
-        const auto x = [&] (int i) { return xs[(size_t)juce::jlimit (0, n - 1, i)]; };
+        constexpr float reach = 4.0f;
+        flattenTrace (trace, values);
+        const auto& line = trace.line();
         const int last = (int)rows.size() - 1;
         const float width = (float)getWidth();
-        for (int i = 0; i < n - 1; ++i)
+        for (size_t i = 0; i + 1 < line.size(); ++i)
         {
-            const float c1y = y (i) + (y (i + 1) - y (i - 1)) / 6.0f, c2y = y (i + 1) - (y (i + 2) - y (i)) / 6.0f;
-            const float c1x = x (i) + (x (i + 1) - x (i - 1)) / 6.0f, c2x = x (i + 1) - (x (i + 2) - x (i)) / 6.0f;
-            const float left = std::min ({ x (i), c1x, c2x }) - reach,
-                        right = std::max ({ x (i + 1), c1x, c2x }) + reach;
+            const auto a = line[i], b = line[i + 1];
+            const float left = std::min (a.x, b.x) - reach, right = std::max (a.x, b.x) + reach;
             if (right < 0.0f || left >= width)
                 continue;
-            const float top = std::min ({ y (i), y (i + 1), c1y, c2y }),
-                        bottom = std::max ({ y (i), y (i + 1), c1y, c2y });
+            const float top = std::min (a.y, b.y), bottom = std::max (a.y, b.y);
             const int from = juce::jlimit (0, last, (int)std::floor (left / (float)stripWidth));
             const int to = juce::jlimit (0, last, (int)std::floor (right / (float)stripWidth));
             for (int k = from; k <= to; ++k)
@@ -215,10 +208,11 @@ void SpectrumAnalyzer::traceRows (Rows& traces) const
     };
     const auto& primary = showPre ? shownPre : shownPost;
     const auto& other = showPre ? shownPost : shownPre;
-    add (traces[0], primary.smoothed);
-    add (traces[1], primary.peak);
+    add (traces[0], mainTrace, primary.smoothed);
+    add (traces[1], peakTrace, primary.peak);
     if (showBoth)
-        add (traces[2], other.smoothed);
+        add (traces[2], otherTrace, other.smoothed);
+    flattenedKey = rowsKey();
 }
 
 void SpectrumAnalyzer::repaintAround (juce::Rectangle<int> area, const juce::RectangleList<int>& covered)
@@ -302,9 +296,10 @@ bool SpectrumAnalyzer::RowsKey::operator== (const RowsKey& o) const noexcept
 void SpectrumAnalyzer::paint (juce::Graphics& g)
 {
     const float h = (float)getHeight();
-    // The rows the traces reach as drawn now: those the last step worked out
-    // when it showed these levels.
-    if (nowRowsKey && *nowRowsKey == rowsKey())
+    // The traces flattened and the rows they reach as drawn now: those the
+    // last step worked out when it showed these levels.
+    const auto key = rowsKey();
+    if (nowRowsKey && *nowRowsKey == key && flattenedKey && *flattenedKey == key)
         paintedRows = nowRows;
     else
         traceRows (paintedRows);
@@ -315,18 +310,14 @@ void SpectrumAnalyzer::paint (juce::Graphics& g)
     using Ends = vantor4::glass::PolylineStroke::Ends;
     using vantor4::glass::strokeTrace;
 
-    const auto& primary = showPre ? shownPre : shownPost;
-    const auto& other = showPre ? shownPost : shownPre;
     const float a = showPre ? opacity * 0.75f : opacity;
 
     if (showBoth)
     {
-        flattenTrace (otherTrace, other.smoothed);
         g.setColour (colour (0xff7fa8c8, 0.34f * opacity));
         strokeTrace (g, otherTrace, 1.0f, Ends::rounded, strokeStrip);
     }
 
-    flattenTrace (mainTrace, primary.smoothed);
     fillUnderTrace (g, a);
 
     // The glow, then the line over it.
@@ -335,7 +326,6 @@ void SpectrumAnalyzer::paint (juce::Graphics& g)
         { { 3.6f, colour (0xff5ab6e6, 0.07f * a) }, { 1.3f, colour (showPre ? 0xff7fa8c8 : 0xffaec6da, 0.52f * a) } },
         Ends::rounded, strokeStrip);
 
-    flattenTrace (peakTrace, primary.peak);
     g.setColour (colour (palette::spectrumAlt.getARGB(), 0.22f * a));
     strokeTrace (g, peakTrace, 1.0f, Ends::rounded, strokeStrip);
 }

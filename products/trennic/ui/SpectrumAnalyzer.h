@@ -73,7 +73,8 @@ private:
     static constexpr int strokeStrip = 32;
     static constexpr int numTraces = 3; // the main trace, its peak line, the other tap's trace
     using Rows = std::array<std::vector<std::pair<float, float>>, numTraces>;
-    void traceRows (Rows&) const;
+    // Flattens the traces shown and works out their rows.
+    void traceRows (Rows&);
     void repaintAround (juce::Rectangle<int>, const juce::RectangleList<int>& covered);
 
     dsp::AnalyserFifo& postFifo;
@@ -104,7 +105,7 @@ private:
         bool operator== (const RowsKey&) const noexcept;
     };
     RowsKey rowsKey() const;
-    std::optional<RowsKey> nowRowsKey;
+    std::optional<RowsKey> nowRowsKey, flattenedKey; // what the step's rows and the flattened traces show
     int displayEvery = 1, stepsSinceShown = 0;
     bool movedSinceShown = false;
 };

@@ -1,4 +1,5 @@
 #include "products/trennic/ui/SpectrumAnalyzer.h"
+#include "tests/support/PixelCount.h"
 #include "tests/support/RepaintCounter.h"
 
 #include <gtest/gtest.h>
@@ -537,4 +538,57 @@ TEST (TrennicSpectrumAnalyzer, PaintingOnlyTheAskedAreasKeepsThePictureWhole)
         differing += here;
     }
     EXPECT_EQ (differing, 0) << "first at step " << worstStep;
+}
+
+// A setting turned and turned back between two steps paints the picture it
+// painted before: the traces drawn follow what is shown at each paint.
+TEST (TrennicSpectrumAnalyzer, ASettingTurnedBackPaintsThePictureAsBefore)
+{
+    constexpr int w = 600, h = 300;
+    corla::dsp::AnalyserFifo post, pre;
+    corla::ui::SpectrumAnalyzer analyser (post, pre, 48000.0);
+    analyser.setBounds (0, 0, w, h);
+    juce::Random random (4);
+    std::vector<float> loud (768), quiet (768);
+    for (int tick = 0; tick < 30; ++tick)
+    {
+        for (size_t i = 0; i < loud.size(); ++i)
+        {
+            loud[i] = 0.6f * (random.nextFloat() * 2.0f - 1.0f);
+            quiet[i] = 0.01f * (random.nextFloat() * 2.0f - 1.0f);
+        }
+        const float* postChannels[] = { loud.data(), loud.data() };
+        const float* preChannels[] = { quiet.data(), quiet.data() };
+        post.push (postChannels, 2, (int)loud.size());
+        pre.push (preChannels, 2, (int)quiet.size());
+        analyser.step();
+    }
+    const auto painted = [&]
+    {
+        juce::Image image (juce::Image::ARGB, w, h, true, juce::SoftwareImageType());
+        juce::Graphics g (image);
+        analyser.paint (g);
+        return image;
+    };
+    const auto before = painted();
+
+    const struct
+    {
+        const char* name;
+        std::function<void (bool)> turn;
+    } cases[] = {
+        { "pre tap", [&] (bool on) { analyser.setShowPre (on); } },
+        { "both taps", [&] (bool on) { analyser.setShowBoth (on); } },
+        { "range", [&] (bool on) { analyser.setRange (on ? 2 : 1); } },
+        { "opacity", [&] (bool on) { analyser.setOpacity (on ? 0.0f : 1.0f); } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        c.turn (true);
+        const auto turned = painted();
+        c.turn (false);
+        EXPECT_EQ (talvane::test::differingPixels (painted(), before), 0);
+        EXPECT_GT (talvane::test::differingPixels (turned, before), 100) << "the setting shows";
+    }
 }
