@@ -511,6 +511,8 @@ TALVANE_SIMD_CLONES bool DelayLine::readPlannedLagrangeFast (const FastLagrangeP
     const float *w0 = plan.w0, *w1 = plan.w1, *w2 = plan.w2, *w3 = plan.w3;
     const float* const base = buffer.data();
     lagrangeSumsFast (base, first, w0, w1, w2, w3, out, m);
+    if (offset != 0 && m > 0)
+        prefetchFollowing (first[m - 1]);
     return true;
 }
 
@@ -526,6 +528,11 @@ TALVANE_SIMD_CLONES bool DelayLine::readPlannedLagrangeFastPair (const FastLagra
         k = lagrangeSumsFastPairAvx2 (buffer.data(), plan.first, mask, offset1, offset2, plan.w0, plan.w1, plan.w2,
                                       plan.w3, out1, out2, m);
 #endif
+    if (m > 0)
+    {
+        prefetchFollowing (plan.first[m - 1] - offset1);
+        prefetchFollowing (plan.first[m - 1] - offset2);
+    }
     // The rest as readPlannedLagrangeFast reads them.
     const int* const first = plan.first + k;
     const int rest = m - k;
@@ -578,6 +585,15 @@ TALVANE_SIMD_CLONES void DelayLine::readLagrangeRunFast (int at, int written, co
         }
         lagrangeSumsFast (base, first, w0, w1, w2, w3, out + k0, m);
     }
+}
+
+void DelayLine::prefetchFollowing (int last) const noexcept
+{
+    // An output tap reads samples written long ago, which have left the cache: its next run starts past its last
+    // window, so the lines that run needs are fetched while the other stages work.
+    const float* const base = buffer.data();
+    for (int line = 1; line <= 5; ++line)
+        __builtin_prefetch (base + ((last + line * 16) & mask), 0, 3);
 }
 
 float DelayLine::readLagrangeNearCleared (int c, int n, int written, double w0, double w1, double w2,
