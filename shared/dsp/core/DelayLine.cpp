@@ -58,6 +58,12 @@ void DelayLine::write (const float* x, int n) noexcept
 
     std::memcpy (&buffer[(size_t)size], &buffer[0], sizeof (float) * (size_t)guard);
     filled = (int)std::min ((int64_t)filled + n, (int64_t)size);
+
+    // The next write lands on samples a whole ring old, long gone from the cache: asked for now, they arrive
+    // while other work runs, rather than holding up the stores that follow that write.
+    const int ahead = std::min (2 * n, 256);
+    for (int k = 0; k < ahead; k += 16)
+        __builtin_prefetch (&buffer[(size_t)((writeIndex + k) & mask)], 1, 3);
 }
 
 void DelayLine::readIntRun (int at, int written, int d, float* out, int n) const noexcept
