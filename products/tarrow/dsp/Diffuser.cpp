@@ -55,8 +55,14 @@ void Diffuser::prepare (double sampleRate, const double* sectionMs, int numSecti
     ringMask = ringSize - 1;
 
     smoothing = talvane::dsp::onePoleTimeCoefficient (0.02, sampleRate);
-    stepCos = std::cos (kTwoPi * 0.9 / sampleRate);
-    stepSin = std::sin (kTwoPi * 0.9 / sampleRate);
+    const double turn = kTwoPi * 0.9 / sampleRate;
+    stepCos = std::cos (turn * keptEvery);
+    stepSin = std::sin (turn * keptEvery);
+    for (int k = 0; k < keptEvery; ++k)
+    {
+        partCos[k] = std::cos (turn * k);
+        partSin[k] = std::sin (turn * k);
+    }
     reset();
 }
 
@@ -76,26 +82,8 @@ void Diffuser::reset()
     ringAt = 0;
     phasorSin = 0.0;
     phasorCos = 1.0;
-    renormaliseCountdown = 4096;
-}
-
-inline double Diffuser::stepControls() noexcept
-{
-    current += (target - current) * smoothing;
-    if (!anyModulated)
-        return 0.0;
-
-    const double s = phasorSin * stepCos + phasorCos * stepSin;
-    phasorCos = phasorCos * stepCos - phasorSin * stepSin;
-    phasorSin = s;
-    if (--renormaliseCountdown <= 0)
-    {
-        renormaliseCountdown = 4096;
-        const double magnitude = std::max (std::sqrt (phasorSin * phasorSin + phasorCos * phasorCos), 1.0e-12);
-        phasorSin /= magnitude;
-        phasorCos /= magnitude;
-    }
-    return 12.0 * std::min (10.0 * current, 1.0) * phasorSin;
+    turnsSinceKept = 0;
+    renormaliseCountdown = 4096 / keptEvery;
 }
 
 // stepControls with the state in locals.
@@ -103,8 +91,10 @@ struct Diffuser::Controls
 {
     Diffuser& owner;
     double now = owner.current, sine = owner.phasorSin, cosine = owner.phasorCos;
-    int countdown = owner.renormaliseCountdown;
+    int countdown = owner.renormaliseCountdown, turns = owner.turnsSinceKept;
     const double goal = owner.target, glide = owner.smoothing, rotateCos = owner.stepCos, rotateSin = owner.stepSin;
+    const double* const partCos = owner.partCos;
+    const double* const partSin = owner.partSin;
     const bool modulated = owner.anyModulated;
 
     // True when a step leaves the coefficient where it is, now and so at every later step.
@@ -125,17 +115,40 @@ struct Diffuser::Controls
     // The phasor one sample on; depth is its sine times scale.
     void turn (double& depth, double scale) noexcept
     {
-        const double s = sine * rotateCos + cosine * rotateSin;
-        cosine = cosine * rotateCos - sine * rotateSin;
-        sine = s;
-        if (--countdown <= 0)
+        skip (1);
+        depth = scale * (sine * partCos[turns] + cosine * partSin[turns]);
+    }
+
+    // turn for each of n samples into depth, the samples of one kept phasor in one loop.
+    void turnRun (double* depth, double scale, int n) noexcept
+    {
+        for (int i = 0; i < n;)
         {
-            countdown = 4096;
-            const double magnitude = std::max (std::sqrt (sine * sine + cosine * cosine), 1.0e-12);
-            sine /= magnitude;
-            cosine /= magnitude;
+            skip (1);
+            const int span = std::min (keptEvery - turns, n - i);
+            for (int q = 0; q < span; ++q)
+                depth[i + q] = scale * (sine * partCos[turns + q] + cosine * partSin[turns + q]);
+            turns += span - 1;
+            i += span;
         }
-        depth = scale * sine;
+    }
+
+    // The phasor n samples on.
+    void skip (int n) noexcept
+    {
+        for (turns += n; turns >= keptEvery; turns -= keptEvery)
+        {
+            const double s = sine * rotateCos + cosine * rotateSin;
+            cosine = cosine * rotateCos - sine * rotateSin;
+            sine = s;
+            if (--countdown <= 0)
+            {
+                countdown = 4096 / keptEvery;
+                const double magnitude = std::max (std::sqrt (sine * sine + cosine * cosine), 1.0e-12);
+                sine /= magnitude;
+                cosine /= magnitude;
+            }
+        }
     }
 
     void store() const noexcept
@@ -144,8 +157,22 @@ struct Diffuser::Controls
         owner.phasorSin = sine;
         owner.phasorCos = cosine;
         owner.renormaliseCountdown = countdown;
+        owner.turnsSinceKept = turns;
     }
 };
+
+inline double Diffuser::stepControls() noexcept
+{
+    current += (target - current) * smoothing;
+    if (!anyModulated)
+        return 0.0;
+
+    Controls controls{ *this };
+    double depth;
+    controls.turn (depth, 12.0 * std::min (10.0 * current, 1.0));
+    controls.store();
+    return depth;
+}
 
 void Diffuser::stepControlsRun (double* c, double* depth, int n) noexcept
 {
@@ -156,9 +183,7 @@ void Diffuser::stepControlsRun (double* c, double* depth, int n) noexcept
         std::fill (c, c + n, controls.now);
         if (controls.modulated)
         {
-            const double scale = 12.0 * std::min (10.0 * controls.now, 1.0);
-            for (int i = 0; i < n; ++i)
-                controls.turn (depth[i], scale);
+            controls.turnRun (depth, 12.0 * std::min (10.0 * controls.now, 1.0), n);
         }
         else
             std::fill (depth, depth + n, 0.0);
@@ -175,9 +200,7 @@ void Diffuser::stepPlainRun (int n) noexcept
     if (!anyModulated)
         return;
     Controls controls{ *this };
-    double depth;
-    for (int i = 0; i < n; ++i)
-        controls.turn (depth, 0.0);
+    controls.skip (n);
     controls.store();
 }
 
@@ -261,7 +284,8 @@ bool Diffuser::sameControls (const Diffuser& o) const noexcept
     const double mine[] = { target, current, smoothing, phasorSin, phasorCos, stepCos, stepSin };
     const double theirs[] = { o.target, o.current, o.smoothing, o.phasorSin, o.phasorCos, o.stepCos, o.stepSin };
     if (std::memcmp (mine, theirs, sizeof (mine)) != 0 || count != o.count || runLimit != o.runLimit ||
-        renormaliseCountdown != o.renormaliseCountdown || anyModulated != o.anyModulated || fastMath != o.fastMath)
+        renormaliseCountdown != o.renormaliseCountdown || turnsSinceKept != o.turnsSinceKept ||
+        anyModulated != o.anyModulated || fastMath != o.fastMath)
         return false;
     for (int k = 0; k < count; ++k)
     {
@@ -279,6 +303,7 @@ void Diffuser::shareControls (Diffuser& o) const noexcept
     o.phasorSin = phasorSin;
     o.phasorCos = phasorCos;
     o.renormaliseCountdown = renormaliseCountdown;
+    o.turnsSinceKept = turnsSinceKept;
 }
 
 void Diffuser::processShared (Diffuser& lead, Diffuser& other, float* x0, float* x1, int n) noexcept
@@ -338,12 +363,8 @@ void Diffuser::processPair (Diffuser& left, Diffuser& right, float* xL, float* x
             std::fill (cR, cR + run, b.now);
             if (a.modulated && b.modulated)
             {
-                const double scaleL = 12.0 * std::min (10.0 * a.now, 1.0), scaleR = 12.0 * std::min (10.0 * b.now, 1.0);
-                for (int i = 0; i < run; ++i)
-                {
-                    a.turn (depthL[i], scaleL);
-                    b.turn (depthR[i], scaleR);
-                }
+                a.turnRun (depthL, 12.0 * std::min (10.0 * a.now, 1.0), run);
+                b.turnRun (depthR, 12.0 * std::min (10.0 * b.now, 1.0), run);
             }
             else if (!a.modulated && !b.modulated)
             {
@@ -402,8 +423,8 @@ void Diffuser::processTwoPairs (Diffuser& a0, Diffuser& a1, Diffuser& b0, Diffus
     {
         const double phasorA[] = { a0.phasorSin, a0.phasorCos, a0.stepCos, a0.stepSin };
         const double phasorB[] = { b0.phasorSin, b0.phasorCos, b0.stepCos, b0.stepSin };
-        together =
-            std::memcmp (phasorA, phasorB, sizeof (phasorA)) == 0 && a0.renormaliseCountdown == b0.renormaliseCountdown;
+        together = std::memcmp (phasorA, phasorB, sizeof (phasorA)) == 0 &&
+                   a0.renormaliseCountdown == b0.renormaliseCountdown && a0.turnsSinceKept == b0.turnsSinceKept;
     }
     if (!together)
     {
@@ -414,13 +435,13 @@ void Diffuser::processTwoPairs (Diffuser& a0, Diffuser& a1, Diffuser& b0, Diffus
     double sine[maxRun];
     {
         Controls turning{ a0 };
-        for (int i = 0; i < n; ++i)
-            turning.turn (sine[i], 1.0);
+        turning.turnRun (sine, 1.0, n);
         turning.store();
     }
     b0.phasorSin = a0.phasorSin;
     b0.phasorCos = a0.phasorCos;
     b0.renormaliseCountdown = a0.renormaliseCountdown;
+    b0.turnsSinceKept = a0.turnsSinceKept;
     for (int e = 0; e < 2; ++e)
     {
         Diffuser& d = *lead[e];

@@ -97,9 +97,14 @@ private:
     int count = 0;
     double target = 0.0, current = 0.0, smoothing = 1.0;
     double totalNominal = 0.0;
-    // 0.9 Hz rotating phasor for the modulated sections.
+    // 0.9 Hz rotating phasor for the modulated sections: kept every eighth sample (phasorSin, phasorCos, turned
+    // eight steps at once by stepCos, stepSin), each sample between turned from there by its own part of a turn, so
+    // no sample waits on the one before. turnsSinceKept counts the samples since the kept one.
+    static constexpr int keptEvery = 8;
     double phasorSin = 0.0, phasorCos = 1.0, stepCos = 1.0, stepSin = 0.0;
-    int renormaliseCountdown = 4096;
+    double partCos[keptEvery]{}, partSin[keptEvery]{};
+    int turnsSinceKept = 0;
+    int renormaliseCountdown = 4096 / keptEvery; // kept phasors until the next renormalisation
     bool anyModulated = false, fastMath = false;
     int runLimit = 1; // the longest run no section reads back into
 

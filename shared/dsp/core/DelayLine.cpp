@@ -58,6 +58,12 @@ void DelayLine::write (const float* x, int n) noexcept
 
     std::memcpy (&buffer[(size_t)size], &buffer[0], sizeof (float) * (size_t)guard);
     filled = (int)std::min ((int64_t)filled + n, (int64_t)size);
+
+    // The next write lands on samples a whole ring old, long gone from the cache: asked for now, they arrive
+    // while other work runs, rather than holding up the stores that follow that write.
+    const int ahead = std::min (2 * n, 256);
+    for (int k = 0; k < ahead; k += 16)
+        __builtin_prefetch (&buffer[(size_t)((writeIndex + k) & mask)], 1, 3);
 }
 
 void DelayLine::readIntRun (int at, int written, int d, float* out, int n) const noexcept
@@ -325,6 +331,17 @@ __attribute__ ((target ("avx2"))) int lagrangeSumsFastAvx2 (const float* base, c
     return k;
 }
 
+// sumsFastAvx2 of eight windows that follow each other from p on: four loads of eight points, the same products and
+// sums in the same order.
+__attribute__ ((target ("avx2"), always_inline)) inline __m256 sumsFollowingAvx2 (const float* p, __m256 w0, __m256 w1,
+                                                                                  __m256 w2, __m256 w3) noexcept
+{
+    const __m256 p0 = _mm256_loadu_ps (p), p1 = _mm256_loadu_ps (p + 1), p2 = _mm256_loadu_ps (p + 2),
+                 p3 = _mm256_loadu_ps (p + 3);
+    return _mm256_add_ps (_mm256_add_ps (_mm256_mul_ps (p3, w0), _mm256_mul_ps (p2, w1)),
+                          _mm256_add_ps (_mm256_mul_ps (p1, w2), _mm256_mul_ps (p0, w3)));
+}
+
 // lagrangeSumsFastAvx2 of one set of weights at two whole-sample offsets (the starts moved back by each, in the
 // ring), the weights loaded once for both; returns how many reads of each it did.
 __attribute__ ((target ("avx2"))) int lagrangeSumsFastPairAvx2 (const float* base, const int* first, int mask,
@@ -333,12 +350,25 @@ __attribute__ ((target ("avx2"))) int lagrangeSumsFastPairAvx2 (const float* bas
                                                                 float* out1, float* out2, int m) noexcept
 {
     const __m256i ring = _mm256_set1_epi32 (mask), by1 = _mm256_set1_epi32 (offset1), by2 = _mm256_set1_epi32 (offset2);
+    const __m256i steps = _mm256_setr_epi32 (0, 1, 2, 3, 4, 5, 6, 7);
     int k = 0;
     for (; k + 8 <= m; k += 8)
     {
         const __m256 a0 = _mm256_loadu_ps (w0 + k), a1 = _mm256_loadu_ps (w1 + k), a2 = _mm256_loadu_ps (w2 + k),
                      a3 = _mm256_loadu_ps (w3 + k);
         const __m256i starts = _mm256_loadu_si256 ((const __m256i*)(first + k));
+        // Windows that follow each other stay so at both offsets unless the ring's end falls among them: the starts
+        // taken straight from the first one, no index stored and read back.
+        const int start1 = (first[k] - offset1) & mask, start2 = (first[k] - offset2) & mask;
+        const bool together = _mm256_movemask_epi8 (_mm256_cmpeq_epi32 (
+                                  starts, _mm256_add_epi32 (_mm256_set1_epi32 (first[k]), steps))) == -1 &&
+                              start1 + 7 <= mask && start2 + 7 <= mask;
+        if (together)
+        {
+            _mm256_storeu_ps (out1 + k, sumsFollowingAvx2 (base + start1, a0, a1, a2, a3));
+            _mm256_storeu_ps (out2 + k, sumsFollowingAvx2 (base + start2, a0, a1, a2, a3));
+            continue;
+        }
         alignas (32) int moved1[8], moved2[8];
         _mm256_store_si256 ((__m256i*)moved1, _mm256_and_si256 (_mm256_sub_epi32 (starts, by1), ring));
         _mm256_store_si256 ((__m256i*)moved2, _mm256_and_si256 (_mm256_sub_epi32 (starts, by2), ring));
@@ -511,6 +541,8 @@ TALVANE_SIMD_CLONES bool DelayLine::readPlannedLagrangeFast (const FastLagrangeP
     const float *w0 = plan.w0, *w1 = plan.w1, *w2 = plan.w2, *w3 = plan.w3;
     const float* const base = buffer.data();
     lagrangeSumsFast (base, first, w0, w1, w2, w3, out, m);
+    if (offset != 0 && m > 0)
+        prefetchFollowing (first[m - 1]);
     return true;
 }
 
@@ -526,6 +558,11 @@ TALVANE_SIMD_CLONES bool DelayLine::readPlannedLagrangeFastPair (const FastLagra
         k = lagrangeSumsFastPairAvx2 (buffer.data(), plan.first, mask, offset1, offset2, plan.w0, plan.w1, plan.w2,
                                       plan.w3, out1, out2, m);
 #endif
+    if (m > 0)
+    {
+        prefetchFollowing (plan.first[m - 1] - offset1);
+        prefetchFollowing (plan.first[m - 1] - offset2);
+    }
     // The rest as readPlannedLagrangeFast reads them.
     const int* const first = plan.first + k;
     const int rest = m - k;
@@ -578,6 +615,15 @@ TALVANE_SIMD_CLONES void DelayLine::readLagrangeRunFast (int at, int written, co
         }
         lagrangeSumsFast (base, first, w0, w1, w2, w3, out + k0, m);
     }
+}
+
+void DelayLine::prefetchFollowing (int last) const noexcept
+{
+    // An output tap reads samples written long ago, which have left the cache: its next run starts past its last
+    // window, so the lines that run needs are fetched while the other stages work.
+    const float* const base = buffer.data();
+    for (int line = 1; line <= 5; ++line)
+        __builtin_prefetch (base + ((last + line * 16) & mask), 0, 3);
 }
 
 float DelayLine::readLagrangeNearCleared (int c, int n, int written, double w0, double w1, double w2,

@@ -190,6 +190,8 @@ private:
     }
 
     float readCubicNearCleared (int at, float d, int written) const noexcept;
+    // Asks for the lines of the next planLength windows after the one starting at `last`.
+    void prefetchFollowing (int last) const noexcept;
     float readLagrangeNearCleared (int c, int n, int written, double w0, double w1, double w2,
                                    double w3) const noexcept;
 
