@@ -26,6 +26,20 @@
 # standalone window are. The clear cost each editor several per cent of the
 # message thread while playing; anything else is cleared as before.
 #
+# The window's clock ticks from a timerfd in the message loop's poll instead of
+# a juce::Timer: each Timer tick wakes JUCE's timer thread, which posts a
+# message through a socket and sleeps until the message thread has run it, so
+# a 100 Hz clock cost three thread wake-ups a tick on top of the message
+# thread's own (a per cent and more of a core beside the message thread while
+# an editor plays). The kernel now wakes the message thread's poll directly;
+# the rates, the restarts and the coalescing of late ticks are Timer's.
+#
+# A repaint puts each rectangle of its region to the window with XShmPutImage,
+# and each put asked the server for a completion event: five to ten events a
+# frame, most waking the message thread on their own. Only the last put of a
+# repaint asks now; the server runs a client's requests in order, so its event
+# says that every put is done, and the back buffer is free again as before.
+#
 # The copy is made from the installed JUCE at configure time; every other file
 # of the module is the installed one.
 
@@ -33,11 +47,13 @@ set(windowing "native/juce_linux_Windowing.cpp")
 set(attachment "windows/juce_VBlankAttachement.cpp")
 set(text_editor "widgets/juce_TextEditor.cpp")
 set(caret "keyboard/juce_CaretComponent.cpp")
+set(x_window_system "native/x11/juce_linux_XWindowSystem.cpp")
 
 talvane_juce_read(juce_gui_basics "${windowing}" windowing_text)
 talvane_juce_read(juce_gui_basics "${attachment}" attachment_text)
 talvane_juce_read(juce_gui_basics "${text_editor}" text_editor_text)
 talvane_juce_read(juce_gui_basics "${caret}" caret_text)
+talvane_juce_read(juce_gui_basics "${x_window_system}" x_window_system_text)
 
 set(peer_clock_ok TRUE)
 
@@ -195,6 +211,285 @@ talvane_juce_replace(windowing_text opaque_clear_ok [==[
                     for (auto& i : originalRepaintRegion)
                         image.clear (i - totalArea.getPosition());
 ]==])
+# The clock is a timerfd read in the message loop; a JUCE whose clock differs
+# from 7.0.5's keeps its Timer.
+set(fd_clock_ok TRUE)
+talvane_juce_replace(windowing_text fd_clock_ok [==[
+namespace juce
+{
+
+//==============================================================================
+static int numAlwaysOnTopPeers = 0;
+]==] [==[
+#include <sys/timerfd.h>
+
+namespace juce
+{
+
+//==============================================================================
+static int numAlwaysOnTopPeers = 0;
+]==])
+talvane_juce_replace(windowing_text fd_clock_ok [==[
+    class LinuxVBlankManager  : public Timer
+    {
+    public:
+        explicit LinuxVBlankManager (std::function<void()> cb)  : callback (std::move (cb))
+        {
+            jassert (callback);
+        }
+
+        ~LinuxVBlankManager() override           { stopTimer(); }
+
+        //==============================================================================
+        void timerCallback() override            { callback(); }
+
+    private:
+        std::function<void()> callback;
+]==] [==[
+    // The windows' clocks share one timerfd, which the message loop polls
+    // beside the display: a tick wakes the message thread alone. The fd is
+    // registered once, with the first window, and kept until shutdown: a
+    // plug-in's new fd makes it register all of its fds with the host again,
+    // which a window made inside an event callback (a menu, a tooltip) must
+    // not cause.
+    class VBlankClock  : private DeletedAtShutdown
+    {
+    public:
+        struct Client
+        {
+            std::function<void()> callback;
+            int intervalMs = 0;  // 0: stopped
+            int64 dueNs = 0;
+        };
+
+        // The clock, made with the first window (again after a shutdown);
+        // null without a timerfd.
+        static VBlankClock* get()
+        {
+            auto& clock = instance();
+
+            if (clock == nullptr)
+            {
+                clock = new VBlankClock();
+
+                if (clock->fd < 0)
+                {
+                    delete clock;
+                    clock = nullptr;
+                }
+            }
+
+            return clock;
+        }
+
+        // The clock if it still exists (it goes at shutdown).
+        static VBlankClock* current()    { return instance(); }
+
+        ~VBlankClock() override
+        {
+            instance() = nullptr;
+
+            if (fd >= 0)
+            {
+                LinuxEventLoop::unregisterFdCallback (fd);
+                ::close (fd);
+            }
+        }
+
+        void add (Client& c)       { clients.push_back (&c); }
+        void remove (Client& c)    { clients.erase (std::remove (clients.begin(), clients.end(), &c), clients.end()); arm(); }
+
+        // Restarts a client's period from now, as Timer::startTimer does; 0 stops it.
+        void start (Client& c, int ms)
+        {
+            c.intervalMs = ms;
+            c.dueNs = nowNs() + (int64) ms * 1000000;
+            arm();
+        }
+
+    private:
+        VBlankClock()
+        {
+            if (fd >= 0)
+                LinuxEventLoop::registerFdCallback (fd, [this] (int) { tick(); });
+        }
+
+        static VBlankClock*& instance()
+        {
+            static VBlankClock* clock = nullptr;
+            return clock;
+        }
+
+        static int64 nowNs()
+        {
+            timespec t {};
+            ::clock_gettime (CLOCK_MONOTONIC, &t);
+            return (int64) t.tv_sec * 1000000000 + t.tv_nsec;
+        }
+
+        // Each due client gets one callback however many periods it missed,
+        // and its next period counts from now, as a Timer's does.
+        void tick()
+        {
+            uint64_t expirations = 0;
+            [[maybe_unused]] const auto got = ::read (fd, &expirations, sizeof (expirations));
+
+            const auto now = nowNs();
+            const auto due = clients;
+
+            for (auto* c : due)
+            {
+                // A callback may stop or delete another client.
+                if (std::find (clients.begin(), clients.end(), c) == clients.end()
+                    || c->intervalMs <= 0 || c->dueNs > now)
+                    continue;
+
+                c->dueNs = now + (int64) c->intervalMs * 1000000;
+                c->callback();
+            }
+
+            arm();
+        }
+
+        // The fd fires at the earliest due client, or not at all.
+        void arm()
+        {
+            int64 next = 0;
+
+            for (auto* c : clients)
+                if (c->intervalMs > 0 && (next == 0 || c->dueNs < next))
+                    next = c->dueNs;
+
+            itimerspec spec {};
+
+            if (next != 0)
+            {
+                next = jmax (next, (int64) 1);
+                spec.it_value.tv_sec = (time_t) (next / 1000000000);
+                spec.it_value.tv_nsec = (long) (next % 1000000000);
+            }
+
+            ::timerfd_settime (fd, TFD_TIMER_ABSTIME, &spec, nullptr);
+        }
+
+        const int fd = ::timerfd_create (CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
+        std::vector<Client*> clients;
+
+        JUCE_DECLARE_NON_COPYABLE (VBlankClock)
+    };
+
+    // Timer's interface over the shared clock (or a Timer, should no timerfd
+    // be had).
+    class LinuxVBlankManager  : private Timer
+    {
+    public:
+        explicit LinuxVBlankManager (std::function<void()> cb)  : callback (std::move (cb))
+        {
+            jassert (callback);
+            client.callback = [this] { callback(); };
+
+            if (clock != nullptr)
+                clock->add (client);
+        }
+
+        ~LinuxVBlankManager() override
+        {
+            if (auto* c = liveClock())
+                c->remove (client);
+
+            Timer::stopTimer();
+        }
+
+        void startTimer (int ms)
+        {
+            if (auto* c = liveClock())
+                c->start (client, jmax (1, ms));
+            else
+                Timer::startTimer (ms);
+        }
+
+        void startTimerHz (int hz)               { if (hz > 0) startTimer (1000 / hz); else stopTimer(); }
+
+        void stopTimer()
+        {
+            client.intervalMs = 0;
+
+            if (auto* c = liveClock())
+                c->start (client, 0);
+            else
+                Timer::stopTimer();
+        }
+
+        int getTimerInterval() const noexcept    { return clock != nullptr ? client.intervalMs : Timer::getTimerInterval(); }
+
+    private:
+        VBlankClock* liveClock() const           { return clock != nullptr && VBlankClock::current() == clock ? clock : nullptr; }
+
+        void timerCallback() override            { callback(); }
+
+        std::function<void()> callback;
+        VBlankClock::Client client;
+        VBlankClock* clock = VBlankClock::get();
+]==])
+if(NOT fd_clock_ok)
+    message(STATUS "JUCE's Linux window clock differs from 7.0.5's; it stays a Timer")
+endif()
+
+# One completion event a repaint; a JUCE whose puts differ from 7.0.5's asks
+# for one a rectangle, as installed.
+set(one_completion_ok TRUE)
+set(one_completion_windowing "${windowing_text}")
+set(one_completion_x "${x_window_system_text}")
+talvane_juce_replace(one_completion_windowing one_completion_ok [==[
+//==============================================================================
+static int numAlwaysOnTopPeers = 0;
+]==] [==[
+//==============================================================================
+static int numAlwaysOnTopPeers = 0;
+
+// Whether the next put to a window asks the server for a completion event.
+static bool linuxBlitTellsWhenDone = true;
+]==])
+talvane_juce_replace(one_completion_windowing one_completion_ok [==[
+                for (auto& i : originalRepaintRegion)
+                   XWindowSystem::getInstance()->blitToWindow (peer.windowH, image, i, totalArea);
+]==] [==[
+                // The last put's completion event stands for all of them.
+                const auto numRectangles = originalRepaintRegion.getNumRectangles();
+
+                for (int n = 0; n < numRectangles; ++n)
+                {
+                    linuxBlitTellsWhenDone = n == numRectangles - 1;
+                    XWindowSystem::getInstance()->blitToWindow (peer.windowH, image,
+                                                                originalRepaintRegion.getRectangle (n), totalArea);
+                }
+
+                linuxBlitTellsWhenDone = true;
+]==])
+talvane_juce_replace(one_completion_x one_completion_ok [==[
+       #if JUCE_USE_XSHM
+        if (isUsingXShm())
+            XWindowSystem::getInstance()->addPendingPaintForWindow (window);
+       #endif
+]==] [==[
+       #if JUCE_USE_XSHM
+        if (isUsingXShm() && linuxBlitTellsWhenDone)
+            XWindowSystem::getInstance()->addPendingPaintForWindow (window);
+       #endif
+]==])
+talvane_juce_replace(one_completion_x one_completion_ok [==[
+            X11Symbols::getInstance()->xShmPutImage (display, (::Drawable) window, gc, xImage.get(), sx, sy, dx, dy, dw, dh, True);
+]==] [==[
+            X11Symbols::getInstance()->xShmPutImage (display, (::Drawable) window, gc, xImage.get(), sx, sy, dx, dy, dw, dh,
+                                                     linuxBlitTellsWhenDone ? True : False);
+]==])
+if(one_completion_ok)
+    set(windowing_text "${one_completion_windowing}")
+    set(x_window_system_text "${one_completion_x}")
+else()
+    message(STATUS "JUCE's Linux window puts differ from 7.0.5's; each asks for its completion event")
+endif()
+
 if(NOT opaque_clear_ok)
     message(STATUS "JUCE's Linux repaint manager differs from 7.0.5's; it clears as installed")
 endif()
@@ -206,4 +501,5 @@ else()
     talvane_juce_write(juce_gui_basics "${attachment}" "${attachment_text}")
     talvane_juce_write(juce_gui_basics "${text_editor}" "${text_editor_text}")
     talvane_juce_write(juce_gui_basics "${caret}" "${caret_text}")
+    talvane_juce_write(juce_gui_basics "${x_window_system}" "${x_window_system_text}")
 endif()

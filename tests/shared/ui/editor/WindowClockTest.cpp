@@ -8,6 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+
+#include <fstream>
+#include <string>
+
 using talvane::test::runMessagesFor;
 
 namespace
@@ -32,6 +37,30 @@ struct CountingWindow : juce::Component
 // Heartbeats and the odd X event only: a clock running at the display's rate
 // would add 60 to 100 wake-ups a second.
 constexpr int quietDispatchesPerSecond = 25;
+
+// How often JUCE's timer thread has gone to sleep (its voluntary context
+// switches), or -1 when it cannot be found.
+long timerThreadSleeps()
+{
+    long sleeps = -1;
+    if (DIR* dir = opendir ("/proc/self/task"))
+    {
+        while (const dirent* entry = readdir (dir))
+        {
+            const std::string task = std::string ("/proc/self/task/") + entry->d_name;
+            std::string name;
+            std::getline (std::ifstream (task + "/comm"), name);
+            if (name != "JUCE Timer")
+                continue;
+            std::ifstream status (task + "/status");
+            for (std::string line; std::getline (status, line);)
+                if (line.rfind ("voluntary_ctxt_switches:", 0) == 0)
+                    sleeps = std::stol (line.substr (line.find (':') + 1));
+        }
+        closedir (dir);
+    }
+    return sleeps;
+}
 } // namespace
 
 TEST (WindowClock, AnIdleWindowSleepsUntilARepaintOrAVerticalBlankListener)
@@ -55,6 +84,42 @@ TEST (WindowClock, AnIdleWindowSleepsUntilARepaintOrAVerticalBlankListener)
 
     runMessagesFor (0.3);
     EXPECT_LT (runMessagesFor (1.0).dispatches, quietDispatchesPerSecond);
+}
+
+// The clock is polled with the display by the message thread: a clock on
+// juce::Timer woke the timer thread two or three times a tick, 100 ticks a
+// second.
+TEST (WindowClock, TicksWithoutWakingTheTimerThread)
+{
+    CountingWindow window;
+    runMessagesFor (1.0);
+    int blanks = 0;
+    juce::VBlankAttachment attachment (&window, [&blanks] { ++blanks; });
+    runMessagesFor (0.2);
+
+    blanks = 0;
+    const long before = timerThreadSleeps();
+    runMessagesFor (1.0);
+    const long sleeps = timerThreadSleeps() - before;
+    ASSERT_GE (before, 0);
+    EXPECT_GE (blanks, 30);
+    EXPECT_LT (sleeps, 40); // its own rounds, at least one each 100 ms, and the heartbeat
+}
+
+// A repaint of several rectangles puts each to the window, and the window
+// paints again once the server has taken them all.
+TEST (WindowClock, ARepaintOfManyRectanglesLeavesTheWindowFreeToPaintAgain)
+{
+    CountingWindow window;
+    runMessagesFor (1.5);
+    for (int round = 0; round < 5; ++round)
+    {
+        const int paintsBefore = window.paints;
+        for (int i = 0; i < 4; ++i)
+            window.repaint (10 + 90 * i, 10 + 60 * i, 40, 30);
+        runMessagesFor (0.2);
+        EXPECT_GT (window.paints, paintsBefore) << "round " << round;
+    }
 }
 
 TEST (FramePacer, ARestingPacerLeavesTheVerticalBlankAndWakingJoinsItAgain)
