@@ -70,16 +70,22 @@ inline Lanes absOf (Lanes x) noexcept
     return (Lanes)((LaneInts)x & talvane::dsp::lanes::splatInt (0x7fffffff));
 }
 
-// std::clamp (x, lo, hi) as it reads: lo where x < lo, else hi where hi < x, else x.
+// std::clamp (x, lo, hi) as it reads: lo where x < lo, else hi where hi < x, else x. maxps (a, b) is a > b ? a : b
+// and minps (a, b) a < b ? a : b, so these two give those picks (a NaN passes) in two operations, not four.
 inline Lanes clampLanes (Lanes x, float lo, float hi) noexcept
 {
-    return select (x < lo, splat (lo), select (splat (hi) < x, splat (hi), x));
+    return (Lanes)_mm_min_ps (_mm_set1_ps (hi), _mm_max_ps (_mm_set1_ps (lo), (__m128)x));
+}
+
+// x < lo ? lo : x (a NaN passes), in one operation.
+inline Lanes floorAt (Lanes x, float lo) noexcept
+{
+    return (Lanes)_mm_max_ps (_mm_set1_ps (lo), (__m128)x);
 }
 
 inline Doubles clampDoubles (Doubles x, double lo, double hi) noexcept
 {
-    const Doubles low{ lo, lo }, high{ hi, hi };
-    return pick (x < low, low, pick (high < x, high, x));
+    return (Doubles)_mm_min_pd (_mm_set1_pd (hi), _mm_max_pd (_mm_set1_pd (lo), (__m128d)x));
 }
 
 // Xorshift::bipolar: the state read as signed, times 2^-31 (exact in double), rounded to float once.
@@ -255,7 +261,7 @@ struct MachineStage::BucketLanes
         using namespace bucketlanes;
         const Lanes x = pair (uL[start + i], uR[start + i]);
         s.in += (absOf (x) - s.in) * follow;
-        const Lanes floored = select (s.in < 0.0001f, splat (0.0001f), s.in);
+        const Lanes floored = floorAt (s.in, 0.0001f);
         floorL[i] = floored[0];
         floorR[i] = floored[1];
         Lanes hiss = splat (0.0f);
