@@ -258,8 +258,8 @@ TALVANE_SIMD_CLONES bool MachineStage::processBucketTwoPairs (MachineStage* cons
                         p->envelopes<decltype (hiss)::value, decltype (whine)::value> (state, start, i);
                 });
             }
-        a.gains (start, count);
-        b.gains (start, count);
+        a.gains (count);
+        b.gains (count);
         const bool fast = a.fast && b.fast;
         if (fast)
         {

@@ -19,51 +19,54 @@ namespace skerrow
 {
 namespace bucketlanes
 {
-// noise[i] += (float) sineOfTurn (phases[i]) * level * lift for count samples, four at a time, each lane with
-// sineOfTurn's operations.
-TALVANE_SIMD_CLONES void addWhine (const double* phases, float level, float lift, float* noise, float* also,
-                                   int count) noexcept
+// noise2[2 i] += (float) sineOfTurn (left[i]) * levelL * liftL and noise2[2 i + 1] the same of right[i] (left's
+// where right is null, its sines worked out once) for count samples, four at a time, each lane with sineOfTurn's
+// operations.
+TALVANE_SIMD_CLONES void addWhine (const double* left, const double* right, float levelL, float liftL, float levelR,
+                                   float liftR, float* noise2, int count) noexcept
 {
-    const Doubles4 zero = Doubles4{};
-    const auto sine = [](Doubles4 phase) __attribute__ ((always_inline))
+    const auto sines = [count](const double* phases, int i) __attribute__ ((always_inline))
     {
+        Doubles4 phase{};
+        if (i + 4 <= count)
+            std::memcpy (&phase, phases + i, sizeof (phase));
+        else
+            for (int j = 0; i + j < count; ++j)
+                phase[j] = phases[i + j];
         return whineSines (phase);
     };
-    int i = 0;
-    for (; i + 4 <= count; i += 4)
+    const auto add = [noise2](int i, Floats4 w) __attribute__ ((always_inline))
     {
-        Doubles4 phase;
         Floats4 n;
-        std::memcpy (&phase, phases + i, sizeof (phase));
-        std::memcpy (&n, noise + i, sizeof (n));
-        const Floats4 w = sine (phase) * level * lift;
+        std::memcpy (&n, noise2 + 2 * i, sizeof (n));
         n += w;
-        std::memcpy (noise + i, &n, sizeof (n));
-        if (also != nullptr)
-        {
-            std::memcpy (&n, also + i, sizeof (n));
-            n += w;
-            std::memcpy (also + i, &n, sizeof (n));
-        }
-    }
-    if (i < count)
+        std::memcpy (noise2 + 2 * i, &n, sizeof (n));
+    };
+    for (int i = 0; i < count; i += 4)
     {
-        Doubles4 phase = zero;
-        for (int j = 0; i + j < count; ++j)
-            phase[j] = phases[i + j];
-        const Floats4 w = sine (phase);
+        const Floats4 wL = sines (left, i) * levelL * liftL;
+        const Floats4 wR = right == nullptr ? wL : sines (right, i) * levelR * liftR;
+        const Floats4 first = (Floats4)_mm_unpacklo_ps ((__m128)wL, (__m128)wR),
+                      second = (Floats4)_mm_unpackhi_ps ((__m128)wL, (__m128)wR);
+        if (i + 4 <= count)
+        {
+            add (i, first);
+            add (i + 2, second);
+            continue;
+        }
+        // The last one to three samples, a pair each.
         for (int j = 0; i + j < count; ++j)
         {
-            noise[i + j] += w[j] * level * lift;
-            if (also != nullptr)
-                also[i + j] += w[j] * level * lift;
+            const Floats4 w = j < 2 ? first : second;
+            noise2[2 * (i + j)] += w[2 * (j & 1)];
+            noise2[2 * (i + j) + 1] += w[2 * (j & 1) + 1];
         }
     }
 }
 
 } // namespace bucketlanes
 
-void MachineStage::BucketLanes::gains (int start, int m) noexcept
+void MachineStage::BucketLanes::gains (int m) noexcept
 {
     using namespace bucketlanes;
     const auto drive = [] (const float* x, const float* floors, float* v, int count)
@@ -93,18 +96,11 @@ void MachineStage::BucketLanes::gains (int start, int m) noexcept
                 v[i + j] = driven[j];
         }
     };
-    drive (uL + start, floorL, drivenL, m);
-    drive (uR + start, floorR, drivenR, m);
+    drive (in2, floor2, driven2, 2 * m);
     if (!whineOn)
         return;
-    if (sameWhine)
-    {
-        // Both channels' whines are the same sine at the same level: worked out once, added to each.
-        addWhine (phaseL, l.whine, l.feedbackBoost, noiseL, noiseR, m);
-        return;
-    }
-    addWhine (phaseL, l.whine, l.feedbackBoost, noiseL, nullptr, m);
-    addWhine (phaseR, r.whine, r.feedbackBoost, noiseR, nullptr, m);
+    // Where both channels' whines are the same sine at the same level, it is worked out once, added to each.
+    addWhine (phaseL, sameWhine ? nullptr : phaseR, l.whine, l.feedbackBoost, r.whine, r.feedbackBoost, noise2, m);
 }
 
 TALVANE_SIMD_CLONES bool MachineStage::processBucketPair (MachineStage& l, MachineStage& r, const float* uL,
@@ -121,7 +117,7 @@ TALVANE_SIMD_CLONES bool MachineStage::processBucketPair (MachineStage& l, Machi
             for (int i = 0; i < m; ++i)
                 b.envelopes<decltype (hiss)::value, decltype (whine)::value> (s, start, i);
         });
-        b.gains (start, m);
+        b.gains (m);
         if (b.fast)
         {
             auto w = b.wideBegin (s);
@@ -235,7 +231,7 @@ TALVANE_SIMD_CLONES bool MachineStage::processTapeBucketPairs (MachineStage* con
             sB.rng = LaneBits{ rng[2], rng[3], 0u, 0u };
             sB.hs = Lanes{ hs[2], hs[3], 0.0f, 0.0f };
             tape.saturate (count);
-            bucket.gains (start, count);
+            bucket.gains (count);
             tape.withForm ([&](auto, auto held) __attribute__ ((always_inline)) {
                 constexpr bool h = decltype (held)::value;
                 // One eight-byte load that clears the upper lanes: a copy into a cleared register would go
@@ -264,7 +260,7 @@ TALVANE_SIMD_CLONES bool MachineStage::processTapeBucketPairs (MachineStage* con
             }
         });
         tape.saturate (count);
-        bucket.gains (start, count);
+        bucket.gains (count);
         if (noisy && bucket.fast && tape.fast)
         {
             tape.withForm ([&](auto, auto held) __attribute__ ((always_inline)) {

@@ -50,6 +50,17 @@ template <typename F> __attribute__ ((always_inline)) inline void withSwitches (
         f (std::false_type{}, std::false_type{});
 }
 
+// Two floats at x into the lower lanes (the upper cleared) in one eight-byte load, and back in one store.
+inline Lanes loadPair (const float* x) noexcept
+{
+    return (Lanes)_mm_castsi128_ps (_mm_loadl_epi64 ((const __m128i*)x));
+}
+
+inline void storePair (float* x, Lanes v) noexcept
+{
+    _mm_storel_pi ((__m64*)x, (__m128)v);
+}
+
 inline Doubles widen (Lanes x) noexcept
 {
     return (Doubles)_mm_cvtps_pd ((__m128)x);
@@ -232,7 +243,8 @@ struct MachineStage::BucketLanes
     const bucketlanes::Lanes follow = pair (l.k5, r.k5), hl = pair (l.hissLevel, r.hissLevel),
                              boost = pair (l.feedbackBoost, r.feedbackBoost), hissGlide = pair (l.k6000, r.k6000);
 
-    float floorL[chunk], floorR[chunk], noiseL[chunk], noiseR[chunk], drivenL[chunk], drivenR[chunk];
+    // Per sample of the chunk, both channels side by side (left, then right), each pair one load or store.
+    float in2[2 * chunk], floor2[2 * chunk], noise2[2 * chunk], driven2[2 * chunk];
     double phaseL[chunk], phaseR[chunk];
 
     BucketLanes (MachineStage& left, MachineStage& right, const float* inL, const float* inR, float* outL,
@@ -260,10 +272,9 @@ struct MachineStage::BucketLanes
     {
         using namespace bucketlanes;
         const Lanes x = pair (uL[start + i], uR[start + i]);
+        storePair (in2 + 2 * i, x);
         s.in += (absOf (x) - s.in) * follow;
-        const Lanes floored = floorAt (s.in, 0.0001f);
-        floorL[i] = floored[0];
-        floorR[i] = floored[1];
+        storePair (floor2 + 2 * i, floorAt (s.in, 0.0001f));
         Lanes hiss = splat (0.0f);
         if constexpr (Hiss == 1)
         {
@@ -272,8 +283,7 @@ struct MachineStage::BucketLanes
         }
         if constexpr (Hiss == 2)
             hiss = given;
-        noiseL[i] = hiss[0];
-        noiseR[i] = hiss[1];
+        storePair (noise2 + 2 * i, hiss);
         if constexpr (Whine)
         {
             s.phase += increment;
@@ -289,18 +299,18 @@ struct MachineStage::BucketLanes
         bucketlanes::withSwitches (hissOn, whineOn, f);
     }
 
-    // The gains and the whine's sines of samples start..start + m.
-    void gains (int start, int m) noexcept;
+    // The gains and the whine's sines of the chunk's first m samples (its envelopes already run).
+    void gains (int m) noexcept;
 
     // Sample start + i of the last stage.
     __attribute__ ((always_inline)) void filters (State& s, int start, int i) noexcept
     {
         using namespace bucketlanes;
-        const Doubles v = widen (pair (drivenL[i], drivenR[i]));
+        const Doubles v = widen (loadPair (driven2 + 2 * i));
         const Doubles low = f2.low (f1.low (v, s.ic11, s.ic12), s.ic21, s.ic22);
         const Lanes t = narrow (clampDoubles (low, -1.0, 1.0));
         const Lanes shaped = t - t * t / 8.0f - t * t * t / 18.0f;
-        const Lanes y0 = shaped + pair (noiseL[i], noiseR[i]);
+        const Lanes y0 = shaped + loadPair (noise2 + 2 * i);
         s.out += (absOf (y0) - s.out) * follow;
         const Lanes y = y0 * clampLanes (4.0f * s.out, 1.0f / 32.0f, 4.0f);
         yL[start + i] = y[0];
@@ -315,7 +325,7 @@ struct MachineStage::BucketLanes
     __attribute__ ((always_inline)) void filtersFast (State& s, int start, int i) noexcept
     {
         using namespace bucketlanes;
-        const Doubles v = widen (pair (drivenL[i], drivenR[i]));
+        const Doubles v = widen (loadPair (driven2 + 2 * i));
         finishFast (s, start, i, fast2.low (fast1.low (v, s.ic11, s.ic12), s.ic21, s.ic22));
     }
 
@@ -332,14 +342,14 @@ struct MachineStage::BucketLanes
     __attribute__ ((always_inline)) Wide wideBegin (State& s) const noexcept
     {
         using namespace bucketlanes;
-        const Doubles low = fast1.low (widen (pair (drivenL[0], drivenR[0])), s.ic11, s.ic12);
+        const Doubles low = fast1.low (widen (loadPair (driven2)), s.ic11, s.ic12);
         return { join (s.ic11, s.ic21), join (s.ic12, s.ic22), low };
     }
 
     __attribute__ ((always_inline)) void wideStep (State& s, Wide& w, int start, int i) noexcept
     {
         using namespace bucketlanes;
-        const Doubles4 low = wide.low (join (widen (pair (drivenL[i], drivenR[i])), w.pending), w.ic1, w.ic2);
+        const Doubles4 low = wide.low (join (widen (loadPair (driven2 + 2 * i)), w.pending), w.ic1, w.ic2);
         w.pending = lowHalf (low);
         finishFast (s, start, i - 1, highHalf (low));
     }
@@ -361,7 +371,7 @@ struct MachineStage::BucketLanes
         const Lanes t = narrow (clampDoubles (low, -1.0, 1.0));
         const Lanes t2 = t * t;
         const Lanes shaped = t - t2 * (0.125f + t * (1.0f / 18.0f));
-        const Lanes y0 = shaped + pair (noiseL[i], noiseR[i]);
+        const Lanes y0 = shaped + loadPair (noise2 + 2 * i);
         s.out = s.out * keep + absOf (y0) * follow;
         const Lanes y = y0 * clampLanes (4.0f * s.out, 1.0f / 32.0f, 4.0f);
         yL[start + i] = y[0];
