@@ -209,6 +209,13 @@ TALVANE_SIMD_CLONES bool MachineStage::processTapeBucketPairs (MachineStage* con
                 level{ noise.hl[0], noise.hl[1], bucket.hl[0], bucket.hl[1] },
                 lift{ noise.boost[0], noise.boost[1], bucket.boost[0], bucket.boost[1] };
             float tapeHiss[2 * TapeLanes::chunk];
+            // The tape's emphasis one-pole (lower lanes) and the bucket's input envelope (upper lanes, on the
+            // magnitudes) are one step in four lanes: TapeLanes::emphasise and BucketLanes::envelopes, lane by lane.
+            const float* const inputs[] = { u[t] + start, u[t + 1] + start, u[b] + start, u[b + 1] + start };
+            const Lanes coef{ tape.emphasis[0], tape.emphasis[1], bucket.follow[0], bucket.follow[1] },
+                drive{ tape.gain[0], tape.gain[1], 0.0f, 0.0f };
+            const LaneInts magnitude{ -1, -1, 0x7fffffff, 0x7fffffff };
+            Lanes onePole{ sT.a[0], sT.a[1], sB.in[0], sB.in[1] };
             withSwitches (
                 tapeForm == TapeNoiseLanes::clear,
                 bucket.whineOn, [&](auto phases, auto whine) __attribute__ ((always_inline)) {
@@ -216,9 +223,15 @@ TALVANE_SIMD_CLONES bool MachineStage::processTapeBucketPairs (MachineStage* con
                     {
                         hs += (bipolarFour (rng) - hs) * glide;
                         const Lanes h = hs * level * lift;
-                        tape.emphasise (sT, start, i);
-                        __builtin_memcpy (tapeHiss + 2 * i, &h, 2 * sizeof (float));
-                        bucket.envelopes<2, decltype (whine)::value> (sB, start, i, Lanes{ h[2], h[3], 0.0f, 0.0f });
+                        const Lanes x{ inputs[0][i], inputs[1][i], inputs[2][i], inputs[3][i] };
+                        onePole += ((Lanes)((LaneInts)x & magnitude) - onePole) * coef;
+                        storePair (tape.sat + 2 * i, (x + 0.9f * (x - onePole)) * drive);
+                        storePair (tapeHiss + 2 * i, h);
+                        storeHighPair (bucket.in2 + 2 * i, x);
+                        storeHighPair (bucket.floor2 + 2 * i, floorAt (onePole, 0.0001f));
+                        storeHighPair (bucket.noise2 + 2 * i, h);
+                        if constexpr (decltype (whine)::value)
+                            bucket.stepWhine (sB, i);
                         if constexpr (decltype (phases)::value)
                         {
                             sN.phaseL += noise.stepL;
@@ -226,6 +239,8 @@ TALVANE_SIMD_CLONES bool MachineStage::processTapeBucketPairs (MachineStage* con
                         }
                     }
                 });
+            sT.a = Lanes{ onePole[0], onePole[1], 0.0f, 0.0f };
+            sB.in = Lanes{ onePole[2], onePole[3], 0.0f, 0.0f };
             sN.rng = LaneBits{ rng[0], rng[1], 0u, 0u };
             sN.hs = Lanes{ hs[0], hs[1], 0.0f, 0.0f };
             sB.rng = LaneBits{ rng[2], rng[3], 0u, 0u };

@@ -61,6 +61,12 @@ inline void storePair (float* x, Lanes v) noexcept
     _mm_storel_pi ((__m64*)x, (__m128)v);
 }
 
+// The upper two floats of v into x and x + 1.
+inline void storeHighPair (float* x, Lanes v) noexcept
+{
+    _mm_storeh_pi ((__m64*)x, (__m128)v);
+}
+
 inline Doubles widen (Lanes x) noexcept
 {
     return (Doubles)_mm_cvtps_pd ((__m128)x);
@@ -264,11 +270,9 @@ struct MachineStage::BucketLanes
                 (l.whineIncrement < 1.0 && r.whineIncrement < 1.0 && l.whinePhase < 1.0 && r.whinePhase < 1.0));
     }
 
-    // Sample start + i of the first stage, Hiss and Whine as hissOn and whineOn (see withNoise); Hiss 2 takes the
-    // hiss drawn elsewhere (given, in the lower lanes) in place of the state's draw.
-    template <int Hiss, bool Whine>
-    __attribute__ ((always_inline)) void envelopes (State& s, int start, int i,
-                                                    bucketlanes::Lanes given = bucketlanes::Lanes{}) noexcept
+    // Sample start + i of the first stage, Hiss and Whine as hissOn and whineOn (see withNoise).
+    template <bool Hiss, bool Whine>
+    __attribute__ ((always_inline)) void envelopes (State& s, int start, int i) noexcept
     {
         using namespace bucketlanes;
         const Lanes x = pair (uL[start + i], uR[start + i]);
@@ -276,21 +280,24 @@ struct MachineStage::BucketLanes
         s.in += (absOf (x) - s.in) * follow;
         storePair (floor2 + 2 * i, floorAt (s.in, 0.0001f));
         Lanes hiss = splat (0.0f);
-        if constexpr (Hiss == 1)
+        if constexpr (Hiss)
         {
             s.hs += (bipolar (s.rng) - s.hs) * hissGlide;
             hiss = s.hs * hl * boost;
         }
-        if constexpr (Hiss == 2)
-            hiss = given;
         storePair (noise2 + 2 * i, hiss);
         if constexpr (Whine)
-        {
-            s.phase += increment;
-            s.phase = pick (s.phase >= 1.0, s.phase - 1.0, s.phase);
-            phaseL[i] = s.phase[0];
-            phaseR[i] = s.phase[1];
-        }
+            stepWhine (s, i);
+    }
+
+    // The whine's phases for sample i of the chunk.
+    __attribute__ ((always_inline)) void stepWhine (State& s, int i) noexcept
+    {
+        using namespace bucketlanes;
+        s.phase += increment;
+        s.phase = pick (s.phase >= 1.0, s.phase - 1.0, s.phase);
+        phaseL[i] = s.phase[0];
+        phaseR[i] = s.phase[1];
     }
 
     // f (hiss, whine) with the noise switches as compile-time constants, for envelopes.
