@@ -275,7 +275,8 @@ struct MachineStage::BucketLanes
     __attribute__ ((always_inline)) void envelopes (State& s, int start, int i) noexcept
     {
         using namespace bucketlanes;
-        const Lanes x = pair (uL[start + i], uR[start + i]);
+        // Two scalar loads unpacked: the upper lanes are known clear, with no move to clear them.
+        const Lanes x = (Lanes)_mm_unpacklo_ps (_mm_load_ss (uL + start + i), _mm_load_ss (uR + start + i));
         storePair (in2 + 2 * i, x);
         s.in += (absOf (x) - s.in) * follow;
         storePair (floor2 + 2 * i, floorAt (s.in, 0.0001f));
