@@ -25,16 +25,6 @@ namespace bucketlanes
 TALVANE_SIMD_CLONES void addWhine (const double* left, const double* right, float levelL, float liftL, float levelR,
                                    float liftR, float* noise2, int count) noexcept
 {
-    const auto sines = [count](const double* phases, int i) __attribute__ ((always_inline))
-    {
-        Doubles4 phase{};
-        if (i + 4 <= count)
-            std::memcpy (&phase, phases + i, sizeof (phase));
-        else
-            for (int j = 0; i + j < count; ++j)
-                phase[j] = phases[i + j];
-        return whineSines (phase);
-    };
     const auto add = [noise2](int i, Floats4 w) __attribute__ ((always_inline))
     {
         Floats4 n;
@@ -42,26 +32,46 @@ TALVANE_SIMD_CLONES void addWhine (const double* left, const double* right, floa
         n += w;
         std::memcpy (noise2 + 2 * i, &n, sizeof (n));
     };
-    for (int i = 0; i < count; i += 4)
+    const auto run = [&](auto same) __attribute__ ((always_inline))
     {
-        const Floats4 wL = sines (left, i) * levelL * liftL;
-        const Floats4 wR = right == nullptr ? wL : sines (right, i) * levelR * liftR;
-        const Floats4 first = (Floats4)_mm_unpacklo_ps ((__m128)wL, (__m128)wR),
-                      second = (Floats4)_mm_unpackhi_ps ((__m128)wL, (__m128)wR);
-        if (i + 4 <= count)
+        constexpr bool alike = decltype (same)::value;
+        int i = 0;
+        for (; i + 4 <= count; i += 4)
         {
-            add (i, first);
-            add (i + 2, second);
-            continue;
+            Doubles4 phaseL, phaseR;
+            std::memcpy (&phaseL, left + i, sizeof (phaseL));
+            const Floats4 wL = whineSines (phaseL) * levelL * liftL;
+            Floats4 wR = wL;
+            if constexpr (!alike)
+            {
+                std::memcpy (&phaseR, right + i, sizeof (phaseR));
+                wR = whineSines (phaseR) * levelR * liftR;
+            }
+            add (i, (Floats4)_mm_unpacklo_ps ((__m128)wL, (__m128)wR));
+            add (i + 2, (Floats4)_mm_unpackhi_ps ((__m128)wL, (__m128)wR));
         }
+        if (i == count)
+            return;
         // The last one to three samples, a pair each.
+        Doubles4 phaseL{}, phaseR{};
         for (int j = 0; i + j < count; ++j)
         {
-            const Floats4 w = j < 2 ? first : second;
-            noise2[2 * (i + j)] += w[2 * (j & 1)];
-            noise2[2 * (i + j) + 1] += w[2 * (j & 1) + 1];
+            phaseL[j] = left[i + j];
+            if constexpr (!alike)
+                phaseR[j] = right[i + j];
         }
-    }
+        const Floats4 wL = whineSines (phaseL) * levelL * liftL;
+        const Floats4 wR = alike ? wL : whineSines (phaseR) * levelR * liftR;
+        for (int j = 0; i + j < count; ++j)
+        {
+            noise2[2 * (i + j)] += wL[j];
+            noise2[2 * (i + j) + 1] += wR[j];
+        }
+    };
+    if (right == nullptr)
+        run (std::true_type{});
+    else
+        run (std::false_type{});
 }
 
 } // namespace bucketlanes
