@@ -50,11 +50,15 @@ TALVANE_SIMD_CLONES int dcBlockFour (float* const* y, double* w, double* previou
     };
     std::memcpy (&phase, grainPhase, sizeof (phase));
     std::memcpy (&step, grainStep, sizeof (step));
-    // EchoTaps::walkGrains's step, lane by lane.
+    // EchoTaps::walkGrains's step, lane by lane. A wrap comes once in many steps: behind a branch, the phases wait
+    // on the sum alone, not on it, the comparison and the pick.
     const auto walk = [&phase, step ]() __attribute__ ((always_inline))
     {
+        typedef long long Mask4 __attribute__ ((vector_size (32)));
         phase += step;
-        phase = phase >= 1.0 ? phase - 1.0 : phase;
+        const Mask4 wrap = phase >= 1.0;
+        if (__builtin_expect ((wrap[0] | wrap[1] | wrap[2] | wrap[3]) != 0, 0))
+            phase = wrap ? phase - 1.0 : phase;
     };
     int walked = 0;
     int i = start;
