@@ -5,18 +5,17 @@
 namespace skerrow
 {
 // x + x^3 p(x^2), the Taylor series of sin x to x^15 (within 1e-11 for |x| <= pi/2),
-// for a double or lanes of them. p is summed in pairs of terms (z, z^2 and z^4
-// apart), so its result waits on four products and sums in a row, not seven.
+// for a double or lanes of them.
 template <typename T> inline T sineSeries (T x) noexcept
 {
     const T z = x * x;
-    const T z2 = z * z;
-    const T z4 = z2 * z2;
-    const T p01 = (T{} - 1.0 / 6.0) + z * (1.0 / 120.0);
-    const T p23 = (T{} - 1.0 / 5040.0) + z * (1.0 / 362880.0);
-    const T p45 = (T{} - 1.0 / 39916800.0) + z * (1.0 / 6227020800.0);
-    const T p6 = T{} - 1.0 / 1307674368000.0;
-    const T p = (p01 + z2 * p23) + z4 * (p45 + z2 * p6);
+    T p = T{} - 1.0 / 1307674368000.0;
+    p = p * z + 1.0 / 6227020800.0;
+    p = p * z - 1.0 / 39916800.0;
+    p = p * z + 1.0 / 362880.0;
+    p = p * z - 1.0 / 5040.0;
+    p = p * z + 1.0 / 120.0;
+    p = p * z - 1.0 / 6.0;
     return x + x * z * p;
 }
 
