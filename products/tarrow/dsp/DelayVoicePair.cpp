@@ -50,15 +50,29 @@ TALVANE_SIMD_CLONES int dcBlockFour (float* const* y, double* w, double* previou
     };
     std::memcpy (&phase, grainPhase, sizeof (phase));
     std::memcpy (&step, grainStep, sizeof (step));
-    // EchoTaps::walkGrains's step, lane by lane. A wrap comes once in many steps: behind a branch, the phases wait
-    // on the sum alone, not on it, the comparison and the pick.
+    // EchoTaps::walkGrains's step, lane by lane.
     const auto walk = [&phase, step ]() __attribute__ ((always_inline))
     {
-        typedef long long Mask4 __attribute__ ((vector_size (32)));
         phase += step;
-        const Mask4 wrap = phase >= 1.0;
-        if (__builtin_expect ((wrap[0] | wrap[1] | wrap[2] | wrap[3]) != 0, 0))
-            phase = wrap ? phase - 1.0 : phase;
+        phase = phase >= 1.0 ? phase - 1.0 : phase;
+    };
+    // Four such steps. With no step below 0 the sums only rise, so where the fourth plain sum stays below 1 in
+    // every lane no step wrapped, and those sums are the phases: the chain waits on the sums alone. A wrap (once in
+    // many steps) takes the steps one by one.
+    typedef long long Mask4 __attribute__ ((vector_size (32)));
+    const Mask4 rising = step >= 0.0;
+    const bool risingAll = (rising[0] & rising[1] & rising[2] & rising[3]) != 0;
+    const auto walkFour = [&phase, step, risingAll, &walk ]() __attribute__ ((always_inline))
+    {
+        const Doubles4 sum = (((phase + step) + step) + step) + step;
+        const Mask4 wrap = sum >= 1.0;
+        if (__builtin_expect (risingAll && (wrap[0] | wrap[1] | wrap[2] | wrap[3]) == 0, 1))
+        {
+            phase = sum;
+            return;
+        }
+        for (int q = 0; q < 4; ++q)
+            walk();
     };
     int walked = 0;
     int i = start;
@@ -83,8 +97,11 @@ TALVANE_SIMD_CLONES int dcBlockFour (float* const* y, double* w, double* previou
         }
         if (__builtin_expect (!((finite[0] + finite[1]) + (finite[2] + finite[3]) == 0.0), 0))
             break;
-        for (int q = 0; q < 4 && walked < grainSteps; ++q, ++walked)
-            walk();
+        if (walked + 4 <= grainSteps) // the last few steps are left to the end
+        {
+            walkFour();
+            walked += 4;
+        }
         state = next;
         last = x;
         first = f; // half comes back to itself after four steps
@@ -115,6 +132,8 @@ TALVANE_SIMD_CLONES int dcBlockFour (float* const* y, double* w, double* previou
         y[2][i] = o[2];
         y[3][i] = o[3];
     }
+    for (; walked + 4 <= grainSteps; walked += 4)
+        walkFour();
     for (; walked < grainSteps; ++walked)
         walk();
     std::memcpy (w, &state, sizeof (state));
