@@ -21,17 +21,33 @@ namespace voicepair
 // AVX), each lane with its operations, from start until end or the first sample whose result is not finite (which
 // it leaves undone); returns where it stopped. Beside it, the four grain phases walk grainSteps steps (the two
 // chains wait on unrelated sums, so each fills the other's waits).
-TALVANE_SIMD_CLONES int dcBlockFour (float* const* y, double* w, double* previous, const double* r, const double* scale,
-                                     int start, int end, double* grainPhase, const double* grainStep,
-                                     int grainSteps) noexcept
+TALVANE_SIMD_CLONES int dcBlockFour (float* const* y, double* w, double* previous, double* firstInput, bool& half,
+                                     const double* r, const double* r2, const double* scale, int start, int end,
+                                     double* grainPhase, const double* grainStep, int grainSteps) noexcept
 {
     typedef double Doubles4 __attribute__ ((vector_size (32)));
     typedef float Floats4 __attribute__ ((vector_size (16)));
-    Doubles4 state, last, pole, gain, phase, step;
+    Doubles4 state, last, first, pole, pole2, gain, phase, step;
     std::memcpy (&state, w, sizeof (state));
     std::memcpy (&last, previous, sizeof (last));
+    std::memcpy (&first, firstInput, sizeof (first));
     std::memcpy (&pole, r, sizeof (pole));
+    std::memcpy (&pole2, r2, sizeof (pole2));
     std::memcpy (&gain, scale, sizeof (gain));
+    // DcBlocker::step of the four lanes, which share half.
+    const auto blockStep =
+        [&pole, &pole2 ](Doubles4 & s, Doubles4 & f, bool& h, Doubles4 d) __attribute__ ((always_inline))
+    {
+        if (!h)
+        {
+            f = d;
+            h = true;
+            return pole * s + d;
+        }
+        s = pole2 * s + (pole * f + d);
+        h = false;
+        return s;
+    };
     std::memcpy (&phase, grainPhase, sizeof (phase));
     std::memcpy (&step, grainStep, sizeof (step));
     // EchoTaps::walkGrains's step, lane by lane.
@@ -39,6 +55,24 @@ TALVANE_SIMD_CLONES int dcBlockFour (float* const* y, double* w, double* previou
     {
         phase += step;
         phase = phase >= 1.0 ? phase - 1.0 : phase;
+    };
+    // Four such steps. With no step below 0 the sums only rise, so where the fourth plain sum stays below 1 in
+    // every lane no step wrapped, and those sums are the phases: the chain waits on the sums alone. A wrap (once in
+    // many steps) takes the steps one by one.
+    typedef long long Mask4 __attribute__ ((vector_size (32)));
+    const Mask4 rising = step >= 0.0;
+    const bool risingAll = (rising[0] & rising[1] & rising[2] & rising[3]) != 0;
+    const auto walkFour = [&phase, step, risingAll, &walk ]() __attribute__ ((always_inline))
+    {
+        const Doubles4 sum = (((phase + step) + step) + step) + step;
+        const Mask4 wrap = sum >= 1.0;
+        if (__builtin_expect (risingAll && (wrap[0] | wrap[1] | wrap[2] | wrap[3]) == 0, 1))
+        {
+            phase = sum;
+            return;
+        }
+        for (int q = 0; q < 4; ++q)
+            walk();
     };
     int walked = 0;
     int i = start;
@@ -49,24 +83,28 @@ TALVANE_SIMD_CLONES int dcBlockFour (float* const* y, double* w, double* previou
         __m128 s0 = _mm_loadu_ps (y[0] + i), s1 = _mm_loadu_ps (y[1] + i), s2 = _mm_loadu_ps (y[2] + i),
                s3 = _mm_loadu_ps (y[3] + i);
         _MM_TRANSPOSE4_PS (s0, s1, s2, s3); // s0 holds sample i of the four channels
-        Doubles4 next = state, x = last, finite{};
+        Doubles4 next = state, x = last, f = first, finite{};
+        bool h = half;
         Floats4 o[4];
         const __m128 columns[] = { s0, s1, s2, s3 };
         for (int q = 0; q < 4; ++q)
         {
             const Doubles4 v = __builtin_convertvector((Floats4)columns[q], Doubles4);
-            next = pole * next + (v - x);
-            const Doubles4 out = next * gain;
+            const Doubles4 out = blockStep (next, f, h, v - x) * gain;
             finite += out - out;
             x = v;
             o[q] = __builtin_convertvector(out, Floats4);
         }
         if (__builtin_expect (!((finite[0] + finite[1]) + (finite[2] + finite[3]) == 0.0), 0))
             break;
-        for (int q = 0; q < 4 && walked < grainSteps; ++q, ++walked)
-            walk();
+        if (walked + 4 <= grainSteps) // the last few steps are left to the end
+        {
+            walkFour();
+            walked += 4;
+        }
         state = next;
         last = x;
+        first = f; // half comes back to itself after four steps
         __m128 r0 = (__m128)o[0], r1 = (__m128)o[1], r2 = (__m128)o[2], r3 = (__m128)o[3];
         _MM_TRANSPOSE4_PS (r0, r1, r2, r3); // back to a channel per register
         _mm_storeu_ps (y[0] + i, r0);
@@ -77,13 +115,16 @@ TALVANE_SIMD_CLONES int dcBlockFour (float* const* y, double* w, double* previou
     for (; i < end; ++i)
     {
         const Doubles4 v = __builtin_convertvector((Floats4{ y[0][i], y[1][i], y[2][i], y[3][i] }), Doubles4);
-        const Doubles4 next = pole * state + (v - last);
-        const Doubles4 out = next * gain;
+        Doubles4 next = state, f = first;
+        bool h = half;
+        const Doubles4 out = blockStep (next, f, h, v - last) * gain;
         // x - x is 0 only for finite x.
         const Doubles4 finite = out - out;
         if (__builtin_expect (!((finite[0] + finite[1]) + (finite[2] + finite[3]) == 0.0), 0))
             break; // this sample again, lane by lane
         state = next;
+        first = f;
+        half = h;
         last = v;
         const Floats4 o = __builtin_convertvector(out, Floats4);
         y[0][i] = o[0];
@@ -91,10 +132,13 @@ TALVANE_SIMD_CLONES int dcBlockFour (float* const* y, double* w, double* previou
         y[2][i] = o[2];
         y[3][i] = o[3];
     }
+    for (; walked + 4 <= grainSteps; walked += 4)
+        walkFour();
     for (; walked < grainSteps; ++walked)
         walk();
     std::memcpy (w, &state, sizeof (state));
     std::memcpy (previous, &last, sizeof (last));
+    std::memcpy (firstInput, &first, sizeof (first));
     std::memcpy (grainPhase, &phase, sizeof (phase));
     return i;
 }
@@ -126,25 +170,12 @@ void DelayVoice::dcBlockEngines (DelayVoice* const* e, int start, int end, doubl
     struct Blocker
     {
         DcBlocker& dc;
-        double w = dc.w, previous = dc.previous;
-        const double r = dc.r, scale = dc.scale;
+        DcBlocker local = dc; // the state in a local, apart from the arrays the loops write
 
         // DcBlocker::process of a sample the soft limit has already had.
-        __attribute__ ((always_inline)) float stepLimited (float v) noexcept
-        {
-            w = r * w + ((double)v - previous);
-            previous = v;
-            const double out = w * scale;
-            if (!std::isfinite (out))
-                w = previous = 0.0;
-            return std::isfinite (out) ? (float)out : 0.0f;
-        }
+        __attribute__ ((always_inline)) float stepLimited (float v) noexcept { return local.process (v); }
 
-        void store() const noexcept
-        {
-            dc.w = w;
-            dc.previous = previous;
-        }
+        void store() const noexcept { dc = local; }
     };
     if constexpr (count == 1)
     {
@@ -175,20 +206,36 @@ void DelayVoice::dcBlockEngines (DelayVoice* const* e, int start, int end, doubl
         if (!belowKnee)
             for (float* x : y)
                 softLimitBlock (x + start, end - start);
-        double w[] = { a.w, b.w, c.w, d.w }, previous[] = { a.previous, b.previous, c.previous, d.previous };
-        const double r[] = { a.r, b.r, c.r, d.r }, scale[] = { a.scale, b.scale, c.scale, d.scale };
+        DcBlocker* const four[] = { &a.local, &b.local, &c.local, &d.local };
+        double w[4], previous[4], first[4], r[4], r2[4], scale[4];
+        for (int k = 0; k < 4; ++k)
+        {
+            w[k] = four[k]->w;
+            previous[k] = four[k]->previous;
+            first[k] = four[k]->firstInput;
+            r[k] = four[k]->r;
+            r2[k] = four[k]->r2;
+            scale[k] = four[k]->scale;
+        }
+        // The lanes step together where their pairs line up (they part only after a bad sample resets one).
+        bool half = a.local.half;
+        const bool together = b.local.half == half && c.local.half == half && d.local.half == half;
         double noPhase[4]{}, noStep[4]{};
-        const int i =
-            voicepair::dcBlockFour (y, w, previous, r, scale, start, end, grainSteps > 0 ? grainPhase : noPhase,
-                                    grainSteps > 0 ? grainStep : noStep, grainSteps);
-        a.w = w[0];
-        b.w = w[1];
-        c.w = w[2];
-        d.w = w[3];
-        a.previous = previous[0];
-        b.previous = previous[1];
-        c.previous = previous[2];
-        d.previous = previous[3];
+        const int i = together ? voicepair::dcBlockFour (y, w, previous, first, half, r, r2, scale, start, end,
+                                                         grainSteps > 0 ? grainPhase : noPhase,
+                                                         grainSteps > 0 ? grainStep : noStep, grainSteps)
+                               : start;
+        if (together)
+            for (int k = 0; k < 4; ++k)
+            {
+                four[k]->w = w[k];
+                four[k]->previous = previous[k];
+                four[k]->firstInput = first[k];
+                four[k]->half = half;
+            }
+        else if (grainSteps > 0)
+            voicepair::dcBlockFour (y, w, previous, first, half, r, r2, scale, start, start, grainPhase, grainStep,
+                                    grainSteps);
         for (int j = i; j < end; ++j)
         {
             yL[j] = a.stepLimited (yL[j]);

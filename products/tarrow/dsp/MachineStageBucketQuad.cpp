@@ -104,7 +104,7 @@ struct MachineStage::BucketQuad
         const Lanes x{ u[0][start + i], u[1][start + i], u[2][start + i], u[3][start + i] };
         bucketquad::save (in4 + 4 * i, x);
         s.in += (absOf (x) - s.in) * follow;
-        bucketquad::save (floor4 + 4 * i, select (s.in < 0.0001f, splat (0.0001f), s.in));
+        bucketquad::save (floor4 + 4 * i, floorAt (s.in, 0.0001f));
         Lanes hiss = splat (0.0f);
         if constexpr (Hiss)
         {
@@ -258,8 +258,8 @@ TALVANE_SIMD_CLONES bool MachineStage::processBucketTwoPairs (MachineStage* cons
                         p->envelopes<decltype (hiss)::value, decltype (whine)::value> (state, start, i);
                 });
             }
-        a.gains (start, count);
-        b.gains (start, count);
+        a.gains (count);
+        b.gains (count);
         const bool fast = a.fast && b.fast;
         if (fast)
         {

@@ -19,51 +19,64 @@ namespace skerrow
 {
 namespace bucketlanes
 {
-// noise[i] += (float) sineOfTurn (phases[i]) * level * lift for count samples, four at a time, each lane with
-// sineOfTurn's operations.
-TALVANE_SIMD_CLONES void addWhine (const double* phases, float level, float lift, float* noise, float* also,
-                                   int count) noexcept
+// noise2[2 i] += (float) sineOfTurn (left[i]) * levelL * liftL and noise2[2 i + 1] the same of right[i] (left's
+// where right is null, its sines worked out once) for count samples, four at a time, each lane with sineOfTurn's
+// operations.
+TALVANE_SIMD_CLONES void addWhine (const double* left, const double* right, float levelL, float liftL, float levelR,
+                                   float liftR, float* noise2, int count) noexcept
 {
-    const Doubles4 zero = Doubles4{};
-    const auto sine = [](Doubles4 phase) __attribute__ ((always_inline))
+    const auto add = [noise2](int i, Floats4 w) __attribute__ ((always_inline))
     {
-        return whineSines (phase);
-    };
-    int i = 0;
-    for (; i + 4 <= count; i += 4)
-    {
-        Doubles4 phase;
         Floats4 n;
-        std::memcpy (&phase, phases + i, sizeof (phase));
-        std::memcpy (&n, noise + i, sizeof (n));
-        const Floats4 w = sine (phase) * level * lift;
+        std::memcpy (&n, noise2 + 2 * i, sizeof (n));
         n += w;
-        std::memcpy (noise + i, &n, sizeof (n));
-        if (also != nullptr)
-        {
-            std::memcpy (&n, also + i, sizeof (n));
-            n += w;
-            std::memcpy (also + i, &n, sizeof (n));
-        }
-    }
-    if (i < count)
+        std::memcpy (noise2 + 2 * i, &n, sizeof (n));
+    };
+    const auto run = [&](auto same) __attribute__ ((always_inline))
     {
-        Doubles4 phase = zero;
-        for (int j = 0; i + j < count; ++j)
-            phase[j] = phases[i + j];
-        const Floats4 w = sine (phase);
+        constexpr bool alike = decltype (same)::value;
+        int i = 0;
+        for (; i + 4 <= count; i += 4)
+        {
+            Doubles4 phaseL, phaseR;
+            std::memcpy (&phaseL, left + i, sizeof (phaseL));
+            const Floats4 wL = whineSines (phaseL) * levelL * liftL;
+            Floats4 wR = wL;
+            if constexpr (!alike)
+            {
+                std::memcpy (&phaseR, right + i, sizeof (phaseR));
+                wR = whineSines (phaseR) * levelR * liftR;
+            }
+            add (i, (Floats4)_mm_unpacklo_ps ((__m128)wL, (__m128)wR));
+            add (i + 2, (Floats4)_mm_unpackhi_ps ((__m128)wL, (__m128)wR));
+        }
+        if (i == count)
+            return;
+        // The last one to three samples, a pair each.
+        Doubles4 phaseL{}, phaseR{};
         for (int j = 0; i + j < count; ++j)
         {
-            noise[i + j] += w[j] * level * lift;
-            if (also != nullptr)
-                also[i + j] += w[j] * level * lift;
+            phaseL[j] = left[i + j];
+            if constexpr (!alike)
+                phaseR[j] = right[i + j];
         }
-    }
+        const Floats4 wL = whineSines (phaseL) * levelL * liftL;
+        const Floats4 wR = alike ? wL : whineSines (phaseR) * levelR * liftR;
+        for (int j = 0; i + j < count; ++j)
+        {
+            noise2[2 * (i + j)] += wL[j];
+            noise2[2 * (i + j) + 1] += wR[j];
+        }
+    };
+    if (right == nullptr)
+        run (std::true_type{});
+    else
+        run (std::false_type{});
 }
 
 } // namespace bucketlanes
 
-void MachineStage::BucketLanes::gains (int start, int m) noexcept
+void MachineStage::BucketLanes::gains (int m) noexcept
 {
     using namespace bucketlanes;
     const auto drive = [] (const float* x, const float* floors, float* v, int count)
@@ -93,18 +106,11 @@ void MachineStage::BucketLanes::gains (int start, int m) noexcept
                 v[i + j] = driven[j];
         }
     };
-    drive (uL + start, floorL, drivenL, m);
-    drive (uR + start, floorR, drivenR, m);
+    drive (in2, floor2, driven2, 2 * m);
     if (!whineOn)
         return;
-    if (sameWhine)
-    {
-        // Both channels' whines are the same sine at the same level: worked out once, added to each.
-        addWhine (phaseL, l.whine, l.feedbackBoost, noiseL, noiseR, m);
-        return;
-    }
-    addWhine (phaseL, l.whine, l.feedbackBoost, noiseL, nullptr, m);
-    addWhine (phaseR, r.whine, r.feedbackBoost, noiseR, nullptr, m);
+    // Where both channels' whines are the same sine at the same level, it is worked out once, added to each.
+    addWhine (phaseL, sameWhine ? nullptr : phaseR, l.whine, l.feedbackBoost, r.whine, r.feedbackBoost, noise2, m);
 }
 
 TALVANE_SIMD_CLONES bool MachineStage::processBucketPair (MachineStage& l, MachineStage& r, const float* uL,
@@ -121,7 +127,7 @@ TALVANE_SIMD_CLONES bool MachineStage::processBucketPair (MachineStage& l, Machi
             for (int i = 0; i < m; ++i)
                 b.envelopes<decltype (hiss)::value, decltype (whine)::value> (s, start, i);
         });
-        b.gains (start, m);
+        b.gains (m);
         if (b.fast)
         {
             auto w = b.wideBegin (s);
@@ -213,6 +219,13 @@ TALVANE_SIMD_CLONES bool MachineStage::processTapeBucketPairs (MachineStage* con
                 level{ noise.hl[0], noise.hl[1], bucket.hl[0], bucket.hl[1] },
                 lift{ noise.boost[0], noise.boost[1], bucket.boost[0], bucket.boost[1] };
             float tapeHiss[2 * TapeLanes::chunk];
+            // The tape's emphasis one-pole (lower lanes) and the bucket's input envelope (upper lanes, on the
+            // magnitudes) are one step in four lanes: TapeLanes::emphasise and BucketLanes::envelopes, lane by lane.
+            const float* const inputs[] = { u[t] + start, u[t + 1] + start, u[b] + start, u[b + 1] + start };
+            const Lanes coef{ tape.emphasis[0], tape.emphasis[1], bucket.follow[0], bucket.follow[1] },
+                drive{ tape.gain[0], tape.gain[1], 0.0f, 0.0f };
+            const LaneInts magnitude{ -1, -1, 0x7fffffff, 0x7fffffff };
+            Lanes onePole{ sT.a[0], sT.a[1], sB.in[0], sB.in[1] };
             withSwitches (
                 tapeForm == TapeNoiseLanes::clear,
                 bucket.whineOn, [&](auto phases, auto whine) __attribute__ ((always_inline)) {
@@ -220,9 +233,15 @@ TALVANE_SIMD_CLONES bool MachineStage::processTapeBucketPairs (MachineStage* con
                     {
                         hs += (bipolarFour (rng) - hs) * glide;
                         const Lanes h = hs * level * lift;
-                        tape.emphasise (sT, start, i);
-                        __builtin_memcpy (tapeHiss + 2 * i, &h, 2 * sizeof (float));
-                        bucket.envelopes<2, decltype (whine)::value> (sB, start, i, Lanes{ h[2], h[3], 0.0f, 0.0f });
+                        const Lanes x{ inputs[0][i], inputs[1][i], inputs[2][i], inputs[3][i] };
+                        onePole += ((Lanes)((LaneInts)x & magnitude) - onePole) * coef;
+                        storePair (tape.sat + 2 * i, (x + 0.9f * (x - onePole)) * drive);
+                        storePair (tapeHiss + 2 * i, h);
+                        storeHighPair (bucket.in2 + 2 * i, x);
+                        storeHighPair (bucket.floor2 + 2 * i, floorAt (onePole, 0.0001f));
+                        storeHighPair (bucket.noise2 + 2 * i, h);
+                        if constexpr (decltype (whine)::value)
+                            bucket.stepWhine (sB, i);
                         if constexpr (decltype (phases)::value)
                         {
                             sN.phaseL += noise.stepL;
@@ -230,12 +249,14 @@ TALVANE_SIMD_CLONES bool MachineStage::processTapeBucketPairs (MachineStage* con
                         }
                     }
                 });
+            sT.a = Lanes{ onePole[0], onePole[1], 0.0f, 0.0f };
+            sB.in = Lanes{ onePole[2], onePole[3], 0.0f, 0.0f };
             sN.rng = LaneBits{ rng[0], rng[1], 0u, 0u };
             sN.hs = Lanes{ hs[0], hs[1], 0.0f, 0.0f };
             sB.rng = LaneBits{ rng[2], rng[3], 0u, 0u };
             sB.hs = Lanes{ hs[2], hs[3], 0.0f, 0.0f };
             tape.saturate (count);
-            bucket.gains (start, count);
+            bucket.gains (count);
             tape.withForm ([&](auto, auto held) __attribute__ ((always_inline)) {
                 constexpr bool h = decltype (held)::value;
                 // One eight-byte load that clears the upper lanes: a copy into a cleared register would go
@@ -264,7 +285,7 @@ TALVANE_SIMD_CLONES bool MachineStage::processTapeBucketPairs (MachineStage* con
             }
         });
         tape.saturate (count);
-        bucket.gains (start, count);
+        bucket.gains (count);
         if (noisy && bucket.fast && tape.fast)
         {
             tape.withForm ([&](auto, auto held) __attribute__ ((always_inline)) {

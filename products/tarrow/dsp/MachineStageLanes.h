@@ -50,6 +50,23 @@ template <typename F> __attribute__ ((always_inline)) inline void withSwitches (
         f (std::false_type{}, std::false_type{});
 }
 
+// Two floats at x into the lower lanes (the upper cleared) in one eight-byte load, and back in one store.
+inline Lanes loadPair (const float* x) noexcept
+{
+    return (Lanes)_mm_castsi128_ps (_mm_loadl_epi64 ((const __m128i*)x));
+}
+
+inline void storePair (float* x, Lanes v) noexcept
+{
+    _mm_storel_pi ((__m64*)x, (__m128)v);
+}
+
+// The upper two floats of v into x and x + 1.
+inline void storeHighPair (float* x, Lanes v) noexcept
+{
+    _mm_storeh_pi ((__m64*)x, (__m128)v);
+}
+
 inline Doubles widen (Lanes x) noexcept
 {
     return (Doubles)_mm_cvtps_pd ((__m128)x);
@@ -70,16 +87,22 @@ inline Lanes absOf (Lanes x) noexcept
     return (Lanes)((LaneInts)x & talvane::dsp::lanes::splatInt (0x7fffffff));
 }
 
-// std::clamp (x, lo, hi) as it reads: lo where x < lo, else hi where hi < x, else x.
+// std::clamp (x, lo, hi) as it reads: lo where x < lo, else hi where hi < x, else x. maxps (a, b) is a > b ? a : b
+// and minps (a, b) a < b ? a : b, so these two give those picks (a NaN passes) in two operations, not four.
 inline Lanes clampLanes (Lanes x, float lo, float hi) noexcept
 {
-    return select (x < lo, splat (lo), select (splat (hi) < x, splat (hi), x));
+    return (Lanes)_mm_min_ps (_mm_set1_ps (hi), _mm_max_ps (_mm_set1_ps (lo), (__m128)x));
+}
+
+// x < lo ? lo : x (a NaN passes), in one operation.
+inline Lanes floorAt (Lanes x, float lo) noexcept
+{
+    return (Lanes)_mm_max_ps (_mm_set1_ps (lo), (__m128)x);
 }
 
 inline Doubles clampDoubles (Doubles x, double lo, double hi) noexcept
 {
-    const Doubles low{ lo, lo }, high{ hi, hi };
-    return pick (x < low, low, pick (high < x, high, x));
+    return (Doubles)_mm_min_pd (_mm_set1_pd (hi), _mm_max_pd (_mm_set1_pd (lo), (__m128d)x));
 }
 
 // Xorshift::bipolar: the state read as signed, times 2^-31 (exact in double), rounded to float once.
@@ -226,7 +249,8 @@ struct MachineStage::BucketLanes
     const bucketlanes::Lanes follow = pair (l.k5, r.k5), hl = pair (l.hissLevel, r.hissLevel),
                              boost = pair (l.feedbackBoost, r.feedbackBoost), hissGlide = pair (l.k6000, r.k6000);
 
-    float floorL[chunk], floorR[chunk], noiseL[chunk], noiseR[chunk], drivenL[chunk], drivenR[chunk];
+    // Per sample of the chunk, both channels side by side (left, then right), each pair one load or store.
+    float in2[2 * chunk], floor2[2 * chunk], noise2[2 * chunk], driven2[2 * chunk];
     double phaseL[chunk], phaseR[chunk];
 
     BucketLanes (MachineStage& left, MachineStage& right, const float* inL, const float* inR, float* outL,
@@ -246,35 +270,35 @@ struct MachineStage::BucketLanes
                 (l.whineIncrement < 1.0 && r.whineIncrement < 1.0 && l.whinePhase < 1.0 && r.whinePhase < 1.0));
     }
 
-    // Sample start + i of the first stage, Hiss and Whine as hissOn and whineOn (see withNoise); Hiss 2 takes the
-    // hiss drawn elsewhere (given, in the lower lanes) in place of the state's draw.
-    template <int Hiss, bool Whine>
-    __attribute__ ((always_inline)) void envelopes (State& s, int start, int i,
-                                                    bucketlanes::Lanes given = bucketlanes::Lanes{}) noexcept
+    // Sample start + i of the first stage, Hiss and Whine as hissOn and whineOn (see withNoise).
+    template <bool Hiss, bool Whine>
+    __attribute__ ((always_inline)) void envelopes (State& s, int start, int i) noexcept
     {
         using namespace bucketlanes;
-        const Lanes x = pair (uL[start + i], uR[start + i]);
+        // Two scalar loads unpacked: the upper lanes are known clear, with no move to clear them.
+        const Lanes x = (Lanes)_mm_unpacklo_ps (_mm_load_ss (uL + start + i), _mm_load_ss (uR + start + i));
+        storePair (in2 + 2 * i, x);
         s.in += (absOf (x) - s.in) * follow;
-        const Lanes floored = select (s.in < 0.0001f, splat (0.0001f), s.in);
-        floorL[i] = floored[0];
-        floorR[i] = floored[1];
+        storePair (floor2 + 2 * i, floorAt (s.in, 0.0001f));
         Lanes hiss = splat (0.0f);
-        if constexpr (Hiss == 1)
+        if constexpr (Hiss)
         {
             s.hs += (bipolar (s.rng) - s.hs) * hissGlide;
             hiss = s.hs * hl * boost;
         }
-        if constexpr (Hiss == 2)
-            hiss = given;
-        noiseL[i] = hiss[0];
-        noiseR[i] = hiss[1];
+        storePair (noise2 + 2 * i, hiss);
         if constexpr (Whine)
-        {
-            s.phase += increment;
-            s.phase = pick (s.phase >= 1.0, s.phase - 1.0, s.phase);
-            phaseL[i] = s.phase[0];
-            phaseR[i] = s.phase[1];
-        }
+            stepWhine (s, i);
+    }
+
+    // The whine's phases for sample i of the chunk.
+    __attribute__ ((always_inline)) void stepWhine (State& s, int i) noexcept
+    {
+        using namespace bucketlanes;
+        s.phase += increment;
+        s.phase = pick (s.phase >= 1.0, s.phase - 1.0, s.phase);
+        phaseL[i] = s.phase[0];
+        phaseR[i] = s.phase[1];
     }
 
     // f (hiss, whine) with the noise switches as compile-time constants, for envelopes.
@@ -283,18 +307,18 @@ struct MachineStage::BucketLanes
         bucketlanes::withSwitches (hissOn, whineOn, f);
     }
 
-    // The gains and the whine's sines of samples start..start + m.
-    void gains (int start, int m) noexcept;
+    // The gains and the whine's sines of the chunk's first m samples (its envelopes already run).
+    void gains (int m) noexcept;
 
     // Sample start + i of the last stage.
     __attribute__ ((always_inline)) void filters (State& s, int start, int i) noexcept
     {
         using namespace bucketlanes;
-        const Doubles v = widen (pair (drivenL[i], drivenR[i]));
+        const Doubles v = widen (loadPair (driven2 + 2 * i));
         const Doubles low = f2.low (f1.low (v, s.ic11, s.ic12), s.ic21, s.ic22);
         const Lanes t = narrow (clampDoubles (low, -1.0, 1.0));
         const Lanes shaped = t - t * t / 8.0f - t * t * t / 18.0f;
-        const Lanes y0 = shaped + pair (noiseL[i], noiseR[i]);
+        const Lanes y0 = shaped + loadPair (noise2 + 2 * i);
         s.out += (absOf (y0) - s.out) * follow;
         const Lanes y = y0 * clampLanes (4.0f * s.out, 1.0f / 32.0f, 4.0f);
         yL[start + i] = y[0];
@@ -309,7 +333,7 @@ struct MachineStage::BucketLanes
     __attribute__ ((always_inline)) void filtersFast (State& s, int start, int i) noexcept
     {
         using namespace bucketlanes;
-        const Doubles v = widen (pair (drivenL[i], drivenR[i]));
+        const Doubles v = widen (loadPair (driven2 + 2 * i));
         finishFast (s, start, i, fast2.low (fast1.low (v, s.ic11, s.ic12), s.ic21, s.ic22));
     }
 
@@ -326,14 +350,14 @@ struct MachineStage::BucketLanes
     __attribute__ ((always_inline)) Wide wideBegin (State& s) const noexcept
     {
         using namespace bucketlanes;
-        const Doubles low = fast1.low (widen (pair (drivenL[0], drivenR[0])), s.ic11, s.ic12);
+        const Doubles low = fast1.low (widen (loadPair (driven2)), s.ic11, s.ic12);
         return { join (s.ic11, s.ic21), join (s.ic12, s.ic22), low };
     }
 
     __attribute__ ((always_inline)) void wideStep (State& s, Wide& w, int start, int i) noexcept
     {
         using namespace bucketlanes;
-        const Doubles4 low = wide.low (join (widen (pair (drivenL[i], drivenR[i])), w.pending), w.ic1, w.ic2);
+        const Doubles4 low = wide.low (join (widen (loadPair (driven2 + 2 * i)), w.pending), w.ic1, w.ic2);
         w.pending = lowHalf (low);
         finishFast (s, start, i - 1, highHalf (low));
     }
@@ -355,7 +379,7 @@ struct MachineStage::BucketLanes
         const Lanes t = narrow (clampDoubles (low, -1.0, 1.0));
         const Lanes t2 = t * t;
         const Lanes shaped = t - t2 * (0.125f + t * (1.0f / 18.0f));
-        const Lanes y0 = shaped + pair (noiseL[i], noiseR[i]);
+        const Lanes y0 = shaped + loadPair (noise2 + 2 * i);
         s.out = s.out * keep + absOf (y0) * follow;
         const Lanes y = y0 * clampLanes (4.0f * s.out, 1.0f / 32.0f, 4.0f);
         yL[start + i] = y[0];

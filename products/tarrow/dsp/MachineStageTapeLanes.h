@@ -34,7 +34,7 @@ struct MachineStage::TapeLanes
         b2{ l.headBump.b2, r.headBump.b2 }, a1{ l.headBump.a1, r.headBump.a1 }, a2{ l.headBump.a2, r.headBump.a2 };
     const bucketlanes::Doubles lpTarget{ l.lowpassTarget, r.lowpassTarget }, glide{ (double)l.k20, (double)r.k20 };
     const bucketlanes::Lanes emphasis = pair (l.k3000, r.k3000), gain = pair (l.drive, r.drive);
-    float satL[chunk], satR[chunk];
+    float sat[2 * chunk]; // both channels' saturation arguments side by side, left then right
 
     TapeLanes (MachineStage& left, MachineStage& right, const float* inL, const float* inR) noexcept
         : l (left), r (right), uL (inL), uR (inR)
@@ -49,20 +49,18 @@ struct MachineStage::TapeLanes
         const bucketlanes::Lanes x = pair (uL[start + i], uR[start + i]);
         s.a += (x - s.a) * emphasis;
         const bucketlanes::Lanes p = (x + 0.9f * (x - s.a)) * gain;
-        satL[i] = p[0];
-        satR[i] = p[1];
+        bucketlanes::storePair (sat + 2 * i, p);
     }
 
     void saturate (int m) noexcept
     {
+        // Each sample's tanh is its own: the order of the samples changes none.
         if (l.fastMath && r.fastMath)
         {
-            tanhBlockFast (satL, satL, m);
-            tanhBlockFast (satR, satR, m);
+            tanhBlockFast (sat, sat, 2 * m);
             return;
         }
-        tanhBlock (satL, satL, m);
-        tanhBlock (satR, satR, m);
+        tanhBlock (sat, sat, 2 * m);
     }
 
     // Sample i of the chunk after the saturation: both channels' outputs, before their noise. Fast and Held are
@@ -73,7 +71,7 @@ struct MachineStage::TapeLanes
         using namespace bucketlanes;
         if constexpr (Fast)
             return saturatedFast<Held> (st, i);
-        const Lanes s = pair (satL[i], satR[i]) / gain;
+        const Lanes s = loadPair (sat + 2 * i) / gain;
         st.b += (s - st.b) * emphasis;
         const Lanes t = s - (s - st.b) * (9.0f / 19.0f); // undoes the 1.9x pre-emphasis
         const Doubles x = widen (t);
@@ -103,7 +101,7 @@ struct MachineStage::TapeLanes
     __attribute__ ((always_inline)) bucketlanes::Lanes saturatedFast (State& st, int i) const noexcept
     {
         using namespace bucketlanes;
-        const Lanes s = pair (satL[i], satR[i]) * inverseGain;
+        const Lanes s = loadPair (sat + 2 * i) * inverseGain;
         st.b = st.b * keepEmphasis + s * emphasis;
         const Lanes t = s - (s - st.b) * (9.0f / 19.0f);
         const Doubles x = widen (t);

@@ -118,7 +118,9 @@ TALVANE_SIMD_CLONES double WowFlutter::next() noexcept
             {
                 // The same sum with sineOfTurn and the constant quotients as products: a few roundings off. The
                 // three sines side by side in the lanes of one register.
-                const TurnLanes sines = sinesOfTurn (TurnLanes{ phase63, phase97, wowPhase, 0.0 });
+                const bool anySine = current.flutter != 0.0f || current.wowDepth != 0.0f;
+                const TurnLanes sines =
+                    anySine ? sinesOfTurn (TurnLanes{ phase63, phase97, wowPhase, 0.0 }) : TurnLanes{};
                 const double flutterFast =
                     current.flutter == 0.0f ? 0.0 : current.flutter * (scale63 * sines[0] + scale97 * sines[1]);
                 const double wowFast = current.wowDepth == 0.0f ? 0.0 : current.wowDepth * sines[2] * wowScale / r;

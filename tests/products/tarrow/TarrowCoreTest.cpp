@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iterator>
 
 using namespace tarrow::test;
 using skerrow::DelayCore;
@@ -146,14 +147,15 @@ TEST (TarrowCore, MidSidePlacesTheEnginesWhateverTheirPan)
     EXPECT_EQ (results[0].right, results[1].right);
 }
 
-// The engines in the routing give the same samples in blocks of 4096, 512 and 100 (blocks of 100 split the
-// engines' 64-sample stretches and the wow's 32-sample segments).
+// The engines in the routing give the same samples in blocks of 4096, 512, 100 and 37 (blocks of 100 split the
+// engines' 64-sample stretches and the wow's 32-sample segments; odd blocks split the DC blockers' pairs).
 template <typename Input>
 void expectAlikeWhateverTheBlocks (const EngineSettings& a, const EngineSettings& b, int routing, const Input& input)
 {
-    constexpr int kBlocks[] = { 4096, 512, 100 };
-    Stereo results[3];
-    for (int run = 0; run < 3; ++run)
+    constexpr int kBlocks[] = { 4096, 512, 100, 37 };
+    constexpr int kRuns = (int)std::size (kBlocks);
+    Stereo results[kRuns];
+    for (int run = 0; run < kRuns; ++run)
     {
         DelayCore core;
         core.prepare (kRate, 512);
@@ -161,7 +163,7 @@ void expectAlikeWhateverTheBlocks (const EngineSettings& a, const EngineSettings
         g.routing = routing;
         results[run] = runCore (core, a, b, g, 4096 * 8, kBlocks[run], input);
     }
-    for (int run = 1; run < 3; ++run)
+    for (int run = 1; run < kRuns; ++run)
     {
         EXPECT_EQ (results[0].left, results[run].left) << routing << " " << kBlocks[run];
         EXPECT_EQ (results[0].right, results[run].right) << routing << " " << kBlocks[run];
