@@ -10,19 +10,31 @@ namespace
 {
 using vantor4::glass::SoftwareRectangleClip;
 
-juce::Image copyOf (const juce::Image& target, juce::Rectangle<int> area, juce::Image into)
+// The parts of the target into a picture of `area` (made when it has another size or format).
+void copyParts (const juce::Image& target, juce::Rectangle<int> area, const juce::RectangleList<int>& parts,
+                juce::Image& into)
 {
     if (into.isNull() || into.getFormat() != target.getFormat() || into.getBounds() != area.withZeroOrigin())
         into = juce::Image (target.getFormat(), area.getWidth(), area.getHeight(), false, juce::SoftwareImageType());
     const juce::Image::BitmapData from (target, juce::Image::BitmapData::readOnly);
     juce::Image::BitmapData to (into, juce::Image::BitmapData::writeOnly);
-    const auto bytes = (size_t)(area.getWidth() * from.pixelStride);
-    for (int y = 0; y < area.getHeight(); ++y)
-        std::memcpy (to.getLinePointer (y), from.getPixelPointer (area.getX(), area.getY() + y), bytes);
-    return into;
+    for (const auto& r : parts)
+        for (int y = r.getY(); y < r.getBottom(); ++y)
+            std::memcpy (to.getPixelPointer (r.getX() - area.getX(), y - area.getY()),
+                         from.getPixelPointer (r.getX(), y), (size_t)(r.getWidth() * from.pixelStride));
 }
 
-// Each rectangle's rows of the target against the same rows of a picture of `area`.
+bool sameParts (const juce::RectangleList<int>& a, const juce::RectangleList<int>& b)
+{
+    if (a.getNumRectangles() != b.getNumRectangles())
+        return false;
+    for (int i = 0; i < a.getNumRectangles(); ++i)
+        if (a.getRectangle (i) != b.getRectangle (i))
+            return false;
+    return true;
+}
+
+// Each part's rows of the target against the same rows of a picture of `area`.
 bool rowsMatch (const juce::Image::BitmapData& target, const juce::Image::BitmapData& picture,
                 const juce::RectangleList<int>& parts, juce::Point<int> origin)
 {
@@ -56,9 +68,11 @@ bool KeptComposite::paint (juce::Graphics& g, juce::Rectangle<int> area, juce::u
         return false;
     }
 
+    // JUCE's pixels along a clip's edges depend on where the edges run: the
+    // clip inside the area is part of what must be the same.
     auto parts = region->clip;
     parts.clipTo (device);
-    if (kept && key == keptKey && device == deviceArea && format == result.getFormat())
+    if (kept && key == keptKey && device == deviceArea && format == result.getFormat() && sameParts (parts, keptParts))
     {
         juce::Image::BitmapData target (state->image, juce::Image::BitmapData::readWrite);
         const juce::Image::BitmapData before (beneath, juce::Image::BitmapData::readOnly);
@@ -75,19 +89,14 @@ bool KeptComposite::paint (juce::Graphics& g, juce::Rectangle<int> area, juce::u
         }
     }
 
-    // Kept only from a drawing that covers the whole area.
-    const bool keeps = region->clip.containsRectangle (device);
-    if (keeps)
-        beneath = copyOf (state->image, device, beneath);
+    copyParts (state->image, device, parts, beneath);
     ++draws;
     draw (g);
-    if (keeps)
-    {
-        result = copyOf (state->image, device, result);
-        deviceArea = device;
-        keptKey = key;
-        kept = true;
-    }
+    copyParts (state->image, device, parts, result);
+    deviceArea = device;
+    keptParts = parts;
+    keptKey = key;
+    kept = true;
     return false;
 }
 

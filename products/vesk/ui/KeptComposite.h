@@ -9,9 +9,9 @@ namespace vesk::ui
 // What a drawing left in an area of the window, kept with the pixels that
 // were beneath it. JUCE's software renderer blends each pixel on its own, so
 // a drawing that depends only on the key leaves each pixel a function of the
-// pixel beneath: where the key is the same and, inside the clip, the pixels
-// beneath are those seen when it was kept, the kept pixels are copied
-// instead of drawing again. Anything else (another renderer, a scaled
+// pixel beneath and of the clip: where the key and the clip inside the area
+// are the same and so are the pixels beneath, the pixels kept from the last
+// drawing are copied instead of drawing again. Anything else (another renderer, a scaled
 // context, an area off the target) draws. Message thread.
 class KeptComposite
 {
@@ -32,6 +32,7 @@ public:
 private:
     juce::Image beneath, result; // the device area, in the target's format
     juce::Rectangle<int> deviceArea;
+    juce::RectangleList<int> keptParts; // the clip inside the area
     juce::uint64 keptKey = 0;
     bool kept = false;
     int draws = 0, copies = 0;
