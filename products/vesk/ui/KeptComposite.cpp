@@ -89,6 +89,14 @@ bool KeptComposite::paint (juce::Graphics& g, juce::Rectangle<int> area, juce::u
         }
     }
 
+    // What a whole paint left is not given up for a part's (a full repaint follows a strip's).
+    const bool whole = parts.containsRectangle (device);
+    if (!whole && kept && key == keptKey && device == deviceArea && keptParts.containsRectangle (device))
+    {
+        ++draws;
+        draw (g);
+        return false;
+    }
     copyParts (state->image, device, parts, beneath);
     ++draws;
     draw (g);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 namespace vesk::ui
 {
@@ -62,22 +63,23 @@ struct Case
 {
     const char* name;
     juce::Image::PixelFormat format;
-    int beneathSeed;                            // of the window for the second paint (the first is on seed 1)
-    juce::uint64 key;                           // of the second paint (the first is key 1)
-    juce::Rectangle<int> firstClip, secondClip; // in the window
-    bool copies;
+    int beneathSeed;  // of the window for the later paints (the first is on seed 1)
+    juce::uint64 key; // of the later paints (the first is key 1)
+    juce::Rectangle<int> firstClip;
+    std::vector<juce::Rectangle<int>> laterClips; // in the window
+    int copies;
 };
 
 TEST (KeptComposite, CopiesExactlyWhatTheDrawingLeavesOverTheSameBeneath)
 {
     const juce::Rectangle<int> all (0, 0, kSize, kSize), part (30, 20, 33, 41);
     const Case cases[] = {
-        { "same window, RGB", juce::Image::RGB, 1, 1, all, all, true },
-        { "same window, ARGB", juce::Image::ARGB, 1, 1, all, all, true },
-        { "same part of the window", juce::Image::ARGB, 1, 1, part, part, true },
-        { "a part after the whole", juce::Image::RGB, 1, 1, all, part, false },
-        { "other pixels beneath", juce::Image::RGB, 2, 1, all, all, false },
-        { "other key", juce::Image::ARGB, 1, 2, all, all, false },
+        { "same window, RGB", juce::Image::RGB, 1, 1, all, { all }, 1 },
+        { "same window, ARGB", juce::Image::ARGB, 1, 1, all, { all }, 1 },
+        { "same part of the window", juce::Image::ARGB, 1, 1, part, { part }, 1 },
+        { "a part after the whole, then the whole", juce::Image::RGB, 1, 1, all, { part, all }, 1 },
+        { "other pixels beneath", juce::Image::RGB, 2, 1, all, { all }, 0 },
+        { "other key", juce::Image::ARGB, 1, 2, all, { all }, 0 },
     };
     for (const auto& c : cases)
     {
@@ -87,9 +89,10 @@ TEST (KeptComposite, CopiesExactlyWhatTheDrawingLeavesOverTheSameBeneath)
         ASSERT_TRUE (same (paint (first, &kept, 1, c.firstClip), paint (first, nullptr, 1, c.firstClip)));
         EXPECT_EQ (kept.drawsMade(), 1);
 
-        const auto second = window (c.format, c.beneathSeed);
-        EXPECT_TRUE (same (paint (second, &kept, c.key, c.secondClip), paint (second, nullptr, c.key, c.secondClip)));
-        EXPECT_EQ (kept.copiesMade(), c.copies ? 1 : 0);
+        const auto later = window (c.format, c.beneathSeed);
+        for (const auto& clip : c.laterClips)
+            EXPECT_TRUE (same (paint (later, &kept, c.key, clip), paint (later, nullptr, c.key, clip)));
+        EXPECT_EQ (kept.copiesMade(), c.copies);
     }
 }
 } // namespace kept_composite_test
