@@ -107,28 +107,4 @@ bool KeptComposite::paint (juce::Graphics& g, juce::Rectangle<int> area, juce::u
     kept = true;
     return false;
 }
-
-KeptComponentComposite::KeptComponentComposite (juce::Component& c, std::function<juce::uint64()> key)
-    : owner (c), stateKey (std::move (key))
-{
-}
-
-void KeptComponentComposite::paint (juce::Graphics& g)
-{
-    const auto key = generation * 0x9e3779b97f4a7c15ull ^ (stateKey != nullptr ? stateKey() : 0);
-    composite.paint (g, owner.getLocalBounds(), key,
-                     [this] (juce::Graphics& target) { owner.paintEntireComponent (target, false); });
-}
-
-bool KeptComponentComposite::invalidateAll()
-{
-    ++generation;
-    return true;
-}
-
-bool KeptComponentComposite::invalidate (const juce::Rectangle<int>&)
-{
-    ++generation;
-    return true;
-}
 } // namespace vesk::ui
