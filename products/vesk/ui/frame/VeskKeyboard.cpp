@@ -112,6 +112,20 @@ void VeskKeyboard::paint (juce::Graphics& g)
     // The base paint draws the background and every key through drawWhiteNote
     // and drawBlackNote (drawWhiteKey and drawBlackKey cannot be overridden).
     if (vectorKeys)
-        juce::MidiKeyboardComponent::paint (g);
+        keptKeys.paint (g, getLocalBounds(), paintKey(),
+                        [this] (juce::Graphics& target) { juce::MidiKeyboardComponent::paint (target); });
+}
+
+juce::uint64 VeskKeyboard::paintKey() const
+{
+    // The keys drawn down; a key under the mouse is lit in a way only the base
+    // class knows, so no two paints under the mouse share a key.
+    if (isMouseOverOrDragging (true))
+        return (juce::uint64 (1) << 63) | const_cast<VeskKeyboard*> (this)->hoverPaints++;
+    juce::uint64 key = 0;
+    for (int note = getRangeStart(); note <= getRangeEnd(); ++note)
+        if (keyboardState.isNoteOnForChannels (getMidiChannelsToDisplay(), note))
+            key |= juce::uint64 (1) << (note - getRangeStart());
+    return key;
 }
 } // namespace vesk::ui

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "products/vesk/ui/KeptComposite.h"
+
 #include <juce_audio_utils/juce_audio_utils.h>
 
 #include <functional>
@@ -54,8 +56,12 @@ public:
     static bool isBlack (int note) noexcept;
 
 private:
+    juce::uint64 paintKey() const;
+
     juce::MidiKeyboardState& keyboardState;
     int keyMapOctave = 5;
+    KeptComposite keptKeys;
+    juce::uint64 hoverPaints = 0;
 
     JUCE_DECLARE_NON_COPYABLE (VeskKeyboard)
 };

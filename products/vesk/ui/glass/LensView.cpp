@@ -207,11 +207,18 @@ void LensView::paint (juce::Graphics& g)
     }
     if (!drawn && !art::drawImage (g, "lens_static", getLocalBounds().toFloat()))
     {
-        g.setGradientFill (juce::ColourGradient (juce::Colour (0xff38393b), c.x - 0.4f * r, c.y - 0.5f * r,
-                                                 juce::Colour (palette::ink), c.x + 0.3f * r, c.y + 0.6f * r, true));
-        g.fillEllipse (c.x - r, c.y - r, 2.0f * r, 2.0f * r);
-        g.setColour (juce::Colour (palette::ruleLight));
-        g.drawEllipse (c.x - r, c.y - r, 2.0f * r, 2.0f * r, 1.5f * a);
+        // A function of the size alone.
+        const auto size = (juce::uint64) (juce::uint32)getWidth() << 32 | (juce::uint32)getHeight();
+        plainGlass.paint (g, getLocalBounds(), size,
+                          [&] (juce::Graphics& target)
+                          {
+                              target.setGradientFill (juce::ColourGradient (juce::Colour (0xff38393b), c.x - 0.4f * r,
+                                                                            c.y - 0.5f * r, juce::Colour (palette::ink),
+                                                                            c.x + 0.3f * r, c.y + 0.6f * r, true));
+                              target.fillEllipse (c.x - r, c.y - r, 2.0f * r, 2.0f * r);
+                              target.setColour (juce::Colour (palette::ruleLight));
+                              target.drawEllipse (c.x - r, c.y - r, 2.0f * r, 2.0f * r, 1.5f * a);
+                          });
     }
 
     juce::Graphics::ScopedSaveState state (g);

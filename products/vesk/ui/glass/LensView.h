@@ -1,5 +1,6 @@
 #pragma once
 
+#include "products/vesk/ui/KeptComposite.h"
 #include "products/vesk/ui/glass/LensAnalysis.h"
 #include "shared/ui/KeptOpaquePicture.h"
 
@@ -66,6 +67,7 @@ private:
     juce::String label;
     juce::Component* glassChild = nullptr;
     vantor4::glass::KeptOpaquePicture glassPicture;
+    vesk::ui::KeptComposite plainGlass; // the glass drawn while its artwork is missing
     juce::Image reflection;
     juce::RectangleList<int> reflectionTiles;
 };

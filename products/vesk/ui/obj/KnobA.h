@@ -4,6 +4,7 @@
 #include "products/vesk/ui/format/ValueFormat.h"
 #include "products/vesk/ui/obj/KnobSlider.h"
 #include "products/vesk/ui/obj/ValueText.h"
+#include "shared/ui/KeptOpaquePicture.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -144,6 +145,7 @@ private:
     bool lit = true, dimmed = false, abandoning = false, glow = false;
     float heat = 0.0f;
     juce::Image picture;
+    vantor4::glass::KeptOpaquePicture keptPicture; // its opaque runs copied at one pixel per point
     juce::String pictureKey;
     float pictureScale = 0.0f;
     std::vector<float> angleTable;

@@ -158,6 +158,14 @@ void KnobA::drawPicture (juce::Graphics& g, float f, float glowLevel, float lens
         }
         picture = image;
     }
+    if (p == 1.0f)
+    {
+        const juce::Graphics::ScopedSaveState state (g);
+        g.setOpacity (1.0f);
+        keptPicture.setPicture (picture);
+        if (keptPicture.drawAt (g, lensRect.getX(), lensRect.getY()))
+            return;
+    }
     art::drawAtScale (g, picture, lensRect.getPosition().toFloat(), p);
 }
 

@@ -225,10 +225,14 @@ TEST (VeskControlsGallery, Screenshots)
     gallery.addToDesktop (juce::ComponentPeer::windowHasTitleBar);
     for (const float scale : { 0.875f, 1.0f, 1.5f })
     {
-        gallery.setSize (juce::roundToInt (1280.0f * scale), juce::roundToInt (440.0f * scale));
+        const int width = juce::roundToInt (1280.0f * scale), height = juce::roundToInt (440.0f * scale);
+        gallery.setSize (width, height);
         gallery.effects->mouseMove (
             talvane::test::mouseEvent (*gallery.effects, gallery.effects->cell (1).getCentre(), {}));
         juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+        // The window manager's answer to the size before may come in late and
+        // lay the window out at that size again: the picture is of this one.
+        gallery.setSize (width, height);
         const auto image = gallery.createComponentSnapshot (gallery.getLocalBounds(), true, 1.0f);
         ASSERT_EQ (image.getWidth(), gallery.getWidth());
         const auto file = folder.getChildFile (juce::String ("controls-") + (withArt ? "art-" : "placeholder-") +

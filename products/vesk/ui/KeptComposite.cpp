@@ -1,0 +1,110 @@
+#include "products/vesk/ui/KeptComposite.h"
+
+#include "shared/ui/SoftwareRendererState.h"
+
+#include <cstring>
+
+namespace vesk::ui
+{
+namespace
+{
+using vantor4::glass::SoftwareRectangleClip;
+
+// The parts of the target into a picture of `area` (made when it has another size or format).
+void copyParts (const juce::Image& target, juce::Rectangle<int> area, const juce::RectangleList<int>& parts,
+                juce::Image& into)
+{
+    if (into.isNull() || into.getFormat() != target.getFormat() || into.getBounds() != area.withZeroOrigin())
+        into = juce::Image (target.getFormat(), area.getWidth(), area.getHeight(), false, juce::SoftwareImageType());
+    const juce::Image::BitmapData from (target, juce::Image::BitmapData::readOnly);
+    juce::Image::BitmapData to (into, juce::Image::BitmapData::writeOnly);
+    for (const auto& r : parts)
+        for (int y = r.getY(); y < r.getBottom(); ++y)
+            std::memcpy (to.getPixelPointer (r.getX() - area.getX(), y - area.getY()),
+                         from.getPixelPointer (r.getX(), y), (size_t)(r.getWidth() * from.pixelStride));
+}
+
+bool sameParts (const juce::RectangleList<int>& a, const juce::RectangleList<int>& b)
+{
+    if (a.getNumRectangles() != b.getNumRectangles())
+        return false;
+    for (int i = 0; i < a.getNumRectangles(); ++i)
+        if (a.getRectangle (i) != b.getRectangle (i))
+            return false;
+    return true;
+}
+
+// Each part's rows of the target against the same rows of a picture of `area`.
+bool rowsMatch (const juce::Image::BitmapData& target, const juce::Image::BitmapData& picture,
+                const juce::RectangleList<int>& parts, juce::Point<int> origin)
+{
+    for (const auto& r : parts)
+        for (int y = r.getY(); y < r.getBottom(); ++y)
+            if (std::memcmp (target.getPixelPointer (r.getX(), y),
+                             picture.getPixelPointer (r.getX() - origin.x, y - origin.y),
+                             (size_t)(r.getWidth() * target.pixelStride)) != 0)
+                return false;
+    return true;
+}
+} // namespace
+
+bool KeptComposite::paint (juce::Graphics& g, juce::Rectangle<int> area, juce::uint64 key, const Draw& draw)
+{
+    auto* state = vantor4::glass::softwareRendererState (g.getInternalContext(), true);
+    const auto* region = state != nullptr ? dynamic_cast<const SoftwareRectangleClip*> (state->clip.get()) : nullptr;
+    const auto format = state != nullptr ? state->image.getFormat() : juce::Image::UnknownFormat;
+    if (region == nullptr || !state->transform.isOnlyTranslated ||
+        (format != juce::Image::ARGB && format != juce::Image::RGB))
+    {
+        ++draws;
+        draw (g);
+        return false;
+    }
+    const auto device = area + state->transform.offset;
+    if (!state->image.getBounds().contains (device))
+    {
+        ++draws;
+        draw (g);
+        return false;
+    }
+
+    // JUCE's pixels along a clip's edges depend on where the edges run: the
+    // clip inside the area is part of what must be the same.
+    auto parts = region->clip;
+    parts.clipTo (device);
+    if (kept && key == keptKey && device == deviceArea && format == result.getFormat() && sameParts (parts, keptParts))
+    {
+        juce::Image::BitmapData target (state->image, juce::Image::BitmapData::readWrite);
+        const juce::Image::BitmapData before (beneath, juce::Image::BitmapData::readOnly);
+        if (rowsMatch (target, before, parts, device.getPosition()))
+        {
+            const juce::Image::BitmapData after (result, juce::Image::BitmapData::readOnly);
+            for (const auto& r : parts)
+                for (int y = r.getY(); y < r.getBottom(); ++y)
+                    std::memcpy (target.getPixelPointer (r.getX(), y),
+                                 after.getPixelPointer (r.getX() - device.getX(), y - device.getY()),
+                                 (size_t)(r.getWidth() * target.pixelStride));
+            ++copies;
+            return true;
+        }
+    }
+
+    // What a whole paint left is not given up for a part's (a full repaint follows a strip's).
+    const bool whole = parts.containsRectangle (device);
+    if (!whole && kept && key == keptKey && device == deviceArea && keptParts.containsRectangle (device))
+    {
+        ++draws;
+        draw (g);
+        return false;
+    }
+    copyParts (state->image, device, parts, beneath);
+    ++draws;
+    draw (g);
+    copyParts (state->image, device, parts, result);
+    deviceArea = device;
+    keptParts = parts;
+    keptKey = key;
+    kept = true;
+    return false;
+}
+} // namespace vesk::ui

@@ -1,0 +1,99 @@
+#include "products/vesk/ui/KeptComposite.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+namespace vesk::ui
+{
+namespace kept_composite_test
+{
+constexpr int kSize = 96;
+const juce::Point<int> kOrigin (7, 5); // the drawing's place in the window
+const juce::Rectangle<int> kArea (0, 0, 80, 72);
+
+// Blends over what is beneath: a radial glass, a translucent rim and band.
+void drawGlass (juce::Graphics& g)
+{
+    g.setGradientFill (
+        juce::ColourGradient (juce::Colour (0xff38393b), 20.3f, 17.9f, juce::Colour (0xff07080a), 61.1f, 58.7f, true));
+    g.fillEllipse (4.3f, 3.7f, 66.1f, 61.4f);
+    g.setColour (juce::Colour (0x80c0a070));
+    g.drawEllipse (4.3f, 3.7f, 66.1f, 61.4f, 2.3f);
+    g.setColour (juce::Colour (0x40ffffff));
+    g.fillRect (juce::Rectangle<float> (0.5f, 40.25f, 79.0f, 9.5f));
+}
+
+juce::Image window (juce::Image::PixelFormat format, int seed)
+{
+    juce::Image image (format, kSize, kSize, false, juce::SoftwareImageType());
+    juce::Random random (seed);
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x)
+            image.setPixelAt (x, y, juce::Colour (random.nextInt()).withAlpha ((juce::uint8) (128 + (x + y) % 128)));
+    return image;
+}
+
+bool same (const juce::Image& a, const juce::Image& b)
+{
+    const juce::Image::BitmapData da (a, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData db (b, juce::Image::BitmapData::readOnly);
+    for (int y = 0; y < kSize; ++y)
+        if (std::memcmp (da.getLinePointer (y), db.getLinePointer (y), (size_t)(kSize * da.pixelStride)) != 0)
+            return false;
+    return true;
+}
+
+// Paints the glass into a copy of `beneath` through `kept` (or straight when null).
+juce::Image paint (const juce::Image& beneath, KeptComposite* kept, juce::uint64 key, juce::Rectangle<int> clip)
+{
+    auto image = beneath.createCopy();
+    juce::Graphics g (image);
+    g.reduceClipRegion (clip);
+    g.setOrigin (kOrigin);
+    if (kept != nullptr)
+        kept->paint (g, kArea, key, drawGlass);
+    else
+        drawGlass (g);
+    return image;
+}
+
+struct Case
+{
+    const char* name;
+    juce::Image::PixelFormat format;
+    int beneathSeed;  // of the window for the later paints (the first is on seed 1)
+    juce::uint64 key; // of the later paints (the first is key 1)
+    juce::Rectangle<int> firstClip;
+    std::vector<juce::Rectangle<int>> laterClips; // in the window
+    int copies;
+};
+
+TEST (KeptComposite, CopiesExactlyWhatTheDrawingLeavesOverTheSameBeneath)
+{
+    const juce::Rectangle<int> all (0, 0, kSize, kSize), part (30, 20, 33, 41);
+    const Case cases[] = {
+        { "same window, RGB", juce::Image::RGB, 1, 1, all, { all }, 1 },
+        { "same window, ARGB", juce::Image::ARGB, 1, 1, all, { all }, 1 },
+        { "same part of the window", juce::Image::ARGB, 1, 1, part, { part }, 1 },
+        { "a part after the whole, then the whole", juce::Image::RGB, 1, 1, all, { part, all }, 1 },
+        { "other pixels beneath", juce::Image::RGB, 2, 1, all, { all }, 0 },
+        { "other key", juce::Image::ARGB, 1, 2, all, { all }, 0 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        KeptComposite kept;
+        const auto first = window (c.format, 1);
+        ASSERT_TRUE (same (paint (first, &kept, 1, c.firstClip), paint (first, nullptr, 1, c.firstClip)));
+        EXPECT_EQ (kept.drawsMade(), 1);
+
+        const auto later = window (c.format, c.beneathSeed);
+        for (const auto& clip : c.laterClips)
+            EXPECT_TRUE (same (paint (later, &kept, c.key, clip), paint (later, nullptr, c.key, clip)));
+        EXPECT_EQ (kept.copiesMade(), c.copies);
+    }
+}
+} // namespace kept_composite_test
+} // namespace vesk::ui
