@@ -139,7 +139,7 @@ void CoverageFill::addEdges (const juce::Path& path, const juce::AffineTransform
         heads.resize ((size_t)(rows * stride), -1);
     if (marked.size() < (size_t)(rows * words))
         marked.resize ((size_t)(rows * words), 0);
-    steps.clear();
+    int count = 0;
 
     // EdgeTable's own steps: rows in 1/256, each edge cut where it crosses a
     // row and, the flatter it is, into shorter steps, each placed at its
@@ -169,6 +169,10 @@ void CoverageFill::addEdges (const juce::Path& path, const juce::AffineTransform
         const double startX = 256.0f * iter.x1;
         const double multiplier = (iter.x2 - iter.x1) / (iter.y2 - iter.y1);
         const int stepSize = juce::jlimit (1, 256, 256 / (1 + (int)std::abs (multiplier)));
+        // Room for the edge's steps: whole steps and a cut at each row's end.
+        const size_t most = (size_t)(count + (y2 - y1) / stepSize + (y2 - y1) / 256 + 2);
+        if (steps.size() < most)
+            steps.resize (juce::jmax (most, 2 * steps.size()));
         do
         {
             const int step = juce::jmin (stepSize, y2 - y1, 256 - (y1 & 255));
@@ -177,8 +181,8 @@ void CoverageFill::addEdges (const juce::Path& path, const juce::AffineTransform
             // Kept with the other steps in its pixel.
             const int column = (x >> 8) - bounds.getX(), row = y1 >> 8;
             auto& head = heads[(size_t)(row * stride + column)];
-            steps.push_back ({ head, (juce::int16) (x & 255), (juce::int16) (direction * step) });
-            head = (int)steps.size() - 1;
+            steps[(size_t)count] = { head, (juce::int16) (x & 255), (juce::int16) (direction * step) };
+            head = count++;
             marked[(size_t)(row * words + (column >> 6))] |= juce::uint64 (1) << (column & 63);
             y1 += step;
         } while (y1 < y2);
