@@ -133,6 +133,7 @@ private:
     struct HistoryShapes
     {
         juce::Path inputLine, inputArea, reductionLine, reductionArea;
+        juce::Path flatLine; // a line flattened for its strokes
         std::array<juce::Path, 2> inputStrokes;
         std::array<juce::Path, 3> reductionStrokes;
     } historyShapes;

@@ -164,6 +164,21 @@ void KeptShape::fill (juce::Graphics& g, const juce::Path& path, juce::Range<int
     fillCopyWithinClipRows (*state, found->region);
 }
 
+void flattenForStroke (const juce::Path& curve, float pixelScale, juce::Path& dest)
+{
+    dest.clear();
+    for (juce::PathFlatteningIterator it (curve, {}, juce::Path::defaultToleranceForMeasurement / pixelScale);
+         it.next();)
+    {
+        if (it.subPathIndex == 0)
+            dest.startNewSubPath (it.x1, it.y1);
+        if (it.closesSubPath)
+            dest.closeSubPath();
+        else
+            dest.lineTo (it.x2, it.y2);
+    }
+}
+
 // The clip's rectangles gathered into bands of the rows they span, merged
 // where they overlap or touch, each as wide as the whole clip: a fill per
 // band rasterises each row once, and none between far-apart strips.

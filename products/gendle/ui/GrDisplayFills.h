@@ -61,6 +61,11 @@ private:
     int builds = 0;
 };
 
+// `curve` as the stroker flattens it at `pixelScale` (no transform), in
+// place of what `dest` held: stroking the result builds the same outline
+// as stroking the curve, without flattening it again for each width.
+void flattenForStroke (const juce::Path& curve, float pixelScale, juce::Path& dest);
+
 // The clip's rectangles gathered into bands of the rows they span, merged
 // where they overlap or touch, each as wide as the whole clip: a fill per
 // band rasterises each row once, and none between far-apart strips.

@@ -252,11 +252,14 @@ void GrDisplay::makeHistoryShapes (const Levels& v, float pixelScale)
     inputFill.lineTo (w, h);
     inputFill.lineTo (w - (float)(v.count - 1) * w / (float)(historySize - 1), h);
     inputFill.closeSubPath();
+    // Flattened once for the strokes that take no transform.
+    auto& flat = historyShapes.flatLine;
+    displayfills::flattenForStroke (input, pixelScale, flat);
     {
         size_t i = 0;
         for (const float width : { 4.0f, 1.2f })
             juce::PathStrokeType (width, juce::PathStrokeType::curved)
-                .createStrokedPath (historyShapes.inputStrokes[i++], input, {}, pixelScale);
+                .createStrokedPath (historyShapes.inputStrokes[i++], flat, {}, pixelScale);
     }
 
     auto& reduction = historyShapes.reductionLine;
@@ -273,10 +276,11 @@ void GrDisplay::makeHistoryShapes (const Levels& v, float pixelScale)
     juce::PathStrokeType (2.0f, joint, juce::PathStrokeType::butt)
         .createStrokedPath (reductionStrokes[0], reduction, juce::AffineTransform::translation (0.0f, 2.4f),
                             pixelScale);
+    displayfills::flattenForStroke (reduction, pixelScale, flat);
     juce::PathStrokeType (5.0f, joint, juce::PathStrokeType::butt)
-        .createStrokedPath (reductionStrokes[1], reduction, {}, pixelScale);
+        .createStrokedPath (reductionStrokes[1], flat, {}, pixelScale);
     juce::PathStrokeType (1.3f, joint, juce::PathStrokeType::butt)
-        .createStrokedPath (reductionStrokes[2], reduction, {}, pixelScale);
+        .createStrokedPath (reductionStrokes[2], flat, {}, pixelScale);
 }
 
 juce::Rectangle<float> GrDisplay::thresholdLabel() const
