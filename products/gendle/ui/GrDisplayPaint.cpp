@@ -350,6 +350,13 @@ void GrDisplay::paintHistories (juce::Graphics& g, const Levels& v, juce::Colour
     const auto& reductionFill = historyShapes.reductionArea;
     const auto& reductionStrokes = historyShapes.reductionStrokes;
 
+    // The areas flattened once for all the bands' fills.
+    auto& inputAreaLines = historyShapes.inputAreaLines;
+    auto& reductionAreaLines = historyShapes.reductionAreaLines;
+    const auto* inputLines = displayfills::flattenForTable (g, inputFill, inputAreaLines) ? &inputAreaLines : nullptr;
+    const auto* reductionLines =
+        displayfills::flattenForTable (g, reductionFill, reductionAreaLines) ? &reductionAreaLines : nullptr;
+
     const auto pieces = vantor4::glass::clipRectangles (g);
     const auto columnsWithin = [&pieces] (juce::Rectangle<int> rows)
     {
@@ -385,7 +392,7 @@ void GrDisplay::paintHistories (juce::Graphics& g, const Levels& v, juce::Colour
                 if (shared[i] != nullptr)
                     shared[i]->fill (g);
                 else
-                    displayfills::fillAcrossItsRows (g, path, columns);
+                    displayfills::fillAcrossItsRows (g, path, columns, i == 0 ? inputLines : nullptr);
             };
             if (band)
             {
@@ -422,7 +429,7 @@ void GrDisplay::paintHistories (juce::Graphics& g, const Levels& v, juce::Colour
             {
                 juce::Graphics::ScopedSaveState both (g);
                 g.reduceClipRegion (above.getUnion (inBand));
-                shapes[0].emplace (g, inputFill, aboveColumns);
+                shapes[0].emplace (g, inputFill, aboveColumns, inputLines);
                 shapes[1].emplace (g, inputStrokes[0], aboveColumns);
                 shapes[2].emplace (g, inputStrokes[1], aboveColumns);
                 for (size_t i = 0; i < 3; ++i)
@@ -464,7 +471,7 @@ void GrDisplay::paintHistories (juce::Graphics& g, const Levels& v, juce::Colour
         curtain.addColour (0.45, main.withAlpha (0.02f * e));
         curtain.addColour (juce::jlimit (0.5, 0.97, (double)((depth - 20.0f) / depth)), main.withAlpha (0.12f * e));
         g.setGradientFill (curtain);
-        displayfills::fillAcrossItsRows (g, reductionFill, allColumns);
+        displayfills::fillAcrossItsRows (g, reductionFill, allColumns, reductionLines);
         g.setColour (light.withAlpha (0.5f * e));
         displayfills::fillAcrossItsRows (g, reductionStrokes[0], allColumns);
         g.setColour (main.withAlpha (0.2f * e));

@@ -247,3 +247,32 @@ TEST (GendleGrDisplayFills, AFlattenedCurveStrokesToTheCurvesOutline)
             }
         }
 }
+
+// A path flattened once under the context's transform fills, alone or as a
+// shared shape, to the pixels JUCE's own fill of the path gives.
+TEST (GendleGrDisplayFills, FillsFromAPathFlattenedOnceGiveJucesPixels)
+{
+    for (const auto& c : cases())
+    {
+        SCOPED_TRACE (c.name);
+        const auto columns = c.clip.getBounds().getHorizontalRange();
+        const auto byJuce = paint (c, [&c] (juce::Graphics& g) { g.fillPath (c.path); });
+        const auto fromLines = paint (c,
+                                      [&] (juce::Graphics& g)
+                                      {
+                                          juce::Path lines;
+                                          ASSERT_TRUE (compui::displayfills::flattenForTable (g, c.path, lines));
+                                          compui::displayfills::fillAcrossItsRows (g, c.path, columns, &lines);
+                                      });
+        EXPECT_EQ (differing (fromLines, byJuce), 0);
+        const auto shared = paint (c,
+                                   [&] (juce::Graphics& g)
+                                   {
+                                       juce::Path lines;
+                                       ASSERT_TRUE (compui::displayfills::flattenForTable (g, c.path, lines));
+                                       const compui::displayfills::SharedShape shape (g, c.path, columns, &lines);
+                                       shape.fill (g);
+                                   });
+        EXPECT_EQ (differing (shared, byJuce), 0);
+    }
+}
