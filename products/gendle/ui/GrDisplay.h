@@ -133,6 +133,9 @@ private:
     struct HistoryShapes
     {
         juce::Path inputLine, inputArea, reductionLine, reductionArea;
+        juce::Path flatLine; // a line flattened for its strokes
+        // The areas flattened under the paint's transform, for each fill's table.
+        juce::Path inputAreaLines, reductionAreaLines;
         std::array<juce::Path, 2> inputStrokes;
         std::array<juce::Path, 3> reductionStrokes;
     } historyShapes;

@@ -40,6 +40,30 @@ juce::Rectangle<int> tableArea (const vantor4::glass::SoftwareRendererState& sta
     return juce::Rectangle<int> (clip.getX(), rows.getStart(), right - clip.getX(), rows.getLength());
 }
 
+// The table of `path` under `transform`, from `lines` (the path flattened
+// under it) where given: the iterator yields the same points either way.
+vantor4::glass::SoftwareRendererState::EdgeTableRegionType*
+edgeTableOf (juce::Rectangle<int> area, const juce::Path& path, const juce::AffineTransform& transform,
+             const juce::Path* lines)
+{
+    using Type = vantor4::glass::SoftwareRendererState::EdgeTableRegionType;
+    return lines != nullptr ? new Type (area, *lines, {}) : new Type (area, path, transform);
+}
+
+void flattenInto (const juce::Path& path, const juce::AffineTransform& transform, float tolerance, juce::Path& dest)
+{
+    dest.clear();
+    for (juce::PathFlatteningIterator it (path, transform, tolerance); it.next();)
+    {
+        if (it.subPathIndex == 0)
+            dest.startNewSubPath (it.x1, it.y1);
+        if (it.closesSubPath)
+            dest.closeSubPath();
+        else
+            dest.lineTo (it.x2, it.y2);
+    }
+}
+
 using Region = juce::RenderingHelpers::ClipRegions<vantor4::glass::SoftwareRendererState>::Base::Ptr;
 
 // Fills a copy of a kept table, first cut to the clip's rows: the clip's
@@ -55,7 +79,7 @@ void fillCopyWithinClipRows (vantor4::glass::SoftwareRendererState& state, const
 }
 } // namespace
 
-void fillAcrossItsRows (juce::Graphics& g, const juce::Path& path, juce::Range<int> columns)
+void fillAcrossItsRows (juce::Graphics& g, const juce::Path& path, juce::Range<int> columns, const juce::Path* lines)
 {
     auto* state = translatedState (g);
     if (state == nullptr)
@@ -69,8 +93,7 @@ void fillAcrossItsRows (juce::Graphics& g, const juce::Path& path, juce::Range<i
     const auto table = tableArea (*state, path, transform, columns);
     if (table.getHeight() > 0 &&
         path.getBoundsTransformed (transform).getSmallestIntegerContainer().intersects (state->clip->getClipBounds()))
-        state->fillShape (*new vantor4::glass::SoftwareRendererState::EdgeTableRegionType (table, path, transform),
-                          false);
+        state->fillShape (*edgeTableOf (table, path, transform, lines), false);
 }
 
 juce::Rectangle<int> tableArea (juce::Graphics& g, const juce::Path& path, juce::Range<int> columns)
@@ -86,7 +109,8 @@ struct SharedShape::Table
     juce::RenderingHelpers::ClipRegions<vantor4::glass::SoftwareRendererState>::Base::Ptr region;
 };
 
-SharedShape::SharedShape (juce::Graphics& g, const juce::Path& p, juce::Range<int> columns) : path (p), across (columns)
+SharedShape::SharedShape (juce::Graphics& g, const juce::Path& p, juce::Range<int> columns, const juce::Path* l)
+    : path (p), across (columns), lines (l)
 {
     auto* state = translatedState (g);
     if (state == nullptr || g.isClipEmpty() || path.isEmpty())
@@ -96,7 +120,7 @@ SharedShape::SharedShape (juce::Graphics& g, const juce::Path& p, juce::Range<in
     if (area.getHeight() <= 0)
         return;
     table = std::make_unique<Table>();
-    table->region = *new vantor4::glass::SoftwareRendererState::EdgeTableRegionType (area, path, transform);
+    table->region = *edgeTableOf (area, path, transform, lines);
 }
 
 SharedShape::~SharedShape() = default;
@@ -106,7 +130,7 @@ void SharedShape::fill (juce::Graphics& g) const
     auto* state = translatedState (g);
     if (table == nullptr || state == nullptr)
     {
-        fillAcrossItsRows (g, path, across);
+        fillAcrossItsRows (g, path, across, lines);
         return;
     }
     if (g.isClipEmpty())
@@ -162,6 +186,20 @@ void KeptShape::fill (juce::Graphics& g, const juce::Path& path, juce::Range<int
         ++builds;
     }
     fillCopyWithinClipRows (*state, found->region);
+}
+
+void flattenForStroke (const juce::Path& curve, float pixelScale, juce::Path& dest)
+{
+    flattenInto (curve, {}, juce::Path::defaultToleranceForMeasurement / pixelScale, dest);
+}
+
+bool flattenForTable (juce::Graphics& g, const juce::Path& path, juce::Path& dest)
+{
+    const auto* state = translatedState (g);
+    if (state == nullptr)
+        return false;
+    flattenInto (path, state->transform.getTransformWith ({}), juce::Path::defaultToleranceForMeasurement, dest);
+    return true;
 }
 
 // The clip's rectangles gathered into bands of the rows they span, merged

@@ -12,7 +12,11 @@ namespace compui::displayfills
 // long path's table is as wide as its busiest row needs, so one over every
 // row of a tall clip is megabytes written (and, the first time, fresh pages
 // taken) for rows the shape never touches. The same pixels.
-void fillAcrossItsRows (juce::Graphics&, const juce::Path&, juce::Range<int> columns);
+// With `lines`, the path as flattenForTable flattened it under the context's
+// transform now: the table is built from those (the same table, without
+// flattening the path again).
+void fillAcrossItsRows (juce::Graphics&, const juce::Path&, juce::Range<int> columns,
+                        const juce::Path* lines = nullptr);
 // The area, in the context's coordinates, those fills rasterise a path over:
 // the rows it reaches, from the clip's left to its right or, where the path
 // reaches that, to the end of `columns` (where the context is not JUCE's
@@ -26,7 +30,7 @@ juce::Rectangle<int> tableArea (juce::Graphics&, const juce::Path&, juce::Range<
 class SharedShape
 {
 public:
-    SharedShape (juce::Graphics&, const juce::Path&, juce::Range<int> columns);
+    SharedShape (juce::Graphics&, const juce::Path&, juce::Range<int> columns, const juce::Path* lines = nullptr);
     ~SharedShape();
     void fill (juce::Graphics&) const;
 
@@ -34,6 +38,7 @@ private:
     struct Table;
     const juce::Path& path;
     juce::Range<int> across;
+    const juce::Path* lines;
     juce::AffineTransform transform;
     std::unique_ptr<Table> table;
 };
@@ -60,6 +65,15 @@ private:
     std::vector<Table> tables; // the oldest first
     int builds = 0;
 };
+
+// `curve` as the stroker flattens it at `pixelScale` (no transform), in
+// place of what `dest` held: stroking the result builds the same outline
+// as stroking the curve, without flattening it again for each width.
+void flattenForStroke (const juce::Path& curve, float pixelScale, juce::Path& dest);
+// `path` in the context's device pixels as a fill's edge table flattens it
+// under the context's transform now, in place of what `dest` held; false
+// (and `dest` untouched) where fills do not build their own tables.
+bool flattenForTable (juce::Graphics&, const juce::Path& path, juce::Path& dest);
 
 // The clip's rectangles gathered into bands of the rows they span, merged
 // where they overlap or touch, each as wide as the whole clip: a fill per

@@ -252,11 +252,14 @@ void GrDisplay::makeHistoryShapes (const Levels& v, float pixelScale)
     inputFill.lineTo (w, h);
     inputFill.lineTo (w - (float)(v.count - 1) * w / (float)(historySize - 1), h);
     inputFill.closeSubPath();
+    // Flattened once for the strokes that take no transform.
+    auto& flat = historyShapes.flatLine;
+    displayfills::flattenForStroke (input, pixelScale, flat);
     {
         size_t i = 0;
         for (const float width : { 4.0f, 1.2f })
             juce::PathStrokeType (width, juce::PathStrokeType::curved)
-                .createStrokedPath (historyShapes.inputStrokes[i++], input, {}, pixelScale);
+                .createStrokedPath (historyShapes.inputStrokes[i++], flat, {}, pixelScale);
     }
 
     auto& reduction = historyShapes.reductionLine;
@@ -273,10 +276,11 @@ void GrDisplay::makeHistoryShapes (const Levels& v, float pixelScale)
     juce::PathStrokeType (2.0f, joint, juce::PathStrokeType::butt)
         .createStrokedPath (reductionStrokes[0], reduction, juce::AffineTransform::translation (0.0f, 2.4f),
                             pixelScale);
+    displayfills::flattenForStroke (reduction, pixelScale, flat);
     juce::PathStrokeType (5.0f, joint, juce::PathStrokeType::butt)
-        .createStrokedPath (reductionStrokes[1], reduction, {}, pixelScale);
+        .createStrokedPath (reductionStrokes[1], flat, {}, pixelScale);
     juce::PathStrokeType (1.3f, joint, juce::PathStrokeType::butt)
-        .createStrokedPath (reductionStrokes[2], reduction, {}, pixelScale);
+        .createStrokedPath (reductionStrokes[2], flat, {}, pixelScale);
 }
 
 juce::Rectangle<float> GrDisplay::thresholdLabel() const
@@ -346,6 +350,13 @@ void GrDisplay::paintHistories (juce::Graphics& g, const Levels& v, juce::Colour
     const auto& reductionFill = historyShapes.reductionArea;
     const auto& reductionStrokes = historyShapes.reductionStrokes;
 
+    // The areas flattened once for all the bands' fills.
+    auto& inputAreaLines = historyShapes.inputAreaLines;
+    auto& reductionAreaLines = historyShapes.reductionAreaLines;
+    const auto* inputLines = displayfills::flattenForTable (g, inputFill, inputAreaLines) ? &inputAreaLines : nullptr;
+    const auto* reductionLines =
+        displayfills::flattenForTable (g, reductionFill, reductionAreaLines) ? &reductionAreaLines : nullptr;
+
     const auto pieces = vantor4::glass::clipRectangles (g);
     const auto columnsWithin = [&pieces] (juce::Rectangle<int> rows)
     {
@@ -381,7 +392,7 @@ void GrDisplay::paintHistories (juce::Graphics& g, const Levels& v, juce::Colour
                 if (shared[i] != nullptr)
                     shared[i]->fill (g);
                 else
-                    displayfills::fillAcrossItsRows (g, path, columns);
+                    displayfills::fillAcrossItsRows (g, path, columns, i == 0 ? inputLines : nullptr);
             };
             if (band)
             {
@@ -418,7 +429,7 @@ void GrDisplay::paintHistories (juce::Graphics& g, const Levels& v, juce::Colour
             {
                 juce::Graphics::ScopedSaveState both (g);
                 g.reduceClipRegion (above.getUnion (inBand));
-                shapes[0].emplace (g, inputFill, aboveColumns);
+                shapes[0].emplace (g, inputFill, aboveColumns, inputLines);
                 shapes[1].emplace (g, inputStrokes[0], aboveColumns);
                 shapes[2].emplace (g, inputStrokes[1], aboveColumns);
                 for (size_t i = 0; i < 3; ++i)
@@ -460,7 +471,7 @@ void GrDisplay::paintHistories (juce::Graphics& g, const Levels& v, juce::Colour
         curtain.addColour (0.45, main.withAlpha (0.02f * e));
         curtain.addColour (juce::jlimit (0.5, 0.97, (double)((depth - 20.0f) / depth)), main.withAlpha (0.12f * e));
         g.setGradientFill (curtain);
-        displayfills::fillAcrossItsRows (g, reductionFill, allColumns);
+        displayfills::fillAcrossItsRows (g, reductionFill, allColumns, reductionLines);
         g.setColour (light.withAlpha (0.5f * e));
         displayfills::fillAcrossItsRows (g, reductionStrokes[0], allColumns);
         g.setColour (main.withAlpha (0.2f * e));

@@ -208,3 +208,71 @@ TEST (GendleGrDisplayFills, AKeptShapeFillsEachClipAsItsOwnFill)
         EXPECT_EQ (kept.getBuilds(), p.builds);
     }
 }
+
+// A curve flattened once strokes to the very outline the curve itself does,
+// at every width, joint, end and pixel scale the display strokes with.
+TEST (GendleGrDisplayFills, AFlattenedCurveStrokesToTheCurvesOutline)
+{
+    juce::Path curve;
+    curve.startNewSubPath (2.0f, 60.3f);
+    for (int i = 1; i <= 120; ++i)
+        curve.quadraticTo ((float)i * 2.4f - 1.2f, 60.3f + 14.0f * std::sin ((float)i * 0.9f), (float)i * 2.4f,
+                           60.3f + 7.0f * (1.0f + std::sin ((float)i * 0.37f)));
+    juce::Path closed (curve);
+    closed.lineTo (290.0f, 200.0f);
+    closed.closeSubPath();
+    closed.startNewSubPath (10.0f, 10.0f);
+    closed.quadraticTo (40.0f, 0.0f, 70.0f, 30.0f);
+    closed.closeSubPath();
+
+    const juce::PathStrokeType strokes[] = {
+        { 4.0f, juce::PathStrokeType::curved }, { 1.2f, juce::PathStrokeType::curved },
+        { 5.0f, juce::PathStrokeType::curved, juce::PathStrokeType::butt },
+        { 1.3f, juce::PathStrokeType::curved, juce::PathStrokeType::butt },
+        { 2.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::rounded }
+    };
+    for (const auto* source : { &curve, &closed })
+        for (const float scale : { 1.0f, 1.5f, 2.0f })
+        {
+            juce::Path flat;
+            compui::displayfills::flattenForStroke (*source, scale, flat);
+            for (const auto& stroke : strokes)
+            {
+                SCOPED_TRACE (juce::String (stroke.getStrokeThickness()) + " wide at scale " + juce::String (scale));
+                juce::Path fromCurve, fromFlat;
+                stroke.createStrokedPath (fromCurve, *source, {}, scale);
+                stroke.createStrokedPath (fromFlat, flat, {}, scale);
+                EXPECT_FALSE (fromFlat.isEmpty());
+                EXPECT_TRUE (fromFlat == fromCurve);
+            }
+        }
+}
+
+// A path flattened once under the context's transform fills, alone or as a
+// shared shape, to the pixels JUCE's own fill of the path gives.
+TEST (GendleGrDisplayFills, FillsFromAPathFlattenedOnceGiveJucesPixels)
+{
+    for (const auto& c : cases())
+    {
+        SCOPED_TRACE (c.name);
+        const auto columns = c.clip.getBounds().getHorizontalRange();
+        const auto byJuce = paint (c, [&c] (juce::Graphics& g) { g.fillPath (c.path); });
+        const auto fromLines = paint (c,
+                                      [&] (juce::Graphics& g)
+                                      {
+                                          juce::Path lines;
+                                          ASSERT_TRUE (compui::displayfills::flattenForTable (g, c.path, lines));
+                                          compui::displayfills::fillAcrossItsRows (g, c.path, columns, &lines);
+                                      });
+        EXPECT_EQ (differing (fromLines, byJuce), 0);
+        const auto shared = paint (c,
+                                   [&] (juce::Graphics& g)
+                                   {
+                                       juce::Path lines;
+                                       ASSERT_TRUE (compui::displayfills::flattenForTable (g, c.path, lines));
+                                       const compui::displayfills::SharedShape shape (g, c.path, columns, &lines);
+                                       shape.fill (g);
+                                   });
+        EXPECT_EQ (differing (shared, byJuce), 0);
+    }
+}
