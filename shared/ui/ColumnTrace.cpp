@@ -224,34 +224,71 @@ void ColumnTrace::fillColumns (const Surface& s, juce::Rectangle<int> rect, int 
 
 void ColumnTrace::fillUnder (const Surface& s, const std::function<juce::PixelARGB (int)>& colourOf)
 {
+    // The rows' colours and each column's stretch of the trace are worked
+    // once over the clip's bounds, then shared by every rectangle.
+    const auto bounds = s.clip.getBounds();
+    const int rowEndAll = std::min (bounds.getBottom(), (int)std::ceil (fillBottom));
+    const int fromAll = std::max (bounds.getX(), (int)std::floor (upperPoints.front().x));
+    const int toAll = std::min (bounds.getRight(), (int)std::ceil (upperPoints.back().x));
+    if (rowEndAll <= bounds.getY() || toAll <= fromAll)
+        return;
+
+    rowColours.resize ((size_t)(rowEndAll - bounds.getY()));
+    for (int y = bounds.getY(); y < rowEndAll; ++y)
+        rowColours[(size_t)(y - bounds.getY())] = colourOf (y);
+
+    // Only the columns some rectangle fills.
+    constexpr int unused = -2, empty = -1;
+    spans.assign ((size_t)(toAll - fromAll), ColumnSpan{ 0, 0, 0, unused, 0.0f });
+    for (const auto& rect : s.clip)
+        if (std::min (rect.getBottom(), rowEndAll) > rect.getY())
+            for (int x = std::max (rect.getX(), fromAll); x < std::min (rect.getRight(), toAll); ++x)
+                spans[(size_t)(x - fromAll)].first = empty;
+    covers.clear();
     auto& column = *upperColumn;
+    size_t first = 0;
+    for (int x = fromAll; x < toAll; ++x)
+    {
+        auto& span = spans[(size_t)(x - fromAll)];
+        if (span.first == unused)
+            continue;
+        if (x == fromAll || spans[(size_t)(x - 1 - fromAll)].first == unused)
+            first = walkStart (upperPoints, x);
+        column.collect (upperPoints, first, x);
+        if (column.pieces.empty())
+            continue;
+        span.floorMin = (int)std::floor (column.yMin);
+        span.ceilMax = (int)std::ceil (column.yMax);
+        span.width = column.width;
+        span.coverTop = std::max (bounds.getY(), span.floorMin);
+        span.first = (int)covers.size();
+        for (int y = span.coverTop, end = std::max (span.coverTop, std::min (rowEndAll, span.ceilMax)); y < end; ++y)
+            covers.push_back (column.below (y));
+    }
+
     for (const auto& rect : s.clip)
     {
-        const int rowEnd = std::min (rect.getBottom(), (int)std::ceil (fillBottom));
-        const int from = std::max (rect.getX(), (int)std::floor (upperPoints.front().x));
-        const int to = std::min (rect.getRight(), (int)std::ceil (upperPoints.back().x));
+        const int rowEnd = std::min (rect.getBottom(), rowEndAll);
+        const int from = std::max (rect.getX(), fromAll);
+        const int to = std::min (rect.getRight(), toAll);
         if (rowEnd <= rect.getY() || to <= from)
             continue;
 
-        rowColours.resize ((size_t)(rowEnd - rect.getY()));
-        for (int y = rect.getY(); y < rowEnd; ++y)
-            rowColours[(size_t)(y - rect.getY())] = colourOf (y);
-
         partials.clear();
-        size_t first = walkStart (upperPoints, from);
         for (int x = from; x < to; ++x)
         {
-            column.collect (upperPoints, first, x);
-            const auto c = (size_t)(x - from);
-            if (column.pieces.empty())
+            const auto& span = spans[(size_t)(x - fromAll)];
+            if (span.first < 0)
                 continue;
-            const int y0 = std::max (rect.getY(), (int)std::floor (column.yMin));
-            const int y1 = std::max (y0, std::min (rowEnd, (int)std::ceil (column.yMax)));
-            partials.push_back ({ y1, (int)c, column.width }); // and every row below
+            const int c = x - from;
+            const int y0 = std::max (rect.getY(), span.floorMin);
+            const int y1 = std::max (y0, std::min (rowEnd, span.ceilMax));
+            partials.push_back ({ y1, c, span.width }); // and every row below
+            const float* cover = covers.data() + span.first - span.coverTop;
             for (int y = y0; y < y1; ++y)
-                partials.push_back ({ y, (int)c, column.below (y) });
+                partials.push_back ({ y, c, cover[y] });
         }
-        fillColumns (s, rect, rowEnd, from, to, rowColours.data());
+        fillColumns (s, rect, rowEnd, from, to, rowColours.data() + (rect.getY() - bounds.getY()));
     }
 }
 
