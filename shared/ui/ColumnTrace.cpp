@@ -4,6 +4,10 @@
 #include <array>
 #include <cmath>
 
+#if defined(__SSE2__)
+ #include <emmintrin.h>
+#endif
+
 namespace vantor4::glass
 {
 namespace
@@ -57,6 +61,26 @@ inline void blendCovered (juce::uint8* __restrict p, int n, const juce::uint8* _
             p[4 * i + c] = (juce::uint8) (colour[c] + ((p[4 * i + c] * inverse) >> 8));
 }
 
+// The end of the run of weights from i on that are all full (256) or, with
+// !full, all 0: four weights compared at a time.
+template <bool full>
+inline int runEnd (const int* weights, int i, int n) noexcept
+{
+#if defined(__SSE2__)
+    const auto edge = _mm_set1_epi32 (full ? 255 : 0);
+    for (; i + 4 <= n; i += 4)
+    {
+        const auto w = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (weights + i));
+        const auto outside = full ? _mm_cmpgt_epi32 (w, edge) : _mm_cmpeq_epi32 (w, edge);
+        if (const int other = ~_mm_movemask_ps (_mm_castsi128_ps (outside)) & 15; other != 0)
+            return i + __builtin_ctz ((unsigned)other);
+    }
+#endif
+    while (i < n && (full ? weights[i] >= 256 : weights[i] == 0))
+        ++i;
+    return i;
+}
+
 template <typename Pixel>
 inline void blendRow (juce::uint8* p, int n, juce::PixelARGB colour, const int* weights) noexcept
 {
@@ -67,18 +91,16 @@ inline void blendRow (juce::uint8* p, int n, juce::PixelARGB colour, const int* 
     const int inverse = 256 - colour.getAlpha();
     for (int i = 0; i < n;)
     {
-        if (weights[i] >= 256)
+        if (const int k = weights[i]; k >= 256)
         {
-            int j = i + 1;
-            while (j < n && weights[j] >= 256)
-                ++j;
+            const int j = runEnd<true> (weights, i + 1, n);
             blendCovered (p + 4 * i, j - i, bytes, inverse);
             i = j;
-            continue;
         }
-        if (weights[i] > 0)
-            reinterpret_cast<Pixel*> (p + 4 * i)->blend (colour, (juce::uint32)weights[i]);
-        ++i;
+        else if (k == 0)
+            i = runEnd<false> (weights, i + 1, n);
+        else
+            reinterpret_cast<Pixel*> (p + 4 * i++)->blend (colour, (juce::uint32)k);
     }
 }
 
