@@ -4,6 +4,10 @@
 #include <array>
 #include <cmath>
 
+#if defined(__SSE2__)
+ #include <emmintrin.h>
+#endif
+
 namespace vantor4::glass
 {
 namespace
@@ -57,6 +61,26 @@ inline void blendCovered (juce::uint8* __restrict p, int n, const juce::uint8* _
             p[4 * i + c] = (juce::uint8) (colour[c] + ((p[4 * i + c] * inverse) >> 8));
 }
 
+// The end of the run of weights from i on that are all full (256) or, with
+// !full, all 0: four weights compared at a time.
+template <bool full>
+inline int runEnd (const int* weights, int i, int n) noexcept
+{
+#if defined(__SSE2__)
+    const auto edge = _mm_set1_epi32 (full ? 255 : 0);
+    for (; i + 4 <= n; i += 4)
+    {
+        const auto w = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (weights + i));
+        const auto outside = full ? _mm_cmpgt_epi32 (w, edge) : _mm_cmpeq_epi32 (w, edge);
+        if (const int other = ~_mm_movemask_ps (_mm_castsi128_ps (outside)) & 15; other != 0)
+            return i + __builtin_ctz ((unsigned)other);
+    }
+#endif
+    while (i < n && (full ? weights[i] >= 256 : weights[i] == 0))
+        ++i;
+    return i;
+}
+
 template <typename Pixel>
 inline void blendRow (juce::uint8* p, int n, juce::PixelARGB colour, const int* weights) noexcept
 {
@@ -67,18 +91,16 @@ inline void blendRow (juce::uint8* p, int n, juce::PixelARGB colour, const int* 
     const int inverse = 256 - colour.getAlpha();
     for (int i = 0; i < n;)
     {
-        if (weights[i] >= 256)
+        if (const int k = weights[i]; k >= 256)
         {
-            int j = i + 1;
-            while (j < n && weights[j] >= 256)
-                ++j;
+            const int j = runEnd<true> (weights, i + 1, n);
             blendCovered (p + 4 * i, j - i, bytes, inverse);
             i = j;
-            continue;
         }
-        if (weights[i] > 0)
-            reinterpret_cast<Pixel*> (p + 4 * i)->blend (colour, (juce::uint32)weights[i]);
-        ++i;
+        else if (k == 0)
+            i = runEnd<false> (weights, i + 1, n);
+        else
+            reinterpret_cast<Pixel*> (p + 4 * i++)->blend (colour, (juce::uint32)k);
     }
 }
 
@@ -224,34 +246,71 @@ void ColumnTrace::fillColumns (const Surface& s, juce::Rectangle<int> rect, int 
 
 void ColumnTrace::fillUnder (const Surface& s, const std::function<juce::PixelARGB (int)>& colourOf)
 {
+    // The rows' colours and each column's stretch of the trace are worked
+    // once over the clip's bounds, then shared by every rectangle.
+    const auto bounds = s.clip.getBounds();
+    const int rowEndAll = std::min (bounds.getBottom(), (int)std::ceil (fillBottom));
+    const int fromAll = std::max (bounds.getX(), (int)std::floor (upperPoints.front().x));
+    const int toAll = std::min (bounds.getRight(), (int)std::ceil (upperPoints.back().x));
+    if (rowEndAll <= bounds.getY() || toAll <= fromAll)
+        return;
+
+    rowColours.resize ((size_t)(rowEndAll - bounds.getY()));
+    for (int y = bounds.getY(); y < rowEndAll; ++y)
+        rowColours[(size_t)(y - bounds.getY())] = colourOf (y);
+
+    // Only the columns some rectangle fills.
+    constexpr int unused = -2, empty = -1;
+    spans.assign ((size_t)(toAll - fromAll), ColumnSpan{ 0, 0, 0, unused, 0.0f });
+    for (const auto& rect : s.clip)
+        if (std::min (rect.getBottom(), rowEndAll) > rect.getY())
+            for (int x = std::max (rect.getX(), fromAll); x < std::min (rect.getRight(), toAll); ++x)
+                spans[(size_t)(x - fromAll)].first = empty;
+    covers.clear();
     auto& column = *upperColumn;
+    size_t first = 0;
+    for (int x = fromAll; x < toAll; ++x)
+    {
+        auto& span = spans[(size_t)(x - fromAll)];
+        if (span.first == unused)
+            continue;
+        if (x == fromAll || spans[(size_t)(x - 1 - fromAll)].first == unused)
+            first = walkStart (upperPoints, x);
+        column.collect (upperPoints, first, x);
+        if (column.pieces.empty())
+            continue;
+        span.floorMin = (int)std::floor (column.yMin);
+        span.ceilMax = (int)std::ceil (column.yMax);
+        span.width = column.width;
+        span.coverTop = std::max (bounds.getY(), span.floorMin);
+        span.first = (int)covers.size();
+        for (int y = span.coverTop, end = std::max (span.coverTop, std::min (rowEndAll, span.ceilMax)); y < end; ++y)
+            covers.push_back (column.below (y));
+    }
+
     for (const auto& rect : s.clip)
     {
-        const int rowEnd = std::min (rect.getBottom(), (int)std::ceil (fillBottom));
-        const int from = std::max (rect.getX(), (int)std::floor (upperPoints.front().x));
-        const int to = std::min (rect.getRight(), (int)std::ceil (upperPoints.back().x));
+        const int rowEnd = std::min (rect.getBottom(), rowEndAll);
+        const int from = std::max (rect.getX(), fromAll);
+        const int to = std::min (rect.getRight(), toAll);
         if (rowEnd <= rect.getY() || to <= from)
             continue;
 
-        rowColours.resize ((size_t)(rowEnd - rect.getY()));
-        for (int y = rect.getY(); y < rowEnd; ++y)
-            rowColours[(size_t)(y - rect.getY())] = colourOf (y);
-
         partials.clear();
-        size_t first = walkStart (upperPoints, from);
         for (int x = from; x < to; ++x)
         {
-            column.collect (upperPoints, first, x);
-            const auto c = (size_t)(x - from);
-            if (column.pieces.empty())
+            const auto& span = spans[(size_t)(x - fromAll)];
+            if (span.first < 0)
                 continue;
-            const int y0 = std::max (rect.getY(), (int)std::floor (column.yMin));
-            const int y1 = std::max (y0, std::min (rowEnd, (int)std::ceil (column.yMax)));
-            partials.push_back ({ y1, (int)c, column.width }); // and every row below
+            const int c = x - from;
+            const int y0 = std::max (rect.getY(), span.floorMin);
+            const int y1 = std::max (y0, std::min (rowEnd, span.ceilMax));
+            partials.push_back ({ y1, c, span.width }); // and every row below
+            const float* cover = covers.data() + span.first - span.coverTop;
             for (int y = y0; y < y1; ++y)
-                partials.push_back ({ y, (int)c, column.below (y) });
+                partials.push_back ({ y, c, cover[y] });
         }
-        fillColumns (s, rect, rowEnd, from, to, rowColours.data());
+        fillColumns (s, rect, rowEnd, from, to, rowColours.data() + (rect.getY() - bounds.getY()));
     }
 }
 

@@ -94,6 +94,16 @@ private:
     std::vector<int> rowWeights, rowStart, rowFill;
     std::vector<Partial> partials, sortedPartials;
     float fillBottom = 0.0f;
+    // fillUnder's columns over the clip's bounds: the rows the trace crosses
+    // and the shares below it from row coverTop, at covers[first] (first < 0:
+    // no trace there, or no rectangle needs the column).
+    struct ColumnSpan
+    {
+        int floorMin, ceilMax, coverTop, first;
+        float width;
+    };
+    std::vector<ColumnSpan> spans;
+    std::vector<float> covers;
     std::vector<juce::PixelARGB> rowColours;
     juce::Image scratch;
 
