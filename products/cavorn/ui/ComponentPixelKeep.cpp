@@ -35,19 +35,6 @@ void keptpixels::copyInto (const juce::Image& image, juce::Rectangle<int> area, 
         std::memcpy (data.getPixelPointer (area.getX(), y), from, bytes);
 }
 
-namespace
-{
-bool sameRectangles (const juce::RectangleList<int>& a, const juce::RectangleList<int>& b)
-{
-    if (a.getNumRectangles() != b.getNumRectangles())
-        return false;
-    for (int i = 0; i < a.getNumRectangles(); ++i)
-        if (a.getRectangle (i) != b.getRectangle (i))
-            return false;
-    return true;
-}
-} // namespace
-
 ComponentPixelKeep::ComponentPixelKeep (juce::Component& c, const int& changes) : owner (c), lookChanges (changes) {}
 
 bool ComponentPixelKeep::invalidateAll()
@@ -87,7 +74,7 @@ void ComponentPixelKeep::paint (juce::Graphics& g)
     const auto targetFormat = target.getFormat();
     const auto fillOpacity = state->fillType.colour.getAlpha();
     const float ownAlpha = owner.getAlpha();
-    if (!stale && look == lookChanges && sameRectangles (clip, region->clip) && format == targetFormat &&
+    if (!stale && look == lookChanges && vantor4::glass::sameRectangles (clip, region->clip) && format == targetFormat &&
         opacity == fillOpacity && alpha == ownAlpha && keptpixels::rowsOf (target, area, under, true))
     {
         keptpixels::copyInto (target, area, left);

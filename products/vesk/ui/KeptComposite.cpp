@@ -24,16 +24,6 @@ void copyParts (const juce::Image& target, juce::Rectangle<int> area, const juce
                          from.getPixelPointer (r.getX(), y), (size_t)(r.getWidth() * from.pixelStride));
 }
 
-bool sameParts (const juce::RectangleList<int>& a, const juce::RectangleList<int>& b)
-{
-    if (a.getNumRectangles() != b.getNumRectangles())
-        return false;
-    for (int i = 0; i < a.getNumRectangles(); ++i)
-        if (a.getRectangle (i) != b.getRectangle (i))
-            return false;
-    return true;
-}
-
 // Each part's rows of the target against the same rows of a picture of `area`.
 bool rowsMatch (const juce::Image::BitmapData& target, const juce::Image::BitmapData& picture,
                 const juce::RectangleList<int>& parts, juce::Point<int> origin)
@@ -72,7 +62,7 @@ bool KeptComposite::paint (juce::Graphics& g, juce::Rectangle<int> area, juce::u
     // clip inside the area is part of what must be the same.
     auto parts = region->clip;
     parts.clipTo (device);
-    if (kept && key == keptKey && device == deviceArea && format == result.getFormat() && sameParts (parts, keptParts))
+    if (kept && key == keptKey && device == deviceArea && format == result.getFormat() && vantor4::glass::sameRectangles (parts, keptParts))
     {
         juce::Image::BitmapData target (state->image, juce::Image::BitmapData::readWrite);
         const juce::Image::BitmapData before (beneath, juce::Image::BitmapData::readOnly);
