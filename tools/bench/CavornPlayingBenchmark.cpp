@@ -3,6 +3,7 @@
 // window image as a window paints them. Needs a display (run under Xvfb).
 #include "products/cavorn/CavornReverbAudioProcessor.h"
 #include "products/cavorn/ui/CavornReverbAudioProcessorEditor.h"
+#include "tests/products/cavorn/ui/PlayNoise.h"
 #include "tests/support/RepaintCounter.h"
 
 #include <benchmark/benchmark.h>
@@ -11,21 +12,7 @@
 
 namespace
 {
-void playNoise (CavornReverbAudioProcessor& p, juce::Random& random, int samples)
-{
-    juce::AudioBuffer<float> buffer (2, 400);
-    juce::MidiBuffer midi;
-    for (int done = 0; done < samples; done += buffer.getNumSamples())
-    {
-        for (int n = 0; n < buffer.getNumSamples(); ++n)
-        {
-            const float s = 0.3f * (random.nextFloat() * 2.0f - 1.0f);
-            buffer.setSample (0, n, s);
-            buffer.setSample (1, n, s);
-        }
-        p.processBlock (buffer, midi);
-    }
-}
+using cavorn::test::playNoise;
 
 // Times only the frame steps and the paints, in ms per second played.
 void playingSecond (benchmark::State& state)

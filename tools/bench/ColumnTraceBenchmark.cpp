@@ -2,6 +2,7 @@
 // under a noisy 1200 px curve, within column strips around the curve and
 // within bands of rows across the whole width.
 #include "shared/ui/ColumnTrace.h"
+#include "tools/bench/NoisyLevels.h"
 
 #include <benchmark/benchmark.h>
 
@@ -9,21 +10,8 @@
 
 namespace
 {
+using talvane::bench::noisyLevels;
 using vantor4::glass::ColumnTrace;
-
-std::vector<juce::Point<float>> noisyLevels (int n, float width, float height, int seed)
-{
-    juce::Random random (seed);
-    std::vector<juce::Point<float>> points;
-    float level = 0.5f;
-    for (int i = 0; i < n; ++i)
-    {
-        level = juce::jlimit (0.05f, 0.95f, level + 0.08f * (random.nextFloat() - 0.5f));
-        const float t = (float)i / (float)(n - 1);
-        points.push_back ({ width * t, height * (level + 0.06f * (random.nextFloat() - 0.5f)) });
-    }
-    return points;
-}
 
 constexpr int width = 1200, height = 676;
 

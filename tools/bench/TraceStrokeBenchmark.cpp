@@ -2,6 +2,7 @@
 // wide through 279 noisy levels stroked as glow, line and peak within column
 // strips, and a polyline through 192 bins within strips of rows.
 #include "shared/ui/TraceStroke.h"
+#include "tools/bench/NoisyLevels.h"
 
 #include <benchmark/benchmark.h>
 
@@ -10,22 +11,9 @@
 
 namespace
 {
+using talvane::bench::noisyLevels;
 using vantor4::glass::PolylineStroke;
 using vantor4::glass::strokeTrace;
-
-std::vector<juce::Point<float>> noisyLevels (int n, float width, float height, int seed)
-{
-    juce::Random random (seed);
-    std::vector<juce::Point<float>> points;
-    float level = 0.5f;
-    for (int i = 0; i < n; ++i)
-    {
-        level = juce::jlimit (0.05f, 0.95f, level + 0.08f * (random.nextFloat() - 0.5f));
-        const float t = (float)i / (float)(n - 1);
-        points.push_back ({ width * t, height * (level + 0.06f * (random.nextFloat() - 0.5f)) });
-    }
-    return points;
-}
 
 // Column strips `strip` wide, each over the rows its stretch of line reaches.
 juce::RectangleList<int> stripsAround (const std::vector<juce::Point<float>>& line, int strip, int width, int height)

@@ -1,27 +1,10 @@
 #include "tests/products/cavorn/ui/EditorFixture.h"
+#include "tests/products/cavorn/ui/PlayNoise.h"
 #include "tests/support/RepaintCounter.h"
 
 #include <gtest/gtest.h>
 
-namespace
-{
-// Feeds the processor a frame's worth of steady noise.
-void playNoise (CavornReverbAudioProcessor& p, juce::Random& random, int samples)
-{
-    juce::AudioBuffer<float> buffer (2, 400);
-    juce::MidiBuffer midi;
-    for (int done = 0; done < samples; done += buffer.getNumSamples())
-    {
-        for (int n = 0; n < buffer.getNumSamples(); ++n)
-        {
-            const float s = 0.3f * (random.nextFloat() * 2.0f - 1.0f);
-            buffer.setSample (0, n, s);
-            buffer.setSample (1, n, s);
-        }
-        p.processBlock (buffer, midi);
-    }
-}
-} // namespace
+using cavorn::test::playNoise;
 
 // With noise playing only the light and the meters move: in 60 frames a
 // second the window is asked to paint on at most the view's 30 shown frames,
