@@ -33,6 +33,30 @@ struct Controls : ::testing::Test
     juce::RangedAudioParameter& parameter (const char* id) { return *processor.parameters.getParameter (id); }
     float value (const char* id) { return talvane::test::getValue (processor, id); }
 };
+// Pixels (over the columns left of the last) where the display painted
+// directly, under `clip` or none, differs from the same frame painted under
+// `throughJuce`, a path clip that sends every fill through JUCE's own drawing.
+int differingFromJucesDrawing (compui::GrDisplay& display, juce::Image::PixelFormat format,
+                               const juce::RectangleList<int>* clip, const juce::Path& throughJuce)
+{
+    const auto paint = [&] (bool viaPath)
+    {
+        juce::Image image (format, 320, 200, true);
+        juce::Graphics g (image);
+        if (viaPath)
+            g.reduceClipRegion (throughJuce);
+        else if (clip != nullptr)
+            g.reduceClipRegion (*clip);
+        display.paint (g);
+        return image;
+    };
+    const auto direct = paint (false), juceDrawn = paint (true);
+    int differing = 0;
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 319; ++x)
+            differing += direct.getPixelAt (x, y) != juceDrawn.getPixelAt (x, y) ? 1 : 0;
+    return differing;
+}
 } // namespace
 
 TEST_F (Controls, KnobHiddenOrDisabledMidDragEndsItsGesture)
@@ -446,25 +470,10 @@ TEST (GendleGrDisplay, CopiedLayerAndBlendedShadeMatchJucesDrawing)
     }
     for (const auto format : { juce::Image::ARGB, juce::Image::RGB })
     {
-        const auto paint = [&] (bool throughJuce)
-        {
-            juce::Image image (format, 320, 200, true);
-            juce::Graphics g (image);
-            if (throughJuce)
-            {
-                juce::Path whole;
-                whole.addRectangle (-8.0f, -8.0f, 336.0f, 216.0f);
-                g.reduceClipRegion (whole);
-            }
-            display.paint (g);
-            return image;
-        };
-        const auto direct = paint (false), juceDrawn = paint (true);
-        int differing = 0;
-        for (int y = 0; y < 200; ++y)
-            for (int x = 0; x < 319; ++x)
-                differing += direct.getPixelAt (x, y) != juceDrawn.getPixelAt (x, y) ? 1 : 0;
-        EXPECT_EQ (differing, 0) << (format == juce::Image::RGB ? "RGB" : "ARGB");
+        juce::Path whole;
+        whole.addRectangle (-8.0f, -8.0f, 336.0f, 216.0f);
+        EXPECT_EQ (differingFromJucesDrawing (display, format, nullptr, whole), 0)
+            << (format == juce::Image::RGB ? "RGB" : "ARGB");
     }
 }
 
@@ -506,23 +515,7 @@ TEST (GendleGrDisplay, TheKeptDialShowsWhatTheLayerAndShadeShowInEveryStrip)
                     clip.add (r);
                     clipPath.addRectangle (r);
                 }
-                const auto paint = [&] (bool throughJuce)
-                {
-                    juce::Image image (format, 320, 200, true);
-                    juce::Graphics g (image);
-                    if (throughJuce)
-                        g.reduceClipRegion (clipPath);
-                    else
-                        g.reduceClipRegion (clip);
-                    display.paint (g);
-                    return image;
-                };
-                const auto direct = paint (false), juceDrawn = paint (true);
-                int differing = 0;
-                for (int y = 0; y < 200; ++y)
-                    for (int x = 0; x < 319; ++x)
-                        differing += direct.getPixelAt (x, y) != juceDrawn.getPixelAt (x, y) ? 1 : 0;
-                EXPECT_EQ (differing, 0);
+                EXPECT_EQ (differingFromJucesDrawing (display, format, &clip, clipPath), 0);
             }
     }
 }
