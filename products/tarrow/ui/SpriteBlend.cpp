@@ -105,12 +105,29 @@ template <typename Row> bool blendRows (juce::Graphics& g, const juce::Image& im
                 runs[joined++] = runs[i];
         }
         for (int r = top; r < bottom; ++r)
+        {
+            // A run is a few cache lines of each row: the next row's are
+            // fetched while this one blends.
+            if (r + 1 < bottom)
+                for (size_t i = 0; i < joined; ++i)
+                {
+                    const int n = runs[i].to - runs[i].from;
+                    const auto* d = target.getPixelPointer (runs[i].from, r + 1);
+                    const auto* s = source.getPixelPointer (runs[i].from - at.x, r + 1 - at.y);
+                    for (int b = 0; b < 4 * n; b += 64)
+                    {
+                        __builtin_prefetch (d + b, 1);
+                        if (width == image.getWidth()) // else the rows are widened
+                            __builtin_prefetch (s + b, 0);
+                    }
+                }
             for (size_t i = 0; i < joined; ++i)
             {
                 auto* d = target.getPixelPointer (runs[i].from, r);
                 const auto* s = row (source, runs[i].from - at.x, r - at.y, runs[i].to - runs[i].from);
                 blendRun (d, s, runs[i].to - runs[i].from, extra, rest);
             }
+        }
     }
     return true;
 }
