@@ -97,6 +97,7 @@ TALVANE_SIMD_CLONES void DelayVoice::findSharedReads (const double* mL, const do
             if (ch.sharedAll1 != notShared && ch.sharedAll2 != notShared)
                 continue;
         }
+        placeOutputTaps ((int)c);
         const auto distances = [&ch, hi, n] (const double* d, int* shared)
         {
             if (n <= 0)
@@ -157,6 +158,7 @@ void DelayVoice::readOutputTaps (int c, int start, int end, int at, int written)
         lines[(size_t)c].readPlannedLagrangeFastPair (ch.loopPlan, written, ch.sharedAll1, ch.out1 + start,
                                                       ch.sharedAll2, ch.out2 + start))
         return;
+    placeOutputTaps (c);
     readOutputTap (c, ch.shared1, ch.sharedAll1, ch.out1At, ch.out1, start, end, at, written);
     readOutputTap (c, ch.shared2, ch.sharedAll2, ch.out2At, ch.out2, start, end, at, written);
 }
