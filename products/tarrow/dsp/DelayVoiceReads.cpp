@@ -137,10 +137,21 @@ void DelayVoice::readOutputTap (int c, const int* shared, int sharedAll, const d
     }
     // The distances change inside the block: sample by sample, each read as it would be in any run.
     talvane::dsp::DelayLine::FastLagrangePlan one;
+    const bool full = written >= line.getSize();
     for (int i = start; i < end; ++i)
     {
         const int k = i - start;
         const int before = std::min (written + k, line.getSize());
+        if (full && shared[i] == notShared)
+        {
+            // In a full line every read sums fast, alone or in a run: the run of reads that share nothing at once.
+            int last = i + 1;
+            while (last < end && shared[last] == notShared)
+                ++last;
+            line.readLagrangeRunFast (at + k, before, d + i, out + i, last - i);
+            i = last - 1;
+            continue;
+        }
         if (shared[i] != notShared)
         {
             line.planLagrangeRunFast (at + k, ch.loopAt + i, one, 1);
