@@ -54,8 +54,8 @@ TEST (TarrowVoicePair, PairGivesWhatEachGivesAloneAsReverseComesOn)
             alone[e].process (inL.data(), inR.data(), expected[2 * e].data(), expected[2 * e + 1].data(), kBlock,
                               false);
         }
-        DelayVoice::processPair (pair[0], pair[1], inL.data(), inR.data(), out[0].data(), out[1].data(),
-                                 out[2].data(), out[3].data(), kBlock, false);
+        DelayVoice::processPair (pair[0], pair[1], inL.data(), inR.data(), out[0].data(), out[1].data(), out[2].data(),
+                                 out[3].data(), kBlock, false);
         for (int c = 0; c < 4; ++c)
             ASSERT_EQ (out[c], expected[c]) << "channel " << c << ", block " << block;
     }
