@@ -138,6 +138,15 @@ private:
     // An output tap of samples start..end of a fast simple read, the loop read's weights where shared.
     void readOutputTap (int c, const int* shared, int sharedAll, const double* d, float* out, int start, int end,
                         int at, int written) noexcept;
+    // Channel c's output tap positions (BlockChannel::out1At, out2At) where beginBlock left them for later.
+    void placeOutputTaps (int c) noexcept
+    {
+        if (!outputTapsLater[(size_t)c])
+            return;
+        outputTapsLater[(size_t)c] = false;
+        auto& ch = blockChannels[(size_t)c];
+        taps[(size_t)c].placeRestingOutputs (wowOffsets[c], ch.out1At, ch.out2At, blockSamples);
+    }
     // Both output taps of channel c, the weights summed for both at once where one distance each holds throughout.
     void readOutputTaps (int c, int start, int end, int at, int written) noexcept;
     void outputBlock (float* outL, float* outR, int numSamples, bool pingPong) noexcept;
@@ -219,6 +228,10 @@ private:
     int stretchEnds[blockLength]{}, stretchCount = 0;
     int grainSteps = 0;         // the steps beginBlock left to each channel's reverse grains
     double offsetRange[2][2]{}; // each channel's least and greatest wow offset this block (simple taps only)
+    // Each channel's wow offsets this block, and whether its output taps, placed at rest, wait for placeOutputTaps.
+    alignas (64) double wowOffsets[2][blockLength]{};
+    std::array<bool, 2> outputTapsLater{};
+    int blockSamples = 0;
     float outputPeak = 0.0f;
 };
 } // namespace skerrow

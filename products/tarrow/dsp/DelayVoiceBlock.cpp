@@ -183,13 +183,19 @@ void DelayVoice::beginBlock (const float* inL, const float* inR, int n, bool pin
     // Fade taps, a latency crossfade or reverse grains on either channel: both plan every read.
     const bool planned = !taps[0].isSimple() || !taps[1].isSimple();
     grainSteps = 0;
-    double m[2][blockLength];
+    auto& m = wowOffsets;
     WowFlutter::nextRunPair (wow[0], wow[1], m[0], m[1], n);
     plannedTaps = { planned, planned };
+    blockSamples = n;
+    // Fast output reads placed at rest mostly share the loop read's weights and never look at their positions.
+    const bool later = !planned && fastOutputs;
     if (!planned)
         EchoTaps::planSimpleRunPair (taps[0], taps[1], lines[0].getSize(), m[0], m[1], left.loopAt, left.out1At,
                                      left.out2At, right.loopAt, right.out1At, right.out2At, n,
-                                     deferGrains ? &grainSteps : nullptr);
+                                     deferGrains ? &grainSteps : nullptr, later);
+    EchoTaps::RestingPlacement atL, atR;
+    const bool restingL = taps[0].lastPlacedAtRest (atL), restingR = taps[1].lastPlacedAtRest (atR);
+    outputTapsLater = { later && restingL, later && restingR };
     for (size_t c = 0; c < 2 && !planned && n > 0; ++c)
     {
         offsetRange[c][0] = offsetRange[c][1] = m[c][0];
@@ -216,13 +222,17 @@ void DelayVoice::beginBlock (const float* inL, const float* inR, int n, bool pin
     };
     // Most blocks are one stretch: taps placed at rest fit from their offsets' range, others are checked for the
     // whole block first, without an early exit.
-    EchoTaps::RestingPlacement atL, atR;
-    const bool fits = !planned && taps[0].lastPlacedAtRest (atL) && taps[1].lastPlacedAtRest (atR) &&
+    const bool fits = !planned && restingL && restingR &&
                       restingFits (atL, offsetRange[0][0], offsetRange[0][1], lines[0].getSize(), n) &&
                       restingFits (atR, offsetRange[1][0], offsetRange[1][1], lines[1].getSize(), n);
+    if (!fits)
+    {
+        placeOutputTaps (0);
+        placeOutputTaps (1);
+    }
     const bool split =
-        !fits && voiceblock::breaksAnywhere (left.loopAt, left.out1At, left.out2At, lines[0].getSize(), n) ||
-        voiceblock::breaksAnywhere (right.loopAt, right.out1At, right.out2At, lines[1].getSize(), n);
+        !fits && (voiceblock::breaksAnywhere (left.loopAt, left.out1At, left.out2At, lines[0].getSize(), n) ||
+                  voiceblock::breaksAnywhere (right.loopAt, right.out1At, right.out2At, lines[1].getSize(), n));
     if (!split)
     {
         stretchEnds[0] = n;

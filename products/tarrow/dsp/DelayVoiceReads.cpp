@@ -97,6 +97,7 @@ TALVANE_SIMD_CLONES void DelayVoice::findSharedReads (const double* mL, const do
             if (ch.sharedAll1 != notShared && ch.sharedAll2 != notShared)
                 continue;
         }
+        placeOutputTaps ((int)c);
         const auto distances = [&ch, hi, n] (const double* d, int* shared)
         {
             if (n <= 0)
@@ -136,10 +137,21 @@ void DelayVoice::readOutputTap (int c, const int* shared, int sharedAll, const d
     }
     // The distances change inside the block: sample by sample, each read as it would be in any run.
     talvane::dsp::DelayLine::FastLagrangePlan one;
+    const bool full = written >= line.getSize();
     for (int i = start; i < end; ++i)
     {
         const int k = i - start;
         const int before = std::min (written + k, line.getSize());
+        if (full && shared[i] == notShared)
+        {
+            // In a full line every read sums fast, alone or in a run: the run of reads that share nothing at once.
+            int last = i + 1;
+            while (last < end && shared[last] == notShared)
+                ++last;
+            line.readLagrangeRunFast (at + k, before, d + i, out + i, last - i);
+            i = last - 1;
+            continue;
+        }
         if (shared[i] != notShared)
         {
             line.planLagrangeRunFast (at + k, ch.loopAt + i, one, 1);
@@ -157,6 +169,7 @@ void DelayVoice::readOutputTaps (int c, int start, int end, int at, int written)
         lines[(size_t)c].readPlannedLagrangeFastPair (ch.loopPlan, written, ch.sharedAll1, ch.out1 + start,
                                                       ch.sharedAll2, ch.out2 + start))
         return;
+    placeOutputTaps (c);
     readOutputTap (c, ch.shared1, ch.sharedAll1, ch.out1At, ch.out1, start, end, at, written);
     readOutputTap (c, ch.shared2, ch.sharedAll2, ch.out2At, ch.out2, start, end, at, written);
 }

@@ -66,10 +66,14 @@ public:
 
     // a.planSimpleRun and b.planSimpleRun (the channels of one engine), their reverse grains side by side.
     // With grainSteps, a run placed with the glides at rest leaves the reverse grains' last steps to walkGrains
-    // and counts them there (0 when it took them itself).
+    // and counts them there (0 when it took them itself). With outputsLater, a run placed at rest leaves its
+    // output taps to placeRestingOutputs.
     static void planSimpleRunPair (EchoTaps& a, EchoTaps& b, int lineSize, const double* mA, const double* mB,
                                    double* loopA, double* out1A, double* out2A, double* loopB, double* out1B,
-                                   double* out2B, int n, int* grainSteps = nullptr) noexcept;
+                                   double* out2B, int n, int* grainSteps = nullptr, bool outputsLater = false) noexcept;
+    // The output taps a run placed at rest (lastPlacedAtRest) places for offsets m, the same bits; until the next
+    // update or plan.
+    void placeRestingOutputs (const double* m, double* out1, double* out2, int n) const noexcept;
 
     // The grains' steps planSimpleRunPair left, for four taps: taps[k] takes steps[k] steps, the four in one loop
     // where their counts agree.
@@ -252,7 +256,8 @@ private:
 
     // True when planSimple's glides stand still.
     bool glidesSettled() const noexcept;
-    // planSimpleRun with its glides settled, all but the reverse grains' last n - 1 steps.
+    // planSimpleRun with its glides settled, all but the reverse grains' last n - 1 steps; the output taps only
+    // with out1 given.
     void placeSettled (int lineSize, const double* m, double* loop, double* out1, double* out2, int n) noexcept;
 
     double clampedLength (double d) const noexcept;

@@ -48,33 +48,50 @@ TALVANE_SIMD_CLONES void EchoTaps::placeSettled (int lineSize, const double* m, 
         planSimple (lineSize, m[0]); // also settles the reverse step for this length
     const double lineEnd = std::min (maxDelay, (double)(lineSize - 6));
     const double fixedOffset = -newLoopLatency - newOutputLatency + nudgeCurrent;
-    const double loopBase = currentDelay - newLoopLatency, swung = currentDelay * swingCurrent, d = currentDelay;
-    const double limit = maxDelay;
+    const double loopBase = currentDelay - newLoopLatency;
     placedAtRest = true;
-    resting = { loopBase, swung + fixedOffset, d + fixedOffset, lineEnd, limit };
-    if (lineEnd >= 3.0 && limit >= 3.0)
+    resting = { loopBase, currentDelay * swingCurrent + fixedOffset, currentDelay + fixedOffset, lineEnd, maxDelay };
+    if (lineEnd >= 3.0)
     {
         // With lo <= hi, std::clamp is a min then a max (a NaN passing through both): one instruction each.
-        const auto clamp = [] (double v, double lo, double hi)
+        for (int i = 0; i < n; ++i)
         {
-            const double below = hi < v ? hi : v;
-            return lo > below ? lo : below;
-        };
+            const double v = loopBase + m[i], below = lineEnd < v ? lineEnd : v;
+            loop[i] = 3.0 > below ? 3.0 : below;
+        }
+    }
+    else
+        // std::clamp's comparisons as selects, so the loop vectorises.
+        for (int i = 0; i < n; ++i)
+        {
+            const double v = loopBase + m[i];
+            loop[i] = v < 3.0 ? 3.0 : (lineEnd < v ? lineEnd : v);
+        }
+    if (out1 != nullptr)
+        placeRestingOutputs (m, out1, out2, n);
+}
+
+TALVANE_SIMD_CLONES void EchoTaps::placeRestingOutputs (const double* m, double* out1, double* out2,
+                                                        int n) const noexcept
+{
+    const double fixedOffset = -newLoopLatency - newOutputLatency + nudgeCurrent;
+    const double swung = currentDelay * swingCurrent, d = currentDelay, limit = maxDelay;
+    if (limit >= 3.0)
+    {
         for (int i = 0; i < n; ++i)
         {
             const double outOffset = fixedOffset + m[i];
-            loop[i] = clamp (loopBase + m[i], 3.0, lineEnd);
-            out1[i] = clamp (swung + outOffset, 3.0, limit);
-            out2[i] = clamp (d + outOffset, 3.0, limit);
+            const double v1 = swung + outOffset, below1 = limit < v1 ? limit : v1;
+            const double v2 = d + outOffset, below2 = limit < v2 ? limit : v2;
+            out1[i] = 3.0 > below1 ? 3.0 : below1;
+            out2[i] = 3.0 > below2 ? 3.0 : below2;
         }
         return;
     }
-    // std::clamp's comparisons as selects, so the loop vectorises.
     const auto clamp = [] (double v, double lo, double hi) { return v < lo ? lo : (hi < v ? hi : v); };
     for (int i = 0; i < n; ++i)
     {
         const double outOffset = fixedOffset + m[i];
-        loop[i] = clamp (loopBase + m[i], 3.0, lineEnd);
         out1[i] = clamp (swung + outOffset, 3.0, limit);
         out2[i] = clamp (d + outOffset, 3.0, limit);
     }
@@ -107,7 +124,7 @@ void EchoTaps::planSimpleRun (int lineSize, const double* m, double* loop, doubl
 
 void EchoTaps::planSimpleRunPair (EchoTaps& a, EchoTaps& b, int lineSize, const double* mA, const double* mB,
                                   double* loopA, double* out1A, double* out2A, double* loopB, double* out1B,
-                                  double* out2B, int n, int* grainSteps) noexcept
+                                  double* out2B, int n, int* grainSteps, bool outputsLater) noexcept
 {
     if (grainSteps != nullptr)
         *grainSteps = 0;
@@ -117,8 +134,8 @@ void EchoTaps::planSimpleRunPair (EchoTaps& a, EchoTaps& b, int lineSize, const 
         b.planSimpleRun (lineSize, mB, loopB, out1B, out2B, n);
         return;
     }
-    a.placeSettled (lineSize, mA, loopA, out1A, out2A, n);
-    b.placeSettled (lineSize, mB, loopB, out1B, out2B, n);
+    a.placeSettled (lineSize, mA, loopA, outputsLater ? nullptr : out1A, out2A, n);
+    b.placeSettled (lineSize, mB, loopB, outputsLater ? nullptr : out1B, out2B, n);
     if (grainSteps != nullptr)
     {
         *grainSteps = std::max (n - 1, 0);
