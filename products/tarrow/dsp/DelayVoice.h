@@ -127,9 +127,9 @@ private:
     // With withPitch false, the pitch shifters are left to the caller.
     void loopFromDiffusion (int start, int end, bool withPitch = true) noexcept;
     void loopToLine (int start, int end) noexcept;
-    // beginBlock's sharing of the loop read's weights with the output reads (BlockChannel::shared1), for the wow
-    // offsets m of each channel.
-    void findSharedReads (const double* mL, const double* mR, int numSamples) noexcept;
+    // beginBlock's sharing of the loop read's weights with the output reads (BlockChannel::shared1), for the block's
+    // wow offsets (wowOffsets).
+    void findSharedReads (int numSamples) noexcept;
     static void rangeOf (const double* x, int n, double& low, double& high) noexcept;
     // Whether a stretch of n samples placed at rest with wow offsets in [low, high] keeps every loop read behind its
     // own writes and every output read ahead of the later writes, with room to spare for the sums' roundings.

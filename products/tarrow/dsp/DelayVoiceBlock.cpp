@@ -202,7 +202,7 @@ void DelayVoice::beginBlock (const float* inL, const float* inR, int n, bool pin
         rangeOf (m[c], n, offsetRange[c][0], offsetRange[c][1]);
     }
     if (!planned && fastOutputs)
-        findSharedReads (m[0], m[1], n);
+        findSharedReads (n);
     // The nearest loop read and the farthest other read of each sample bound the stretches.
     const bool sameLines = lines[0].getSize() == lines[1].getSize();
     if (planned && sameLines)

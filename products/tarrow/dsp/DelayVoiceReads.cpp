@@ -68,7 +68,7 @@ TALVANE_SIMD_CLONES void DelayVoice::rangeOf (const double* x, int n, double& lo
     }
 }
 
-TALVANE_SIMD_CLONES void DelayVoice::findSharedReads (const double* mL, const double* mR, int n) noexcept
+TALVANE_SIMD_CLONES void DelayVoice::findSharedReads (int n) noexcept
 {
     // A whole-sample distance within a billionth of a sample: the two reads' fractions agree to far below a float's
     // rounding, and a fraction on either side of a whole sample reads the same point (the interpolation passes
