@@ -1,21 +1,11 @@
 #include "shared/dsp/core/DelayLine.h"
 
-#include "shared/dsp/core/SimdClones.h"
+#include "shared/dsp/core/DelayLineSimd.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <utility>
-
-#if defined(__SSE2__) || defined(_M_X64)
-#include <emmintrin.h>
-#define TALVANE_DELAY_SSE2 1
-#endif
-
-#if TALVANE_DELAY_SSE2 && TALVANE_HAS_AVX2_CLONES
-#include <immintrin.h>
-#define TALVANE_DELAY_AVX2 1
-#endif
 
 namespace talvane::dsp
 {
