@@ -287,9 +287,12 @@ TALVANE_SIMD_CLONES void DelayLine::readLagrangeRun (int at, int written, const 
             const int before = (int)std::min ((int64_t)written + j, (int64_t)size);
             // The four points side by side from c - 2 on (the guard mirrors the ring's start past its end).
             const float* const p = buffer.data() + first[k];
-            out[j] = behind + 1 < before
-                         ? (float)(p[3] * w0[k] + p[2] * w1[k] + p[1] * w2[k] + p[0] * w3[k])
-                         : readLagrangeNearCleared ((first[k] + 2) & mask, behind, before, w0[k], w1[k], w2[k], w3[k]);
+            if (behind + 1 < before)
+                out[j] = (float)(p[3] * w0[k] + p[2] * w1[k] + p[1] * w2[k] + p[0] * w3[k]);
+            else if (behind - 2 >= before)
+                out[j] = 0.0f; // all four points before the clear: the sum of zeros is +0 (w1 is above 0)
+            else
+                out[j] = readLagrangeNearCleared ((first[k] + 2) & mask, behind, before, w0[k], w1[k], w2[k], w3[k]);
         }
     }
 }
@@ -403,10 +406,37 @@ TALVANE_SIMD_CLONES void DelayLine::readLagrangeRunFast (int at, int written, co
         }
         if (!(farthest + 1 < (int)std::min ((int64_t)written + k0, (int64_t)size)))
         {
-            // Near the last clear: the exact form, read by read.
+            // Near the last clear: readLagrangeAt read by read, as exact runs between the reads whose four points
+            // all lie before the clear, which read +0 (as readLagrangeAt's sum of zeros, w1 being above 0).
+            const auto silent = [&] (int k)
+            {
+                const int whole = (at + k0 + k - 2 - first[k]) & mask;
+                return whole - 2 >= (int)std::min ((int64_t)written + k0 + k, (int64_t)size);
+            };
+            // Mostly a tap farther back than the line has been written: every read of the chunk silent, which
+            // holds where the nearest of them is silent even at the chunk's first count.
+            int nearest = size;
             for (int k = 0; k < m; ++k)
-                out[k0 + k] = readLagrangeAt ((at + k0 + k) & mask,
-                                              (int)std::min ((int64_t)written + k0 + k, (int64_t)size), d[k0 + k]);
+                nearest = std::min (nearest, ((at + k0 + k - 2 - first[k]) & mask) - k);
+            if (nearest - 2 >= (int64_t)written + k0)
+            {
+                std::fill (out + k0, out + k0 + m, 0.0f);
+                continue;
+            }
+            for (int k = 0; k < m;)
+            {
+                if (silent (k))
+                {
+                    out[k0 + k++] = 0.0f;
+                    continue;
+                }
+                int end = k + 1;
+                while (end < m && !silent (end))
+                    ++end;
+                readLagrangeRun ((at + k0 + k) & mask, (int)std::min ((int64_t)written + k0 + k, (int64_t)size),
+                                 d + k0 + k, out + k0 + k, end - k);
+                k = end;
+            }
             continue;
         }
         lagrangeSumsFast (base, first, w0, w1, w2, w3, out + k0, m);

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 using namespace talvane::dsp;
@@ -254,6 +256,58 @@ TEST (DelayLine, FastLagrangeRunStaysWithinFloatRoundingsOfTheExactRun)
         line.readLagrangeRunFast (at, written, delays, fast, n);
         for (int k = 0; k < n; ++k)
             ASSERT_NEAR (fast[k], exact[k], 1.0e-6f) << c.writtenBefore << " " << k;
+    }
+}
+
+// A fast run of up to planLength reads, one of which reaches past the last clear, and any exact run read each sample
+// exactly as readLagrangeAt does, bit for bit (the sign of a silent read's zero included): reads wholly before the
+// clear, across it, and wholly after it, and a run all before it but for its last read, or wholly.
+TEST (DelayLine, FastLagrangeRunNearTheClearReadsAsEachExactRead)
+{
+    struct Case
+    {
+        int writtenBefore;
+        double start, step;
+    };
+    const Case cases[] = { { 0, 3.0, 0.37 },    { 10, 40.25, -0.5 }, { 60, 64.5, 0.0 },
+                           { 90, 130.0, -0.9 }, { 50, 114.5, 0.0 },  { 50, 115.5, 0.0 } };
+    for (const auto& c : cases)
+    {
+        DelayLine line;
+        line.setSize (256);
+        for (int i = 0; i < 300; ++i)
+            line.write (1.0f);
+        line.clear();
+        for (int i = 0; i < c.writtenBefore; ++i)
+            line.write ((float)(std::sin (0.9 * i) - 0.5));
+        constexpr int n = DelayLine::planLength;
+        double delays[n];
+        float samples[n];
+        for (int k = 0; k < n; ++k)
+        {
+            delays[k] = c.start + c.step * k;
+            samples[k] = (float)std::cos (0.7 * k) - 0.5f;
+        }
+        const int at = line.getWriteIndex(), written = line.getFilled();
+        line.write (samples, n);
+        float fast[n], run[n];
+        line.readLagrangeRunFast (at, written, delays, fast, n);
+        line.readLagrangeRun (at, written, delays, run, n);
+        const auto bits = [] (float x)
+        {
+            uint32_t b = 0;
+            std::memcpy (&b, &x, sizeof (b));
+            return b;
+        };
+        int silent = 0;
+        for (int k = 0; k < n; ++k)
+        {
+            const float exact = line.readLagrangeAt (at + k, std::min (written + k, line.getSize()), delays[k]);
+            ASSERT_EQ (bits (fast[k]), bits (exact)) << c.writtenBefore << " " << k;
+            ASSERT_EQ (bits (run[k]), bits (exact)) << c.writtenBefore << " " << k;
+            silent += exact == 0.0f ? 1 : 0;
+        }
+        EXPECT_GT (silent, 0) << c.writtenBefore; // some reads lie wholly before the clear
     }
 }
 
