@@ -201,6 +201,16 @@ private:
     vantor4::glass::PolylineStroke preLine, postLine;
     std::vector<juce::Point<float>> prePoints, postPoints; // the spectra's curves, kept between frames
 
+    // The fonts and fixed words the overlays are drawn with, made once rather than on every paint.
+    struct Lettering
+    {
+        Lettering();
+        juce::Font gain, value, band, chip, compOff;
+        std::array<juce::String, 6> bandNames;
+        juce::String solo, mute, off;
+    };
+    const Lettering lettering;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SpectrumCrossoverDisplay)
 };
 } // namespace mbcui

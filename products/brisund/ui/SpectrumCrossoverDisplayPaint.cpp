@@ -26,7 +26,7 @@ juce::Colour colour (juce::uint32 argb)
     return juce::Colour (argb);
 }
 
-void drawText (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> box, juce::Font font,
+void drawText (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> box, const juce::Font& font,
                juce::Justification justification)
 {
     g.setFont (font);
@@ -101,6 +101,15 @@ bool isOpaqueImage (const juce::Image& image)
     return true;
 }
 } // namespace
+
+SpectrumCrossoverDisplay::Lettering::Lettering()
+    : gain (vantor4::glass::makeFont (11.0f, true)), value (vantor4::glass::makeFont (10.0f, true)),
+      band (vantor4::glass::makeKernedFont (9.5f, 0.08f, true)), chip (vantor4::glass::makeFont (8.5f, true)),
+      compOff (vantor4::glass::makeKernedFont (9.0f, 0.1f, true)), solo ("S"), mute ("M"), off ("COMP OFF")
+{
+    for (int b = 0; b < 6; ++b)
+        bandNames[(size_t)b] = "B" + juce::String (b + 1);
+}
 
 void SpectrumCrossoverDisplay::copyOpaqueBackdrop (juce::Graphics& g) const
 {
@@ -348,8 +357,8 @@ void SpectrumCrossoverDisplay::paintBand (juce::Graphics& g, const spectrum::Plo
             const juce::Rectangle<float> plateBox (xc - plate / 2.0f, 43.5f, plate, 13.0f);
             within (g, plateBox.expanded (1.0f), [&] { g.fillRoundedRectangle (plateBox, 3.0f); });
             g.setColour (theme::liftedTowardWhite (c, 0.769f).withAlpha (0.92f * opacity));
-            drawText (g, shownLabel[(size_t)band], { xc - box / 2.0f, 44.0f, box, 12.0f },
-                      vantor4::glass::makeFont (11.0f, true), juce::Justification::centred);
+            drawText (g, shownLabel[(size_t)band], { xc - box / 2.0f, 44.0f, box, 12.0f }, lettering.gain,
+                      juce::Justification::centred);
         }
     }
 
@@ -366,16 +375,17 @@ void SpectrumCrossoverDisplay::paintBand (juce::Graphics& g, const spectrum::Plo
         {
             g.setColour (colour (theme::brightText));
             drawText (g, juce::String (threshold, 1) + " dB", { xc - 32.0f, y - 18.0f - 7.0f, 64.0f, 14.0f },
-                      vantor4::glass::makeFont (10.0f, true), juce::Justification::centred);
+                      lettering.value, juce::Justification::centred);
         }
     }
 
     g.setColour (band == selectedBand ? c.brighter (0.3f) : colour (theme::mutedText));
-    drawText (g, "B" + juce::String (band + 1), { xc - 15.0f, 8.0f, 30.0f, 12.0f },
-              vantor4::glass::makeKernedFont (9.5f, 0.08f, true), juce::Justification::centred);
+    drawText (g, lettering.bandNames[(size_t)band], { xc - 15.0f, 8.0f, 30.0f, 12.0f }, lettering.band,
+              juce::Justification::centred);
 
     // Solo and mute boxes.
-    const auto chip = [&] (juce::Rectangle<float> box, bool engaged, juce::Colour onColour, Hit kind, const char* text)
+    const auto chip =
+        [&] (juce::Rectangle<float> box, bool engaged, juce::Colour onColour, Hit kind, const juce::String& text)
     {
         const bool hovered = hover.kind == kind && hover.index == band;
         within (g, box.expanded (1.0f),
@@ -395,15 +405,15 @@ void SpectrumCrossoverDisplay::paintBand (juce::Graphics& g, const spectrum::Plo
                     }
                 });
         g.setColour (engaged ? colour (theme::panelBase) : colour (hovered ? theme::brightText : theme::mutedText));
-        drawText (g, text, box, vantor4::glass::makeFont (8.5f, true), juce::Justification::centred);
+        drawText (g, text, box, lettering.chip, juce::Justification::centred);
     };
-    chip (spectrum::soloBox (xc), raw (rawSolo + band) > 0.5f, c, Hit::solo, "S");
-    chip (spectrum::muteBox (xc), raw (rawMute + band) > 0.5f, colour (theme::mutedText), Hit::mute, "M");
+    chip (spectrum::soloBox (xc), raw (rawSolo + band) > 0.5f, c, Hit::solo, lettering.solo);
+    chip (spectrum::muteBox (xc), raw (rawMute + band) > 0.5f, colour (theme::mutedText), Hit::mute, lettering.mute);
 
     if (!on)
     {
         g.setColour (colour (theme::statusGrey));
-        drawText (g, "COMP OFF", { xc - 30.0f, 47.0f, 60.0f, 10.0f }, vantor4::glass::makeKernedFont (9.0f, 0.1f, true),
+        drawText (g, lettering.off, { xc - 30.0f, 47.0f, 60.0f, 10.0f }, lettering.compOff,
                   juce::Justification::centred);
     }
 }
@@ -435,7 +445,7 @@ void SpectrumCrossoverDisplay::paintCrossovers (juce::Graphics& g, const spectru
         {
             g.setColour (colour (theme::brightText));
             drawText (g, spectrum::crossoverLabel (xovers[(size_t)i]), { x - 35.0f, 15.0f, 70.0f, 14.0f },
-                      vantor4::glass::makeFont (10.0f, true), juce::Justification::centred);
+                      lettering.value, juce::Justification::centred);
         }
     }
 }
