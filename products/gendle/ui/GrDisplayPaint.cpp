@@ -309,7 +309,8 @@ juce::RectangleList<int> GrDisplay::historyRows (const Levels& v) const
     for (const auto* path : { &s.inputArea, &s.inputStrokes[0], &s.inputStrokes[1] })
         if (!path->isEmpty())
             add (path->getBounds(), inputEnd);
-    for (const auto* path : { &s.reductionArea, &s.reductionStrokes[0], &s.reductionStrokes[1], &s.reductionStrokes[2] })
+    for (const auto* path :
+         { &s.reductionArea, &s.reductionStrokes[0], &s.reductionStrokes[1], &s.reductionStrokes[2] })
         if (!path->isEmpty())
             add (path->getBounds(), std::numeric_limits<int>::max());
     if (isThresholdShown())
