@@ -84,6 +84,8 @@ public:
     float getEmphasis() const noexcept { return emphasis; }
     // The still layer's format: the target's where it covers whole pixels.
     juce::Image::PixelFormat getLayerFormat() const noexcept { return currentLayer.getFormat(); }
+    // Where the last paint copied the kept dial.
+    const juce::RectangleList<int>& getDialCopied() const noexcept { return dialCopied; }
 
     juce::String tooltip;
     vantor4::ui::FeelSpec feel;

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -296,20 +297,26 @@ juce::RectangleList<int> GrDisplay::historyRows (const Levels& v) const
     if (v.count < 3)
         return rows;
     // A row either side of each shape's bounds: antialiasing reaches the pixels they cut.
-    const auto add = [this, &rows] (juce::Rectangle<float> area)
+    const auto add = [this, &rows] (juce::Rectangle<float> area, int end)
     {
         const auto reach = area.getSmallestIntegerContainer().expanded (0, 1);
-        rows.add ({ 0, reach.getY(), getWidth(), reach.getHeight() });
+        if (const int bottom = std::min (reach.getBottom(), end); bottom > reach.getY())
+            rows.add ({ 0, reach.getY(), getWidth(), bottom - reach.getY() });
     };
+    // Above a floor the input's shapes are drawn only down to it.
+    const int inputEnd = floorY > 0.0f ? (int)std::round (floorY) : std::numeric_limits<int>::max();
     const auto& s = historyShapes;
-    for (const auto* path : { &s.inputArea, &s.inputStrokes[0], &s.inputStrokes[1], &s.reductionArea,
-                              &s.reductionStrokes[0], &s.reductionStrokes[1], &s.reductionStrokes[2] })
+    for (const auto* path : { &s.inputArea, &s.inputStrokes[0], &s.inputStrokes[1] })
         if (!path->isEmpty())
-            add (path->getBounds());
+            add (path->getBounds(), inputEnd);
+    for (const auto* path :
+         { &s.reductionArea, &s.reductionStrokes[0], &s.reductionStrokes[1], &s.reductionStrokes[2] })
+        if (!path->isEmpty())
+            add (path->getBounds(), std::numeric_limits<int>::max());
     if (isThresholdShown())
     {
-        add ({ 0.0f, std::floor (thresholdY()), 1.0f, 1.0f });
-        add (thresholdLabel().expanded (4.0f));
+        add ({ 0.0f, std::floor (thresholdY()), 1.0f, 1.0f }, std::numeric_limits<int>::max());
+        add (thresholdLabel().expanded (4.0f), std::numeric_limits<int>::max());
     }
     return rows;
 }

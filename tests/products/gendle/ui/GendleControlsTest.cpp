@@ -477,6 +477,35 @@ TEST (GendleGrDisplay, CopiedLayerAndBlendedShadeMatchJucesDrawing)
     }
 }
 
+// Nothing of the input's history draws below the floor: there the kept dial
+// is copied whatever the input shows, and every pixel stays JUCE's.
+TEST (GendleGrDisplay, BelowTheFloorTheKeptDialShowsWhateverTheInput)
+{
+    const float inputs[] = { -100.0f, -40.0f, -12.0f, 0.0f };
+    for (const float input : inputs)
+        for (const auto format : { juce::Image::ARGB, juce::Image::RGB })
+        {
+            SCOPED_TRACE (juce::String (input) + (format == juce::Image::RGB ? " RGB" : " ARGB"));
+            compui::GrDisplay display;
+            display.setBounds (0, 0, 320, 200);
+            display.setLayoutHints ({ 6.0f, 6.0f, 20.0f, 100.0f }, { 294.0f, 6.0f, 20.0f, 100.0f }, 170.0f, 1.0f);
+            display.setThreshold (-30.0f, true);
+            for (int i = 0; i < compui::GrDisplay::historySize; ++i)
+            {
+                display.pushSample (input + 6.0f * std::sin ((float)i * 0.3f), 8.0f);
+                display.advanceFrame (16.0f);
+            }
+            juce::Image image (format, 320, 200, true);
+            juce::Graphics g (image);
+            display.paint (g);
+            for (const int y : { 170, 185, 199 })
+                EXPECT_TRUE (display.getDialCopied().containsPoint ({ 160, y })) << y;
+            juce::Path whole;
+            whole.addRectangle (-8.0f, -8.0f, 336.0f, 216.0f);
+            EXPECT_EQ (differingFromJucesDrawing (display, format, nullptr, whole), 0);
+        }
+}
+
 // Where the histories and the threshold line leave the meter's shade free,
 // the layer is copied with the shade already over it: every part of a frame's
 // clip, strips across the curves, the dial and the threshold line among them,
