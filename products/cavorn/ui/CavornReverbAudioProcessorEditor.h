@@ -104,6 +104,10 @@ public:
 
     // Reveal frames whose backdrop was mixed from the kept pictures, counted for tests.
     int revealBackdropsMixed = 0;
+    // On: a reveal frame's backdrop is mixed straight into the window's image
+    // where it can be copied there; off: into a picture of its own, then
+    // copied (for comparisons).
+    bool mixRevealIntoWindow = true;
 
     // Once the reveal is over, the controls around the contour view and the
     // meters keep what they painted (ComponentPixelKeep); off: they paint

@@ -4,6 +4,7 @@
 #include "shared/ui/GlassFonts.h"
 #include "shared/ui/OpaqueImageCopy.h"
 #include "shared/ui/Palette.h"
+#include "shared/ui/SoftwareRendererState.h"
 #include "shared/ui/editor/BackdropPainters.h"
 #include "shared/ui/editor/BrandMark.h"
 #include "shared/ui/editor/Motion.h"
@@ -271,7 +272,6 @@ bool CavornReverbAudioProcessorEditor::paintRevealBackdrop (juce::Graphics& g, f
         juce::Graphics bg (bareBackground);
         paintWindowFill (bg);
         paintSeparators (bg);
-        revealBackdrop = juce::Image (settled.getFormat(), bounds.getWidth(), bounds.getHeight(), false);
     }
 
     const auto clip = g.getClipBounds().getIntersection (bounds);
@@ -280,18 +280,46 @@ bool CavornReverbAudioProcessorEditor::paintRevealBackdrop (juce::Graphics& g, f
     const auto w = (unsigned)juce::jlimit (0, 256, juce::roundToInt (p * 256.0f));
     const juce::Image::BitmapData from (bareBackground, juce::Image::BitmapData::readOnly);
     const juce::Image::BitmapData to (settled, juce::Image::BitmapData::readOnly);
-    juce::Image::BitmapData out (revealBackdrop, juce::Image::BitmapData::writeOnly);
-    const int bytes = clip.getWidth() * out.pixelStride;
-    for (int y = clip.getY(); y < clip.getBottom(); ++y)
+    const auto mixRow = [w] (const juce::uint8* a, const juce::uint8* b, juce::uint8* d, int bytes)
     {
-        const auto* a = from.getPixelPointer (clip.getX(), y);
-        const auto* b = to.getPixelPointer (clip.getX(), y);
-        auto* d = out.getPixelPointer (clip.getX(), y);
         for (int i = 0; i < bytes; ++i)
             d[i] = (juce::uint8) ((a[i] * (256u - w) + b[i] * w + 128u) >> 8);
-    }
-    vantor4::glass::drawOpaqueImageAt (g, revealBackdrop.getClippedImage (clip), clip.getX(), clip.getY());
+    };
     ++revealBackdropsMixed;
+
+    // The mixed pixels are opaque: where drawOpaqueImageAt would copy them
+    // into the window's image, they are mixed there, the clip's rectangles only.
+    auto* state = vantor4::glass::softwareRendererState (g.getInternalContext(), true);
+    const auto* region =
+        state != nullptr ? dynamic_cast<const vantor4::glass::SoftwareRectangleClip*> (state->clip.get()) : nullptr;
+    if (mixRevealIntoWindow && region != nullptr && state->transform.isOnlyTranslated &&
+        state->fillType.colour.getAlpha() == 0xff && state->image.isValid() &&
+        state->image.getFormat() == settled.getFormat())
+    {
+        juce::Image::BitmapData target (state->image, juce::Image::BitmapData::readWrite);
+        if (target.pixelStride == to.pixelStride)
+        {
+            const auto at = state->transform.offset;
+            const auto area = (clip + at).getIntersection (state->image.getBounds());
+            for (const auto& r : region->clip)
+            {
+                const auto part = r.getIntersection (area);
+                for (int y = part.getY(); y < part.getBottom(); ++y)
+                    mixRow (from.getPixelPointer (part.getX() - at.x, y - at.y),
+                            to.getPixelPointer (part.getX() - at.x, y - at.y), target.getPixelPointer (part.getX(), y),
+                            part.getWidth() * target.pixelStride);
+            }
+            return true;
+        }
+    }
+
+    if (revealBackdrop.getBounds() != bounds || revealBackdrop.getFormat() != settled.getFormat())
+        revealBackdrop = juce::Image (settled.getFormat(), bounds.getWidth(), bounds.getHeight(), false);
+    juce::Image::BitmapData out (revealBackdrop, juce::Image::BitmapData::writeOnly);
+    for (int y = clip.getY(); y < clip.getBottom(); ++y)
+        mixRow (from.getPixelPointer (clip.getX(), y), to.getPixelPointer (clip.getX(), y),
+                out.getPixelPointer (clip.getX(), y), clip.getWidth() * out.pixelStride);
+    vantor4::glass::drawOpaqueImageAt (g, revealBackdrop.getClippedImage (clip), clip.getX(), clip.getY());
     return true;
 }
 

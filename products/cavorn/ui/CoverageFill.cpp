@@ -134,11 +134,6 @@ void CoverageFill::addEdges (const juce::Path& path, const juce::AffineTransform
     top = reach.getY();
     rows = reach.getHeight();
     stride = bounds.getWidth();
-    const int words = (stride + 63) / 64;
-    if (heads.size() < (size_t)(rows * stride))
-        heads.resize ((size_t)(rows * stride), -1);
-    if (marked.size() < (size_t)(rows * words))
-        marked.resize ((size_t)(rows * words), 0);
     int count = 0;
 
     // EdgeTable's own steps: rows in 1/256, each edge cut where it crosses a
@@ -171,33 +166,62 @@ void CoverageFill::addEdges (const juce::Path& path, const juce::AffineTransform
         const int stepSize = juce::jlimit (1, 256, 256 / (1 + (int)std::abs (multiplier)));
         // Room for the edge's steps: whole steps and a cut at each row's end.
         const size_t most = (size_t)(count + (y2 - y1) / stepSize + (y2 - y1) / 256 + 2);
-        if (steps.size() < most)
-            steps.resize (juce::jmax (most, 2 * steps.size()));
+        if (made.size() < most)
+        {
+            made.resize (juce::jmax (most, 2 * made.size()));
+            madeRow.resize (made.size());
+        }
         do
         {
             const int step = juce::jmin (stepSize, y2 - y1, 256 - (y1 & 255));
             const int x = juce::jlimit (leftLimit, rightLimit - 1,
                                         juce::roundToInt (startX + multiplier * ((y1 + (step >> 1)) - startY)));
-            // Kept with the other steps in its pixel.
-            const int column = (x >> 8) - bounds.getX(), row = y1 >> 8;
-            auto& head = heads[(size_t)(row * stride + column)];
-            steps[(size_t)count] = { head, (juce::int16) (x & 255), (juce::int16) (direction * step) };
-            head = count++;
-            marked[(size_t)(row * words + (column >> 6))] |= juce::uint64 (1) << (column & 63);
+            made[(size_t)count] = { (x >> 8) - bounds.getX(), -1, (juce::int16) (x & 255),
+                                    (juce::int16) (direction * step) };
+            madeRow[(size_t)count++] = y1 >> 8;
             y1 += step;
         } while (y1 < y2);
     }
+
+    // Sorted by row, each row's in the edges' order: a row's steps then lie
+    // together, so walking it touches only them.
+    rowStart.resize ((size_t)rows + 2);
+    std::fill (rowStart.begin(), rowStart.end(), 0);
+    for (int i = 0; i < count; ++i)
+        ++rowStart[(size_t)madeRow[(size_t)i] + 2];
+    for (size_t r = 2; r < rowStart.size(); ++r)
+        rowStart[r] += rowStart[r - 1];
+    if (steps.size() < (size_t)count)
+        steps.resize (juce::jmax ((size_t)count, 2 * steps.size()));
+    for (int i = 0; i < count; ++i)
+        steps[(size_t)rowStart[(size_t)madeRow[(size_t)i] + 1]++] = made[(size_t)i];
+    // rowStart[r] is now where row r's steps start, and rowStart[r + 1] where they end.
 }
 
 void CoverageFill::walkRows (juce::Image::BitmapData& target, const juce::RectangleList<int>& clip,
                              const Source& source)
 {
     const int words = (stride + 63) / 64, left = bounds.getX();
+    if (heads.size() < (size_t)stride)
+        heads.resize ((size_t)stride, -1);
+    if (marked.size() < (size_t)words)
+        marked.resize ((size_t)words, 0);
+    int* head = heads.data();
+    auto* bits = marked.data();
     for (int r = 0; r < rows; ++r)
     {
         const int y = top + r;
-        int* head = heads.data() + (size_t)(r * stride);
-        auto* bits = marked.data() + (size_t)(r * words);
+        const int rowEnd = rowStart[(size_t)r + 1];
+        if (rowStart[(size_t)r] == rowEnd)
+            continue; // no step: nothing in the row is covered
+        // Each pixel's steps linked, the last first.
+        for (int i = rowStart[(size_t)r]; i < rowEnd; ++i)
+        {
+            auto& step = steps[(size_t)i];
+            step.next = head[step.column];
+            head[step.column] = i;
+            bits[step.column >> 6] |= juce::uint64 (1) << (step.column & 63);
+        }
 
         // The clip's spans on this row, in columns from the table's left.
         spans.clear();

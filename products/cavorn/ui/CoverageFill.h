@@ -28,17 +28,20 @@ private:
     void walkRows (juce::Image::BitmapData&, const juce::RectangleList<int>&, const Source&);
 
     juce::Rectangle<int> bounds; // the edge steps' area: the clip's bounds, as the renderer's table
-    // A step of an edge: its place in its pixel (1/256) and its winding
-    // (its height in 1/256 of a row, signed), and the pixel's step before it.
+    // A step of an edge: its pixel's column, its place in the pixel (1/256)
+    // and its winding (its height in 1/256 of a row, signed), and the
+    // pixel's step before it, linked as its row is walked.
     struct Step
     {
-        int next;
+        int column, next;
         juce::int16 part, winding;
     };
-    int top = 0, rows = 0, stride = 0;      // rows of `heads` from `top`, and its row length
-    std::vector<int> heads;                 // each pixel's last step, or -1
-    std::vector<Step> steps, inPixel;       // all the steps, and one pixel's in order
-    std::vector<juce::uint64> marked;       // pixels holding a step, a bit each
+    int top = 0, rows = 0, stride = 0;      // the rows the steps lie in from `top`, and their length
+    std::vector<Step> made, steps;          // the steps in the edges' order, and the same sorted by row
+    std::vector<int> madeRow, rowStart;     // each made step's row, and where each row's steps start
+    std::vector<Step> inPixel;              // one pixel's steps in order
+    std::vector<int> heads;                 // each pixel's last step in the row walked, or -1
+    std::vector<juce::uint64> marked;       // the row's pixels holding a step, a bit each
     std::vector<juce::Range<int>> spans;    // a row's clip spans
     juce::HeapBlock<juce::PixelARGB> table; // the gradient's lookup table
     std::vector<juce::uint32> gradientRow;  // and its entry for each of the table's columns

@@ -3,6 +3,7 @@
 #include "tests/host/WindowCapture.h"
 #include "tests/support/RecordingRenderers.h"
 
+#include <cstring>
 #include <set>
 
 namespace
@@ -209,5 +210,47 @@ TEST_F (EditorFixture, ARevealFramesBackdropIsTheFadedBackground)
                                     std::abs (s.getBlue() - t.getBlue()), std::abs (s.getAlpha() - t.getAlpha()) });
             }
         EXPECT_LE (worst, 2) << "at progress " << p;
+    }
+}
+
+// A reveal frame's backdrop mixed straight into the window's image, through
+// a clip of several rectangles, in either format, is the picture mixed into
+// a picture of its own and copied.
+TEST_F (EditorFixture, ARevealFramesBackdropMixedIntoTheWindowIsTheOneCopied)
+{
+    double now = 1.0;
+    editor->frameClock = [&now] { return now; };
+    for (int i = 0; i < 60 && editor->getReveal().progress() < 0.4f; ++i)
+    {
+        now += 1.0 / 60.0;
+        frame();
+    }
+    ASSERT_GT (editor->getReveal().progress(), 0.0f);
+    ASSERT_LT (editor->getReveal().progress(), 0.9f);
+    juce::RectangleList<int> clip (editor->getLocalBounds().reduced (30, 40));
+    clip.subtract (juce::Rectangle<int> (200, 0, 57, editor->getHeight()));
+    clip.add (juce::Rectangle<int> (0, 0, 90, 25));
+    for (const auto format : { juce::Image::ARGB, juce::Image::RGB })
+    {
+        juce::Image images[2];
+        for (const bool into : { true, false })
+        {
+            auto& image = images[into ? 0 : 1];
+            image = juce::Image (format, editor->getWidth(), editor->getHeight(), true, juce::SoftwareImageType());
+            editor->mixRevealIntoWindow = into;
+            const int before = editor->revealBackdropsMixed;
+            juce::Graphics g (image);
+            g.reduceClipRegion (clip);
+            editor->paintEntireComponent (g, true);
+            EXPECT_GT (editor->revealBackdropsMixed, before);
+        }
+        editor->mixRevealIntoWindow = true;
+        const juce::Image::BitmapData a (images[0], juce::Image::BitmapData::readOnly);
+        const juce::Image::BitmapData b (images[1], juce::Image::BitmapData::readOnly);
+        int differing = 0;
+        for (int y = 0; y < editor->getHeight(); ++y)
+            differing += std::memcmp (a.getLinePointer (y), b.getLinePointer (y),
+                                      (size_t)(editor->getWidth() * a.pixelStride)) != 0;
+        EXPECT_EQ (differing, 0) << (format == juce::Image::ARGB ? "ARGB" : "RGB");
     }
 }
