@@ -39,6 +39,9 @@
 # frame, most waking the message thread on their own. Only the last put of a
 # repaint asks now; the server runs a client's requests in order, so its event
 # says that every put is done, and the back buffer is free again as before.
+# The puts are flushed to the server with the last: Xlib kept them until the
+# next tick looked for the completion event, so a repaint showed a tick late
+# and the tick after it found the back buffer still taken.
 #
 # A window's only vertical-blank listener can say it wants no tick for a while
 # (skipVerticalBlanksFor): an editor's frame clock takes every other tick of
@@ -693,6 +696,19 @@ talvane_juce_replace(one_completion_x one_completion_ok [==[
 ]==] [==[
             X11Symbols::getInstance()->xShmPutImage (display, (::Drawable) window, gc, xImage.get(), sx, sy, dx, dy, dw, dh,
                                                      linuxBlitTellsWhenDone ? True : False);
+]==])
+talvane_juce_replace(one_completion_x one_completion_ok [==[
+            X11Symbols::getInstance()->xPutImage (display, (::Drawable) window, gc, xImage.get(), sx, sy, dx, dy, dw, dh);
+    }
+]==] [==[
+            X11Symbols::getInstance()->xPutImage (display, (::Drawable) window, gc, xImage.get(), sx, sy, dx, dy, dw, dh);
+
+        // The repaint goes to the server now. Xlib would keep it until the
+        // next tick's look for its completion event flushed it: shown a tick
+        // late, and that tick could not paint.
+        if (linuxBlitTellsWhenDone)
+            X11Symbols::getInstance()->xFlush (display);
+    }
 ]==])
 if(one_completion_ok)
     set(windowing_text "${one_completion_windowing}")

@@ -124,6 +124,28 @@ TEST (WindowClock, ARepaintOfManyRectanglesLeavesTheWindowFreeToPaintAgain)
     }
 }
 
+// A repaint reaches the server with its puts: the window paints again at the
+// next tick, where a put left to Xlib went out only then and took that tick.
+TEST (WindowClock, ARepaintAtEveryTickIsPaintedAtEveryTick)
+{
+    CountingWindow window;
+    runMessagesFor (1.0);
+    int blanks = 0;
+    juce::VBlankAttachment attachment (&window,
+                                       [&]
+                                       {
+                                           ++blanks;
+                                           window.repaint (10, 10, 20, 20);
+                                       });
+    runMessagesFor (0.3);
+
+    blanks = 0;
+    const int paintsBefore = window.paints;
+    runMessagesFor (1.0);
+    EXPECT_GE (blanks, 30);
+    EXPECT_GT (window.paints - paintsBefore, blanks * 3 / 4);
+}
+
 // A listener that wants no vertical blank for a while is not woken for one,
 // but a repaint meanwhile still gets its tick, and a second listener gets
 // every one.
