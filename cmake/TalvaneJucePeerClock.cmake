@@ -39,6 +39,16 @@
 # frame, most waking the message thread on their own. Only the last put of a
 # repaint asks now; the server runs a client's requests in order, so its event
 # says that every put is done, and the back buffer is free again as before.
+# The puts are flushed to the server with the last: Xlib kept them until the
+# next tick looked for the completion event, so a repaint showed a tick late
+# and the tick after it found the back buffer still taken.
+#
+# A window's only vertical-blank listener can say it wants no tick for a while
+# (skipVerticalBlanksFor): an editor's frame clock takes every other tick of
+# the 100 Hz clock a display without a refresh rate gets, and each tick it
+# turned away still woke the message thread. Those ticks are skipped; a
+# repaint, a second listener or a region left to paint brings the next tick
+# on the clock's period back, so nothing is painted later than before.
 #
 # The copy is made from the installed JUCE at configure time; every other file
 # of the module is the installed one.
@@ -435,6 +445,210 @@ if(NOT fd_clock_ok)
     message(STATUS "JUCE's Linux window clock differs from 7.0.5's; it stays a Timer")
 endif()
 
+# A window's only listener may say it wants no tick for a while (a frame clock
+# slower than the clock's rate): the clock then skips the ticks due before, on
+# its own period, unless a repaint, a new listener or something left to paint
+# wants one sooner. A listener that takes every other tick no longer wakes the
+# message thread for the other.
+set(skip_ticks_ok ${fd_clock_ok})
+set(skip_ticks_windowing "${windowing_text}")
+talvane_juce_replace(skip_ticks_windowing skip_ticks_ok [==[
+            int intervalMs = 0;  // 0: stopped
+            int64 dueNs = 0;
+        };
+]==] [==[
+            int intervalMs = 0;  // 0: stopped
+            int64 dueNs = 0;
+            int64 notBeforeNs = 0;  // 0: every tick is wanted
+        };
+]==])
+talvane_juce_replace(skip_ticks_windowing skip_ticks_ok [==[
+        void start (Client& c, int ms)
+        {
+            c.intervalMs = ms;
+            c.dueNs = nowNs() + (int64) ms * 1000000;
+            arm();
+        }
+]==] [==[
+        void start (Client& c, int ms)
+        {
+            c.intervalMs = ms;
+            c.dueNs = nowNs() + (int64) ms * 1000000;
+            c.notBeforeNs = 0;
+            arm();
+        }
+
+        // No tick for the client before `ms` from now (0: every tick again).
+        void skipFor (Client& c, double ms)
+        {
+            const auto notBefore = ms > 0.0 ? nowNs() + (int64) (ms * 1.0e6) : 0;
+
+            if (notBefore == c.notBeforeNs)
+                return;
+
+            c.notBeforeNs = notBefore;
+
+            if (! ticking)
+                arm();
+        }
+]==])
+talvane_juce_replace(skip_ticks_windowing skip_ticks_ok [==[
+        void tick()
+        {
+            uint64_t expirations = 0;
+            [[maybe_unused]] const auto got = ::read (fd, &expirations, sizeof (expirations));
+
+            const auto now = nowNs();
+            const auto due = clients;
+
+            for (auto* c : due)
+            {
+                // A callback may stop or delete another client.
+                if (std::find (clients.begin(), clients.end(), c) == clients.end()
+                    || c->intervalMs <= 0 || c->dueNs > now)
+                    continue;
+
+                c->dueNs = now + (int64) c->intervalMs * 1000000;
+                c->callback();
+            }
+
+            arm();
+        }
+]==] [==[
+        void tick()
+        {
+            uint64_t expirations = 0;
+            [[maybe_unused]] const auto got = ::read (fd, &expirations, sizeof (expirations));
+
+            const auto now = nowNs();
+            const auto due = clients;
+            ticking = true;
+
+            for (auto* c : due)
+            {
+                // A callback may stop or delete another client.
+                if (std::find (clients.begin(), clients.end(), c) == clients.end()
+                    || c->intervalMs <= 0 || nextTick (*c) > now)
+                    continue;
+
+                c->dueNs = now + (int64) c->intervalMs * 1000000;
+                c->notBeforeNs = 0;
+                c->callback();
+            }
+
+            ticking = false;
+            arm();
+        }
+
+        // The client's first tick on its period at or after its notBeforeNs.
+        static int64 nextTick (const Client& c)
+        {
+            if (c.notBeforeNs <= c.dueNs)
+                return c.dueNs;
+
+            const auto period = (int64) c.intervalMs * 1000000;
+            return c.dueNs + (c.notBeforeNs - c.dueNs + period - 1) / period * period;
+        }
+]==])
+talvane_juce_replace(skip_ticks_windowing skip_ticks_ok [==[
+            for (auto* c : clients)
+                if (c->intervalMs > 0 && (next == 0 || c->dueNs < next))
+                    next = c->dueNs;
+]==] [==[
+            for (auto* c : clients)
+                if (c->intervalMs > 0 && (next == 0 || nextTick (*c) < next))
+                    next = nextTick (*c);
+]==])
+talvane_juce_replace(skip_ticks_windowing skip_ticks_ok [==[
+        const int fd = ::timerfd_create (CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
+        std::vector<Client*> clients;
+]==] [==[
+        const int fd = ::timerfd_create (CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
+        std::vector<Client*> clients;
+        bool ticking = false;  // the callbacks run; the tick arms the fd after them
+]==])
+talvane_juce_replace(skip_ticks_windowing skip_ticks_ok [==[
+        int getTimerInterval() const noexcept    { return clock != nullptr ? client.intervalMs : Timer::getTimerInterval(); }
+]==] [==[
+        int getTimerInterval() const noexcept    { return clock != nullptr ? client.intervalMs : Timer::getTimerInterval(); }
+
+        // No tick before `ms` from now, or every tick again (0). A Timer
+        // ticks on.
+        void skipTicksFor (double ms)
+        {
+            if (auto* c = liveClock())
+                c->skipFor (client, ms);
+        }
+]==])
+talvane_juce_replace(skip_ticks_windowing skip_ticks_ok [==[
+    void startVBlankClock()
+    {
+        if (vBlankManager.getTimerInterval() != 1000 / vBlankHz)
+            vBlankManager.startTimerHz (vBlankHz);
+    }
+]==] [==[
+    void startVBlankClock()
+    {
+        if (vBlankManager.getTimerInterval() != 1000 / vBlankHz)
+            vBlankManager.startTimerHz (vBlankHz);
+
+        vBlankManager.skipTicksFor (0.0);
+    }
+
+public:
+    // The only listener wants no vertical blank before `ms` from now; a
+    // repaint or another listener brings the next tick back.
+    void skipVBlanksFor (double ms)
+    {
+        if (vBlankListeners.size() == 1)
+            vBlankManager.skipTicksFor (ms);
+    }
+
+private:
+]==])
+talvane_juce_replace(skip_ticks_windowing skip_ticks_ok [==[
+        if (repainter != nullptr)
+            repainter->dispatchDeferredRepaints();
+
+        // With nobody listening and nothing to paint, the clock ticks once a
+]==] [==[
+        if (repainter != nullptr)
+            repainter->dispatchDeferredRepaints();
+
+        // What is left to paint (behind a put the server has yet to finish)
+        // waits for the next tick.
+        if (repainter != nullptr && repainter->hasRegionsToPaint())
+            vBlankManager.skipTicksFor (0.0);
+
+        // With nobody listening and nothing to paint, the clock ticks once a
+]==])
+talvane_juce_replace(skip_ticks_windowing skip_ticks_ok [==[
+        bool holdsImage() const { return ! image.isNull(); }
+]==] [==[
+        bool holdsImage() const { return ! image.isNull(); }
+
+        bool hasRegionsToPaint() const { return ! regionsNeedingRepaint.isEmpty(); }
+]==])
+talvane_juce_replace(skip_ticks_windowing skip_ticks_ok [==[
+bool LinuxComponentPeer::isActiveApplication = false;
+]==] [==[
+bool LinuxComponentPeer::isActiveApplication = false;
+
+// Declared by the suite's frame clock (shared/ui/editor/FramePacer.cpp).
+void skipVerticalBlanksFor (ComponentPeer& peer, double ms);
+
+void skipVerticalBlanksFor (ComponentPeer& peer, double ms)
+{
+    if (auto* linuxPeer = dynamic_cast<LinuxComponentPeer*> (&peer))
+        linuxPeer->skipVBlanksFor (ms);
+}
+]==])
+if(skip_ticks_ok)
+    set(windowing_text "${skip_ticks_windowing}")
+else()
+    message(STATUS "JUCE's Linux window clock differs from 7.0.5's; it takes every tick")
+endif()
+
 # One completion event a repaint; a JUCE whose puts differ from 7.0.5's asks
 # for one a rectangle, as installed.
 set(one_completion_ok TRUE)
@@ -482,6 +696,19 @@ talvane_juce_replace(one_completion_x one_completion_ok [==[
 ]==] [==[
             X11Symbols::getInstance()->xShmPutImage (display, (::Drawable) window, gc, xImage.get(), sx, sy, dx, dy, dw, dh,
                                                      linuxBlitTellsWhenDone ? True : False);
+]==])
+talvane_juce_replace(one_completion_x one_completion_ok [==[
+            X11Symbols::getInstance()->xPutImage (display, (::Drawable) window, gc, xImage.get(), sx, sy, dx, dy, dw, dh);
+    }
+]==] [==[
+            X11Symbols::getInstance()->xPutImage (display, (::Drawable) window, gc, xImage.get(), sx, sy, dx, dy, dw, dh);
+
+        // The repaint goes to the server now. Xlib would keep it until the
+        // next tick's look for its completion event flushed it: shown a tick
+        // late, and that tick could not paint.
+        if (linuxBlitTellsWhenDone)
+            X11Symbols::getInstance()->xFlush (display);
+    }
 ]==])
 if(one_completion_ok)
     set(windowing_text "${one_completion_windowing}")

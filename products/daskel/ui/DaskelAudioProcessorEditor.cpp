@@ -168,6 +168,12 @@ bool DaskelAudioProcessorEditor::isShowingNow() const
     return vantor4::ui::isShowingOnScreen (*this);
 }
 
+bool DaskelAudioProcessorEditor::showsForFrame()
+{
+    return showingForFrames.check (*this, frameClock(),
+                                   [this] { return showingCheck ? showingCheck() : isShowingNow(); });
+}
+
 void DaskelAudioProcessorEditor::visibilityChanged()
 {
     juce::Component::SafePointer<DaskelAudioProcessorEditor> safe (this);
@@ -179,6 +185,7 @@ void DaskelAudioProcessorEditor::visibilityChanged()
 
 void DaskelAudioProcessorEditor::parentHierarchyChanged()
 {
+    showingForFrames.forget(); // another window: asked again at the next frame
     renderer.applyTo (*this);
 }
 

@@ -20,6 +20,7 @@
 #include "shared/ui/editor/ValueWatch.h"
 
 #include <array>
+#include <functional>
 #include <memory>
 
 // The vocal chain's window: a hardware faceplate on a 1180 x 720 canvas
@@ -74,6 +75,11 @@ public:
 
     // One display frame.
     void frameUpdate (float elapsedMs);
+    // Whether the window shows, for frames: whether the editor is visible
+    // every frame, the window itself (showingCheck, isShowingNow when empty)
+    // at most every ShowingForFrames::interval seconds of frameClock.
+    std::function<double()> frameClock = &vantor4::ui::FrameWatchdog::clockSeconds;
+    std::function<bool()> showingCheck;
     // Asked by the resting frame clock: whether a parameter, the trace feed,
     // the latency or the reference dock's state changed since asked last.
     bool hasNews();
@@ -157,6 +163,7 @@ public:
     vantor4::ui::ValueWatch published;
     bool traceNews = false; // voiced points taken while resting, for the next frame to show
 
+    vantor4::ui::ShowingForFrames showingForFrames;
     // The frame clock; last, so that no frame arrives during teardown.
     vantor4::ui::FramePacer pacer;
 
@@ -169,6 +176,7 @@ private:
     float rawValue (const juce::String& id) const;
     void markFaceplateDirty();
     bool isShowingNow() const;
+    bool showsForFrame();
 
     void bindScreenAndDock();
     daskel::hw::ScreenView::Providers screenProviders();

@@ -21,7 +21,7 @@ constexpr int stillFramesBeforeRest = 30;
 
 void DaskelAudioProcessorEditor::frameUpdate (float elapsedMs)
 {
-    if (!isVisible() || !isShowingNow())
+    if (!showsForFrame())
         return;
 
     juce::Component::SafePointer<DaskelAudioProcessorEditor> safe (this);

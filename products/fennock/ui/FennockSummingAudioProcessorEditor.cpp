@@ -39,12 +39,8 @@ FennockSummingAudioProcessorEditor::FennockSummingAudioProcessorEditor (FennockS
     pacer.hasNews = [safe] { return safe != nullptr && safe->hasNews(); };
     pacer.onFrame = [safe] (float intervalMs)
     {
-        if (safe == nullptr)
-            return;
-        if (safe->isShowingNow())
-            safe->tick (intervalMs);
-        else if (safe->processor.currentMode() != safe->pageMode)
-            safe->rebuildPage(); // a hidden window still follows mode changes
+        if (safe != nullptr)
+            safe->frame (intervalMs);
     };
     pacer.start();
 
@@ -78,6 +74,20 @@ bool FennockSummingAudioProcessorEditor::isShowingNow() const
     return vantor4::ui::isShowingOnScreen (*this);
 }
 
+bool FennockSummingAudioProcessorEditor::showsForFrame()
+{
+    return showingForFrames.check (*this, frameClock(),
+                                   [this] { return showingCheck ? showingCheck() : isShowingNow(); });
+}
+
+void FennockSummingAudioProcessorEditor::frame (float intervalMs)
+{
+    if (showsForFrame())
+        tick (intervalMs);
+    else if (processor.currentMode() != pageMode)
+        rebuildPage(); // a hidden window still follows mode changes
+}
+
 void FennockSummingAudioProcessorEditor::paint (juce::Graphics& g)
 {
     g.fillAll (fennock::palette::pageFill);
@@ -96,6 +106,7 @@ void FennockSummingAudioProcessorEditor::visibilityChanged()
 
 void FennockSummingAudioProcessorEditor::parentHierarchyChanged()
 {
+    showingForFrames.forget(); // another window: asked again at the next frame
     renderer.applyTo (*this);
 }
 
@@ -169,7 +180,7 @@ void FennockSummingAudioProcessorEditor::tick (float intervalMs)
 
     if (accentFade.isRunning())
     {
-        if (isShowingNow())
+        if (showsForFrame())
             accentFade.advance (std::max (intervalMs, 0.0f));
         else
             accentFade.snapTo (accentFade.target);

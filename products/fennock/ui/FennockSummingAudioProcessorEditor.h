@@ -11,6 +11,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <functional>
 #include <memory>
 
 class FennockSummingAudioProcessor;
@@ -40,6 +41,8 @@ public:
     void parentHierarchyChanged() override;
 
     void rebuildPage();
+    // One frame of the clock: the page's tick while the window shows.
+    void frame (float intervalMs);
     void tick (float intervalMs);
     // Whether a parameter, the mode or what the page shows changed since asked last.
     bool hasNews();
@@ -52,8 +55,15 @@ public:
     const vantor4::glass::ColourFade& getAccentFade() const noexcept { return accentFade; }
     vantor4::ui::ShortcutDispatch& getKeys() noexcept { return keys; }
 
+    // Whether the window shows, for frames: whether the editor is visible
+    // every frame, the window itself (showingCheck, isShowingNow when empty)
+    // at most every ShowingForFrames::interval seconds of frameClock.
+    std::function<double()> frameClock = &vantor4::ui::FrameWatchdog::clockSeconds;
+    std::function<bool()> showingCheck;
+
 private:
     bool isShowingNow() const;
+    bool showsForFrame();
     void buildShortcuts();
 
     FennockSummingAudioProcessor& processor;
@@ -65,6 +75,7 @@ private:
     int pageMode = -1;
     vantor4::glass::ColourFade accentFade;
     vantor4::ui::ParameterWatch parameterWatch{ juce::AudioProcessorEditor::processor };
+    vantor4::ui::ShowingForFrames showingForFrames;
     vantor4::ui::FramePacer pacer;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FennockSummingAudioProcessorEditor)

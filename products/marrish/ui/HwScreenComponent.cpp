@@ -316,13 +316,23 @@ juce::Rectangle<float> HwScreenComponent::spectrumMovedBounds() const
 
 void HwScreenComponent::analyse()
 {
-    for (int j = 0; j < fftSize; ++j)
-        fftBuffer[(size_t)j] = history[(size_t)((writeIndex + j) % fftSize)] * window[(size_t)j];
+    // The ring from its oldest sample: from writeIndex to its end, then its start.
+    const int tail = fftSize - writeIndex;
+    for (int j = 0; j < tail; ++j)
+        fftBuffer[(size_t)j] = history[(size_t)(writeIndex + j)] * window[(size_t)j];
+    for (int j = tail; j < fftSize; ++j)
+        fftBuffer[(size_t)j] = history[(size_t)(j - tail)] * window[(size_t)j];
     fft.forward (fftBuffer.data());
 
+    if (binsRate != sampleRateSeen)
+    {
+        for (int j = 0; j < columns; ++j)
+            columnBins[(size_t)j] = binFor (columnFrequency (j), sampleRateSeen);
+        binsRate = sampleRateSeen;
+    }
     for (int j = 0; j < columns; ++j)
     {
-        const int bin = binFor (columnFrequency (j), sampleRateSeen);
+        const int bin = columnBins[(size_t)j];
         const float re = fftBuffer[(size_t)(2 * bin)], im = fftBuffer[(size_t)(2 * bin + 1)];
         const float a = std::sqrt (re * re + im * im) * 2.0f / 4096.0f;
         const float level = a > 0.0f ? std::max (20.0f * std::log10 (a), -90.0f) : -90.0f;

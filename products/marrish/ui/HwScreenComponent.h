@@ -115,6 +115,8 @@ private:
     std::vector<float> fftBuffer = std::vector<float> (fftSize + 2, 0.0f); // bins 0..fftSize/2
     std::vector<float> window = std::vector<float> (fftSize, 0.0f);
     std::array<float, columns> display{};
+    std::array<int, columns> columnBins{}; // binFor (columnFrequency (j)) at binsRate
+    double binsRate = 0.0;
 
     juce::Image background;
     float backgroundScale = 0.0f;

@@ -3,6 +3,13 @@
 #include <algorithm>
 #include <utility>
 
+namespace juce
+{
+// The build's copy of JUCE's Linux windowing defines it; with any other JUCE
+// every vertical blank comes.
+[[gnu::weak]] void skipVerticalBlanksFor (ComponentPeer&, double /*ms*/) {}
+} // namespace juce
+
 namespace vantor4::ui
 {
 FramePacer::FramePacer (juce::Component& ownerToPace) : owner (ownerToPace)
@@ -97,14 +104,20 @@ void FramePacer::attachToVerticalBlank (bool attach)
 void FramePacer::verticalBlank (double now)
 {
     watchdog.lastPrimaryFrameSec = now;
-    if (lastFrameSeconds >= 0.0 && now - lastFrameSeconds < (resting ? restingInterval : minimumInterval))
-        return;
-
-    const float interval =
-        lastFrameSeconds < 0.0 ? 1000.0f / 60.0f : (float)std::clamp ((now - lastFrameSeconds) * 1000.0, 0.0, 100.0);
-    lastFrameSeconds = now;
-    if (const auto frame = onFrame)
-        frame (interval);
+    const double wait = resting ? restingInterval : minimumInterval;
+    if (lastFrameSeconds < 0.0 || now - lastFrameSeconds >= wait)
+    {
+        const float interval = lastFrameSeconds < 0.0
+                                   ? 1000.0f / 60.0f
+                                   : (float)std::clamp ((now - lastFrameSeconds) * 1000.0, 0.0, 100.0);
+        lastFrameSeconds = now;
+        if (const auto frame = onFrame)
+            frame (interval);
+    }
+    // The ticks before the next frame is due would be turned away: the window
+    // need not wake for them (a repaint meanwhile still gets its tick).
+    if (auto* peer = owner.getPeer(); peer != nullptr && !vblank.isEmpty())
+        juce::skipVerticalBlanksFor (*peer, (lastFrameSeconds + wait - FrameWatchdog::clockSeconds()) * 1000.0);
 }
 
 bool isShowingOnScreen (const juce::Component& editor)

@@ -6,6 +6,14 @@
 
 #include <functional>
 
+namespace juce
+{
+// The window's clock skips its vertical blanks before `ms` from now while the
+// caller is its only listener; a repaint or another listener brings the next
+// one back. Where the window cannot skip, every vertical blank comes.
+void skipVerticalBlanksFor (ComponentPeer& peer, double ms);
+} // namespace juce
+
 namespace vantor4::ui
 {
 // The frame clock of an editor: the display's vertical blank drives frames,

@@ -3,6 +3,7 @@
 #include "products/daskel/ui/EditorGeometry.h"
 #include "tests/support/FindComponent.h"
 #include "tests/support/RepaintCounter.h"
+#include "tests/support/ShowingProbe.h"
 
 #include <set>
 
@@ -146,6 +147,28 @@ TEST_F (DaskelEditorFixture, AFrameTakesAtMost256TracePoints)
     EXPECT_EQ (editor->screen.trace.size(), 300);
     editor->frameUpdate (16.7f);
     EXPECT_EQ (editor->screen.trace.size(), 300);
+}
+
+// Whether the window shows is a round trip to the display server: frames ask
+// it four times a second, and only whether the editor is visible in between.
+TEST_F (DaskelEditorFixture, FramesAskWhetherTheWindowShowsFourTimesASecond)
+{
+    talvane::test::ShowingProbe probe (*editor);
+    const auto frame = [this] { editor->frameUpdate (20.0f); };
+    probe.expectFourAsksASecond (frame);
+
+    // A window that does not show takes no trace point until it is asked again.
+    probe.shows = false;
+    probe.now += 1.0;
+    const auto before = editor->screen.trace.size();
+    pushPoints (*processor, 3, true);
+    probe.step (10, frame);
+    EXPECT_EQ (editor->screen.trace.size(), before) << "no frame ran";
+    probe.shows = true;
+    probe.step (15, frame);
+    EXPECT_EQ (editor->screen.trace.size(), before + 3);
+
+    probe.expectHiddenFramesAskNothing (*editor, frame);
 }
 
 // Nothing moving rests the frame clock; a voiced point wakes it.

@@ -5,6 +5,7 @@
 #include "products/fennock/ui/FennockSummingAudioProcessorEditor.h"
 #include "shared/ui/editor/ShortcutSheet.h"
 #include "tests/support/FindComponent.h"
+#include "tests/support/ShowingProbe.h"
 
 using namespace fennock;
 using namespace fennock::test;
@@ -237,6 +238,17 @@ TEST_F (EditorDesk, AModeSwitchRebuildsThePageAtTheOtherSizeWithoutAReveal)
     editor->tick (16.0f);
     ASSERT_NE (dynamic_cast<BusView*> (editor->getPage()), nullptr);
     EXPECT_FALSE (editor->getAccentFade().isRunning());
+}
+
+// Whether the window shows is a round trip to the display server: frames ask
+// it four times a second, and only whether the editor is visible in between.
+TEST_F (EditorDesk, FramesAskWhetherTheWindowShowsFourTimesASecond)
+{
+    talvane::test::ShowingProbe probe (*editor);
+    const auto frame = [this] { editor->frame (16.0f); };
+    probe.expectFourAsksASecond (frame);
+    EXPECT_EQ (editor->getPage()->reveal.state, vantor4::glass::Reveal::shown);
+    probe.expectHiddenFramesAskNothing (*editor, frame);
 }
 
 TEST_F (EditorDesk, KeysFollowTheMode)

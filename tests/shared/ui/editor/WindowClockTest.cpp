@@ -29,9 +29,11 @@ struct CountingWindow : juce::Component
     void paint (juce::Graphics& g) override
     {
         ++paints;
+        paintedAtMs = juce::Time::getMillisecondCounterHiRes();
         g.fillAll (juce::Colours::darkgrey);
     }
     int paints = 0;
+    double paintedAtMs = 0.0;
 };
 
 // Heartbeats and the odd X event only: a clock running at the display's rate
@@ -120,6 +122,79 @@ TEST (WindowClock, ARepaintOfManyRectanglesLeavesTheWindowFreeToPaintAgain)
         runMessagesFor (0.2);
         EXPECT_GT (window.paints, paintsBefore) << "round " << round;
     }
+}
+
+// A repaint reaches the server with its puts: the window paints again at the
+// next tick, where a put left to Xlib went out only then and took that tick.
+TEST (WindowClock, ARepaintAtEveryTickIsPaintedAtEveryTick)
+{
+    CountingWindow window;
+    runMessagesFor (1.0);
+    int blanks = 0;
+    juce::VBlankAttachment attachment (&window,
+                                       [&]
+                                       {
+                                           ++blanks;
+                                           window.repaint (10, 10, 20, 20);
+                                       });
+    runMessagesFor (0.3);
+
+    blanks = 0;
+    const int paintsBefore = window.paints;
+    runMessagesFor (1.0);
+    EXPECT_GE (blanks, 30);
+    EXPECT_GT (window.paints - paintsBefore, blanks * 3 / 4);
+}
+
+// A listener that wants no vertical blank for a while is not woken for one,
+// but a repaint meanwhile still gets its tick, and a second listener gets
+// every one.
+TEST (WindowClock, SkipsTheVerticalBlanksItsOnlyListenerHasNoUseFor)
+{
+    CountingWindow window;
+    runMessagesFor (1.0);
+    int blanks = 0;
+    juce::VBlankAttachment attachment (&window,
+                                       [&]
+                                       {
+                                           ++blanks;
+                                           juce::skipVerticalBlanksFor (*window.getPeer(), 400.0);
+                                       });
+    runMessagesFor (0.5);
+
+    blanks = 0;
+    runMessagesFor (1.0);
+    EXPECT_LE (blanks, 4);
+
+    for (int round = 0; round < 3; ++round)
+    {
+        const double repaintedAtMs = juce::Time::getMillisecondCounterHiRes();
+        window.repaint (10, 10, 20, 20);
+        runMessagesFor (0.3);
+        EXPECT_LT (window.paintedAtMs - repaintedAtMs, 60.0) << "round " << round; // one tick, however late
+    }
+
+    int otherBlanks = 0;
+    juce::VBlankAttachment other (&window, [&otherBlanks] { ++otherBlanks; });
+    runMessagesFor (0.5);
+    EXPECT_GE (otherBlanks, 15);
+}
+
+// A pacer whose frames come every other tick of the window's clock wakes for
+// its frames alone, and as many come as before.
+TEST (FramePacer, FramesAtHalfTheClockRateWakeForTheFramesAlone)
+{
+    CountingWindow window;
+    vantor4::ui::FramePacer pacer (window);
+    int frames = 0;
+    pacer.onFrame = [&frames] (float) { ++frames; };
+    pacer.start();
+    runMessagesFor (1.0);
+
+    frames = 0;
+    const auto run = runMessagesFor (1.0);
+    EXPECT_GE (frames, 30);
+    EXPECT_LT (run.dispatches, frames + quietDispatchesPerSecond);
 }
 
 TEST (FramePacer, ARestingPacerLeavesTheVerticalBlankAndWakingJoinsItAgain)
