@@ -49,6 +49,9 @@ public:
 
     // Called when a step moved a shown tap's levels: the picture moves.
     std::function<void()> onMotion;
+    // Called after each step of the analyser's own 16 ms timer: another
+    // panel's poll at that rate rides on it rather than on a timer of its own.
+    std::function<void()> onTimerStep;
     // The area (in this component's coordinates) that something opaque above
     // hides completely: a step leaves it out of what it repaints.
     std::function<juce::RectangleList<int>()> coveredArea;
@@ -57,7 +60,12 @@ public:
     void resized() override;
 
 private:
-    void timerCallback() override { step(); }
+    void timerCallback() override
+    {
+        step();
+        if (onTimerStep)
+            onTimerStep();
+    }
     void showTaps();   // tells the model which taps are drawn
     void showLevels(); // the model's current levels become the ones drawn
     // A trace through the display points, flattened for stroking and filling.
