@@ -87,7 +87,7 @@ CorlaAudioProcessorEditor::CorlaAudioProcessorEditor (CorlaAudioProcessor& p)
     // The graph polls its parameters on the analyser's 16 ms steps: both rest
     // and wake together.
     graph.followClock();
-    analyser.onTimerStep = [this] { graph.pollParameters(); };
+    analyser.onClockStep = [this] { graph.pollParameters(); };
     // The spectrum is shown at about 30 frames a second (its levels still
     // step every 16 ms).
     analyser.setDisplayEvery (2);

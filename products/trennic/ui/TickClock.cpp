@@ -1,0 +1,88 @@
+#include "products/trennic/ui/TickClock.h"
+
+#include <cstdint>
+
+#if JUCE_LINUX || JUCE_BSD
+#include <sys/timerfd.h>
+#include <unistd.h>
+#endif
+
+namespace corla::ui
+{
+struct TickClock::Fallback : juce::Timer
+{
+    explicit Fallback (TickClock& c) : clock (c) {}
+    void timerCallback() override { clock.tick(); }
+    TickClock& clock;
+};
+
+TickClock::TickClock (std::function<void()> callback) : onTick (std::move (callback))
+{
+#if JUCE_LINUX || JUCE_BSD
+    fd = timerfd_create (CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
+    if (fd >= 0)
+    {
+        juce::LinuxEventLoop::registerFdCallback (fd,
+                                                  [this] (int)
+                                                  {
+                                                      // The expirations since the last read: late ones run once.
+                                                      std::uint64_t expired = 0;
+                                                      if (::read (fd, &expired, sizeof (expired)) > 0 && expired > 0)
+                                                          tick();
+                                                  });
+        return;
+    }
+#endif
+    fallback = std::make_unique<Fallback> (*this);
+}
+
+TickClock::~TickClock()
+{
+    stop();
+#if JUCE_LINUX || JUCE_BSD
+    if (fd >= 0)
+    {
+        juce::LinuxEventLoop::unregisterFdCallback (fd);
+        ::close (fd);
+    }
+#endif
+}
+
+void TickClock::start (int intervalMs)
+{
+    interval = std::max (1, intervalMs);
+    if (fallback != nullptr)
+    {
+        fallback->startTimer (interval);
+        return;
+    }
+#if JUCE_LINUX || JUCE_BSD
+    const auto seconds = (time_t)(interval / 1000);
+    const long nanoseconds = (long)(interval % 1000) * 1000000L;
+    const itimerspec spec{ { seconds, nanoseconds }, { seconds, nanoseconds } };
+    timerfd_settime (fd, 0, &spec, nullptr);
+#endif
+}
+
+void TickClock::stop()
+{
+    if (interval == 0)
+        return;
+    interval = 0;
+    if (fallback != nullptr)
+    {
+        fallback->stopTimer();
+        return;
+    }
+#if JUCE_LINUX || JUCE_BSD
+    const itimerspec spec{};
+    timerfd_settime (fd, 0, &spec, nullptr);
+#endif
+}
+
+void TickClock::tick()
+{
+    if (interval > 0 && onTick)
+        onTick();
+}
+} // namespace corla::ui
