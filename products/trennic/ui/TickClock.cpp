@@ -25,7 +25,7 @@ TickClock::TickClock (std::function<void()> callback) : onTick (std::move (callb
         juce::LinuxEventLoop::registerFdCallback (fd,
                                                   [this] (int)
                                                   {
-                                                      // The expirations since the last read: late ones run once.
+                                                      // Each tick arms the next: a late one runs once.
                                                       std::uint64_t expired = 0;
                                                       if (::read (fd, &expired, sizeof (expired)) > 0 && expired > 0)
                                                           tick();
@@ -52,14 +52,16 @@ void TickClock::start (int intervalMs)
 {
     interval = std::max (1, intervalMs);
     if (fallback != nullptr)
-    {
         fallback->startTimer (interval);
-        return;
-    }
+    else
+        arm();
+}
+
+void TickClock::arm()
+{
 #if JUCE_LINUX || JUCE_BSD
-    const auto seconds = (time_t)(interval / 1000);
-    const long nanoseconds = (long)(interval % 1000) * 1000000L;
-    const itimerspec spec{ { seconds, nanoseconds }, { seconds, nanoseconds } };
+    // One interval from now, as a Timer counts its next tick from the last.
+    const itimerspec spec{ {}, { (time_t)(interval / 1000), (long)(interval % 1000) * 1000000L } };
     timerfd_settime (fd, 0, &spec, nullptr);
 #endif
 }
@@ -82,7 +84,11 @@ void TickClock::stop()
 
 void TickClock::tick()
 {
-    if (interval > 0 && onTick)
+    if (interval <= 0)
+        return;
+    if (fallback == nullptr)
+        arm();
+    if (onTick)
         onTick();
 }
 } // namespace corla::ui

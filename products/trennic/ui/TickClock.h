@@ -11,8 +11,9 @@ namespace corla::ui
 // wakes (a timerfd where the system has one). A juce::Timer's tick wakes
 // JUCE's timer thread, which posts a message through a socket and sleeps
 // until the message thread has run it: three thread wake-ups a tick where
-// this costs one. A tick that comes late runs once, as a Timer's does.
-// Elsewhere it is a juce::Timer. Message thread.
+// this costs one. As a Timer's, each tick is due one interval after the last
+// one ran, and one that comes late runs once. Elsewhere it is a juce::Timer.
+// Message thread.
 class TickClock
 {
 public:
@@ -26,6 +27,7 @@ public:
 
 private:
     void tick();
+    void arm();
 
     std::function<void()> onTick;
     int interval = 0;
