@@ -132,12 +132,12 @@ ControlBar::ControlBar (juce::AudioProcessorValueTreeState& tree, const Paramete
     }
 
     setBand (-1);
-    startTimer (66);
+    clock.start (66);
 }
 
 ControlBar::~ControlBar()
 {
-    stopTimer();
+    clock.stop();
     for (auto& k : knobs)
         if (!finishKnob (k))
             return;
@@ -305,16 +305,16 @@ void ControlBar::showPage (bool dynamics)
 void ControlBar::setResting (bool resting)
 {
     if (resting)
-        stopTimer();
-    else if (!isTimerRunning())
-        startTimer (66);
+        clock.stop();
+    else if (!clock.isRunning())
+        clock.start (66);
     for (CompactChoice* choice :
          { static_cast<CompactChoice*> (shapeSelector.get()), static_cast<CompactChoice*> (channelSelector.get()) })
         if (choice != nullptr)
             choice->setResting (resting);
 }
 
-void ControlBar::timerCallback()
+void ControlBar::clockTick()
 {
     for (CompactChoice* choice :
          { static_cast<CompactChoice*> (shapeSelector.get()), static_cast<CompactChoice*> (channelSelector.get()) })

@@ -1,5 +1,6 @@
 #include "products/trennic/ui/ControlBar.h"
 #include "tests/products/trennic/ui/EditorFixture.h"
+#include "tests/support/MessagePump.h"
 #include "tests/support/RecordingRenderers.h"
 #include "tests/support/RepaintCounter.h"
 
@@ -75,6 +76,19 @@ TEST (TrennicControlBar, ItsTicksPollTheShapeAndPlacementTiles)
         t.bar.tick();
         EXPECT_GT (counter.repaints, 0) << tile->getName();
     }
+}
+
+// The plate follows its band on a 66 ms clock of its own while the message
+// loop runs: a band activated below it renumbers it.
+TEST (TrennicControlBar, FollowsItsBandOnItsOwnClock)
+{
+    Plate t;
+    t.set (2, "active", 1.0f);
+    t.bar.setBand (2);
+    ASSERT_EQ (t.bar.getBandLabel().getText(), "BAND 1");
+    t.set (0, "active", 1.0f);
+    talvane::test::runMessagesFor (0.25);
+    EXPECT_EQ (t.bar.getBandLabel().getText(), "BAND 2");
 }
 
 TEST (TrennicControlBar, WidthKnobIsSlopeForPassShapesAndQOtherwise)
