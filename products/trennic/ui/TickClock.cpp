@@ -22,14 +22,18 @@ TickClock::TickClock (std::function<void()> callback) : onTick (std::move (callb
     fd = timerfd_create (CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
     if (fd >= 0)
     {
-        juce::LinuxEventLoop::registerFdCallback (fd,
-                                                  [this] (int)
-                                                  {
-                                                      // Each tick arms the next: a late one runs once.
-                                                      std::uint64_t expired = 0;
-                                                      if (::read (fd, &expired, sizeof (expired)) > 0 && expired > 0)
-                                                          tick();
-                                                  });
+        link = std::make_shared<Link>();
+        link->clock = this;
+        juce::LinuxEventLoop::registerFdCallback (
+            fd,
+            [kept = link] (int)
+            {
+                // Each tick arms the next: a late one runs once.
+                auto* clock = kept->clock;
+                std::uint64_t expired = 0;
+                if (clock != nullptr && ::read (clock->fd, &expired, sizeof (expired)) > 0 && expired > 0)
+                    clock->tick();
+            });
         return;
     }
 #endif
@@ -42,6 +46,7 @@ TickClock::~TickClock()
 #if JUCE_LINUX || JUCE_BSD
     if (fd >= 0)
     {
+        link->clock = nullptr;
         juce::LinuxEventLoop::unregisterFdCallback (fd);
         ::close (fd);
     }

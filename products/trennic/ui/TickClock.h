@@ -32,6 +32,13 @@ private:
     std::function<void()> onTick;
     int interval = 0;
     int fd = -1;
+    // What the message loop's callback reaches the clock through: the loop
+    // may still run a callback it took before the clock went.
+    struct Link
+    {
+        TickClock* clock = nullptr;
+    };
+    std::shared_ptr<Link> link;
     struct Fallback;
     std::unique_ptr<Fallback> fallback;
 
