@@ -132,12 +132,12 @@ ControlBar::ControlBar (juce::AudioProcessorValueTreeState& tree, const Paramete
     }
 
     setBand (-1);
-    clock.start (66);
+    startTimer (66);
 }
 
 ControlBar::~ControlBar()
 {
-    clock.stop();
+    stopTimer();
     for (auto& k : knobs)
         if (!finishKnob (k))
             return;
@@ -305,16 +305,16 @@ void ControlBar::showPage (bool dynamics)
 void ControlBar::setResting (bool resting)
 {
     if (resting)
-        clock.stop();
-    else if (!clock.isRunning())
-        clock.start (66);
+        stopTimer();
+    else if (!isTimerRunning())
+        startTimer (66);
     for (CompactChoice* choice :
          { static_cast<CompactChoice*> (shapeSelector.get()), static_cast<CompactChoice*> (channelSelector.get()) })
         if (choice != nullptr)
             choice->setResting (resting);
 }
 
-void ControlBar::clockTick()
+void ControlBar::timerCallback()
 {
     for (CompactChoice* choice :
          { static_cast<CompactChoice*> (shapeSelector.get()), static_cast<CompactChoice*> (channelSelector.get()) })

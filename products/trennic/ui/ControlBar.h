@@ -3,7 +3,6 @@
 #include "products/trennic/ui/CompactChoice.h"
 #include "products/trennic/ui/ControlBarWidgets.h"
 #include "products/trennic/ui/ParameterHandles.h"
-#include "products/trennic/ui/TickClock.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -16,8 +15,8 @@ namespace corla::ui
 {
 // The floating plate that edits the selected band in full: its number and ON, SOLO and DYN switches, a close
 // button, EQ and DYNAMICS tabs, and per page the shape and placement tiles with FREQ, GAIN and Q or SLOPE, or
-// the THR, RNG, ATK and REL knobs. A 66 ms clock follows the band however its parameters change.
-class ControlBar : public juce::Component, public juce::SettableTooltipClient
+// the THR, RNG, ATK and REL knobs. A 66 ms timer follows the band however its parameters change.
+class ControlBar : public juce::Component, public juce::SettableTooltipClient, private juce::Timer
 {
 public:
     using Knob = ControlBarKnob;
@@ -73,7 +72,7 @@ public:
     void cancelInteractions();
     bool isInteracting() const;
     void showPage (bool dynamics);
-    void tick() { clockTick(); } // one 66 ms step
+    void tick() { timerCallback(); } // one 66 ms step
     // Its timers (its own and its selectors') stop while the editor rests.
     void setResting (bool resting);
 
@@ -108,7 +107,7 @@ public:
     void resized() override;
 
 private:
-    void clockTick();
+    void timerCallback() override;
     void setupKnob (Knob&, const juce::String& caption, const juce::String& undoName);
     void configureKnobs();
     void bindKnob (Knob&, const juce::String& suffix);
@@ -149,6 +148,5 @@ private:
     std::unique_ptr<ChannelSelector> channelSelector;
     std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> onAttachment, dynAttachment;
     juce::TextButton eqTab, dynamicsTab, closeButton;
-    TickClock clock{ [this] { clockTick(); } }; // last: no tick can follow the teardown
 };
 } // namespace corla::ui

@@ -135,12 +135,12 @@ Toolbar::Toolbar (CorlaAudioProcessor& p, juce::AudioProcessorValueTreeState& s,
     applyFonts();
     refreshPresetButton();
     refreshSlotDisplay();
-    meterClock.start (33);
+    startTimer (33);
 }
 
 Toolbar::~Toolbar()
 {
-    meterClock.stop();
+    stopTimer();
     trimAttachment.reset();
     bypassAttachment.reset();
     tapAttachment.reset();
@@ -284,9 +284,9 @@ void Toolbar::stepMeter()
 void Toolbar::setResting (bool resting)
 {
     if (resting)
-        meterClock.stop();
-    else if (!meterClock.isRunning())
-        meterClock.start (33);
+        stopTimer();
+    else if (!isTimerRunning())
+        startTimer (33);
 }
 
 void Toolbar::updateTrimReadout()

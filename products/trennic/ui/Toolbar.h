@@ -2,7 +2,6 @@
 
 #include "products/trennic/ui/OptionsMenu.h"
 #include "products/trennic/ui/ParameterHandles.h"
-#include "products/trennic/ui/TickClock.h"
 #include "products/trennic/ui/ToolbarControls.h"
 #include "products/trennic/ui/ToolbarRules.h"
 
@@ -16,7 +15,7 @@ namespace corla::ui
 // The strip across the top: brand mark, "TRENNIC", the preset box, then the settings chip, the output trim with
 // its hairline meter, A·B, PRE·POST and BYPASS. It keeps no audio state: its controls are bound to parameters
 // and to the processor's comparison slots.
-class Toolbar : public juce::Component
+class Toolbar : public juce::Component, private juce::Timer
 {
 public:
     Toolbar (CorlaAudioProcessor&, juce::AudioProcessorValueTreeState&, const ParameterHandles&);
@@ -55,7 +54,7 @@ public:
     int getBarRenders() const noexcept { return barRenders; }
     void stepMeter(); // one 33 ms tick
 
-    // The meter's 33 ms clock stops while the editor rests.
+    // The meter's 33 ms timer stops while the editor rests.
     void setResting (bool resting);
     // Called when the meter moved.
     std::function<void()> onMotion;
@@ -74,6 +73,7 @@ public:
 private:
     void paintBar (juce::Graphics&) const;   // all but the meter's bars
     void paintMeter (juce::Graphics&) const; // the meter's bars over the bar
+    void timerCallback() override { stepMeter(); }
     void updateTrimReadout();
     void applyFonts();
     void writePreset (const juce::String& name);
@@ -97,6 +97,5 @@ private:
     std::unique_ptr<juce::ParameterAttachment> tapAttachment;
     std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> bypassAttachment;
     std::unique_ptr<juce::AlertWindow> monoFrequencyDialog, savePresetDialog;
-    TickClock meterClock{ [this] { stepMeter(); } }; // last: no tick can follow the teardown
 };
 } // namespace corla::ui
