@@ -1,6 +1,8 @@
 #include "products/trennic/ui/TickClock.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <utility>
 
 #if JUCE_LINUX || JUCE_BSD
 #include <sys/timerfd.h>
