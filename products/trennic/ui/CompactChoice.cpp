@@ -26,13 +26,19 @@ int CompactChoice::shownSelection() const
 
 void CompactChoice::setResting (bool resting)
 {
-    if (resting)
+    if (resting || followsClock)
         stopTimer();
     else if (!isTimerRunning())
         startTimer (66);
 }
 
-void CompactChoice::timerCallback()
+void CompactChoice::followClock()
+{
+    followsClock = true;
+    stopTimer();
+}
+
+void CompactChoice::pollSelection()
 {
     const int i = getSelected ? getSelected() : 0;
     if (i != shownIndex)

@@ -30,12 +30,17 @@ public:
 
     // Its 66 ms timer stops while the editor rests.
     void setResting (bool resting);
+    // Another 66 ms clock calls pollSelection from now on and the tile's own
+    // timer stops: each timer of its own wakes the message thread apart.
+    void followClock();
+    void pollSelection();
 
 private:
-    void timerCallback() override;
+    void timerCallback() override { pollSelection(); }
     int shownSelection() const;
 
     juce::StringArray items;
     int shownIndex = -1;
+    bool followsClock = false;
 };
 } // namespace corla::ui

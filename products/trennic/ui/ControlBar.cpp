@@ -126,6 +126,8 @@ ControlBar::ControlBar (juce::AudioProcessorValueTreeState& tree, const Paramete
     {
         choice->getAccent = [this] { return bandAccent(); };
         choice->getContext = [this] { return band; };
+        // Polled on the plate's own 66 ms ticks.
+        choice->followClock();
         addAndMakeVisible (*choice);
     }
 
@@ -314,6 +316,10 @@ void ControlBar::setResting (bool resting)
 
 void ControlBar::timerCallback()
 {
+    for (CompactChoice* choice :
+         { static_cast<CompactChoice*> (shapeSelector.get()), static_cast<CompactChoice*> (channelSelector.get()) })
+        if (choice != nullptr)
+            choice->pollSelection();
     if (band < 0)
         return;
     const auto& h = handles->band (band);

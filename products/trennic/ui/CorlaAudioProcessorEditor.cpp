@@ -84,6 +84,10 @@ CorlaAudioProcessorEditor::CorlaAudioProcessorEditor (CorlaAudioProcessor& p)
         frames.frameMoved (revealing);
     };
     analyser.onMotion = [this] { frames.noteMotion(); };
+    // The graph polls its parameters on the analyser's 16 ms steps: both rest
+    // and wake together.
+    graph.followClock();
+    analyser.onClockStep = [this] { graph.pollParameters(); };
     // The spectrum is shown at about 30 frames a second (its levels still
     // step every 16 ms).
     analyser.setDisplayEvery (2);

@@ -177,13 +177,24 @@ bool EqCurve::refreshFromParameters()
 
 void EqCurve::timerCallback()
 {
+    pollParameters();
+}
+
+void EqCurve::pollParameters()
+{
     if (refreshFromParameters())
         repaint();
 }
 
+void EqCurve::followClock()
+{
+    followsClock = true;
+    stopTimer();
+}
+
 void EqCurve::setResting (bool resting)
 {
-    if (resting)
+    if (resting || followsClock)
         stopTimer();
     else if (!isTimerRunning())
         startTimer (16);

@@ -87,6 +87,11 @@ public:
 
     // Its 16 ms timer stops while the editor rests (a parameter change wakes the editor).
     void setResting (bool resting);
+    // Another 16 ms clock calls pollParameters from now on and the graph's own
+    // timer stops: each timer of its own wakes JUCE's timer thread and the
+    // message thread on every tick.
+    void followClock();
+    void pollParameters();
 
     void drawGrid (juce::Graphics&, juce::Rectangle<float> area) const;
     void drawScaleLabels (juce::Graphics&, juce::Rectangle<float> area) const;
@@ -147,6 +152,7 @@ private:
     std::array<BandView, 24> cachedViews{};
     int cachedSelected = -2;
     bool cachedBypass = false;
+    bool followsClock = false; // polled by another clock, not its own timer
 
     juce::Path summedCurve, summedFill, bandCurve, bandFill, bandStaticCurve;
 

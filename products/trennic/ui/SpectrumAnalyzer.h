@@ -1,6 +1,7 @@
 #pragma once
 
 #include "products/trennic/ui/SpectrumModel.h"
+#include "products/trennic/ui/TickClock.h"
 #include "shared/ui/ColumnTrace.h"
 #include "shared/ui/PolylineStroke.h"
 
@@ -16,7 +17,7 @@ namespace corla::ui
 {
 // The live spectrum behind the graph: the chosen tap filled, the other as an outline on request, and a falling
 // peak line. Drains both FIFOs every 16 ms even while frozen, so they never fill.
-class SpectrumAnalyzer : public juce::Component, private juce::Timer
+class SpectrumAnalyzer : public juce::Component
 {
 public:
     SpectrumAnalyzer (dsp::AnalyserFifo& post, dsp::AnalyserFifo& pre, double sampleRate);
@@ -49,6 +50,9 @@ public:
 
     // Called when a step moved a shown tap's levels: the picture moves.
     std::function<void()> onMotion;
+    // Called after each step of the analyser's own 16 ms clock: another
+    // panel's poll at that rate rides on it rather than on a timer of its own.
+    std::function<void()> onClockStep;
     // The area (in this component's coordinates) that something opaque above
     // hides completely: a step leaves it out of what it repaints.
     std::function<juce::RectangleList<int>()> coveredArea;
@@ -57,7 +61,12 @@ public:
     void resized() override;
 
 private:
-    void timerCallback() override { step(); }
+    void clockTick()
+    {
+        step();
+        if (onClockStep)
+            onClockStep();
+    }
     void showTaps();   // tells the model which taps are drawn
     void showLevels(); // the model's current levels become the ones drawn
     // A trace through the display points, flattened for stroking and filling.
@@ -108,5 +117,6 @@ private:
     std::optional<RowsKey> nowRowsKey, flattenedKey; // what the step's rows and the flattened traces show
     int displayEvery = 1, stepsSinceShown = 0;
     bool movedSinceShown = false;
+    TickClock clock{ [this] { clockTick(); } }; // last: no tick can follow the teardown of what it steps
 };
 } // namespace corla::ui

@@ -1,6 +1,8 @@
 #include "products/trennic/ui/ControlBar.h"
 #include "tests/products/trennic/ui/EditorFixture.h"
+#include "tests/support/MessagePump.h"
 #include "tests/support/RecordingRenderers.h"
+#include "tests/support/RepaintCounter.h"
 
 // The floating plate on its own: band number and colour, the width knob's two forms, stored dynamics, page
 // memory, the cut corners and grip, typed values with the error mark, scrubbing and the range ring.
@@ -53,6 +55,40 @@ TEST (TrennicControlBar, NumbersAndColoursTheBandLikeTheGraph)
     EXPECT_FALSE (t.bar.isVisible());
     EXPECT_EQ (t.bar.getShapeSelector().getSelected(), -1);
     EXPECT_EQ (t.bar.getChannelSelector().getSelected(), 0);
+}
+
+// The shape and placement tiles have no timers of their own: the plate's
+// ticks poll them, and a tile whose parameter moved redraws.
+TEST (TrennicControlBar, ItsTicksPollTheShapeAndPlacementTiles)
+{
+    Plate t;
+    t.showFirstBandAt (1.0f);
+    t.bar.tick();
+    for (auto* tile : { (corla::ui::CompactChoice*)&t.bar.getShapeSelector(),
+                        (corla::ui::CompactChoice*)&t.bar.getChannelSelector() })
+    {
+        talvane::test::RepaintCounter counter (*tile);
+        counter.reset(); // setting the counter asks for one
+        t.bar.tick();
+        EXPECT_EQ (counter.repaints, 0) << tile->getName() << ": nothing moved";
+        const char* suffix = tile == &t.bar.getShapeSelector() ? "type" : "channel";
+        t.set (0, suffix, t.get (0, suffix) == 2.0f ? 3.0f : 2.0f);
+        t.bar.tick();
+        EXPECT_GT (counter.repaints, 0) << tile->getName();
+    }
+}
+
+// The plate follows its band on a 66 ms clock of its own while the message
+// loop runs: a band activated below it renumbers it.
+TEST (TrennicControlBar, FollowsItsBandOnItsOwnClock)
+{
+    Plate t;
+    t.set (2, "active", 1.0f);
+    t.bar.setBand (2);
+    ASSERT_EQ (t.bar.getBandLabel().getText(), "BAND 1");
+    t.set (0, "active", 1.0f);
+    talvane::test::runMessagesFor (0.25);
+    EXPECT_EQ (t.bar.getBandLabel().getText(), "BAND 2");
 }
 
 TEST (TrennicControlBar, WidthKnobIsSlopeForPassShapesAndQOtherwise)

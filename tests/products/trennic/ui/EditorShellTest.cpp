@@ -1,5 +1,6 @@
 #include "tests/host/WindowCapture.h"
 #include "tests/products/trennic/ui/EditorFixture.h"
+#include "tests/support/MessagePump.h"
 #include "tests/support/RecordingRenderers.h"
 
 #include <cmath>
@@ -151,6 +152,19 @@ TEST (TrennicEditor, DisplaySettingsAndRatesReachThePanels)
     t.processor.engineSampleRate = 96000.0;
     e.tick();
     EXPECT_DOUBLE_EQ (e.getGraph().getSampleRate(), 96000.0);
+}
+
+// The graph has no timer of its own in the editor: the analyser's 16 ms steps
+// poll its parameters, so a change shows within a few of them.
+TEST (TrennicEditor, TheGraphFollowsParametersOnTheAnalysersSteps)
+{
+    EditorFixture t;
+    t.set (0, "active", 1.0f);
+    auto& graph = t.open().getGraph();
+    graph.refreshFromParameters();
+    t.set (0, "freq", 2000.0f);
+    talvane::test::runMessagesFor (0.15);
+    EXPECT_FALSE (graph.refreshFromParameters()) << "the change was polled already";
 }
 
 TEST (TrennicEditor, KeysToggleSlotAndBypassAndOpenTheSheet)

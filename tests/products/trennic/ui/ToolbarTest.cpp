@@ -3,6 +3,7 @@
 #include "products/trennic/FactoryPresets.h"
 #include "products/trennic/TrennicParameters.h"
 #include "tests/host/WindowCapture.h"
+#include "tests/support/MessagePump.h"
 #include "tests/support/RecordingRenderers.h"
 #include "tests/support/TempFolder.h"
 
@@ -222,4 +223,23 @@ TEST (TrennicToolbar, TheBarUnderTheMeterIsDrawnOncePerSize)
     t.toolbar.setBounds (0, 0, 1500, 55);
     paint (true);
     EXPECT_EQ (t.toolbar.getBarRenders(), 2);
+}
+
+// The meter steps on a 33 ms clock of its own while the message loop runs,
+// and not once the editor rests.
+TEST (TrennicToolbar, TheMeterStepsOnItsOwnClockUntilItRests)
+{
+    Bar t;
+    int moves = 0;
+    t.toolbar.onMotion = [&moves] { ++moves; };
+    t.processor.outputPeakDb.publish (-6.0f);
+    t.processor.outputRmsDb.publish (-12.0f);
+    talvane::test::runMessagesFor (0.25);
+    EXPECT_GT (moves, 0);
+
+    t.toolbar.setResting (true);
+    const int rested = moves;
+    t.processor.outputPeakDb.publish (-40.0f);
+    talvane::test::runMessagesFor (0.15);
+    EXPECT_EQ (moves, rested) << "resting";
 }
