@@ -1,5 +1,6 @@
 #include "shared/ui/KeptOpaquePicture.h"
 
+#include "shared/ui/LayerBlend.h"
 #include "shared/ui/PixelRowCopy.h"
 #include "shared/ui/SoftwareRendererState.h"
 
@@ -46,6 +47,11 @@ template <typename Dest> void blendSpan (Dest* dest, const juce::PixelARGB* src,
     for (int i = 0; i < count; ++i)
         if (src[i].getNativeARGB() != 0)
             dest[i].blend (src[i]);
+}
+
+template <> void blendSpan (juce::PixelARGB* dest, const juce::PixelARGB* src, int count)
+{
+    blendArgbRow (reinterpret_cast<juce::uint8*> (dest), reinterpret_cast<const juce::uint8*> (src), count);
 }
 
 template <typename Dest>
