@@ -18,7 +18,9 @@ public:
 
     void copy (void* dest, const void* src, size_t bytes) const noexcept;
 
-    static constexpr size_t kStreamingBytes = size_t (1) << 20;
+    // About a window's background at its largest size: smaller copies (a
+    // display's strip, drawn over at once) stay in the caches.
+    static constexpr size_t kStreamingBytes = size_t (2) << 20;
 
 private:
     bool streams;
