@@ -1,6 +1,8 @@
 #include "shared/ui/ImageTiles.h"
 
 #include "shared/ui/GlassBodies.h"
+#include "shared/ui/LayerBlend.h"
+#include "shared/ui/OpaqueImageCopy.h"
 
 #include <cmath>
 
@@ -64,9 +66,15 @@ void drawLitTilesAtScale (juce::Graphics& g, const juce::Image& image, float sca
         return;
     }
 
-    // Each tile blitted on its own: JUCE builds an image's edge table as
+    // Blended straight into the target's rows where the layer blend can.
+    // Else each tile blitted on its own: JUCE builds an image's edge table as
     // large as the image, whatever the clip, and clipping that to many tiles
     // costs more than the blit.
+    if (image.getFormat() == juce::Image::ARGB && softwareTargetFormat (g) != juce::Image::UnknownFormat)
+    {
+        blendLayerAt (g, image, 0, 0, tiles);
+        return;
+    }
     const auto clip = g.getClipBounds();
     for (const auto& t : tiles)
         if (const auto part = t.getIntersection (clip).getIntersection (image.getBounds()); !part.isEmpty())

@@ -1,5 +1,7 @@
 #include "shared/ui/KeptOpaquePicture.h"
 
+#include "shared/ui/LayerBlend.h"
+#include "shared/ui/PixelRowCopy.h"
 #include "shared/ui/SoftwareRendererState.h"
 
 #include <cstring>
@@ -47,10 +49,15 @@ template <typename Dest> void blendSpan (Dest* dest, const juce::PixelARGB* src,
             dest[i].blend (src[i]);
 }
 
+template <> void blendSpan (juce::PixelARGB* dest, const juce::PixelARGB* src, int count)
+{
+    blendArgbRow (reinterpret_cast<juce::uint8*> (dest), reinterpret_cast<const juce::uint8*> (src), count);
+}
+
 template <typename Dest>
 void drawRows (const juce::Image::BitmapData& target, const juce::Image::BitmapData& from,
                const juce::Image::BitmapData& kept, const std::vector<KeptOpaquePicture::Row>& rows,
-               juce::Rectangle<int> part, juce::Point<int> at)
+               juce::Rectangle<int> part, juce::Point<int> at, const PixelRowCopy& copier)
 {
     const bool blends = from.pixelFormat == juce::Image::ARGB;
     for (int y = part.getY(); y < part.getBottom(); ++y)
@@ -61,7 +68,7 @@ void drawRows (const juce::Image::BitmapData& target, const juce::Image::BitmapD
         const auto copied = span.getIntersectionWith (row.opaque);
         auto* line = reinterpret_cast<Dest*> (target.getLinePointer (y)) + at.x;
         if (!copied.isEmpty())
-            std::memcpy (line + copied.getStart(), kept.getPixelPointer (copied.getStart(), sy),
+            copier.copy (line + copied.getStart(), kept.getPixelPointer (copied.getStart(), sy),
                          (size_t)(copied.getLength() * target.pixelStride));
         if (!blends)
             continue;
@@ -123,13 +130,20 @@ bool KeptOpaquePicture::drawAt (juce::Graphics& g, int x, int y)
     juce::Image::BitmapData target (state->image, juce::Image::BitmapData::readWrite);
     const auto at = juce::Point<int> (x, y) + state->transform.offset;
     const auto area = source.getBounds().withPosition (at).getIntersection (state->image.getBounds());
+    size_t total = 0; // pixels in reach: a whole window's picture streams
+    for (const auto& r : region->clip)
+    {
+        const auto part = r.getIntersection (area);
+        total += (size_t)part.getWidth() * (size_t)part.getHeight();
+    }
+    const PixelRowCopy copier (total * (size_t)target.pixelStride);
     for (const auto& r : region->clip)
         if (const auto part = r.getIntersection (area); !part.isEmpty())
         {
             if (format == juce::Image::ARGB)
-                drawRows<juce::PixelARGB> (target, from, kept, rows, part, at);
+                drawRows<juce::PixelARGB> (target, from, kept, rows, part, at, copier);
             else
-                drawRows<juce::PixelRGB> (target, from, kept, rows, part, at);
+                drawRows<juce::PixelRGB> (target, from, kept, rows, part, at, copier);
         }
     return true;
 }

@@ -24,7 +24,9 @@ inline juce::uint32 blendWord (juce::uint32 d, juce::uint32 s) noexcept
     return rb | (ag << 8);
 }
 
-void blendRowArgb (juce::uint8* __restrict dest, const juce::uint8* __restrict src, int n) noexcept
+} // namespace
+
+void blendArgbRow (juce::uint8* __restrict dest, const juce::uint8* __restrict src, int n) noexcept
 {
     int i = 0;
 #if defined(__SSE2__)
@@ -56,6 +58,8 @@ void blendRowArgb (juce::uint8* __restrict dest, const juce::uint8* __restrict s
     }
 }
 
+namespace
+{
 void blendRowRgb (juce::uint8* __restrict dest, int destStride, const juce::uint8* __restrict src, int n) noexcept
 {
     for (int i = 0; i < n; ++i)
@@ -110,7 +114,7 @@ bool blendLayerAt (juce::Graphics& g, const juce::Image& layer, int x, int y, co
                 auto* d = target.getPixelPointer (part.getX(), row);
                 const auto* s = source.getPixelPointer (part.getX() - at.x, row - at.y);
                 if (target.pixelStride == 4 && format == juce::Image::ARGB)
-                    blendRowArgb (d, s, part.getWidth());
+                    blendArgbRow (d, s, part.getWidth());
                 else
                     blendRowRgb (d, target.pixelStride, s, part.getWidth());
             }

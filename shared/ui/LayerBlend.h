@@ -12,4 +12,8 @@ namespace vantor4::glass
 // the renderer's own arithmetic, the same pixels. Anything else is drawn by
 // drawImageAt, part by part. True when the rows were blended here.
 bool blendLayerAt (juce::Graphics&, const juce::Image& layer, int x, int y, const juce::RectangleList<int>& parts);
+
+// One row of that blend: `n` premultiplied ARGB pixels over ARGB ones, as
+// PixelARGB::blend gives each.
+void blendArgbRow (juce::uint8* dest, const juce::uint8* src, int n) noexcept;
 } // namespace vantor4::glass

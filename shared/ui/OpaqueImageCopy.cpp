@@ -1,6 +1,7 @@
 #include "shared/ui/OpaqueImageCopy.h"
 
 #include "shared/ui/LayerBlend.h"
+#include "shared/ui/PixelRowCopy.h"
 #include "shared/ui/SoftwareRendererState.h"
 
 #include <cstring>
@@ -36,6 +37,13 @@ bool drawOpaqueImageAt (juce::Graphics& g, const juce::Image& image, int x, int 
     const auto at = juce::Point<int> (x, y) + state->transform.offset;
     const auto area = juce::Rectangle<int> (at.x, at.y, image.getWidth(), image.getHeight())
                           .getIntersection (state->image.getBounds());
+    size_t total = 0; // pixels in reach: a whole window's picture streams
+    for (const auto& r : region->clip)
+    {
+        const auto part = r.getIntersection (area);
+        total += (size_t)part.getWidth() * (size_t)part.getHeight();
+    }
+    const PixelRowCopy rows (total * (size_t)target.pixelStride);
     for (const auto& r : region->clip)
     {
         const auto part = r.getIntersection (area);
@@ -43,8 +51,8 @@ bool drawOpaqueImageAt (juce::Graphics& g, const juce::Image& image, int x, int 
             continue;
         const auto bytes = (size_t)(part.getWidth() * target.pixelStride);
         for (int row = part.getY(); row < part.getBottom(); ++row)
-            std::memcpy (target.getPixelPointer (part.getX(), row),
-                         source.getPixelPointer (part.getX() - at.x, row - at.y), bytes);
+            rows.copy (target.getPixelPointer (part.getX(), row),
+                       source.getPixelPointer (part.getX() - at.x, row - at.y), bytes);
     }
     return true;
 }

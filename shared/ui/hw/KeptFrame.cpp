@@ -34,6 +34,7 @@ void KeptFrame::draw (juce::Graphics& g, const juce::Image& frame, juce::Point<f
             pg.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
             pg.drawImageTransformed (frame, place);
         }
+        drawn.setPicture (picture);
         source = frame;
         placed = place;
         ++resamples;
@@ -43,6 +44,7 @@ void KeptFrame::draw (juce::Graphics& g, const juce::Image& frame, juce::Point<f
     g.setOrigin ({}); // Graphics saves lazily: make the save happen before the state is changed
     if (auto* current = vantor4::glass::softwareRendererState (g.getInternalContext(), true))
         current->transform = juce::RenderingHelpers::TranslationOrTransform();
-    g.drawImageAt (picture, (int)wholeX, (int)wholeY);
+    if (!drawn.drawAt (g, (int)wholeX, (int)wholeY))
+        g.drawImageAt (picture, (int)wholeX, (int)wholeY);
 }
 } // namespace talvane::hw

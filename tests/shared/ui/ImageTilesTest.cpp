@@ -31,15 +31,24 @@ TEST (ImageTiles, OnlyTilesHoldingAPixelAreLitAndDrawingThemMatchesTheWholeImage
     const auto opaque = juce::Image (juce::Image::RGB, 5, 5, true);
     EXPECT_EQ (vantor4::glass::litTiles (opaque).getBounds(), opaque.getBounds());
 
-    // Over a backdrop, at 1x and at a fractional scale, the same pixels as drawing it all.
-    for (float scale : { 1.0f, 1.5f })
+    // Over a backdrop, at 1x and at a fractional scale, faded or not, into
+    // either window format through a clip, the same pixels as drawing it all.
+    struct Case
     {
+        float scale, opacity;
+        juce::Image::PixelFormat format;
+    };
+    for (const auto& c : { Case{ 1.0f, 0.7f, juce::Image::ARGB }, Case{ 1.5f, 0.7f, juce::Image::ARGB },
+                           Case{ 1.0f, 1.0f, juce::Image::ARGB }, Case{ 1.0f, 1.0f, juce::Image::RGB } })
+    {
+        const float scale = c.scale;
         const auto render = [&] (bool tiled)
         {
-            juce::Image target (juce::Image::ARGB, 64, 48, true, juce::SoftwareImageType());
+            juce::Image target (c.format, 64, 48, true, juce::SoftwareImageType());
             juce::Graphics g (target);
             g.fillAll (juce::Colour (0xff203040));
-            g.setOpacity (0.7f);
+            g.reduceClipRegion (0, 5, 41, 40);
+            g.setOpacity (c.opacity);
             if (tiled)
                 vantor4::glass::drawLitTilesAtScale (g, image, scale, tiles);
             else
