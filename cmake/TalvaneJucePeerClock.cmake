@@ -270,6 +270,7 @@ talvane_juce_replace(windowing_text fd_clock_ok [==[
             std::function<void()> callback;
             int intervalMs = 0;  // 0: stopped
             int64 dueNs = 0;
+            int64 notBeforeNs = 0;  // 0: every tick is wanted
         };
 
         // The clock, made with the first window (again after a shutdown);
@@ -314,7 +315,22 @@ talvane_juce_replace(windowing_text fd_clock_ok [==[
         {
             c.intervalMs = ms;
             c.dueNs = nowNs() + (int64) ms * 1000000;
+            c.notBeforeNs = 0;
             arm();
+        }
+
+        // No tick for the client before `ms` from now (0: every tick again).
+        void skipFor (Client& c, double ms)
+        {
+            const auto notBefore = ms > 0.0 ? nowNs() + (int64) (ms * 1.0e6) : 0;
+
+            if (notBefore == c.notBeforeNs)
+                return;
+
+            c.notBeforeNs = notBefore;
+
+            if (! ticking)
+                arm();
         }
 
     private:
@@ -346,19 +362,32 @@ talvane_juce_replace(windowing_text fd_clock_ok [==[
 
             const auto now = nowNs();
             const auto due = clients;
+            ticking = true;
 
             for (auto* c : due)
             {
                 // A callback may stop or delete another client.
                 if (std::find (clients.begin(), clients.end(), c) == clients.end()
-                    || c->intervalMs <= 0 || c->dueNs > now)
+                    || c->intervalMs <= 0 || nextTick (*c) > now)
                     continue;
 
                 c->dueNs = now + (int64) c->intervalMs * 1000000;
+                c->notBeforeNs = 0;
                 c->callback();
             }
 
+            ticking = false;
             arm();
+        }
+
+        // The client's first tick on its period at or after its notBeforeNs.
+        static int64 nextTick (const Client& c)
+        {
+            if (c.notBeforeNs <= c.dueNs)
+                return c.dueNs;
+
+            const auto period = (int64) c.intervalMs * 1000000;
+            return c.dueNs + (c.notBeforeNs - c.dueNs + period - 1) / period * period;
         }
 
         // The fd fires at the earliest due client, or not at all.
@@ -367,8 +396,8 @@ talvane_juce_replace(windowing_text fd_clock_ok [==[
             int64 next = 0;
 
             for (auto* c : clients)
-                if (c->intervalMs > 0 && (next == 0 || c->dueNs < next))
-                    next = c->dueNs;
+                if (c->intervalMs > 0 && (next == 0 || nextTick (*c) < next))
+                    next = nextTick (*c);
 
             itimerspec spec {};
 
@@ -384,6 +413,7 @@ talvane_juce_replace(windowing_text fd_clock_ok [==[
 
         const int fd = ::timerfd_create (CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
         std::vector<Client*> clients;
+        bool ticking = false;  // the callbacks run; the tick arms the fd after them
 
         JUCE_DECLARE_NON_COPYABLE (VBlankClock)
     };
@@ -432,6 +462,14 @@ talvane_juce_replace(windowing_text fd_clock_ok [==[
 
         int getTimerInterval() const noexcept    { return clock != nullptr ? client.intervalMs : Timer::getTimerInterval(); }
 
+        // No tick before `ms` from now, or every tick again (0). A Timer
+        // ticks on.
+        void skipTicksFor (double ms)
+        {
+            if (auto* c = liveClock())
+                c->skipFor (client, ms);
+        }
+
     private:
         VBlankClock* liveClock() const           { return clock != nullptr && VBlankClock::current() == clock ? clock : nullptr; }
 
@@ -452,134 +490,6 @@ endif()
 # message thread for the other.
 set(skip_ticks_ok ${fd_clock_ok})
 set(skip_ticks_windowing "${windowing_text}")
-talvane_juce_replace(skip_ticks_windowing skip_ticks_ok [==[
-            int intervalMs = 0;  // 0: stopped
-            int64 dueNs = 0;
-        };
-]==] [==[
-            int intervalMs = 0;  // 0: stopped
-            int64 dueNs = 0;
-            int64 notBeforeNs = 0;  // 0: every tick is wanted
-        };
-]==])
-talvane_juce_replace(skip_ticks_windowing skip_ticks_ok [==[
-        void start (Client& c, int ms)
-        {
-            c.intervalMs = ms;
-            c.dueNs = nowNs() + (int64) ms * 1000000;
-            arm();
-        }
-]==] [==[
-        void start (Client& c, int ms)
-        {
-            c.intervalMs = ms;
-            c.dueNs = nowNs() + (int64) ms * 1000000;
-            c.notBeforeNs = 0;
-            arm();
-        }
-
-        // No tick for the client before `ms` from now (0: every tick again).
-        void skipFor (Client& c, double ms)
-        {
-            const auto notBefore = ms > 0.0 ? nowNs() + (int64) (ms * 1.0e6) : 0;
-
-            if (notBefore == c.notBeforeNs)
-                return;
-
-            c.notBeforeNs = notBefore;
-
-            if (! ticking)
-                arm();
-        }
-]==])
-talvane_juce_replace(skip_ticks_windowing skip_ticks_ok [==[
-        void tick()
-        {
-            uint64_t expirations = 0;
-            [[maybe_unused]] const auto got = ::read (fd, &expirations, sizeof (expirations));
-
-            const auto now = nowNs();
-            const auto due = clients;
-
-            for (auto* c : due)
-            {
-                // A callback may stop or delete another client.
-                if (std::find (clients.begin(), clients.end(), c) == clients.end()
-                    || c->intervalMs <= 0 || c->dueNs > now)
-                    continue;
-
-                c->dueNs = now + (int64) c->intervalMs * 1000000;
-                c->callback();
-            }
-
-            arm();
-        }
-]==] [==[
-        void tick()
-        {
-            uint64_t expirations = 0;
-            [[maybe_unused]] const auto got = ::read (fd, &expirations, sizeof (expirations));
-
-            const auto now = nowNs();
-            const auto due = clients;
-            ticking = true;
-
-            for (auto* c : due)
-            {
-                // A callback may stop or delete another client.
-                if (std::find (clients.begin(), clients.end(), c) == clients.end()
-                    || c->intervalMs <= 0 || nextTick (*c) > now)
-                    continue;
-
-                c->dueNs = now + (int64) c->intervalMs * 1000000;
-                c->notBeforeNs = 0;
-                c->callback();
-            }
-
-            ticking = false;
-            arm();
-        }
-
-        // The client's first tick on its period at or after its notBeforeNs.
-        static int64 nextTick (const Client& c)
-        {
-            if (c.notBeforeNs <= c.dueNs)
-                return c.dueNs;
-
-            const auto period = (int64) c.intervalMs * 1000000;
-            return c.dueNs + (c.notBeforeNs - c.dueNs + period - 1) / period * period;
-        }
-]==])
-talvane_juce_replace(skip_ticks_windowing skip_ticks_ok [==[
-            for (auto* c : clients)
-                if (c->intervalMs > 0 && (next == 0 || c->dueNs < next))
-                    next = c->dueNs;
-]==] [==[
-            for (auto* c : clients)
-                if (c->intervalMs > 0 && (next == 0 || nextTick (*c) < next))
-                    next = nextTick (*c);
-]==])
-talvane_juce_replace(skip_ticks_windowing skip_ticks_ok [==[
-        const int fd = ::timerfd_create (CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
-        std::vector<Client*> clients;
-]==] [==[
-        const int fd = ::timerfd_create (CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
-        std::vector<Client*> clients;
-        bool ticking = false;  // the callbacks run; the tick arms the fd after them
-]==])
-talvane_juce_replace(skip_ticks_windowing skip_ticks_ok [==[
-        int getTimerInterval() const noexcept    { return clock != nullptr ? client.intervalMs : Timer::getTimerInterval(); }
-]==] [==[
-        int getTimerInterval() const noexcept    { return clock != nullptr ? client.intervalMs : Timer::getTimerInterval(); }
-
-        // No tick before `ms` from now, or every tick again (0). A Timer
-        // ticks on.
-        void skipTicksFor (double ms)
-        {
-            if (auto* c = liveClock())
-                c->skipFor (client, ms);
-        }
-]==])
 talvane_juce_replace(skip_ticks_windowing skip_ticks_ok [==[
     void startVBlankClock()
     {
