@@ -24,7 +24,10 @@
 # semi-transparent and the component it shows is opaque (promises to paint
 # every pixel of its bounds), as a plug-in view's content component and a
 # standalone window are. The clear cost each editor several per cent of the
-# message thread while playing; anything else is cleared as before.
+# message thread while playing; anything else is cleared as before, and now
+# also on a display without shared memory, whose back buffer has no alpha
+# channel: JUCE left it uncleared there, so what a non-opaque component painted
+# over part of itself added up over the last picture.
 #
 # The window's clock ticks from a timerfd in the message loop's poll instead of
 # a juce::Timer: each Timer tick wakes JUCE's timer thread, which posts a
@@ -215,9 +218,9 @@ talvane_juce_replace(windowing_text opaque_clear_ok [==[
                     for (auto& i : originalRepaintRegion)
                         image.clear (i - totalArea.getPosition());
 ]==] [==[
-                // An opaque component paints every pixel it shows.
-                if (XWindowSystem::getInstance()->canUseARGBImages()
-                    && (isSemiTransparentWindow || ! peer.getComponent().isOpaque()))
+                // An opaque component paints every pixel it shows; anything
+                // else starts from a cleared buffer, with or without alpha.
+                if (isSemiTransparentWindow || ! peer.getComponent().isOpaque())
                     for (auto& i : originalRepaintRegion)
                         image.clear (i - totalArea.getPosition());
 ]==])

@@ -1,7 +1,8 @@
 // JUCE's Linux repaint manager as the module library compiles it: a window
 // showing an opaque component is painted into its back buffer without
 // clearing it first; a non-opaque component's is still cleared. What the
-// window shows is read back from the X server. Needs a display.
+// window shows is read back from the X server. Needs a display; the build
+// also runs these cases on a display of their own without shared memory.
 
 #include "tests/host/WindowCapture.h"
 #include "tests/support/MessagePump.h"
@@ -56,6 +57,23 @@ std::string firstDifference (const juce::Image& shown, juce::Component& c)
                 return juce::Point<int> (x, y).toString().toStdString();
     return {};
 }
+
+// Runs the message loop until `shown` holds for a capture of the window, for
+// 3 s at most (a busy X server can take a while to show a repaint); returns
+// the last capture.
+juce::Image captureWhenShown (WindowCapture& capture, PaintedWindow& window,
+                         const std::function<bool (const juce::Image&)>& shown)
+{
+    juce::Image last;
+    for (int attempt = 0; attempt < 30; ++attempt)
+    {
+        runMessagesFor (0.1);
+        last = capture.capture (window.nativeWindow());
+        if (last.isValid() && shown (last))
+            break;
+    }
+    return last;
+}
 } // namespace
 
 // A marker moves across the window, each move repainting where it was and
@@ -90,14 +108,14 @@ TEST (OpaqueRepaint, AMovingMarkerLeavesNoTraces)
             marker = marker.translated (40, 25);
             window.repaint (was);
             window.repaint (marker);
-            runMessagesFor (0.2);
-            EXPECT_EQ (firstDifference (capture.capture (window.nativeWindow()), window), "");
+            const auto shown = captureWhenShown (capture, window, [&] (const juce::Image& i) { return firstDifference (i, window).empty(); });
+            EXPECT_EQ (firstDifference (shown, window), "");
         }
 
         shade = 90; // the whole picture changes
         window.repaint();
-        runMessagesFor (0.2);
-        EXPECT_EQ (firstDifference (capture.capture (window.nativeWindow()), window), "");
+        const auto shown = captureWhenShown (capture, window, [&] (const juce::Image& i) { return firstDifference (i, window).empty(); });
+        EXPECT_EQ (firstDifference (shown, window), "");
     }
 }
 
@@ -134,15 +152,14 @@ TEST (OpaqueRepaint, OnlyANonOpaqueComponentsBackBufferIsCleared)
                 g.fillAll (juce::Colours::red);
             }
         };
-        runMessagesFor (0.6);
-        const auto first = capture.capture (window.nativeWindow());
+        const auto first = captureWhenShown (capture, window, [] (const juce::Image& i) { return pixel (i, 200, 80) == juce::Colours::red; });
         ASSERT_TRUE (first.isValid());
         EXPECT_EQ (pixel (first, 200, 80), juce::Colours::red);
 
         halfOnly = true;
         window.repaint();
-        runMessagesFor (0.3);
-        const auto second = capture.capture (window.nativeWindow());
+        const auto second = captureWhenShown (capture, window, [&] (const juce::Image& i)
+                                         { return pixel (i, 20, 80) == juce::Colours::blue && pixel (i, 200, 80) == c.rightHalfAfter; });
         ASSERT_TRUE (second.isValid());
         EXPECT_EQ (pixel (second, 20, 80), juce::Colours::blue);
         EXPECT_EQ (pixel (second, 200, 80), c.rightHalfAfter);
