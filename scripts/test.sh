@@ -47,5 +47,6 @@ xvfb-run -a -s "-screen 0 1920x1080x24" bash -c '
     sleep 1
     ctest --output-on-failure -j'"$jobs"'
     rc=$?
+    [ $rc -eq 0 ] || "'"$root"'/scripts/failed-tests.sh"
     kill $wm 2>/dev/null || true
     exit $rc'
