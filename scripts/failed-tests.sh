@@ -5,6 +5,8 @@
 set -u
 failed=Testing/Temporary/LastTestsFailed.log
 [[ -f $failed ]] || exit 0
+# Each run below rewrites the list.
+list=$(cat "$failed")
 
 shm=no
 xdpyinfo 2>/dev/null | grep -q MIT-SHM && shm=yes
@@ -17,4 +19,4 @@ while IFS=: read -r number name; do
         echo "-- $name: failed again"
     fi
     grep -E "Failure$|Which is|trace:$|^/.*:[0-9]+: |what\(\)|Timeout|Segmentation|Abort" <<<"$out" | grep -v "Google Test trace" | head -6
-done < "$failed"
+done <<<"$list"
