@@ -65,6 +65,7 @@ template <typename Row> bool blendRows (juce::Graphics& g, const juce::Image& im
     const juce::uint32 rest = inner < 0xfe ? inner : 0x100;
 
     const auto at = *place;
+    const bool plainRows = width == image.getWidth(); // else the rows are widened
     const auto area = juce::Rectangle<int> (at.x, at.y, width, image.getHeight())
                           .getIntersection (state->image.getBounds())
                           .getIntersection (region->clip.getBounds());
@@ -122,7 +123,7 @@ template <typename Row> bool blendRows (juce::Graphics& g, const juce::Image& im
                     for (int b = 0; b < 4 * n; b += 64)
                     {
                         __builtin_prefetch (d + b, 1);
-                        if (width == image.getWidth()) // else the rows are widened
+                        if (plainRows)
                             __builtin_prefetch (s + b, 0);
                     }
                 }
