@@ -8,6 +8,12 @@
 
 namespace vantor4::glass
 {
+namespace
+{
+constexpr int kRowsAhead = 2;
+// Rows from this long on are streamed or fetched ahead by the processor itself.
+constexpr size_t kPrefetchedRowBytes = 2048;
+} // namespace
 
 juce::Image::PixelFormat softwareTargetFormat (juce::Graphics& g)
 {
@@ -51,8 +57,18 @@ bool drawOpaqueImageAt (juce::Graphics& g, const juce::Image& image, int x, int 
             continue;
         const auto bytes = (size_t)(part.getWidth() * target.pixelStride);
         for (int row = part.getY(); row < part.getBottom(); ++row)
+        {
+            // A short run of each row is too little for the processor to
+            // fetch the next row in time: rows a few ahead are asked for.
+            if (const int ahead = row + kRowsAhead; ahead < part.getBottom() && bytes < kPrefetchedRowBytes)
+                for (size_t b = 0; b < bytes; b += 64)
+                {
+                    __builtin_prefetch (target.getPixelPointer (part.getX(), ahead) + b, 1);
+                    __builtin_prefetch (source.getPixelPointer (part.getX() - at.x, ahead - at.y) + b, 0);
+                }
             rows.copy (target.getPixelPointer (part.getX(), row),
                        source.getPixelPointer (part.getX() - at.x, row - at.y), bytes);
+        }
     }
     return true;
 }

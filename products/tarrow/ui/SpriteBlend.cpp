@@ -65,17 +65,27 @@ template <typename Row> bool blendRows (juce::Graphics& g, const juce::Image& im
     const juce::uint32 rest = inner < 0xfe ? inner : 0x100;
 
     const auto at = *place;
+    const bool plainRows = width == image.getWidth(); // else the rows are widened
     const auto area = juce::Rectangle<int> (at.x, at.y, width, image.getHeight())
                           .getIntersection (state->image.getBounds())
                           .getIntersection (region->clip.getBounds());
+    // Only the clip's rectangles that reach the picture matter: a frame's
+    // clip holds many, a sprite meets a few.
+    std::array<juce::Rectangle<int>, maxRuns> reached;
+    size_t numReached = 0;
+    for (const auto& c : region->clip)
+        if (const auto part = c.getIntersection (area); !part.isEmpty())
+            reached[numReached++] = part;
+    if (numReached == 0)
+        return true;
     // The clip's spans are alike from row to row between the rows where a
     // rectangle starts or ends: found once for each such band.
     std::array<int, 2 * maxRuns + 2> edges;
     size_t numEdges = 0;
     edges[numEdges++] = area.getY();
     edges[numEdges++] = area.getBottom();
-    for (const auto& c : region->clip)
-        for (const int e : { c.getY(), c.getBottom() })
+    for (size_t i = 0; i < numReached; ++i)
+        for (const int e : { reached[i].getY(), reached[i].getBottom() })
             if (e > area.getY() && e < area.getBottom())
                 edges[numEdges++] = e;
     std::sort (edges.begin(), edges.begin() + (std::ptrdiff_t)numEdges);
@@ -87,13 +97,9 @@ template <typename Row> bool blendRows (juce::Graphics& g, const juce::Image& im
             continue;
         // The clip's spans on these rows, abutting ones joined as the edge table joins them.
         size_t n = 0;
-        for (const auto& c : region->clip)
-            if (top >= c.getY() && top < c.getBottom())
-            {
-                const int from = juce::jmax (c.getX(), area.getX()), to = juce::jmin (c.getRight(), area.getRight());
-                if (from < to)
-                    runs[n++] = { from, to };
-            }
+        for (size_t i = 0; i < numReached; ++i)
+            if (const auto& c = reached[i]; top >= c.getY() && top < c.getBottom())
+                runs[n++] = { c.getX(), c.getRight() };
         std::sort (runs.begin(), runs.begin() + (std::ptrdiff_t)n,
                    [] (const Run& a, const Run& b) { return a.from < b.from; });
         size_t joined = 0;
@@ -117,7 +123,7 @@ template <typename Row> bool blendRows (juce::Graphics& g, const juce::Image& im
                     for (int b = 0; b < 4 * n; b += 64)
                     {
                         __builtin_prefetch (d + b, 1);
-                        if (width == image.getWidth()) // else the rows are widened
+                        if (plainRows)
                             __builtin_prefetch (s + b, 0);
                     }
                 }
