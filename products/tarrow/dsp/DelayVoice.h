@@ -76,6 +76,9 @@ private:
     };
 
     static constexpr int blockLength = EchoTaps::runLength;
+    // processPair's output stage with a duck runs in pieces this long (a multiple of four), each piece's air filters
+    // beside the peak followers of the piece before.
+    static constexpr int outputPiece = 64;
 
     // Per-sample controls of one block, as process steps them (on cache lines of their own, so the stages' whole
     // registers never straddle two).
@@ -151,8 +154,8 @@ private:
     void readOutputTaps (int c, int start, int end, int at, int written) noexcept;
     void outputBlock (float* outL, float* outR, int numSamples, bool pingPong) noexcept;
     void outputSides (int numSamples, bool pingPong) noexcept;
-    // Smear, depth and the mix into out; each sample's peak into outputPeaks.
-    void outputMix (float* outL, float* outR, int numSamples) noexcept;
+    // Smear, depth and the mix of samples from..end into out; each sample's peak into outputPeaks.
+    void outputMix (float* outL, float* outR, int from, int end) noexcept;
     // The stages whose chains wait on their own samples, for count engines in one loop.
     // With grainSteps, two engines' blockers also walk the four taps' reverse grains that many steps (the phases
     // and steps from EchoTaps::takeGrains) in the same loop.
@@ -160,17 +163,20 @@ private:
     static void dcBlockEngines (DelayVoice* const* engines, int start, int end, double* grainPhase = nullptr,
                                 const double* grainStep = nullptr, int grainSteps = 0) noexcept;
     template <int count> static void airEngines (DelayVoice* const* engines, int numSamples) noexcept;
-    static void airEnginesInLanes (DelayVoice* a, DelayVoice* b, int numSamples) noexcept;
+    // airEngines<2> over samples from..end (from a multiple of four).
+    static void airEnginesInLanes (DelayVoice* a, DelayVoice* b, int from, int end) noexcept;
     struct AirLanes;
     struct PeakLanes;
     template <int count> static void followOutputPeaks (DelayVoice* const* engines, int numSamples) noexcept;
-    // followOutputPeaks<2> and the duck's processRun on max (|inL|, |inR|) in the lanes of one register.
+    // followOutputPeaks<2> and the duck's processRun on max (|inL|, |inR|) in the lanes of one register, over the
+    // peaks from outputPeaks + peaksAt.
     static void followPeaksAndDuck (DelayVoice* a, DelayVoice* b, const float* inL, const float* inR,
-                                    DuckFollower& duck, float* gains, int numSamples) noexcept;
-    // airEngines<2> of this block beside followPeaksAndDuck of the block before (peakSamples long, its peaks still
-    // in outputPeaks): the two wait on unrelated chains, so each fills the other's waits.
-    static void airBesidePeaksAndDuck (DelayVoice* a, DelayVoice* b, int numSamples, const float* inL, const float* inR,
-                                       DuckFollower& duck, float* gains, int peakSamples) noexcept;
+                                    DuckFollower& duck, float* gains, int peaksAt, int numSamples) noexcept;
+    // airEngines<2> of samples airFrom..end beside followPeaksAndDuck of the piece before (peakSamples long from
+    // peaksAt, its peaks still in outputPeaks): the two wait on unrelated chains, so each fills the other's waits.
+    static void airBesidePeaksAndDuck (DelayVoice* a, DelayVoice* b, int airFrom, int end, const float* inL,
+                                       const float* inR, DuckFollower& duck, float* gains, int peaksAt,
+                                       int peakSamples) noexcept;
     void updateTime (const EngineSettings& settings, const GlobalSettings& global) noexcept;
     void setFastLoop (bool fast) noexcept;
     // The output taps and the smear, which only the output hears.
