@@ -80,31 +80,43 @@ private:
     // beside the peak followers of the piece before.
     static constexpr int outputPiece = 64;
 
+    // Each per-sample row a cache line longer than the block: rows a power of two apart would share the same few
+    // cache sets, so the rows a stage reads at one sample would evict each other.
+    static constexpr int floatRow = blockLength + 16, doubleRow = blockLength + 8;
+    static constexpr int planLength = talvane::dsp::DelayLine::planLength;
+
     // Per-sample controls of one block, as process steps them (on cache lines of their own, so the stages' whole
     // registers never straddle two).
     struct alignas (64) BlockControls
     {
-        float characterFade[blockLength], shortRamp[blockLength], pingPongBlend[blockLength];
-        float feedback[blockLength], on[blockLength], driveGain[blockLength], driveMix[blockLength];
-        float freeze[blockLength], pitchMix[blockLength];
-        float level[blockLength], width[blockLength], panLeft[blockLength], panRight[blockLength];
-        float depthGain[blockLength], airCoef[blockLength], airMix[blockLength], presence[blockLength];
+        float characterFade[floatRow], shortRamp[floatRow], pingPongBlend[floatRow];
+        float feedback[floatRow], on[floatRow], driveGain[floatRow], driveMix[floatRow];
+        float freeze[floatRow], pitchMix[floatRow];
+        float level[floatRow], width[floatRow], panLeft[floatRow], panRight[floatRow];
+        float depthGain[floatRow], airCoef[floatRow], airMix[floatRow], presence[floatRow];
     };
 
     // One channel's block: inputs, tap positions, loop signal and reads.
     struct alignas (64) BlockChannel
     {
-        float in[blockLength], loop[blockLength], y[blockLength], scratch[blockLength];
-        float out1[blockLength], out2[blockLength], side[blockLength];
-        double loopAt[blockLength], out1At[blockLength], out2At[blockLength];
+        float in[floatRow], loop[floatRow], y[floatRow], scratch[floatRow];
+        float out1[floatRow], out2[floatRow], side[floatRow];
+        double loopAt[doubleRow], out1At[doubleRow], out2At[doubleRow];
         // Fast simple reads: each output tap's whole-sample distance from the loop tap where the two fractions
         // agree (notShared where not), so it sums with the loop read's weights; sharedAll when one distance holds
         // for the whole block.
-        int shared1[blockLength], shared2[blockLength];
+        int shared1[floatRow], shared2[floatRow];
         int sharedAll1, sharedAll2;
-        talvane::dsp::DelayLine::FastLagrangePlan loopPlan;
+        // The loop read's weights of a stretch, a plan for each planLength samples from its start.
+        talvane::dsp::DelayLine::FastLagrangePlan loopPlans[(blockLength + planLength - 1) / planLength];
     };
     static constexpr int notShared = -0x7fffffff;
+    // The loop tap's plans (BlockChannel::loopPlans) of channel c over samples start..end.
+    void planLoopReads (int c, int start, int end, int at) noexcept;
+    // Each plan's reads at offset into out from start (readPlannedLagrangeFast), those it refuses read fast at
+    // d; the line written from at with written samples at start.
+    void readPlannedOrFast (int c, int offset, const double* d, float* out, int start, int end, int at,
+                            int written) const noexcept;
 
     // Once per process call: snaps a pending ping-pong blend; true when a control moves.
     bool beginProcess (bool pingPong) noexcept;

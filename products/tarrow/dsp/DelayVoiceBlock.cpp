@@ -294,16 +294,15 @@ TALVANE_SIMD_CLONES void DelayVoice::loopIntoMachines (int start, int end) noexc
         else if (fastLoop)
         {
             // Planned apart from the reads, so the output taps can sum with the same weights.
-            lines[c].planLagrangeRunFast (at, ch.loopAt + start, ch.loopPlan, n);
-            if (!lines[c].readPlannedLagrangeFast (ch.loopPlan, written, 0, ch.loop + start))
-                lines[c].readLagrangeRunFast (at, written, ch.loopAt + start, ch.loop + start, n);
+            planLoopReads ((int)c, start, end, at);
+            readPlannedOrFast ((int)c, 0, ch.loopAt, ch.loop, start, end, at, written);
         }
         else
         {
             lines[c].readLagrangeRun (at, written, ch.loopAt + start, ch.loop + start, n);
             // The fast output taps' weights still come from the loop tap's positions.
             if (fastOutputs)
-                lines[c].planLagrangeRunFast (at, ch.loopAt + start, ch.loopPlan, n);
+                planLoopReads ((int)c, start, end, at);
         }
         for (int i = start; i < end; ++i)
         {
