@@ -76,32 +76,47 @@ private:
     };
 
     static constexpr int blockLength = EchoTaps::runLength;
+    // processPair's output stage with a duck runs in pieces this long (a multiple of four), each piece's air filters
+    // beside the peak followers of the piece before.
+    static constexpr int outputPiece = 64;
+
+    // Each per-sample row a cache line longer than the block: rows a power of two apart would share the same few
+    // cache sets, so the rows a stage reads at one sample would evict each other.
+    static constexpr int floatRow = blockLength + 16, doubleRow = blockLength + 8;
+    static constexpr int planLength = talvane::dsp::DelayLine::planLength;
 
     // Per-sample controls of one block, as process steps them (on cache lines of their own, so the stages' whole
     // registers never straddle two).
     struct alignas (64) BlockControls
     {
-        float characterFade[blockLength], shortRamp[blockLength], pingPongBlend[blockLength];
-        float feedback[blockLength], on[blockLength], driveGain[blockLength], driveMix[blockLength];
-        float freeze[blockLength], pitchMix[blockLength];
-        float level[blockLength], width[blockLength], panLeft[blockLength], panRight[blockLength];
-        float depthGain[blockLength], airCoef[blockLength], airMix[blockLength], presence[blockLength];
+        float characterFade[floatRow], shortRamp[floatRow], pingPongBlend[floatRow];
+        float feedback[floatRow], on[floatRow], driveGain[floatRow], driveMix[floatRow];
+        float freeze[floatRow], pitchMix[floatRow];
+        float level[floatRow], width[floatRow], panLeft[floatRow], panRight[floatRow];
+        float depthGain[floatRow], airCoef[floatRow], airMix[floatRow], presence[floatRow];
     };
 
     // One channel's block: inputs, tap positions, loop signal and reads.
     struct alignas (64) BlockChannel
     {
-        float in[blockLength], loop[blockLength], y[blockLength], scratch[blockLength];
-        float out1[blockLength], out2[blockLength], side[blockLength];
-        double loopAt[blockLength], out1At[blockLength], out2At[blockLength];
+        float in[floatRow], loop[floatRow], y[floatRow], scratch[floatRow];
+        float out1[floatRow], out2[floatRow], side[floatRow];
+        double loopAt[doubleRow], out1At[doubleRow], out2At[doubleRow];
         // Fast simple reads: each output tap's whole-sample distance from the loop tap where the two fractions
         // agree (notShared where not), so it sums with the loop read's weights; sharedAll when one distance holds
         // for the whole block.
-        int shared1[blockLength], shared2[blockLength];
+        int shared1[floatRow], shared2[floatRow];
         int sharedAll1, sharedAll2;
-        talvane::dsp::DelayLine::FastLagrangePlan loopPlan;
+        // The loop read's weights of a stretch, a plan for each planLength samples from its start.
+        talvane::dsp::DelayLine::FastLagrangePlan loopPlans[(blockLength + planLength - 1) / planLength];
     };
     static constexpr int notShared = -0x7fffffff;
+    // The loop tap's plans (BlockChannel::loopPlans) of channel c over samples start..end.
+    void planLoopReads (int c, int start, int end, int at) noexcept;
+    // Each plan's reads at offset into out from start (readPlannedLagrangeFast), those it refuses read fast at
+    // d; the line written from at with written samples at start.
+    void readPlannedOrFast (int c, int offset, const double* d, float* out, int start, int end, int at,
+                            int written) const noexcept;
 
     // Once per process call: snaps a pending ping-pong blend; true when a control moves.
     bool beginProcess (bool pingPong) noexcept;
@@ -151,8 +166,8 @@ private:
     void readOutputTaps (int c, int start, int end, int at, int written) noexcept;
     void outputBlock (float* outL, float* outR, int numSamples, bool pingPong) noexcept;
     void outputSides (int numSamples, bool pingPong) noexcept;
-    // Smear, depth and the mix into out; each sample's peak into outputPeaks.
-    void outputMix (float* outL, float* outR, int numSamples) noexcept;
+    // Smear, depth and the mix of samples from..end into out; each sample's peak into outputPeaks.
+    void outputMix (float* outL, float* outR, int from, int end) noexcept;
     // The stages whose chains wait on their own samples, for count engines in one loop.
     // With grainSteps, two engines' blockers also walk the four taps' reverse grains that many steps (the phases
     // and steps from EchoTaps::takeGrains) in the same loop.
@@ -160,17 +175,20 @@ private:
     static void dcBlockEngines (DelayVoice* const* engines, int start, int end, double* grainPhase = nullptr,
                                 const double* grainStep = nullptr, int grainSteps = 0) noexcept;
     template <int count> static void airEngines (DelayVoice* const* engines, int numSamples) noexcept;
-    static void airEnginesInLanes (DelayVoice* a, DelayVoice* b, int numSamples) noexcept;
+    // airEngines<2> over samples from..end (from a multiple of four).
+    static void airEnginesInLanes (DelayVoice* a, DelayVoice* b, int from, int end) noexcept;
     struct AirLanes;
     struct PeakLanes;
     template <int count> static void followOutputPeaks (DelayVoice* const* engines, int numSamples) noexcept;
-    // followOutputPeaks<2> and the duck's processRun on max (|inL|, |inR|) in the lanes of one register.
+    // followOutputPeaks<2> and the duck's processRun on max (|inL|, |inR|) in the lanes of one register, over the
+    // peaks from outputPeaks + peaksAt.
     static void followPeaksAndDuck (DelayVoice* a, DelayVoice* b, const float* inL, const float* inR,
-                                    DuckFollower& duck, float* gains, int numSamples) noexcept;
-    // airEngines<2> of this block beside followPeaksAndDuck of the block before (peakSamples long, its peaks still
-    // in outputPeaks): the two wait on unrelated chains, so each fills the other's waits.
-    static void airBesidePeaksAndDuck (DelayVoice* a, DelayVoice* b, int numSamples, const float* inL, const float* inR,
-                                       DuckFollower& duck, float* gains, int peakSamples) noexcept;
+                                    DuckFollower& duck, float* gains, int peaksAt, int numSamples) noexcept;
+    // airEngines<2> of samples airFrom..end beside followPeaksAndDuck of the piece before (peakSamples long from
+    // peaksAt, its peaks still in outputPeaks): the two wait on unrelated chains, so each fills the other's waits.
+    static void airBesidePeaksAndDuck (DelayVoice* a, DelayVoice* b, int airFrom, int end, const float* inL,
+                                       const float* inR, DuckFollower& duck, float* gains, int peaksAt,
+                                       int peakSamples) noexcept;
     void updateTime (const EngineSettings& settings, const GlobalSettings& global) noexcept;
     void setFastLoop (bool fast) noexcept;
     // The output taps and the smear, which only the output hears.

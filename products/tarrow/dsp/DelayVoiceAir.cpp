@@ -19,7 +19,7 @@ template <int count> void DelayVoice::airEngines (DelayVoice* const* e, int n) n
 {
     if constexpr (count == 2)
     {
-        airEnginesInLanes (e[0], e[1], n);
+        airEnginesInLanes (e[0], e[1], 0, n);
         return;
     }
     // Each channel's air and presence filters, every engine's in one loop.
@@ -168,9 +168,11 @@ struct DelayVoice::PeakLanes
     const __m128 rise, fall, four = _mm_set1_ps (4.0f), one = _mm_set1_ps (1.0f), depth, glide;
     __m128 follower, gain;
 
-    PeakLanes (const DelayVoice& a, const DelayVoice& b, const float* left, const float* right,
+    // The peaks from outputPeaks + peaksAt.
+    PeakLanes (const DelayVoice& a, const DelayVoice& b, int peaksAt, const float* left, const float* right,
                const DuckFollower& duck, float* duckGains) noexcept
-        : peaksA (a.outputPeaks), peaksB (b.outputPeaks), inL (left), inR (right), gains (duckGains),
+        : peaksA (a.outputPeaks + peaksAt), peaksB (b.outputPeaks + peaksAt), inL (left), inR (right),
+          gains (duckGains),
           rise (_mm_setr_ps (0.4f, 0.4f, duck.attackCoef, 0.0f)),
           fall (_mm_setr_ps (0.008f, 0.008f, duck.releaseCoef, 0.0f)), depth (_mm_set1_ps (duck.amount)),
           glide (_mm_set1_ps (duck.gainCoef)), follower (_mm_setr_ps (a.outputPeak, b.outputPeak, duck.envelope, 0.0f)),
@@ -231,11 +233,11 @@ struct DelayVoice::PeakLanes
     }
 };
 
-TALVANE_SIMD_CLONES void DelayVoice::airEnginesInLanes (DelayVoice* a, DelayVoice* b, int n) noexcept
+TALVANE_SIMD_CLONES void DelayVoice::airEnginesInLanes (DelayVoice* a, DelayVoice* b, int from, int n) noexcept
 {
     AirLanes air (*a, *b, n);
     withHeld (
-        air.held, [&](auto isHeld) __attribute__ ((always_inline)) { air.run<decltype (isHeld)::value> (0, n); });
+        air.held, [&](auto isHeld) __attribute__ ((always_inline)) { air.run<decltype (isHeld)::value> (from, n); });
     air.store (*a, *b);
 }
 
@@ -260,28 +262,28 @@ template <int count> void DelayVoice::followOutputPeaks (DelayVoice* const* e, i
 
 TALVANE_SIMD_CLONES void DelayVoice::followPeaksAndDuck (DelayVoice* a, DelayVoice* b, const float* inL,
                                                          const float* inR, DuckFollower& duck, float* gains,
-                                                         int n) noexcept
+                                                         int peaksAt, int n) noexcept
 {
-    PeakLanes peaks (*a, *b, inL, inR, duck, gains);
+    PeakLanes peaks (*a, *b, peaksAt, inL, inR, duck, gains);
     peaks.run (0, n);
     peaks.store (*a, *b, duck);
 }
 
-TALVANE_SIMD_CLONES void DelayVoice::airBesidePeaksAndDuck (DelayVoice* a, DelayVoice* b, int n, const float* inL,
-                                                            const float* inR, DuckFollower& duck, float* gains,
-                                                            int peakSamples) noexcept
+TALVANE_SIMD_CLONES void DelayVoice::airBesidePeaksAndDuck (DelayVoice* a, DelayVoice* b, int airFrom, int n,
+                                                            const float* inL, const float* inR, DuckFollower& duck,
+                                                            float* gains, int peaksAt, int peakSamples) noexcept
 {
     AirLanes air (*a, *b, n);
-    PeakLanes peaks (*a, *b, inL, inR, duck, gains);
-    const int together = std::min (n, peakSamples) / 4 * 4;
+    PeakLanes peaks (*a, *b, peaksAt, inL, inR, duck, gains);
+    const int together = std::min (n - airFrom, peakSamples) / 4 * 4;
     withHeld (
         air.held, [&](auto isHeld) __attribute__ ((always_inline)) {
             for (int i = 0; i < together; i += 4)
             {
-                air.four<decltype (isHeld)::value> (i);
+                air.four<decltype (isHeld)::value> (airFrom + i);
                 peaks.fourAt (i);
             }
-            air.run<decltype (isHeld)::value> (together, n);
+            air.run<decltype (isHeld)::value> (airFrom + together, n);
         });
     peaks.run (together, peakSamples);
     air.store (*a, *b);

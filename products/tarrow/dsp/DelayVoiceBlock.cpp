@@ -294,16 +294,15 @@ TALVANE_SIMD_CLONES void DelayVoice::loopIntoMachines (int start, int end) noexc
         else if (fastLoop)
         {
             // Planned apart from the reads, so the output taps can sum with the same weights.
-            lines[c].planLagrangeRunFast (at, ch.loopAt + start, ch.loopPlan, n);
-            if (!lines[c].readPlannedLagrangeFast (ch.loopPlan, written, 0, ch.loop + start))
-                lines[c].readLagrangeRunFast (at, written, ch.loopAt + start, ch.loop + start, n);
+            planLoopReads ((int)c, start, end, at);
+            readPlannedOrFast ((int)c, 0, ch.loopAt, ch.loop, start, end, at, written);
         }
         else
         {
             lines[c].readLagrangeRun (at, written, ch.loopAt + start, ch.loop + start, n);
             // The fast output taps' weights still come from the loop tap's positions.
             if (fastOutputs)
-                lines[c].planLagrangeRunFast (at, ch.loopAt + start, ch.loopPlan, n);
+                planLoopReads ((int)c, start, end, at);
         }
         for (int i = start; i < end; ++i)
         {
@@ -429,7 +428,7 @@ void DelayVoice::outputBlock (float* outL, float* outR, int n, bool pingPong) no
     DelayVoice* const self[] = { this };
     outputSides (n, pingPong);
     airEngines<1> (self, n);
-    outputMix (outL, outR, n);
+    outputMix (outL, outR, 0, n);
     followOutputPeaks<1> (self, n);
 }
 
@@ -467,23 +466,23 @@ TALVANE_SIMD_CLONES void DelayVoice::outputSides (int n, bool pingPong) noexcept
     }
 }
 
-TALVANE_SIMD_CLONES void DelayVoice::outputMix (float* outL, float* outR, int n) noexcept
+TALVANE_SIMD_CLONES void DelayVoice::outputMix (float* outL, float* outR, int from, int n) noexcept
 {
     auto& k = blockControls;
     auto& l = blockChannels[0];
     auto& r = blockChannels[1];
-    Diffuser::processPair (smear[0], smear[1], l.scratch, r.scratch, n);
-    const bool ramping = voiceblock::anyAbove (k.shortRamp, n, 0.0f);
+    Diffuser::processPair (smear[0], smear[1], l.scratch + from, r.scratch + from, n - from);
+    const bool ramping = voiceblock::anyAbove (k.shortRamp + from, n - from, 0.0f);
     for (size_t c = 0; c < 2; ++c)
     {
         auto& ch = blockChannels[c];
         if (!ramping)
         {
-            for (int i = 0; i < n; ++i)
+            for (int i = from; i < n; ++i)
                 ch.side[i] = ch.scratch[i] * k.depthGain[i];
             continue;
         }
-        for (int i = 0; i < n; ++i)
+        for (int i = from; i < n; ++i)
         {
             float smeared = ch.scratch[i];
             if (k.shortRamp[i] > 0.0f)
@@ -495,7 +494,7 @@ TALVANE_SIMD_CLONES void DelayVoice::outputMix (float* outL, float* outR, int n)
     // The mix over the block in the channels' own arrays (so it vectorises), then the peak follower alone: only
     // it waits on the sample before.
     float* const peaks = outputPeaks;
-    int i = 0;
+    int i = from;
     // Eight samples at a time, each lane with the sample's operations (the loop has too many arrays for the
     // compiler's own alias checks).
     typedef float Floats8 __attribute__ ((vector_size (32)));

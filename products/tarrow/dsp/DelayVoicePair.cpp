@@ -258,7 +258,7 @@ void DelayVoice::processPair (DelayVoice& a, DelayVoice& b, const float* inL, co
     // one engine's arithmetic fills the other's waits. Each engine sees its own operations in their order.
     const bool movingA = a.beginProcess (pingPong), movingB = b.beginProcess (pingPong);
     DelayVoice* const both[] = { &a, &b };
-    int peaksFrom = 0, peaksPending = 0;
+    int peaksFrom = 0, peaksAt = 0, peaksPending = 0;
     for (int start = 0; start < numSamples; start += blockLength)
     {
         const int n = std::min (blockLength, numSamples - start);
@@ -315,24 +315,33 @@ void DelayVoice::processPair (DelayVoice& a, DelayVoice& b, const float* inL, co
             }
         a.outputSides (n, pingPong);
         b.outputSides (n, pingPong);
-        // With a duck, the last block's followers step beside this block's air filters.
-        if (duck != nullptr && peaksPending > 0)
-            airBesidePeaksAndDuck (&a, &b, n, inL + peaksFrom, inR + peaksFrom, *duck, duckGains + peaksFrom,
-                                   peaksPending);
-        else
-            airEngines<2> (both, n);
-        a.outputMix (aL + start, aR + start, n);
-        b.outputMix (bL + start, bR + start, n);
-        if (duck != nullptr)
+        if (duck == nullptr)
         {
-            peaksFrom = start;
-            peaksPending = n;
-        }
-        else
+            airEngines<2> (both, n);
+            a.outputMix (aL + start, aR + start, 0, n);
+            b.outputMix (bL + start, bR + start, 0, n);
             followOutputPeaks<2> (both, n);
+            continue;
+        }
+        // With a duck, the output in pieces: the last piece's followers step beside this piece's air filters.
+        for (int from = 0; from < n; from += outputPiece)
+        {
+            const int end = std::min (n, from + outputPiece);
+            if (peaksPending > 0)
+                airBesidePeaksAndDuck (&a, &b, from, end, inL + peaksFrom, inR + peaksFrom, *duck,
+                                       duckGains + peaksFrom, peaksAt, peaksPending);
+            else
+                airEnginesInLanes (&a, &b, from, end);
+            a.outputMix (aL + start, aR + start, from, end);
+            b.outputMix (bL + start, bR + start, from, end);
+            peaksFrom = start + from;
+            peaksAt = from;
+            peaksPending = end - from;
+        }
     }
     if (peaksPending > 0)
-        followPeaksAndDuck (&a, &b, inL + peaksFrom, inR + peaksFrom, *duck, duckGains + peaksFrom, peaksPending);
+        followPeaksAndDuck (&a, &b, inL + peaksFrom, inR + peaksFrom, *duck, duckGains + peaksFrom, peaksAt,
+                            peaksPending);
 }
 
 template void DelayVoice::dcBlockEngines<1> (DelayVoice* const*, int, int, double*, const double*, int) noexcept;

@@ -124,6 +124,29 @@ TALVANE_SIMD_CLONES void DelayVoice::findSharedReads (int n) noexcept
     }
 }
 
+void DelayVoice::planLoopReads (int c, int start, int end, int at) noexcept
+{
+    auto& ch = blockChannels[(size_t)c];
+    for (int k = 0, j = 0; start + k < end; k += planLength, ++j)
+        lines[(size_t)c].planLagrangeRunFast (at + k, ch.loopAt + start + k, ch.loopPlans[j],
+                                              std::min (planLength, end - start - k));
+}
+
+void DelayVoice::readPlannedOrFast (int c, int offset, const double* d, float* out, int start, int end, int at,
+                                    int written) const noexcept
+{
+    const auto& line = lines[(size_t)c];
+    const auto& ch = blockChannels[(size_t)c];
+    for (int k = 0, j = 0; start + k < end; k += planLength, ++j)
+    {
+        // Each plan as a run of its own: the samples written by its first read.
+        const int before = std::min (written + k, line.getSize());
+        if (!line.readPlannedLagrangeFast (ch.loopPlans[j], before, offset, out + start + k))
+            line.readLagrangeRunFast (at + k, before, d + start + k, out + start + k,
+                                      std::min (planLength, end - start - k));
+    }
+}
+
 void DelayVoice::readOutputTap (int c, const int* shared, int sharedAll, const double* d, float* out, int start,
                                 int end, int at, int written) noexcept
 {
@@ -131,8 +154,7 @@ void DelayVoice::readOutputTap (int c, const int* shared, int sharedAll, const d
     const auto& ch = blockChannels[(size_t)c];
     if (sharedAll != notShared)
     {
-        if (!line.readPlannedLagrangeFast (ch.loopPlan, written, sharedAll, out + start))
-            line.readLagrangeRunFast (at, written, d + start, out + start, end - start);
+        readPlannedOrFast (c, sharedAll, d, out, start, end, at, written);
         return;
     }
     // The distances change inside the block: sample by sample, each read as it would be in any run.
@@ -165,10 +187,15 @@ void DelayVoice::readOutputTap (int c, const int* shared, int sharedAll, const d
 void DelayVoice::readOutputTaps (int c, int start, int end, int at, int written) noexcept
 {
     auto& ch = blockChannels[(size_t)c];
-    if (ch.sharedAll1 != notShared && ch.sharedAll2 != notShared &&
-        lines[(size_t)c].readPlannedLagrangeFastPair (ch.loopPlan, written, ch.sharedAll1, ch.out1 + start,
-                                                      ch.sharedAll2, ch.out2 + start))
+    const auto& line = lines[(size_t)c];
+    bool pairs = ch.sharedAll1 != notShared && ch.sharedAll2 != notShared;
+    for (int k = 0, j = 0; pairs && start + k < end; k += planLength, ++j)
+        pairs =
+            line.readPlannedLagrangeFastPair (ch.loopPlans[j], std::min (written + k, line.getSize()), ch.sharedAll1,
+                                              ch.out1 + start + k, ch.sharedAll2, ch.out2 + start + k);
+    if (pairs)
         return;
+    // Where a plan refuses, every read again tap by tap (each reads as it read in a pair).
     placeOutputTaps (c);
     readOutputTap (c, ch.shared1, ch.sharedAll1, ch.out1At, ch.out1, start, end, at, written);
     readOutputTap (c, ch.shared2, ch.sharedAll2, ch.out2At, ch.out2, start, end, at, written);

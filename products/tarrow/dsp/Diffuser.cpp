@@ -407,6 +407,16 @@ void Diffuser::processPair (Diffuser& left, Diffuser& right, float* xL, float* x
 void Diffuser::processTwoPairs (Diffuser& a0, Diffuser& a1, Diffuser& b0, Diffuser& b1, float* xA0, float* xA1,
                                 float* xB0, float* xB1, int n) noexcept
 {
+    // Runs no section of either lead chain reads back into, each of them a run of its own.
+    const int limit = std::min (a0.isPlain() ? maxRun : a0.runLimit, b0.isPlain() ? maxRun : b0.runLimit);
+    for (int done = 0; done < n; done += limit)
+        processTwoPairsRun (a0, a1, b0, b1, xA0 + done, xA1 + done, xB0 + done, xB1 + done,
+                            std::min (limit, n - done));
+}
+
+void Diffuser::processTwoPairsRun (Diffuser& a0, Diffuser& a1, Diffuser& b0, Diffuser& b1, float* xA0, float* xA1,
+                                   float* xB0, float* xB1, int n) noexcept
+{
     // processPair's common case for both pairs in one run: each engine's two chains with the same controls,
     // settled and modulated, and the engines' phasors alike (as a reset at one rate leaves them): one phasor's
     // turns serve all four chains, each engine's depths its own scale of them.

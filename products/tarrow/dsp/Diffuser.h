@@ -51,6 +51,9 @@ public:
 
 private:
     static constexpr int maxRun = 64;
+    // processTwoPairs over a run of n samples.
+    static void processTwoPairsRun (Diffuser& a0, Diffuser& a1, Diffuser& b0, Diffuser& b1, float* xA0, float* xA1,
+                                    float* xB0, float* xB1, int n) noexcept;
     void processRun (float* samples, int n) noexcept;
     struct Controls;
     // The sections of `channels` chains (1 or 2) holding the same controls and write positions over a run with its

@@ -102,7 +102,7 @@ public:
     void plan (int lineSize, double m, SamplePlan& p) noexcept;
 
     // The plans of up to runLength samples, slot by slot, so whole runs of one slot read at once.
-    static constexpr int runLength = 64;
+    static constexpr int runLength = 256;
     struct Run
     {
         int slots = 0, reverseRuns = 0;
