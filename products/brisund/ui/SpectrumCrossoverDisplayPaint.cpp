@@ -94,6 +94,21 @@ namespace
 bool isOpaqueImage (const juce::Image& image)
 {
     const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readOnly);
+    if (pixels.pixelFormat == juce::Image::ARGB && pixels.pixelStride == 4)
+    {
+        // The alpha bytes read straight from the rows, every one ANDed: a
+        // whole-window backdrop is over a million pixels.
+        for (int y = 0; y < pixels.height; ++y)
+        {
+            const auto* row = reinterpret_cast<const juce::PixelARGB*> (pixels.getLinePointer (y));
+            juce::uint8 all = 0xff;
+            for (int x = 0; x < pixels.width; ++x)
+                all &= row[x].getAlpha();
+            if (all != 0xff)
+                return false;
+        }
+        return true;
+    }
     for (int y = 0; y < pixels.height; ++y)
         for (int x = 0; x < pixels.width; ++x)
             if (pixels.getPixelColour (x, y).getAlpha() != 0xff)
