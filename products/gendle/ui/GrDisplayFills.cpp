@@ -1,9 +1,11 @@
 #include "products/gendle/ui/GrDisplayFills.h"
 
+#include "shared/ui/LayerBlend.h"
 #include "shared/ui/PiecewisePathFill.h"
 #include "shared/ui/SoftwareRendererState.h"
 
 #include <algorithm>
+#include <type_traits>
 #include <vector>
 
 namespace compui::displayfills
@@ -42,9 +44,10 @@ juce::Rectangle<int> tableArea (const vantor4::glass::SoftwareRendererState& sta
 
 // The table of `path` under `transform`, from `lines` (the path flattened
 // under it) where given: the iterator yields the same points either way.
-vantor4::glass::SoftwareRendererState::EdgeTableRegionType*
-edgeTableOf (juce::Rectangle<int> area, const juce::Path& path, const juce::AffineTransform& transform,
-             const juce::Path* lines)
+vantor4::glass::SoftwareRendererState::EdgeTableRegionType* edgeTableOf (juce::Rectangle<int> area,
+                                                                         const juce::Path& path,
+                                                                         const juce::AffineTransform& transform,
+                                                                         const juce::Path* lines)
 {
     using Type = vantor4::glass::SoftwareRendererState::EdgeTableRegionType;
     return lines != nullptr ? new Type (area, *lines, {}) : new Type (area, path, transform);
@@ -65,6 +68,116 @@ void flattenInto (const juce::Path& path, const juce::AffineTransform& transform
 }
 
 using Region = juce::RenderingHelpers::ClipRegions<vantor4::glass::SoftwareRendererState>::Base::Ptr;
+using TableRegion = juce::RenderingHelpers::ClipRegions<vantor4::glass::SoftwareRendererState>::EdgeTableRegion;
+
+// A table's runs of one colour blended many pixels at a time, everything else
+// by the renderer's own filler: a row of a vertical gradient, or a colour
+// (cut to a run's level), over a run is blended pixel by pixel there, here as
+// one row of the same colour through blendArgbRow (the same arithmetic).
+template <class Filler, class RunColour> struct RowRuns
+{
+    Filler& filler;
+    const juce::Image::BitmapData& dest;
+    RunColour runColour; // (level) -> the colour a run at that level blends, alpha 0 where the filler's own is needed
+    juce::uint8* line = nullptr;
+
+    void setEdgeTableYPos (int y) noexcept
+    {
+        filler.setEdgeTableYPos (y);
+        line = dest.getLinePointer (y);
+    }
+    void handleEdgeTablePixel (int x, int alpha) noexcept { filler.handleEdgeTablePixel (x, alpha); }
+    void handleEdgeTablePixelFull (int x) noexcept { filler.handleEdgeTablePixelFull (x); }
+    void handleEdgeTableLine (int x, int width, int level) noexcept
+    {
+        const auto colour = runColour (level);
+        if (width < 4 || colour.getAlpha() == 0)
+        {
+            filler.handleEdgeTableLine (x, width, level);
+            return;
+        }
+        auto& row = scratchRow();
+        if (row.size() < (size_t)width)
+            row.resize ((size_t)width);
+        std::fill (row.begin(), row.begin() + width, colour);
+        vantor4::glass::blendArgbRow (line + 4 * x, reinterpret_cast<const juce::uint8*> (row.data()), width);
+    }
+    void handleEdgeTableLineFull (int x, int width) noexcept { handleEdgeTableLine (x, width, 255); }
+
+    static std::vector<juce::PixelARGB>& scratchRow()
+    {
+        static std::vector<juce::PixelARGB> row; // message thread only
+        return row;
+    }
+};
+
+template <class Filler, class RunColour>
+void iterateRuns (const juce::EdgeTable& table, Filler& filler, const juce::Image::BitmapData& dest, RunColour colour)
+{
+    RowRuns<Filler, RunColour> runs{ filler, dest, colour };
+    table.iterate (runs);
+}
+
+// state.fillShape (shape, false), with runs of one colour blended by rows
+// where the target is ARGB and the fill a colour or a vertical gradient.
+void fillShape (vantor4::glass::SoftwareRendererState& state, Region shape)
+{
+    const auto& fillType = state.fillType;
+    const bool direct = state.image.getFormat() == juce::Image::ARGB && !fillType.isTiledImage() &&
+                        !(fillType.isGradient() && fillType.gradient->isRadial);
+    if (!direct)
+    {
+        state.fillShape (shape, false);
+        return;
+    }
+    shape = state.clip->applyClipTo (shape);
+    if (shape == nullptr)
+        return;
+    auto* region = dynamic_cast<TableRegion*> (shape.get());
+    if (region == nullptr)
+    {
+        state.fillShape (shape, false);
+        return;
+    }
+    using namespace juce::RenderingHelpers;
+    const juce::Image::BitmapData dest (state.image, juce::Image::BitmapData::readWrite);
+    if (!fillType.isGradient())
+    {
+        const auto colour = fillType.colour.getPixelARGB();
+        EdgeTableFillers::SolidColour<juce::PixelARGB, false> filler (dest, colour);
+        // A run the filler would replace (an opaque colour) stays its own.
+        iterateRuns (region->edgeTable, filler, dest,
+                     [colour] (int level)
+                     {
+                         auto p = colour;
+                         p.multiplyAlpha (level);
+                         return p.getAlpha() >= 0xff ? juce::PixelARGB (0, 0, 0, 0) : p;
+                     });
+        return;
+    }
+    // The gradient as fillShape takes it.
+    auto g2 = *fillType.gradient;
+    g2.multiplyOpacity (fillType.getOpacity());
+    auto t = state.transform.getTransformWith (fillType.transform).translated (-0.5f, -0.5f);
+    const bool isIdentity = t.isOnlyTranslation();
+    if (isIdentity)
+    {
+        g2.point1.applyTransform (t);
+        g2.point2.applyTransform (t);
+        t = {};
+    }
+    juce::HeapBlock<juce::PixelARGB> table;
+    const int entries = g2.createLookupTable (t, table);
+    EdgeTableFillers::Gradient<juce::PixelARGB, GradientPixelIterators::Linear> filler (dest, g2, t, table, entries);
+    if (!filler.vertical)
+    {
+        region->edgeTable.iterate (filler);
+        return;
+    }
+    // A vertical gradient's row is one colour; a run below full level keeps the filler's.
+    iterateRuns (region->edgeTable, filler, dest,
+                 [&filler] (int level) { return level >= 0xff ? filler.linePix : juce::PixelARGB (0, 0, 0, 0); });
+}
 
 // Fills a copy of a kept table, first cut to the clip's rows: the clip's
 // rectangles then exclude only within those rows, where they would otherwise
@@ -75,7 +188,7 @@ void fillCopyWithinClipRows (vantor4::glass::SoftwareRendererState& state, const
     const auto rows = state.clip->getClipBounds().getVerticalRange();
     if (auto copy =
             kept->clone()->clipToRectangle ({ table.getX(), rows.getStart(), table.getWidth(), rows.getLength() }))
-        state.fillShape (copy, false);
+        fillShape (state, copy);
 }
 } // namespace
 
@@ -93,7 +206,7 @@ void fillAcrossItsRows (juce::Graphics& g, const juce::Path& path, juce::Range<i
     const auto table = tableArea (*state, path, transform, columns);
     if (table.getHeight() > 0 &&
         path.getBoundsTransformed (transform).getSmallestIntegerContainer().intersects (state->clip->getClipBounds()))
-        state->fillShape (*edgeTableOf (table, path, transform, lines), false);
+        fillShape (*state, *edgeTableOf (table, path, transform, lines));
 }
 
 juce::Rectangle<int> tableArea (juce::Graphics& g, const juce::Path& path, juce::Range<int> columns)

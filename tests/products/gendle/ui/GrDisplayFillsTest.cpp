@@ -51,20 +51,47 @@ std::vector<Case> cases()
     strips.addWithoutMerging ({ 0, 0, 300, 18 });
     strips.addWithoutMerging ({ 40, 52, 180, 30 });
     strips.addWithoutMerging ({ 0, 150, 300, 12 });
+    // A history that holds still: edges along the rows, long runs of one partial level.
+    juce::Path level;
+    level.startNewSubPath (2.0f, 30.4f);
+    level.lineTo (150.0f, 30.4f);
+    level.lineTo (290.0f, 31.9f);
+    level.lineTo (290.0f, 180.6f);
+    level.lineTo (2.0f, 180.6f);
+    level.closeSubPath();
     return { { "a stroke, whole clip", wave (60.3f, 14.0f, false), {}, juce::Rectangle<int> (0, 0, 300, 200) },
+             { "a level area", level, { 3, 9 }, juce::Rectangle<int> (0, 0, 290, 190) },
              { "a stroke, moved origin", wave (60.3f, 14.0f, false), { 7, 5 }, juce::Rectangle<int> (0, 0, 290, 190) },
              { "a stroke, far-apart strips", wave (20.7f, 40.0f, false), { 3, 9 }, strips },
              { "a fill to the floor, strips", wave (40.5f, 20.0f, true), { 7, 5 }, strips },
              { "a fill past the clip's rows", wave (-10.25f, 30.0f, true), {}, juce::Rectangle<int> (0, 4, 300, 40) } };
 }
 
-juce::Image paint (const Case& c, const std::function<void (juce::Graphics&)>& fill)
+// What a fill blends over: every pixel different, some opaque, some not.
+juce::Image backdrop()
 {
     juce::Image image (juce::Image::ARGB, 300, 200, true);
+    juce::Random random (3);
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            image.setPixelAt (
+                x, y,
+                juce::Colour ((juce::uint32)random.nextInt())
+                    .withAlpha ((x / 7) % 2 == 0 ? (juce::uint8)255 : (juce::uint8) (random.nextInt (256))));
+    return image;
+}
+
+juce::Image paint (const Case& c, const std::function<void (juce::Graphics&)>& fill,
+                   const std::function<void (juce::Graphics&)>& setFill = {})
+{
+    static const auto ground = backdrop();
+    auto image = ground.createCopy();
     juce::Graphics g (image);
     g.setOrigin (c.origin);
     g.reduceClipRegion (c.clip);
     g.setColour (juce::Colour (0xc0a0d0ff));
+    if (setFill)
+        setFill (g);
     fill (g);
     return image;
 }
@@ -83,6 +110,67 @@ TEST (GendleGrDisplayFills, FillsKeptToTheirRowsGiveJucesPixels)
                    { compui::displayfills::fillAcrossItsRows (g, c.path, g.getClipBounds().getHorizontalRange()); });
         EXPECT_EQ (differing (kept, byJuce), 0);
     }
+}
+
+// Whatever it fills with, a fill kept to its rows blends JUCE's pixels over
+// what lies beneath: colours seen through and opaque, gradients down the
+// display, slanted and round.
+TEST (GendleGrDisplayFills, FillsOfEveryKindGiveJucesPixels)
+{
+    struct Fill
+    {
+        const char* name;
+        std::function<void (juce::Graphics&)> set;
+    };
+    const Fill fills[] = {
+        { "a colour seen through", [] (juce::Graphics& g) { g.setColour (juce::Colour (0x5a2f9fd0)); } },
+        { "an opaque colour", [] (juce::Graphics& g) { g.setColour (juce::Colour (0xff86d4f2)); } },
+        { "an opaque colour at an opacity",
+          [] (juce::Graphics& g)
+          {
+              g.setColour (juce::Colour (0xff86d4f2));
+              g.setOpacity (0.6f);
+          } },
+        { "a gradient down",
+          [] (juce::Graphics& g)
+          {
+              juce::ColourGradient down (juce::Colour (0x0091e2ff), 0.0f, 10.0f, juce::Colour (0xe06bd9ff), 0.0f,
+                                         150.0f, false);
+              down.addColour (0.45, juce::Colour (0x206bd9ff));
+              g.setGradientFill (down);
+          } },
+        { "an opaque gradient down",
+          [] (juce::Graphics& g)
+          {
+              g.setGradientFill (juce::ColourGradient (juce::Colour (0xff203040), 0.0f, 30.0f,
+                                                       juce::Colour (0xffd0e0f0), 0.0f, 120.0f, false));
+          } },
+        { "a slanted gradient",
+          [] (juce::Graphics& g)
+          {
+              g.setGradientFill (juce::ColourGradient (juce::Colour (0xc0ff8040), 10.0f, 20.0f,
+                                                       juce::Colour (0x4020a0ff), 250.0f, 160.0f, false));
+          } },
+        { "a round gradient",
+          [] (juce::Graphics& g)
+          {
+              g.setGradientFill (juce::ColourGradient (juce::Colour (0xc0ff8040), 150.0f, 80.0f,
+                                                       juce::Colour (0x1020a0ff), 250.0f, 160.0f, true));
+          } },
+    };
+    for (const auto& f : fills)
+        for (const auto& c : cases())
+        {
+            SCOPED_TRACE (juce::String (f.name) + ", " + c.name);
+            const auto byJuce = paint (
+                c, [&c] (juce::Graphics& g) { g.fillPath (c.path); }, f.set);
+            const auto kept = paint (
+                c,
+                [&c] (juce::Graphics& g)
+                { compui::displayfills::fillAcrossItsRows (g, c.path, g.getClipBounds().getHorizontalRange()); },
+                f.set);
+            EXPECT_EQ (differing (kept, byJuce), 0);
+        }
 }
 
 // A shared shape rasterised once over the clip's rows it reaches fills each
@@ -225,12 +313,11 @@ TEST (GendleGrDisplayFills, AFlattenedCurveStrokesToTheCurvesOutline)
     closed.quadraticTo (40.0f, 0.0f, 70.0f, 30.0f);
     closed.closeSubPath();
 
-    const juce::PathStrokeType strokes[] = {
-        { 4.0f, juce::PathStrokeType::curved }, { 1.2f, juce::PathStrokeType::curved },
-        { 5.0f, juce::PathStrokeType::curved, juce::PathStrokeType::butt },
-        { 1.3f, juce::PathStrokeType::curved, juce::PathStrokeType::butt },
-        { 2.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::rounded }
-    };
+    const juce::PathStrokeType strokes[] = { { 4.0f, juce::PathStrokeType::curved },
+                                             { 1.2f, juce::PathStrokeType::curved },
+                                             { 5.0f, juce::PathStrokeType::curved, juce::PathStrokeType::butt },
+                                             { 1.3f, juce::PathStrokeType::curved, juce::PathStrokeType::butt },
+                                             { 2.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::rounded } };
     for (const auto* source : { &curve, &closed })
         for (const float scale : { 1.0f, 1.5f, 2.0f })
         {

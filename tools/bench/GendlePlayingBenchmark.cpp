@@ -1,0 +1,111 @@
+// Message-thread cost of the compressor's window while noise plays: a second of
+// 60 frames stepped with the levels moving, and the areas each frame asks for
+// painted into an ARGB window image as a window paints them. Needs a display
+// (run under Xvfb). The caches are emptied before each frame, as a host's
+// other work empties them.
+#include "products/gendle/CompressorAudioProcessor.h"
+#include "products/gendle/ui/CompressorAudioProcessorEditor.h"
+#include "tools/bench/PlayingSecond.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <vector>
+
+namespace
+{
+// Times only the frame steps and the paints, in ms per second played.
+void playingSecond (benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    CompressorAudioProcessor processor;
+    processor.setPlayConfigDetails (2, 2, 48000.0, 256);
+    processor.prepareToPlay (48000.0, 256);
+    auto editor = std::make_unique<CompressorAudioProcessorEditor> (processor);
+    editor->setVisible (true);
+    editor->addToDesktop (0);
+    double now = 100.0;
+    editor->frameClock = [&now] { return now; };
+    editor->showingCheck = [] { return true; };
+    juce::Random random (7);
+    juce::AudioBuffer<float> buffer (2, 256);
+    juce::MidiBuffer midi;
+    // Between a window's frames a host's other work passes through the
+    // caches: untimed, each frame is preceded by writing more than they hold.
+    std::vector<char> elsewhere ((size_t)48 << 20);
+    talvane::bench::timePlayingSeconds (
+        state, *editor,
+        [&]
+        {
+            for (size_t i = 0; i < elsewhere.size(); i += 64)
+                elsewhere[i] = (char)(elsewhere[i] + 1);
+            // A frame's worth of noise through the compressor, as the host feeds it.
+            for (int block = 0; block < 3; ++block)
+            {
+                for (int c = 0; c < 2; ++c)
+                    for (int n = 0; n < buffer.getNumSamples(); ++n)
+                        buffer.setSample (c, n, 0.5f * (random.nextFloat() - 0.5f));
+                processor.processBlock (buffer, midi);
+            }
+            now += 1.0 / 60.0;
+        },
+        [&] { editor->frameTick (1000.0f / 60.0f); });
+}
+BENCHMARK (playingSecond)->UseManualTime()->Unit (benchmark::kMillisecond)->Iterations (30);
+
+// The whole window at its largest size painted anew (as after a resize or an
+// expose) between frames that keep the levels moving; only the paint is timed.
+void largestFullPaint (benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    CompressorAudioProcessor processor;
+    processor.setPlayConfigDetails (2, 2, 48000.0, 256);
+    processor.prepareToPlay (48000.0, 256);
+    auto editor = std::make_unique<CompressorAudioProcessorEditor> (processor);
+    editor->setVisible (true);
+    editor->addToDesktop (0);
+    if (auto* limits = editor->getConstrainer())
+        editor->setSize (limits->getMaximumWidth(), limits->getMaximumHeight());
+    double now = 100.0;
+    editor->frameClock = [&now] { return now; };
+    editor->showingCheck = [] { return true; };
+    juce::Random random (7);
+    juce::AudioBuffer<float> buffer (2, 256);
+    juce::MidiBuffer midi;
+    juce::Image window (juce::Image::ARGB, editor->getWidth(), editor->getHeight(), true, juce::SoftwareImageType());
+    const auto step = [&]
+    {
+        for (int block = 0; block < 3; ++block)
+        {
+            for (int c = 0; c < 2; ++c)
+                for (int n = 0; n < buffer.getNumSamples(); ++n)
+                    buffer.setSample (c, n, 0.5f * (random.nextFloat() - 0.5f));
+            processor.processBlock (buffer, midi);
+        }
+        now += 1.0 / 60.0;
+        editor->frameTick (1000.0f / 60.0f);
+    };
+    const auto paint = [&]
+    {
+        juce::Graphics g (window);
+        editor->paintEntireComponent (g, true);
+    };
+    for (int i = 0; i < 600; ++i)
+    {
+        step();
+        if (i % 2 == 0)
+            paint();
+    }
+    for (auto _ : state)
+    {
+        step();
+        const auto start = std::chrono::steady_clock::now();
+        paint();
+        state.SetIterationTime (std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count());
+    }
+    state.counters["width"] = editor->getWidth();
+}
+BENCHMARK (largestFullPaint)->UseManualTime()->Unit (benchmark::kMillisecond)->Iterations (100);
+} // namespace
+
+BENCHMARK_MAIN();
