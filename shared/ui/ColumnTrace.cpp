@@ -206,16 +206,18 @@ void ColumnTrace::fillColumns (const Surface& s, juce::Rectangle<int> rect, int 
     if (rows <= 0 || columns <= 0)
         return;
     rowStart.assign ((size_t)rows + 1, 0);
-    for (const auto& e : partials)
-        if (e.row < rowEnd)
-            ++rowStart[(size_t)(e.row - rect.getY()) + 1];
+    const auto* const firstPartial = partials.data();
+    const auto* const lastPartial = firstPartial + partialCount;
+    for (const auto* e = firstPartial; e != lastPartial; ++e)
+        if (e->row < rowEnd)
+            ++rowStart[(size_t)(e->row - rect.getY()) + 1];
     for (int r = 0; r < rows; ++r)
         rowStart[(size_t)r + 1] += rowStart[(size_t)r];
     sortedPartials.resize ((size_t)rowStart[(size_t)rows]);
     rowFill.assign (rowStart.begin(), rowStart.end() - 1);
-    for (const auto& e : partials)
-        if (e.row < rowEnd)
-            sortedPartials[(size_t)rowFill[(size_t)(e.row - rect.getY())]++] = e;
+    for (const auto* e = firstPartial; e != lastPartial; ++e)
+        if (e->row < rowEnd)
+            sortedPartials[(size_t)rowFill[(size_t)(e->row - rect.getY())]++] = *e;
 
     rowWeights.assign ((size_t)columns, 0);
     int* weights = rowWeights.data();
@@ -296,7 +298,16 @@ void ColumnTrace::fillUnder (const Surface& s, const std::function<juce::PixelAR
         if (rowEnd <= rect.getY() || to <= from)
             continue;
 
-        partials.clear();
+        // Every column's changes, written in place: a column takes its
+        // partly covered rows and the one below them.
+        size_t most = 0;
+        for (int x = from; x < to; ++x)
+            if (const auto& span = spans[(size_t)(x - fromAll)]; span.first >= 0)
+                most +=
+                    (size_t)std::max (0, std::min (rowEnd, span.ceilMax) - std::max (rect.getY(), span.floorMin)) + 1;
+        if (partials.size() < most)
+            partials.resize (most);
+        auto* out = partials.data();
         for (int x = from; x < to; ++x)
         {
             const auto& span = spans[(size_t)(x - fromAll)];
@@ -305,11 +316,16 @@ void ColumnTrace::fillUnder (const Surface& s, const std::function<juce::PixelAR
             const int c = x - from;
             const int y0 = std::max (rect.getY(), span.floorMin);
             const int y1 = std::max (y0, std::min (rowEnd, span.ceilMax));
-            partials.push_back ({ y1, c, span.width }); // and every row below
+            *out++ = { y1, c, span.width }; // and every row below
             const float* cover = covers.data() + span.first - span.coverTop;
-            for (int y = y0; y < y1; ++y)
-                partials.push_back ({ y, c, cover[y] });
+            for (int y = y0; y < y1; ++y, ++out)
+            {
+                out->row = y;
+                out->column = c;
+                out->cover = cover[y];
+            }
         }
+        partialCount = (size_t)(out - partials.data());
         fillColumns (s, rect, rowEnd, from, to, rowColours.data() + (rect.getY() - bounds.getY()));
     }
 }
@@ -420,7 +436,16 @@ void ColumnTrace::fillBetween (juce::Graphics& g, juce::Rectangle<float> area, L
                     std::min (rect.getRight(), (int)std::ceil (std::max (upperPoints.back().x, lowerPoints.back().x)));
                 if (to <= from)
                     continue;
-                partials.clear();
+                partialCount = 0;
+                const auto add = [this] (int row, int column, float cover)
+                {
+                    if (partialCount == partials.size())
+                        partials.resize (std::max<size_t> (256, 2 * partials.size()));
+                    auto& e = partials[partialCount++];
+                    e.row = row;
+                    e.column = column;
+                    e.cover = cover;
+                };
                 size_t firstA = walkStart (upperPoints, from), firstB = walkStart (lowerPoints, from);
                 int rowEnd = rect.getY();
                 for (int x = from; x < to; ++x)
@@ -432,9 +457,9 @@ void ColumnTrace::fillBetween (juce::Graphics& g, juce::Rectangle<float> area, L
                     const int y0 = std::max (rect.getY(), (int)std::floor (std::min (a.yMin, b.yMin)));
                     const int y1 =
                         std::max (y0, std::min (rect.getBottom(), (int)std::ceil (std::max (a.yMax, b.yMax))));
-                    partials.push_back ({ y1, x - from, 0.0f }); // nothing below
+                    add (y1, x - from, 0.0f); // nothing below
                     for (int y = y0; y < y1; ++y)
-                        partials.push_back ({ y, x - from, juce::jlimit (0.0f, 1.0f, a.below (y) - b.below (y)) });
+                        add (y, x - from, juce::jlimit (0.0f, 1.0f, a.below (y) - b.below (y)));
                     rowEnd = std::max (rowEnd, y1);
                 }
                 rowColours.assign ((size_t)std::max (0, rowEnd - rect.getY()), colour.getPixelARGB());
