@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 
 #if defined(__SSE2__)
  #include <emmintrin.h>
@@ -163,6 +164,47 @@ struct ColumnTrace::ColumnPieces
             sum += pieceCoverage (p[0], p[1], p[2], row);
         return sum;
     }
+
+    // below (r) for the rows from .. to - 1 into out, four rows at a time:
+    // each lane takes the same steps as below, so the shares are the same.
+    void belowRows (int from, int to, float* out) const
+    {
+        using V4 = float __attribute__ ((vector_size (16)));
+        using M4 = int __attribute__ ((vector_size (16)));
+        const auto select = [] (M4 mask, V4 a, V4 b) noexcept
+        {
+            M4 ia, ib;
+            std::memcpy (&ia, &a, sizeof ia);
+            std::memcpy (&ib, &b, sizeof ib);
+            const M4 picked = (ia & mask) | (ib & ~mask);
+            V4 v;
+            std::memcpy (&v, &picked, sizeof v);
+            return v;
+        };
+        const V4 zero = {}, one = zero + 1.0f, half = zero + 0.5f;
+        // rampIntegral, lane by lane.
+        const auto ramp = [&] (V4 v) noexcept
+        { return select (v <= 0.0f, zero, select (v < 1.0f, half * v * v, v - 0.5f)); };
+        for (int r = from; r < to; r += 4)
+        {
+            const V4 row = { (float)r, (float)(r + 1), (float)(r + 2), (float)(r + 3) };
+            V4 sum = zero;
+            for (const auto& p : pieces)
+            {
+                const float dy = p[2] - p[1];
+                if (std::abs (dy) < 1.0e-3f)
+                {
+                    const V4 level = row + 1.0f - 0.5f * (p[1] + p[2]);
+                    sum += p[0] * select (level < 0.0f, zero, select (one < level, one, level));
+                }
+                else
+                    sum += p[0] * (ramp (row + 1.0f - p[1]) - ramp (row + 1.0f - p[2])) / dy;
+            }
+            const V4 share = select (row + 1.0f <= yMin, zero, select (row >= yMax, zero + width, sum));
+            for (int i = 0; i < 4 && r + i < to; ++i)
+                out[r + i - from] = share[i];
+        }
+    }
 };
 
 namespace
@@ -286,8 +328,9 @@ void ColumnTrace::fillUnder (const Surface& s, const std::function<juce::PixelAR
         span.width = column.width;
         span.coverTop = std::max (bounds.getY(), span.floorMin);
         span.first = (int)covers.size();
-        for (int y = span.coverTop, end = std::max (span.coverTop, std::min (rowEndAll, span.ceilMax)); y < end; ++y)
-            covers.push_back (column.below (y));
+        const int end = std::max (span.coverTop, std::min (rowEndAll, span.ceilMax));
+        covers.resize (covers.size() + (size_t)(end - span.coverTop));
+        column.belowRows (span.coverTop, end, covers.data() + span.first);
     }
 
     for (const auto& rect : s.clip)
