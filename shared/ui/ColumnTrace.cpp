@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 #if defined(__SSE2__)
  #include <emmintrin.h>
@@ -82,6 +83,29 @@ inline int runEnd (const int* weights, int i, int n) noexcept
     return i;
 }
 
+#if defined(__SSE2__)
+// Four ARGB pixels, each taking the premultiplied colour at its own weight
+// (0 .. 256) as PixelARGB::blend does: per channel c k / 256 plus the pixel's
+// own d (256 - a k / 256) / 256, to a byte, each channel a 16-bit lane.
+inline void blendFour (juce::uint8* p, __m128i colour16, const int* weights) noexcept
+{
+    const __m128i zero = _mm_setzero_si128(), low = _mm_set1_epi16 (0x00ff), full = _mm_set1_epi16 (256);
+    const __m128i k32 = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (weights));
+    const __m128i k16 = _mm_packs_epi32 (k32, k32), pairs = _mm_unpacklo_epi16 (k16, k16);
+    const auto blendPair = [&] (__m128i pixels, __m128i k) noexcept
+    {
+        const __m128i own = _mm_srli_epi16 (_mm_mullo_epi16 (colour16, k), 8);
+        const __m128i alpha = _mm_shufflehi_epi16 (_mm_shufflelo_epi16 (own, 0xff), 0xff);
+        const __m128i kept = _mm_srli_epi16 (_mm_mullo_epi16 (pixels, _mm_sub_epi16 (full, alpha)), 8);
+        return _mm_and_si128 (_mm_add_epi16 (own, kept), low);
+    };
+    const __m128i pixels = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (p));
+    const __m128i first = blendPair (_mm_unpacklo_epi8 (pixels, zero), _mm_unpacklo_epi32 (pairs, pairs));
+    const __m128i second = blendPair (_mm_unpackhi_epi8 (pixels, zero), _mm_unpackhi_epi32 (pairs, pairs));
+    _mm_storeu_si128 (reinterpret_cast<__m128i*> (p), _mm_packus_epi16 (first, second));
+}
+#endif
+
 template <typename Pixel>
 inline void blendRow (juce::uint8* p, int n, juce::PixelARGB colour, const int* weights) noexcept
 {
@@ -90,6 +114,9 @@ inline void blendRow (juce::uint8* p, int n, juce::PixelARGB colour, const int* 
     const auto* argb = reinterpret_cast<const juce::uint8*> (&colour);
     std::copy (argb, argb + 4, bytes);
     const int inverse = 256 - colour.getAlpha();
+#if defined(__SSE2__)
+    const __m128i colour16 = _mm_unpacklo_epi8 (_mm_set1_epi32 ((int)colour.getNativeARGB()), _mm_setzero_si128());
+#endif
     for (int i = 0; i < n;)
     {
         if (const int k = weights[i]; k >= 256)
@@ -100,6 +127,14 @@ inline void blendRow (juce::uint8* p, int n, juce::PixelARGB colour, const int* 
         }
         else if (k == 0)
             i = runEnd<false> (weights, i + 1, n);
+#if defined(__SSE2__)
+        else if (std::is_same_v<Pixel, juce::PixelARGB> && i + 4 <= n)
+        {
+            // Partly covered pixels four at a time (any weights among them).
+            blendFour (p + 4 * i, colour16, weights + i);
+            i += 4;
+        }
+#endif
         else
             reinterpret_cast<Pixel*> (p + 4 * i++)->blend (colour, (juce::uint32)k);
     }
