@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
+#include <type_traits>
 
 #if defined(__SSE2__)
  #include <emmintrin.h>
@@ -81,6 +83,29 @@ inline int runEnd (const int* weights, int i, int n) noexcept
     return i;
 }
 
+#if defined(__SSE2__)
+// Four ARGB pixels, each taking the premultiplied colour at its own weight
+// (0 .. 256) as PixelARGB::blend does: per channel c k / 256 plus the pixel's
+// own d (256 - a k / 256) / 256, to a byte, each channel a 16-bit lane.
+inline void blendFour (juce::uint8* p, __m128i colour16, const int* weights) noexcept
+{
+    const __m128i zero = _mm_setzero_si128(), low = _mm_set1_epi16 (0x00ff), full = _mm_set1_epi16 (256);
+    const __m128i k32 = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (weights));
+    const __m128i k16 = _mm_packs_epi32 (k32, k32), pairs = _mm_unpacklo_epi16 (k16, k16);
+    const auto blendPair = [&] (__m128i pixels, __m128i k) noexcept
+    {
+        const __m128i own = _mm_srli_epi16 (_mm_mullo_epi16 (colour16, k), 8);
+        const __m128i alpha = _mm_shufflehi_epi16 (_mm_shufflelo_epi16 (own, 0xff), 0xff);
+        const __m128i kept = _mm_srli_epi16 (_mm_mullo_epi16 (pixels, _mm_sub_epi16 (full, alpha)), 8);
+        return _mm_and_si128 (_mm_add_epi16 (own, kept), low);
+    };
+    const __m128i pixels = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (p));
+    const __m128i first = blendPair (_mm_unpacklo_epi8 (pixels, zero), _mm_unpacklo_epi32 (pairs, pairs));
+    const __m128i second = blendPair (_mm_unpackhi_epi8 (pixels, zero), _mm_unpackhi_epi32 (pairs, pairs));
+    _mm_storeu_si128 (reinterpret_cast<__m128i*> (p), _mm_packus_epi16 (first, second));
+}
+#endif
+
 template <typename Pixel>
 inline void blendRow (juce::uint8* p, int n, juce::PixelARGB colour, const int* weights) noexcept
 {
@@ -89,6 +114,9 @@ inline void blendRow (juce::uint8* p, int n, juce::PixelARGB colour, const int* 
     const auto* argb = reinterpret_cast<const juce::uint8*> (&colour);
     std::copy (argb, argb + 4, bytes);
     const int inverse = 256 - colour.getAlpha();
+#if defined(__SSE2__)
+    const __m128i colour16 = _mm_unpacklo_epi8 (_mm_set1_epi32 ((int)colour.getNativeARGB()), _mm_setzero_si128());
+#endif
     for (int i = 0; i < n;)
     {
         if (const int k = weights[i]; k >= 256)
@@ -99,6 +127,14 @@ inline void blendRow (juce::uint8* p, int n, juce::PixelARGB colour, const int* 
         }
         else if (k == 0)
             i = runEnd<false> (weights, i + 1, n);
+#if defined(__SSE2__)
+        else if (std::is_same_v<Pixel, juce::PixelARGB> && i + 4 <= n)
+        {
+            // Partly covered pixels four at a time (any weights among them).
+            blendFour (p + 4 * i, colour16, weights + i);
+            i += 4;
+        }
+#endif
         else
             reinterpret_cast<Pixel*> (p + 4 * i++)->blend (colour, (juce::uint32)k);
     }
@@ -163,6 +199,47 @@ struct ColumnTrace::ColumnPieces
             sum += pieceCoverage (p[0], p[1], p[2], row);
         return sum;
     }
+
+    // below (r) for the rows from .. to - 1 into out, four rows at a time:
+    // each lane takes the same steps as below, so the shares are the same.
+    void belowRows (int from, int to, float* out) const
+    {
+        using V4 = float __attribute__ ((vector_size (16)));
+        using M4 = int __attribute__ ((vector_size (16)));
+        const auto select = [] (M4 mask, V4 a, V4 b) noexcept
+        {
+            M4 ia, ib;
+            std::memcpy (&ia, &a, sizeof ia);
+            std::memcpy (&ib, &b, sizeof ib);
+            const M4 picked = (ia & mask) | (ib & ~mask);
+            V4 v;
+            std::memcpy (&v, &picked, sizeof v);
+            return v;
+        };
+        const V4 zero = {}, one = zero + 1.0f, half = zero + 0.5f;
+        // rampIntegral, lane by lane.
+        const auto ramp = [&] (V4 v) noexcept
+        { return select (v <= 0.0f, zero, select (v < 1.0f, half * v * v, v - 0.5f)); };
+        for (int r = from; r < to; r += 4)
+        {
+            const V4 row = { (float)r, (float)(r + 1), (float)(r + 2), (float)(r + 3) };
+            V4 sum = zero;
+            for (const auto& p : pieces)
+            {
+                const float dy = p[2] - p[1];
+                if (std::abs (dy) < 1.0e-3f)
+                {
+                    const V4 level = row + 1.0f - 0.5f * (p[1] + p[2]);
+                    sum += p[0] * select (level < 0.0f, zero, select (one < level, one, level));
+                }
+                else
+                    sum += p[0] * (ramp (row + 1.0f - p[1]) - ramp (row + 1.0f - p[2])) / dy;
+            }
+            const V4 share = select (row + 1.0f <= yMin, zero, select (row >= yMax, zero + width, sum));
+            for (int i = 0; i < 4 && r + i < to; ++i)
+                out[r + i - from] = share[i];
+        }
+    }
 };
 
 namespace
@@ -206,16 +283,18 @@ void ColumnTrace::fillColumns (const Surface& s, juce::Rectangle<int> rect, int 
     if (rows <= 0 || columns <= 0)
         return;
     rowStart.assign ((size_t)rows + 1, 0);
-    for (const auto& e : partials)
-        if (e.row < rowEnd)
-            ++rowStart[(size_t)(e.row - rect.getY()) + 1];
+    const auto* const firstPartial = partials.data();
+    const auto* const lastPartial = firstPartial + partialCount;
+    for (const auto* e = firstPartial; e != lastPartial; ++e)
+        if (e->row < rowEnd)
+            ++rowStart[(size_t)(e->row - rect.getY()) + 1];
     for (int r = 0; r < rows; ++r)
         rowStart[(size_t)r + 1] += rowStart[(size_t)r];
     sortedPartials.resize ((size_t)rowStart[(size_t)rows]);
     rowFill.assign (rowStart.begin(), rowStart.end() - 1);
-    for (const auto& e : partials)
-        if (e.row < rowEnd)
-            sortedPartials[(size_t)rowFill[(size_t)(e.row - rect.getY())]++] = e;
+    for (const auto* e = firstPartial; e != lastPartial; ++e)
+        if (e->row < rowEnd)
+            sortedPartials[(size_t)rowFill[(size_t)(e->row - rect.getY())]++] = *e;
 
     rowWeights.assign ((size_t)columns, 0);
     int* weights = rowWeights.data();
@@ -284,8 +363,9 @@ void ColumnTrace::fillUnder (const Surface& s, const std::function<juce::PixelAR
         span.width = column.width;
         span.coverTop = std::max (bounds.getY(), span.floorMin);
         span.first = (int)covers.size();
-        for (int y = span.coverTop, end = std::max (span.coverTop, std::min (rowEndAll, span.ceilMax)); y < end; ++y)
-            covers.push_back (column.below (y));
+        const int end = std::max (span.coverTop, std::min (rowEndAll, span.ceilMax));
+        covers.resize (covers.size() + (size_t)(end - span.coverTop));
+        column.belowRows (span.coverTop, end, covers.data() + span.first);
     }
 
     for (const auto& rect : s.clip)
@@ -296,7 +376,16 @@ void ColumnTrace::fillUnder (const Surface& s, const std::function<juce::PixelAR
         if (rowEnd <= rect.getY() || to <= from)
             continue;
 
-        partials.clear();
+        // Every column's changes, written in place: a column takes its
+        // partly covered rows and the one below them.
+        size_t most = 0;
+        for (int x = from; x < to; ++x)
+            if (const auto& span = spans[(size_t)(x - fromAll)]; span.first >= 0)
+                most +=
+                    (size_t)std::max (0, std::min (rowEnd, span.ceilMax) - std::max (rect.getY(), span.floorMin)) + 1;
+        if (partials.size() < most)
+            partials.resize (most);
+        auto* out = partials.data();
         for (int x = from; x < to; ++x)
         {
             const auto& span = spans[(size_t)(x - fromAll)];
@@ -305,11 +394,16 @@ void ColumnTrace::fillUnder (const Surface& s, const std::function<juce::PixelAR
             const int c = x - from;
             const int y0 = std::max (rect.getY(), span.floorMin);
             const int y1 = std::max (y0, std::min (rowEnd, span.ceilMax));
-            partials.push_back ({ y1, c, span.width }); // and every row below
+            *out++ = { y1, c, span.width }; // and every row below
             const float* cover = covers.data() + span.first - span.coverTop;
-            for (int y = y0; y < y1; ++y)
-                partials.push_back ({ y, c, cover[y] });
+            for (int y = y0; y < y1; ++y, ++out)
+            {
+                out->row = y;
+                out->column = c;
+                out->cover = cover[y];
+            }
         }
+        partialCount = (size_t)(out - partials.data());
         fillColumns (s, rect, rowEnd, from, to, rowColours.data() + (rect.getY() - bounds.getY()));
     }
 }
@@ -420,7 +514,16 @@ void ColumnTrace::fillBetween (juce::Graphics& g, juce::Rectangle<float> area, L
                     std::min (rect.getRight(), (int)std::ceil (std::max (upperPoints.back().x, lowerPoints.back().x)));
                 if (to <= from)
                     continue;
-                partials.clear();
+                partialCount = 0;
+                const auto add = [this] (int row, int column, float cover)
+                {
+                    if (partialCount == partials.size())
+                        partials.resize (std::max<size_t> (256, 2 * partials.size()));
+                    auto& e = partials[partialCount++];
+                    e.row = row;
+                    e.column = column;
+                    e.cover = cover;
+                };
                 size_t firstA = walkStart (upperPoints, from), firstB = walkStart (lowerPoints, from);
                 int rowEnd = rect.getY();
                 for (int x = from; x < to; ++x)
@@ -432,9 +535,9 @@ void ColumnTrace::fillBetween (juce::Graphics& g, juce::Rectangle<float> area, L
                     const int y0 = std::max (rect.getY(), (int)std::floor (std::min (a.yMin, b.yMin)));
                     const int y1 =
                         std::max (y0, std::min (rect.getBottom(), (int)std::ceil (std::max (a.yMax, b.yMax))));
-                    partials.push_back ({ y1, x - from, 0.0f }); // nothing below
+                    add (y1, x - from, 0.0f); // nothing below
                     for (int y = y0; y < y1; ++y)
-                        partials.push_back ({ y, x - from, juce::jlimit (0.0f, 1.0f, a.below (y) - b.below (y)) });
+                        add (y, x - from, juce::jlimit (0.0f, 1.0f, a.below (y) - b.below (y)));
                     rowEnd = std::max (rowEnd, y1);
                 }
                 rowColours.assign ((size_t)std::max (0, rowEnd - rect.getY()), colour.getPixelARGB());

@@ -92,7 +92,8 @@ private:
         float cover;
     };
     std::vector<int> rowWeights, rowStart, rowFill;
-    std::vector<Partial> partials, sortedPartials;
+    std::vector<Partial> partials, sortedPartials; // partials: the first partialCount in use
+    size_t partialCount = 0;
     float fillBottom = 0.0f;
     // fillUnder's columns over the clip's bounds: the rows the trace crosses
     // and the shares below it from row coverTop, at covers[first] (first < 0:
