@@ -54,15 +54,21 @@ namespace LinuxTimerClock
         return (int64) t.tv_sec * 1000000000 + t.tv_nsec;
     }
 
-    // Fires at a CLOCK_MONOTONIC time (at once if past); 0 disarms.
+    // The time the fd is set for, until it fires (-1: not set).
+    static std::atomic<int64> armedNs { -1 };
+
+    // Fires at a CLOCK_MONOTONIC time (at once if past); 0 disarms. Setting
+    // the time it is already set for is skipped: each setting reprograms the
+    // kernel's timer, and a tick sets the same time twice.
     static void arm (int64 dueNs)
     {
+        if (fd < 0 || armedNs.exchange (dueNs) == dueNs)
+            return;
+
         itimerspec spec {};
         spec.it_value.tv_sec = (time_t) (dueNs / 1000000000);
         spec.it_value.tv_nsec = (long) (dueNs % 1000000000);
-
-        if (fd >= 0)
-            ::timerfd_settime (fd, TFD_TIMER_ABSTIME, &spec, nullptr);
+        ::timerfd_settime (fd, TFD_TIMER_ABSTIME, &spec, nullptr);
     }
 
     static bool isOpen()    { return fd >= 0; }
@@ -201,6 +207,7 @@ namespace LinuxTimerClock
         {
             uint64_t expirations = 0;
             [[maybe_unused]] const auto got = ::read (f, &expirations, sizeof (expirations));
+            armedNs = -1;
 
             // Keeps Time::getApproximateMillisecondCounter current, as the
             // thread's rounds did.
@@ -214,6 +221,7 @@ namespace LinuxTimerClock
     static void close()
     {
         const auto f = fd.exchange (-1);
+        armedNs = -1;
 
         if (f >= 0)
         {
