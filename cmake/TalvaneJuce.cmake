@@ -156,6 +156,7 @@ else()
         CONTENT "${vst3_common_text}" @ONLY)
 endif()
 
+include("${CMAKE_CURRENT_LIST_DIR}/TalvaneJuceTimerClock.cmake")
 include("${CMAKE_CURRENT_LIST_DIR}/TalvaneJucePeerClock.cmake")
 include("${CMAKE_CURRENT_LIST_DIR}/TalvaneJucePluginThread.cmake")
 include("${CMAKE_CURRENT_LIST_DIR}/TalvaneJuceGifReader.cmake")

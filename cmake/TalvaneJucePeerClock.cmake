@@ -365,6 +365,10 @@ talvane_juce_replace(windowing_text fd_clock_ok [==[
 
             const auto now = nowNs();
             const auto due = clients;
+
+            // The window's 3 s back-buffer release reads the approximate
+            // counter, which no timer thread keeps current any more.
+            Time::getMillisecondCounter();
             ticking = true;
 
             for (auto* c : due)

@@ -18,7 +18,7 @@ SpectrumAnalyzer::SpectrumAnalyzer (dsp::AnalyserFifo& post, dsp::AnalyserFifo& 
     setInterceptsMouseClicks (false, false);
     showTaps();
     showLevels();
-    clock.start (16);
+    clock.startTimer (16);
 }
 
 void SpectrumAnalyzer::showLevels()
@@ -34,7 +34,7 @@ void SpectrumAnalyzer::showTaps()
 
 SpectrumAnalyzer::~SpectrumAnalyzer()
 {
-    clock.stop();
+    clock.stopTimer();
 }
 
 void SpectrumAnalyzer::setShowPre (bool v)
@@ -84,15 +84,15 @@ void SpectrumAnalyzer::setSpeed (int index)
 
 void SpectrumAnalyzer::setResolution (int index)
 {
-    const bool running = clock.isRunning();
-    clock.stop();
+    const bool running = clock.isTimerRunning();
+    clock.stopTimer();
     if (model.setResolution (index))
     {
         showLevels();
         repaint();
     }
     if (running)
-        clock.start (16);
+        clock.startTimer (16);
 }
 
 void SpectrumAnalyzer::setOpacity (float alpha)
@@ -160,9 +160,9 @@ bool SpectrumAnalyzer::step()
 void SpectrumAnalyzer::setResting (bool resting)
 {
     if (resting)
-        clock.stop();
-    else if (!clock.isRunning())
-        clock.start (16);
+        clock.stopTimer();
+    else if (!clock.isTimerRunning())
+        clock.startTimer (16);
 }
 
 void SpectrumAnalyzer::resized()

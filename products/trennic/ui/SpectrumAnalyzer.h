@@ -1,7 +1,6 @@
 #pragma once
 
 #include "products/trennic/ui/SpectrumModel.h"
-#include "products/trennic/ui/TickClock.h"
 #include "shared/ui/ColumnTrace.h"
 #include "shared/ui/PolylineStroke.h"
 
@@ -117,6 +116,14 @@ private:
     std::optional<RowsKey> nowRowsKey, flattenedKey; // what the step's rows and the flattened traces show
     int displayEvery = 1, stepsSinceShown = 0;
     bool movedSinceShown = false;
-    TickClock clock{ [this] { clockTick(); } }; // last: no tick can follow the teardown of what it steps
+    // The analyser's clock. A Timer is due on the message loop's own poll.
+    struct StepClock : juce::Timer
+    {
+        explicit StepClock (SpectrumAnalyzer& a) : analyser (a) {}
+        ~StepClock() override { stopTimer(); }
+        void timerCallback() override { analyser.clockTick(); }
+        SpectrumAnalyzer& analyser;
+    };
+    StepClock clock{ *this }; // last: no tick can follow the teardown of what it steps
 };
 } // namespace corla::ui

@@ -41,12 +41,14 @@ struct CountingWindow : juce::Component
 constexpr int quietDispatchesPerSecond = 25;
 
 // How often JUCE's timer thread has gone to sleep (its voluntary context
-// switches), or -1 when it cannot be found.
+// switches; 0 without one, where timers run on the message loop's clock), or
+// -1 when the process's threads cannot be read.
 long timerThreadSleeps()
 {
     long sleeps = -1;
     if (DIR* dir = opendir ("/proc/self/task"))
     {
+        sleeps = 0;
         while (const dirent* entry = readdir (dir))
         {
             const std::string task = std::string ("/proc/self/task/") + entry->d_name;

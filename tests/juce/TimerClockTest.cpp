@@ -1,0 +1,137 @@
+// juce::Timer as the module library compiles it on Linux: the timers are due
+// on a timerfd the message loop polls, and their callbacks run on the message
+// thread as before, at the same times, with no thread of their own.
+
+#include "tests/support/MessagePump.h"
+
+#include <gtest/gtest.h>
+#include <juce_events/juce_events.h>
+
+#include <dirent.h>
+
+#include <algorithm>
+#include <atomic>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+using talvane::test::runMessagesFor;
+
+namespace juce
+{
+// JUCE's own dispatch step (juce_events), declared where it is defined.
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
+
+namespace
+{
+struct Probe : juce::Timer
+{
+    ~Probe() override { stopTimer(); }
+    void timerCallback() override
+    {
+        onMessageThread = onMessageThread && juce::MessageManager::getInstance()->isThisTheMessageThread();
+        times.push_back (juce::Time::getMillisecondCounterHiRes());
+        if (stallOnCall == (int)times.size())
+            juce::Thread::sleep (50);
+    }
+    // The shortest time between two callbacks, in ms.
+    double shortestGap() const
+    {
+        double gap = 1.0e9;
+        for (size_t i = 1; i < times.size(); ++i)
+            gap = std::min (gap, times[i] - times[i - 1]);
+        return gap;
+    }
+    std::vector<double> times;
+    bool onMessageThread = true;
+    int stallOnCall = 0; // this callback holds the message thread for 50 ms
+};
+
+bool hasTimerThread()
+{
+    bool found = false;
+    if (DIR* dir = opendir ("/proc/self/task"))
+    {
+        while (const dirent* entry = readdir (dir))
+        {
+            std::string name;
+            std::getline (std::ifstream (std::string ("/proc/self/task/") + entry->d_name + "/comm"), name);
+            found = found || name == "JUCE Timer";
+        }
+        closedir (dir);
+    }
+    return found;
+}
+
+// Runs the message loop's pending work until `done` or `seconds` pass, polling
+// without a timer of its own.
+template <typename Done> void pollMessagesUntil (Done&& done, double seconds)
+{
+    const double end = juce::Time::getMillisecondCounterHiRes() + seconds * 1000.0;
+    while (!done() && juce::Time::getMillisecondCounterHiRes() < end)
+        if (!juce::dispatchNextMessageOnSystemQueue (true))
+            juce::Thread::sleep (1);
+}
+} // namespace
+
+// Each timer keeps its period (counted in whole ms from the tick that ran it,
+// so a callback never comes more than 1 ms early), and a message thread held
+// up runs a late timer once, not once for each period it missed.
+TEST (TimerClock, TimersKeepTheirPeriodsOnTheMessageThreadWithoutAThreadOfTheirOwn)
+{
+    struct Case
+    {
+        int periodMs;
+        int stallOnCall;
+    };
+    const Case cases[] = { { 4, 0 }, { 15, 0 }, { 15, 8 }, { 40, 0 } };
+
+    std::vector<std::unique_ptr<Probe>> probes;
+    for (const auto& c : cases)
+    {
+        probes.push_back (std::make_unique<Probe>());
+        probes.back()->stallOnCall = c.stallOnCall;
+        probes.back()->startTimer (c.periodMs);
+    }
+    runMessagesFor (1.0);
+    for (auto& p : probes)
+        p->stopTimer();
+
+    EXPECT_FALSE (hasTimerThread());
+    for (size_t i = 0; i < probes.size(); ++i)
+    {
+        const auto& p = *probes[i];
+        const int period = cases[i].periodMs;
+        SCOPED_TRACE ("period " + std::to_string (period) + " ms");
+        EXPECT_TRUE (p.onMessageThread);
+        EXPECT_GE (p.shortestGap(), period - 1.0);
+        EXPECT_GE ((int)p.times.size(), 500 / (period + 1)); // half the rate, for a busy machine
+    }
+}
+
+// A timer started on another thread sets the message loop's clock for itself.
+TEST (TimerClock, ATimerStartedOnAnotherThreadCallsBackOnTheMessageThread)
+{
+    pollMessagesUntil ([] { return false; }, 0.1); // ticks earlier timers left due
+    Probe probe;
+    std::thread ([&probe] { probe.startTimer (20); }).join();
+    pollMessagesUntil ([&probe] { return !probe.times.empty(); }, 1.0);
+    probe.stopTimer();
+    EXPECT_FALSE (probe.times.empty());
+    EXPECT_TRUE (probe.onMessageThread);
+}
+
+// A host that drives a plug-in's timers itself (callPendingTimersSynchronously)
+// gets those due since the last call, though the message loop never ran.
+TEST (TimerClock, PendingTimersCalledSynchronouslyAreTheOnesDue)
+{
+    Probe due, notYet;
+    due.startTimer (5);
+    notYet.startTimer (5000);
+    juce::Thread::sleep (30);
+    juce::Timer::callPendingTimersSynchronously();
+    EXPECT_EQ (due.times.size(), 1u);
+    EXPECT_TRUE (notYet.times.empty());
+}
