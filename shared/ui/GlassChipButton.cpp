@@ -41,10 +41,28 @@ void GlassChipButton::paintButton (juce::Graphics& g, bool highlighted, bool dow
                                               juce::jmax (0.0f, (float)getHeight() - 1.0f));
     const float radius = ((float)getHeight() - 1.0f) / 2.0f;
     const bool on = lit || down;
-    if (on)
-        paintGlassPanel (g, rect, litDeep, litLight, radius, down);
-    else
-        paintGlassButton (g, rect, radius, highlighted, down);
+    if (keptDeep != litDeep || keptLight != litLight)
+    {
+        keptDeep = litDeep;
+        keptLight = litLight;
+        ++colourGeneration;
+    }
+    const auto key = (juce::uint64) (juce::uint16)getWidth() | (juce::uint64) (juce::uint16)getHeight() << 16 |
+                     (juce::uint64) (on ? 1 : 0) << 32 | (juce::uint64) (down ? 1 : 0) << 33 |
+                     (juce::uint64) (highlighted ? 1 : 0) << 34 | (juce::uint64) (colourGeneration & 0x1fffffff) << 35;
+    {
+        // The body's shadow reaches past the bounds, where the component's clip ends it anyway.
+        const juce::Graphics::ScopedSaveState saved (g);
+        g.reduceClipRegion (getLocalBounds());
+        body.paint (g, getLocalBounds(), key,
+                    [&] (juce::Graphics& target)
+                    {
+                        if (on)
+                            paintGlassPanel (target, rect, litDeep, litLight, radius, down);
+                        else
+                            paintGlassButton (target, rect, radius, highlighted, down);
+                    });
+    }
 
     g.setFont (makeKernedFont (9.0f, 0.12f, true));
     g.setColour (on ? palette::ink : highlighted ? palette::textSoft : palette::textMuted);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shared/ui/KeptComposite.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace vantor4::glass
@@ -25,8 +27,14 @@ public:
 
     void paintButton (juce::Graphics&, bool highlighted, bool down) override;
 
+    // The body as kept for drawing (tests).
+    const KeptComposite& keptBody() const noexcept { return body; }
+
 private:
     juce::String label;
+    KeptComposite body; // the glass body: a function of the size, the look and the lit pair
+    juce::Colour keptDeep, keptLight;
+    juce::uint32 colourGeneration = 0; // moves on when the lit pair changes
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GlassChipButton)
 };

@@ -126,7 +126,9 @@ void FennockView::drawBackdrop (juce::Graphics& g)
     if (opacity > 0.0f)
     {
         g.setOpacity (opacity);
-        g.drawImage (backdrop, getLocalBounds().toFloat());
+        backdropKept.setPicture (backdrop);
+        if (backdropScale != 1.0f || !backdropKept.drawAt (g, 0, 0))
+            g.drawImage (backdrop, getLocalBounds().toFloat());
         g.setOpacity (1.0f);
     }
 }

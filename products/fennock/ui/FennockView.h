@@ -1,6 +1,7 @@
 #pragma once
 
 #include "products/fennock/ui/widgets/GroupChip.h"
+#include "shared/ui/KeptOpaquePicture.h"
 #include "shared/ui/editor/Reveal.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -63,6 +64,7 @@ public:
     vantor4::glass::Reveal reveal;
     RoomDimVeil veil;
     juce::Image backdrop;
+    vantor4::glass::KeptOpaquePicture backdropKept; // its opaque runs copied at one pixel per point and full opacity
     float backdropScale = 1.0f;
     juce::Colour backdropAccent;
     float backdropCentreX = 0.0f, backdropCentreY = 0.0f;

@@ -2,6 +2,7 @@
 
 #include "products/fennock/ui/TrimGesture.h"
 #include "shared/ui/FeelSpec.h"
+#include "shared/ui/KeptOpaquePicture.h"
 #include "shared/ui/editor/ValueWatch.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -148,6 +149,7 @@ private:
     float laneScale = 1.0f;
     float pixelScale = 1.0f;
     juce::Image scaleImage;
+    vantor4::glass::KeptOpaquePicture scaleKept; // its clear pixels skipped at one pixel per point and full opacity
 
     int dragIndex = -1;
     float dragDb = 0.0f, dragLastX = 0.0f;

@@ -95,7 +95,9 @@ void LaneRack::paint (juce::Graphics& g)
     if (scaleImage.isValid() && o > 0.0f)
     {
         g.setOpacity (o);
-        g.drawImage (scaleImage, getLocalBounds().toFloat());
+        scaleKept.setPicture (scaleImage);
+        if (pixelScale != 1.0f || !scaleKept.drawAt (g, 0, 0))
+            g.drawImage (scaleImage, getLocalBounds().toFloat());
         g.setOpacity (1.0f);
     }
 

@@ -140,23 +140,34 @@ void ChipStripComponent::timerCallback()
         onMotion();
 }
 
-void ChipStripComponent::paint (juce::Graphics& g)
+void ChipStripComponent::paintWells (juce::Graphics& g) const
 {
     const float W = (float)getWidth(), H = (float)getHeight();
     g.setColour (juce::Colour (0xff0f1012));
     g.fillRoundedRectangle (0.0f, 0.0f, W, H, 4.0f);
     drawInsetWell (g, { 0.0f, 0.0f, W, H }, 4.0f, 1.0f);
-
-    const float u = (W - 14.0f) / 6.0f;
-    const float c = H - 10.0f;
-    const auto now = clock();
     for (int i = 0; i < 6; ++i)
     {
         const auto r = chipBounds (i);
         g.setColour (juce::Colour (0xff050607));
         g.fillRoundedRectangle (r, 2.0f);
         drawInsetWell (g, r, 2.0f, 0.8f);
+    }
+}
 
+void ChipStripComponent::paint (juce::Graphics& g)
+{
+    // A chip's look stays within a pixel of its well and the wells lie 4 apart,
+    // so every well can go first: each pixel gets the same layers in the same order.
+    const auto size = (juce::uint64) (juce::uint32)getWidth() << 32 | (juce::uint32)getHeight();
+    wells.paint (g, getLocalBounds(), size, [this] (juce::Graphics& target) { paintWells (target); });
+
+    const float u = ((float)getWidth() - 14.0f) / 6.0f;
+    const float c = (float)getHeight() - 10.0f;
+    const auto now = clock();
+    for (int i = 0; i < 6; ++i)
+    {
+        const auto r = chipBounds (i);
         const auto look = lookOf (i, now);
         if (look.amber)
         {

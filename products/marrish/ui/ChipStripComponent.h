@@ -1,6 +1,7 @@
 #pragma once
 
 #include "products/marrish/ui/HwPainters.h"
+#include "shared/ui/KeptComposite.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -79,12 +80,17 @@ public:
     bool keyPressed (const juce::KeyPress& key) override;
     void focusLost (FocusChangeType cause) override;
 
+    // The body and wells as kept for drawing (tests).
+    const vantor4::glass::KeptComposite& keptWells() const noexcept { return wells; }
+
     // The clock the strip reads; the millisecond counter by default.
     std::function<juce::uint32()> clock;
 
 private:
     void timerCallback() override;
     bool chipOn (int chip) const;
+    // The strip's body and the six empty wells: a function of the size alone.
+    void paintWells (juce::Graphics& g) const;
 
     std::array<juce::RangedAudioParameter*, 6> chipParameters{};
     const SlotFrequencies& slotFrequencies;
@@ -93,6 +99,7 @@ private:
     juce::int64 signature = -1;
     bool framed = false;
     float dueMs = 0.0f;
+    vantor4::glass::KeptComposite wells;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ChipStripComponent)
 };

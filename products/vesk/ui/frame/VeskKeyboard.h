@@ -1,6 +1,6 @@
 #pragma once
 
-#include "products/vesk/ui/KeptComposite.h"
+#include "shared/ui/KeptComposite.h"
 
 #include <juce_audio_utils/juce_audio_utils.h>
 
@@ -60,7 +60,7 @@ private:
 
     juce::MidiKeyboardState& keyboardState;
     int keyMapOctave = 5;
-    KeptComposite keptKeys;
+    vantor4::glass::KeptComposite keptKeys;
     juce::uint64 hoverPaints = 0;
 
     JUCE_DECLARE_NON_COPYABLE (VeskKeyboard)

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "products/vesk/ui/KeptComposite.h"
 #include "products/vesk/ui/glass/LensAnalysis.h"
+#include "shared/ui/KeptComposite.h"
 #include "shared/ui/KeptOpaquePicture.h"
 
 #include <juce_dsp/juce_dsp.h>
@@ -67,7 +67,7 @@ private:
     juce::String label;
     juce::Component* glassChild = nullptr;
     vantor4::glass::KeptOpaquePicture glassPicture;
-    vesk::ui::KeptComposite plainGlass; // the glass drawn while its artwork is missing
+    vantor4::glass::KeptComposite plainGlass; // the glass drawn while its artwork is missing
     juce::Image reflection;
     juce::RectangleList<int> reflectionTiles;
 };

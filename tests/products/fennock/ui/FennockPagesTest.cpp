@@ -7,6 +7,8 @@
 #include "tests/support/FindComponent.h"
 #include "tests/support/ShowingProbe.h"
 
+#include <cstring>
+
 using namespace fennock;
 using namespace fennock::test;
 
@@ -293,4 +295,62 @@ TEST_F (EditorDesk, KeysFollowTheMode)
     EXPECT_TRUE (key ('b'));
     EXPECT_FLOAT_EQ (bypass(), 0.0f);
     EXPECT_FALSE (key ('x'));
+}
+
+namespace
+{
+// JUCE's renderer under another type: kept pictures refuse it and draw the plain way.
+struct PlainRenderer : juce::LowLevelGraphicsSoftwareRenderer
+{
+    using juce::LowLevelGraphicsSoftwareRenderer::LowLevelGraphicsSoftwareRenderer;
+};
+
+juce::Image paintedPage (juce::Component& page, juce::Image::PixelFormat format, bool plain)
+{
+    juce::Image image (format, page.getWidth(), page.getHeight(), true, juce::SoftwareImageType());
+    if (plain)
+    {
+        PlainRenderer renderer (image);
+        juce::Graphics g (renderer);
+        page.paintEntireComponent (g, false);
+    }
+    else
+    {
+        juce::Graphics g (image);
+        page.paintEntireComponent (g, false);
+    }
+    return image;
+}
+
+bool samePixels (const juce::Image& a, const juce::Image& b)
+{
+    const juce::Image::BitmapData da (a, juce::Image::BitmapData::readOnly), db (b, juce::Image::BitmapData::readOnly);
+    for (int y = 0; y < a.getHeight(); ++y)
+        if (std::memcmp (da.getLinePointer (y), db.getLinePointer (y), (size_t)(a.getWidth() * da.pixelStride)) != 0)
+            return false;
+    return true;
+}
+} // namespace
+
+// Backdrops, lane scales and every other kept picture give the pixels of their images drawn.
+TEST_F (EditorDesk, KeptPicturesPaintAsTheirImagesDrawn)
+{
+    struct Case
+    {
+        int mode, width, height;
+    };
+    for (const auto c : { Case{ 0, 540, 430 }, Case{ 0, 900, 720 }, Case{ 1, 1700, 1240 } })
+    {
+        processor.setMode (c.mode);
+        editor->tick (16.0f);
+        editor->setSize (c.width, c.height);
+        for (int i = 0; i < 400; ++i)
+            editor->tick (16.0f);
+        auto* page = editor->getPage();
+        ASSERT_NE (page, nullptr);
+        EXPECT_EQ (page->reveal.state, vantor4::glass::Reveal::shown);
+        for (const auto format : { juce::Image::RGB, juce::Image::ARGB })
+            EXPECT_TRUE (samePixels (paintedPage (*page, format, false), paintedPage (*page, format, true)))
+                << "mode " << c.mode << " at " << c.width << " x " << c.height << ", format " << (int)format;
+    }
 }

@@ -4,9 +4,12 @@
 #include "products/marrish/ui/HwKnobComponent.h"
 #include "products/marrish/ui/HwVuComponent.h"
 #include "products/marrish/ui/MarrishArt.h"
+#include "shared/ui/GlassFonts.h"
 #include "tests/support/MouseEvents.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 using namespace marrish::hw;
 
@@ -210,6 +213,100 @@ TEST (MarrishChips, TextsHoldAndMuting)
     EXPECT_FALSE (strip.keyPressed (juce::KeyPress (juce::KeyPress::upKey)));
     EXPECT_FALSE (strip.keyPressed (juce::KeyPress (juce::KeyPress::leftKey, juce::ModifierKeys::ctrlModifier, 0)));
     paintOnce (strip);
+}
+
+namespace
+{
+// The strip as layered chip by chip: body, then each chip's well and look in turn.
+void paintLayered (juce::Graphics& g, ChipStripComponent& strip, juce::uint32 now)
+{
+    const float W = (float)strip.getWidth(), H = (float)strip.getHeight();
+    const float u = (W - 14.0f) / 6.0f, c = H - 10.0f;
+    g.setColour (juce::Colour (0xff0f1012));
+    g.fillRoundedRectangle (0.0f, 0.0f, W, H, 4.0f);
+    drawInsetWell (g, { 0.0f, 0.0f, W, H }, 4.0f, 1.0f);
+    for (int i = 0; i < 6; ++i)
+    {
+        const auto r = strip.chipBounds (i);
+        g.setColour (juce::Colour (0xff050607));
+        g.fillRoundedRectangle (r, 2.0f);
+        drawInsetWell (g, r, 2.0f, 0.8f);
+        const auto look = strip.lookOf (i, now);
+        if (look.amber)
+        {
+            g.setGradientFill (juce::ColourGradient (juce::Colour (0x38ffb36b), r.getCentreX(), 5.0f + c - 2.0f,
+                                                     juce::Colour (0x0dffb36b), r.getCentreX(), 5.0f, false));
+            g.fillRoundedRectangle (r, 2.0f);
+        }
+        g.setColour (juce::Colour (look.frequency ? 0xffc98f : 0xab9b85).withAlpha (look.alpha));
+        g.setFont (look.frequency ? vantor4::glass::makeFont (0.52f * c, true)
+                                  : vantor4::glass::makeFont (std::max (0.4f * c, 9.5f), false));
+        g.drawText (look.text, r, juce::Justification::centred, true);
+        g.setColour (juce::Colours::black.withAlpha ((juce::uint8)153));
+        g.drawRoundedRectangle (r, 2.0f, 1.0f);
+        g.setColour (juce::Colours::white.withAlpha ((juce::uint8)31));
+        g.fillRect (juce::Rectangle<float> (r.getX() + 2.0f, 5.0f + c, u - 8.0f, 1.0f));
+    }
+}
+
+// A window-sized RGB picture of textured pixels with the strip drawn at `at`.
+juce::Image stripInWindow (ChipStripComponent& strip, juce::Point<int> at, juce::uint32 now, bool layered)
+{
+    juce::Image window (juce::Image::RGB, 800, 100, false, juce::SoftwareImageType());
+    juce::Random random (7);
+    for (int y = 0; y < window.getHeight(); ++y)
+        for (int x = 0; x < window.getWidth(); ++x)
+            window.setPixelAt (x, y, juce::Colour (random.nextInt()).withAlpha ((juce::uint8)255));
+    juce::Graphics g (window);
+    g.setOrigin (at);
+    g.reduceClipRegion (strip.getLocalBounds());
+    if (layered)
+        paintLayered (g, strip, now);
+    else
+        strip.paint (g);
+    return window;
+}
+
+bool samePixels (const juce::Image& a, const juce::Image& b)
+{
+    const juce::Image::BitmapData da (a, juce::Image::BitmapData::readOnly), db (b, juce::Image::BitmapData::readOnly);
+    for (int y = 0; y < a.getHeight(); ++y)
+        if (std::memcmp (da.getLinePointer (y), db.getLinePointer (y), (size_t)(a.getWidth() * da.pixelStride)) != 0)
+            return false;
+    return true;
+}
+} // namespace
+
+TEST (MarrishChips, KeptWellsGiveThePixelsOfTheLayeredStrip)
+{
+    MarrishAudioProcessor processor;
+    ChipStripComponent strip (processor.parameters, processor.slotFrequencyHz, processor.slotState);
+    juce::uint32 now = 100000;
+    strip.clock = [&] { return now; };
+    processor.slotState[0] = 2; // sounding: amber and its frequency
+    processor.slotFrequencyHz[0] = 41.2f;
+    processor.slotState[1] = 2;
+    processor.slotFrequencyHz[1] = 87.3f;
+    strip.poll (now);
+    processor.slotState[1] = 0; // held: its frequency dimmed
+    now += 500;
+    strip.poll (now);
+    processor.parameters.getParameter ("chip3On")->setValueNotifyingHost (0.0f); // muted
+
+    struct Case
+    {
+        juce::Rectangle<int> bounds; // the size and a place off whole-chip steps
+    };
+    const Case cases[] = { { { 3, 7, 500, 40 } }, { { 21, 13, 750, 60 } }, { { 0, 0, 619, 49 } } };
+    for (const auto& c : cases)
+    {
+        strip.setBounds (c.bounds);
+        const auto layered = stripInWindow (strip, c.bounds.getPosition(), now, true);
+        for (int pass = 0; pass < 2; ++pass)
+            EXPECT_TRUE (samePixels (stripInWindow (strip, c.bounds.getPosition(), now, false), layered))
+                << c.bounds.toString() << " pass " << pass;
+    }
+    EXPECT_EQ (strip.keptWells().copiesMade(), 3) << "the second paint at each size copies the wells";
 }
 
 TEST (MarrishVu, TheNeedleEasesToItsPosition)

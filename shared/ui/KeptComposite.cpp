@@ -1,15 +1,13 @@
-#include "products/vesk/ui/KeptComposite.h"
+#include "shared/ui/KeptComposite.h"
 
 #include "shared/ui/SoftwareRendererState.h"
 
 #include <cstring>
 
-namespace vesk::ui
+namespace vantor4::glass
 {
 namespace
 {
-using vantor4::glass::SoftwareRectangleClip;
-
 // The parts of the target into a picture of `area` (made when it has another size or format).
 void copyParts (const juce::Image& target, juce::Rectangle<int> area, const juce::RectangleList<int>& parts,
                 juce::Image& into)
@@ -40,7 +38,7 @@ bool rowsMatch (const juce::Image::BitmapData& target, const juce::Image::Bitmap
 
 bool KeptComposite::paint (juce::Graphics& g, juce::Rectangle<int> area, juce::uint64 key, const Draw& draw)
 {
-    auto* state = vantor4::glass::softwareRendererState (g.getInternalContext(), true);
+    auto* state = softwareRendererState (g.getInternalContext(), true);
     const auto* region = state != nullptr ? dynamic_cast<const SoftwareRectangleClip*> (state->clip.get()) : nullptr;
     const auto format = state != nullptr ? state->image.getFormat() : juce::Image::UnknownFormat;
     if (region == nullptr || !state->transform.isOnlyTranslated ||
@@ -62,7 +60,8 @@ bool KeptComposite::paint (juce::Graphics& g, juce::Rectangle<int> area, juce::u
     // clip inside the area is part of what must be the same.
     auto parts = region->clip;
     parts.clipTo (device);
-    if (kept && key == keptKey && device == deviceArea && format == result.getFormat() && vantor4::glass::sameRectangles (parts, keptParts))
+    if (kept && key == keptKey && device == deviceArea && format == result.getFormat() &&
+        sameRectangles (parts, keptParts))
     {
         juce::Image::BitmapData target (state->image, juce::Image::BitmapData::readWrite);
         const juce::Image::BitmapData before (beneath, juce::Image::BitmapData::readOnly);
@@ -97,4 +96,4 @@ bool KeptComposite::paint (juce::Graphics& g, juce::Rectangle<int> area, juce::u
     kept = true;
     return false;
 }
-} // namespace vesk::ui
+} // namespace vantor4::glass

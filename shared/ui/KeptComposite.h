@@ -4,7 +4,7 @@
 
 #include <functional>
 
-namespace vesk::ui
+namespace vantor4::glass
 {
 // What a drawing left in an area of the window, kept with the pixels that
 // were beneath it. JUCE's software renderer blends each pixel on its own, so
@@ -34,4 +34,4 @@ private:
     bool kept = false;
     int draws = 0, copies = 0;
 };
-} // namespace vesk::ui
+} // namespace vantor4::glass

@@ -1,11 +1,11 @@
-#include "products/vesk/ui/KeptComposite.h"
+#include "shared/ui/KeptComposite.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <vector>
 
-namespace vesk::ui
+namespace vantor4::glass
 {
 namespace kept_composite_test
 {
@@ -96,4 +96,4 @@ TEST (KeptComposite, CopiesExactlyWhatTheDrawingLeavesOverTheSameBeneath)
     }
 }
 } // namespace kept_composite_test
-} // namespace vesk::ui
+} // namespace vantor4::glass
