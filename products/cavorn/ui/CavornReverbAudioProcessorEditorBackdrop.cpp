@@ -1,6 +1,5 @@
 #include "products/cavorn/ui/CavornReverbAudioProcessorEditor.h"
 
-#include "products/cavorn/ui/PathShadow.h"
 #include "shared/ui/GlassBodies.h"
 #include "shared/ui/GlassFonts.h"
 #include "shared/ui/OpaqueImageCopy.h"
@@ -441,7 +440,7 @@ void CavornReverbAudioProcessorEditor::BarPanel::paint (juce::Graphics& g)
         const float W = (float)getWidth(), H = (float)getHeight();
         juce::Path panel;
         panel.addRoundedRectangle (0.5f, 0.5f, W - 1.0f, H - 1.0f, 16.0f);
-        PathShadow().draw (ig, juce::DropShadow (at (juce::Colours::black, 115), 18, { 0, 6 }), panel);
+        juce::DropShadow (at (juce::Colours::black, 115), 18, { 0, 6 }).drawForPath (ig, panel);
         ig.setColour (vantor4::glass::palette::panel);
         ig.fillPath (panel);
         {
