@@ -10,7 +10,6 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <vector>
 
 namespace
 {
@@ -27,26 +26,12 @@ void playingSecond (benchmark::State& state)
     double now = 100.0;
     editor->frameClock = [&now] { return now; };
     editor->showingCheck = [] { return true; };
-    juce::Random random (7);
-    juce::AudioBuffer<float> buffer (2, 256);
-    juce::MidiBuffer midi;
-    // Between a window's frames a host's other work passes through the
-    // caches: untimed, each frame is preceded by writing more than they hold.
-    std::vector<char> elsewhere ((size_t)48 << 20);
+    talvane::bench::NoiseFrames noise;
     talvane::bench::timePlayingSeconds (
         state, *editor,
         [&]
         {
-            for (size_t i = 0; i < elsewhere.size(); i += 64)
-                elsewhere[i] = (char)(elsewhere[i] + 1);
-            // A frame's worth of noise through the compressor, as the host feeds it.
-            for (int block = 0; block < 3; ++block)
-            {
-                for (int c = 0; c < 2; ++c)
-                    for (int n = 0; n < buffer.getNumSamples(); ++n)
-                        buffer.setSample (c, n, 0.5f * (random.nextFloat() - 0.5f));
-                processor.processBlock (buffer, midi);
-            }
+            noise.feed (processor);
             now += 1.0 / 60.0;
         },
         [&] { editor->frameTick (1000.0f / 60.0f); });
@@ -69,19 +54,11 @@ void largestFullPaint (benchmark::State& state)
     double now = 100.0;
     editor->frameClock = [&now] { return now; };
     editor->showingCheck = [] { return true; };
-    juce::Random random (7);
-    juce::AudioBuffer<float> buffer (2, 256);
-    juce::MidiBuffer midi;
+    talvane::bench::NoiseFrames noise;
     juce::Image window (juce::Image::ARGB, editor->getWidth(), editor->getHeight(), true, juce::SoftwareImageType());
     const auto step = [&]
     {
-        for (int block = 0; block < 3; ++block)
-        {
-            for (int c = 0; c < 2; ++c)
-                for (int n = 0; n < buffer.getNumSamples(); ++n)
-                    buffer.setSample (c, n, 0.5f * (random.nextFloat() - 0.5f));
-            processor.processBlock (buffer, midi);
-        }
+        noise.play (processor);
         now += 1.0 / 60.0;
         editor->frameTick (1000.0f / 60.0f);
     };

@@ -6,9 +6,11 @@
 #include "tests/support/RepaintCounter.h"
 
 #include <benchmark/benchmark.h>
+#include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <chrono>
+#include <vector>
 
 namespace talvane::bench
 {
@@ -56,4 +58,36 @@ void timePlayingSeconds (benchmark::State& state, juce::Component& editor, Feed&
     state.counters["pixels"] = benchmark::Counter (pixels, benchmark::Counter::kAvgIterations);
     editor.setCachedComponentImage (nullptr);
 }
+
+// A frame's audio as a host plays noise: three 256-sample blocks through the
+// processor. Before each frame a host's other work passes through the caches
+// (more bytes written than they hold), so the window's frame starts cold.
+class NoiseFrames
+{
+public:
+    void feed (juce::AudioProcessor& processor)
+    {
+        for (size_t i = 0; i < elsewhere.size(); i += 64)
+            elsewhere[i] = (char)(elsewhere[i] + 1);
+        play (processor);
+    }
+
+    // The noise alone, caches left as they are.
+    void play (juce::AudioProcessor& processor)
+    {
+        for (int block = 0; block < 3; ++block)
+        {
+            for (int c = 0; c < 2; ++c)
+                for (int n = 0; n < buffer.getNumSamples(); ++n)
+                    buffer.setSample (c, n, 0.5f * (random.nextFloat() - 0.5f));
+            processor.processBlock (buffer, midi);
+        }
+    }
+
+private:
+    juce::Random random{ 7 };
+    juce::AudioBuffer<float> buffer{ 2, 256 };
+    juce::MidiBuffer midi;
+    std::vector<char> elsewhere = std::vector<char> ((size_t)48 << 20);
+};
 } // namespace talvane::bench

@@ -9,8 +9,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <vector>
-
 namespace
 {
 // Times only the frame steps and the paints, in ms per second played.
@@ -24,26 +22,12 @@ void playingSecond (benchmark::State& state)
     editor->setVisible (true);
     editor->addToDesktop (0);
     double now = 100.0;
-    juce::Random random (7);
-    juce::AudioBuffer<float> buffer (2, 256);
-    juce::MidiBuffer midi;
-    // Between a window's frames a host's other work passes through the
-    // caches: untimed, each frame is preceded by writing more than they hold.
-    std::vector<char> elsewhere ((size_t)48 << 20);
+    talvane::bench::NoiseFrames noise;
     talvane::bench::timePlayingSeconds (
         state, *editor,
         [&]
         {
-            for (size_t i = 0; i < elsewhere.size(); i += 64)
-                elsewhere[i] = (char)(elsewhere[i] + 1);
-            // A frame's worth of noise through the de-esser, as the host feeds it.
-            for (int block = 0; block < 3; ++block)
-            {
-                for (int c = 0; c < 2; ++c)
-                    for (int n = 0; n < buffer.getNumSamples(); ++n)
-                        buffer.setSample (c, n, 0.5f * (random.nextFloat() - 0.5f));
-                processor.processBlock (buffer, midi);
-            }
+            noise.feed (processor);
             now += 1.0 / 60.0;
         },
         [&] { editor->onFrame (now); });

@@ -4,6 +4,7 @@
 #include "shared/ui/GlassFonts.h"
 #include "shared/ui/OpaqueImageCopy.h"
 #include "shared/ui/Palette.h"
+#include "shared/ui/PathShadow.h"
 #include "shared/ui/SoftwareRendererState.h"
 #include "shared/ui/editor/BackdropPainters.h"
 #include "shared/ui/editor/BrandMark.h"
@@ -440,7 +441,7 @@ void CavornReverbAudioProcessorEditor::BarPanel::paint (juce::Graphics& g)
         const float W = (float)getWidth(), H = (float)getHeight();
         juce::Path panel;
         panel.addRoundedRectangle (0.5f, 0.5f, W - 1.0f, H - 1.0f, 16.0f);
-        juce::DropShadow (at (juce::Colours::black, 115), 18, { 0, 6 }).drawForPath (ig, panel);
+        vantor4::glass::drawShadowForPath (ig, juce::DropShadow (at (juce::Colours::black, 115), 18, { 0, 6 }), panel);
         ig.setColour (vantor4::glass::palette::panel);
         ig.fillPath (panel);
         {
