@@ -2,6 +2,8 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <cstring>
+
 namespace talvane::test
 {
 // How many pixels two pictures differ in (all of `a`'s where their sizes
@@ -15,5 +17,18 @@ inline int differingPixels (const juce::Image& a, const juce::Image& b)
         for (int x = 0; x < a.getWidth(); ++x)
             count += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
     return count;
+}
+
+// Whether two pictures hold the same bytes, row by row (premultiplied values
+// compared as stored; sizes and formats must match).
+inline bool sameBytes (const juce::Image& a, const juce::Image& b)
+{
+    if (a.getBounds() != b.getBounds() || a.getFormat() != b.getFormat())
+        return false;
+    const juce::Image::BitmapData da (a, juce::Image::BitmapData::readOnly), db (b, juce::Image::BitmapData::readOnly);
+    for (int y = 0; y < a.getHeight(); ++y)
+        if (std::memcmp (da.getLinePointer (y), db.getLinePointer (y), (size_t)(a.getWidth() * da.pixelStride)) != 0)
+            return false;
+    return true;
 }
 } // namespace talvane::test

@@ -5,9 +5,8 @@
 #include "products/fennock/ui/FennockSummingAudioProcessorEditor.h"
 #include "shared/ui/editor/ShortcutSheet.h"
 #include "tests/support/FindComponent.h"
+#include "tests/support/PixelCount.h"
 #include "tests/support/ShowingProbe.h"
-
-#include <cstring>
 
 using namespace fennock;
 using namespace fennock::test;
@@ -321,15 +320,6 @@ juce::Image paintedPage (juce::Component& page, juce::Image::PixelFormat format,
     }
     return image;
 }
-
-bool samePixels (const juce::Image& a, const juce::Image& b)
-{
-    const juce::Image::BitmapData da (a, juce::Image::BitmapData::readOnly), db (b, juce::Image::BitmapData::readOnly);
-    for (int y = 0; y < a.getHeight(); ++y)
-        if (std::memcmp (da.getLinePointer (y), db.getLinePointer (y), (size_t)(a.getWidth() * da.pixelStride)) != 0)
-            return false;
-    return true;
-}
 } // namespace
 
 // Backdrops, lane scales and every other kept picture give the pixels of their images drawn.
@@ -350,7 +340,8 @@ TEST_F (EditorDesk, KeptPicturesPaintAsTheirImagesDrawn)
         ASSERT_NE (page, nullptr);
         EXPECT_EQ (page->reveal.state, vantor4::glass::Reveal::shown);
         for (const auto format : { juce::Image::RGB, juce::Image::ARGB })
-            EXPECT_TRUE (samePixels (paintedPage (*page, format, false), paintedPage (*page, format, true)))
+            EXPECT_TRUE (
+                talvane::test::sameBytes (paintedPage (*page, format, false), paintedPage (*page, format, true)))
                 << "mode " << c.mode << " at " << c.width << " x " << c.height << ", format " << (int)format;
     }
 }

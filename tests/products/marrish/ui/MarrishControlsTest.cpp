@@ -6,10 +6,9 @@
 #include "products/marrish/ui/MarrishArt.h"
 #include "shared/ui/GlassFonts.h"
 #include "tests/support/MouseEvents.h"
+#include "tests/support/PixelCount.h"
 
 #include <gtest/gtest.h>
-
-#include <cstring>
 
 using namespace marrish::hw;
 
@@ -266,15 +265,6 @@ juce::Image stripInWindow (ChipStripComponent& strip, juce::Point<int> at, juce:
         strip.paint (g);
     return window;
 }
-
-bool samePixels (const juce::Image& a, const juce::Image& b)
-{
-    const juce::Image::BitmapData da (a, juce::Image::BitmapData::readOnly), db (b, juce::Image::BitmapData::readOnly);
-    for (int y = 0; y < a.getHeight(); ++y)
-        if (std::memcmp (da.getLinePointer (y), db.getLinePointer (y), (size_t)(a.getWidth() * da.pixelStride)) != 0)
-            return false;
-    return true;
-}
 } // namespace
 
 TEST (MarrishChips, KeptWellsGiveThePixelsOfTheLayeredStrip)
@@ -303,7 +293,7 @@ TEST (MarrishChips, KeptWellsGiveThePixelsOfTheLayeredStrip)
         strip.setBounds (c.bounds);
         const auto layered = stripInWindow (strip, c.bounds.getPosition(), now, true);
         for (int pass = 0; pass < 2; ++pass)
-            EXPECT_TRUE (samePixels (stripInWindow (strip, c.bounds.getPosition(), now, false), layered))
+            EXPECT_TRUE (talvane::test::sameBytes (stripInWindow (strip, c.bounds.getPosition(), now, false), layered))
                 << c.bounds.toString() << " pass " << pass;
     }
     EXPECT_EQ (strip.keptWells().copiesMade(), 3) << "the second paint at each size copies the wells";
