@@ -15,13 +15,9 @@ using cavorn::test::playNoise;
 // Times only the frame steps and the paints, in ms per second played.
 void playingSecond (benchmark::State& state)
 {
-    juce::ScopedJuceInitialiser_GUI gui;
-    CavornReverbAudioProcessor processor;
-    processor.setPlayConfigDetails (2, 2, 48000.0, 400);
-    processor.prepareToPlay (48000.0, 400);
-    auto editor = std::make_unique<CavornReverbAudioProcessorEditor> (processor);
-    editor->setVisible (true);
-    editor->addToDesktop (0);
+    talvane::bench::OpenWindow<CavornReverbAudioProcessor, CavornReverbAudioProcessorEditor> product (400);
+    auto& processor = product.processor;
+    auto& editor = product.editor;
     double now = 100.0;
     editor->frameClock = [&now] { return now; };
     juce::Random random (7);

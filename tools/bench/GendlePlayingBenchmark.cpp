@@ -16,13 +16,9 @@ namespace
 // Times only the frame steps and the paints, in ms per second played.
 void playingSecond (benchmark::State& state)
 {
-    juce::ScopedJuceInitialiser_GUI gui;
-    CompressorAudioProcessor processor;
-    processor.setPlayConfigDetails (2, 2, 48000.0, 256);
-    processor.prepareToPlay (48000.0, 256);
-    auto editor = std::make_unique<CompressorAudioProcessorEditor> (processor);
-    editor->setVisible (true);
-    editor->addToDesktop (0);
+    talvane::bench::OpenWindow<CompressorAudioProcessor, CompressorAudioProcessorEditor> product;
+    auto& processor = product.processor;
+    auto& editor = product.editor;
     double now = 100.0;
     editor->frameClock = [&now] { return now; };
     editor->showingCheck = [] { return true; };
@@ -42,13 +38,9 @@ BENCHMARK (playingSecond)->UseManualTime()->Unit (benchmark::kMillisecond)->Iter
 // expose) between frames that keep the levels moving; only the paint is timed.
 void largestFullPaint (benchmark::State& state)
 {
-    juce::ScopedJuceInitialiser_GUI gui;
-    CompressorAudioProcessor processor;
-    processor.setPlayConfigDetails (2, 2, 48000.0, 256);
-    processor.prepareToPlay (48000.0, 256);
-    auto editor = std::make_unique<CompressorAudioProcessorEditor> (processor);
-    editor->setVisible (true);
-    editor->addToDesktop (0);
+    talvane::bench::OpenWindow<CompressorAudioProcessor, CompressorAudioProcessorEditor> product;
+    auto& processor = product.processor;
+    auto& editor = product.editor;
     if (auto* limits = editor->getConstrainer())
         editor->setSize (limits->getMaximumWidth(), limits->getMaximumHeight());
     double now = 100.0;

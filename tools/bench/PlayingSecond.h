@@ -10,6 +10,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <chrono>
+#include <memory>
 #include <vector>
 
 namespace talvane::bench
@@ -58,6 +59,24 @@ void timePlayingSeconds (benchmark::State& state, juce::Component& editor, Feed&
     state.counters["pixels"] = benchmark::Counter (pixels, benchmark::Counter::kAvgIterations);
     editor.setCachedComponentImage (nullptr);
 }
+
+// A product's processor prepared as a host prepares it (stereo, 48 kHz) and
+// its editor open on the desktop.
+template <typename Processor, typename Editor> struct OpenWindow
+{
+    explicit OpenWindow (int blockSize = 256)
+    {
+        processor.setPlayConfigDetails (2, 2, 48000.0, blockSize);
+        processor.prepareToPlay (48000.0, blockSize);
+        editor = std::make_unique<Editor> (processor);
+        editor->setVisible (true);
+        editor->addToDesktop (0);
+    }
+
+    juce::ScopedJuceInitialiser_GUI gui;
+    Processor processor;
+    std::unique_ptr<Editor> editor;
+};
 
 // A frame's audio as a host plays noise: three 256-sample blocks through the
 // processor. Before each frame a host's other work passes through the caches

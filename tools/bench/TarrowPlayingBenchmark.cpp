@@ -14,13 +14,9 @@ namespace
 // Times only the frame steps and the paints, in ms per second played.
 void playingSecond (benchmark::State& state)
 {
-    juce::ScopedJuceInitialiser_GUI gui;
-    SkerrowDelayAudioProcessor processor;
-    processor.setPlayConfigDetails (2, 2, 48000.0, 256);
-    processor.prepareToPlay (48000.0, 256);
-    auto editor = std::make_unique<SkerrowDelayAudioProcessorEditor> (processor);
-    editor->setVisible (true);
-    editor->addToDesktop (0);
+    talvane::bench::OpenWindow<SkerrowDelayAudioProcessor, SkerrowDelayAudioProcessorEditor> product;
+    auto& processor = product.processor;
+    auto& editor = product.editor;
     double now = 100.0;
     editor->frameClock = [&now] { return now; };
     editor->showingCheck = [] { return true; };
