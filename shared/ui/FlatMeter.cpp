@@ -70,23 +70,13 @@ void fillRows (SoftwareRendererState& state, const StraightRows& rows)
             EdgeTableFillers::renderSolidFill (rows, dest, fill.colour.getPixelARGB(), false, (juce::PixelRGB*)nullptr);
         return;
     }
-    // The gradient as the renderer's fillShape takes it.
-    auto g2 = *fill.gradient;
-    g2.multiplyOpacity (fill.getOpacity());
-    auto t = state.transform.getTransformWith (fill.transform).translated (-0.5f, -0.5f);
-    const bool isIdentity = t.isOnlyTranslation();
-    if (isIdentity)
-    {
-        g2.point1.applyTransform (t);
-        g2.point2.applyTransform (t);
-        t = {};
-    }
-    juce::HeapBlock<juce::PixelARGB> table;
-    const int entries = g2.createLookupTable (t, table);
+    const RendererGradient g (state);
     if (argb)
-        EdgeTableFillers::renderGradient (rows, dest, g2, t, table, entries, isIdentity, (juce::PixelARGB*)nullptr);
+        EdgeTableFillers::renderGradient (rows, dest, g.gradient, g.transform, g.table, g.entries, g.isIdentity,
+                                          (juce::PixelARGB*)nullptr);
     else
-        EdgeTableFillers::renderGradient (rows, dest, g2, t, table, entries, isIdentity, (juce::PixelRGB*)nullptr);
+        EdgeTableFillers::renderGradient (rows, dest, g.gradient, g.transform, g.table, g.entries, g.isIdentity,
+                                          (juce::PixelRGB*)nullptr);
 }
 
 // fillRoundedRectangle, with the rows wholly between the corners filled

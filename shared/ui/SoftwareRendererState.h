@@ -24,4 +24,32 @@ inline bool sameRectangles (const juce::RectangleList<int>& a, const juce::Recta
             return false;
     return true;
 }
+
+// The state's gradient fill as the renderer's fillShape takes it: the fill's
+// opacity applied, the fill's transform joined to the state's and moved half a
+// pixel, folded into the gradient's points where it only translates; with the
+// lookup table made for it.
+struct RendererGradient
+{
+    explicit RendererGradient (const SoftwareRendererState& state)
+        : gradient (*state.fillType.gradient),
+          transform (state.transform.getTransformWith (state.fillType.transform).translated (-0.5f, -0.5f)),
+          isIdentity (transform.isOnlyTranslation())
+    {
+        gradient.multiplyOpacity (state.fillType.getOpacity());
+        if (isIdentity)
+        {
+            gradient.point1.applyTransform (transform);
+            gradient.point2.applyTransform (transform);
+            transform = {};
+        }
+        entries = gradient.createLookupTable (transform, table);
+    }
+
+    juce::ColourGradient gradient;
+    juce::AffineTransform transform;
+    bool isIdentity;
+    juce::HeapBlock<juce::PixelARGB> table;
+    int entries = 0;
+};
 } // namespace vantor4::glass

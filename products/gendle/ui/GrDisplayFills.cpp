@@ -155,20 +155,9 @@ void fillShape (vantor4::glass::SoftwareRendererState& state, Region shape)
                      });
         return;
     }
-    // The gradient as fillShape takes it.
-    auto g2 = *fillType.gradient;
-    g2.multiplyOpacity (fillType.getOpacity());
-    auto t = state.transform.getTransformWith (fillType.transform).translated (-0.5f, -0.5f);
-    const bool isIdentity = t.isOnlyTranslation();
-    if (isIdentity)
-    {
-        g2.point1.applyTransform (t);
-        g2.point2.applyTransform (t);
-        t = {};
-    }
-    juce::HeapBlock<juce::PixelARGB> table;
-    const int entries = g2.createLookupTable (t, table);
-    EdgeTableFillers::Gradient<juce::PixelARGB, GradientPixelIterators::Linear> filler (dest, g2, t, table, entries);
+    const vantor4::glass::RendererGradient g (state);
+    EdgeTableFillers::Gradient<juce::PixelARGB, GradientPixelIterators::Linear> filler (dest, g.gradient, g.transform,
+                                                                                        g.table, g.entries);
     if (!filler.vertical)
     {
         region->edgeTable.iterate (filler);
