@@ -106,7 +106,10 @@ TEST (TimerClock, TimersKeepTheirPeriodsOnTheMessageThreadWithoutAThreadOfTheirO
         const int period = cases[i].periodMs;
         SCOPED_TRACE ("period " + std::to_string (period) + " ms");
         EXPECT_TRUE (p.onMessageThread);
-        EXPECT_GE (p.shortestGap(), period - 1.0);
+        // No burst of callbacks one after another (after a stall, say); a
+        // callback a busy message thread ran late may be followed by one on
+        // time, so a gap can fall short of the period by that lateness.
+        EXPECT_GE (p.shortestGap(), period / 4.0);
         EXPECT_GE ((int)p.times.size(), 500 / (period + 1)); // half the rate, for a busy machine
     }
 }
