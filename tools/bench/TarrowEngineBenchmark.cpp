@@ -1,0 +1,74 @@
+// The delay's processBlock alone at its defaults, without a host or a plug-in
+// wrapper around it: 256-sample blocks of one fixed noise input, after 20 s
+// of noise (past the delay lines' first fill, as a session that has played a
+// while). A fixed count of blocks, so instruction counts of two builds compare
+// block for block (run under callgrind with --toggle-collect=timedBlock). A
+// hash of every output bit of the 20 s goes to stderr, so two builds that
+// sound alike bit for bit print the same number.
+#include "products/tarrow/SkerrowDelayAudioProcessor.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <random>
+
+namespace
+{
+constexpr double kRate = 48000.0;
+constexpr int kBlock = 256;
+
+__attribute__ ((noinline)) void timedBlock (SkerrowDelayAudioProcessor& processor, juce::AudioBuffer<float>& buffer,
+                                            juce::MidiBuffer& midi)
+{
+    processor.processBlock (buffer, midi);
+}
+
+void engineDefaults (benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    SkerrowDelayAudioProcessor processor;
+    processor.setPlayConfigDetails (2, 2, kRate, kBlock);
+    processor.prepareToPlay (kRate, kBlock);
+    juce::AudioBuffer<float> noise (2, kBlock), buffer (2, kBlock);
+    std::minstd_rand random (7);
+    std::uniform_real_distribution<float> spread (-0.5f, 0.5f);
+    juce::MidiBuffer midi;
+    const auto fill = [&]
+    {
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < kBlock; ++i)
+                noise.setSample (c, i, spread (random));
+    };
+    uint32_t hash = 2166136261u;
+    for (int b = 0; b < (int)(20.0 * kRate) / kBlock; ++b)
+    {
+        fill();
+        buffer.makeCopyOf (noise, true);
+        processor.processBlock (buffer, midi);
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < kBlock; ++i)
+            {
+                uint32_t bits;
+                const float x = buffer.getSample (c, i);
+                std::memcpy (&bits, &x, sizeof (bits));
+                hash = (hash ^ bits) * 16777619u;
+            }
+    }
+    fill();
+    for (auto _ : state)
+    {
+        buffer.makeCopyOf (noise, true);
+        timedBlock (processor, buffer, midi);
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+    }
+    state.counters["realtime"] =
+        benchmark::Counter ((double)kBlock / kRate, benchmark::Counter::kIsIterationInvariantRate);
+    std::fprintf (stderr, "output hash %08x\n", (unsigned)hash);
+    processor.releaseResources();
+}
+BENCHMARK (engineDefaults)->Iterations (4000)->Repetitions (3)->ReportAggregatesOnly (true);
+} // namespace
+
+BENCHMARK_MAIN();
