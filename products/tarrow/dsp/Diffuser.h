@@ -50,7 +50,8 @@ public:
     double latency() const noexcept { return totalNominal; }
 
 private:
-    static constexpr int maxRun = 64;
+    // Long enough that the loop chain's runs reach its shortest section (115 samples at 48 kHz): fewer, longer runs.
+    static constexpr int maxRun = 128;
     // processTwoPairs over a run of n samples.
     static void processTwoPairsRun (Diffuser& a0, Diffuser& a1, Diffuser& b0, Diffuser& b1, float* xA0, float* xA1,
                                     float* xB0, float* xB1, int n) noexcept;
