@@ -23,6 +23,7 @@ __attribute__ ((noinline)) void timedBlock (SkerrowDelayAudioProcessor& processo
                                             juce::MidiBuffer& midi)
 {
     processor.processBlock (buffer, midi);
+    benchmark::ClobberMemory(); // not a tail call: callgrind sees it return
 }
 
 void engineDefaults (benchmark::State& state)
