@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstring>
 #include <emmintrin.h>
+#include <type_traits>
 #include <xmmintrin.h>
 
 #if TALVANE_HAS_AVX2_CLONES
@@ -81,22 +82,59 @@ TALVANE_SIMD_CLONES void Diffuser::sectionsRunFast (Diffuser* const* chains, flo
         {
             const int run = std::min (n - i, length - w);
             const float* const __restrict cs = cf + i;
-            int first[maxRun];
-            float frac[maxRun];
-            bool together[maxRun / 4];
-            int placed = 0;
             if (modulated)
             {
+                // Four samples at a time, their read positions worked out once for every chain, then each chain's
+                // reads and steps: a read never reaches a sample written earlier in the run, so the writes may come
+                // between the reads.
                 const double* const ds = depth + i;
-                placed =
-                    diffuserreads::modulatedPositionsFour (length, s.nominal, later, w, ds, first, frac, together, run);
-                for (int j = placed; j < run; ++j)
+                // The rings and runs in locals: the stores below could alias the chains' members.
+                float* rings[2]{};
+                float* xs[2]{};
+                for (int ch = 0; ch < channels; ++ch)
+                {
+                    rings[ch] = chains[ch]->sections[(size_t)k].buffer.data();
+                    xs[ch] = samples[ch] + i;
+                }
+                const auto groups = [&](auto count) __attribute__ ((always_inline))
+                {
+                    int j = 0;
+                    for (; j + 4 <= run; j += 4)
+                    {
+                        const diffuserreads::FourReads at =
+                            diffuserreads::modulatedPositionsFour (length, s.nominal, later, w, j, ds + j);
+                        diffuserreads::Floats4 c4;
+                        std::memcpy (&c4, cs + j, sizeof (c4));
+                        for (int ch = 0; ch < decltype (count)::value; ++ch)
+                        {
+                            const diffuserreads::Floats4 delayed = diffuserreads::modulatedReadsFour (rings[ch], at);
+                            diffuserreads::Floats4 x;
+                            std::memcpy (&x, xs[ch] + j, sizeof (x));
+                            const diffuserreads::Floats4 v = x - c4 * delayed;
+                            std::memcpy (rings[ch] + w + j, &v, sizeof (v));
+                            x = delayed + c4 * v;
+                            std::memcpy (xs[ch] + j, &x, sizeof (x));
+                        }
+                    }
+                    return j;
+                };
+                int j = channels == 2 ? groups (std::integral_constant<int, 2>{})
+                                      : groups (std::integral_constant<int, 1>{});
+                for (; j < run; ++j)
                 {
                     const double distance = s.nominal + (later ? ds[j] : -ds[j]);
                     double position = (w + j) - distance;
                     position += position < 0.0 ? (double)length : 0.0;
-                    first[j] = std::min ((int)position, length - 1);
-                    frac[j] = (float)(position - first[j]);
+                    const int i0 = std::min ((int)position, length - 1);
+                    const float frac = (float)(position - i0);
+                    for (int ch = 0; ch < channels; ++ch)
+                    {
+                        const float* const r = rings[ch];
+                        const float delayed = r[i0] + (r[i0 + 1] - r[i0]) * frac; // i0 + 1 may be the mirror
+                        const float v = xs[ch][j] - cs[j] * delayed;
+                        rings[ch][w + j] = v;
+                        xs[ch][j] = delayed + cs[j] * v;
+                    }
                 }
             }
             for (int ch = 0; ch < channels; ++ch)
@@ -104,23 +142,7 @@ TALVANE_SIMD_CLONES void Diffuser::sectionsRunFast (Diffuser* const* chains, flo
                 float* const buffer = chains[ch]->sections[(size_t)k].buffer.data();
                 float* const __restrict xs = samples[ch] + i;
                 float* const __restrict b = buffer + w;
-                if (modulated)
-                {
-                    float delayed[maxRun];
-                    diffuserreads::modulatedReadsFour (buffer, first, frac, together, delayed, placed);
-                    for (int j = placed; j < run; ++j)
-                    {
-                        const int i0 = first[j];
-                        delayed[j] = buffer[i0] + (buffer[i0 + 1] - buffer[i0]) * frac[j]; // i0 + 1 may be the mirror
-                    }
-                    for (int j = 0; j < run; ++j)
-                    {
-                        const float v = xs[j] - cs[j] * delayed[j];
-                        b[j] = v;
-                        xs[j] = delayed[j] + cs[j] * v;
-                    }
-                }
-                else
+                if (!modulated)
                     for (int j = 0; j < run; ++j)
                     {
                         const float delayed = b[j];
