@@ -1,6 +1,7 @@
 #include "products/tarrow/dsp/Diffuser.h"
 
 #include "shared/dsp/core/OnePole.h"
+#include "shared/dsp/core/SimdClones.h"
 #include "shared/dsp/core/SmallMath.h"
 
 #include <algorithm>
@@ -174,7 +175,7 @@ inline double Diffuser::stepControls() noexcept
     return depth;
 }
 
-void Diffuser::stepControlsRun (double* c, double* depth, int n) noexcept
+TALVANE_SIMD_CLONES void Diffuser::stepControlsRun (double* c, double* depth, int n) noexcept
 {
     Controls controls{ *this };
     if (controls.settled())
@@ -410,12 +411,11 @@ void Diffuser::processTwoPairs (Diffuser& a0, Diffuser& a1, Diffuser& b0, Diffus
     // Runs no section of either lead chain reads back into, each of them a run of its own.
     const int limit = std::min (a0.isPlain() ? maxRun : a0.runLimit, b0.isPlain() ? maxRun : b0.runLimit);
     for (int done = 0; done < n; done += limit)
-        processTwoPairsRun (a0, a1, b0, b1, xA0 + done, xA1 + done, xB0 + done, xB1 + done,
-                            std::min (limit, n - done));
+        processTwoPairsRun (a0, a1, b0, b1, xA0 + done, xA1 + done, xB0 + done, xB1 + done, std::min (limit, n - done));
 }
 
-void Diffuser::processTwoPairsRun (Diffuser& a0, Diffuser& a1, Diffuser& b0, Diffuser& b1, float* xA0, float* xA1,
-                                   float* xB0, float* xB1, int n) noexcept
+TALVANE_SIMD_CLONES void Diffuser::processTwoPairsRun (Diffuser& a0, Diffuser& a1, Diffuser& b0, Diffuser& b1,
+                                                       float* xA0, float* xA1, float* xB0, float* xB1, int n) noexcept
 {
     // processPair's common case for both pairs in one run: each engine's two chains with the same controls,
     // settled and modulated, and the engines' phasors alike (as a reset at one rate leaves them): one phasor's
