@@ -19,11 +19,12 @@ namespace voicepair
 {
 // DcBlocker::process of four channels (after the soft limit), in the lanes of one wide register (two without
 // AVX), each lane with its operations, from start until end or the first sample whose result is not finite (which
-// it leaves undone); returns where it stopped. Beside it, the four grain phases walk grainSteps steps (the two
-// chains wait on unrelated sums, so each fills the other's waits).
+// it leaves undone); returns where it stopped. With inputsFinite, every sample start..end is finite. Beside it, the
+// four grain phases walk grainSteps steps (the two chains wait on unrelated sums, so each fills the other's waits).
 TALVANE_SIMD_CLONES int dcBlockFour (float* const* y, double* w, double* previous, double* firstInput, bool& half,
                                      const double* r, const double* r2, const double* scale, int start, int end,
-                                     double* grainPhase, const double* grainStep, int grainSteps) noexcept
+                                     double* grainPhase, const double* grainStep, int grainSteps,
+                                     bool inputsFinite) noexcept
 {
     typedef double Doubles4 __attribute__ ((vector_size (32)));
     typedef float Floats4 __attribute__ ((vector_size (16)));
@@ -77,41 +78,50 @@ TALVANE_SIMD_CLONES int dcBlockFour (float* const* y, double* w, double* previou
     int walked = 0;
     int i = start;
     // Four samples at a time, turned from rows into columns and back; a group with a result that is not finite is
-    // left to the sample-by-sample loop below, from the state before it.
-    for (; i + 4 <= end; i += 4)
+    // left to the sample-by-sample loop below, from the state before it. Finite inputs (floats) give finite results
+    // (the state is a leaky sum far from a double's range), so then the results go unchecked.
+    const auto groups = [&](auto checked) __attribute__ ((always_inline))
     {
-        __m128 s0 = _mm_loadu_ps (y[0] + i), s1 = _mm_loadu_ps (y[1] + i), s2 = _mm_loadu_ps (y[2] + i),
-               s3 = _mm_loadu_ps (y[3] + i);
-        _MM_TRANSPOSE4_PS (s0, s1, s2, s3); // s0 holds sample i of the four channels
-        Doubles4 next = state, x = last, f = first, finite{};
-        bool h = half;
-        Floats4 o[4];
-        const __m128 columns[] = { s0, s1, s2, s3 };
-        for (int q = 0; q < 4; ++q)
+        for (; i + 4 <= end; i += 4)
         {
-            const Doubles4 v = __builtin_convertvector((Floats4)columns[q], Doubles4);
-            const Doubles4 out = blockStep (next, f, h, v - x) * gain;
-            finite += out - out;
-            x = v;
-            o[q] = __builtin_convertvector(out, Floats4);
+            __m128 s0 = _mm_loadu_ps (y[0] + i), s1 = _mm_loadu_ps (y[1] + i), s2 = _mm_loadu_ps (y[2] + i),
+                   s3 = _mm_loadu_ps (y[3] + i);
+            _MM_TRANSPOSE4_PS (s0, s1, s2, s3); // s0 holds sample i of the four channels
+            Doubles4 next = state, x = last, f = first, finite{};
+            bool h = half;
+            Floats4 o[4];
+            const __m128 columns[] = { s0, s1, s2, s3 };
+            for (int q = 0; q < 4; ++q)
+            {
+                const Doubles4 v = __builtin_convertvector((Floats4)columns[q], Doubles4);
+                const Doubles4 out = blockStep (next, f, h, v - x) * gain;
+                if constexpr (decltype (checked)::value)
+                    finite += out - out;
+                x = v;
+                o[q] = __builtin_convertvector(out, Floats4);
+            }
+            if (__builtin_expect (!((finite[0] + finite[1]) + (finite[2] + finite[3]) == 0.0), 0))
+                break;
+            if (walked + 4 <= grainSteps) // the last few steps are left to the end
+            {
+                walkFour();
+                walked += 4;
+            }
+            state = next;
+            last = x;
+            first = f; // half comes back to itself after four steps
+            __m128 r0 = (__m128)o[0], r1 = (__m128)o[1], r2 = (__m128)o[2], r3 = (__m128)o[3];
+            _MM_TRANSPOSE4_PS (r0, r1, r2, r3); // back to a channel per register
+            _mm_storeu_ps (y[0] + i, r0);
+            _mm_storeu_ps (y[1] + i, r1);
+            _mm_storeu_ps (y[2] + i, r2);
+            _mm_storeu_ps (y[3] + i, r3);
         }
-        if (__builtin_expect (!((finite[0] + finite[1]) + (finite[2] + finite[3]) == 0.0), 0))
-            break;
-        if (walked + 4 <= grainSteps) // the last few steps are left to the end
-        {
-            walkFour();
-            walked += 4;
-        }
-        state = next;
-        last = x;
-        first = f; // half comes back to itself after four steps
-        __m128 r0 = (__m128)o[0], r1 = (__m128)o[1], r2 = (__m128)o[2], r3 = (__m128)o[3];
-        _MM_TRANSPOSE4_PS (r0, r1, r2, r3); // back to a channel per register
-        _mm_storeu_ps (y[0] + i, r0);
-        _mm_storeu_ps (y[1] + i, r1);
-        _mm_storeu_ps (y[2] + i, r2);
-        _mm_storeu_ps (y[3] + i, r3);
-    }
+    };
+    if (inputsFinite)
+        groups (std::false_type{});
+    else
+        groups (std::true_type{});
     for (; i < end; ++i)
     {
         const Doubles4 v = __builtin_convertvector((Floats4{ y[0][i], y[1][i], y[2][i], y[3][i] }), Doubles4);
@@ -223,7 +233,7 @@ void DelayVoice::dcBlockEngines (DelayVoice* const* e, int start, int end, doubl
         double noPhase[4]{}, noStep[4]{};
         const int i = together ? voicepair::dcBlockFour (y, w, previous, first, half, r, r2, scale, start, end,
                                                          grainSteps > 0 ? grainPhase : noPhase,
-                                                         grainSteps > 0 ? grainStep : noStep, grainSteps)
+                                                         grainSteps > 0 ? grainStep : noStep, grainSteps, belowKnee)
                                : start;
         if (together)
             for (int k = 0; k < 4; ++k)
@@ -235,7 +245,7 @@ void DelayVoice::dcBlockEngines (DelayVoice* const* e, int start, int end, doubl
             }
         else if (grainSteps > 0)
             voicepair::dcBlockFour (y, w, previous, first, half, r, r2, scale, start, start, grainPhase, grainStep,
-                                    grainSteps);
+                                    grainSteps, belowKnee);
         for (int j = i; j < end; ++j)
         {
             yL[j] = a.stepLimited (yL[j]);
