@@ -120,7 +120,7 @@ void DelayCore::setParameters (const EngineSettings& a, const EngineSettings& b,
     DelayReadout::write (readout.bpm, (float)g.bpm);
 }
 
-void DelayCore::renderWet (int n) noexcept
+TALVANE_SIMD_CLONES void DelayCore::renderWet (int n) noexcept
 {
     auto* aL = engineA.getWritePointer (0);
     auto* aR = engineA.getWritePointer (1);
@@ -174,7 +174,8 @@ void DelayCore::renderWet (int n) noexcept
     }
 }
 
-void DelayCore::processChunk (float* left, float* right, int offset, int n, float& inputPeak) noexcept
+TALVANE_SIMD_CLONES void DelayCore::processChunk (float* left, float* right, int offset, int n,
+                                                  float& inputPeak) noexcept
 {
     auto* xL = input.getWritePointer (0);
     auto* xR = input.getWritePointer (1);

@@ -140,8 +140,8 @@ void DelayVoice::processBlock (const float* inL, const float* inR, float* outL, 
     outputBlock (outL, outR, n, pingPong);
 }
 
-void DelayVoice::beginBlock (const float* inL, const float* inR, int n, bool pingPong, bool moving,
-                             bool deferGrains) noexcept
+TALVANE_SIMD_CLONES void DelayVoice::beginBlock (const float* inL, const float* inR, int n, bool pingPong, bool moving,
+                                                 bool deferGrains) noexcept
 {
     stepBlockControls (n, moving);
 

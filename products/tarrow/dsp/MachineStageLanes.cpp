@@ -76,7 +76,7 @@ TALVANE_SIMD_CLONES void addWhine (const double* left, const double* right, floa
 
 } // namespace bucketlanes
 
-void MachineStage::BucketLanes::gains (int m) noexcept
+TALVANE_SIMD_CLONES void MachineStage::BucketLanes::gains (int m) noexcept
 {
     using namespace bucketlanes;
     const auto drive = [] (const float* x, const float* floors, float* v, int count)

@@ -2,6 +2,7 @@
 
 #include "shared/dsp/core/DelayLine.h"
 #include "shared/dsp/core/OnePole.h"
+#include "shared/dsp/core/SimdClones.h"
 #include "shared/dsp/core/SmallMath.h"
 
 #include <algorithm>
@@ -164,7 +165,7 @@ float PitchShifter::process (float y) noexcept
 namespace
 {
 // True when any mix[i] > 0.001 (the runs the shifter takes part in), without an early exit, so it vectorises.
-bool anyMixed (const float* mix, int n) noexcept
+TALVANE_SIMD_CLONES bool anyMixed (const float* mix, int n) noexcept
 {
     int any = 0;
     for (int i = 0; i < n; ++i)
