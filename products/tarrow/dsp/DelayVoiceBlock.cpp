@@ -356,12 +356,16 @@ TALVANE_SIMD_CLONES void DelayVoice::loopIntoDiffusion (int start, int end) noex
                 tanhBlockFast (ch.scratch + start, ch.scratch + start, n);
             else
                 tanhBlock (ch.scratch + start, ch.scratch + start, n);
+            // The diffusers' input (scratch) beside the loop's signal.
             for (int i = start; i < end; ++i)
             {
                 const float y = ch.y[i], g = k.driveGain[i];
                 const float driven = y + (ch.scratch[i] / g - y) * k.driveMix[i] * (1.0f - k.freeze[i]);
-                ch.y[i] = k.driveMix[i] > 0.0001f ? driven : y;
+                const float out = k.driveMix[i] > 0.0001f ? driven : y;
+                ch.y[i] = out;
+                ch.scratch[i] = out;
             }
+            continue;
         }
 
         std::copy (ch.y + start, ch.y + end, ch.scratch + start);
