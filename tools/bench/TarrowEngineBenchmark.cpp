@@ -1,5 +1,7 @@
-// The delay's processBlock alone at its defaults, without a host or a plug-in
-// wrapper around it: 256-sample blocks of one fixed noise input, after 20 s
+// The delay's processBlock alone at its defaults (and in the host benchmark's
+// heavy case: Fade time changes under automation, pitch, reverse and diffusion
+// on both Tape engines), without a host or a plug-in wrapper around it:
+// 256-sample blocks of one fixed noise input, after 20 s
 // of noise (past the delay lines' first fill, as a session that has played a
 // while). A fixed count of blocks, so instruction counts of two builds compare
 // block for block (run under callgrind with --toggle-collect=timedBlock). A
@@ -11,6 +13,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 
@@ -26,12 +29,45 @@ __attribute__ ((noinline)) void timedBlock (SkerrowDelayAudioProcessor& processo
     benchmark::ClobberMemory(); // not a tail call: callgrind sees it return
 }
 
-void engineDefaults (benchmark::State& state)
+juce::AudioProcessorParameter& parameterNamed (juce::AudioProcessor& processor, const juce::String& name)
 {
+    for (auto* p : processor.getParameters())
+        if (p->getName (100) == name)
+            return *p;
+    std::fprintf (stderr, "no parameter %s\n", name.toRawUTF8());
+    std::abort();
+}
+
+void engineBlocks (benchmark::State& state)
+{
+    const bool heavy = state.range (0) != 0;
     juce::ScopedJuceInitialiser_GUI juce;
     SkerrowDelayAudioProcessor processor;
     processor.setPlayConfigDetails (2, 2, kRate, kBlock);
     processor.prepareToPlay (kRate, kBlock);
+    const auto set = [&] (const juce::String& name, float value)
+    { parameterNamed (processor, name).setValueNotifyingHost (value); };
+    if (heavy)
+        for (const juce::String engine : { "A ", "B " })
+        {
+            set (engine + "Engine", 1.0f);
+            set (engine + "Character", 1.0f / 3.0f);
+            set (engine + "Sync", 0.0f);
+            set (engine + "Time Change", 1.0f);    // Fade
+            set (engine + "Pitch", 31.0f / 48.0f); // +7 semitones
+            set (engine + "Reverse", 1.0f);
+            set (engine + "Diffuse", 0.6f);
+        }
+    int block = 0;
+    // A slow sweep of both times: every change spawns a Fade tap.
+    const auto automate = [&]
+    {
+        if (!heavy)
+            return;
+        const float phase = (float)(block++ % 400) / 400.0f;
+        set ("A Time", 0.3f + 0.2f * phase);
+        set ("B Time", 0.5f - 0.2f * phase);
+    };
     juce::AudioBuffer<float> noise (2, kBlock), buffer (2, kBlock);
     std::minstd_rand random (7);
     std::uniform_real_distribution<float> spread (-0.5f, 0.5f);
@@ -46,6 +82,7 @@ void engineDefaults (benchmark::State& state)
     for (int b = 0; b < (int)(20.0 * kRate) / kBlock; ++b)
     {
         fill();
+        automate();
         buffer.makeCopyOf (noise, true);
         processor.processBlock (buffer, midi);
         for (int c = 0; c < 2; ++c)
@@ -60,6 +97,7 @@ void engineDefaults (benchmark::State& state)
     fill();
     for (auto _ : state)
     {
+        automate();
         buffer.makeCopyOf (noise, true);
         timedBlock (processor, buffer, midi);
         benchmark::DoNotOptimize (buffer.getReadPointer (0));
@@ -69,7 +107,13 @@ void engineDefaults (benchmark::State& state)
     std::fprintf (stderr, "output hash %08x\n", (unsigned)hash);
     processor.releaseResources();
 }
-BENCHMARK (engineDefaults)->Iterations (4000)->Repetitions (3)->ReportAggregatesOnly (true);
+BENCHMARK (engineBlocks)
+    ->ArgName ("heavy")
+    ->Arg (0)
+    ->Arg (1)
+    ->Iterations (4000)
+    ->Repetitions (3)
+    ->ReportAggregatesOnly (true);
 } // namespace
 
 BENCHMARK_MAIN();
