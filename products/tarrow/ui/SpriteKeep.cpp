@@ -50,9 +50,12 @@ void SpriteKeep::draw (juce::Graphics& g, const juce::Image& sprite, juce::Recta
     }
     const auto* pixels = static_cast<const void*> (sprite.getPixelData());
     const Key key{ pixels, area.getX(), area.getY(), area.getWidth(), area.getHeight() };
-    auto found = kept.find (key);
+    auto found = nextInOrder < lastOrder.size() && lastOrder[nextInOrder].key == key ? lastOrder[nextInOrder].place
+                                                                                     : kept.find (key);
+    ++nextInOrder;
     if (found != kept.end())
     {
+        order.push_back ({ key, found });
         auto& place = found->second;
         place.lastPaint = paintCount;
         if (place.image.isNull())
@@ -64,7 +67,7 @@ void SpriteKeep::draw (juce::Graphics& g, const juce::Image& sprite, juce::Recta
         drawSpriteAt (g, place.image, place.origin.x, place.origin.y);
         return;
     }
-    kept.emplace (key, Kept{ {}, {}, paintCount });
+    order.push_back ({ key, kept.emplace (key, Kept{ {}, {}, paintCount }).first });
 
     // A place not seen before: the same size at the same fraction of a pixel
     // is the same picture, whole pixels away.
@@ -132,6 +135,10 @@ void SpriteKeep::nextPaint()
 {
     ++paintCount;
     forgetOld (kept, paintCount);
+    // What the last paint drew is not forgotten: its places stay valid.
+    std::swap (lastOrder, order);
+    order.clear();
+    nextInOrder = 0;
     forgetOld (sliding, paintCount);
     // Moving sizes seldom come back: kept a few paints only.
     forgetOld (moving, paintCount, kMovingKept);

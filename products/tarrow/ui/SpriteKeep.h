@@ -4,6 +4,7 @@
 
 #include <map>
 #include <tuple>
+#include <vector>
 
 namespace skerrowui
 {
@@ -34,6 +35,8 @@ public:
         kept.clear();
         sliding.clear();
         moving.clear();
+        lastOrder.clear();
+        order.clear();
     }
     int keptCount() const noexcept;
     int slidingCount() const noexcept;
@@ -53,6 +56,16 @@ private:
         int lastPaint = 0;
     };
     std::map<Key, Kept> kept;
+    // The kept places in the order the last paint drew them: a paint that
+    // draws them in the same order finds each from there, without walking
+    // the map (whose nodes a host's other work has pushed out of the caches).
+    struct Drawn
+    {
+        Key key;
+        std::map<Key, Kept>::iterator place;
+    };
+    std::vector<Drawn> lastOrder, order;
+    size_t nextInOrder = 0;
     std::map<SlideKey, Kept> sliding; // origin unused: the image's place within its pixel
     std::map<SlideKey, Kept> moving;  // in movingSteps; origin unused
     int paintCount = 0;
