@@ -54,6 +54,30 @@ void Stroker::prepare (const Point* line, size_t n, bool cutStart, bool cutEnd)
     }
     xFirst = segments.front().ax;
     xLast = segments.back().ax + segments.back().dx;
+    // Past the last segment, eight that reach no row.
+    const size_t padded = segments.size() + 8;
+    for (auto* row : { &fields.ax, &fields.ay, &fields.dx, &fields.dy, &fields.slope, &fields.dxOverDy,
+                       &fields.length2OverDy, &fields.yLo, &fields.yHi })
+        row->assign (padded, 0.0f);
+    fields.steep.assign (padded, 0);
+    fields.cut.assign (padded, 0);
+    std::fill (fields.yLo.begin() + (std::ptrdiff_t)segments.size(), fields.yLo.end(), 1.0e30f);
+    std::fill (fields.yHi.begin() + (std::ptrdiff_t)segments.size(), fields.yHi.end(), -1.0e30f);
+    for (size_t i = 0; i < segments.size(); ++i)
+    {
+        const auto& g = segments[i];
+        fields.ax[i] = g.ax;
+        fields.ay[i] = g.ay;
+        fields.dx[i] = g.dx;
+        fields.dy[i] = g.dy;
+        fields.slope[i] = g.slope;
+        fields.dxOverDy[i] = g.dxOverDy;
+        fields.length2OverDy[i] = g.length2OverDy;
+        fields.yLo[i] = g.yLo;
+        fields.yHi[i] = g.yHi;
+        fields.steep[i] = g.steep ? -1 : 0;
+        fields.cut[i] = g.cut ? -1 : 0;
+    }
 }
 
 void Stroker::setPasses (const float* widths, const juce::PixelARGB* colours, size_t count)
@@ -68,7 +92,7 @@ void Stroker::setPasses (const float* widths, const juce::PixelARGB* colours, si
         pass.reach = pass.halfWidth + 0.5f;
         pass.cap = std::min (1.0f, widths[k]);
         pass.colour = colours[k];
-        pass.bandHalf.resize (segments.size());
+        pass.bandHalf.assign (segments.size() + 8, 0.0f);
         for (size_t i = 0; i < segments.size(); ++i)
         {
             const auto& s = segments[i];
@@ -154,6 +178,82 @@ void Stroker::rowsOf (const Segment& s, float bandHalf, float reach, float cx, i
     // Rows whose centre (r + 1/2) lies within lo .. hi.
     first = floorOf (lo + 0.5f);
     end = floorOf (hi + 0.5f);
+}
+
+// floorOf in eight lanes.
+__attribute__ ((target ("avx2"))) inline __m256i floorsOf (__m256 v) noexcept
+{
+    const __m256 held = _mm256_min_ps (_mm256_max_ps (v, _mm256_set1_ps (-16000.0f)), _mm256_set1_ps (16000.0f));
+    return _mm256_sub_epi32 (_mm256_cvttps_epi32 (_mm256_add_ps (held, _mm256_set1_ps (16384.0f))),
+                             _mm256_set1_epi32 (16384));
+}
+
+// rowsOf for the eight segments from i on in turn, each step as there with
+// the branches as lane masks, and the rows held within top .. bottom: no
+// rows (end <= first) where a segment reaches none, or lies so far above or
+// below them that it is passed over.
+__attribute__ ((target ("avx2"))) inline void rowsOfEight (const SegmentFields& f, const float* bandHalf, size_t i,
+                                                           float reach, float cx, int top, int bottom, int* first,
+                                                           int* end) noexcept
+{
+#define load(row) _mm256_loadu_ps ((row).data() + i)
+#define mask(row) _mm256_castsi256_ps (_mm256_loadu_si256 (reinterpret_cast<const __m256i*> ((row).data() + i)))
+#define pick(otherwise, where, m) _mm256_blendv_ps (otherwise, where, m)
+    const __m256 r = _mm256_set1_ps (reach), zero = _mm256_setzero_ps();
+    const __m256 ay = load (f.ay), dx = load (f.dx), dy = load (f.dy), slope = load (f.slope);
+    const __m256 steep = mask (f.steep), cut = mask (f.cut);
+    const __m256 u = _mm256_sub_ps (_mm256_set1_ps (cx), load (f.ax));
+    const __m256 ayEnd = _mm256_add_ps (ay, dy);
+
+    // A cut end: the stretch within reach of the column, and the reach.
+    const __m256 y0 =
+        pick (_mm256_add_ps (ay, _mm256_mul_ps (_mm256_max_ps (_mm256_sub_ps (u, r), zero), slope)), ay, steep);
+    const __m256 y1 =
+        pick (_mm256_add_ps (ay, _mm256_mul_ps (_mm256_min_ps (_mm256_add_ps (u, r), dx), slope)), ayEnd, steep);
+    const __m256 loCut = _mm256_sub_ps (_mm256_min_ps (y0, y1), r), hiCut = _mm256_add_ps (_mm256_max_ps (y0, y1), r);
+
+    // Round ends: the squares around the end circles, and the band between.
+    const __m256 sign = _mm256_set1_ps (-0.0f);
+    const __m256 nearStart = _mm256_cmp_ps (_mm256_andnot_ps (sign, u), r, _CMP_LE_OQ);
+    const __m256 nearEnd = _mm256_cmp_ps (_mm256_andnot_ps (sign, _mm256_sub_ps (u, dx)), r, _CMP_LE_OQ);
+    __m256 lo = pick (_mm256_set1_ps (1.0e30f), _mm256_sub_ps (ay, r), nearStart);
+    __m256 hi = pick (_mm256_set1_ps (-1.0e30f), _mm256_add_ps (ay, r), nearStart);
+    lo = pick (lo, _mm256_min_ps (lo, _mm256_sub_ps (ayEnd, r)), nearEnd);
+    hi = pick (hi, _mm256_max_ps (hi, _mm256_add_ps (ayEnd, r)), nearEnd);
+    const __m256 loSteep = pick (lo, _mm256_min_ps (lo, _mm256_min_ps (ay, ayEnd)), nearStart);
+    const __m256 hiSteep = pick (hi, _mm256_max_ps (hi, _mm256_max_ps (ay, ayEnd)), nearStart);
+
+    const __m256 mid = _mm256_add_ps (ay, _mm256_mul_ps (u, slope)), half = _mm256_loadu_ps (bandHalf + i);
+    const __m256 bandLo = _mm256_sub_ps (mid, half), bandHi = _mm256_add_ps (mid, half);
+    const __m256 v0 = _mm256_mul_ps (_mm256_xor_ps (u, sign), load (f.dxOverDy));
+    const __m256 v1 = _mm256_add_ps (v0, load (f.length2OverDy));
+    const __m256 sloped = _mm256_cmp_ps (dy, zero, _CMP_NEQ_UQ);
+    const __m256 outside = _mm256_or_ps (_mm256_cmp_ps (u, zero, _CMP_LT_OQ), _mm256_cmp_ps (u, dx, _CMP_GT_OQ));
+    const __m256 bandFrom = pick (bandLo, _mm256_max_ps (bandLo, _mm256_add_ps (ay, _mm256_min_ps (v0, v1))), sloped);
+    const __m256 bandTo = pick (pick (bandHi, _mm256_sub_ps (bandLo, _mm256_set1_ps (1.0f)), outside),
+                                _mm256_min_ps (bandHi, _mm256_add_ps (ay, _mm256_max_ps (v0, v1))), sloped);
+    const __m256 inBand = _mm256_cmp_ps (bandTo, bandFrom, _CMP_GE_OQ);
+    const __m256 loRound = pick (pick (lo, _mm256_min_ps (lo, bandFrom), inBand), loSteep, steep);
+    const __m256 hiRound = pick (pick (hi, _mm256_max_ps (hi, bandTo), inBand), hiSteep, steep);
+    const __m256 none = _mm256_andnot_ps (cut, _mm256_cmp_ps (hiRound, loRound, _CMP_LT_OQ));
+
+    const __m256 far =
+        _mm256_or_ps (_mm256_cmp_ps (_mm256_add_ps (_mm256_add_ps (load (f.yHi), r), _mm256_set1_ps (2.0f)),
+                                     _mm256_set1_ps ((float)top), _CMP_LT_OQ),
+                      _mm256_cmp_ps (_mm256_sub_ps (_mm256_sub_ps (load (f.yLo), r), _mm256_set1_ps (2.0f)),
+                                     _mm256_set1_ps ((float)bottom), _CMP_GT_OQ));
+    const __m256 half1 = _mm256_set1_ps (0.5f);
+    const __m256i from =
+        _mm256_max_epi32 (floorsOf (_mm256_add_ps (pick (loRound, loCut, cut), half1)), _mm256_set1_epi32 (top));
+    __m256i to =
+        _mm256_min_epi32 (floorsOf (_mm256_add_ps (pick (hiRound, hiCut, cut), half1)), _mm256_set1_epi32 (bottom));
+    to = _mm256_castps_si256 (
+        _mm256_blendv_ps (_mm256_castsi256_ps (to), _mm256_castsi256_ps (from), _mm256_or_ps (none, far)));
+    _mm256_storeu_si256 (reinterpret_cast<__m256i*> (first), from);
+    _mm256_storeu_si256 (reinterpret_cast<__m256i*> (end), to);
+#undef load
+#undef mask
+#undef pick
 }
 
 inline __m128 clamp01 (__m128 v) noexcept
@@ -298,9 +398,9 @@ __attribute__ ((target ("avx2"))) void coverRowsWide (const Segment& s, float re
 namespace
 {
 // A pass's segments within reach of the column whose centre is at cx, each
-// over the rows it reaches in order, four or eight rows at a time; the rows
+// over the rows it reaches in order, four rows at a time; the rows
 // any reaches (lo .. hi). x never falls: a segment runs from ax to ax + dx.
-template <bool wide, typename Work>
+template <typename Work>
 inline void coverSegments (const std::vector<Segment>& segments, Pass& pass, float* towardX, float* towardY, float cx,
                            int top, int bottom, int& lo, int& hi, Work&& work) noexcept
 {
@@ -325,18 +425,46 @@ inline void coverSegments (const std::vector<Segment>& segments, Pass& pass, flo
         lo = std::min (lo, first);
         hi = std::max (hi, end);
         const auto o = (size_t)first;
-        if constexpr (wide)
+        work.cover (segment, reach, pass.cap, cx, first, end, cover + o, towardX + o, towardY + o);
+    }
+}
+} // namespace
+
+// As coverSegments eight rows at a time, each eight segments' rows found at
+// once.
+__attribute__ ((target ("avx2"))) inline void coverSegmentsWide (const std::vector<Segment>& segments,
+                                                                 const SegmentFields& fields, Pass& pass,
+                                                                 float* towardX, float* towardY, float cx, int top,
+                                                                 int bottom, int& lo, int& hi) noexcept
+{
+    const float reach = pass.reach;
+    auto& firstSegment = pass.firstSegment;
+    while (firstSegment < segments.size() && segments[firstSegment].ax + segments[firstSegment].dx + reach < cx)
+        ++firstSegment;
+    auto* cover = pass.cover.data();
+    alignas (32) int firsts[8], ends[8];
+    for (size_t i = firstSegment; i < segments.size() && segments[i].ax - reach < cx; i += 8)
+    {
+        rowsOfEight (fields, pass.bandHalf.data(), i, reach, cx, top, bottom, firsts, ends);
+        for (size_t j = 0; j < 8; ++j)
         {
+            const size_t k = i + j;
+            if (k >= segments.size() || !(segments[k].ax - reach < cx))
+                return;
+            const int first = firsts[j], end = ends[j];
+            if (end <= first)
+                continue;
+            const auto& segment = segments[k];
+            lo = std::min (lo, first);
+            hi = std::max (hi, end);
+            const auto o = (size_t)first;
             if (segment.cut)
                 coverRowsWide<true> (segment, reach, pass.cap, cx, first, end, cover + o, towardX + o, towardY + o);
             else
                 coverRowsWide<false> (segment, reach, pass.cap, cx, first, end, cover + o, towardX + o, towardY + o);
         }
-        else
-            work.cover (segment, reach, pass.cap, cx, first, end, cover + o, towardX + o, towardY + o);
     }
 }
-} // namespace
 
 // A segment's rows, and its shares four rows at a time, for coverSegments;
 // the eight-row path is one function with every call in it inlined.
@@ -353,11 +481,12 @@ struct Stroker::ColumnWork
     }
 
     // The eight-row stroker's segments of a column, calls and all inlined.
-    __attribute__ ((target ("avx2"), flatten)) static void wide (const std::vector<Segment>& segments, Pass& pass,
+    __attribute__ ((target ("avx2"), flatten)) static void wide (const std::vector<Segment>& segments,
+                                                                 const SegmentFields& fields, Pass& pass,
                                                                  float* towardX, float* towardY, float cx, int top,
                                                                  int bottom, int& lo, int& hi) noexcept
     {
-        coverSegments<true> (segments, pass, towardX, towardY, cx, top, bottom, lo, hi, ColumnWork{});
+        coverSegmentsWide (segments, fields, pass, towardX, towardY, cx, top, bottom, lo, hi);
     }
 };
 
@@ -366,9 +495,9 @@ void Stroker::coverColumn (Pass& pass, int x, int top, int bottom)
     const float cx = (float)x + 0.5f;
     int lo = bottom, hi = top;
     if (wideGroups)
-        ColumnWork::wide (segments, pass, towardX.data(), towardY.data(), cx, top, bottom, lo, hi);
+        ColumnWork::wide (segments, fields, pass, towardX.data(), towardY.data(), cx, top, bottom, lo, hi);
     else
-        coverSegments<false> (segments, pass, towardX.data(), towardY.data(), cx, top, bottom, lo, hi, ColumnWork{});
+        coverSegments (segments, pass, towardX.data(), towardY.data(), cx, top, bottom, lo, hi, ColumnWork{});
     auto* cover = pass.cover.data();
     pass.lo = lo;
     pass.hi = hi;

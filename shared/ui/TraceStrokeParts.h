@@ -47,9 +47,19 @@ struct Pass
     int lo = 0, hi = 0;
 };
 
+// The segments' fields that find their rows in a column, each in a row of
+// its own and padded past the last segment, so that eight segments' rows are
+// found at once.
+struct SegmentFields
+{
+    std::vector<float> ax, ay, dx, dy, slope, dxOverDy, length2OverDy, yLo, yHi;
+    std::vector<int> steep, cut; // -1 where so (a lane mask), else 0
+};
+
 struct Stroker
 {
     std::vector<Segment> segments;
+    SegmentFields fields;
     // Per pixel row of the column being drawn, the direction from the
     // nearest segment to the pixel's centre for the largest share so far
     // (kept 0 from one pass and column to the next).

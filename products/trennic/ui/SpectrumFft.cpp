@@ -107,6 +107,48 @@ TALVANE_SIMD_CLONES void pass (const float* __restrict xr, const float* __restri
             yi[d] = ur * wi[p] + ui * wr[p];
         }
 }
+// Two passes in one sweep, the first over sequences `span` long and `stride`
+// apart (span = 2 half, stride a multiple of 8), the second over those it leaves: the
+// first pass's butterflies at p and p + half / 2 give the four points the
+// second's two butterflies at p take, each with the operations `pass` takes
+// for it, so the bits are those of the two passes one after the other.
+TALVANE_SIMD_CLONES void passPair (const float* __restrict xr, const float* __restrict xi, float* __restrict yr,
+                                   float* __restrict yi, const float* __restrict wr, const float* __restrict wi,
+                                   const float* __restrict nextWr, const float* __restrict nextWi, int half,
+                                   int stride) noexcept
+{
+    const int quarter = half / 2;
+    for (int p = 0; p < quarter; ++p)
+    {
+        const V8 c1r = V8{} + wr[p], c1i = V8{} + wi[p], c2r = V8{} + wr[p + quarter], c2i = V8{} + wi[p + quarter];
+        const V8 c3r = V8{} + nextWr[p], c3i = V8{} + nextWi[p];
+        const float *ar = xr + stride * p, *ai = xi + stride * p;
+        const float *br = ar + stride * quarter, *bi = ai + stride * quarter;
+        const float *cr = ar + stride * half, *ci = ai + stride * half;
+        const float *dr = br + stride * half, *di = bi + stride * half;
+        float *outR = yr + 4 * stride * p, *outI = yi + 4 * stride * p;
+        for (int q = 0; q < stride; q += 8)
+        {
+            // The first pass: (a, c) turned by c1, (b, d) by c2.
+            const V8 a = load (ar + q), aI = load (ai + q), c = load (cr + q), cI = load (ci + q);
+            const V8 b = load (br + q), bI = load (bi + q), d = load (dr + q), dI = load (di + q);
+            const V8 ur = a - c, ui = aI - cI, sr1 = a + c, si1 = aI + cI;
+            const V8 dr1 = ur * c1r - ui * c1i, di1 = ur * c1i + ui * c1r;
+            const V8 vr = b - d, vi = bI - dI, sr2 = b + d, si2 = bI + dI;
+            const V8 dr2 = vr * c2r - vi * c2i, di2 = vr * c2i + vi * c2r;
+            // The second: the sums, and the differences, each pair turned by c3.
+            const V8 sumR = sr1 - sr2, sumI = si1 - si2, diffR = dr1 - dr2, diffI = di1 - di2;
+            store (outR + q, sr1 + sr2);
+            store (outI + q, si1 + si2);
+            store (outR + q + 2 * stride, sumR * c3r - sumI * c3i);
+            store (outI + q + 2 * stride, sumR * c3i + sumI * c3r);
+            store (outR + q + stride, dr1 + dr2);
+            store (outI + q + stride, di1 + di2);
+            store (outR + q + 3 * stride, diffR * c3r - diffI * c3i);
+            store (outI + q + 3 * stride, diffR * c3i + diffI * c3r);
+        }
+    }
+}
 } // namespace
 
 SpectrumFft::SpectrumFft (int order) : n (1 << order)
@@ -129,12 +171,26 @@ void SpectrumFft::perform() noexcept
 {
     int from = 0;
     size_t twiddles = 0;
-    for (int span = n, stride = 1; span > 1; span /= 2, stride *= 2)
+    for (int span = n, stride = 1; span > 1;)
     {
         const int half = span / 2;
-        pass (re[from].data(), im[from].data(), re[1 - from].data(), im[1 - from].data(), twiddleRe.data() + twiddles,
-              twiddleIm.data() + twiddles, half, stride);
-        twiddles += (size_t)half;
+        const float *wr = twiddleRe.data() + twiddles, *wi = twiddleIm.data() + twiddles;
+        if (stride >= 8 && span >= 4)
+        {
+            // Wide passes two at a time: half the sweeps through the rows.
+            passPair (re[from].data(), im[from].data(), re[1 - from].data(), im[1 - from].data(), wr, wi, wr + half,
+                      wi + half, half, stride);
+            twiddles += (size_t)(half + half / 2);
+            span /= 4;
+            stride *= 4;
+        }
+        else
+        {
+            pass (re[from].data(), im[from].data(), re[1 - from].data(), im[1 - from].data(), wr, wi, half, stride);
+            twiddles += (size_t)half;
+            span /= 2;
+            stride *= 2;
+        }
         from = 1 - from;
     }
     if (from != 0)

@@ -8,7 +8,8 @@ namespace corla::ui
 // juce::dsp::FFT's forward perform (within float rounding): radix-2 Stockham
 // passes over separate real and imaginary rows, each pass a loop that runs
 // eight points at a time on AVX2 machines (the first three, whose sequences
-// are shorter than that, take eight points of several sequences at once).
+// are shorter than that, take eight points of several sequences at once; the
+// later ones go two passes to a sweep through the rows).
 // Fill real() and imag(), call perform(), and read them back.
 class SpectrumFft
 {

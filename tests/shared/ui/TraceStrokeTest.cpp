@@ -422,6 +422,69 @@ TEST (TraceStroke, EightRowsAtATimeGiveThePixelsOfFour)
     EXPECT_GT (drawn, 50000);
 }
 
+// Each kind of segment (level, upright, sloping, a butt end's) drawn
+// through strips of rows narrower than the line, so that segments lie above,
+// below and across each strip's rows: eight segments' rows found at once
+// are those found one by one.
+TEST (TraceStroke, EightSegmentsAtOnceGiveTheRowsOfOne)
+{
+    if (!__builtin_cpu_supports ("avx2"))
+        GTEST_SKIP() << "no AVX2";
+    constexpr int w = 180, h = 120;
+    struct Case
+    {
+        const char* what;
+        std::vector<juce::Point<float>> points;
+    };
+    const Case cases[] = {
+        { "level runs and steps",
+          { { -3.0f, 60.0f },
+            { 20.0f, 60.0f },
+            { 20.0f, 10.0f },
+            { 45.5f, 10.0f },
+            { 45.5f, 110.0f },
+            { 70.0f, 110.0f },
+            { 70.00005f, 40.0f },
+            { 183.0f, 40.0f } } },
+        { "cliffs and spikes",
+          { { 4.0f, 100.0f },
+            { 30.0f, 20.0f },
+            { 31.0f, 115.0f },
+            { 31.5f, 5.0f },
+            { 60.0f, 70.0f },
+            { 60.0f, 72.0f },
+            { 61.0f, 8.0f },
+            { 176.0f, 30.0f } } },
+    };
+    juce::RectangleList<int> strips;
+    for (int x = 0; x < w; x += 24)
+        strips.add ({ x, (x * 7) % 70, 24, 14 + (x % 48) });
+    for (const auto& c : cases)
+        for (const auto ends : { Ends::butt, Ends::rounded })
+            for (const float width : { 0.8f, 2.2f, 5.0f })
+            {
+                SCOPED_TRACE (testing::Message() << c.what << ", width " << width);
+                auto trace = traceOf (c.points);
+                const auto draw = [&] (bool wide)
+                {
+                    vantor4::glass::setTraceStrokeWideRows (wide);
+                    juce::Image image (juce::Image::ARGB, w, h, false, juce::SoftwareImageType());
+                    image.clear (image.getBounds(), juce::Colour (0xff182830));
+                    juce::Graphics g (image);
+                    g.reduceClipRegion (strips);
+                    g.setColour (juce::Colour (0xd0e0c070));
+                    strokeTrace (g, trace, width, ends);
+                    vantor4::glass::setTraceStrokeWideRows (true);
+                    return image;
+                };
+                const auto four = draw (false);
+                juce::Image blank (juce::Image::ARGB, w, h, false, juce::SoftwareImageType());
+                blank.clear (blank.getBounds(), juce::Colour (0xff182830));
+                ASSERT_GT (talvane::test::differingPixels (four, blank), 100);
+                ASSERT_EQ (talvane::test::differingPixels (draw (true), four), 0);
+            }
+}
+
 // Contexts the stroker cannot draw into itself give the polyline stroker's
 // own pixels.
 TEST (TraceStroke, AnyOtherContextOrLineIsStrokedByThePolylineStroker)
