@@ -90,7 +90,7 @@ TEST (LayerBlend, PartsComeOutAsJuceDrawsThem)
 }
 
 // A layer drawn at a place gives JUCE's drawImageAt pixels, byte for byte:
-// at full, part and faint opacity and at the opacities whose runs JUCE blends
+// at full, half and faint opacity and at the opacities whose runs JUCE blends
 // whole (253 and 254 of 255), through no clip, a clip of rectangles, an
 // ellipse's edge table and a cut-out, partly off the target and moved by the
 // context, over opaque and see-through pixels; another target format is

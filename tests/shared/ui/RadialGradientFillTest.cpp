@@ -10,7 +10,7 @@ enum class Clip
     none,
     holed,    // a rectangle with a hole cut out
     twoParts, // two rectangles apart
-    path      // an ellipse, so an edge table with part pixels
+    path      // an ellipse, so an edge table with partial pixels
 };
 
 struct Case
@@ -50,7 +50,7 @@ void applyClip (juce::Graphics& g, Clip clip)
 
 // A rectangle filled with a radial gradient gives JUCE's pixels, byte for
 // byte, in ARGB and RGB images over opaque and see-through pixels, faint and
-// strong: whole and part pixels, partly off the image, the centre inside,
+// strong: whole and partial pixels, partly off the image, the centre inside,
 // outside and between pixels, the gradient ending inside the rectangle, a
 // clear or a coloured last colour (with colour up to the circle's edge and a
 // clear stretch inside), a tiny circle, at an opacity, through clips
@@ -62,7 +62,7 @@ TEST (RadialGradientFill, GivesThePixelsOfJucesFillRect)
     const auto tinted = juce::Colour (0x80204060);
     const Case cases[] = {
         { "whole", { 0, 0, 400, 300 }, { 160, 90 }, { 290, 90 }, clear },
-        { "part pixels", { 3.3f, 2.75f, 220.6f, 161.1f }, { 50.5f, 33.25f }, { 91, 70 }, clear },
+        { "partial pixels", { 3.3f, 2.75f, 220.6f, 161.1f }, { 50.5f, 33.25f }, { 91, 70 }, clear },
         { "partly off", { -20, 150.5f, 500, 200 }, { 0, 300 }, { 30, 0 }, clear },
         { "centre outside", { 0, 0, 400, 300 }, { -40, 330 }, { 400, 330 }, tinted, 0.6f },
         { "centre between pixels", { 10, 20, 360, 250 }, { 100.5f, 170.25f }, { 190.5f, 170.25f }, tinted },
@@ -82,7 +82,7 @@ TEST (RadialGradientFill, GivesThePixelsOfJucesFillRect)
           1.0f,
           Clip::holed,
           juce::AffineTransform::translation (13.0f, -4.0f) },
-        { "moved by a part",
+        { "moved by a fraction",
           { 2, 2, 100, 60 },
           { 40, 30 },
           { 100, 30 },
