@@ -1,5 +1,6 @@
 #include "shared/ui/GlassBodies.h"
 
+#include "shared/ui/LayerBlend.h"
 #include "shared/ui/Palette.h"
 
 namespace vantor4::glass
@@ -135,6 +136,11 @@ void drawImageAtScale (juce::Graphics& g, const juce::Image& image, float scale)
     if (image.isNull() || g.getClipBounds().isEmpty())
         return;
 
-    g.drawImageTransformed (image, juce::AffineTransform::scale (1.0f / scale, 1.0f / scale));
+    // At one pixel per unit the transform is none: drawImageAt (0, 0), drawn
+    // by the kit's layer blend.
+    if (scale == 1.0f)
+        drawLayerAt (g, image, 0, 0);
+    else
+        g.drawImageTransformed (image, juce::AffineTransform::scale (1.0f / scale, 1.0f / scale));
 }
 } // namespace vantor4::glass

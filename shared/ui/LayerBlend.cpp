@@ -58,6 +58,34 @@ void blendArgbRow (juce::uint8* __restrict dest, const juce::uint8* __restrict s
     }
 }
 
+void blendArgbRowAt (juce::uint8* __restrict dest, const juce::uint8* __restrict src, int n,
+                     juce::uint32 extra) noexcept
+{
+    int i = 0;
+#if defined(__SSE2__)
+    // Each source byte s * extra >> 8 in 16-bit lanes first (at most 255), then
+    // the row blend as above.
+    const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi32 (0x100), scale = _mm_set1_epi16 ((short)extra);
+    for (; i + 4 <= n; i += 4)
+    {
+        const __m128i raw = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (src + 4 * i));
+        const __m128i s = _mm_packus_epi16 (_mm_srli_epi16 (_mm_mullo_epi16 (_mm_unpacklo_epi8 (raw, zero), scale), 8),
+                                            _mm_srli_epi16 (_mm_mullo_epi16 (_mm_unpackhi_epi8 (raw, zero), scale), 8));
+        const __m128i d = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (dest + 4 * i));
+        const __m128i inverse = _mm_sub_epi32 (full, _mm_srli_epi32 (s, 24));
+        const __m128i pairs = _mm_or_si128 (inverse, _mm_slli_epi32 (inverse, 16));
+        const __m128i low =
+            _mm_srli_epi16 (_mm_mullo_epi16 (_mm_unpacklo_epi8 (d, zero), _mm_unpacklo_epi32 (pairs, pairs)), 8);
+        const __m128i high =
+            _mm_srli_epi16 (_mm_mullo_epi16 (_mm_unpackhi_epi8 (d, zero), _mm_unpackhi_epi32 (pairs, pairs)), 8);
+        _mm_storeu_si128 (reinterpret_cast<__m128i*> (dest + 4 * i), _mm_adds_epu8 (s, _mm_packus_epi16 (low, high)));
+    }
+#endif
+    for (; i < n; ++i)
+        reinterpret_cast<juce::PixelARGB*> (dest + 4 * i)
+            ->blend (*reinterpret_cast<const juce::PixelARGB*> (src + 4 * i), extra);
+}
+
 namespace
 {
 void blendRowRgb (juce::uint8* __restrict dest, int destStride, const juce::uint8* __restrict src, int n) noexcept
@@ -120,6 +148,101 @@ bool blendLayerAt (juce::Graphics& g, const juce::Image& layer, int x, int y, co
             }
         }
     }
+    return true;
+}
+
+namespace
+{
+// JUCE's ImageFill<PixelARGB, PixelARGB, false> edge table filler: each pixel
+// the layer's, blended at the edge table's level times the fill's opacity.
+struct LayerRows
+{
+    const juce::Image::BitmapData& dest;
+    const juce::Image::BitmapData& src;
+    const int extraAlpha, xOffset, yOffset;
+    juce::uint8* destLine = nullptr;
+    const juce::uint8* srcLine = nullptr;
+
+    void setEdgeTableYPos (int y) noexcept
+    {
+        destLine = dest.getLinePointer (y);
+        srcLine = src.getLinePointer (y - yOffset);
+    }
+    juce::PixelARGB* destPixel (int x) const noexcept { return reinterpret_cast<juce::PixelARGB*> (destLine + 4 * x); }
+    const juce::PixelARGB& srcPixel (int x) const noexcept
+    {
+        return *reinterpret_cast<const juce::PixelARGB*> (srcLine + 4 * (x - xOffset));
+    }
+    void handleEdgeTablePixel (int x, int level) const noexcept
+    {
+        destPixel (x)->blend (srcPixel (x), (juce::uint32) ((level * extraAlpha) >> 8));
+    }
+    void handleEdgeTablePixelFull (int x) const noexcept
+    {
+        destPixel (x)->blend (srcPixel (x), (juce::uint32)extraAlpha);
+    }
+    void run (int x, int width, int level) const noexcept
+    {
+        // Below 0xfe a run is blended at its level, from there on as it is.
+        if (level < 0xfe)
+            blendArgbRowAt (destLine + 4 * x, srcLine + 4 * (x - xOffset), width, (juce::uint32)level);
+        else
+            blendArgbRow (destLine + 4 * x, srcLine + 4 * (x - xOffset), width);
+    }
+    void handleEdgeTableLine (int x, int width, int level) const noexcept { run (x, width, (level * extraAlpha) >> 8); }
+    void handleEdgeTableLineFull (int x, int width) const noexcept { run (x, width, extraAlpha); }
+    void handleEdgeTableRectangle (int x, int y, int width, int height, int level) noexcept
+    {
+        while (--height >= 0)
+        {
+            setEdgeTableYPos (y++);
+            handleEdgeTableLine (x, width, level);
+        }
+    }
+    void handleEdgeTableRectangleFull (int x, int y, int width, int height) noexcept
+    {
+        while (--height >= 0)
+        {
+            setEdgeTableYPos (y++);
+            handleEdgeTableLineFull (x, width);
+        }
+    }
+};
+} // namespace
+
+bool drawLayerAt (juce::Graphics& g, const juce::Image& layer, int x, int y)
+{
+    // As the renderer draws an image moved by whole pixels: its area cut to
+    // the target as an edge table, cut to the clip, and filled.
+    auto* state = softwareRendererState (g.getInternalContext(), true);
+    if (state == nullptr || state->clip == nullptr || !layer.isValid() || layer.getFormat() != juce::Image::ARGB ||
+        !state->transform.isOnlyTranslated || !state->image.isValid() || state->image.getFormat() != juce::Image::ARGB)
+    {
+        g.drawImageAt (layer, x, y);
+        return false;
+    }
+    if (state->fillType.colour.isTransparent())
+        return true;
+    const auto at = juce::Point<int> (x, y) + state->transform.offset;
+    const auto area = juce::Rectangle<int> (at.x, at.y, layer.getWidth(), layer.getHeight())
+                          .getIntersection (state->image.getBounds());
+    if (area.isEmpty())
+        return true;
+    using Regions = juce::RenderingHelpers::ClipRegions<SoftwareRendererState>;
+    Regions::Base::Ptr shape (*new Regions::EdgeTableRegion (area));
+    shape = state->clip->applyClipTo (shape);
+    if (shape == nullptr)
+        return true;
+    auto* region = dynamic_cast<Regions::EdgeTableRegion*> (shape.get());
+    const juce::Image::BitmapData source (layer, juce::Image::BitmapData::readOnly);
+    juce::Image::BitmapData target (state->image, juce::Image::BitmapData::readWrite);
+    if (region == nullptr || source.pixelStride != 4 || target.pixelStride != 4)
+    {
+        g.drawImageAt (layer, x, y);
+        return false;
+    }
+    LayerRows rows{ target, source, state->fillType.colour.getAlpha() + 1, at.x, at.y };
+    region->edgeTable.iterate (rows);
     return true;
 }
 } // namespace vantor4::glass

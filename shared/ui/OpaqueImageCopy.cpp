@@ -29,7 +29,7 @@ bool drawOpaqueImageAt (juce::Graphics& g, const juce::Image& image, int x, int 
         state->fillType.colour.getAlpha() != 0xff || !state->image.isValid() ||
         image.getFormat() != state->image.getFormat() || image.getFormat() == juce::Image::SingleChannel)
     {
-        g.drawImageAt (image, x, y);
+        drawLayerAt (g, image, x, y);
         return false;
     }
 
@@ -37,7 +37,7 @@ bool drawOpaqueImageAt (juce::Graphics& g, const juce::Image& image, int x, int 
     juce::Image::BitmapData target (state->image, juce::Image::BitmapData::readWrite);
     if (source.pixelStride != target.pixelStride)
     {
-        g.drawImageAt (image, x, y);
+        drawLayerAt (g, image, x, y);
         return false;
     }
     const auto at = juce::Point<int> (x, y) + state->transform.offset;

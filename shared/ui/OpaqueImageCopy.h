@@ -15,7 +15,8 @@ juce::Image::PixelFormat softwareTargetFormat (juce::Graphics&);
 // the context is the software renderer at full opacity, moved by whole pixels
 // only and clipped to rectangles, and the image has the target's format, the
 // visible rows are copied into the target instead, the same pixels. Anything
-// else is drawn by drawImageAt. True when the rows were copied.
+// else is drawn as drawImageAt draws it (by the kit's layer draw). True when
+// the rows were copied.
 bool drawOpaqueImageAt (juce::Graphics&, const juce::Image&, int x, int y);
 
 // The given rectangles of an image (a rounded panel's middle, across and

@@ -3,6 +3,7 @@
 #include "products/brisund/ui/EditorTexts.h"
 #include "products/brisund/ui/EditorTheme.h"
 #include "shared/ui/GlassFonts.h"
+#include "shared/ui/LayerBlend.h"
 #include "shared/ui/NearlyEqual.h"
 #include "shared/ui/OpaqueImageCopy.h"
 #include "shared/ui/PathShadow.h"
@@ -193,9 +194,9 @@ void MultibandCompressAudioProcessorEditor::paint (juce::Graphics& g)
                 if (backdrop.isCrossfading() && backdrop.previousImage.isValid())
                 {
                     g.setOpacity (o);
-                    g.drawImageAt (backdrop.previousImage, 0, 0);
+                    vantor4::glass::drawLayerAt (g, backdrop.previousImage, 0, 0);
                     g.setOpacity (o * vantor4::glass::easeMotion (backdrop.crossfadeElapsedMs / backdrop.crossfadeMs));
-                    g.drawImageAt (backdrop.currentImage, 0, 0);
+                    vantor4::glass::drawLayerAt (g, backdrop.currentImage, 0, 0);
                 }
                 else if (o >= 1.0f)
                 {
@@ -204,7 +205,7 @@ void MultibandCompressAudioProcessorEditor::paint (juce::Graphics& g)
                 else
                 {
                     g.setOpacity (o);
-                    g.drawImageAt (backdrop.currentImage, 0, 0);
+                    vantor4::glass::drawLayerAt (g, backdrop.currentImage, 0, 0);
                 }
                 g.setOpacity (1.0f);
             }

@@ -4,6 +4,7 @@
 #include "products/brisund/ui/MbLookAndFeel.h"
 #include "shared/ui/GlassFonts.h"
 #include "shared/ui/OpaqueImageCopy.h"
+#include "shared/ui/RadialGradientFill.h"
 #include "shared/ui/TraceStroke.h"
 #include "shared/ui/editor/BackdropPainters.h"
 #include "shared/ui/editor/Motion.h"
@@ -183,7 +184,7 @@ void SpectrumCrossoverDisplay::renderBackground (float scale, juce::Image::Pixel
         glow.addColour (0.7, tone.withAlpha (0.14f * strength));
         glow.addColour (0.85, tone.withAlpha (0.05f * strength));
         g.setGradientFill (glow);
-        g.fillRect (juce::Rectangle<float> (x1 - 0.18f * width, p.y0, width * 1.36f, radius));
+        vantor4::glass::fillRadialRect (g, juce::Rectangle<float> (x1 - 0.18f * width, p.y0, width * 1.36f, radius));
     }
 
     const auto gridFont = vantor4::glass::makeKernedFont (9.0f, 0.04f, false);

@@ -5,6 +5,7 @@
 #include "shared/ui/OpaqueImageCopy.h"
 #include "shared/ui/Palette.h"
 #include "shared/ui/PathShadow.h"
+#include "shared/ui/RadialGradientFill.h"
 #include "shared/ui/SoftwareRendererState.h"
 #include "shared/ui/editor/BackdropPainters.h"
 #include "shared/ui/editor/BrandMark.h"
@@ -39,7 +40,7 @@ void fillRadial (juce::Graphics& g, juce::Point<float> centre, float radius, juc
     for (auto it = stops.begin() + 1; it != stops.end() - 1; ++it)
         gradient.addColour (it->first, it->second);
     g.setGradientFill (gradient);
-    g.fillRect (area);
+    vantor4::glass::fillRadialRect (g, area);
 }
 } // namespace
 

@@ -1,7 +1,7 @@
 #include "products/tarrow/ui/EchoStageDisplay.h"
 #include "products/tarrow/ui/PixelBlend.h"
-#include "products/tarrow/ui/RadialFill.h"
 #include "shared/ui/GlassFonts.h"
+#include "shared/ui/RadialGradientFill.h"
 #include "shared/ui/editor/BackdropPainters.h"
 
 #include <cmath>
@@ -107,8 +107,7 @@ void EchoStageDisplay::renderBackdrop()
     const int w = juce::jmax (8, getWidth()), h = juce::jmax (8, getHeight());
     backdrop =
         juce::Image (juce::Image::ARGB, juce::roundToInt (w * renderScale), juce::roundToInt (h * renderScale), true);
-    RadialFillRenderer renderer (backdrop); // the vignette's corners
-    juce::Graphics g (renderer);
+    juce::Graphics g (backdrop);
     g.addTransform (juce::AffineTransform::scale (renderScale));
     const float W = (float)w, F = juce::jmax (plotArea.getBottom() + 8.0f, 60.0f);
 
@@ -173,9 +172,7 @@ void EchoStageDisplay::renderStageBackground (juce::Image& image, juce::Colour a
     const float wf = juce::jmax (plotArea.getBottom() + 8.0f, 60.0f), D = 0.2f * wf;
     const auto base = hsv (H, 0.38f * S, B);
     {
-        // The backdrop's glows and the haze are radial fills of wide rectangles.
-        RadialFillRenderer renderer (image);
-        juce::Graphics g (renderer);
+        juce::Graphics g (image);
         g.addTransform (juce::AffineTransform::scale (renderScale));
         vantor4::glass::BackdropStyle style{
             0.014f, 0.08f, 0.03f, 0.06f, 0.0f, 0.0f, 0.0f, 0.5f, D / juce::jmax (HH, 1.0f), 0.095f
@@ -190,7 +187,7 @@ void EchoStageDisplay::renderStageBackground (juce::Image& image, juce::Colour a
         haze.addColour (0.5, hot.withAlpha (0.008f));
         haze.addColour (0.64, hot.withAlpha (0.0f));
         g.setGradientFill (haze);
-        g.fillRect (0.0f, 0.0f, W, D + 0.12f * wf);
+        vantor4::glass::fillRadialRect (g, { 0.0f, 0.0f, W, D + 0.12f * wf });
 
         juce::ColourGradient wash (base.withAlpha (15.0f / 255.0f), W / 2.0f, wf, base.withAlpha (0.0f), W / 2.0f, D,
                                    false);

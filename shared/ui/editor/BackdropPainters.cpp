@@ -1,5 +1,7 @@
 #include "shared/ui/editor/BackdropPainters.h"
 
+#include "shared/ui/RadialGradientFill.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -83,7 +85,7 @@ void paintBackdrop (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour
             grad.addColour (0.55, tint.withAlpha (std::min (glow, 0.02f) * j));
             grad.addColour (0.7, tint.withAlpha (0.0f));
             g.setGradientFill (grad);
-            g.fillRect (area);
+            fillRadialRect (g, area);
         }
 
         if (style.coreGlow > 0.0f)
@@ -96,7 +98,7 @@ void paintBackdrop (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour
             grad.addColour (0.85, tint.withAlpha (0.06f * core * j));
             g.setGradientFill (grad);
             // Only the square the gradient covers, so a large panel is not filled again.
-            g.fillRect (area.getIntersection ({ ox - r, oy - r, 2.0f * r, 2.0f * r }));
+            fillRadialRect (g, area.getIntersection ({ ox - r, oy - r, 2.0f * r, 2.0f * r }));
         }
 
         if (style.floorGlow > 0.0f)
@@ -112,7 +114,7 @@ void paintBackdrop (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour
             grad.addColour (0.55, warm.withAlpha (std::min (0.015f, floor) * j));
             grad.addColour (0.7, warm.withAlpha (0.0f));
             g.setGradientFill (grad);
-            g.fillRect (area);
+            fillRadialRect (g, area);
         }
 
         if (style.bottomGlow > 0.0f)
@@ -153,7 +155,7 @@ void paintVignette (juce::Graphics& g, juce::Rectangle<float> area, float streng
         grad.addColour (0.4, juce::Colours::black.withAlpha (0.42f * s));
         grad.addColour (0.7, juce::Colours::black.withAlpha (0.12f * s));
         g.setGradientFill (grad);
-        g.fillRect (area.getIntersection ({ corner.x - r, corner.y - r, 2.0f * r, 2.0f * r }));
+        fillRadialRect (g, area.getIntersection ({ corner.x - r, corner.y - r, 2.0f * r, 2.0f * r }));
     }
 }
 

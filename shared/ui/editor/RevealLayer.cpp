@@ -1,5 +1,6 @@
 #include "shared/ui/editor/RevealLayer.h"
 
+#include "shared/ui/LayerBlend.h"
 #include "shared/ui/OpaqueImageCopy.h"
 
 #include <algorithm>
@@ -90,7 +91,7 @@ void drawImageMovedDown (juce::Graphics& g, const juce::Image& image, juce::Poin
     const auto drawAt = [&] (const juce::Image& picture, int x, int y)
     {
         if (blit == nullptr || !blit (g, picture, x, y))
-            g.drawImageAt (picture, x, y);
+            drawLayerAt (g, picture, x, y);
     };
     if (!image.isValid() || alpha <= 0.0f)
         return;

@@ -88,3 +88,80 @@ TEST (LayerBlend, PartsComeOutAsJuceDrawsThem)
         EXPECT_EQ (differingPixels (blended, drawn), 0);
     }
 }
+
+// A layer drawn at a place gives JUCE's drawImageAt pixels, byte for byte:
+// at full, half and faint opacity and at the opacities whose runs JUCE blends
+// whole (253 and 254 of 255), through no clip, a clip of rectangles, an
+// ellipse's edge table and a cut-out, partly off the target and moved by the
+// context, over opaque and see-through pixels; another target format is
+// drawImageAt's.
+TEST (LayerBlend, LayerDrawnAtAPlaceIsJucesDrawImageAt)
+{
+    enum class Clip
+    {
+        none,
+        rectangles,
+        ellipse,
+        cutOut
+    };
+    struct Case
+    {
+        const char* name;
+        juce::Point<int> at;
+        Clip clip;
+        juce::Point<int> moved;
+    };
+    const Case cases[] = {
+        { "inside", { 20, 15 }, Clip::none, {} },
+        { "partly off", { -30, 120 }, Clip::none, {} },
+        { "through rectangles", { 10, 10 }, Clip::rectangles, {} },
+        { "through an ellipse", { 5, 0 }, Clip::ellipse, {} },
+        { "around a cut-out", { 0, 30 }, Clip::cutOut, {} },
+        { "moved", { 3, 4 }, Clip::ellipse, { 17, -6 } },
+    };
+    const auto layer = makeLayer (150, 90);
+    for (const int alpha : { 255, 254, 253, 128, 9, 0 })
+        for (const bool opaque : { true, false })
+            for (const auto& c : cases)
+            {
+                const auto draw = [&] (juce::Graphics& g, bool here)
+                {
+                    g.setOrigin (c.moved);
+                    if (c.clip == Clip::rectangles)
+                    {
+                        juce::RectangleList<int> parts (juce::Rectangle<int> (0, 0, 60, 200));
+                        parts.add (juce::Rectangle<int> (70, 20, 100, 40));
+                        g.reduceClipRegion (parts);
+                    }
+                    else if (c.clip == Clip::ellipse)
+                    {
+                        juce::Path ellipse;
+                        ellipse.addEllipse (12.3f, 8.6f, 140.0f, 80.0f);
+                        g.reduceClipRegion (ellipse);
+                    }
+                    else if (c.clip == Clip::cutOut)
+                        g.excludeClipRegion ({ 40, 50, 30, 20 });
+                    g.setOpacity ((float)alpha / 255.0f);
+                    if (here)
+                        EXPECT_TRUE (vantor4::glass::drawLayerAt (g, layer, c.at.x, c.at.y)) << c.name;
+                    else
+                        g.drawImageAt (layer, c.at.x, c.at.y);
+                };
+                auto ours = talvane::test::randomPicture (juce::Image::ARGB, 200, 160, 5, opaque);
+                auto juces = ours.createCopy();
+                {
+                    juce::Graphics g (ours);
+                    draw (g, true);
+                }
+                {
+                    juce::Graphics g (juces);
+                    draw (g, false);
+                }
+                EXPECT_TRUE (talvane::test::samePixels (ours, juces))
+                    << c.name << " at alpha " << alpha << (opaque ? " over opaque" : " over see-through");
+            }
+
+    auto rgb = talvane::test::randomPicture (juce::Image::RGB, 60, 40, 5, true);
+    juce::Graphics g (rgb);
+    EXPECT_FALSE (vantor4::glass::drawLayerAt (g, layer, 0, 0));
+}

@@ -1,0 +1,148 @@
+#include "shared/ui/RadialGradientFill.h"
+#include "tests/shared/ui/hw/PaintTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+enum class Clip
+{
+    none,
+    holed,    // a rectangle with a hole cut out
+    twoParts, // two rectangles apart
+    path      // an ellipse, so an edge table with partial pixels
+};
+
+struct Case
+{
+    const char* name;
+    juce::Rectangle<float> area;
+    juce::Point<float> centre, edge;
+    juce::Colour last; // the gradient's last colour: clear ones let the fill skip what lies beyond
+    float opacity = 1.0f;
+    Clip clip = Clip::none;
+    juce::AffineTransform transform;
+    bool ours = true; // filled here rather than by JUCE
+};
+
+void applyClip (juce::Graphics& g, Clip clip)
+{
+    if (clip == Clip::holed)
+    {
+        juce::RectangleList<int> parts (juce::Rectangle<int> (0, 0, 400, 300));
+        parts.subtract (juce::Rectangle<int> (50, 20, 61, 37));
+        g.reduceClipRegion (parts);
+    }
+    else if (clip == Clip::twoParts)
+    {
+        juce::RectangleList<int> parts (juce::Rectangle<int> (0, 0, 150, 300));
+        parts.add (juce::Rectangle<int> (170, 40, 200, 90));
+        g.reduceClipRegion (parts);
+    }
+    else if (clip == Clip::path)
+    {
+        juce::Path ellipse;
+        ellipse.addEllipse (20.3f, 10.7f, 250.0f, 160.0f);
+        g.reduceClipRegion (ellipse);
+    }
+}
+} // namespace
+
+// A rectangle filled with a radial gradient gives JUCE's pixels, byte for
+// byte, in ARGB and RGB images over opaque and see-through pixels, faint and
+// strong: whole and partial pixels, partly off the image, the centre inside,
+// outside and between pixels, the gradient ending inside the rectangle, a
+// clear or a coloured last colour (with colour up to the circle's edge and a
+// clear stretch inside), a tiny circle, at an opacity, through clips
+// of rectangles and of a path, moved by whole pixels; where the move leaves
+// whole pixels, the gradient is stretched or the fill is linear JUCE fills it.
+TEST (RadialGradientFill, GivesThePixelsOfJucesFillRect)
+{
+    const auto clear = juce::Colour (0x00402080);
+    const auto tinted = juce::Colour (0x80204060);
+    const Case cases[] = {
+        { "whole", { 0, 0, 400, 300 }, { 160, 90 }, { 290, 90 }, clear },
+        { "partial pixels", { 3.3f, 2.75f, 220.6f, 161.1f }, { 50.5f, 33.25f }, { 91, 70 }, clear },
+        { "partly off", { -20, 150.5f, 500, 200 }, { 0, 300 }, { 30, 0 }, clear },
+        { "centre outside", { 0, 0, 400, 300 }, { -40, 330 }, { 400, 330 }, tinted, 0.6f },
+        { "centre between pixels", { 10, 20, 360, 250 }, { 100.5f, 170.25f }, { 190.5f, 170.25f }, tinted },
+        { "ends inside", { 10, 5, 350, 290 }, { 186, 148 }, { 186, 160 }, clear },
+        { "ends inside, coloured beyond", { 10, 5, 350, 290 }, { 186, 148 }, { 186, 160 }, tinted },
+        { "tiny circle", { 0, 0, 400, 300 }, { 200, 150 }, { 200.7f, 150 }, clear },
+        { "glow in its square", { 184, 3, 128, 128 }, { 248, 66.6f }, { 312, 66.6f }, clear },
+        { "at an opacity", { 1.5f, 0.5f, 370, 295 }, { 70, 20 }, { 250, 50 }, clear, 0.37f },
+        { "through a hole", { 0, 0, 400, 300 }, { 90, 50 }, { 10, 50 }, clear, 1.0f, Clip::holed },
+        { "through two parts", { 10, 20, 360, 250 }, { 100.5f, 170.25f }, { 190, 170 }, tinted, 1.0f, Clip::twoParts },
+        { "through a path", { 0, 0, 400, 300 }, { 140, 90 }, { 260, 90 }, clear, 0.8f, Clip::path },
+        { "moved",
+          { 2, 2, 100, 60 },
+          { 40, 30 },
+          { 100, 30 },
+          clear,
+          1.0f,
+          Clip::holed,
+          juce::AffineTransform::translation (13.0f, -4.0f) },
+        { "moved by a fraction",
+          { 2, 2, 100, 60 },
+          { 40, 30 },
+          { 100, 30 },
+          clear,
+          1.0f,
+          Clip::none,
+          juce::AffineTransform::translation (0.3f, 0.6f),
+          false },
+        { "stretched",
+          { 0, 0, 80, 40 },
+          { 40, 20 },
+          { 80, 20 },
+          clear,
+          1.0f,
+          Clip::none,
+          juce::AffineTransform::scale (2.0f, 1.0f),
+          false },
+    };
+    for (const auto format : { juce::Image::ARGB, juce::Image::RGB })
+        for (const bool opaque : { true, false })
+            for (const bool faint : { false, true })
+                for (const auto& c : cases)
+                {
+                    if (format == juce::Image::RGB && !opaque)
+                        continue;
+                    const float strength = faint ? 0.05f : 1.0f;
+                    juce::ColourGradient gradient (juce::Colour (0xf0ffe0c0).withMultipliedAlpha (strength), c.centre,
+                                                   c.last, c.edge, true);
+                    gradient.addColour (0.3, juce::Colour (0x9060c0ff).withMultipliedAlpha (strength));
+                    gradient.addColour (0.7, c.last);
+                    gradient.addColour (0.85, juce::Colour (0x30ff8000).withMultipliedAlpha (strength));
+                    const auto fill = [&] (juce::Graphics& g, bool here)
+                    {
+                        applyClip (g, c.clip);
+                        g.addTransform (c.transform);
+                        g.setGradientFill (gradient);
+                        g.setOpacity (c.opacity);
+                        if (!here)
+                            g.fillRect (c.area);
+                        else
+                            EXPECT_EQ (vantor4::glass::fillRadialRect (g, c.area), c.ours) << c.name;
+                    };
+                    auto ours = talvane::test::randomPicture (format, 400, 300, 7, opaque);
+                    auto juces = ours.createCopy();
+                    {
+                        juce::Graphics g (ours);
+                        fill (g, true);
+                    }
+                    {
+                        juce::Graphics g (juces);
+                        fill (g, false);
+                    }
+                    EXPECT_TRUE (talvane::test::samePixels (ours, juces))
+                        << c.name << (format == juce::Image::RGB ? " in RGB" : "")
+                        << (opaque ? " over opaque" : " over see-through") << (faint ? ", faint" : "");
+                }
+
+    // A linear gradient is JUCE's to fill.
+    juce::Image image (juce::Image::ARGB, 40, 40, true);
+    juce::Graphics g (image);
+    g.setGradientFill (juce::ColourGradient (juce::Colours::white, 0, 0, juce::Colours::black, 30, 20, false));
+    EXPECT_FALSE (vantor4::glass::fillRadialRect (g, { 0.0f, 0.0f, 30.0f, 30.0f }));
+}
