@@ -6,6 +6,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <limits>
 #include <optional>
@@ -109,8 +110,12 @@ private:
     {
         int writeIndex, count;
         float needle, peakHold;
+        std::uint64_t pushes; // how many were ever pushed: which samples the ring's slots hold
     };
-    Levels drawnLevels() const noexcept { return levelsHeld ? shown : Levels{ writeIndex, count, needle, peakHold }; }
+    Levels drawnLevels() const noexcept
+    {
+        return levelsHeld ? shown : Levels{ writeIndex, count, needle, peakHold, pushes };
+    }
     void makeHistoryShapes (const Levels& v, float pixelScale);
     // The meter's shade as an image at one image pixel per screen pixel, made
     // when its area changes; false where it has none.
@@ -140,6 +145,19 @@ private:
         juce::Path inputAreaLines, reductionAreaLines;
         std::array<juce::Path, 2> inputStrokes;
         std::array<juce::Path, 3> reductionStrokes;
+        // What they were made from: the same again makes the same shapes.
+        struct Source
+        {
+            std::uint64_t pushes, written;
+            int count;
+            float width, height, pixelScale;
+            bool operator== (const Source& o) const noexcept
+            {
+                return pushes == o.pushes && written == o.written && count == o.count && width == o.width &&
+                       height == o.height && pixelScale == o.pixelScale;
+            }
+        };
+        std::optional<Source> madeFrom;
     } historyShapes;
 
     // What the picture shows beside the histories; a frame that changes none
@@ -183,6 +201,7 @@ private:
 
     std::array<float, ringSize> inputHistory, reductionHistory;
     int writeIndex = 0, count = 0;
+    std::uint64_t pushes = 0;
     Levels shown{};           // as of the last frame that showed the levels
     bool levelsHeld = false;  // a frame not shown holds them
     bool historyHeld = false; // and the histories moved since

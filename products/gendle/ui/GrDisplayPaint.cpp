@@ -240,6 +240,14 @@ void GrDisplay::paint (juce::Graphics& g)
 void GrDisplay::makeHistoryShapes (const Levels& v, float pixelScale)
 {
     const float w = (float)getWidth(), h = (float)getHeight();
+    // The ring's slots a paint draws change only with a push (pushes and
+    // count fix which samples they hold and where the curves start); held
+    // levels further behind than the ring's slack read slots pushed since.
+    const auto written = pushes - v.pushes <= (std::uint64_t)ringSlack ? v.pushes : pushes;
+    const HistoryShapes::Source source{ v.pushes, written, v.count, w, h, pixelScale };
+    if (historyShapes.madeFrom == source)
+        return;
+    historyShapes.madeFrom = source;
 
     // The shapes once (what strokePath builds on each call), then filled
     // within each band of the clip's rows on its own: a frame's strips lie
