@@ -158,6 +158,10 @@ private:
             }
         };
         std::optional<Source> madeFrom;
+        bool reused = false; // this paint's shapes are the last paint's
+        // Their tables while they are: the input's area and two strokes
+        // without a floor, above it and in its band, then the curtain's four.
+        std::array<displayfills::HeldTable, 13> held;
     } historyShapes;
 
     // What the picture shows beside the histories; a frame that changes none
