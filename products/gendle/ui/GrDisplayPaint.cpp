@@ -386,9 +386,11 @@ void GrDisplay::paintHistories (juce::Graphics& g, const Levels& v, juce::Colour
     };
     const auto allColumns = pieces.getBounds().getHorizontalRange();
     const auto bands = displayfills::rowBands (pieces);
-    // Shapes the last paint drew again, under a clip of one band (the whole
-    // display painted again while the levels hold): their tables are kept.
-    const bool holdTables = historyShapes.reused && bands.getNumRectangles() == 1;
+    // Shapes the last paint drew, the whole display painted again (an expose
+    // or a resize while the levels hold): their tables are kept. A frame's
+    // strips take no copy of one.
+    const bool holdTables =
+        historyShapes.reused && bands.getNumRectangles() == 1 && g.getClipBounds().contains (getLocalBounds());
     for (const auto& rows : bands)
     {
         juce::Graphics::ScopedSaveState withinRows (g);
