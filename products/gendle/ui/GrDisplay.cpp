@@ -45,6 +45,8 @@ void GrDisplay::pushSample (float in, float gr)
     reductionHistory[(size_t)writeIndex] = reductionSmoothed;
     lastReduction = gr;
     writeIndex = (writeIndex + 1) % ringSize;
+    if (!same)
+        sameSince = pushes;
     ++pushes;
     pushesHeld = std::min (pushesHeld + 1, ringSize);
     const bool filling = count < historySize;

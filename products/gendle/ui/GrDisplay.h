@@ -148,13 +148,14 @@ private:
         // What they were made from: the same again makes the same shapes.
         struct Source
         {
-            std::uint64_t pushes, written;
+            std::uint64_t pushes, written; // or the run's first push and 0, for slots of one value
             int count;
             float width, height, pixelScale;
+            bool oneValue;
             bool operator== (const Source& o) const noexcept
             {
                 return pushes == o.pushes && written == o.written && count == o.count && width == o.width &&
-                       height == o.height && pixelScale == o.pixelScale;
+                       height == o.height && pixelScale == o.pixelScale && oneValue == o.oneValue;
             }
         };
         std::optional<Source> madeFrom;
@@ -206,11 +207,12 @@ private:
     std::array<float, ringSize> inputHistory, reductionHistory;
     int writeIndex = 0, count = 0;
     std::uint64_t pushes = 0;
-    Levels shown{};           // as of the last frame that showed the levels
-    bool levelsHeld = false;  // a frame not shown holds them
-    bool historyHeld = false; // and the histories moved since
-    int pushesHeld = 0;       // pushes since the levels were last shown
-    int samePushes = 0;       // pushes in a row that repeated the one before
+    std::uint64_t sameSince = 0; // the first push of the run that repeats it
+    Levels shown{};              // as of the last frame that showed the levels
+    bool levelsHeld = false;     // a frame not shown holds them
+    bool historyHeld = false;    // and the histories moved since
+    int pushesHeld = 0;          // pushes since the levels were last shown
+    int samePushes = 0;          // pushes in a row that repeated the one before
     bool historyMoved = true;
     bool onlyGrowing = false;                                        // one value so far, still filling
     std::optional<PictureState> painted;                             // as of the last repaint the frame asked for

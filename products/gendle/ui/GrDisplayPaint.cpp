@@ -243,8 +243,13 @@ void GrDisplay::makeHistoryShapes (const Levels& v, float pixelScale)
     // The ring's slots a paint draws change only with a push (pushes and
     // count fix which samples they hold and where the curves start); held
     // levels further behind than the ring's slack read slots pushed since.
+    // Slots all pushed within one run of a repeated value hold that value
+    // however long it has run: the run stands for them.
+    const bool oneValue = sameSince + (std::uint64_t)v.count <= v.pushes;
     const auto written = pushes - v.pushes <= (std::uint64_t)ringSlack ? v.pushes : pushes;
-    const HistoryShapes::Source source{ v.pushes, written, v.count, w, h, pixelScale };
+    const HistoryShapes::Source source{
+        oneValue ? sameSince : v.pushes, oneValue ? 0 : written, v.count, w, h, pixelScale, oneValue
+    };
     historyShapes.reused = historyShapes.madeFrom == source;
     if (historyShapes.reused)
         return;
