@@ -45,6 +45,9 @@ void GrDisplay::pushSample (float in, float gr)
     reductionHistory[(size_t)writeIndex] = reductionSmoothed;
     lastReduction = gr;
     writeIndex = (writeIndex + 1) % ringSize;
+    if (!same)
+        sameSince = pushes;
+    ++pushes;
     pushesHeld = std::min (pushesHeld + 1, ringSize);
     const bool filling = count < historySize;
     count = std::min (count + 1, historySize);
@@ -88,7 +91,7 @@ bool GrDisplay::advanceFrame (float elapsedMs, bool show)
     {
         levelsHeld = historyHeld = false;
         pushesHeld = 0;
-        shown = { writeIndex, count, needle, peakHold };
+        shown = { writeIndex, count, needle, peakHold, pushes };
     };
     if (!historyChanged && pictureSame)
     {

@@ -6,6 +6,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <limits>
 #include <optional>
@@ -109,8 +110,12 @@ private:
     {
         int writeIndex, count;
         float needle, peakHold;
+        std::uint64_t pushes; // how many were ever pushed: which samples the ring's slots hold
     };
-    Levels drawnLevels() const noexcept { return levelsHeld ? shown : Levels{ writeIndex, count, needle, peakHold }; }
+    Levels drawnLevels() const noexcept
+    {
+        return levelsHeld ? shown : Levels{ writeIndex, count, needle, peakHold, pushes };
+    }
     void makeHistoryShapes (const Levels& v, float pixelScale);
     // The meter's shade as an image at one image pixel per screen pixel, made
     // when its area changes; false where it has none.
@@ -140,6 +145,24 @@ private:
         juce::Path inputAreaLines, reductionAreaLines;
         std::array<juce::Path, 2> inputStrokes;
         std::array<juce::Path, 3> reductionStrokes;
+        // What they were made from: the same again makes the same shapes.
+        struct Source
+        {
+            std::uint64_t pushes, written; // or the run's first push and 0, for slots of one value
+            int count;
+            float width, height, pixelScale;
+            bool oneValue;
+            bool operator== (const Source& o) const noexcept
+            {
+                return pushes == o.pushes && written == o.written && count == o.count && width == o.width &&
+                       height == o.height && pixelScale == o.pixelScale && oneValue == o.oneValue;
+            }
+        };
+        std::optional<Source> madeFrom;
+        bool reused = false; // this paint's shapes are the last paint's
+        // Their tables while they are: the input's area and two strokes
+        // without a floor, above it and in its band, then the curtain's four.
+        std::array<displayfills::HeldTable, 13> held;
     } historyShapes;
 
     // What the picture shows beside the histories; a frame that changes none
@@ -183,11 +206,13 @@ private:
 
     std::array<float, ringSize> inputHistory, reductionHistory;
     int writeIndex = 0, count = 0;
-    Levels shown{};           // as of the last frame that showed the levels
-    bool levelsHeld = false;  // a frame not shown holds them
-    bool historyHeld = false; // and the histories moved since
-    int pushesHeld = 0;       // pushes since the levels were last shown
-    int samePushes = 0;       // pushes in a row that repeated the one before
+    std::uint64_t pushes = 0;
+    std::uint64_t sameSince = 0; // the first push of the run that repeats it
+    Levels shown{};              // as of the last frame that showed the levels
+    bool levelsHeld = false;     // a frame not shown holds them
+    bool historyHeld = false;    // and the histories moved since
+    int pushesHeld = 0;          // pushes since the levels were last shown
+    int samePushes = 0;          // pushes in a row that repeated the one before
     bool historyMoved = true;
     bool onlyGrowing = false;                                        // one value so far, still filling
     std::optional<PictureState> painted;                             // as of the last repaint the frame asked for

@@ -290,6 +290,45 @@ void KeptShape::fill (juce::Graphics& g, const juce::Path& path, juce::Range<int
     fillCopyWithinClipRows (*state, found->region);
 }
 
+struct HeldTable::Table
+{
+    juce::Rectangle<int> area;
+    juce::Point<int> offset;
+    juce::RenderingHelpers::ClipRegions<vantor4::glass::SoftwareRendererState>::Base::Ptr region;
+};
+
+HeldTable::HeldTable() = default;
+HeldTable::~HeldTable() = default;
+
+void HeldTable::reset()
+{
+    table.reset();
+}
+
+void HeldTable::fill (juce::Graphics& g, const juce::Path& path, juce::Range<int> columns, const juce::Path* lines)
+{
+    auto* state = translatedState (g);
+    if (state == nullptr)
+    {
+        fillAcrossItsRows (g, path, columns, lines);
+        return;
+    }
+    if (g.isClipEmpty() || path.isEmpty())
+        return;
+    const auto transform = state->transform.getTransformWith ({});
+    const auto area = tableArea (*state, path, transform, columns);
+    if (area.getHeight() <= 0 ||
+        !path.getBoundsTransformed (transform).getSmallestIntegerContainer().intersects (state->clip->getClipBounds()))
+        return;
+    const auto offset = state->transform.offset;
+    if (table == nullptr || table->area != area || table->offset != offset)
+    {
+        table = std::make_unique<Table> (Table{ area, offset, *edgeTableOf (area, path, transform, lines) });
+        ++builds;
+    }
+    fillShape (*state, table->region->clone());
+}
+
 void flattenForStroke (const juce::Path& curve, float pixelScale, juce::Path& dest)
 {
     flattenInto (curve, {}, juce::Path::defaultToleranceForMeasurement / pixelScale, dest);

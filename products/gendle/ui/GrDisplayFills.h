@@ -66,6 +66,25 @@ private:
     int builds = 0;
 };
 
+// A shape's table kept for its next fill over the same rows and columns at
+// the same offset of the context (a still shape painted again, the clip the
+// same): fillAcrossItsRows's table, built once. The owner resets it when the
+// path changes.
+class HeldTable
+{
+public:
+    HeldTable();
+    ~HeldTable();
+    void fill (juce::Graphics&, const juce::Path&, juce::Range<int> columns, const juce::Path* lines = nullptr);
+    void reset();
+    int getBuilds() const noexcept { return builds; }
+
+private:
+    struct Table;
+    std::unique_ptr<Table> table;
+    int builds = 0;
+};
+
 // `curve` as the stroker flattens it at `pixelScale` (no transform), in
 // place of what `dest` held: stroking the result builds the same outline
 // as stroking the curve, without flattening it again for each width.

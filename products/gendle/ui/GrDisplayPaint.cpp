@@ -240,6 +240,22 @@ void GrDisplay::paint (juce::Graphics& g)
 void GrDisplay::makeHistoryShapes (const Levels& v, float pixelScale)
 {
     const float w = (float)getWidth(), h = (float)getHeight();
+    // The ring's slots a paint draws change only with a push (pushes and
+    // count fix which samples they hold and where the curves start); held
+    // levels further behind than the ring's slack read slots pushed since.
+    // Slots all pushed within one run of a repeated value hold that value
+    // however long it has run: the run stands for them.
+    const bool oneValue = sameSince + (std::uint64_t)v.count <= v.pushes;
+    const auto written = pushes - v.pushes <= (std::uint64_t)ringSlack ? v.pushes : pushes;
+    const HistoryShapes::Source source{
+        oneValue ? sameSince : v.pushes, oneValue ? 0 : written, v.count, w, h, pixelScale, oneValue
+    };
+    historyShapes.reused = historyShapes.madeFrom == source;
+    if (historyShapes.reused)
+        return;
+    historyShapes.madeFrom = source;
+    for (auto& table : historyShapes.held)
+        table.reset();
 
     // The shapes once (what strokePath builds on each call), then filled
     // within each band of the clip's rows on its own: a frame's strips lie
@@ -375,6 +391,11 @@ void GrDisplay::paintHistories (juce::Graphics& g, const Levels& v, juce::Colour
     };
     const auto allColumns = pieces.getBounds().getHorizontalRange();
     const auto bands = displayfills::rowBands (pieces);
+    // Shapes the last paint drew, the whole display painted again (an expose
+    // or a resize while the levels hold): their tables are kept. A frame's
+    // strips take no copy of one.
+    const bool holdTables =
+        historyShapes.reused && bands.getNumRectangles() == 1 && g.getClipBounds().contains (getLocalBounds());
     for (const auto& rows : bands)
     {
         juce::Graphics::ScopedSaveState withinRows (g);
@@ -391,12 +412,14 @@ void GrDisplay::paintHistories (juce::Graphics& g, const Levels& v, juce::Colour
 
         // The fill and its strokes, from one table each when both parts of
         // the clip keep the same columns.
-        const auto drawInput = [&] (bool band, float bandTop, float floorLine, juce::Range<int> columns,
+        const auto drawInput = [&] (size_t part, bool band, float bandTop, float floorLine, juce::Range<int> columns,
                                     const std::array<const displayfills::SharedShape*, 3>& shared)
         {
             const auto fillOne = [&] (size_t i, const juce::Path& path)
             {
-                if (shared[i] != nullptr)
+                if (holdTables)
+                    historyShapes.held[3 * part + i].fill (g, path, columns, i == 0 ? inputLines : nullptr);
+                else if (shared[i] != nullptr)
                     shared[i]->fill (g);
                 else
                     displayfills::fillAcrossItsRows (g, path, columns, i == 0 ? inputLines : nullptr);
@@ -432,7 +455,7 @@ void GrDisplay::paintHistories (juce::Graphics& g, const Levels& v, juce::Colour
             const auto aboveColumns = columnsWithin (above), bandColumns = columnsWithin (inBand);
             std::optional<displayfills::SharedShape> shapes[3];
             std::array<const displayfills::SharedShape*, 3> shared{};
-            if (!aboveColumns.isEmpty() && aboveColumns == bandColumns)
+            if (!holdTables && !aboveColumns.isEmpty() && aboveColumns == bandColumns)
             {
                 juce::Graphics::ScopedSaveState both (g);
                 g.reduceClipRegion (above.getUnion (inBand));
@@ -445,14 +468,14 @@ void GrDisplay::paintHistories (juce::Graphics& g, const Levels& v, juce::Colour
             {
                 juce::Graphics::ScopedSaveState saved (g);
                 g.reduceClipRegion (above);
-                drawInput (false, bandTop, floorLine, aboveColumns, shared);
+                drawInput (1, false, bandTop, floorLine, aboveColumns, shared);
             }
             juce::Graphics::ScopedSaveState saved (g);
             g.reduceClipRegion (inBand);
-            drawInput (true, bandTop, floorLine, bandColumns, shared);
+            drawInput (2, true, bandTop, floorLine, bandColumns, shared);
         }
         else
-            drawInput (false, 0.0f, 0.0f, allColumns, {});
+            drawInput (0, false, 0.0f, 0.0f, allColumns, {});
 
         if (isThresholdShown())
         {
@@ -478,13 +501,20 @@ void GrDisplay::paintHistories (juce::Graphics& g, const Levels& v, juce::Colour
         curtain.addColour (0.45, main.withAlpha (0.02f * e));
         curtain.addColour (juce::jlimit (0.5, 0.97, (double)((depth - 20.0f) / depth)), main.withAlpha (0.12f * e));
         g.setGradientFill (curtain);
-        displayfills::fillAcrossItsRows (g, reductionFill, allColumns, reductionLines);
+        const auto fillReduction = [&] (size_t i, const juce::Path& path, const juce::Path* lines)
+        {
+            if (holdTables)
+                historyShapes.held[9 + i].fill (g, path, allColumns, lines);
+            else
+                displayfills::fillAcrossItsRows (g, path, allColumns, lines);
+        };
+        fillReduction (0, reductionFill, reductionLines);
         g.setColour (light.withAlpha (0.5f * e));
-        displayfills::fillAcrossItsRows (g, reductionStrokes[0], allColumns);
+        fillReduction (1, reductionStrokes[0], nullptr);
         g.setColour (main.withAlpha (0.2f * e));
-        displayfills::fillAcrossItsRows (g, reductionStrokes[1], allColumns);
+        fillReduction (2, reductionStrokes[1], nullptr);
         g.setColour (light.withAlpha (0.85f * e));
-        displayfills::fillAcrossItsRows (g, reductionStrokes[2], allColumns);
+        fillReduction (3, reductionStrokes[2], nullptr);
     }
 }
 

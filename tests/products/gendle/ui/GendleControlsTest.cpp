@@ -7,6 +7,7 @@
 #include "shared/ui/GlassFonts.h"
 #include "shared/ui/LayerBlend.h"
 #include "tests/shared/ui/UiTestSupport.h"
+#include "tests/support/PixelCount.h"
 #include "tests/support/ProcessorTestHelpers.h"
 
 #include <gtest/gtest.h>
@@ -546,6 +547,82 @@ TEST (GendleGrDisplay, TheKeptDialShowsWhatTheLayerAndShadeShowInEveryStrip)
                 }
                 EXPECT_EQ (differingFromJucesDrawing (display, format, &clip, clipPath), 0);
             }
+    }
+}
+
+// The histories' shapes are made again only when a push changed what they
+// show: a display painted after every push and frame, some frames holding
+// the levels shown while pushes run past the ring's slack, others pushing
+// one value long enough to fill the history, paints what one painting only
+// then does.
+TEST (GendleGrDisplay, KeptHistoryShapesFollowEveryPush)
+{
+    const auto setUp = [] (compui::GrDisplay& display)
+    {
+        display.setBounds (0, 0, 320, 200);
+        display.setLayoutHints ({ 6.0f, 6.0f, 20.0f, 100.0f }, { 294.0f, 6.0f, 20.0f, 100.0f }, 170.0f, 1.0f);
+    };
+    struct Run
+    {
+        const char* name;
+        int frames;
+        std::function<std::pair<float, float> (int)> levels; // a push's input and reduction
+        size_t compareFrom, compareEvery;
+    };
+    const Run runs[] = {
+        { "moving", 400,
+          [] (int i) {
+              return std::pair (-24.0f + 9.0f * std::sin ((float)i * 0.21f), 8.0f + 5.0f * std::sin ((float)i * 0.13f));
+          },
+          800, 7 },
+        { "one value, then another", 1900,
+          [] (int i) { return i < 1000 ? std::pair (-12.0f, 6.0f) : std::pair (-30.0f, 2.0f); }, 1500, 61 },
+    };
+    const auto paint = [] (compui::GrDisplay& display)
+    {
+        juce::Image image (juce::Image::ARGB, 320, 200, true);
+        juce::Graphics g (image);
+        display.paint (g);
+        return image;
+    };
+    for (const auto& r : runs)
+    {
+        SCOPED_TRACE (r.name);
+        // Pushes, one a frame while shown and three while held, each frame
+        // ending in a step that shows (-1) or holds (-2) the levels.
+        std::vector<int> events; // else a push's index
+        for (int frame = 0, pushes = 0; frame < r.frames; ++frame)
+        {
+            const bool shown = frame % 40 < 26;
+            for (int i = shown ? 1 : 3; --i >= 0;)
+                events.push_back (pushes++);
+            events.push_back (shown ? -1 : -2);
+        }
+        const auto run = [&] (compui::GrDisplay& display, size_t e)
+        {
+            if (events[e] < 0)
+                display.advanceFrame (16.0f, events[e] == -1);
+            else
+            {
+                const auto [input, reduction] = r.levels (events[e]);
+                display.pushSample (input, reduction);
+            }
+        };
+        compui::GrDisplay painting;
+        setUp (painting);
+        for (size_t e = 0; e < events.size(); ++e)
+        {
+            run (painting, e);
+            const auto painted = paint (painting);
+            if (e < r.compareFrom || (e % r.compareEvery != 0 && e + 1 != events.size()))
+                continue;
+            SCOPED_TRACE ((int)e);
+            compui::GrDisplay now;
+            setUp (now);
+            for (size_t f = 0; f <= e; ++f)
+                run (now, f);
+            EXPECT_EQ (talvane::test::differingPixels (painted, paint (now)), 0);
+        }
     }
 }
 

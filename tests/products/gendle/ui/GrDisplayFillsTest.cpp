@@ -297,6 +297,38 @@ TEST (GendleGrDisplayFills, AKeptShapeFillsEachClipAsItsOwnFill)
     }
 }
 
+// A held table fills each clip as fillAcrossItsRows does, paint after paint,
+// rasterising the path again only where the rows, columns or origin moved.
+TEST (GendleGrDisplayFills, AHeldTableFillsEachClipAsItsOwnFill)
+{
+    struct Paint
+    {
+        juce::Point<int> origin;
+        juce::Rectangle<int> clip;
+        juce::Range<int> columns;
+        int builds; // the held table's so far
+    };
+    // A path reaching past the clip's right folds into the last of `columns`: there the table ends.
+    const Paint paints[] = {
+        { {}, { 0, 0, 300, 200 }, { 0, 300 }, 1 },       { {}, { 0, 0, 300, 200 }, { 0, 300 }, 1 },
+        { {}, { 0, 50, 300, 150 }, { 0, 300 }, 2 },      { {}, { 0, 50, 200, 150 }, { 0, 300 }, 2 },
+        { {}, { 0, 50, 250, 150 }, { 0, 250 }, 3 },      { {}, { 0, 50, 250, 150 }, { 0, 250 }, 3 },
+        { { 7, 5 }, { 0, 50, 250, 150 }, { 0, 250 }, 4 }
+    };
+    const auto fill = wave (40.5f, 20.0f, true);
+    compui::displayfills::HeldTable held;
+    for (const auto& p : paints)
+    {
+        SCOPED_TRACE (p.clip.toString() + " at " + p.origin.toString());
+        const Case c{ "", fill, p.origin, p.clip };
+        const auto own =
+            paint (c, [&] (juce::Graphics& g) { compui::displayfills::fillAcrossItsRows (g, fill, p.columns); });
+        const auto fromHeld = paint (c, [&] (juce::Graphics& g) { held.fill (g, fill, p.columns); });
+        EXPECT_EQ (differing (fromHeld, own), 0);
+        EXPECT_EQ (held.getBuilds(), p.builds);
+    }
+}
+
 // A curve flattened once strokes to the very outline the curve itself does,
 // at every width, joint, end and pixel scale the display strokes with.
 TEST (GendleGrDisplayFills, AFlattenedCurveStrokesToTheCurvesOutline)
