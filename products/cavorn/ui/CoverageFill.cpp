@@ -134,13 +134,19 @@ void CoverageFill::addEdges (const juce::Path& path, const juce::AffineTransform
     top = reach.getY();
     rows = reach.getHeight();
     stride = bounds.getWidth();
-    int count = 0;
 
     // EdgeTable's own steps: rows in 1/256, each edge cut where it crosses a
     // row and, the flatter it is, into shorter steps, each placed at its
     // middle's x, rounded to 1/256 and held within the table's columns.
     const int leftLimit = 256 * bounds.getX(), rightLimit = 256 * bounds.getRight();
     const int topLimit = 256 * top, heightLimit = 256 * rows;
+    // Each row's count of steps first (a row's part of an edge is cut into
+    // steps of its height, the last shorter), so each step goes straight to
+    // its row's place: a row's steps then lie together in the edges' order,
+    // and walking it touches only them.
+    rowStart.resize ((size_t)rows + 2);
+    std::fill (rowStart.begin(), rowStart.end(), 0);
+    edges.clear();
     juce::PathFlatteningIterator iter (path, transform);
     while (iter.next())
     {
@@ -161,40 +167,34 @@ void CoverageFill::addEdges (const juce::Path& path, const juce::AffineTransform
         y2 = juce::jmin (y2, heightLimit);
         if (y1 >= y2)
             continue;
-        const double startX = 256.0f * iter.x1;
         const double multiplier = (iter.x2 - iter.x1) / (iter.y2 - iter.y1);
         const int stepSize = juce::jlimit (1, 256, 256 / (1 + (int)std::abs (multiplier)));
-        // Room for the edge's steps: whole steps and a cut at each row's end.
-        const size_t most = (size_t)(count + (y2 - y1) / stepSize + (y2 - y1) / 256 + 2);
-        if (made.size() < most)
+        edges.push_back ({ y1, y2, startY, direction, stepSize, 256.0f * iter.x1, multiplier });
+        for (int y = y1; y < y2;)
         {
-            made.resize (juce::jmax (most, 2 * made.size()));
-            madeRow.resize (made.size());
+            const int rowEnd = juce::jmin (y2, (y & ~255) + 256);
+            rowStart[(size_t)(y >> 8) + 2] += (rowEnd - y + stepSize - 1) / stepSize;
+            y = rowEnd;
         }
-        do
-        {
-            const int step = juce::jmin (stepSize, y2 - y1, 256 - (y1 & 255));
-            const int x = juce::jlimit (leftLimit, rightLimit - 1,
-                                        juce::roundToInt (startX + multiplier * ((y1 + (step >> 1)) - startY)));
-            made[(size_t)count] = { (x >> 8) - bounds.getX(), -1, (juce::int16) (x & 255),
-                                    (juce::int16) (direction * step) };
-            madeRow[(size_t)count++] = y1 >> 8;
-            y1 += step;
-        } while (y1 < y2);
     }
-
-    // Sorted by row, each row's in the edges' order: a row's steps then lie
-    // together, so walking it touches only them.
-    rowStart.resize ((size_t)rows + 2);
-    std::fill (rowStart.begin(), rowStart.end(), 0);
-    for (int i = 0; i < count; ++i)
-        ++rowStart[(size_t)madeRow[(size_t)i] + 2];
     for (size_t r = 2; r < rowStart.size(); ++r)
         rowStart[r] += rowStart[r - 1];
-    if (steps.size() < (size_t)count)
-        steps.resize (juce::jmax ((size_t)count, 2 * steps.size()));
-    for (int i = 0; i < count; ++i)
-        steps[(size_t)rowStart[(size_t)madeRow[(size_t)i] + 1]++] = made[(size_t)i];
+    const size_t count = (size_t)rowStart.back();
+    if (steps.size() < count)
+        steps.resize (juce::jmax (count, 2 * steps.size()));
+    for (const auto& e : edges)
+    {
+        int y1 = e.y1;
+        do
+        {
+            const int step = juce::jmin (e.stepSize, e.y2 - y1, 256 - (y1 & 255));
+            const int x = juce::jlimit (leftLimit, rightLimit - 1,
+                                        juce::roundToInt (e.startX + e.multiplier * ((y1 + (step >> 1)) - e.startY)));
+            steps[(size_t)rowStart[(size_t)(y1 >> 8) + 1]++] = { (x >> 8) - bounds.getX(), -1, (juce::int16) (x & 255),
+                                                                 (juce::int16) (e.direction * step) };
+            y1 += step;
+        } while (y1 < e.y2);
+    }
     // rowStart[r] is now where row r's steps start, and rowStart[r + 1] where they end.
 }
 
@@ -214,14 +214,24 @@ void CoverageFill::walkRows (juce::Image::BitmapData& target, const juce::Rectan
         const int rowEnd = rowStart[(size_t)r + 1];
         if (rowStart[(size_t)r] == rowEnd)
             continue; // no step: nothing in the row is covered
-        // Each pixel's steps linked, the last first.
+        // Each pixel's steps linked, the last first. An edge's steps run
+        // along neighbouring pixels, so their bits gather in a word at hand.
+        int word = steps[(size_t)rowStart[(size_t)r]].column >> 6;
+        juce::uint64 gathered = 0;
         for (int i = rowStart[(size_t)r]; i < rowEnd; ++i)
         {
             auto& step = steps[(size_t)i];
             step.next = head[step.column];
             head[step.column] = i;
-            bits[step.column >> 6] |= juce::uint64 (1) << (step.column & 63);
+            if ((step.column >> 6) != word)
+            {
+                bits[word] |= gathered;
+                word = step.column >> 6;
+                gathered = 0;
+            }
+            gathered |= juce::uint64 (1) << (step.column & 63);
         }
+        bits[word] |= gathered;
 
         // The clip's spans on this row, in columns from the table's left.
         spans.clear();
