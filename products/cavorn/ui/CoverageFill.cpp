@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
+#include <utility>
 
 namespace cavorn::ui
 {
@@ -208,6 +210,8 @@ void CoverageFill::walkRows (juce::Image::BitmapData& target, const juce::Rectan
         marked.resize ((size_t)words, 0);
     int* head = heads.data();
     auto* bits = marked.data();
+    int spansUntil = std::numeric_limits<int>::min(); // the row from which the spans must be made anew
+    bool open = false;                                // the spans hold the whole row
     for (int r = 0; r < rows; ++r)
     {
         const int y = top + r;
@@ -217,6 +221,7 @@ void CoverageFill::walkRows (juce::Image::BitmapData& target, const juce::Rectan
         // Each pixel's steps linked, the last first. An edge's steps run
         // along neighbouring pixels, so their bits gather in a word at hand.
         int word = steps[(size_t)rowStart[(size_t)r]].column >> 6;
+        int firstWord = word, lastWord = word;
         juce::uint64 gathered = 0;
         for (int i = rowStart[(size_t)r]; i < rowEnd; ++i)
         {
@@ -227,24 +232,37 @@ void CoverageFill::walkRows (juce::Image::BitmapData& target, const juce::Rectan
             {
                 bits[word] |= gathered;
                 word = step.column >> 6;
+                firstWord = juce::jmin (firstWord, word);
+                lastWord = juce::jmax (lastWord, word);
                 gathered = 0;
             }
             gathered |= juce::uint64 (1) << (step.column & 63);
         }
         bits[word] |= gathered;
 
-        // The clip's spans on this row, in columns from the table's left.
-        spans.clear();
-        for (const auto& rect : clip)
-            if (y >= rect.getY() && y < rect.getBottom())
-                spans.push_back ({ rect.getX() - left, rect.getRight() - left });
-        std::sort (spans.begin(), spans.end(), [] (auto a, auto b) { return a.getStart() < b.getStart(); });
-        for (size_t i = 1; i < spans.size(); ++i)
-            if (spans[i].getStart() <= spans[i - 1].getEnd())
+        // The clip's spans on this row, in columns from the table's left:
+        // the same until a rectangle of the clip starts or ends.
+        if (y >= spansUntil)
+        {
+            spans.clear();
+            spansUntil = std::numeric_limits<int>::max();
+            for (const auto& rect : clip)
             {
-                spans[i - 1] = spans[i - 1].getUnionWith (spans[i]);
-                spans.erase (spans.begin() + (long)i--);
+                if (y >= rect.getY() && y < rect.getBottom())
+                    spans.push_back ({ rect.getX() - left, rect.getRight() - left });
+                spansUntil = juce::jmin (spansUntil, y < rect.getY()        ? rect.getY()
+                                                     : y < rect.getBottom() ? rect.getBottom()
+                                                                            : spansUntil);
             }
+            std::sort (spans.begin(), spans.end(), [] (auto a, auto b) { return a.getStart() < b.getStart(); });
+            for (size_t i = 1; i < spans.size(); ++i)
+                if (spans[i].getStart() <= spans[i - 1].getEnd())
+                {
+                    spans[i - 1] = spans[i - 1].getUnionWith (spans[i]);
+                    spans.erase (spans.begin() + (long)i--);
+                }
+            open = spans.size() == 1 && spans[0].getStart() <= 0 && spans[0].getEnd() >= stride;
+        }
         auto* line = reinterpret_cast<juce::uint32*> (target.getLinePointer (y)) + left;
 
         // A run of pixels between steps, all at one level: the renderer's
@@ -279,7 +297,6 @@ void CoverageFill::walkRows (juce::Image::BitmapData& target, const juce::Rectan
             }
         };
         // A pixel holding steps: the renderer's edge pixel.
-        const bool open = spans.size() == 1 && spans[0].getStart() <= 0 && spans[0].getEnd() >= stride;
         const auto pixel = [&] (int x, int level)
         {
             if (!open)
@@ -297,12 +314,11 @@ void CoverageFill::walkRows (juce::Image::BitmapData& target, const juce::Rectan
         // The winding so far, capped at full as the renderer caps it.
         int winding = 0, cursor = 0;
         const auto capped = [] (int w) { return juce::jmin (std::abs (w), 255); };
-        for (int w = 0; w < words; ++w)
+        for (int w = firstWord; w <= lastWord; ++w)
         {
-            while (bits[w] != 0)
+            for (auto held = std::exchange (bits[w], juce::uint64 (0)); held != 0; held &= held - 1)
             {
-                const int x = w * 64 + __builtin_ctzll (bits[w]);
-                bits[w] &= bits[w] - 1;
+                const int x = w * 64 + __builtin_ctzll (held);
                 if (x > cursor && winding != 0)
                     run (cursor, x, capped (winding));
 
