@@ -107,14 +107,23 @@ bool CoverageFill::fill (juce::Graphics& g, const juce::Path& path)
         }
         if (std::abs (p1.x - p2.x) < 0.001f || std::abs (p1.y - p2.y) >= 0.001f)
             return false;
-        const int entries = g2.createLookupTable (t, table) - 1;
-        const int scale = juce::roundToInt ((double)((juce::int64)entries << 12) / (double)(p2.x - p1.x));
-        const int start = juce::roundToInt (p1.x * (float)scale);
+        // The row is kept while the gradient, its transform and the clip's columns stay.
         bounds = region->getClipBounds();
-        gradientRow.resize ((size_t)juce::jmax (0, bounds.getWidth()));
-        for (int i = 0; i < bounds.getWidth(); ++i)
-            gradientRow[(size_t)i] =
-                table[juce::jlimit (0, entries, ((bounds.getX() + i) * scale - start) >> 12)].getNativeARGB();
+        const juce::Range<int> columns (bounds.getX(), bounds.getRight());
+        if (!rowMade || rowGradient != g2 || rowTransform != t || rowColumns != columns)
+        {
+            const int entries = g2.createLookupTable (t, table) - 1;
+            const int scale = juce::roundToInt ((double)((juce::int64)entries << 12) / (double)(p2.x - p1.x));
+            const int start = juce::roundToInt (p1.x * (float)scale);
+            gradientRow.resize ((size_t)juce::jmax (0, bounds.getWidth()));
+            for (int i = 0; i < bounds.getWidth(); ++i)
+                gradientRow[(size_t)i] =
+                    table[juce::jlimit (0, entries, ((bounds.getX() + i) * scale - start) >> 12)].getNativeARGB();
+            rowGradient = std::move (g2);
+            rowTransform = t;
+            rowColumns = columns;
+            rowMade = true;
+        }
         source.row = gradientRow.data();
     }
     else

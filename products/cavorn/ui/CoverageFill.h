@@ -53,5 +53,9 @@ private:
     std::vector<juce::Range<int>> spans;    // a row's clip spans
     juce::HeapBlock<juce::PixelARGB> table; // the gradient's lookup table
     std::vector<juce::uint32> gradientRow;  // and its entry for each of the table's columns
+    juce::ColourGradient rowGradient;       // what gradientRow was made from
+    juce::AffineTransform rowTransform;
+    juce::Range<int> rowColumns;
+    bool rowMade = false;
 };
 } // namespace cavorn::ui

@@ -92,3 +92,44 @@ TEST (SilhouetteCoverage, IsTheRenderersFillOfTheWholePaths)
         EXPECT_EQ (compared, 30);
     }
 }
+
+// The gradient's row is kept between fills: as the tail's intensity, the
+// space's colours and the clip's columns change from paint to paint, each
+// fill is still the renderer's.
+TEST (SilhouetteCoverage, FollowsTheGradientFromPaintToPaint)
+{
+    Field f;
+    auto& v = *f.view;
+    v.setBounds (0, 0, 900, 500);
+    v.bottomReserve = 120;
+    v.resized();
+    juce::Random random (5);
+    for (int frame = 0; frame < 12; ++frame)
+    {
+        std::vector<float> block (800);
+        for (auto& s : block)
+            s = 0.3f * (random.nextFloat() * 2.0f - 1.0f);
+        f.engine.push (block);
+        v.advanceFrame();
+    }
+
+    struct Case
+    {
+        float revealLight;
+        cavorn::Space space;
+        int left; // of the clip
+    };
+    for (const auto& c : { Case{ 1.0f, cavorn::Space::hall, 0 }, Case{ 0.6f, cavorn::Space::hall, 0 },
+                           Case{ 0.6f, cavorn::Space::chamber, 0 }, Case{ 0.6f, cavorn::Space::chamber, 130 } })
+    {
+        v.revealLight = c.revealLight;
+        v.palette = cavorn::ui::spacePalette (c.space);
+        const juce::RectangleList<int> clip (v.getLocalBounds().withLeft (c.left));
+        v.silhouetteFill = LightField::SilhouetteFill::paths;
+        const auto renderers = paint (v, 1.0f, clip);
+        v.silhouetteFill = LightField::SilhouetteFill::coverage;
+        const auto direct = paint (v, 1.0f, clip);
+        EXPECT_EQ (largestChannelDifference (renderers, direct), 0)
+            << "light " << c.revealLight << ", space " << (int)c.space << ", from column " << c.left;
+    }
+}
