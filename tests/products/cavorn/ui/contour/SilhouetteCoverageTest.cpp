@@ -93,10 +93,11 @@ TEST (SilhouetteCoverage, IsTheRenderersFillOfTheWholePaths)
     }
 }
 
-// The gradient's row is kept between fills: as the tail's intensity, the
-// space's colours and the clip's columns change from paint to paint, each
-// fill is still the renderer's.
-TEST (SilhouetteCoverage, FollowsTheGradientFromPaintToPaint)
+// The gradient's row and the clip's spans are kept between fills and rows:
+// as the tail's intensity, the space's colours and the clip's columns change
+// from paint to paint, and the clip's rectangles from row to row, each fill
+// is still the renderer's.
+TEST (SilhouetteCoverage, FollowsTheGradientAndTheClip)
 {
     Field f;
     auto& v = *f.view;
@@ -117,19 +118,25 @@ TEST (SilhouetteCoverage, FollowsTheGradientFromPaintToPaint)
     {
         float revealLight;
         cavorn::Space space;
-        int left; // of the clip
+        int left;   // of the clip
+        bool notch; // a few of the silhouette's rows cut out of the clip, part way across
     };
-    for (const auto& c : { Case{ 1.0f, cavorn::Space::hall, 0 }, Case{ 0.6f, cavorn::Space::hall, 0 },
-                           Case{ 0.6f, cavorn::Space::chamber, 0 }, Case{ 0.6f, cavorn::Space::chamber, 130 } })
+    for (const auto& c :
+         { Case{ 1.0f, cavorn::Space::hall, 0, false }, Case{ 0.6f, cavorn::Space::hall, 0, false },
+           Case{ 0.6f, cavorn::Space::chamber, 0, false }, Case{ 0.6f, cavorn::Space::chamber, 130, false },
+           Case{ 0.6f, cavorn::Space::chamber, 130, true } })
     {
         v.revealLight = c.revealLight;
         v.palette = cavorn::ui::spacePalette (c.space);
-        const juce::RectangleList<int> clip (v.getLocalBounds().withLeft (c.left));
+        juce::RectangleList<int> clip (v.getLocalBounds().withLeft (c.left));
+        if (c.notch)
+            clip.subtract (juce::Rectangle<int> (500, (int)v.plotArea.getBottom() - 30, 200, 20));
         v.silhouetteFill = LightField::SilhouetteFill::paths;
         const auto renderers = paint (v, 1.0f, clip);
         v.silhouetteFill = LightField::SilhouetteFill::coverage;
         const auto direct = paint (v, 1.0f, clip);
         EXPECT_EQ (largestChannelDifference (renderers, direct), 0)
-            << "light " << c.revealLight << ", space " << (int)c.space << ", from column " << c.left;
+            << "light " << c.revealLight << ", space " << (int)c.space << ", from column " << c.left
+            << (c.notch ? ", notched" : "");
     }
 }
