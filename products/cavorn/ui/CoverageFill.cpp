@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
+#include <utility>
 
 namespace cavorn::ui
 {
@@ -105,14 +107,23 @@ bool CoverageFill::fill (juce::Graphics& g, const juce::Path& path)
         }
         if (std::abs (p1.x - p2.x) < 0.001f || std::abs (p1.y - p2.y) >= 0.001f)
             return false;
-        const int entries = g2.createLookupTable (t, table) - 1;
-        const int scale = juce::roundToInt ((double)((juce::int64)entries << 12) / (double)(p2.x - p1.x));
-        const int start = juce::roundToInt (p1.x * (float)scale);
+        // The row is kept while the gradient, its transform and the clip's columns stay.
         bounds = region->getClipBounds();
-        gradientRow.resize ((size_t)juce::jmax (0, bounds.getWidth()));
-        for (int i = 0; i < bounds.getWidth(); ++i)
-            gradientRow[(size_t)i] =
-                table[juce::jlimit (0, entries, ((bounds.getX() + i) * scale - start) >> 12)].getNativeARGB();
+        const juce::Range<int> columns (bounds.getX(), bounds.getRight());
+        if (!rowMade || rowGradient != g2 || rowTransform != t || rowColumns != columns)
+        {
+            const int entries = g2.createLookupTable (t, table) - 1;
+            const int scale = juce::roundToInt ((double)((juce::int64)entries << 12) / (double)(p2.x - p1.x));
+            const int start = juce::roundToInt (p1.x * (float)scale);
+            gradientRow.resize ((size_t)juce::jmax (0, bounds.getWidth()));
+            for (int i = 0; i < bounds.getWidth(); ++i)
+                gradientRow[(size_t)i] =
+                    table[juce::jlimit (0, entries, ((bounds.getX() + i) * scale - start) >> 12)].getNativeARGB();
+            rowGradient = std::move (g2);
+            rowTransform = t;
+            rowColumns = columns;
+            rowMade = true;
+        }
         source.row = gradientRow.data();
     }
     else
@@ -134,13 +145,19 @@ void CoverageFill::addEdges (const juce::Path& path, const juce::AffineTransform
     top = reach.getY();
     rows = reach.getHeight();
     stride = bounds.getWidth();
-    int count = 0;
 
     // EdgeTable's own steps: rows in 1/256, each edge cut where it crosses a
     // row and, the flatter it is, into shorter steps, each placed at its
     // middle's x, rounded to 1/256 and held within the table's columns.
     const int leftLimit = 256 * bounds.getX(), rightLimit = 256 * bounds.getRight();
     const int topLimit = 256 * top, heightLimit = 256 * rows;
+    // Each row's count of steps first (a row's part of an edge is cut into
+    // steps of its height, the last shorter), so each step goes straight to
+    // its row's place: a row's steps then lie together in the edges' order,
+    // and walking it touches only them.
+    rowStart.resize ((size_t)rows + 2);
+    std::fill (rowStart.begin(), rowStart.end(), 0);
+    edges.clear();
     juce::PathFlatteningIterator iter (path, transform);
     while (iter.next())
     {
@@ -161,40 +178,34 @@ void CoverageFill::addEdges (const juce::Path& path, const juce::AffineTransform
         y2 = juce::jmin (y2, heightLimit);
         if (y1 >= y2)
             continue;
-        const double startX = 256.0f * iter.x1;
         const double multiplier = (iter.x2 - iter.x1) / (iter.y2 - iter.y1);
         const int stepSize = juce::jlimit (1, 256, 256 / (1 + (int)std::abs (multiplier)));
-        // Room for the edge's steps: whole steps and a cut at each row's end.
-        const size_t most = (size_t)(count + (y2 - y1) / stepSize + (y2 - y1) / 256 + 2);
-        if (made.size() < most)
+        edges.push_back ({ y1, y2, startY, direction, stepSize, 256.0f * iter.x1, multiplier });
+        for (int y = y1; y < y2;)
         {
-            made.resize (juce::jmax (most, 2 * made.size()));
-            madeRow.resize (made.size());
+            const int rowEnd = juce::jmin (y2, (y & ~255) + 256);
+            rowStart[(size_t)(y >> 8) + 2] += (rowEnd - y + stepSize - 1) / stepSize;
+            y = rowEnd;
         }
-        do
-        {
-            const int step = juce::jmin (stepSize, y2 - y1, 256 - (y1 & 255));
-            const int x = juce::jlimit (leftLimit, rightLimit - 1,
-                                        juce::roundToInt (startX + multiplier * ((y1 + (step >> 1)) - startY)));
-            made[(size_t)count] = { (x >> 8) - bounds.getX(), -1, (juce::int16) (x & 255),
-                                    (juce::int16) (direction * step) };
-            madeRow[(size_t)count++] = y1 >> 8;
-            y1 += step;
-        } while (y1 < y2);
     }
-
-    // Sorted by row, each row's in the edges' order: a row's steps then lie
-    // together, so walking it touches only them.
-    rowStart.resize ((size_t)rows + 2);
-    std::fill (rowStart.begin(), rowStart.end(), 0);
-    for (int i = 0; i < count; ++i)
-        ++rowStart[(size_t)madeRow[(size_t)i] + 2];
     for (size_t r = 2; r < rowStart.size(); ++r)
         rowStart[r] += rowStart[r - 1];
-    if (steps.size() < (size_t)count)
-        steps.resize (juce::jmax ((size_t)count, 2 * steps.size()));
-    for (int i = 0; i < count; ++i)
-        steps[(size_t)rowStart[(size_t)madeRow[(size_t)i] + 1]++] = made[(size_t)i];
+    const size_t count = (size_t)rowStart.back();
+    if (steps.size() < count)
+        steps.resize (juce::jmax (count, 2 * steps.size()));
+    for (const auto& e : edges)
+    {
+        int y1 = e.y1;
+        do
+        {
+            const int step = juce::jmin (e.stepSize, e.y2 - y1, 256 - (y1 & 255));
+            const int x = juce::jlimit (leftLimit, rightLimit - 1,
+                                        juce::roundToInt (e.startX + e.multiplier * ((y1 + (step >> 1)) - e.startY)));
+            steps[(size_t)rowStart[(size_t)(y1 >> 8) + 1]++] = { (x >> 8) - bounds.getX(), -1, (juce::int16) (x & 255),
+                                                                 (juce::int16) (e.direction * step) };
+            y1 += step;
+        } while (y1 < e.y2);
+    }
     // rowStart[r] is now where row r's steps start, and rowStart[r + 1] where they end.
 }
 
@@ -208,33 +219,59 @@ void CoverageFill::walkRows (juce::Image::BitmapData& target, const juce::Rectan
         marked.resize ((size_t)words, 0);
     int* head = heads.data();
     auto* bits = marked.data();
+    int spansUntil = std::numeric_limits<int>::min(); // the row from which the spans must be made anew
+    bool open = false;                                // the spans hold the whole row
     for (int r = 0; r < rows; ++r)
     {
         const int y = top + r;
         const int rowEnd = rowStart[(size_t)r + 1];
         if (rowStart[(size_t)r] == rowEnd)
             continue; // no step: nothing in the row is covered
-        // Each pixel's steps linked, the last first.
+        // Each pixel's steps linked, the last first. An edge's steps run
+        // along neighbouring pixels, so their bits gather in a word at hand.
+        int word = steps[(size_t)rowStart[(size_t)r]].column >> 6;
+        int firstWord = word, lastWord = word;
+        juce::uint64 gathered = 0;
         for (int i = rowStart[(size_t)r]; i < rowEnd; ++i)
         {
             auto& step = steps[(size_t)i];
             step.next = head[step.column];
             head[step.column] = i;
-            bits[step.column >> 6] |= juce::uint64 (1) << (step.column & 63);
-        }
-
-        // The clip's spans on this row, in columns from the table's left.
-        spans.clear();
-        for (const auto& rect : clip)
-            if (y >= rect.getY() && y < rect.getBottom())
-                spans.push_back ({ rect.getX() - left, rect.getRight() - left });
-        std::sort (spans.begin(), spans.end(), [] (auto a, auto b) { return a.getStart() < b.getStart(); });
-        for (size_t i = 1; i < spans.size(); ++i)
-            if (spans[i].getStart() <= spans[i - 1].getEnd())
+            if ((step.column >> 6) != word)
             {
-                spans[i - 1] = spans[i - 1].getUnionWith (spans[i]);
-                spans.erase (spans.begin() + (long)i--);
+                bits[word] |= gathered;
+                word = step.column >> 6;
+                firstWord = juce::jmin (firstWord, word);
+                lastWord = juce::jmax (lastWord, word);
+                gathered = 0;
             }
+            gathered |= juce::uint64 (1) << (step.column & 63);
+        }
+        bits[word] |= gathered;
+
+        // The clip's spans on this row, in columns from the table's left:
+        // the same until a rectangle of the clip starts or ends.
+        if (y >= spansUntil)
+        {
+            spans.clear();
+            spansUntil = std::numeric_limits<int>::max();
+            for (const auto& rect : clip)
+            {
+                if (y >= rect.getY() && y < rect.getBottom())
+                    spans.push_back ({ rect.getX() - left, rect.getRight() - left });
+                spansUntil = juce::jmin (spansUntil, y < rect.getY()        ? rect.getY()
+                                                     : y < rect.getBottom() ? rect.getBottom()
+                                                                            : spansUntil);
+            }
+            std::sort (spans.begin(), spans.end(), [] (auto a, auto b) { return a.getStart() < b.getStart(); });
+            for (size_t i = 1; i < spans.size(); ++i)
+                if (spans[i].getStart() <= spans[i - 1].getEnd())
+                {
+                    spans[i - 1] = spans[i - 1].getUnionWith (spans[i]);
+                    spans.erase (spans.begin() + (long)i--);
+                }
+            open = spans.size() == 1 && spans[0].getStart() <= 0 && spans[0].getEnd() >= stride;
+        }
         auto* line = reinterpret_cast<juce::uint32*> (target.getLinePointer (y)) + left;
 
         // A run of pixels between steps, all at one level: the renderer's
@@ -269,7 +306,6 @@ void CoverageFill::walkRows (juce::Image::BitmapData& target, const juce::Rectan
             }
         };
         // A pixel holding steps: the renderer's edge pixel.
-        const bool open = spans.size() == 1 && spans[0].getStart() <= 0 && spans[0].getEnd() >= stride;
         const auto pixel = [&] (int x, int level)
         {
             if (!open)
@@ -287,12 +323,11 @@ void CoverageFill::walkRows (juce::Image::BitmapData& target, const juce::Rectan
         // The winding so far, capped at full as the renderer caps it.
         int winding = 0, cursor = 0;
         const auto capped = [] (int w) { return juce::jmin (std::abs (w), 255); };
-        for (int w = 0; w < words; ++w)
+        for (int w = firstWord; w <= lastWord; ++w)
         {
-            while (bits[w] != 0)
+            for (auto held = std::exchange (bits[w], juce::uint64 (0)); held != 0; held &= held - 1)
             {
-                const int x = w * 64 + __builtin_ctzll (bits[w]);
-                bits[w] &= bits[w] - 1;
+                const int x = w * 64 + __builtin_ctzll (held);
                 if (x > cursor && winding != 0)
                     run (cursor, x, capped (winding));
 

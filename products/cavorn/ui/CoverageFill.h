@@ -36,14 +36,26 @@ private:
         int column, next;
         juce::int16 part, winding;
     };
-    int top = 0, rows = 0, stride = 0;      // the rows the steps lie in from `top`, and their length
-    std::vector<Step> made, steps;          // the steps in the edges' order, and the same sorted by row
-    std::vector<int> madeRow, rowStart;     // each made step's row, and where each row's steps start
+    int top = 0, rows = 0, stride = 0; // the rows the steps lie in from `top`, and their length
+    // An edge as its steps cut it: its rows in 1/256 from `top`, where it
+    // starts, its direction, the height of its steps and its x along them.
+    struct Edge
+    {
+        int y1, y2, startY, direction, stepSize;
+        double startX, multiplier;
+    };
+    std::vector<Edge> edges;
+    std::vector<Step> steps;                // the steps by row, each row's in the edges' order
+    std::vector<int> rowStart;              // where each row's steps start
     std::vector<Step> inPixel;              // one pixel's steps in order
     std::vector<int> heads;                 // each pixel's last step in the row walked, or -1
     std::vector<juce::uint64> marked;       // the row's pixels holding a step, a bit each
     std::vector<juce::Range<int>> spans;    // a row's clip spans
     juce::HeapBlock<juce::PixelARGB> table; // the gradient's lookup table
     std::vector<juce::uint32> gradientRow;  // and its entry for each of the table's columns
+    juce::ColourGradient rowGradient;       // what gradientRow was made from
+    juce::AffineTransform rowTransform;
+    juce::Range<int> rowColumns;
+    bool rowMade = false;
 };
 } // namespace cavorn::ui

@@ -141,7 +141,18 @@ bool LightField::paintPlate (juce::Graphics& g, const Backdrop& b, float c)
         plate.rows = {};
     }
 
-    const juce::Range<int> needed (clip.getY(), clip.getBottom());
+    // Only rows the clip holds within the plot: its bounds can take in rows
+    // it holds only beside the plot (where the meters repaint over the strip).
+    int first = clip.getY(), last = clip.getBottom();
+    const auto holds = [&g, &clip] (int y)
+    { return g.clipRegionIntersects (juce::Rectangle<int> (clip.getX(), y, clip.getWidth(), 1)); };
+    while (first < last && !holds (first))
+        ++first;
+    while (last > first && !holds (last - 1))
+        --last;
+    if (first >= last)
+        return true;
+    const juce::Range<int> needed (first, last);
     if (!plate.rows.contains (needed))
     {
         // Each row goes into the target as it is composed, while at hand,

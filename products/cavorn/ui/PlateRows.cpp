@@ -153,14 +153,66 @@ __attribute__ ((target ("avx2"))) int composeRowAvx2 (const juce::uint16* upper,
     }
     return i;
 }
+
+// Four pixels' bytes as 16-bit channels, in order.
+__attribute__ ((target ("avx2"))) inline __m256i widened (int p0, int p1, int p2, int p3) noexcept
+{
+    return _mm256_cvtepu8_epi16 (_mm_setr_epi32 (p0, p1, p2, p3));
+}
+
+// stretchRow's whole groups of four pixels; returns how many pixels it did.
+// Source pixels widen byte by byte into 16-bit channels in the output's
+// order, and each weight into its pixel's four channels by a multiply. A
+// group made from one source pair (most are: a stretch makes many pixels
+// from each) reuses the pair's channels while the pair stays.
+__attribute__ ((target ("avx2"))) int stretchRowAvx2 (const juce::uint32* line, int columns, const int* source,
+                                                      const juce::uint16* weight, juce::uint16* out, int W) noexcept
+{
+    const auto next = [columns] (int s) { return s < columns - 1 ? s + 1 : s; };
+    const __m256i full = _mm256_set1_epi16 (256), copies = _mm256_set1_epi64x (0x10001);
+    __m256i a = _mm256_setzero_si256(), b = a;
+    int held = -1; // the source pixel a and b hold four times, or -1
+    int i = 0;
+    for (; i + 4 <= W; i += 4)
+    {
+        const int s0 = source[i], s1 = source[i + 1], s2 = source[i + 2], s3 = source[i + 3];
+        if (s0 == s1 && s0 == s2 && s0 == s3)
+        {
+            if (s0 != held)
+            {
+                a = _mm256_cvtepu8_epi16 (_mm_set1_epi32 ((int)line[s0]));
+                b = _mm256_cvtepu8_epi16 (_mm_set1_epi32 ((int)line[next (s0)]));
+                held = s0;
+            }
+        }
+        else
+        {
+            a = widened ((int)line[s0], (int)line[s1], (int)line[s2], (int)line[s3]);
+            b = widened ((int)line[next (s0)], (int)line[next (s1)], (int)line[next (s2)], (int)line[next (s3)]);
+            held = -1;
+        }
+        // Each weight in a 64-bit lane, then in its four 16-bit parts.
+        const __m256i w = _mm256_mul_epu32 (
+            _mm256_cvtepu16_epi64 (_mm_loadl_epi64 (reinterpret_cast<const __m128i*> (weight + i))), copies);
+        const __m256i wb = _mm256_or_si256 (w, _mm256_slli_epi64 (w, 32));
+        const __m256i wa = _mm256_sub_epi16 (full, wb);
+        _mm256_storeu_si256 (reinterpret_cast<__m256i*> (out + 4 * i),
+                             _mm256_add_epi16 (_mm256_mullo_epi16 (a, wa), _mm256_mullo_epi16 (b, wb)));
+    }
+    return i;
+}
 #endif
 
 } // namespace
 
-TALVANE_SIMD_CLONES void stretchRow (const juce::uint32* line, int columns, const int* source,
-                                     const juce::uint16* weight, juce::uint16* out, int W) noexcept
+void stretchRow (const juce::uint32* line, int columns, const int* source, const juce::uint16* weight,
+                 juce::uint16* out, int W) noexcept
 {
     int i = 0;
+#if TALVANE_HAS_AVX2_CLONES
+    if (hasAvx2)
+        i = stretchRowAvx2 (line, columns, source, weight, out, W);
+#endif
 #if defined(__SSE2__)
     // Two pixels at a time in 16-bit channels (the sums stay below 65536).
     const __m128i zero = _mm_setzero_si128();

@@ -422,3 +422,37 @@ TEST_F (EditorFixture, LightRowsOfNoByteAbove1AreLeftBare)
         EXPECT_EQ (worstDifference (bare, composed), 0) << size.x << " x " << size.y;
     }
 }
+
+// A clip reaching higher beside the plot than within it (the meters over the
+// strip repaint rows the light does not) composes only the rows it holds
+// within the plot, and paints them as a whole paint does.
+TEST_F (EditorFixture, RowsTheClipHoldsOnlyBesideThePlotAreNotComposed)
+{
+    settle (*editor);
+    auto& v = lightField();
+    fillLight (v);
+    const auto whole = paintedInto (*editor, juce::Image::ARGB);
+
+    const auto at = v.getPosition();
+    const auto plot = v.plateArea() + at;
+    juce::RectangleList<int> clip (plot.withTop (plot.getY() + 200).withHeight (60));
+    clip.add ((v.stripArea() + at).withTop (plot.getY() + 40).withBottom (plot.getY() + 260));
+    ++v.lightVersion; // the same picture, composed anew
+    const int composed = v.plateRowsComposed;
+    juce::Image part (juce::Image::ARGB, editor->getWidth(), editor->getHeight(), true, juce::SoftwareImageType());
+    {
+        juce::Graphics g (part);
+        g.reduceClipRegion (clip);
+        editor->paintEntireComponent (g, true);
+    }
+    EXPECT_EQ (v.plateRowsComposed - composed, 60);
+
+    int wrong = 0;
+    const juce::Image::BitmapData p (whole, juce::Image::BitmapData::readOnly),
+        q (part, juce::Image::BitmapData::readOnly);
+    for (const auto& r : clip)
+        for (int y = r.getY(); y < r.getBottom(); ++y)
+            for (int x = r.getX(); x < r.getRight(); ++x)
+                wrong += p.getPixelColour (x, y) != q.getPixelColour (x, y) ? 1 : 0;
+    EXPECT_EQ (wrong, 0);
+}

@@ -92,3 +92,51 @@ TEST (SilhouetteCoverage, IsTheRenderersFillOfTheWholePaths)
         EXPECT_EQ (compared, 30);
     }
 }
+
+// The gradient's row and the clip's spans are kept between fills and rows:
+// as the tail's intensity, the space's colours and the clip's columns change
+// from paint to paint, and the clip's rectangles from row to row, each fill
+// is still the renderer's.
+TEST (SilhouetteCoverage, FollowsTheGradientAndTheClip)
+{
+    Field f;
+    auto& v = *f.view;
+    v.setBounds (0, 0, 900, 500);
+    v.bottomReserve = 120;
+    v.resized();
+    juce::Random random (5);
+    for (int frame = 0; frame < 12; ++frame)
+    {
+        std::vector<float> block (800);
+        for (auto& s : block)
+            s = 0.3f * (random.nextFloat() * 2.0f - 1.0f);
+        f.engine.push (block);
+        v.advanceFrame();
+    }
+
+    struct Case
+    {
+        float revealLight;
+        cavorn::Space space;
+        int left;   // of the clip
+        bool notch; // a few of the silhouette's rows cut out of the clip, part way across
+    };
+    for (const auto& c :
+         { Case{ 1.0f, cavorn::Space::hall, 0, false }, Case{ 0.6f, cavorn::Space::hall, 0, false },
+           Case{ 0.6f, cavorn::Space::chamber, 0, false }, Case{ 0.6f, cavorn::Space::chamber, 130, false },
+           Case{ 0.6f, cavorn::Space::chamber, 130, true } })
+    {
+        v.revealLight = c.revealLight;
+        v.palette = cavorn::ui::spacePalette (c.space);
+        juce::RectangleList<int> clip (v.getLocalBounds().withLeft (c.left));
+        if (c.notch)
+            clip.subtract (juce::Rectangle<int> (500, (int)v.plotArea.getBottom() - 30, 200, 20));
+        v.silhouetteFill = LightField::SilhouetteFill::paths;
+        const auto renderers = paint (v, 1.0f, clip);
+        v.silhouetteFill = LightField::SilhouetteFill::coverage;
+        const auto direct = paint (v, 1.0f, clip);
+        EXPECT_EQ (largestChannelDifference (renderers, direct), 0)
+            << "light " << c.revealLight << ", space " << (int)c.space << ", from column " << c.left
+            << (c.notch ? ", notched" : "");
+    }
+}
