@@ -24,28 +24,29 @@ inline juce::uint32 blendWord (juce::uint32 d, juce::uint32 s) noexcept
     return rb | (ag << 8);
 }
 
+#if defined(__SSE2__)
+// Four pixels of blendWord in 16-bit lanes: each byte d * (256 - alpha) >> 8
+// (at most 255), then added to the source's byte saturating, which is the
+// word form's clamp.
+inline void blendFour (juce::uint8* dest, __m128i s) noexcept
+{
+    const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi32 (0x100);
+    const __m128i d = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (dest));
+    const __m128i inverse = _mm_sub_epi32 (full, _mm_srli_epi32 (s, 24));
+    const __m128i pairs = _mm_or_si128 (inverse, _mm_slli_epi32 (inverse, 16));
+    const __m128i low = _mm_srli_epi16 (_mm_mullo_epi16 (_mm_unpacklo_epi8 (d, zero), _mm_unpacklo_epi32 (pairs, pairs)), 8);
+    const __m128i high = _mm_srli_epi16 (_mm_mullo_epi16 (_mm_unpackhi_epi8 (d, zero), _mm_unpackhi_epi32 (pairs, pairs)), 8);
+    _mm_storeu_si128 (reinterpret_cast<__m128i*> (dest), _mm_adds_epu8 (s, _mm_packus_epi16 (low, high)));
+}
+#endif
 } // namespace
 
 void blendArgbRow (juce::uint8* __restrict dest, const juce::uint8* __restrict src, int n) noexcept
 {
     int i = 0;
 #if defined(__SSE2__)
-    // Four pixels at a time in 16-bit lanes: each byte d * (256 - alpha) >> 8
-    // (at most 255), then added to the source's byte saturating, which is the
-    // word form's clamp.
-    const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi32 (0x100);
     for (; i + 4 <= n; i += 4)
-    {
-        const __m128i s = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (src + 4 * i));
-        const __m128i d = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (dest + 4 * i));
-        const __m128i inverse = _mm_sub_epi32 (full, _mm_srli_epi32 (s, 24));
-        const __m128i pairs = _mm_or_si128 (inverse, _mm_slli_epi32 (inverse, 16));
-        const __m128i low =
-            _mm_srli_epi16 (_mm_mullo_epi16 (_mm_unpacklo_epi8 (d, zero), _mm_unpacklo_epi32 (pairs, pairs)), 8);
-        const __m128i high =
-            _mm_srli_epi16 (_mm_mullo_epi16 (_mm_unpackhi_epi8 (d, zero), _mm_unpackhi_epi32 (pairs, pairs)), 8);
-        _mm_storeu_si128 (reinterpret_cast<__m128i*> (dest + 4 * i), _mm_adds_epu8 (s, _mm_packus_epi16 (low, high)));
-    }
+        blendFour (dest + 4 * i, _mm_loadu_si128 (reinterpret_cast<const __m128i*> (src + 4 * i)));
 #endif
     // Whole words through memcpy.
     for (; i < n; ++i)
@@ -65,20 +66,13 @@ void blendArgbRowAt (juce::uint8* __restrict dest, const juce::uint8* __restrict
 #if defined(__SSE2__)
     // Each source byte s * extra >> 8 in 16-bit lanes first (at most 255), then
     // the row blend as above.
-    const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi32 (0x100), scale = _mm_set1_epi16 ((short)extra);
+    const __m128i zero = _mm_setzero_si128(), scale = _mm_set1_epi16 ((short)extra);
     for (; i + 4 <= n; i += 4)
     {
         const __m128i raw = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (src + 4 * i));
         const __m128i s = _mm_packus_epi16 (_mm_srli_epi16 (_mm_mullo_epi16 (_mm_unpacklo_epi8 (raw, zero), scale), 8),
                                             _mm_srli_epi16 (_mm_mullo_epi16 (_mm_unpackhi_epi8 (raw, zero), scale), 8));
-        const __m128i d = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (dest + 4 * i));
-        const __m128i inverse = _mm_sub_epi32 (full, _mm_srli_epi32 (s, 24));
-        const __m128i pairs = _mm_or_si128 (inverse, _mm_slli_epi32 (inverse, 16));
-        const __m128i low =
-            _mm_srli_epi16 (_mm_mullo_epi16 (_mm_unpacklo_epi8 (d, zero), _mm_unpacklo_epi32 (pairs, pairs)), 8);
-        const __m128i high =
-            _mm_srli_epi16 (_mm_mullo_epi16 (_mm_unpackhi_epi8 (d, zero), _mm_unpackhi_epi32 (pairs, pairs)), 8);
-        _mm_storeu_si128 (reinterpret_cast<__m128i*> (dest + 4 * i), _mm_adds_epu8 (s, _mm_packus_epi16 (low, high)));
+        blendFour (dest + 4 * i, s);
     }
 #endif
     for (; i < n; ++i)
@@ -155,7 +149,7 @@ namespace
 {
 // JUCE's ImageFill<PixelARGB, PixelARGB, false> edge table filler: each pixel
 // the layer's, blended at the edge table's level times the fill's opacity.
-struct LayerRows
+struct LayerRows : EdgeTableRectangles<LayerRows>
 {
     const juce::Image::BitmapData& dest;
     const juce::Image::BitmapData& src;
@@ -191,22 +185,6 @@ struct LayerRows
     }
     void handleEdgeTableLine (int x, int width, int level) const noexcept { run (x, width, (level * extraAlpha) >> 8); }
     void handleEdgeTableLineFull (int x, int width) const noexcept { run (x, width, extraAlpha); }
-    void handleEdgeTableRectangle (int x, int y, int width, int height, int level) noexcept
-    {
-        while (--height >= 0)
-        {
-            setEdgeTableYPos (y++);
-            handleEdgeTableLine (x, width, level);
-        }
-    }
-    void handleEdgeTableRectangleFull (int x, int y, int width, int height) noexcept
-    {
-        while (--height >= 0)
-        {
-            setEdgeTableYPos (y++);
-            handleEdgeTableLineFull (x, width);
-        }
-    }
 };
 } // namespace
 
@@ -241,7 +219,7 @@ bool drawLayerAt (juce::Graphics& g, const juce::Image& layer, int x, int y)
         g.drawImageAt (layer, x, y);
         return false;
     }
-    LayerRows rows{ target, source, state->fillType.colour.getAlpha() + 1, at.x, at.y };
+    LayerRows rows{ {}, target, source, state->fillType.colour.getAlpha() + 1, at.x, at.y };
     region->edgeTable.iterate (rows);
     return true;
 }

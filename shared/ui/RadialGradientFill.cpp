@@ -26,7 +26,7 @@ const bool avx2ForRadials = []
 // JUCE's Gradient<PixelType, Radial> edge table filler: each pixel the table's
 // entry at its distance from the centre (the last one from the gradient's end
 // on), blended at the edge table's level.
-template <typename PixelType> struct RadialRows
+template <typename PixelType> struct RadialRows : EdgeTableRectangles<RadialRows<PixelType>>
 {
     RadialRows (const juce::Image::BitmapData& d, const juce::ColourGradient& g, const juce::PixelARGB* colours,
                 int numColours, juce::uint32* spanStore)
@@ -77,22 +77,6 @@ template <typename PixelType> struct RadialRows
         blendLine (x, width, level < 0xff ? level : 256);
     }
     void handleEdgeTableLineFull (int x, int width) noexcept { blendLine (x, width, 256); }
-    void handleEdgeTableRectangle (int x, int y, int width, int height, int level) noexcept
-    {
-        while (--height >= 0)
-        {
-            setEdgeTableYPos (y++);
-            handleEdgeTableLine (x, width, level);
-        }
-    }
-    void handleEdgeTableRectangleFull (int x, int y, int width, int height) noexcept
-    {
-        while (--height >= 0)
-        {
-            setEdgeTableYPos (y++);
-            handleEdgeTableLineFull (x, width);
-        }
-    }
 
     // A run's colours first, then blended: as rows where the level is whole.
     void blendLine (int x, int width, int level) noexcept

@@ -52,4 +52,28 @@ struct RendererGradient
     juce::HeapBlock<juce::PixelARGB> table;
     int entries = 0;
 };
+
+// The rectangle calls of an edge table filler, row by row through the
+// filler's own setEdgeTableYPos and line calls.
+template <typename Rows> struct EdgeTableRectangles
+{
+    void handleEdgeTableRectangle (int x, int y, int width, int height, int level) noexcept
+    {
+        auto& rows = static_cast<Rows&> (*this);
+        while (--height >= 0)
+        {
+            rows.setEdgeTableYPos (y++);
+            rows.handleEdgeTableLine (x, width, level);
+        }
+    }
+    void handleEdgeTableRectangleFull (int x, int y, int width, int height) noexcept
+    {
+        auto& rows = static_cast<Rows&> (*this);
+        while (--height >= 0)
+        {
+            rows.setEdgeTableYPos (y++);
+            rows.handleEdgeTableLineFull (x, width);
+        }
+    }
+};
 } // namespace vantor4::glass

@@ -53,7 +53,7 @@ struct Bresenham
 // products of a weight (at most 256) and a byte fit, as does the sum of a
 // row's two; the rows' sums times their weights are taken in 32 bits. No
 // sum is rounded before JUCE's own: the same bytes.
-struct SpriteFill
+struct SpriteFill : vantor4::glass::EdgeTableRectangles<SpriteFill>
 {
     const juce::Image::BitmapData &dest, &src;
     juce::AffineTransform inverse;
@@ -205,20 +205,6 @@ struct SpriteFill
     void handleEdgeTableLineFull (int x, int width) noexcept
     {
         handleEdgeTableLine (x, width, 255);
-    }
-
-    void handleEdgeTableRectangle (int x, int y, int width, int height, int level) noexcept
-    {
-        while (--height >= 0)
-        {
-            setEdgeTableYPos (y++);
-            handleEdgeTableLine (x, width, level);
-        }
-    }
-
-    void handleEdgeTableRectangleFull (int x, int y, int width, int height) noexcept
-    {
-        handleEdgeTableRectangle (x, y, width, height, 255);
     }
 };
 } // namespace
