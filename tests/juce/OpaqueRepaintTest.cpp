@@ -65,7 +65,7 @@ std::string firstDifference (const juce::Image& shown, juce::Component& c)
 // 3 s at most (a busy X server can take a while to show a repaint); returns
 // the last capture.
 juce::Image captureWhenShown (WindowCapture& capture, PaintedWindow& window,
-                         const std::function<bool (const juce::Image&)>& shown)
+                              const std::function<bool (const juce::Image&)>& shown)
 {
     juce::Image last;
     for (int attempt = 0; attempt < 30; ++attempt)
@@ -111,13 +111,15 @@ TEST (OpaqueRepaint, AMovingMarkerLeavesNoTraces)
             marker = marker.translated (40, 25);
             window.repaint (was);
             window.repaint (marker);
-            const auto shown = captureWhenShown (capture, window, [&] (const juce::Image& i) { return firstDifference (i, window).empty(); });
+            const auto shown = captureWhenShown (
+                capture, window, [&] (const juce::Image& i) { return firstDifference (i, window).empty(); });
             EXPECT_EQ (firstDifference (shown, window), "");
         }
 
         shade = 90; // the whole picture changes
         window.repaint();
-        const auto shown = captureWhenShown (capture, window, [&] (const juce::Image& i) { return firstDifference (i, window).empty(); });
+        const auto shown = captureWhenShown (
+            capture, window, [&] (const juce::Image& i) { return firstDifference (i, window).empty(); });
         EXPECT_EQ (firstDifference (shown, window), "");
     }
 }
@@ -155,14 +157,18 @@ TEST (OpaqueRepaint, OnlyANonOpaqueComponentsBackBufferIsCleared)
                 g.fillAll (juce::Colours::red);
             }
         };
-        const auto first = captureWhenShown (capture, window, [] (const juce::Image& i) { return pixel (i, 200, 80) == juce::Colours::red; });
+        const auto first = captureWhenShown (
+            capture, window, [] (const juce::Image& i) { return pixel (i, 200, 80) == juce::Colours::red; });
         ASSERT_TRUE (first.isValid());
         EXPECT_EQ (pixel (first, 200, 80), juce::Colours::red);
 
         halfOnly = true;
         window.repaint();
-        const auto second = captureWhenShown (capture, window, [&] (const juce::Image& i)
-                                         { return pixel (i, 20, 80) == juce::Colours::blue && pixel (i, 200, 80) == c.rightHalfAfter; });
+        const auto second = captureWhenShown (capture, window,
+                                              [&] (const juce::Image& i) {
+                                                  return pixel (i, 20, 80) == juce::Colours::blue &&
+                                                         pixel (i, 200, 80) == c.rightHalfAfter;
+                                              });
         ASSERT_TRUE (second.isValid());
         EXPECT_EQ (pixel (second, 20, 80), juce::Colours::blue);
         EXPECT_EQ (pixel (second, 200, 80), c.rightHalfAfter);
@@ -181,7 +187,12 @@ TEST (OpaqueRepaint, AShownWindowKeepsItsBackBufferThroughARest)
     WindowCapture capture;
     ASSERT_TRUE (capture.isOpen());
 
-    enum class Rest { shown, hidden, afterShrinking };
+    enum class Rest
+    {
+        shown,
+        hidden,
+        afterShrinking
+    };
     struct Case
     {
         Rest rest;
@@ -201,9 +212,11 @@ TEST (OpaqueRepaint, AShownWindowKeepsItsBackBufferThroughARest)
         window.picture = [&halfOnly, &window] (juce::Graphics& g)
         {
             g.setColour (halfOnly ? juce::Colours::blue : juce::Colours::red);
-            g.fillRect (halfOnly ? window.getLocalBounds().removeFromLeft (window.getWidth() / 2) : window.getLocalBounds());
+            g.fillRect (halfOnly ? window.getLocalBounds().removeFromLeft (window.getWidth() / 2)
+                                 : window.getLocalBounds());
         };
-        const auto first = captureWhenShown (capture, window, [] (const juce::Image& i) { return pixel (i, 200, 80) == juce::Colours::red; });
+        const auto first = captureWhenShown (
+            capture, window, [] (const juce::Image& i) { return pixel (i, 200, 80) == juce::Colours::red; });
         ASSERT_TRUE (first.isValid());
         if (c.rest == Rest::afterShrinking)
         {
@@ -225,8 +238,11 @@ TEST (OpaqueRepaint, AShownWindowKeepsItsBackBufferThroughARest)
         auto& window = *windows[n];
         window.setVisible (true);
         window.repaint();
-        const auto after = captureWhenShown (capture, window, [&] (const juce::Image& i)
-                                             { return pixel (i, 20, 80) == juce::Colours::blue && pixel (i, 200, 80) == cases[n].rightHalfAfter; });
+        const auto after = captureWhenShown (capture, window,
+                                             [&] (const juce::Image& i) {
+                                                 return pixel (i, 20, 80) == juce::Colours::blue &&
+                                                        pixel (i, 200, 80) == cases[n].rightHalfAfter;
+                                             });
         ASSERT_TRUE (after.isValid());
         EXPECT_EQ (pixel (after, 20, 80), juce::Colours::blue);
         EXPECT_EQ (pixel (after, 200, 80), cases[n].rightHalfAfter);
