@@ -4,8 +4,9 @@
 # to draw. The module library compiles juce_gui_basics from a copy whose
 # window slows that clock to once a second while no vertical-blank listener
 # is attached and nothing waits to be painted or blitted, and stops it once
-# the back buffer is released (JUCE releases it after 3 s unused); a repaint
-# or a new listener brings the full rate back.
+# the back buffer is released (JUCE releases it after 3 s unused) or kept (a
+# shown window keeps one of its size); a repaint or a new listener brings the
+# full rate back.
 #
 # The same copy stops the desktop's pointer poll that every text field kept
 # running: each registered a global mouse listener, which makes the desktop
@@ -102,7 +103,9 @@ talvane_juce_replace(windowing_text peer_clock_ok [==[
                 && XWindowSystem::getInstance()->getNumPaintsPendingForWindow (peer.windowH) == 0;
         }
 
-        bool holdsImage() const { return ! image.isNull(); }
+        // The back buffer waits for its release: kept while it covers a
+        // shown window, see keepsImage().
+        bool holdsImage() const { return ! image.isNull() && ! keepsImage(); }
 ]==])
 
 # The clock stops once idle with nobody listening.
@@ -145,6 +148,46 @@ talvane_juce_replace(windowing_text peer_clock_ok [==[
 
             if (vBlankManager.getTimerInterval() != 1000 / frequencyToUse)
                 vBlankManager.startTimerHz (frequencyToUse);
+]==])
+
+# A shown window keeps a back buffer of its size however long it rests: a
+# fresh one faults in every page on the next paint (10 MB for a large editor,
+# half of that frame). A hidden window, or one whose size changed, releases
+# its buffer after 3 s unused as before; hiding wakes the clock for that.
+talvane_juce_replace(windowing_text peer_clock_ok [==[
+            else if (Time::getApproximateMillisecondCounter() > lastTimeImageUsed + 3000)
+                image = Image();
+        }
+]==] [==[
+            else if (! keepsImage() && Time::getApproximateMillisecondCounter() > lastTimeImageUsed + 3000)
+                image = Image();
+        }
+
+        // The buffer is the one made for the window's size (createImage
+        // rounds both sides up to 32 pixels), and the window is shown.
+        bool keepsImage() const
+        {
+            const auto window = peer.bounds.withZeroOrigin() * peer.currentScaleFactor;
+
+            return ! image.isNull() && peer.getComponent().isVisible()
+                && image.getWidth() == ((window.getWidth() + 31) & ~31)
+                && image.getHeight() == ((window.getHeight() + 31) & ~31);
+        }
+]==])
+talvane_juce_replace(windowing_text peer_clock_ok [==[
+    void setVisible (bool shouldBeVisible) override
+    {
+        XWindowSystem::getInstance()->setVisible (windowH, shouldBeVisible);
+    }
+]==] [==[
+    void setVisible (bool shouldBeVisible) override
+    {
+        XWindowSystem::getInstance()->setVisible (windowH, shouldBeVisible);
+
+        // A hidden window's back buffer is released after 3 s.
+        if (! shouldBeVisible)
+            startVBlankClock();
+    }
 ]==])
 
 # A new listener wakes its window's clock.
@@ -540,9 +583,9 @@ talvane_juce_replace(skip_ticks_windowing skip_ticks_ok [==[
         // With nobody listening and nothing to paint, the clock ticks once a
 ]==])
 talvane_juce_replace(skip_ticks_windowing skip_ticks_ok [==[
-        bool holdsImage() const { return ! image.isNull(); }
+        bool holdsImage() const { return ! image.isNull() && ! keepsImage(); }
 ]==] [==[
-        bool holdsImage() const { return ! image.isNull(); }
+        bool holdsImage() const { return ! image.isNull() && ! keepsImage(); }
 
         bool hasRegionsToPaint() const { return ! regionsNeedingRepaint.isEmpty(); }
 ]==])

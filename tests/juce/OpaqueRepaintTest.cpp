@@ -1,8 +1,9 @@
 // JUCE's Linux repaint manager as the module library compiles it: a window
 // showing an opaque component is painted into its back buffer without
-// clearing it first; a non-opaque component's is still cleared. What the
-// window shows is read back from the X server. Needs a display; the build
-// also runs these cases on a display of their own without shared memory.
+// clearing it first; a non-opaque component's is still cleared; a shown
+// window keeps its back buffer through a rest. What the window shows is read
+// back from the X server. Needs a display; the build also runs these cases on
+// a display of their own without shared memory.
 
 #include "tests/host/WindowCapture.h"
 #include "tests/support/MessagePump.h"
@@ -12,7 +13,9 @@
 
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 using talvane::test::runMessagesFor;
 using talvane::test::WindowCapture;
@@ -62,7 +65,7 @@ std::string firstDifference (const juce::Image& shown, juce::Component& c)
 // 3 s at most (a busy X server can take a while to show a repaint); returns
 // the last capture.
 juce::Image captureWhenShown (WindowCapture& capture, PaintedWindow& window,
-                         const std::function<bool (const juce::Image&)>& shown)
+                              const std::function<bool (const juce::Image&)>& shown)
 {
     juce::Image last;
     for (int attempt = 0; attempt < 30; ++attempt)
@@ -108,13 +111,15 @@ TEST (OpaqueRepaint, AMovingMarkerLeavesNoTraces)
             marker = marker.translated (40, 25);
             window.repaint (was);
             window.repaint (marker);
-            const auto shown = captureWhenShown (capture, window, [&] (const juce::Image& i) { return firstDifference (i, window).empty(); });
+            const auto shown = captureWhenShown (
+                capture, window, [&] (const juce::Image& i) { return firstDifference (i, window).empty(); });
             EXPECT_EQ (firstDifference (shown, window), "");
         }
 
         shade = 90; // the whole picture changes
         window.repaint();
-        const auto shown = captureWhenShown (capture, window, [&] (const juce::Image& i) { return firstDifference (i, window).empty(); });
+        const auto shown = captureWhenShown (
+            capture, window, [&] (const juce::Image& i) { return firstDifference (i, window).empty(); });
         EXPECT_EQ (firstDifference (shown, window), "");
     }
 }
@@ -152,16 +157,94 @@ TEST (OpaqueRepaint, OnlyANonOpaqueComponentsBackBufferIsCleared)
                 g.fillAll (juce::Colours::red);
             }
         };
-        const auto first = captureWhenShown (capture, window, [] (const juce::Image& i) { return pixel (i, 200, 80) == juce::Colours::red; });
+        const auto first = captureWhenShown (
+            capture, window, [] (const juce::Image& i) { return pixel (i, 200, 80) == juce::Colours::red; });
         ASSERT_TRUE (first.isValid());
         EXPECT_EQ (pixel (first, 200, 80), juce::Colours::red);
 
         halfOnly = true;
         window.repaint();
-        const auto second = captureWhenShown (capture, window, [&] (const juce::Image& i)
-                                         { return pixel (i, 20, 80) == juce::Colours::blue && pixel (i, 200, 80) == c.rightHalfAfter; });
+        const auto second = captureWhenShown (capture, window,
+                                              [&] (const juce::Image& i) {
+                                                  return pixel (i, 20, 80) == juce::Colours::blue &&
+                                                         pixel (i, 200, 80) == c.rightHalfAfter;
+                                              });
         ASSERT_TRUE (second.isValid());
         EXPECT_EQ (pixel (second, 20, 80), juce::Colours::blue);
         EXPECT_EQ (pixel (second, 200, 80), c.rightHalfAfter);
+    }
+}
+
+// Windows rest past the 3 s after which JUCE released an unused back buffer,
+// then repaint only their left half. A shown window kept its buffer (the
+// first picture is still there on the right); a window hidden after resting
+// shown, or made smaller than its buffer before its rest, starts again from a
+// fresh one.
+TEST (OpaqueRepaint, AShownWindowKeepsItsBackBufferThroughARest)
+{
+    if (std::getenv ("DISPLAY") == nullptr)
+        GTEST_SKIP() << "needs a display";
+    WindowCapture capture;
+    ASSERT_TRUE (capture.isOpen());
+
+    enum class Rest
+    {
+        shown,
+        hidden,
+        afterShrinking
+    };
+    struct Case
+    {
+        Rest rest;
+        juce::Colour rightHalfAfter;
+    };
+    const Case cases[] = { { Rest::shown, juce::Colours::red },
+                           { Rest::hidden, juce::Colours::black },
+                           { Rest::afterShrinking, juce::Colours::black } };
+
+    // All rest at once.
+    std::vector<std::unique_ptr<PaintedWindow>> windows;
+    bool halfOnly = false;
+    for (const auto& c : cases)
+    {
+        windows.push_back (std::make_unique<PaintedWindow> (true, capture));
+        auto& window = *windows.back();
+        window.picture = [&halfOnly, &window] (juce::Graphics& g)
+        {
+            g.setColour (halfOnly ? juce::Colours::blue : juce::Colours::red);
+            g.fillRect (halfOnly ? window.getLocalBounds().removeFromLeft (window.getWidth() / 2)
+                                 : window.getLocalBounds());
+        };
+        const auto first = captureWhenShown (
+            capture, window, [] (const juce::Image& i) { return pixel (i, 200, 80) == juce::Colours::red; });
+        ASSERT_TRUE (first.isValid());
+        if (c.rest == Rest::afterShrinking)
+        {
+            window.setSize (220, 160);
+            captureWhenShown (capture, window, [] (const juce::Image& i) { return i.getWidth() == 220; });
+        }
+    }
+
+    runMessagesFor (3.6);
+    for (size_t n = 0; n < windows.size(); ++n)
+        if (cases[n].rest == Rest::hidden)
+            windows[n]->setVisible (false);
+    runMessagesFor (3.6);
+
+    halfOnly = true;
+    for (size_t n = 0; n < windows.size(); ++n)
+    {
+        SCOPED_TRACE ((int)n);
+        auto& window = *windows[n];
+        window.setVisible (true);
+        window.repaint();
+        const auto after = captureWhenShown (capture, window,
+                                             [&] (const juce::Image& i) {
+                                                 return pixel (i, 20, 80) == juce::Colours::blue &&
+                                                        pixel (i, 200, 80) == cases[n].rightHalfAfter;
+                                             });
+        ASSERT_TRUE (after.isValid());
+        EXPECT_EQ (pixel (after, 20, 80), juce::Colours::blue);
+        EXPECT_EQ (pixel (after, 200, 80), cases[n].rightHalfAfter);
     }
 }
