@@ -43,6 +43,9 @@ TEST (ServedTimer, ServedMoreOftenThanItsPeriodNeverTicksByItself)
             }
             framing = false;
         });
+    // One pump for the whole stretch: a timer started meanwhile (each pump
+    // starts one) would bring the countdowns forward by itself.
+    talvane::test::runMessagesFor (0.5);
     while (framing)
         talvane::test::runMessagesFor (0.02);
     clock.join();
