@@ -28,12 +28,7 @@ public:
     {
         if (!isTimerRunning())
             return;
-        // Timer counts a period from when the queue last counted down, which
-        // a restart of an unchanged countdown does not do: the first restart
-        // brings the countdowns forward, the second counts from now.
-        const int periodMs = getTimerInterval();
-        startTimer (periodMs + 1);
-        startTimer (periodMs);
+        startTimer (getTimerInterval());
         callback();
     }
 

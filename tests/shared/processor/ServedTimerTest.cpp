@@ -43,8 +43,7 @@ TEST (ServedTimer, ServedMoreOftenThanItsPeriodNeverTicksByItself)
             }
             framing = false;
         });
-    // One pump for the whole stretch: a timer started meanwhile (each pump
-    // starts one) would bring the countdowns forward by itself.
+    // One pump for the whole stretch.
     talvane::test::runMessagesFor (0.5);
     while (framing)
         talvane::test::runMessagesFor (0.02);
