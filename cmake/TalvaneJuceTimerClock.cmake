@@ -145,6 +145,33 @@ talvane_juce_replace(timer_text timer_clock_ok [==[
             first.countdownMs = timer->timerPeriodMs;
 ]==])
 
+# A timer started or restarted counts its period from then: the countdowns are
+# brought forward before its own is set. (The thread counted it from its last
+# round, so a timer started a while after one came early, and a restart within
+# the first millisecond of a countdown changed nothing.)
+talvane_juce_replace(timer_text timer_clock_ok [==[
+        auto pos = timers.size();
+
+        timers.push_back ({ t, t->timerPeriodMs });
+]==] [==[
+        if (onClock)
+            countDown();
+
+        auto pos = timers.size();
+
+        timers.push_back ({ t, t->timerPeriodMs });
+]==])
+talvane_juce_replace(timer_text timer_clock_ok [==[
+        auto lastCountdown = timers[pos].countdownMs;
+        auto newCountdown = t->timerPeriodMs;
+]==] [==[
+        if (onClock)
+            countDown();
+
+        auto lastCountdown = timers[pos].countdownMs;
+        auto newCountdown = t->timerPeriodMs;
+]==])
+
 # Whatever woke the thread after a change of the queue sets the fd instead.
 talvane_juce_replace(timer_text timer_clock_ok [==[
     int getTimeUntilFirstTimer (int numMillisecsElapsed)

@@ -31,12 +31,12 @@ MultibandCompressAudioProcessor::MultibandCompressAudioProcessor()
             parameters.addParameterListener (brisund::paramId (brisund::bandParam (band, BandMember (member))), this);
 
     captureLinkThresholds();
-    startTimer (kLatencyPollMs);
+    latencyPoll.start (kLatencyPollMs);
 }
 
 MultibandCompressAudioProcessor::~MultibandCompressAudioProcessor()
 {
-    stopTimer();
+    latencyPoll.stop();
     for (int band = 0; band < brisund::numBands; ++band)
         for (int member = 0; member < brisund::numBandMembers; ++member)
             parameters.removeParameterListener (brisund::paramId (brisund::bandParam (band, BandMember (member))),
@@ -108,11 +108,6 @@ brisund::EngineParams MultibandCompressAudioProcessor::readParameters() const no
         band.mute = on (member (BandMember::mute));
     }
     return p;
-}
-
-void MultibandCompressAudioProcessor::timerCallback()
-{
-    reportLatencyChange();
 }
 
 void MultibandCompressAudioProcessor::reportLatencyChange()

@@ -4,6 +4,7 @@
 #include "products/brisund/FactoryPresets.h"
 #include "products/brisund/dsp/MultibandEngine.h"
 #include "shared/processor/ProductProcessor.h"
+#include "shared/processor/ServedTimer.h"
 
 #include <array>
 #include <atomic>
@@ -16,10 +17,10 @@
 //
 // Threads: the block process on the audio thread; state, programs, A/B,
 // link-all and the latency report on the message thread. A timer on the
-// message thread reports latency changes the audio thread flags.
+// message thread reports latency changes the audio thread flags; an open
+// editor's frames serve it.
 class MultibandCompressAudioProcessor : public talvane::ProductProcessor,
-                                        private juce::AudioProcessorValueTreeState::Listener,
-                                        private juce::Timer
+                                        private juce::AudioProcessorValueTreeState::Listener
 {
 public:
     MultibandCompressAudioProcessor();
@@ -56,6 +57,10 @@ public:
     // it; tests may too. Message thread.
     void reportLatencyChange();
 
+    // Calls reportLatencyChange on its period unless served sooner (by an
+    // editor's frame). Message thread.
+    talvane::ServedTimer latencyPoll{ [this] { reportLatencyChange(); } };
+
     // The engine's parameters from the current raw values; non-finite values
     // read as the parameter's default.
     brisund::EngineParams readParameters() const noexcept;
@@ -73,7 +78,6 @@ private:
     void stateApplied() override;
 
     void parameterChanged (const juce::String& parameterID, float newValue) override;
-    void timerCallback() override;
 
     // Band edits from a program, preset or whole state are not propagated
     // across bands while this is set.

@@ -114,6 +114,30 @@ TEST (TimerClock, TimersKeepTheirPeriodsOnTheMessageThreadWithoutAThreadOfTheirO
     }
 }
 
+// A timer started, or restarted, a while after the queue last counted down
+// first calls back a whole period later, not at once or on its old count.
+TEST (TimerClock, AStartedOrRestartedTimerCountsItsPeriodFromThen)
+{
+    Probe keeper, restarted;
+    keeper.startTimer (500);
+    restarted.startTimer (60);
+    juce::Thread::sleep (40); // the queue counts nothing down meanwhile
+
+    Probe started;
+    const double startedAt = juce::Time::getMillisecondCounterHiRes();
+    started.startTimer (60);
+    restarted.startTimer (60);
+    pollMessagesUntil ([&] { return !started.times.empty() && !restarted.times.empty(); }, 1.0);
+    keeper.stopTimer();
+    started.stopTimer();
+    restarted.stopTimer();
+
+    ASSERT_FALSE (started.times.empty());
+    ASSERT_FALSE (restarted.times.empty());
+    EXPECT_GE (started.times.front() - startedAt, 59.0);
+    EXPECT_GE (restarted.times.front() - startedAt, 59.0);
+}
+
 // A timer started on another thread sets the message loop's clock for itself.
 TEST (TimerClock, ATimerStartedOnAnotherThreadCallsBackOnTheMessageThread)
 {

@@ -23,6 +23,8 @@ bool MultibandCompressAudioProcessorEditor::showsForFrame()
 
 void MultibandCompressAudioProcessorEditor::tickFrame (float deltaMs)
 {
+    // The latency report rides the frame's wake instead of one of its own.
+    processor.latencyPoll.serve();
     if (!showsForFrame())
         return;
 
