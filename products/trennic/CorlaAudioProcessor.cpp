@@ -47,12 +47,12 @@ CorlaAudioProcessor::CorlaAudioProcessor()
     parameters.addParameterListener (corla::paramId (corla::Param::quality), this);
     qualityIndex.store (juce::jlimit (0, 2, juce::roundToInt (values.load (corla::Param::quality))));
     clearEditHistory();
-    startTimer (kLatencyPollMs);
+    latencyPoll.start (kLatencyPollMs);
 }
 
 CorlaAudioProcessor::~CorlaAudioProcessor()
 {
-    stopTimer();
+    latencyPoll.stop();
     parameters.removeParameterListener (corla::paramId (corla::Param::quality), this);
 }
 
@@ -101,11 +101,6 @@ void CorlaAudioProcessor::parameterChanged (const juce::String& parameterID, flo
         return;
     qualityIndex.store (juce::jlimit (0, 2, juce::roundToInt (newValue)));
     latencyReportPending.store (true);
-}
-
-void CorlaAudioProcessor::timerCallback()
-{
-    reportLatencyChange();
 }
 
 int CorlaAudioProcessor::latencyForFactor (int factor) const noexcept

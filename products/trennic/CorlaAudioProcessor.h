@@ -6,6 +6,7 @@
 #include "shared/dsp/core/HalfBandOversampler.h"
 #include "shared/dsp/core/MeterValue.h"
 #include "shared/processor/ProductProcessor.h"
+#include "shared/processor/ServedTimer.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -28,10 +29,10 @@
 // Threads: the block process (including the quality switch) on the audio
 // thread; preparation, state, slots, presets and the latency report on the
 // message thread. A quality change reaches the host through a timer on the
-// message thread, so the audio thread never posts a message.
+// message thread (an open editor's analyser steps serve it), so the audio
+// thread never posts a message.
 class CorlaAudioProcessor : public talvane::ProductProcessor,
-                            private juce::AudioProcessorValueTreeState::Listener,
-                            private juce::Timer
+                            private juce::AudioProcessorValueTreeState::Listener
 {
 public:
     static constexpr int controlGrid = 64;
@@ -57,6 +58,10 @@ public:
     // Tells the host the latency of the chosen quality once per change, even
     // when it did not change. The timer calls it; tests may too. Message thread.
     void reportLatencyChange();
+
+    // Calls reportLatencyChange on its period unless served sooner (by the
+    // editor's analyser steps). Message thread.
+    talvane::ServedTimer latencyPoll{ [this] { reportLatencyChange(); } };
 
     // Comparison slots: store the live parameters into a slot; make a slot's
     // stored parameters live (the slot left is not stored).
@@ -97,7 +102,6 @@ private:
     juce::String programName (int index) const override;
 
     void parameterChanged (const juce::String& parameterID, float newValue) override;
-    void timerCallback() override;
 
     void processSubBlock (juce::AudioBuffer<float>& main, juce::AudioBuffer<float>* sidechain);
     void beginCell();

@@ -85,9 +85,13 @@ CorlaAudioProcessorEditor::CorlaAudioProcessorEditor (CorlaAudioProcessor& p)
     };
     analyser.onMotion = [this] { frames.noteMotion(); };
     // The graph polls its parameters on the analyser's 16 ms steps: both rest
-    // and wake together.
+    // and wake together. The latency report rides the same wake.
     graph.followClock();
-    analyser.onClockStep = [this] { graph.pollParameters(); };
+    analyser.onClockStep = [this]
+    {
+        graph.pollParameters();
+        processor.latencyPoll.serve();
+    };
     // The spectrum is shown at about 30 frames a second (its levels still
     // step every 16 ms).
     analyser.setDisplayEvery (2);
