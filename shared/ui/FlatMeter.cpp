@@ -294,6 +294,41 @@ float FlatMeter::norm (float db) const
     return (juce::jlimit (minDb, maxDb, db) - minDb) / (maxDb - minDb);
 }
 
+void FlatMeter::fillOutline (juce::Graphics& g)
+{
+    // As SavedStateBase::fillPath, from a table kept over the meter's whole
+    // rows: a table built over the clip's bounds holds the same rows where
+    // its columns are the meter's (points past the sides clamp alike), and
+    // cutting the kept one to the clip's rows leaves what the clip then keeps.
+    auto* state = keepOutlineTable ? softwareRendererState (g.getInternalContext(), true) : nullptr;
+    if (state == nullptr || state->clip == nullptr || !state->transform.isOnlyTranslated || g.isClipEmpty() ||
+        outlineStroke.isEmpty())
+    {
+        g.fillPath (outlineStroke);
+        return;
+    }
+    const auto device = getLocalBounds() + state->transform.offset;
+    const auto clip = state->clip->getClipBounds();
+    if (clip.getX() != device.getX() || clip.getRight() != device.getRight() || clip.getY() < device.getY() ||
+        clip.getBottom() > device.getBottom())
+    {
+        g.fillPath (outlineStroke);
+        return;
+    }
+    const auto transform = state->transform.getTransformWith ({});
+    if (outlineTable == nullptr || outlineTableArea != device)
+    {
+        outlineTable = std::make_unique<juce::EdgeTable> (device, outlineStroke, transform);
+        outlineTableArea = device;
+        outlineTableBounds = outlineStroke.getBoundsTransformed (transform).getSmallestIntegerContainer();
+    }
+    if (!outlineTableBounds.intersects (clip))
+        return;
+    auto* shape = new SoftwareRendererState::EdgeTableRegionType (*outlineTable);
+    shape->edgeTable.clipToRectangle (clip);
+    state->fillShape (*shape, false);
+}
+
 void FlatMeter::paint (juce::Graphics& g)
 {
     const float W = (float)getWidth(), H = (float)getHeight();
@@ -367,9 +402,10 @@ void FlatMeter::paint (juce::Graphics& g)
             juce::PathStrokeType (1.0f).createStrokedPath (outlineStroke, outline, {}, accuracy);
             outlineArea = frame;
             outlineAccuracy = accuracy;
+            outlineTable.reset();
         }
         g.setColour (palette::rim.withAlpha ((juce::uint8)178));
-        g.fillPath (outlineStroke);
+        fillOutline (g);
     }
 
     const float yHold = bottom - norm (hold) * barsHeight;

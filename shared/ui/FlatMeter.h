@@ -45,6 +45,7 @@ public:
 
     bool fillBarsDirectly = true; // off: the renderer fills all of each bar, for tests
     int barsFilledDirectly = 0;   // bars whose rows between the corners were filled directly, for tests
+    bool keepOutlineTable = true; // off: the outline's stroke is filled as a path, for tests
 
 private:
     // The meter's rows top to bottom: label, gap, bars, gap, readout.
@@ -75,6 +76,10 @@ private:
     juce::Path outlineStroke;
     juce::Rectangle<float> outlineArea;
     float outlineAccuracy = 0.0f;
+    // Fills the outline's stroke from its edge table, kept per place on the device.
+    void fillOutline (juce::Graphics&);
+    std::unique_ptr<juce::EdgeTable> outlineTable;
+    juce::Rectangle<int> outlineTableArea, outlineTableBounds;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FlatMeter)
 };
