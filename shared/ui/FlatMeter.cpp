@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <vector>
 
 namespace vantor4::glass
 {
@@ -157,6 +159,55 @@ bool fillRoundedBar (juce::Graphics& g, juce::Rectangle<float> r, float corner, 
         }
     return true;
 }
+
+// What an edge table's iterate hands its callback, kept so the rows a clip's
+// rectangle holds replay without the table; a rectangle cuts them at whole
+// pixels, as its exclusion cuts the table.
+struct RecordRuns
+{
+    std::vector<FlatMeter::KeptRun>& runs;
+    int y = 0;
+
+    void setEdgeTableYPos (int row) noexcept { y = row; }
+    void handleEdgeTablePixel (int x, int alpha) { runs.push_back ({ y, x, 1, alpha, false }); }
+    void handleEdgeTablePixelFull (int x) { runs.push_back ({ y, x, 1, 255, false }); }
+    void handleEdgeTableLine (int x, int width, int alpha) { runs.push_back ({ y, x, width, alpha, true }); }
+    void handleEdgeTableLineFull (int x, int width) { runs.push_back ({ y, x, width, 255, true }); }
+};
+
+struct ReplayRuns
+{
+    const FlatMeter::KeptRun *begin, *end;
+    juce::Rectangle<int> area;
+
+    template <class Callback> void iterate (Callback& callback) const noexcept
+    {
+        int y = std::numeric_limits<int>::min();
+        for (auto* r = begin; r != end; ++r)
+        {
+            if (r->y < area.getY())
+                continue;
+            if (r->y >= area.getBottom())
+                break;
+            const int x = std::max (r->x, area.getX()), right = std::min (r->x + r->width, area.getRight());
+            if (right <= x)
+                continue;
+            if (r->y != y)
+                callback.setEdgeTableYPos (y = r->y);
+            if (!r->line)
+            {
+                if (r->alpha >= 255)
+                    callback.handleEdgeTablePixelFull (x);
+                else
+                    callback.handleEdgeTablePixel (x, r->alpha);
+            }
+            else if (r->alpha >= 255)
+                callback.handleEdgeTableLineFull (x, right - x);
+            else
+                callback.handleEdgeTableLine (x, right - x, r->alpha);
+        }
+    }
+};
 } // namespace
 
 FlatMeter::FlatMeter (juce::String meterLabel) : label (meterLabel)
@@ -296,37 +347,55 @@ float FlatMeter::norm (float db) const
 
 void FlatMeter::fillOutline (juce::Graphics& g)
 {
-    // As SavedStateBase::fillPath, from a table kept over the meter's whole
-    // rows: a table built over the clip's bounds holds the same rows where
-    // its columns are the meter's (points past the sides clamp alike), and
-    // cutting the kept one to the clip's rows leaves what the clip then keeps.
+    // As SavedStateBase::fillPath, from the runs of a table kept over the
+    // meter's whole rows: a table built over the clip's bounds holds the same
+    // rows where its columns are the meter's (points past the sides clamp
+    // alike), and the clip's rectangles then cut it at whole pixels.
     auto* state = keepOutlineTable ? softwareRendererState (g.getInternalContext(), true) : nullptr;
-    if (state == nullptr || state->clip == nullptr || !state->transform.isOnlyTranslated || g.isClipEmpty() ||
+    const auto* region = state != nullptr && state->clip != nullptr
+                             ? dynamic_cast<const SoftwareRectangleClip*> (state->clip.get())
+                             : nullptr;
+    const auto format = state != nullptr ? state->image.getFormat() : juce::Image::UnknownFormat;
+    if (region == nullptr || !state->transform.isOnlyTranslated || state->fillType.isGradient() ||
+        state->fillType.isTiledImage() || (format != juce::Image::ARGB && format != juce::Image::RGB) ||
         outlineStroke.isEmpty())
     {
         g.fillPath (outlineStroke);
         return;
     }
     const auto device = getLocalBounds() + state->transform.offset;
-    const auto clip = state->clip->getClipBounds();
+    const auto clip = region->clip.getBounds();
+    if (clip.isEmpty())
+        return;
     if (clip.getX() != device.getX() || clip.getRight() != device.getRight() || clip.getY() < device.getY() ||
         clip.getBottom() > device.getBottom())
     {
         g.fillPath (outlineStroke);
         return;
     }
-    const auto transform = state->transform.getTransformWith ({});
-    if (outlineTable == nullptr || outlineTableArea != device)
+    if (outlineTableArea != device || outlineRuns.empty())
     {
-        outlineTable = std::make_unique<juce::EdgeTable> (device, outlineStroke, transform);
+        const auto transform = state->transform.getTransformWith ({});
+        outlineRuns.clear();
+        RecordRuns record{ outlineRuns };
+        juce::EdgeTable (device, outlineStroke, transform).iterate (record);
         outlineTableArea = device;
         outlineTableBounds = outlineStroke.getBoundsTransformed (transform).getSmallestIntegerContainer();
     }
     if (!outlineTableBounds.intersects (clip))
         return;
-    auto* shape = new SoftwareRendererState::EdgeTableRegionType (*outlineTable);
-    shape->edgeTable.clipToRectangle (clip);
-    state->fillShape (*shape, false);
+
+    using namespace juce::RenderingHelpers;
+    const juce::Image::BitmapData dest (state->image, juce::Image::BitmapData::readWrite);
+    const auto colour = state->fillType.colour.getPixelARGB();
+    for (const auto& c : region->clip)
+    {
+        const ReplayRuns runs{ outlineRuns.data(), outlineRuns.data() + outlineRuns.size(), c };
+        if (format == juce::Image::ARGB)
+            EdgeTableFillers::renderSolidFill (runs, dest, colour, false, (juce::PixelARGB*)nullptr);
+        else
+            EdgeTableFillers::renderSolidFill (runs, dest, colour, false, (juce::PixelRGB*)nullptr);
+    }
 }
 
 void FlatMeter::paint (juce::Graphics& g)
@@ -402,7 +471,7 @@ void FlatMeter::paint (juce::Graphics& g)
             juce::PathStrokeType (1.0f).createStrokedPath (outlineStroke, outline, {}, accuracy);
             outlineArea = frame;
             outlineAccuracy = accuracy;
-            outlineTable.reset();
+            outlineRuns.clear();
         }
         g.setColour (palette::rim.withAlpha ((juce::uint8)178));
         fillOutline (g);

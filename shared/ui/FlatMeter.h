@@ -4,6 +4,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <vector>
+
 namespace vantor4::glass
 {
 // A compact vertical level meter: peak bar, RMS bar, falling peak-hold line
@@ -47,6 +49,13 @@ public:
     int barsFilledDirectly = 0;   // bars whose rows between the corners were filled directly, for tests
     bool keepOutlineTable = true; // off: the outline's stroke is filled as a path, for tests
 
+    // A pixel or a line of pixels of an edge table's rows, as its iterate gives them.
+    struct KeptRun
+    {
+        int y, x, width, alpha;
+        bool line;
+    };
+
 private:
     // The meter's rows top to bottom: label, gap, bars, gap, readout.
     struct Rows
@@ -76,9 +85,9 @@ private:
     juce::Path outlineStroke;
     juce::Rectangle<float> outlineArea;
     float outlineAccuracy = 0.0f;
-    // Fills the outline's stroke from its edge table, kept per place on the device.
+    // Fills the outline's stroke from its edge table's runs, kept per place on the device.
     void fillOutline (juce::Graphics&);
-    std::unique_ptr<juce::EdgeTable> outlineTable;
+    std::vector<KeptRun> outlineRuns;
     juce::Rectangle<int> outlineTableArea, outlineTableBounds;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FlatMeter)
