@@ -56,8 +56,10 @@ struct StraightRows
     }
 };
 
-// Fills the rows in the state's colour or linear gradient as its fillShape would.
-void fillRows (SoftwareRendererState& state, const StraightRows& rows)
+// Fills the rows in the state's colour or linear gradient as its fillShape
+// would, with the gradient's lookup table kept while the gradient as the
+// renderer takes it (opacity, transform) stays.
+void fillRows (SoftwareRendererState& state, const StraightRows& rows, FlatMeter::GradientTable& kept)
 {
     using namespace juce::RenderingHelpers;
     const juce::Image::BitmapData dest (state.image, juce::Image::BitmapData::readWrite);
@@ -72,12 +74,28 @@ void fillRows (SoftwareRendererState& state, const StraightRows& rows)
             EdgeTableFillers::renderSolidFill (rows, dest, fill.colour.getPixelARGB(), false, (juce::PixelRGB*)nullptr);
         return;
     }
-    const RendererGradient g (state);
+    // As RendererGradient, building the table only for a new gradient.
+    auto gradient = *fill.gradient;
+    gradient.multiplyOpacity (fill.getOpacity());
+    auto transform = state.transform.getTransformWith (fill.transform).translated (-0.5f, -0.5f);
+    const bool isIdentity = transform.isOnlyTranslation();
+    if (isIdentity)
+    {
+        gradient.point1.applyTransform (transform);
+        gradient.point2.applyTransform (transform);
+        transform = {};
+    }
+    if (kept.entries == 0 || !(kept.gradient == gradient) || kept.transform != transform)
+    {
+        kept.entries = gradient.createLookupTable (transform, kept.table);
+        kept.gradient = gradient;
+        kept.transform = transform;
+    }
     if (argb)
-        EdgeTableFillers::renderGradient (rows, dest, g.gradient, g.transform, g.table, g.entries, g.isIdentity,
+        EdgeTableFillers::renderGradient (rows, dest, gradient, transform, kept.table, kept.entries, isIdentity,
                                           (juce::PixelARGB*)nullptr);
     else
-        EdgeTableFillers::renderGradient (rows, dest, g.gradient, g.transform, g.table, g.entries, g.isIdentity,
+        EdgeTableFillers::renderGradient (rows, dest, gradient, transform, kept.table, kept.entries, isIdentity,
                                           (juce::PixelRGB*)nullptr);
 }
 
@@ -87,7 +105,8 @@ void fillRows (SoftwareRendererState& state, const StraightRows& rows)
 // by whole pixels, clipped to rectangles, filling an RGB or ARGB image with a
 // colour or a linear gradient; the corners' rows as before. True if the rows
 // between the corners were filled that way.
-bool fillRoundedBar (juce::Graphics& g, juce::Rectangle<float> r, float corner, bool direct)
+bool fillRoundedBar (juce::Graphics& g, juce::Rectangle<float> r, float corner, bool direct,
+                     FlatMeter::GradientTable& kept)
 {
     auto* state = direct ? softwareRendererState (g.getInternalContext(), true) : nullptr;
     const auto* region = state != nullptr && state->clip != nullptr
@@ -146,7 +165,7 @@ bool fillRoundedBar (juce::Graphics& g, juce::Rectangle<float> r, float corner, 
                 x1, x2, juce::jmax (top, c.getY()), juce::jmin (bottom, c.getBottom()), c.getX(), c.getRight()
             };
             if (rows.top < rows.bottom)
-                fillRows (*state, rows);
+                fillRows (*state, rows, kept);
         }
 
     // (The state read above is gone once a saved state is restored.)
@@ -432,10 +451,12 @@ void FlatMeter::paint (juce::Graphics& g)
     const float rmsX = p + 2.0f + gap;
     const float rmsW = v - p - gap;
 
-    const auto drawBar = [&] (float x, float width, float level, juce::uint8 topAlpha, juce::uint8 bottomAlpha)
+    const auto drawBar =
+        [&] (float x, float width, float level, juce::uint8 topAlpha, juce::uint8 bottomAlpha, GradientTable& kept)
     {
         g.setColour (juce::Colour (0xff10141a));
-        barsFilledDirectly += fillRoundedBar (g, { x, barsTop, width, barsHeight }, 2.5f, fillBarsDirectly) ? 1 : 0;
+        barsFilledDirectly +=
+            fillRoundedBar (g, { x, barsTop, width, barsHeight }, 2.5f, fillBarsDirectly, kept) ? 1 : 0;
 
         const float y = bottom - norm (level) * barsHeight;
         if (bottom - y <= 1.0f)
@@ -444,11 +465,11 @@ void FlatMeter::paint (juce::Graphics& g)
         g.setGradientFill (juce::ColourGradient (meterColour.withAlpha (topAlpha), 0.0f, barsTop,
                                                  palette::meterDeep.withAlpha (bottomAlpha), 0.0f, bottom, false));
         barsFilledDirectly +=
-            fillRoundedBar (g, { x + 1.0f, y, width - 2.0f, bottom - y }, 2.0f, fillBarsDirectly) ? 1 : 0;
+            fillRoundedBar (g, { x + 1.0f, y, width - 2.0f, bottom - y }, 2.0f, fillBarsDirectly, kept) ? 1 : 0;
     };
 
-    drawBar (2.0f, p, peak, 255, 255);
-    drawBar (rmsX, rmsW, rms, 140, 166);
+    drawBar (2.0f, p, peak, 255, 255, peakGradient);
+    drawBar (rmsX, rmsW, rms, 140, 166, rmsGradient);
 
     const float barsWidth = rmsX + rmsW - 2.0f;
     if (accented)

@@ -49,6 +49,15 @@ public:
     int barsFilledDirectly = 0;   // bars whose rows between the corners were filled directly, for tests
     bool keepOutlineTable = true; // off: the outline's stroke is filled as a path, for tests
 
+    // A bar's gradient as the renderer takes it, with its lookup table.
+    struct GradientTable
+    {
+        juce::ColourGradient gradient;
+        juce::AffineTransform transform;
+        juce::HeapBlock<juce::PixelARGB> table;
+        int entries = 0;
+    };
+
     // A pixel or a line of pixels of an edge table's rows, as its iterate gives them.
     struct KeptRun
     {
@@ -88,6 +97,7 @@ private:
     // Fills the outline's stroke from its edge table's runs, kept per place on the device.
     void fillOutline (juce::Graphics&);
     std::vector<KeptRun> outlineRuns;
+    GradientTable peakGradient, rmsGradient;
     juce::Rectangle<int> outlineTableArea, outlineTableBounds;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FlatMeter)

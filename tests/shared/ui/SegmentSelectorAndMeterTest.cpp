@@ -378,8 +378,9 @@ TEST (FlatMeter, TintMovesAQuarterTheShorterWayAndOnlyTintedDrawsTicks)
 }
 
 // What a meter keeps between paints (the outline's stroke, the readout's
-// text) paints as a new meter in the same state paints it: after a resize, at
-// twice the scale, and with the hold moved since its text was made.
+// text, the bars' gradient tables) paints as a new meter in the same state
+// paints it: after a resize, at twice the scale, with the hold moved since its
+// text was made, tinted anew, and resized so short its gradients shorten.
 TEST (FlatMeter, AKeptOutlineAndReadoutPaintAsANewMetersDo)
 {
     glass::FlatMeter meter ("Out");
@@ -390,11 +391,12 @@ TEST (FlatMeter, AKeptOutlineAndReadoutPaintAsANewMetersDo)
     for (int frame = 0; frame < 60; ++frame)
         meter.advance();
     paintedWhole (meter);
+    auto accent = juce::Colours::orange;
 
-    const auto compare = [&meter] (const char* what, float scale)
+    const auto compare = [&meter, &accent] (const char* what, float scale)
     {
         glass::FlatMeter fresh ("Out");
-        fresh.setAccent (juce::Colours::orange);
+        fresh.setAccent (accent);
         fresh.setBounds (meter.getBounds());
         fresh.displayPeakDb = meter.displayPeakDb;
         fresh.displayRmsDb = meter.displayRmsDb;
@@ -415,6 +417,11 @@ TEST (FlatMeter, AKeptOutlineAndReadoutPaintAsANewMetersDo)
     compare ("at twice the scale", 2.0f);
     meter.holdDb = -20.0f;
     compare ("the hold moved", 1.0f);
+    accent = juce::Colours::cyan;
+    meter.setAccent (accent);
+    compare ("tinted anew", 1.0f);
+    meter.setBounds (0, 0, 40, 70);
+    compare ("short", 1.0f);
 }
 
 // The bars' rows between their corners, filled straight through the
