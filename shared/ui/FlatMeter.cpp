@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <vector>
 
 namespace vantor4::glass
 {
@@ -54,8 +56,10 @@ struct StraightRows
     }
 };
 
-// Fills the rows in the state's colour or linear gradient as its fillShape would.
-void fillRows (SoftwareRendererState& state, const StraightRows& rows)
+// Fills the rows in the state's colour or linear gradient as its fillShape
+// would, with the gradient's lookup table kept while the gradient as the
+// renderer takes it (opacity, transform) stays.
+void fillRows (SoftwareRendererState& state, const StraightRows& rows, FlatMeter::GradientTable& kept)
 {
     using namespace juce::RenderingHelpers;
     const juce::Image::BitmapData dest (state.image, juce::Image::BitmapData::readWrite);
@@ -70,12 +74,28 @@ void fillRows (SoftwareRendererState& state, const StraightRows& rows)
             EdgeTableFillers::renderSolidFill (rows, dest, fill.colour.getPixelARGB(), false, (juce::PixelRGB*)nullptr);
         return;
     }
-    const RendererGradient g (state);
+    // As RendererGradient, building the table only for a new gradient.
+    auto gradient = *fill.gradient;
+    gradient.multiplyOpacity (fill.getOpacity());
+    auto transform = state.transform.getTransformWith (fill.transform).translated (-0.5f, -0.5f);
+    const bool isIdentity = transform.isOnlyTranslation();
+    if (isIdentity)
+    {
+        gradient.point1.applyTransform (transform);
+        gradient.point2.applyTransform (transform);
+        transform = {};
+    }
+    if (kept.entries == 0 || !(kept.gradient == gradient) || kept.transform != transform)
+    {
+        kept.entries = gradient.createLookupTable (transform, kept.table);
+        kept.gradient = gradient;
+        kept.transform = transform;
+    }
     if (argb)
-        EdgeTableFillers::renderGradient (rows, dest, g.gradient, g.transform, g.table, g.entries, g.isIdentity,
+        EdgeTableFillers::renderGradient (rows, dest, gradient, transform, kept.table, kept.entries, isIdentity,
                                           (juce::PixelARGB*)nullptr);
     else
-        EdgeTableFillers::renderGradient (rows, dest, g.gradient, g.transform, g.table, g.entries, g.isIdentity,
+        EdgeTableFillers::renderGradient (rows, dest, gradient, transform, kept.table, kept.entries, isIdentity,
                                           (juce::PixelRGB*)nullptr);
 }
 
@@ -85,7 +105,8 @@ void fillRows (SoftwareRendererState& state, const StraightRows& rows)
 // by whole pixels, clipped to rectangles, filling an RGB or ARGB image with a
 // colour or a linear gradient; the corners' rows as before. True if the rows
 // between the corners were filled that way.
-bool fillRoundedBar (juce::Graphics& g, juce::Rectangle<float> r, float corner, bool direct)
+bool fillRoundedBar (juce::Graphics& g, juce::Rectangle<float> r, float corner, bool direct,
+                     FlatMeter::GradientTable& kept)
 {
     auto* state = direct ? softwareRendererState (g.getInternalContext(), true) : nullptr;
     const auto* region = state != nullptr && state->clip != nullptr
@@ -144,7 +165,7 @@ bool fillRoundedBar (juce::Graphics& g, juce::Rectangle<float> r, float corner, 
                 x1, x2, juce::jmax (top, c.getY()), juce::jmin (bottom, c.getBottom()), c.getX(), c.getRight()
             };
             if (rows.top < rows.bottom)
-                fillRows (*state, rows);
+                fillRows (*state, rows, kept);
         }
 
     // (The state read above is gone once a saved state is restored.)
@@ -157,6 +178,55 @@ bool fillRoundedBar (juce::Graphics& g, juce::Rectangle<float> r, float corner, 
         }
     return true;
 }
+
+// What an edge table's iterate hands its callback, kept so the rows a clip's
+// rectangle holds replay without the table; a rectangle cuts them at whole
+// pixels, as its exclusion cuts the table.
+struct RecordRuns
+{
+    std::vector<FlatMeter::KeptRun>& runs;
+    int y = 0;
+
+    void setEdgeTableYPos (int row) noexcept { y = row; }
+    void handleEdgeTablePixel (int x, int alpha) { runs.push_back ({ y, x, 1, alpha, false }); }
+    void handleEdgeTablePixelFull (int x) { runs.push_back ({ y, x, 1, 255, false }); }
+    void handleEdgeTableLine (int x, int width, int alpha) { runs.push_back ({ y, x, width, alpha, true }); }
+    void handleEdgeTableLineFull (int x, int width) { runs.push_back ({ y, x, width, 255, true }); }
+};
+
+struct ReplayRuns
+{
+    const FlatMeter::KeptRun *begin, *end;
+    juce::Rectangle<int> area;
+
+    template <class Callback> void iterate (Callback& callback) const noexcept
+    {
+        int y = std::numeric_limits<int>::min();
+        for (auto* r = begin; r != end; ++r)
+        {
+            if (r->y < area.getY())
+                continue;
+            if (r->y >= area.getBottom())
+                break;
+            const int x = std::max (r->x, area.getX()), right = std::min (r->x + r->width, area.getRight());
+            if (right <= x)
+                continue;
+            if (r->y != y)
+                callback.setEdgeTableYPos (y = r->y);
+            if (!r->line)
+            {
+                if (r->alpha >= 255)
+                    callback.handleEdgeTablePixelFull (x);
+                else
+                    callback.handleEdgeTablePixel (x, r->alpha);
+            }
+            else if (r->alpha >= 255)
+                callback.handleEdgeTableLineFull (x, right - x);
+            else
+                callback.handleEdgeTableLine (x, right - x, r->alpha);
+        }
+    }
+};
 } // namespace
 
 FlatMeter::FlatMeter (juce::String meterLabel) : label (meterLabel)
@@ -294,6 +364,59 @@ float FlatMeter::norm (float db) const
     return (juce::jlimit (minDb, maxDb, db) - minDb) / (maxDb - minDb);
 }
 
+void FlatMeter::fillOutline (juce::Graphics& g)
+{
+    // As SavedStateBase::fillPath, from the runs of a table kept over the
+    // meter's whole rows: a table built over the clip's bounds holds the same
+    // rows where its columns are the meter's (points past the sides clamp
+    // alike), and the clip's rectangles then cut it at whole pixels.
+    auto* state = keepOutlineTable ? softwareRendererState (g.getInternalContext(), true) : nullptr;
+    const auto* region = state != nullptr && state->clip != nullptr
+                             ? dynamic_cast<const SoftwareRectangleClip*> (state->clip.get())
+                             : nullptr;
+    const auto format = state != nullptr ? state->image.getFormat() : juce::Image::UnknownFormat;
+    if (region == nullptr || !state->transform.isOnlyTranslated || state->fillType.isGradient() ||
+        state->fillType.isTiledImage() || (format != juce::Image::ARGB && format != juce::Image::RGB) ||
+        outlineStroke.isEmpty())
+    {
+        g.fillPath (outlineStroke);
+        return;
+    }
+    const auto device = getLocalBounds() + state->transform.offset;
+    const auto clip = region->clip.getBounds();
+    if (clip.isEmpty())
+        return;
+    if (clip.getX() != device.getX() || clip.getRight() != device.getRight() || clip.getY() < device.getY() ||
+        clip.getBottom() > device.getBottom())
+    {
+        g.fillPath (outlineStroke);
+        return;
+    }
+    if (outlineTableArea != device || outlineRuns.empty())
+    {
+        const auto transform = state->transform.getTransformWith ({});
+        outlineRuns.clear();
+        RecordRuns record{ outlineRuns };
+        juce::EdgeTable (device, outlineStroke, transform).iterate (record);
+        outlineTableArea = device;
+        outlineTableBounds = outlineStroke.getBoundsTransformed (transform).getSmallestIntegerContainer();
+    }
+    if (!outlineTableBounds.intersects (clip))
+        return;
+
+    using namespace juce::RenderingHelpers;
+    const juce::Image::BitmapData dest (state->image, juce::Image::BitmapData::readWrite);
+    const auto colour = state->fillType.colour.getPixelARGB();
+    for (const auto& c : region->clip)
+    {
+        const ReplayRuns runs{ outlineRuns.data(), outlineRuns.data() + outlineRuns.size(), c };
+        if (format == juce::Image::ARGB)
+            EdgeTableFillers::renderSolidFill (runs, dest, colour, false, (juce::PixelARGB*)nullptr);
+        else
+            EdgeTableFillers::renderSolidFill (runs, dest, colour, false, (juce::PixelRGB*)nullptr);
+    }
+}
+
 void FlatMeter::paint (juce::Graphics& g)
 {
     const float W = (float)getWidth(), H = (float)getHeight();
@@ -328,10 +451,12 @@ void FlatMeter::paint (juce::Graphics& g)
     const float rmsX = p + 2.0f + gap;
     const float rmsW = v - p - gap;
 
-    const auto drawBar = [&] (float x, float width, float level, juce::uint8 topAlpha, juce::uint8 bottomAlpha)
+    const auto drawBar =
+        [&] (float x, float width, float level, juce::uint8 topAlpha, juce::uint8 bottomAlpha, GradientTable& kept)
     {
         g.setColour (juce::Colour (0xff10141a));
-        barsFilledDirectly += fillRoundedBar (g, { x, barsTop, width, barsHeight }, 2.5f, fillBarsDirectly) ? 1 : 0;
+        barsFilledDirectly +=
+            fillRoundedBar (g, { x, barsTop, width, barsHeight }, 2.5f, fillBarsDirectly, kept) ? 1 : 0;
 
         const float y = bottom - norm (level) * barsHeight;
         if (bottom - y <= 1.0f)
@@ -340,11 +465,11 @@ void FlatMeter::paint (juce::Graphics& g)
         g.setGradientFill (juce::ColourGradient (meterColour.withAlpha (topAlpha), 0.0f, barsTop,
                                                  palette::meterDeep.withAlpha (bottomAlpha), 0.0f, bottom, false));
         barsFilledDirectly +=
-            fillRoundedBar (g, { x + 1.0f, y, width - 2.0f, bottom - y }, 2.0f, fillBarsDirectly) ? 1 : 0;
+            fillRoundedBar (g, { x + 1.0f, y, width - 2.0f, bottom - y }, 2.0f, fillBarsDirectly, kept) ? 1 : 0;
     };
 
-    drawBar (2.0f, p, peak, 255, 255);
-    drawBar (rmsX, rmsW, rms, 140, 166);
+    drawBar (2.0f, p, peak, 255, 255, peakGradient);
+    drawBar (rmsX, rmsW, rms, 140, 166, rmsGradient);
 
     const float barsWidth = rmsX + rmsW - 2.0f;
     if (accented)
@@ -367,9 +492,10 @@ void FlatMeter::paint (juce::Graphics& g)
             juce::PathStrokeType (1.0f).createStrokedPath (outlineStroke, outline, {}, accuracy);
             outlineArea = frame;
             outlineAccuracy = accuracy;
+            outlineRuns.clear();
         }
         g.setColour (palette::rim.withAlpha ((juce::uint8)178));
-        g.fillPath (outlineStroke);
+        fillOutline (g);
     }
 
     const float yHold = bottom - norm (hold) * barsHeight;

@@ -4,6 +4,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <vector>
+
 namespace vantor4::glass
 {
 // A compact vertical level meter: peak bar, RMS bar, falling peak-hold line
@@ -45,6 +47,23 @@ public:
 
     bool fillBarsDirectly = true; // off: the renderer fills all of each bar, for tests
     int barsFilledDirectly = 0;   // bars whose rows between the corners were filled directly, for tests
+    bool keepOutlineTable = true; // off: the outline's stroke is filled as a path, for tests
+
+    // A bar's gradient as the renderer takes it, with its lookup table.
+    struct GradientTable
+    {
+        juce::ColourGradient gradient;
+        juce::AffineTransform transform;
+        juce::HeapBlock<juce::PixelARGB> table;
+        int entries = 0;
+    };
+
+    // A pixel or a line of pixels of an edge table's rows, as its iterate gives them.
+    struct KeptRun
+    {
+        int y, x, width, alpha;
+        bool line;
+    };
 
 private:
     // The meter's rows top to bottom: label, gap, bars, gap, readout.
@@ -75,6 +94,11 @@ private:
     juce::Path outlineStroke;
     juce::Rectangle<float> outlineArea;
     float outlineAccuracy = 0.0f;
+    // Fills the outline's stroke from its edge table's runs, kept per place on the device.
+    void fillOutline (juce::Graphics&);
+    std::vector<KeptRun> outlineRuns;
+    GradientTable peakGradient, rmsGradient;
+    juce::Rectangle<int> outlineTableArea, outlineTableBounds;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FlatMeter)
 };

@@ -378,8 +378,9 @@ TEST (FlatMeter, TintMovesAQuarterTheShorterWayAndOnlyTintedDrawsTicks)
 }
 
 // What a meter keeps between paints (the outline's stroke, the readout's
-// text) paints as a new meter in the same state paints it: after a resize, at
-// twice the scale, and with the hold moved since its text was made.
+// text, the bars' gradient tables) paints as a new meter in the same state
+// paints it: after a resize, at twice the scale, with the hold moved since its
+// text was made, tinted anew, and resized so short its gradients shorten.
 TEST (FlatMeter, AKeptOutlineAndReadoutPaintAsANewMetersDo)
 {
     glass::FlatMeter meter ("Out");
@@ -390,11 +391,12 @@ TEST (FlatMeter, AKeptOutlineAndReadoutPaintAsANewMetersDo)
     for (int frame = 0; frame < 60; ++frame)
         meter.advance();
     paintedWhole (meter);
+    auto accent = juce::Colours::orange;
 
-    const auto compare = [&meter] (const char* what, float scale)
+    const auto compare = [&meter, &accent] (const char* what, float scale)
     {
         glass::FlatMeter fresh ("Out");
-        fresh.setAccent (juce::Colours::orange);
+        fresh.setAccent (accent);
         fresh.setBounds (meter.getBounds());
         fresh.displayPeakDb = meter.displayPeakDb;
         fresh.displayRmsDb = meter.displayRmsDb;
@@ -415,6 +417,11 @@ TEST (FlatMeter, AKeptOutlineAndReadoutPaintAsANewMetersDo)
     compare ("at twice the scale", 2.0f);
     meter.holdDb = -20.0f;
     compare ("the hold moved", 1.0f);
+    accent = juce::Colours::cyan;
+    meter.setAccent (accent);
+    compare ("tinted anew", 1.0f);
+    meter.setBounds (0, 0, 40, 70);
+    compare ("short", 1.0f);
 }
 
 // The bars' rows between their corners, filled straight through the
@@ -488,5 +495,74 @@ TEST (FlatMeter, BarsFilledDirectlyAreTheRenderersPixels)
             EXPECT_EQ (meter.barsFilledDirectly > before, c.direct) << c.what;
             EXPECT_EQ (differingPixels (direct, paint (false)), 0)
                 << c.what << (format == juce::Image::ARGB ? ", ARGB" : ", RGB");
+        }
+}
+
+// The outline filled from its kept edge table gives the path's own pixels:
+// at sizes, levels and holds that put the bars and the hold line against it,
+// from offset origins (the kept table moved on the device), through bands of
+// rows, several rectangles and clips of fewer columns, at twice the scale,
+// into either image format; and again once the table is kept.
+TEST (FlatMeter, OutlineFromItsKeptTableIsThePathsPixels)
+{
+    struct Case
+    {
+        const char* what;
+        juce::Rectangle<int> bounds;
+        float peakDb, rmsDb, holdDb;
+        std::vector<juce::Rectangle<int>> clip; // meter coordinates; none: all of it
+        float scale = 1.0f;
+    };
+    const Case cases[] = {
+        { "whole", { 0, 0, 40, 300 }, -9.0f, -15.0f, -3.0f, {} },
+        { "narrow and short", { 0, 0, 23, 97 }, -3.0f, -30.0f, 0.0f, {} },
+        { "full scale", { 0, 0, 36, 342 }, 6.0f, 6.0f, 6.0f, {} },
+        { "at the floor", { 0, 0, 37, 211 }, -100.0f, -100.0f, -100.0f, {} },
+        { "the top rows", { 0, 0, 36, 342 }, 6.0f, 5.0f, 6.0f, { { 0, 14, 36, 12 } } },
+        { "the bottom rows", { 0, 0, 36, 342 }, -60.0f, -60.0f, -59.0f, { { 0, 300, 36, 42 } } },
+        { "from an offset origin", { 7, 5, 36, 342 }, -6.0f, -12.0f, -2.0f, { { 0, 30, 36, 250 } } },
+        { "two rectangles", { 3, 0, 36, 342 }, -6.0f, -12.0f, -1.0f, { { 0, 10, 36, 100 }, { 0, 150, 20, 190 } } },
+        { "fewer columns", { 0, 0, 36, 342 }, -6.0f, -12.0f, -1.0f, { { 1, 10, 34, 330 } } },
+        { "at twice the scale", { 0, 0, 36, 342 }, -6.0f, -12.0f, -1.0f, {}, 2.0f },
+    };
+    for (const auto format : { juce::Image::ARGB, juce::Image::RGB })
+        for (const auto& c : cases)
+        {
+            glass::FlatMeter meter ("Out");
+            meter.setAccent (juce::Colours::orange);
+            meter.setBounds (c.bounds);
+            meter.peakDb = c.peakDb;
+            meter.rmsDb = c.rmsDb;
+            for (int frame = 0; frame < 60; ++frame)
+                meter.advance();
+            meter.holdDb = c.holdDb;
+            const auto paint = [&] (bool kept, juce::Point<int> origin)
+            {
+                juce::Image image (format, (int)((float)(c.bounds.getRight() + 9) * c.scale) + 3,
+                                   (int)((float)(c.bounds.getBottom() + 9) * c.scale) + 3, true,
+                                   juce::SoftwareImageType());
+                image.clear (image.getBounds(), juce::Colour (0xff203040));
+                juce::Graphics g (image);
+                g.addTransform (juce::AffineTransform::scale (c.scale));
+                g.setOrigin (origin);
+                if (!c.clip.empty())
+                {
+                    juce::RectangleList<int> list;
+                    for (const auto& r : c.clip)
+                        list.add (r);
+                    g.reduceClipRegion (list);
+                }
+                meter.keepOutlineTable = kept;
+                meter.paintEntireComponent (g, false);
+                return image;
+            };
+            const auto what = [&] (const char* pass)
+            { return std::string (c.what) + pass + (format == juce::Image::ARGB ? ", ARGB" : ", RGB"); };
+            for (const auto origin : { c.bounds.getPosition(), c.bounds.getPosition() + juce::Point<int> (9, 4) })
+            {
+                const auto path = paint (false, origin);
+                EXPECT_EQ (differingPixels (paint (true, origin), path), 0) << what (", built");
+                EXPECT_EQ (differingPixels (paint (true, origin), path), 0) << what (", kept");
+            }
         }
 }
