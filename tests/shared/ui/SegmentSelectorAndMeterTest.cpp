@@ -424,6 +424,32 @@ TEST (FlatMeter, AKeptOutlineAndReadoutPaintAsANewMetersDo)
     compare ("short", 1.0f);
 }
 
+namespace
+{
+// The meter painted at `scale` from `origin` into a grounded image reaching
+// `reach` (meter coordinates, scaled) and 3 pixels beyond, through `clip`
+// (meter coordinates; none: all of it).
+juce::Image paintMeterOnGround (glass::FlatMeter& meter, juce::Image::PixelFormat format, juce::Point<int> reach,
+                                float scale, juce::Point<int> origin, const std::vector<juce::Rectangle<int>>& clip)
+{
+    juce::Image image (format, (int)((float)reach.x * scale) + 3, (int)((float)reach.y * scale) + 3, true,
+                       juce::SoftwareImageType());
+    image.clear (image.getBounds(), juce::Colour (0xff203040));
+    juce::Graphics g (image);
+    g.addTransform (juce::AffineTransform::scale (scale));
+    g.setOrigin (origin);
+    if (!clip.empty())
+    {
+        juce::RectangleList<int> list;
+        for (const auto& r : clip)
+            list.add (r);
+        g.reduceClipRegion (list);
+    }
+    meter.paintEntireComponent (g, false);
+    return image;
+}
+} // namespace
+
 // The bars' rows between their corners, filled straight through the
 // renderer's fillers, are the renderer's own pixels: at sizes with bars on
 // fractional edges, bars shorter than their corners, through clips that cut
@@ -473,22 +499,9 @@ TEST (FlatMeter, BarsFilledDirectlyAreTheRenderersPixels)
                 meter.advance();
             const auto paint = [&] (bool direct)
             {
-                juce::Image image (format, (int)((float)c.bounds.getRight() * c.scale) + 3,
-                                   (int)((float)c.bounds.getBottom() * c.scale) + 3, true, juce::SoftwareImageType());
-                image.clear (image.getBounds(), juce::Colour (0xff203040));
-                juce::Graphics g (image);
-                g.addTransform (juce::AffineTransform::scale (c.scale));
-                g.setOrigin (c.bounds.getPosition());
-                if (!c.clip.empty())
-                {
-                    juce::RectangleList<int> list;
-                    for (const auto& r : c.clip)
-                        list.add (r);
-                    g.reduceClipRegion (list);
-                }
                 meter.fillBarsDirectly = direct;
-                meter.paintEntireComponent (g, false);
-                return image;
+                return paintMeterOnGround (meter, format, c.bounds.getBottomRight(), c.scale, c.bounds.getPosition(),
+                                           c.clip);
             };
             const int before = meter.barsFilledDirectly;
             const auto direct = paint (true);
@@ -538,23 +551,9 @@ TEST (FlatMeter, OutlineFromItsKeptTableIsThePathsPixels)
             meter.holdDb = c.holdDb;
             const auto paint = [&] (bool kept, juce::Point<int> origin)
             {
-                juce::Image image (format, (int)((float)(c.bounds.getRight() + 9) * c.scale) + 3,
-                                   (int)((float)(c.bounds.getBottom() + 9) * c.scale) + 3, true,
-                                   juce::SoftwareImageType());
-                image.clear (image.getBounds(), juce::Colour (0xff203040));
-                juce::Graphics g (image);
-                g.addTransform (juce::AffineTransform::scale (c.scale));
-                g.setOrigin (origin);
-                if (!c.clip.empty())
-                {
-                    juce::RectangleList<int> list;
-                    for (const auto& r : c.clip)
-                        list.add (r);
-                    g.reduceClipRegion (list);
-                }
                 meter.keepOutlineTable = kept;
-                meter.paintEntireComponent (g, false);
-                return image;
+                return paintMeterOnGround (meter, format, c.bounds.getBottomRight() + juce::Point<int> (9, 9), c.scale,
+                                           origin, c.clip);
             };
             const auto what = [&] (const char* pass)
             { return std::string (c.what) + pass + (format == juce::Image::ARGB ? ", ARGB" : ", RGB"); };
