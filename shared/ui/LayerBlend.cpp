@@ -206,12 +206,10 @@ bool drawLayerAt (juce::Graphics& g, const juce::Image& layer, int x, int y)
                           .getIntersection (state->image.getBounds());
     if (area.isEmpty())
         return true;
-    using Regions = juce::RenderingHelpers::ClipRegions<SoftwareRendererState>;
-    Regions::Base::Ptr shape (*new Regions::EdgeTableRegion (area));
-    shape = state->clip->applyClipTo (shape);
+    juce::RenderingHelpers::ClipRegions<SoftwareRendererState>::Base::Ptr shape;
+    auto* region = clippedEdgeTable (*state, area, shape);
     if (shape == nullptr)
         return true;
-    auto* region = dynamic_cast<Regions::EdgeTableRegion*> (shape.get());
     const juce::Image::BitmapData source (layer, juce::Image::BitmapData::readOnly);
     juce::Image::BitmapData target (state->image, juce::Image::BitmapData::readWrite);
     if (region == nullptr || source.pixelStride != 4 || target.pixelStride != 4)

@@ -178,12 +178,10 @@ bool fillRadialRect (juce::Graphics& g, juce::Rectangle<float> area)
     const auto clipped = state->clip->getClipBounds().toFloat().getIntersection (state->transform.translated (area));
     if (clipped.isEmpty())
         return true;
-    using Regions = juce::RenderingHelpers::ClipRegions<SoftwareRendererState>;
-    Regions::Base::Ptr shape (*new Regions::EdgeTableRegion (clipped));
-    shape = state->clip->applyClipTo (shape);
+    juce::RenderingHelpers::ClipRegions<SoftwareRendererState>::Base::Ptr shape;
+    auto* region = clippedEdgeTable (*state, clipped, shape);
     if (shape == nullptr)
         return true;
-    auto* region = dynamic_cast<Regions::EdgeTableRegion*> (shape.get());
     if (region == nullptr)
     {
         g.fillRect (area);

@@ -53,6 +53,19 @@ struct RendererGradient
     int entries = 0;
 };
 
+// An edge table of `area` (device pixels) cut to the state's clip, as the
+// renderer fills it; null where nothing of it shows or where the clip does not
+// give an edge table (`shape` holds it).
+template <typename Area>
+juce::RenderingHelpers::ClipRegions<SoftwareRendererState>::EdgeTableRegion*
+clippedEdgeTable (const SoftwareRendererState& state, Area area,
+                  juce::RenderingHelpers::ClipRegions<SoftwareRendererState>::Base::Ptr& shape)
+{
+    using Regions = juce::RenderingHelpers::ClipRegions<SoftwareRendererState>;
+    shape = state.clip->applyClipTo (typename Regions::Base::Ptr (*new Regions::EdgeTableRegion (area)));
+    return shape == nullptr ? nullptr : dynamic_cast<Regions::EdgeTableRegion*> (shape.get());
+}
+
 // The rectangle calls of an edge table filler, row by row through the
 // filler's own setEdgeTableYPos and line calls.
 template <typename Rows> struct EdgeTableRectangles
