@@ -426,6 +426,17 @@ TEST (FlatMeter, AKeptOutlineAndReadoutPaintAsANewMetersDo)
 
 namespace
 {
+// An orange meter at `bounds` settled on its levels over 60 frames.
+void settleMeter (glass::FlatMeter& meter, juce::Rectangle<int> bounds, float peakDb, float rmsDb)
+{
+    meter.setAccent (juce::Colours::orange);
+    meter.setBounds (bounds);
+    meter.peakDb = peakDb;
+    meter.rmsDb = rmsDb;
+    for (int frame = 0; frame < 60; ++frame)
+        meter.advance();
+}
+
 // The meter painted at `scale` from `origin` into a grounded image reaching
 // `reach` (meter coordinates, scaled) and 3 pixels beyond, through `clip`
 // (meter coordinates; none: all of it).
@@ -491,12 +502,7 @@ TEST (FlatMeter, BarsFilledDirectlyAreTheRenderersPixels)
         for (const auto& c : cases)
         {
             glass::FlatMeter meter ("Out");
-            meter.setAccent (juce::Colours::orange);
-            meter.setBounds (c.bounds);
-            meter.peakDb = c.peakDb;
-            meter.rmsDb = c.rmsDb;
-            for (int frame = 0; frame < 60; ++frame)
-                meter.advance();
+            settleMeter (meter, c.bounds, c.peakDb, c.rmsDb);
             const auto paint = [&] (bool direct)
             {
                 meter.fillBarsDirectly = direct;
@@ -542,12 +548,7 @@ TEST (FlatMeter, OutlineFromItsKeptTableIsThePathsPixels)
         for (const auto& c : cases)
         {
             glass::FlatMeter meter ("Out");
-            meter.setAccent (juce::Colours::orange);
-            meter.setBounds (c.bounds);
-            meter.peakDb = c.peakDb;
-            meter.rmsDb = c.rmsDb;
-            for (int frame = 0; frame < 60; ++frame)
-                meter.advance();
+            settleMeter (meter, c.bounds, c.peakDb, c.rmsDb);
             meter.holdDb = c.holdDb;
             const auto paint = [&] (bool kept, juce::Point<int> origin)
             {
