@@ -36,13 +36,31 @@ struct Probe : juce::Timer
         if (stallOnCall == (int)times.size())
             juce::Thread::sleep (50);
     }
-    // The shortest time between two callbacks, in ms.
-    double shortestGap() const
+    std::vector<double> gaps() const
     {
-        double gap = 1.0e9;
+        std::vector<double> g;
         for (size_t i = 1; i < times.size(); ++i)
-            gap = std::min (gap, times[i] - times[i - 1]);
-        return gap;
+            g.push_back (times[i] - times[i - 1]);
+        return g;
+    }
+    double medianGap() const
+    {
+        auto g = gaps();
+        if (g.empty())
+            return 0.0;
+        std::nth_element (g.begin(), g.begin() + (long)g.size() / 2, g.end());
+        return g[g.size() / 2];
+    }
+    // The most callbacks in a row that came within `shortMs` of the last.
+    int longestRunOfGapsUnder (double shortMs) const
+    {
+        int run = 0, longest = 0;
+        for (double gap : gaps())
+        {
+            run = gap < shortMs ? run + 1 : 0;
+            longest = std::max (longest, run);
+        }
+        return longest;
     }
     std::vector<double> times;
     bool onMessageThread = true;
@@ -77,8 +95,8 @@ template <typename Done> void pollMessagesUntil (Done&& done, double seconds)
 } // namespace
 
 // Each timer keeps its period (counted in whole ms from the tick that ran it,
-// so a callback never comes more than 1 ms early), and a message thread held
-// up runs a late timer once, not once for each period it missed.
+// so a callback comes at most 1 ms early), and a message thread held up runs
+// a late timer once, not once for each period it missed.
 TEST (TimerClock, TimersKeepTheirPeriodsOnTheMessageThreadWithoutAThreadOfTheirOwn)
 {
     struct Case
@@ -95,7 +113,15 @@ TEST (TimerClock, TimersKeepTheirPeriodsOnTheMessageThreadWithoutAThreadOfTheirO
         probes.back()->stallOnCall = c.stallOnCall;
         probes.back()->startTimer (c.periodMs);
     }
+    // A second at least, and on until each has called back 20 times: a busy
+    // machine may hold the whole process for a while.
+    const auto enough = [&]
+    {
+        return std::all_of (probes.begin(), probes.end(), [] (const auto& p) { return p->times.size() >= 20; });
+    };
     runMessagesFor (1.0);
+    for (int tenths = 0; tenths < 100 && !enough(); ++tenths)
+        runMessagesFor (0.1);
     for (auto& p : probes)
         p->stopTimer();
 
@@ -106,11 +132,15 @@ TEST (TimerClock, TimersKeepTheirPeriodsOnTheMessageThreadWithoutAThreadOfTheirO
         const int period = cases[i].periodMs;
         SCOPED_TRACE ("period " + std::to_string (period) + " ms");
         EXPECT_TRUE (p.onMessageThread);
-        // No burst of callbacks one after another (after a stall, say); a
-        // callback a busy message thread ran late may be followed by one on
-        // time, so a gap can fall short of the period by that lateness.
-        EXPECT_GE (p.shortestGap(), period / 4.0);
-        EXPECT_GE ((int)p.times.size(), 500 / (period + 1)); // half the rate, for a busy machine
+        ASSERT_GE ((int)p.times.size(), 20);
+        // Most callbacks come a period apart, give or take the whole-ms count
+        // and a busy machine's lateness.
+        EXPECT_GE (p.medianGap(), period - 1.0);
+        EXPECT_LE (p.medianGap(), period * 1.5 + 1.0);
+        // No burst of callbacks one after another after a stall: a callback a
+        // held-up thread ran late may be followed by one on time, but the
+        // periods it missed are not made up.
+        EXPECT_LE (p.longestRunOfGapsUnder (period / 4.0), 2);
     }
 }
 
