@@ -193,17 +193,26 @@ void CoverageFill::addEdges (const juce::Path& path, const juce::AffineTransform
     const size_t count = (size_t)rowStart.back();
     if (steps.size() < count)
         steps.resize (juce::jmax (count, 2 * steps.size()));
+    // Each row's part of an edge takes its places at once: a count bumped
+    // step by step would wait on its own store.
     for (const auto& e : edges)
     {
         int y1 = e.y1;
         do
         {
-            const int step = juce::jmin (e.stepSize, e.y2 - y1, 256 - (y1 & 255));
-            const int x = juce::jlimit (leftLimit, rightLimit - 1,
-                                        juce::roundToInt (e.startX + e.multiplier * ((y1 + (step >> 1)) - e.startY)));
-            steps[(size_t)rowStart[(size_t)(y1 >> 8) + 1]++] = { (x >> 8) - bounds.getX(), -1, (juce::int16) (x & 255),
-                                                                 (juce::int16) (e.direction * step) };
-            y1 += step;
+            const int rowEnd = juce::jmin (e.y2, (y1 & ~255) + 256);
+            auto& place = rowStart[(size_t)(y1 >> 8) + 1];
+            Step* out = steps.data() + place;
+            place += (rowEnd - y1 + e.stepSize - 1) / e.stepSize;
+            do
+            {
+                const int step = juce::jmin (e.stepSize, rowEnd - y1);
+                const int x =
+                    juce::jlimit (leftLimit, rightLimit - 1,
+                                  juce::roundToInt (e.startX + e.multiplier * ((y1 + (step >> 1)) - e.startY)));
+                *out++ = { (x >> 8) - bounds.getX(), -1, (juce::int16) (x & 255), (juce::int16) (e.direction * step) };
+                y1 += step;
+            } while (y1 < rowEnd);
         } while (y1 < e.y2);
     }
     // rowStart[r] is now where row r's steps start, and rowStart[r + 1] where they end.
