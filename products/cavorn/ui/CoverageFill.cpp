@@ -191,8 +191,10 @@ void CoverageFill::addEdges (const juce::Path& path, const juce::AffineTransform
     for (size_t r = 2; r < rowStart.size(); ++r)
         rowStart[r] += rowStart[r - 1];
     const size_t count = (size_t)rowStart.back();
-    if (steps.size() < count)
-        steps.resize (juce::jmax (count, 2 * steps.size()));
+    if (steps.size() < count + 1)
+        steps.resize (juce::jmax (count + 1, 2 * steps.size()));
+    sentinel = (int)count;
+    steps[count] = { 0, -1, 256, 0 };
     // Each row's part of an edge takes its places at once: a count bumped
     // step by step would wait on its own store.
     for (const auto& e : edges)
@@ -341,14 +343,20 @@ void CoverageFill::walkRows (juce::Image::BitmapData& target, const juce::Rectan
                     run (cursor, x, capped (winding));
 
                 // The pixel's steps in order across it, each part of it at
-                // the capped winding reached there.
-                const Step* first = &steps[(size_t)head[x]];
+                // the capped winding reached there. Most pixels hold one or
+                // two steps, summed without a branch: a missing second is the
+                // sentinel, a step of no winding at the pixel's right edge.
+                const Step& s0 = steps[(size_t)head[x]];
+                const Step& s1 = steps[(size_t)(s0.next < 0 ? sentinel : s0.next)];
                 int sum;
-                if (first->next < 0)
+                if (s1.next < 0)
                 {
-                    sum = capped (winding) * first->part;
-                    winding += first->winding;
-                    sum += capped (winding) * (256 - first->part);
+                    const bool swap = s1.part < s0.part;
+                    const int pa = swap ? s1.part : s0.part, pb = swap ? s0.part : s1.part;
+                    const int w1 = winding + (swap ? s1.winding : s0.winding);
+                    const int w2 = w1 + (swap ? s0.winding : s1.winding);
+                    sum = capped (winding) * pa + capped (w1) * (pb - pa) + capped (w2) * (256 - pb);
+                    winding = w2;
                 }
                 else
                 {

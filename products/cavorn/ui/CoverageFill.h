@@ -47,7 +47,8 @@ private:
     std::vector<Edge> edges;
     std::vector<Step> steps;                // the steps by row, each row's in the edges' order
     std::vector<int> rowStart;              // where each row's steps start
-    std::vector<Step> inPixel;              // one pixel's steps in order
+    int sentinel = 0;                       // the step after the last: no winding, at a pixel's right edge
+    std::vector<Step> inPixel;              // one pixel's steps in order, where it holds more than two
     std::vector<int> heads;                 // each pixel's last step in the row walked, or -1
     std::vector<juce::uint64> marked;       // the row's pixels holding a step, a bit each
     std::vector<juce::Range<int>> spans;    // a row's clip spans
