@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 #include <utility>
 
 namespace skerrow
@@ -334,48 +335,85 @@ TALVANE_SIMD_CLONES void DelayVoice::loopFromMachines (int start, int end) noexc
 
 void DelayVoice::loopFromFilter (int start, int end) noexcept
 {
-    loopIntoDiffusion (start, end);
-    Diffuser::processPair (loopDiffusers[0], loopDiffusers[1], blockChannels[0].scratch + start,
-                           blockChannels[1].scratch + start, end - start);
-    loopFromDiffusion (start, end);
+    const bool inPlace = loopIntoDiffusion (start, end);
+    float* const l = inPlace ? blockChannels[0].y : blockChannels[0].scratch;
+    float* const r = inPlace ? blockChannels[1].y : blockChannels[1].scratch;
+    Diffuser::processPair (loopDiffusers[0], loopDiffusers[1], l + start, r + start, end - start);
+    loopFromDiffusion (start, end, !inPlace);
 }
 
-TALVANE_SIMD_CLONES void DelayVoice::loopIntoDiffusion (int start, int end) noexcept
+TALVANE_SIMD_CLONES bool DelayVoice::loopIntoDiffusion (int start, int end) noexcept
 {
     auto& k = blockControls;
     const int n = end - start;
+    const bool inPlace = !voiceblock::anyAbove (k.shortRamp + start, n, 0.0f);
     for (size_t c = 0; c < 2; ++c)
     {
         auto& ch = blockChannels[c];
-        if (voiceblock::anyAbove (k.driveMix + start, end - start, 0.0001f))
+        if (!voiceblock::anyAbove (k.driveMix + start, end - start, 0.0001f))
+        {
+            if (!inPlace)
+                std::copy (ch.y + start, ch.y + end, ch.scratch + start);
+            continue;
+        }
+        const auto apply = [&k, &ch, inPlace ](int i, float saturated) __attribute__ ((always_inline))
+        {
+            const float y = ch.y[i], g = k.driveGain[i];
+            const float driven = y + (saturated / g - y) * k.driveMix[i] * (1.0f - k.freeze[i]);
+            const float out = k.driveMix[i] > 0.0001f ? driven : y;
+            ch.y[i] = out;
+            if (!inPlace)
+                ch.scratch[i] = out;
+        };
+        if (!fastLoop)
         {
             // The drive's saturation in lanes over the stretch, then applied where the drive is in.
             for (int i = start; i < end; ++i)
                 ch.scratch[i] = ch.y[i] * k.driveGain[i];
-            if (fastLoop)
-                tanhBlockFast (ch.scratch + start, ch.scratch + start, n);
-            else
-                tanhBlock (ch.scratch + start, ch.scratch + start, n);
-            // The diffusers' input (scratch) beside the loop's signal.
+            tanhBlock (ch.scratch + start, ch.scratch + start, n);
             for (int i = start; i < end; ++i)
-            {
-                const float y = ch.y[i], g = k.driveGain[i];
-                const float driven = y + (ch.scratch[i] / g - y) * k.driveMix[i] * (1.0f - k.freeze[i]);
-                const float out = k.driveMix[i] > 0.0001f ? driven : y;
-                ch.y[i] = out;
-                ch.scratch[i] = out;
-            }
+                apply (i, ch.scratch[i]);
             continue;
         }
-
-        std::copy (ch.y + start, ch.y + end, ch.scratch + start);
+        // The fast saturation and its mix in one pass, eight samples at a time (each lane with a sample's
+        // operations).
+        typedef float Floats8 __attribute__ ((vector_size (32)));
+        typedef int Ints8 __attribute__ ((vector_size (32)));
+        const auto load = [](const float* x) __attribute__ ((always_inline))
+        {
+            Floats8 v;
+            std::memcpy (&v, x, sizeof (v));
+            return v;
+        };
+        const auto pass = [&](auto keepScratch) __attribute__ ((always_inline))
+        {
+            int i = start;
+            for (; i + 8 <= end; i += 8)
+            {
+                const Floats8 y = load (ch.y + i), g = load (k.driveGain + i), mix = load (k.driveMix + i);
+                const Floats8 saturated = tanhFast (y * g);
+                const Floats8 driven = y + (saturated / g - y) * mix * (1.0f - load (k.freeze + i));
+                const Ints8 in = mix > 0.0001f;
+                const Floats8 out = (Floats8)((in & (Ints8)driven) | (~in & (Ints8)y));
+                std::memcpy (ch.y + i, &out, sizeof (out));
+                if constexpr (decltype (keepScratch)::value)
+                    std::memcpy (ch.scratch + i, &out, sizeof (out));
+            }
+            for (; i < end; ++i)
+                apply (i, tanhFast (ch.y[i] * k.driveGain[i]));
+        };
+        if (inPlace)
+            pass (std::false_type{});
+        else
+            pass (std::true_type{});
     }
+    return inPlace;
 }
 
-TALVANE_SIMD_CLONES void DelayVoice::loopFromDiffusion (int start, int end, bool withPitch) noexcept
+TALVANE_SIMD_CLONES void DelayVoice::loopFromDiffusion (int start, int end, bool fromScratch, bool withPitch) noexcept
 {
     auto& k = blockControls;
-    for (size_t c = 0; c < 2; ++c)
+    for (size_t c = 0; c < 2 && fromScratch; ++c)
     {
         auto& ch = blockChannels[c];
         for (int i = start; i < end; ++i)
