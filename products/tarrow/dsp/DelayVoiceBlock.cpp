@@ -429,7 +429,6 @@ TALVANE_SIMD_CLONES void DelayVoice::loopFromDiffusion (int start, int end, bool
 
 TALVANE_SIMD_CLONES void DelayVoice::loopToLine (int start, int end) noexcept
 {
-    auto& k = blockControls;
     const int n = end - start;
     int at[2], written[2];
     for (size_t c = 0; c < 2; ++c)
@@ -440,27 +439,15 @@ TALVANE_SIMD_CLONES void DelayVoice::loopToLine (int start, int end) noexcept
         written[c] = line.getFilled();
         line.write (ch.y + start, n);
 
-        // The output taps read the line as it stood at their sample.
+        // The output taps read the line as it stood at their sample; their gains wait for outputSides.
         if (plannedTaps[c])
-        {
             tapRuns[c].readOutputs (line, at[c], written[c], start, end, ch.out1, ch.out2, fastLoop);
-            for (int i = start; i < end; ++i)
-                ch.out2[i] *= k.feedback[i];
-            continue;
-        }
-        if (fastOutputs)
-        {
+        else if (fastOutputs)
             readOutputTaps ((int)c, start, end, at[c], written[c]);
-        }
         else
         {
             line.readLagrangeRun (at[c], written[c], ch.out1At + start, ch.out1 + start, n);
             line.readLagrangeRun (at[c], written[c], ch.out2At + start, ch.out2 + start, n);
-        }
-        for (int i = start; i < end; ++i)
-        {
-            ch.out1[i] = 0.0f + 1.0f * ch.out1[i];
-            ch.out2[i] = (0.0f + 1.0f * ch.out2[i]) * k.feedback[i];
         }
     }
 }
@@ -479,12 +466,38 @@ TALVANE_SIMD_CLONES void DelayVoice::outputSides (int n, bool pingPong) noexcept
     auto& k = blockControls;
     auto& l = blockChannels[0];
     auto& r = blockChannels[1];
-    // Without ping-pong every sample takes the plain sums.
-    const bool plainSides = !(pingPong && !modernDsp) && !voiceblock::anyAbove (k.pingPongBlend, n, 0.0f);
-    for (int i = 0; i < n && plainSides; ++i)
+    // The taps' gains first: the second tap's is the feedback, and the plain reads' zeros are all +0.
+    const auto tapGains = [&k, n ](BlockChannel & ch, auto planned, auto sum) __attribute__ ((always_inline))
     {
-        l.side[i] = l.out1[i] + l.out2[i];
-        r.side[i] = r.out1[i] + r.out2[i];
+        constexpr bool p = decltype (planned)::value;
+        for (int i = 0; i < n; ++i)
+        {
+            const float first = p ? ch.out1[i] : 0.0f + 1.0f * ch.out1[i];
+            const float second = (p ? ch.out2[i] : 0.0f + 1.0f * ch.out2[i]) * k.feedback[i];
+            if constexpr (decltype (sum)::value)
+                ch.side[i] = first + second;
+            else
+            {
+                ch.out1[i] = first;
+                ch.out2[i] = second;
+            }
+        }
+    };
+    // Without ping-pong every sample takes the plain sums, in the same pass.
+    const bool plainSides = !(pingPong && !modernDsp) && !voiceblock::anyAbove (k.pingPongBlend, n, 0.0f);
+    for (size_t c = 0; c < 2; ++c)
+    {
+        const auto sum = [&](auto plain) __attribute__ ((always_inline))
+        {
+            if (plannedTaps[c])
+                tapGains (blockChannels[c], std::true_type{}, plain);
+            else
+                tapGains (blockChannels[c], std::false_type{}, plain);
+        };
+        if (plainSides)
+            sum (std::true_type{});
+        else
+            sum (std::false_type{});
     }
     for (int i = 0; i < n && !plainSides; ++i)
     {
