@@ -137,10 +137,13 @@ private:
     void loopIntoMachines (int start, int end) noexcept;
     void loopFromMachines (int start, int end) noexcept;
     void loopFromFilter (int start, int end) noexcept;
-    // loopFromFilter around the diffusers: the drive, then the short-echo ramp and pitch.
-    void loopIntoDiffusion (int start, int end) noexcept;
-    // With withPitch false, the pitch shifters are left to the caller.
-    void loopFromDiffusion (int start, int end, bool withPitch = true) noexcept;
+    // loopFromFilter around the diffusers: the drive, then the short-echo ramp and pitch. The diffusers' input
+    // goes to BlockChannel::scratch beside the loop's signal in y, which the short-echo ramp mixes back; where no
+    // ramp is up it goes to y alone (true returned), for the diffusers to run on in place.
+    bool loopIntoDiffusion (int start, int end) noexcept;
+    // With fromScratch, the diffusers ran on scratch; with withPitch false, the pitch shifters are left to the
+    // caller.
+    void loopFromDiffusion (int start, int end, bool fromScratch, bool withPitch = true) noexcept;
     void loopToLine (int start, int end) noexcept;
     // beginBlock's sharing of the loop read's weights with the output reads (BlockChannel::shared1), for the block's
     // wow offsets (wowOffsets).

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 #include <utility>
 
 namespace skerrow
@@ -334,48 +335,85 @@ TALVANE_SIMD_CLONES void DelayVoice::loopFromMachines (int start, int end) noexc
 
 void DelayVoice::loopFromFilter (int start, int end) noexcept
 {
-    loopIntoDiffusion (start, end);
-    Diffuser::processPair (loopDiffusers[0], loopDiffusers[1], blockChannels[0].scratch + start,
-                           blockChannels[1].scratch + start, end - start);
-    loopFromDiffusion (start, end);
+    const bool inPlace = loopIntoDiffusion (start, end);
+    float* const l = inPlace ? blockChannels[0].y : blockChannels[0].scratch;
+    float* const r = inPlace ? blockChannels[1].y : blockChannels[1].scratch;
+    Diffuser::processPair (loopDiffusers[0], loopDiffusers[1], l + start, r + start, end - start);
+    loopFromDiffusion (start, end, !inPlace);
 }
 
-TALVANE_SIMD_CLONES void DelayVoice::loopIntoDiffusion (int start, int end) noexcept
+TALVANE_SIMD_CLONES bool DelayVoice::loopIntoDiffusion (int start, int end) noexcept
 {
     auto& k = blockControls;
     const int n = end - start;
+    const bool inPlace = !voiceblock::anyAbove (k.shortRamp + start, n, 0.0f);
     for (size_t c = 0; c < 2; ++c)
     {
         auto& ch = blockChannels[c];
-        if (voiceblock::anyAbove (k.driveMix + start, end - start, 0.0001f))
+        if (!voiceblock::anyAbove (k.driveMix + start, end - start, 0.0001f))
+        {
+            if (!inPlace)
+                std::copy (ch.y + start, ch.y + end, ch.scratch + start);
+            continue;
+        }
+        const auto apply = [&k, &ch, inPlace ](int i, float saturated) __attribute__ ((always_inline))
+        {
+            const float y = ch.y[i], g = k.driveGain[i];
+            const float driven = y + (saturated / g - y) * k.driveMix[i] * (1.0f - k.freeze[i]);
+            const float out = k.driveMix[i] > 0.0001f ? driven : y;
+            ch.y[i] = out;
+            if (!inPlace)
+                ch.scratch[i] = out;
+        };
+        if (!fastLoop)
         {
             // The drive's saturation in lanes over the stretch, then applied where the drive is in.
             for (int i = start; i < end; ++i)
                 ch.scratch[i] = ch.y[i] * k.driveGain[i];
-            if (fastLoop)
-                tanhBlockFast (ch.scratch + start, ch.scratch + start, n);
-            else
-                tanhBlock (ch.scratch + start, ch.scratch + start, n);
-            // The diffusers' input (scratch) beside the loop's signal.
+            tanhBlock (ch.scratch + start, ch.scratch + start, n);
             for (int i = start; i < end; ++i)
-            {
-                const float y = ch.y[i], g = k.driveGain[i];
-                const float driven = y + (ch.scratch[i] / g - y) * k.driveMix[i] * (1.0f - k.freeze[i]);
-                const float out = k.driveMix[i] > 0.0001f ? driven : y;
-                ch.y[i] = out;
-                ch.scratch[i] = out;
-            }
+                apply (i, ch.scratch[i]);
             continue;
         }
-
-        std::copy (ch.y + start, ch.y + end, ch.scratch + start);
+        // The fast saturation and its mix in one pass, eight samples at a time (each lane with a sample's
+        // operations).
+        typedef float Floats8 __attribute__ ((vector_size (32)));
+        typedef int Ints8 __attribute__ ((vector_size (32)));
+        const auto load = [](const float* x) __attribute__ ((always_inline))
+        {
+            Floats8 v;
+            std::memcpy (&v, x, sizeof (v));
+            return v;
+        };
+        const auto pass = [&](auto keepScratch) __attribute__ ((always_inline))
+        {
+            int i = start;
+            for (; i + 8 <= end; i += 8)
+            {
+                const Floats8 y = load (ch.y + i), g = load (k.driveGain + i), mix = load (k.driveMix + i);
+                const Floats8 saturated = tanhFast (y * g);
+                const Floats8 driven = y + (saturated / g - y) * mix * (1.0f - load (k.freeze + i));
+                const Ints8 in = mix > 0.0001f;
+                const Floats8 out = (Floats8)((in & (Ints8)driven) | (~in & (Ints8)y));
+                std::memcpy (ch.y + i, &out, sizeof (out));
+                if constexpr (decltype (keepScratch)::value)
+                    std::memcpy (ch.scratch + i, &out, sizeof (out));
+            }
+            for (; i < end; ++i)
+                apply (i, tanhFast (ch.y[i] * k.driveGain[i]));
+        };
+        if (inPlace)
+            pass (std::false_type{});
+        else
+            pass (std::true_type{});
     }
+    return inPlace;
 }
 
-TALVANE_SIMD_CLONES void DelayVoice::loopFromDiffusion (int start, int end, bool withPitch) noexcept
+TALVANE_SIMD_CLONES void DelayVoice::loopFromDiffusion (int start, int end, bool fromScratch, bool withPitch) noexcept
 {
     auto& k = blockControls;
-    for (size_t c = 0; c < 2; ++c)
+    for (size_t c = 0; c < 2 && fromScratch; ++c)
     {
         auto& ch = blockChannels[c];
         for (int i = start; i < end; ++i)
@@ -391,7 +429,6 @@ TALVANE_SIMD_CLONES void DelayVoice::loopFromDiffusion (int start, int end, bool
 
 TALVANE_SIMD_CLONES void DelayVoice::loopToLine (int start, int end) noexcept
 {
-    auto& k = blockControls;
     const int n = end - start;
     int at[2], written[2];
     for (size_t c = 0; c < 2; ++c)
@@ -402,27 +439,15 @@ TALVANE_SIMD_CLONES void DelayVoice::loopToLine (int start, int end) noexcept
         written[c] = line.getFilled();
         line.write (ch.y + start, n);
 
-        // The output taps read the line as it stood at their sample.
+        // The output taps read the line as it stood at their sample; their gains wait for outputSides.
         if (plannedTaps[c])
-        {
             tapRuns[c].readOutputs (line, at[c], written[c], start, end, ch.out1, ch.out2, fastLoop);
-            for (int i = start; i < end; ++i)
-                ch.out2[i] *= k.feedback[i];
-            continue;
-        }
-        if (fastOutputs)
-        {
+        else if (fastOutputs)
             readOutputTaps ((int)c, start, end, at[c], written[c]);
-        }
         else
         {
             line.readLagrangeRun (at[c], written[c], ch.out1At + start, ch.out1 + start, n);
             line.readLagrangeRun (at[c], written[c], ch.out2At + start, ch.out2 + start, n);
-        }
-        for (int i = start; i < end; ++i)
-        {
-            ch.out1[i] = 0.0f + 1.0f * ch.out1[i];
-            ch.out2[i] = (0.0f + 1.0f * ch.out2[i]) * k.feedback[i];
         }
     }
 }
@@ -441,12 +466,38 @@ TALVANE_SIMD_CLONES void DelayVoice::outputSides (int n, bool pingPong) noexcept
     auto& k = blockControls;
     auto& l = blockChannels[0];
     auto& r = blockChannels[1];
-    // Without ping-pong every sample takes the plain sums.
-    const bool plainSides = !(pingPong && !modernDsp) && !voiceblock::anyAbove (k.pingPongBlend, n, 0.0f);
-    for (int i = 0; i < n && plainSides; ++i)
+    // The taps' gains first: the second tap's is the feedback, and the plain reads' zeros are all +0.
+    const auto tapGains = [&k, n ](BlockChannel & ch, auto planned, auto sum) __attribute__ ((always_inline))
     {
-        l.side[i] = l.out1[i] + l.out2[i];
-        r.side[i] = r.out1[i] + r.out2[i];
+        constexpr bool p = decltype (planned)::value;
+        for (int i = 0; i < n; ++i)
+        {
+            const float first = p ? ch.out1[i] : 0.0f + 1.0f * ch.out1[i];
+            const float second = (p ? ch.out2[i] : 0.0f + 1.0f * ch.out2[i]) * k.feedback[i];
+            if constexpr (decltype (sum)::value)
+                ch.side[i] = first + second;
+            else
+            {
+                ch.out1[i] = first;
+                ch.out2[i] = second;
+            }
+        }
+    };
+    // Without ping-pong every sample takes the plain sums, in the same pass.
+    const bool plainSides = !(pingPong && !modernDsp) && !voiceblock::anyAbove (k.pingPongBlend, n, 0.0f);
+    for (size_t c = 0; c < 2; ++c)
+    {
+        const auto sum = [&](auto plain) __attribute__ ((always_inline))
+        {
+            if (plannedTaps[c])
+                tapGains (blockChannels[c], std::true_type{}, plain);
+            else
+                tapGains (blockChannels[c], std::false_type{}, plain);
+        };
+        if (plainSides)
+            sum (std::true_type{});
+        else
+            sum (std::false_type{});
     }
     for (int i = 0; i < n && !plainSides; ++i)
     {

@@ -297,13 +297,14 @@ void DelayVoice::processPair (DelayVoice& a, DelayVoice& b, const float* inL, co
             b.loopFromMachines (0, n);
             LoopFilter::processTwoPairs (a.filters[0], a.filters[1], b.filters[0], b.filters[1], a.blockChannels[0].y,
                                          a.blockChannels[1].y, b.blockChannels[0].y, b.blockChannels[1].y, n);
-            a.loopIntoDiffusion (0, n);
-            b.loopIntoDiffusion (0, n);
+            const bool inPlaceA = a.loopIntoDiffusion (0, n), inPlaceB = b.loopIntoDiffusion (0, n);
+            const auto diffused = [] (DelayVoice& e, bool inPlace, int c)
+            { return inPlace ? e.blockChannels[(size_t)c].y : e.blockChannels[(size_t)c].scratch; };
             Diffuser::processTwoPairs (a.loopDiffusers[0], a.loopDiffusers[1], b.loopDiffusers[0], b.loopDiffusers[1],
-                                       a.blockChannels[0].scratch, a.blockChannels[1].scratch,
-                                       b.blockChannels[0].scratch, b.blockChannels[1].scratch, n);
-            a.loopFromDiffusion (0, n, false);
-            b.loopFromDiffusion (0, n, false);
+                                       diffused (a, inPlaceA, 0), diffused (a, inPlaceA, 1), diffused (b, inPlaceB, 0),
+                                       diffused (b, inPlaceB, 1), n);
+            a.loopFromDiffusion (0, n, !inPlaceA, false);
+            b.loopFromDiffusion (0, n, !inPlaceB, false);
             PitchShifter::processRunTwoPairs (
                 a.shifters[0], a.shifters[1], b.shifters[0], b.shifters[1], a.blockChannels[0].y, a.blockChannels[1].y,
                 b.blockChannels[0].y, b.blockChannels[1].y, a.blockControls.pitchMix, b.blockControls.pitchMix, n);

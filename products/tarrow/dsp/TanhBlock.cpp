@@ -109,24 +109,7 @@ TALVANE_SIMD_CLONES void softLimitBlock (float* y, int n) noexcept
 
 TALVANE_SIMD_CLONES void tanhBlockFast (const float* x, float* y, int n) noexcept
 {
-    constexpr float limit = 7.90531110763549805f; // the form reaches 1 here
     for (int i = 0; i < n; ++i)
-    {
-        const float v = x[i];
-        const float c = v < -limit ? -limit : (v > limit ? limit : v); // NaN stays NaN
-        const float c2 = c * c;
-        float p = -2.76076847742355e-16f;
-        p = p * c2 + 2.00018790482477e-13f;
-        p = p * c2 - 8.60467152213735e-11f;
-        p = p * c2 + 5.12229709037114e-08f;
-        p = p * c2 + 1.48572235717979e-05f;
-        p = p * c2 + 6.37261928875436e-04f;
-        p = p * c2 + 4.89352455891786e-03f;
-        float q = 1.19825839466702e-06f;
-        q = q * c2 + 1.18534705686654e-04f;
-        q = q * c2 + 2.26843463243900e-03f;
-        q = q * c2 + 4.89352518554385e-03f;
-        y[i] = p * c / q;
-    }
+        y[i] = tanhFast (x[i]);
 }
 } // namespace skerrow

@@ -118,6 +118,26 @@ void tanhBlock (const float* x, float* y, int n) noexcept;
 void softLimitBlock (float* y, int n) noexcept;
 
 // tanh within 4e-7 of it, from a rational form in x² (clamped where tanh reaches 1 in floats), one division per
-// sample: for stages whose last bits nothing downstream depends on. x and y may be the same array.
+// sample: for stages whose last bits nothing downstream depends on. F: a float or a vector of floats (each lane
+// with the float's operations).
+template <typename F> __attribute__ ((always_inline)) inline F tanhFast (F v) noexcept
+{
+    constexpr float limit = 7.90531110763549805f; // the form reaches 1 here
+    const F high = F{} + limit, low = F{} - limit;
+    const F c = v < low ? low : (v > high ? high : v); // NaN stays NaN
+    const F c2 = c * c;
+    F p = c2 * -2.76076847742355e-16f + 2.00018790482477e-13f;
+    p = p * c2 - 8.60467152213735e-11f;
+    p = p * c2 + 5.12229709037114e-08f;
+    p = p * c2 + 1.48572235717979e-05f;
+    p = p * c2 + 6.37261928875436e-04f;
+    p = p * c2 + 4.89352455891786e-03f;
+    F q = c2 * 1.19825839466702e-06f + 1.18534705686654e-04f;
+    q = q * c2 + 2.26843463243900e-03f;
+    q = q * c2 + 4.89352518554385e-03f;
+    return p * c / q;
+}
+
+// y[i] = tanhFast (x[i]) for n samples; x and y may be the same array.
 void tanhBlockFast (const float* x, float* y, int n) noexcept;
 } // namespace skerrow

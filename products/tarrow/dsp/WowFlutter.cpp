@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace skerrow
 {
@@ -56,6 +57,7 @@ void WowFlutter::prepare (double rate, uint32_t u)
     startSeed = u;
     random.state = u | 1u;
     smoothing = talvane::dsp::onePoleCoefficient (256.0, rate);
+    controlStep = kControlInterval / rate;
     // The noise filters step once per control interval, so their cutoffs
     // land 32 times lower (1 Hz and 0.15 Hz), as the excursion scales assume.
     k32 = talvane::dsp::onePoleCoefficient (32.0, rate);
@@ -84,67 +86,80 @@ void WowFlutter::reset() noexcept
     scrape1 = scrape2 = 0.0;
 }
 
-TALVANE_SIMD_CLONES double WowFlutter::next() noexcept
+// The depths' glide toward their targets, one control interval.
+__attribute__ ((always_inline)) inline void WowFlutter::glideDepths() noexcept
 {
-    if (--countdown < 0)
+    const auto glide = [this] (float& c, float t) { c += (float)((t - c) * smoothing); };
+    glide (current.wowDepth, target.wowDepth);
+    glide (current.wowRate, target.wowRate);
+    glide (current.noiseFlutter, target.noiseFlutter);
+    glide (current.flutter, target.flutter);
+    glide (current.scrape, target.scrape);
+    glide (current.drift, target.drift);
+}
+
+__attribute__ ((always_inline)) inline bool WowFlutter::moving() const noexcept
+{
+    return current.wowDepth + current.noiseFlutter + current.flutter + current.drift >= 1.0e-7f;
+}
+
+// The next segment's end value, after the glides; steps the phases and noises where the depths move.
+__attribute__ ((always_inline)) inline double WowFlutter::segmentValue() noexcept
+{
+    double value = 0.0;
+    if (moving())
     {
-        countdown = kControlInterval - 1;
-        const auto glide = [this] (float& c, float t) { c += (float)((t - c) * smoothing); };
-        glide (current.wowDepth, target.wowDepth);
-        glide (current.wowRate, target.wowRate);
-        glide (current.noiseFlutter, target.noiseFlutter);
-        glide (current.flutter, target.flutter);
-        glide (current.scrape, target.scrape);
-        glide (current.drift, target.drift);
+        const double inc = controlStep;
+        const double r = std::clamp ((double)current.wowRate, 0.2, 4.0);
+        wowPhase = wrap (wowPhase + inc * r);
+        phase63 = wrap (phase63 + inc * 6.3);
+        phase97 = wrap (phase97 + inc * 9.7);
+        const double wa = random.bipolar();
+        const double wb = random.bipolar();
+        slowNoise += (wa - slowNoise) * k32;
+        driftNoise += (wb - driftNoise) * k48;
 
-        double value = 0.0;
-        if (current.wowDepth + current.noiseFlutter + current.flutter + current.drift >= 1.0e-7f)
+        const double kappa = 3.0 / std::sqrt (32.0);
+        const double sr = sampleRate;
+        // A depth at 0 (Bucket has only drift) skips its sines: its term would be a zero, which leaves the
+        // sum as it is, or at worst flips the sign of a zero offset, which the read positions add away.
+        if (fastMath)
         {
-            const double inc = kControlInterval / sampleRate;
-            const double r = std::clamp ((double)current.wowRate, 0.2, 4.0);
-            wowPhase = wrap (wowPhase + inc * r);
-            phase63 = wrap (phase63 + inc * 6.3);
-            phase97 = wrap (phase97 + inc * 9.7);
-            const double wa = random.bipolar();
-            const double wb = random.bipolar();
-            slowNoise += (wa - slowNoise) * k32;
-            driftNoise += (wb - driftNoise) * k48;
-
-            const double kappa = 3.0 / std::sqrt (32.0);
-            const double sr = sampleRate;
-            // A depth at 0 (Bucket has only drift) skips its sines: its term would be a zero, which leaves the
-            // sum as it is, or at worst flips the sign of a zero offset, which the read positions add away.
-            if (fastMath)
-            {
-                // The same sum with sineOfTurn and the constant quotients as products: a few roundings off. The
-                // three sines side by side in the lanes of one register.
-                const bool anySine = current.flutter != 0.0f || current.wowDepth != 0.0f;
-                const TurnLanes sines =
-                    anySine ? sinesOfTurn (TurnLanes{ phase63, phase97, wowPhase, 0.0 }) : TurnLanes{};
-                const double flutterFast =
-                    current.flutter == 0.0f ? 0.0 : current.flutter * (scale63 * sines[0] + scale97 * sines[1]);
-                const double wowFast = current.wowDepth == 0.0f ? 0.0 : current.wowDepth * sines[2] * wowScale / r;
-                value = flutterFast + wowFast + current.noiseFlutter * slowNoise * noiseScale +
-                        current.drift * driftNoise * driftScale;
-            }
-            const double flutterTerm =
-                fastMath || current.flutter == 0.0f
-                    ? 0.0
-                    : current.flutter * (0.6 * std::sin (kTwoPi * phase63) * sr / (kTwoPi * 6.3) +
-                                         0.4 * std::sin (kTwoPi * phase97) * sr / (kTwoPi * 9.7));
-            const double wowTerm = fastMath || current.wowDepth == 0.0f
-                                       ? 0.0
-                                       : current.wowDepth * std::sin (kTwoPi * wowPhase) * sr / (kTwoPi * r);
-            if (!fastMath)
-                value = flutterTerm + wowTerm + current.noiseFlutter * slowNoise * kappa * sr / 3.141592653589793 +
-                        current.drift * driftNoise * kappa * sr / (kTwoPi * 0.15);
+            // The same sum with sineOfTurn and the constant quotients as products: a few roundings off. The
+            // three sines side by side in the lanes of one register.
+            const bool anySine = current.flutter != 0.0f || current.wowDepth != 0.0f;
+            const TurnLanes sines = anySine ? sinesOfTurn (TurnLanes{ phase63, phase97, wowPhase, 0.0 }) : TurnLanes{};
+            const double flutterFast =
+                current.flutter == 0.0f ? 0.0 : current.flutter * (scale63 * sines[0] + scale97 * sines[1]);
+            const double wowFast = current.wowDepth == 0.0f ? 0.0 : current.wowDepth * sines[2] * wowScale / r;
+            value = flutterFast + wowFast + current.noiseFlutter * slowNoise * noiseScale +
+                    current.drift * driftNoise * driftScale;
         }
-        // Glide from where the last segment ended to the new value over the next 32 samples.
-        offset = segmentStart = lastValue;
-        increment = (value - lastValue) / kControlInterval;
-        lastValue = value;
+        const double flutterTerm = fastMath || current.flutter == 0.0f
+                                       ? 0.0
+                                       : current.flutter * (0.6 * std::sin (kTwoPi * phase63) * sr / (kTwoPi * 6.3) +
+                                                            0.4 * std::sin (kTwoPi * phase97) * sr / (kTwoPi * 9.7));
+        const double wowTerm = fastMath || current.wowDepth == 0.0f
+                                   ? 0.0
+                                   : current.wowDepth * std::sin (kTwoPi * wowPhase) * sr / (kTwoPi * r);
+        if (!fastMath)
+            value = flutterTerm + wowTerm + current.noiseFlutter * slowNoise * kappa * sr / 3.141592653589793 +
+                    current.drift * driftNoise * kappa * sr / (kTwoPi * 0.15);
     }
+    return value;
+}
 
+__attribute__ ((always_inline)) inline void WowFlutter::beginSegment (double value) noexcept
+{
+    // Glide from where the last segment ended to the new value over the next 32 samples.
+    countdown = kControlInterval - 1;
+    offset = segmentStart = lastValue;
+    increment = (value - lastValue) / kControlInterval;
+    lastValue = value;
+}
+
+__attribute__ ((always_inline)) inline double WowFlutter::stepOffset() noexcept
+{
     offset += increment;
     double result = offset;
     if (current.scrape > 1.0e-8f)
@@ -154,6 +169,98 @@ TALVANE_SIMD_CLONES double WowFlutter::next() noexcept
         result += current.scrape * (scrape1 - scrape2) * 3.0 * sampleRate / (kTwoPi * 1500.0);
     }
     return result;
+}
+
+TALVANE_SIMD_CLONES double WowFlutter::next() noexcept
+{
+    if (--countdown < 0)
+    {
+        glideDepths();
+        beginSegment (segmentValue());
+    }
+    return stepOffset();
+}
+
+// glideDepths and segmentValue of two moving fast chains in the lanes of registers, each lane with their
+// operations in their order; the sines and the draws stay each chain's own.
+__attribute__ ((always_inline)) inline void WowFlutter::segmentValuesPair (WowFlutter& a, WowFlutter& b, double& valueA,
+                                                                           double& valueB) noexcept
+{
+    typedef float Floats4 __attribute__ ((vector_size (16)));
+    typedef double Doubles4 __attribute__ ((vector_size (32)));
+    typedef double Doubles2 __attribute__ ((vector_size (16)));
+    static_assert (sizeof (Depths) == 6 * sizeof (float), "six depths side by side");
+    // The first four depths of each chain, then both chains' last two.
+    const auto glideFour = [](Floats4 c, Floats4 t, Doubles4 k) __attribute__ ((always_inline))
+    {
+        return c + __builtin_convertvector(__builtin_convertvector(t - c, Doubles4) * k, Floats4);
+    };
+    Floats4 cA, tA, cB, tB;
+    std::memcpy (&cA, &a.current, sizeof (cA));
+    std::memcpy (&tA, &a.target, sizeof (tA));
+    std::memcpy (&cB, &b.current, sizeof (cB));
+    std::memcpy (&tB, &b.target, sizeof (tB));
+    const Floats4 cLast{ a.current.scrape, a.current.drift, b.current.scrape, b.current.drift },
+        tLast{ a.target.scrape, a.target.drift, b.target.scrape, b.target.drift };
+    const double ka = a.smoothing, kb = b.smoothing;
+    cA = glideFour (cA, tA, Doubles4{ ka, ka, ka, ka });
+    cB = glideFour (cB, tB, Doubles4{ kb, kb, kb, kb });
+    const Floats4 last = glideFour (cLast, tLast, Doubles4{ ka, ka, kb, kb });
+    std::memcpy (&a.current, &cA, sizeof (cA));
+    std::memcpy (&b.current, &cB, sizeof (cB));
+    a.current.scrape = last[0];
+    a.current.drift = last[1];
+    b.current.scrape = last[2];
+    b.current.drift = last[3];
+    if (!(a.moving() && b.moving()))
+    {
+        valueA = a.segmentValue();
+        valueB = b.segmentValue();
+        return;
+    }
+
+    const auto both = [] (float x, float y) { return Doubles2{ (double)x, (double)y }; };
+    const Doubles2 inc{ a.controlStep, b.controlStep }, rate = both (a.current.wowRate, b.current.wowRate);
+    const Doubles2 r = rate < 0.2 ? Doubles2{} + 0.2 : (4.0 < rate ? Doubles2{} + 4.0 : rate); // as std::clamp
+    const auto wrapTwo = [] (Doubles2 p) { return Doubles2{ wrap (p[0]), wrap (p[1]) }; };
+    const Doubles2 wowPhase = wrapTwo (Doubles2{ a.wowPhase, b.wowPhase } + inc * r),
+                   phase63 = wrapTwo (Doubles2{ a.phase63, b.phase63 } + inc * 6.3),
+                   phase97 = wrapTwo (Doubles2{ a.phase97, b.phase97 } + inc * 9.7);
+    a.wowPhase = wowPhase[0];
+    b.wowPhase = wowPhase[1];
+    a.phase63 = phase63[0];
+    b.phase63 = phase63[1];
+    a.phase97 = phase97[0];
+    b.phase97 = phase97[1];
+    const double waA = a.random.bipolar(), wbA = a.random.bipolar();
+    const double waB = b.random.bipolar(), wbB = b.random.bipolar();
+    Doubles2 slow{ a.slowNoise, b.slowNoise }, drift{ a.driftNoise, b.driftNoise };
+    slow += (Doubles2{ waA, waB } - slow) * Doubles2{ a.k32, b.k32 };
+    drift += (Doubles2{ wbA, wbB } - drift) * Doubles2{ a.k48, b.k48 };
+    a.slowNoise = slow[0];
+    b.slowNoise = slow[1];
+    a.driftNoise = drift[0];
+    b.driftNoise = drift[1];
+
+    const auto sinesOf = [](const WowFlutter& w) __attribute__ ((always_inline))
+    {
+        const bool anySine = w.current.flutter != 0.0f || w.current.wowDepth != 0.0f;
+        return anySine ? sinesOfTurn (TurnLanes{ w.phase63, w.phase97, w.wowPhase, 0.0 }) : TurnLanes{};
+    };
+    const TurnLanes sA = sinesOf (a), sB = sinesOf (b);
+    const Doubles2 flutter = both (a.current.flutter, b.current.flutter),
+                   depth = both (a.current.wowDepth, b.current.wowDepth);
+    const Doubles2 flutterSum = flutter * (Doubles2{ a.scale63, b.scale63 } * Doubles2{ sA[0], sB[0] } +
+                                           Doubles2{ a.scale97, b.scale97 } * Doubles2{ sA[1], sB[1] });
+    const Doubles2 wowSum = depth * Doubles2{ sA[2], sB[2] } * Doubles2{ a.wowScale, b.wowScale } / r;
+    const Doubles2 flutterFast = flutter == 0.0 ? Doubles2{} : flutterSum;
+    const Doubles2 wowFast = depth == 0.0 ? Doubles2{} : wowSum;
+    const Doubles2 value =
+        flutterFast + wowFast +
+        both (a.current.noiseFlutter, b.current.noiseFlutter) * slow * Doubles2{ a.noiseScale, b.noiseScale } +
+        both (a.current.drift, b.current.drift) * drift * Doubles2{ a.driftScale, b.driftScale };
+    valueA = value[0];
+    valueB = value[1];
 }
 
 void WowFlutter::nextRun (double* offsets, int n) noexcept
@@ -187,6 +294,18 @@ TALVANE_SIMD_CLONES void WowFlutter::nextRunPair (WowFlutter& a, WowFlutter& b, 
     {
         // Between control updates at the same samples without scrape, both glides in one loop; else a sample each.
         const int run = std::min (n - i, a.countdown);
+        if (run <= 0 && a.countdown == b.countdown && a.fastMath && b.fastMath)
+        {
+            // Both segments end here: their next values side by side.
+            double valueA, valueB;
+            segmentValuesPair (a, b, valueA, valueB);
+            a.beginSegment (valueA);
+            b.beginSegment (valueB);
+            offsetsA[i] = a.stepOffset();
+            offsetsB[i] = b.stepOffset();
+            ++i;
+            continue;
+        }
         if (run <= 0 || a.countdown != b.countdown || a.current.scrape > 1.0e-8f || b.current.scrape > 1.0e-8f)
         {
             offsetsA[i] = a.next();

@@ -40,7 +40,17 @@ public:
     static void nextRunPair (WowFlutter& a, WowFlutter& b, double* offsetsA, double* offsetsB, int n) noexcept;
 
 private:
+    void glideDepths() noexcept;
+    bool moving() const noexcept;
+    double segmentValue() noexcept;
+    // Starts the next control interval's glide toward value.
+    void beginSegment (double value) noexcept;
+    // The offset one sample on within the interval, scrape included.
+    double stepOffset() noexcept;
+    static void segmentValuesPair (WowFlutter& a, WowFlutter& b, double& valueA, double& valueB) noexcept;
+
     double sampleRate = 48000.0;
+    double controlStep = 32.0 / 48000.0; // seconds per control interval
     Xorshift random;
     uint32_t startSeed = 1;
     Depths target, current;

@@ -1,9 +1,12 @@
-// The block forms of the echo taps and the pitch shifter against their own
-// per-sample forms: the same state driven the same way must plan the same
-// reads and shift the same samples, bit for bit, for runs of every length.
+// The block forms of the echo taps, the pitch shifter and the time base's wear
+// against their own per-sample forms: the same state driven the same way must
+// plan the same reads, shift the same samples and give the same offsets, bit
+// for bit, for runs of every length.
 
 #include "products/tarrow/dsp/EchoTaps.h"
+#include "products/tarrow/dsp/EngineSettings.h"
 #include "products/tarrow/dsp/PitchShifter.h"
+#include "products/tarrow/dsp/WowFlutter.h"
 
 #include <gtest/gtest.h>
 
@@ -411,6 +414,73 @@ TEST (TarrowPitchRun, FourInLanesShiftWhatEachShiftsAlone)
             for (int i = 0; i < n; ++i)
                 ASSERT_EQ (x[c][(size_t)i], expected[c][(size_t)i]) << "channel " << c << ", sample " << at + i;
         at += n;
+    }
+}
+
+struct WowCase
+{
+    const char* name;
+    int characters[2];
+    float ages[2];
+    bool fast;
+};
+
+const WowCase kWowCases[] = {
+    { "two tape chains, fast", { skerrow::Character::tape, skerrow::Character::tape }, { 0.3f, 0.35f }, true },
+    { "two bucket chains (drift alone), fast",
+      { skerrow::Character::bucket, skerrow::Character::bucket },
+      { 0.35f, 0.3f },
+      true },
+    { "a tape chain beside a still studio one, fast",
+      { skerrow::Character::tape, skerrow::Character::studio },
+      { 0.3f, 0.3f },
+      true },
+    { "two worn tape chains (scrape), fast",
+      { skerrow::Character::tape, skerrow::Character::tape },
+      { 0.9f, 0.7f },
+      true },
+    { "two ghost chains, exact", { skerrow::Character::ghost, skerrow::Character::ghost }, { 0.5f, 0.5f }, false },
+};
+
+// Both chains of a pair against each alone through next: every offset where the form is exact; in the fast form
+// (whose glides step from each segment's start) the first offset of every segment, which carries its value.
+TEST (TarrowWowRun, PairGivesWhatEachGivesSampleBySample)
+{
+    for (const auto& c : kWowCases)
+    {
+        SCOPED_TRACE (c.name);
+        skerrow::WowFlutter pair[2], alone[2];
+        for (int w = 0; w < 2; ++w)
+            for (auto* chain : { &pair[w], &alone[w] })
+            {
+                chain->prepare (kRate, 0x9e3779b9u * (uint32_t)(w + 1));
+                chain->setFastMath (c.fast);
+            }
+        int at = 0;
+        size_t piece = 0;
+        while (at < 30000)
+        {
+            const int n = kRunLengths[piece++ % std::size (kRunLengths)];
+            // Age and echo period move part way, so the depths glide.
+            const double period = at < 12000 ? 0.5 : 1.4;
+            for (int w = 0; w < 2; ++w)
+            {
+                const float age = at < 20000 ? c.ages[w] : 1.0f - c.ages[w];
+                const auto targets = skerrow::WowFlutter::targetsFor (c.characters[w], age, period);
+                pair[w].setTargets (targets);
+                alone[w].setTargets (targets);
+            }
+            std::vector<double> offsets[2] = { std::vector<double> ((size_t)n), std::vector<double> ((size_t)n) };
+            skerrow::WowFlutter::nextRunPair (pair[0], pair[1], offsets[0].data(), offsets[1].data(), n);
+            for (int i = 0; i < n; ++i)
+                for (int w = 0; w < 2; ++w)
+                {
+                    const double expected = alone[w].next();
+                    if (!c.fast || (at + i) % 32 == 0)
+                        ASSERT_EQ (offsets[w][(size_t)i], expected) << "chain " << w << ", sample " << at + i;
+                }
+            at += n;
+        }
     }
 }
 } // namespace tarrowblockforms
