@@ -1,7 +1,10 @@
 #include "products/gendle/ui/RowTable.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 
 namespace compui::displayfills
@@ -10,6 +13,7 @@ namespace
 {
 constexpr int scale = 256;
 using Item = RowTable::Item;
+static_assert (sizeof (Item) == 8 && offsetof (Item, level) == 4, "an item is its x then its level");
 
 // Sorts a row by x, merging the ascending and descending runs it holds (the
 // order of equal x does not matter: sanitising sums their levels).
@@ -165,7 +169,13 @@ void RowTable::build (juce::Rectangle<int> area, const juce::Path& path, const j
                 x = leftLimit;
             else if (x >= rightLimit)
                 x = rightLimit - 1;
-            table[(size_t)(y1 / scale)].push_back ({ x, direction * step });
+            // The point as one word from registers: an item put together on
+            // the stack in halves and read back whole stalls every push.
+            const auto word =
+                (std::uint64_t) (std::uint32_t)x | ((std::uint64_t) (std::uint32_t) (direction * step) << 32);
+            auto& row = table[(size_t)(y1 / scale)];
+            row.emplace_back();
+            std::memcpy (&row.back(), &word, sizeof (word));
             y1 += step;
         } while (y1 < y2);
     }
