@@ -1,4 +1,5 @@
 #include "products/gendle/ui/GrDisplayFills.h"
+#include "products/gendle/ui/RowTable.h"
 
 #include "shared/ui/LayerBlend.h"
 #include "shared/ui/PiecewisePathFill.h"
@@ -111,21 +112,57 @@ template <class Filler, class RunColour> struct RowRuns
     }
 };
 
-template <class Filler, class RunColour>
-void iterateRuns (const juce::EdgeTable& table, Filler& filler, const juce::Image::BitmapData& dest, RunColour colour)
-{
-    RowRuns<Filler, RunColour> runs{ filler, dest, colour };
-    table.iterate (runs);
-}
-
-// state.fillShape (shape, false), with runs of one colour blended by rows
-// where the target is ARGB and the fill a colour or a vertical gradient.
-void fillShape (vantor4::glass::SoftwareRendererState& state, Region shape)
+// Where a fill's table is iterated straight into the target: ARGB, a colour
+// or a linear gradient.
+bool fillsDirectly (const vantor4::glass::SoftwareRendererState& state)
 {
     const auto& fillType = state.fillType;
-    const bool direct = state.image.getFormat() == juce::Image::ARGB && !fillType.isTiledImage() &&
-                        !(fillType.isGradient() && fillType.gradient->isRadial);
-    if (!direct)
+    return state.image.getFormat() == juce::Image::ARGB && !fillType.isTiledImage() &&
+           !(fillType.isGradient() && fillType.gradient->isRadial);
+}
+
+// The state's fill through a table's iteration (`iterate (callback)`), with
+// runs of one colour blended by rows where the fill is a colour or a
+// vertical gradient.
+template <class Iterate> void fillDirectly (vantor4::glass::SoftwareRendererState& state, Iterate&& iterate)
+{
+    using namespace juce::RenderingHelpers;
+    const auto& fillType = state.fillType;
+    const juce::Image::BitmapData dest (state.image, juce::Image::BitmapData::readWrite);
+    if (!fillType.isGradient())
+    {
+        const auto colour = fillType.colour.getPixelARGB();
+        EdgeTableFillers::SolidColour<juce::PixelARGB, false> filler (dest, colour);
+        // A run the filler would replace (an opaque colour) stays its own.
+        const auto runColour = [colour] (int level)
+        {
+            auto p = colour;
+            p.multiplyAlpha (level);
+            return p.getAlpha() >= 0xff ? juce::PixelARGB (0, 0, 0, 0) : p;
+        };
+        RowRuns<decltype (filler), decltype (runColour)> runs{ filler, dest, runColour };
+        iterate (runs);
+        return;
+    }
+    const vantor4::glass::RendererGradient g (state);
+    EdgeTableFillers::Gradient<juce::PixelARGB, GradientPixelIterators::Linear> filler (dest, g.gradient, g.transform,
+                                                                                        g.table, g.entries);
+    if (!filler.vertical)
+    {
+        iterate (filler);
+        return;
+    }
+    // A vertical gradient's row is one colour; a run below full level keeps the filler's.
+    const auto runColour = [&filler] (int level)
+    { return level >= 0xff ? filler.linePix : juce::PixelARGB (0, 0, 0, 0); };
+    RowRuns<decltype (filler), decltype (runColour)> runs{ filler, dest, runColour };
+    iterate (runs);
+}
+
+// state.fillShape (shape, false), through fillDirectly where it can.
+void fillShape (vantor4::glass::SoftwareRendererState& state, Region shape)
+{
+    if (!fillsDirectly (state))
     {
         state.fillShape (shape, false);
         return;
@@ -139,33 +176,47 @@ void fillShape (vantor4::glass::SoftwareRendererState& state, Region shape)
         state.fillShape (shape, false);
         return;
     }
-    using namespace juce::RenderingHelpers;
-    const juce::Image::BitmapData dest (state.image, juce::Image::BitmapData::readWrite);
-    if (!fillType.isGradient())
-    {
-        const auto colour = fillType.colour.getPixelARGB();
-        EdgeTableFillers::SolidColour<juce::PixelARGB, false> filler (dest, colour);
-        // A run the filler would replace (an opaque colour) stays its own.
-        iterateRuns (region->edgeTable, filler, dest,
-                     [colour] (int level)
-                     {
-                         auto p = colour;
-                         p.multiplyAlpha (level);
-                         return p.getAlpha() >= 0xff ? juce::PixelARGB (0, 0, 0, 0) : p;
-                     });
-        return;
-    }
-    const vantor4::glass::RendererGradient g (state);
-    EdgeTableFillers::Gradient<juce::PixelARGB, GradientPixelIterators::Linear> filler (dest, g.gradient, g.transform,
-                                                                                        g.table, g.entries);
-    if (!filler.vertical)
-    {
-        region->edgeTable.iterate (filler);
-        return;
-    }
-    // A vertical gradient's row is one colour; a run below full level keeps the filler's.
-    iterateRuns (region->edgeTable, filler, dest,
-                 [&filler] (int level) { return level >= 0xff ? filler.linePix : juce::PixelARGB (0, 0, 0, 0); });
+    fillDirectly (state, [region] (auto& callback) { region->edgeTable.iterate (callback); });
+}
+
+// The clip's rectangles where it is only rectangles and fills go straight
+// into the target: there a RowTable gives the same pixels as JUCE's table.
+const juce::RectangleList<int>* rowsClip (const vantor4::glass::SoftwareRendererState& state)
+{
+    const auto* rectangles = dynamic_cast<const vantor4::glass::SoftwareRectangleClip*> (state.clip.get());
+    return rectangles != nullptr && fillsDirectly (state) ? &rectangles->clip : nullptr;
+}
+
+// A kept table's fill within `rows` of the target as fillCopyWithinClipRows
+// fills JUCE's: cut to those rows, then clipped.
+void fillRows (vantor4::glass::SoftwareRendererState& state, const RowTable& table, juce::Range<int> rows)
+{
+    const auto* clip = rowsClip (state);
+    jassert (clip != nullptr);
+    fillDirectly (state, [&] (auto& callback) { table.iterate (callback, rows, *clip); });
+}
+
+// A RowTable of `path` under `transform`, or of `lines`, the path flattened under it.
+void buildRows (RowTable& rows, juce::Rectangle<int> area, const juce::Path& path,
+                const juce::AffineTransform& transform, const juce::Path* lines)
+{
+    if (lines != nullptr)
+        rows.build (area, *lines, {});
+    else
+        rows.build (area, path, transform);
+}
+
+// Tables for shapes made and dropped within a paint, kept for the next (their rows' room with them).
+std::vector<std::unique_ptr<RowTable>>& sparedTables()
+{
+    static std::vector<std::unique_ptr<RowTable>> tables; // message thread only
+    return tables;
+}
+
+RowTable& scratchTable()
+{
+    static RowTable table; // message thread only
+    return table;
 }
 
 // Fills a copy of a kept table, first cut to the clip's rows: the clip's
@@ -193,9 +244,17 @@ void fillAcrossItsRows (juce::Graphics& g, const juce::Path& path, juce::Range<i
         return;
     const auto transform = state->transform.getTransformWith ({});
     const auto table = tableArea (*state, path, transform, columns);
-    if (table.getHeight() > 0 &&
-        path.getBoundsTransformed (transform).getSmallestIntegerContainer().intersects (state->clip->getClipBounds()))
+    if (table.getHeight() <= 0 ||
+        !path.getBoundsTransformed (transform).getSmallestIntegerContainer().intersects (state->clip->getClipBounds()))
+        return;
+    if (rowsClip (*state) == nullptr)
+    {
         fillShape (*state, *edgeTableOf (table, path, transform, lines));
+        return;
+    }
+    auto& rows = scratchTable();
+    buildRows (rows, table, path, transform, lines);
+    fillRows (*state, rows, table.getVerticalRange());
 }
 
 juce::Rectangle<int> tableArea (juce::Graphics& g, const juce::Path& path, juce::Range<int> columns)
@@ -206,9 +265,17 @@ juce::Rectangle<int> tableArea (juce::Graphics& g, const juce::Path& path, juce:
     return tableArea (*state, path, state->transform.getTransformWith ({}), columns) - state->transform.offset;
 }
 
+// Rows where its fills can take them, else JUCE's table (made when first needed).
 struct SharedShape::Table
 {
-    juce::RenderingHelpers::ClipRegions<vantor4::glass::SoftwareRendererState>::Base::Ptr region;
+    ~Table()
+    {
+        if (rows != nullptr)
+            sparedTables().push_back (std::move (rows));
+    }
+    juce::Rectangle<int> area;
+    std::unique_ptr<RowTable> rows;
+    Region region;
 };
 
 SharedShape::SharedShape (juce::Graphics& g, const juce::Path& p, juce::Range<int> columns, const juce::Path* l)
@@ -222,7 +289,21 @@ SharedShape::SharedShape (juce::Graphics& g, const juce::Path& p, juce::Range<in
     if (area.getHeight() <= 0)
         return;
     table = std::make_unique<Table>();
-    table->region = *edgeTableOf (area, path, transform, lines);
+    table->area = area;
+    if (rowsClip (*state) != nullptr)
+    {
+        auto& spared = sparedTables();
+        if (spared.empty())
+            table->rows = std::make_unique<RowTable>();
+        else
+        {
+            table->rows = std::move (spared.back());
+            spared.pop_back();
+        }
+        buildRows (*table->rows, area, path, transform, lines);
+    }
+    else
+        table->region = *edgeTableOf (area, path, transform, lines);
 }
 
 SharedShape::~SharedShape() = default;
@@ -237,8 +318,16 @@ void SharedShape::fill (juce::Graphics& g) const
     }
     if (g.isClipEmpty())
         return;
-    if (path.getBoundsTransformed (transform).getSmallestIntegerContainer().intersects (state->clip->getClipBounds()))
-        fillCopyWithinClipRows (*state, table->region);
+    if (!path.getBoundsTransformed (transform).getSmallestIntegerContainer().intersects (state->clip->getClipBounds()))
+        return;
+    if (table->rows != nullptr && rowsClip (*state) != nullptr)
+    {
+        fillRows (*state, *table->rows, state->clip->getClipBounds().getVerticalRange());
+        return;
+    }
+    if (table->region == nullptr)
+        table->region = *edgeTableOf (table->area, path, transform, lines);
+    fillCopyWithinClipRows (*state, table->region);
 }
 
 struct KeptShape::Table
@@ -294,6 +383,8 @@ struct HeldTable::Table
 {
     juce::Rectangle<int> area;
     juce::Point<int> offset;
+    RowTable rows;
+    bool hasRows = false;
     juce::RenderingHelpers::ClipRegions<vantor4::glass::SoftwareRendererState>::Base::Ptr region;
 };
 
@@ -323,9 +414,23 @@ void HeldTable::fill (juce::Graphics& g, const juce::Path& path, juce::Range<int
     const auto offset = state->transform.offset;
     if (table == nullptr || table->area != area || table->offset != offset)
     {
-        table = std::make_unique<Table> (Table{ area, offset, *edgeTableOf (area, path, transform, lines) });
+        table = std::make_unique<Table>();
+        table->area = area;
+        table->offset = offset;
         ++builds;
     }
+    if (rowsClip (*state) != nullptr)
+    {
+        if (!table->hasRows)
+        {
+            buildRows (table->rows, area, path, transform, lines);
+            table->hasRows = true;
+        }
+        fillRows (*state, table->rows, area.getVerticalRange());
+        return;
+    }
+    if (table->region == nullptr)
+        table->region = *edgeTableOf (area, path, transform, lines);
     fillShape (*state, table->region->clone());
 }
 

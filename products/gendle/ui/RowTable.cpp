@@ -1,0 +1,259 @@
+#include "products/gendle/ui/RowTable.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+
+namespace compui::displayfills
+{
+namespace
+{
+constexpr int scale = 256;
+using Item = RowTable::Item;
+static_assert (sizeof (Item) == 8 && offsetof (Item, level) == 4, "an item is its x then its level");
+
+// Sorts a row by x, merging the ascending and descending runs it holds (the
+// order of equal x does not matter: sanitising sums their levels).
+void sortByX (std::vector<Item>& row, std::vector<Item>& spare, std::vector<size_t>& runs)
+{
+    const size_t n = row.size();
+    const auto less = [] (const Item& a, const Item& b) { return a.x < b.x; };
+    if (n < 24)
+    {
+        for (size_t i = 1; i < n; ++i)
+        {
+            const auto item = row[i];
+            size_t j = i;
+            for (; j > 0 && item.x < row[j - 1].x; --j)
+                row[j] = row[j - 1];
+            row[j] = item;
+        }
+        return;
+    }
+    runs.clear();
+    for (size_t start = 0; start < n;)
+    {
+        size_t end = start + 1;
+        if (end < n && row[end].x < row[start].x)
+        {
+            while (end < n && row[end].x < row[end - 1].x)
+                ++end;
+            std::reverse (row.begin() + (std::ptrdiff_t)start, row.begin() + (std::ptrdiff_t)end);
+        }
+        else
+            while (end < n && row[end].x >= row[end - 1].x)
+                ++end;
+        runs.push_back (start);
+        start = end;
+    }
+    runs.push_back (n);
+    spare.resize (n);
+    auto* from = &row;
+    auto* to = &spare;
+    while (runs.size() > 2)
+    {
+        size_t kept = 0;
+        size_t i = 0;
+        for (; i + 2 < runs.size(); i += 2)
+        {
+            std::merge (from->begin() + (std::ptrdiff_t)runs[i], from->begin() + (std::ptrdiff_t)runs[i + 1],
+                        from->begin() + (std::ptrdiff_t)runs[i + 1], from->begin() + (std::ptrdiff_t)runs[i + 2],
+                        to->begin() + (std::ptrdiff_t)runs[i], less);
+            runs[kept++] = runs[i];
+        }
+        if (i + 1 < runs.size())
+        {
+            std::copy (from->begin() + (std::ptrdiff_t)runs[i], from->begin() + (std::ptrdiff_t)runs[i + 1],
+                       to->begin() + (std::ptrdiff_t)runs[i]);
+            runs[kept++] = runs[i];
+        }
+        runs[kept++] = n;
+        runs.resize (kept);
+        std::swap (from, to);
+    }
+    if (from != &row)
+        row.swap (spare);
+}
+
+// juce::EdgeTable::sanitiseLevels for one row.
+void sanitise (std::vector<Item>& row, bool nonZeroWinding)
+{
+    if (row.empty())
+        return;
+    auto* items = row.data();
+    const auto* src = items;
+    const auto* end = items + row.size();
+    int level = 0;
+    while (src < end)
+    {
+        level += src->level;
+        const int x = src->x;
+        ++src;
+        while (src < end && src->x == x)
+            level += (src++)->level;
+        int corrected = std::abs (level);
+        if (corrected / scale)
+        {
+            if (nonZeroWinding)
+                corrected = 255;
+            else
+            {
+                corrected &= 511;
+                if (corrected / scale)
+                    corrected = 511 - corrected;
+            }
+        }
+        *items++ = { x, corrected };
+    }
+    row.resize ((size_t)(items - row.data()));
+    row.back().level = 0; // as JUCE forces it
+}
+
+std::vector<Item>& spareRow()
+{
+    static std::vector<Item> spare; // message thread only
+    return spare;
+}
+
+std::vector<size_t>& runStarts()
+{
+    static std::vector<size_t> runs; // message thread only
+    return runs;
+}
+} // namespace
+
+void RowTable::build (juce::Rectangle<int> area, const juce::Path& path, const juce::AffineTransform& transform)
+{
+    bounds = area;
+    const int height = std::max (0, area.getHeight());
+    if (table.size() < (size_t)height)
+        table.resize ((size_t)height);
+    for (int i = 0; i < height; ++i)
+        table[(size_t)i].clear();
+
+    // juce::EdgeTable's constructor, line by line.
+    const int leftLimit = scale * area.getX(), topLimit = scale * area.getY();
+    const int rightLimit = scale * area.getRight(), heightLimit = scale * height;
+    for (juce::PathFlatteningIterator line (path, transform); line.next();)
+    {
+        int y1 = juce::roundToInt (line.y1 * 256.0f);
+        int y2 = juce::roundToInt (line.y2 * 256.0f);
+        if (y1 == y2)
+            continue;
+        y1 -= topLimit;
+        y2 -= topLimit;
+        const int startY = y1;
+        int direction = -1;
+        if (y1 > y2)
+        {
+            std::swap (y1, y2);
+            direction = 1;
+        }
+        if (y1 < 0)
+            y1 = 0;
+        if (y2 > heightLimit)
+            y2 = heightLimit;
+        if (y1 >= y2)
+            continue;
+        const double startX = 256.0f * line.x1;
+        const double multiplier = (line.x2 - line.x1) / (line.y2 - line.y1);
+        const int stepSize = juce::jlimit (1, 256, 256 / (1 + (int)std::abs (multiplier)));
+        do
+        {
+            const int step = juce::jmin (stepSize, y2 - y1, 256 - (y1 & 255));
+            int x = juce::roundToInt (startX + multiplier * ((y1 + (step >> 1)) - startY));
+            if (x < leftLimit)
+                x = leftLimit;
+            else if (x >= rightLimit)
+                x = rightLimit - 1;
+            // The point as one word from registers: an item put together on
+            // the stack in halves and read back whole stalls every push.
+            const auto word =
+                (std::uint64_t) (std::uint32_t)x | ((std::uint64_t) (std::uint32_t) (direction * step) << 32);
+            auto& row = table[(size_t)(y1 / scale)];
+            row.emplace_back();
+            std::memcpy (&row.back(), &word, sizeof (word));
+            y1 += step;
+        } while (y1 < y2);
+    }
+
+    for (int i = 0; i < height; ++i)
+    {
+        auto& row = table[(size_t)i];
+        sortByX (row, spareRow(), runStarts());
+        sanitise (row, path.isUsingNonZeroWinding());
+    }
+}
+
+std::pair<const Item*, int> RowTable::clipped (const std::vector<Item>& row, int y,
+                                               const juce::RectangleList<int>& clip) const
+{
+    // The clip's columns in this row, within the table's, as ascending spans.
+    const int left = bounds.getX(), right = bounds.getRight();
+    spans.clear();
+    for (const auto& r : clip)
+        if (r.getY() <= y && y < r.getBottom())
+        {
+            const int from = std::max (left, r.getX()), to = std::min (right, r.getRight());
+            if (from < to)
+                spans.emplace_back (from, to);
+        }
+    std::sort (spans.begin(), spans.end());
+    size_t merged = 0;
+    for (const auto& s : spans)
+    {
+        if (merged > 0 && s.first <= spans[merged - 1].second)
+            spans[merged - 1].second = std::max (spans[merged - 1].second, s.second);
+        else
+            spans[merged++] = s;
+    }
+    spans.resize (merged);
+    if (merged == 1 && spans[0].first == left && spans[0].second == right)
+        return { row.data(), (int)row.size() };
+
+    // JUCE's exclusion of the rest: each point where the level, cut to zero
+    // outside the spans, changes; none at or past the table's right end.
+    scratch.clear();
+    const int rightX = right * scale;
+    int lastLevel = 0, lastX = std::numeric_limits<int>::min();
+    int level = 0;
+    bool inside = false;
+    size_t item = 0, edge = 0; // the next row point, and the next span edge (start, end, start, ...)
+    const auto edgeX = [this] (size_t e) { return (e % 2 == 0 ? spans[e / 2].first : spans[e / 2].second) * scale; };
+    const size_t edges = 2 * spans.size();
+    while (item < row.size())
+    {
+        int nextX;
+        if (edge >= edges || row[item].x <= edgeX (edge))
+        {
+            nextX = row[item].x;
+            if (edge < edges && row[item].x == edgeX (edge))
+                inside = edge++ % 2 == 0;
+            level = row[item++].level;
+        }
+        else
+        {
+            nextX = edgeX (edge);
+            inside = edge++ % 2 == 0;
+        }
+        if (nextX > lastX)
+        {
+            if (nextX >= rightX)
+                break;
+            lastX = nextX;
+            const int nextLevel = inside ? level : 0;
+            if (nextLevel != lastLevel)
+            {
+                scratch.push_back ({ nextX, nextLevel });
+                lastLevel = nextLevel;
+            }
+        }
+    }
+    if (lastLevel > 0)
+        scratch.push_back ({ rightX, 0 });
+    return { scratch.data(), (int)scratch.size() };
+}
+} // namespace compui::displayfills
