@@ -155,6 +155,17 @@ inline void blend (const juce::Image::BitmapData& pixels, juce::uint8* p, int st
 }
 } // namespace
 
+namespace
+{
+// Whether belowRows works eight rows at a time (AVX2).
+bool columnTraceWideRows = __builtin_cpu_supports ("avx2") != 0;
+} // namespace
+
+void setColumnTraceWideRows (bool wide)
+{
+    columnTraceWideRows = wide && __builtin_cpu_supports ("avx2") != 0;
+}
+
 // Rows' values four or eight at a time.
 template <int lanes> struct RowLanes;
 template <> struct RowLanes<4>
@@ -216,8 +227,7 @@ struct ColumnTrace::ColumnPieces
     // shares are the same.
     void belowRows (int from, int to, float* out) const
     {
-        static const bool eight = __builtin_cpu_supports ("avx2") != 0;
-        if (eight)
+        if (columnTraceWideRows)
             belowRowsEight (from, to, out);
         else
             belowRowsIn<4> (from, to, out);
