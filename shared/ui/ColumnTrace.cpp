@@ -155,6 +155,28 @@ inline void blend (const juce::Image::BitmapData& pixels, juce::uint8* p, int st
 }
 } // namespace
 
+namespace
+{
+// Whether belowRows works eight rows at a time (AVX2).
+bool columnTraceWideRows = __builtin_cpu_supports ("avx2") != 0;
+} // namespace
+
+void setColumnTraceWideRows (bool wide)
+{
+    columnTraceWideRows = wide && __builtin_cpu_supports ("avx2") != 0;
+}
+
+// Rows' values four or eight at a time.
+template <int lanes> struct RowLanes;
+template <> struct RowLanes<4>
+{
+    using V = float __attribute__ ((vector_size (16)));
+};
+template <> struct RowLanes<8>
+{
+    using V = float __attribute__ ((vector_size (32)));
+};
+
 // One column's stretch of a line whose x never falls: the straight pieces
 // within it, their rows and the share of the column they span.
 struct ColumnTrace::ColumnPieces
@@ -200,45 +222,54 @@ struct ColumnTrace::ColumnPieces
         return sum;
     }
 
-    // below (r) for the rows from .. to - 1 into out, four rows at a time:
-    // each lane takes the same steps as below, so the shares are the same.
+    // below (r) for the rows from .. to - 1 into out, four rows at a time
+    // (eight with AVX2): each lane takes the same steps as below, so the
+    // shares are the same.
     void belowRows (int from, int to, float* out) const
     {
-        using V4 = float __attribute__ ((vector_size (16)));
-        using M4 = int __attribute__ ((vector_size (16)));
-        const auto select = [] (M4 mask, V4 a, V4 b) noexcept
+        if (columnTraceWideRows)
+            belowRowsEight (from, to, out);
+        else
+            belowRowsIn<4> (from, to, out);
+    }
+
+    template <int lanes> inline __attribute__ ((always_inline)) void belowRowsIn (int from, int to, float* out) const
+    {
+        using V = typename RowLanes<lanes>::V;
+        const V zero = {}, one = zero + 1.0f, half = zero + 0.5f;
+        V steps;
+        for (int i = 0; i < lanes; ++i)
+            steps[i] = (float)i;
+        for (int r = from; r < to; r += lanes)
         {
-            M4 ia, ib;
-            std::memcpy (&ia, &a, sizeof ia);
-            std::memcpy (&ib, &b, sizeof ib);
-            const M4 picked = (ia & mask) | (ib & ~mask);
-            V4 v;
-            std::memcpy (&v, &picked, sizeof v);
-            return v;
-        };
-        const V4 zero = {}, one = zero + 1.0f, half = zero + 0.5f;
-        // rampIntegral, lane by lane.
-        const auto ramp = [&] (V4 v) noexcept
-        { return select (v <= 0.0f, zero, select (v < 1.0f, half * v * v, v - 0.5f)); };
-        for (int r = from; r < to; r += 4)
-        {
-            const V4 row = { (float)r, (float)(r + 1), (float)(r + 2), (float)(r + 3) };
-            V4 sum = zero;
+            const V row = (float)r + steps;
+            V sum = zero;
             for (const auto& p : pieces)
             {
                 const float dy = p[2] - p[1];
                 if (std::abs (dy) < 1.0e-3f)
                 {
-                    const V4 level = row + 1.0f - 0.5f * (p[1] + p[2]);
-                    sum += p[0] * select (level < 0.0f, zero, select (one < level, one, level));
+                    const V level = row + 1.0f - 0.5f * (p[1] + p[2]);
+                    sum += p[0] * (level < 0.0f ? zero : (one < level ? one : level));
                 }
                 else
-                    sum += p[0] * (ramp (row + 1.0f - p[1]) - ramp (row + 1.0f - p[2])) / dy;
+                {
+                    // rampIntegral, lane by lane.
+                    const V a = row + 1.0f - p[1], b = row + 1.0f - p[2];
+                    const V rampA = a <= 0.0f ? zero : (a < 1.0f ? half * a * a : a - 0.5f);
+                    const V rampB = b <= 0.0f ? zero : (b < 1.0f ? half * b * b : b - 0.5f);
+                    sum += p[0] * (rampA - rampB) / dy;
+                }
             }
-            const V4 share = select (row + 1.0f <= yMin, zero, select (row >= yMax, zero + width, sum));
-            for (int i = 0; i < 4 && r + i < to; ++i)
+            const V share = row + 1.0f <= yMin ? zero : (row >= yMax ? zero + width : sum);
+            for (int i = 0; i < lanes && r + i < to; ++i)
                 out[r + i - from] = share[i];
         }
+    }
+
+    __attribute__ ((target ("avx2"))) void belowRowsEight (int from, int to, float* out) const
+    {
+        belowRowsIn<8> (from, to, out);
     }
 };
 

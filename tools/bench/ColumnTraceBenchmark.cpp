@@ -1,7 +1,9 @@
 // Speed of the kit's column fill under a trace: an analyser's gradient fill
 // under a noisy 1200 px curve, within column strips around the curve and
-// within bands of rows across the whole width.
+// within bands of rows across the whole width, and under a curve through 279
+// levels flattened for drawing, within strips of the rows it reaches.
 #include "shared/ui/ColumnTrace.h"
+#include "shared/ui/PolylineStroke.h"
 #include "tools/bench/NoisyLevels.h"
 
 #include <benchmark/benchmark.h>
@@ -58,6 +60,43 @@ void fillBands (benchmark::State& state)
     fillFrames (state, clip, juce::Image::RGB);
 }
 BENCHMARK (fillBands)->Unit (benchmark::kMicrosecond);
+// An analyser's frames: the curve through 279 levels flattened as it is
+// stroked, filled within 64 px strips over the rows it reaches (as a step
+// repaints them) and not below.
+void fillFlattenedStrips (benchmark::State& state)
+{
+    const auto levels = noisyLevels (279, (float)width, (float)height, 3);
+    vantor4::glass::PolylineStroke curve;
+    curve.setCatmullRom (levels.data(), (int)levels.size());
+    const auto& line = curve.line();
+    juce::RectangleList<int> clip;
+    for (int x0 = 0; x0 < width; x0 += 64)
+    {
+        float top = 1.0e9f, bottom = -1.0e9f;
+        for (const auto p : line)
+            if (p.x >= (float)x0 - 4.0f && p.x <= (float)(x0 + 68))
+            {
+                top = std::min (top, p.y);
+                bottom = std::max (bottom, p.y);
+            }
+        if (bottom >= top)
+            clip.add (juce::Rectangle<int>::leftTopRightBottom (x0, std::max (0, (int)top - 4), std::min (width, x0 + 64),
+                                                                std::min (height, (int)bottom + 5)));
+    }
+    juce::Image image (juce::Image::ARGB, width, height, true, juce::SoftwareImageType());
+    ColumnTrace trace;
+    const ColumnTrace::VerticalFill fill{ juce::Colour (0x505ab6e6), juce::Colour (0x10203040), 0.2f * height,
+                                          (float)height };
+    const juce::Rectangle<float> area (0.0f, 0.0f, (float)width, (float)height);
+    for (auto _ : state)
+    {
+        juce::Graphics g (image);
+        g.reduceClipRegion (clip);
+        trace.fillBelow (g, area, { line.data(), (int)line.size() }, (float)height, fill);
+    }
+    state.counters["points"] = (double)line.size();
+}
+BENCHMARK (fillFlattenedStrips)->Unit (benchmark::kMicrosecond);
 } // namespace
 
 BENCHMARK_MAIN();

@@ -197,15 +197,22 @@ TEST (ColumnTraceClipRegions, DrawsTheBytesOfAPlainWalk)
                 trace.fillBelow (g, area, { line.data(), (int)line.size() }, bottom, fill);
             return image;
         };
-        const auto plain = paint (true), drawn = paint (false);
-        int differing = 0;
+        const auto plain = paint (true);
         for (int y = 0; y < plain.getHeight(); ++y)
             for (int x = 0; x < plain.getWidth(); ++x)
-            {
-                differing += plain.getPixelAt (x, y) != drawn.getPixelAt (x, y) ? 1 : 0;
                 filled += plain.getPixelAt (x, y) != juce::Colour (0xff303438) ? 1 : 0;
-            }
-        EXPECT_EQ (differing, 0) << "round " << round;
+        // A column's shares four rows at a time and, where AVX2 is there, eight.
+        for (const bool wide : { false, true })
+        {
+            vantor4::glass::setColumnTraceWideRows (wide);
+            const auto drawn = paint (false);
+            vantor4::glass::setColumnTraceWideRows (true);
+            int differing = 0;
+            for (int y = 0; y < plain.getHeight(); ++y)
+                for (int x = 0; x < plain.getWidth(); ++x)
+                    differing += plain.getPixelAt (x, y) != drawn.getPixelAt (x, y) ? 1 : 0;
+            EXPECT_EQ (differing, 0) << "round " << round << (wide ? ", eight rows" : ", four rows");
+        }
     }
     EXPECT_GT (filled, 100000);
 }
