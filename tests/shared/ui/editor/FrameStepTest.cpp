@@ -86,9 +86,9 @@ TEST (FrameStep, RunsBeforeTheFrameOfItsBlankSoItsRepaintIsPaintedWithIt)
     FrameStep step ([&] { paced.events.push_back ("step"); });
     step.ride (&paced.pacer);
     paced.pacer.assumeVerticalBlankInterval (0.01);
-    paced.now = FrameWatchdog::clockSeconds();
-    step.start (20);                       // every other 10 ms blank, as the frames
-    paced.pacer.verticalBlank (paced.now); // the first frame
+    step.start (20);                           // every other 10 ms blank, as the frames
+    paced.now = step.deadline() - 0.02 + 1e-6; // each blank a microsecond after a deadline
+    paced.pacer.verticalBlank (paced.now);     // the first frame
     paced.events.clear();
     paced.blanks (0.01, 0.1);
 
@@ -104,10 +104,9 @@ TEST (FrameStep, ABlankLaterThanAPeriodRunsItOnceAndCountsTheNextFromThere)
     FrameStep step ([&] { ++runs; });
     step.ride (&paced.pacer);
     paced.pacer.assumeVerticalBlankInterval (0.01);
-    paced.now = FrameWatchdog::clockSeconds();
     step.start (16);
 
-    paced.now += 0.1; // six periods without a blank
+    paced.now = step.deadline() - 0.016 + 0.1; // six periods without a blank
     paced.pacer.verticalBlank (paced.now);
     EXPECT_EQ (runs, 1);
     EXPECT_NEAR (step.deadline(), paced.now + 0.016, 1e-9);
