@@ -53,6 +53,9 @@
 # turned away still woke the message thread. Those ticks are skipped; a
 # repaint, a second listener or a region left to paint brings the next tick
 # on the clock's period back, so nothing is painted later than before.
+# The clock's period is told too (verticalBlankIntervalMs), so that a step
+# of the editor's own (an analyser's 16 ms) can ride the tick its repaint
+# would have waited for where the clock ticks at least once per step.
 #
 # The copy is made from the installed JUCE at configure time; every other file
 # of the module is the installed one.
@@ -564,6 +567,9 @@ public:
             vBlankManager.skipTicksFor (ms);
     }
 
+    // The clock's period while it ticks at the display's rate, in ms.
+    double getVBlankIntervalMs() const    { return (double) (1000 / vBlankHz); }
+
 private:
 ]==])
 talvane_juce_replace(skip_ticks_windowing skip_ticks_ok [==[
@@ -601,6 +607,17 @@ void skipVerticalBlanksFor (ComponentPeer& peer, double ms)
 {
     if (auto* linuxPeer = dynamic_cast<LinuxComponentPeer*> (&peer))
         linuxPeer->skipVBlanksFor (ms);
+}
+
+// Declared by the suite's frame clock too.
+double verticalBlankIntervalMs (ComponentPeer& peer);
+
+double verticalBlankIntervalMs (ComponentPeer& peer)
+{
+    if (auto* linuxPeer = dynamic_cast<LinuxComponentPeer*> (&peer))
+        return linuxPeer->getVBlankIntervalMs();
+
+    return 0.0;
 }
 ]==])
 if(skip_ticks_ok)

@@ -132,12 +132,12 @@ ControlBar::ControlBar (juce::AudioProcessorValueTreeState& tree, const Paramete
     }
 
     setBand (-1);
-    startTimer (66);
+    stepClock.start (66);
 }
 
 ControlBar::~ControlBar()
 {
-    stopTimer();
+    stepClock.stop();
     for (auto& k : knobs)
         if (!finishKnob (k))
             return;
@@ -305,9 +305,9 @@ void ControlBar::showPage (bool dynamics)
 void ControlBar::setResting (bool resting)
 {
     if (resting)
-        stopTimer();
-    else if (!isTimerRunning())
-        startTimer (66);
+        stepClock.stop();
+    else if (!stepClock.isRunning())
+        stepClock.start (66);
     for (CompactChoice* choice :
          { static_cast<CompactChoice*> (shapeSelector.get()), static_cast<CompactChoice*> (channelSelector.get()) })
         if (choice != nullptr)

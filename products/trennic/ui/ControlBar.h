@@ -3,6 +3,7 @@
 #include "products/trennic/ui/CompactChoice.h"
 #include "products/trennic/ui/ControlBarWidgets.h"
 #include "products/trennic/ui/ParameterHandles.h"
+#include "shared/ui/editor/FrameStep.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -16,7 +17,7 @@ namespace corla::ui
 // The floating plate that edits the selected band in full: its number and ON, SOLO and DYN switches, a close
 // button, EQ and DYNAMICS tabs, and per page the shape and placement tiles with FREQ, GAIN and Q or SLOPE, or
 // the THR, RNG, ATK and REL knobs. A 66 ms timer follows the band however its parameters change.
-class ControlBar : public juce::Component, public juce::SettableTooltipClient, private juce::Timer
+class ControlBar : public juce::Component, public juce::SettableTooltipClient
 {
 public:
     using Knob = ControlBarKnob;
@@ -75,6 +76,8 @@ public:
     void tick() { timerCallback(); } // one 66 ms step
     // Its timers (its own and its selectors') stop while the editor rests.
     void setResting (bool resting);
+    // Its steps ride the editor's vertical blanks (nullptr: their own timer).
+    void rideFrames (vantor4::ui::FramePacer* pacer) { stepClock.ride (pacer); }
 
     int band = -1;
     bool isDynamicsPage() const noexcept { return dynamicsPage; }
@@ -107,7 +110,7 @@ public:
     void resized() override;
 
 private:
-    void timerCallback() override;
+    void timerCallback();
     void setupKnob (Knob&, const juce::String& caption, const juce::String& undoName);
     void configureKnobs();
     void bindKnob (Knob&, const juce::String& suffix);
@@ -148,5 +151,6 @@ private:
     std::unique_ptr<ChannelSelector> channelSelector;
     std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> onAttachment, dynAttachment;
     juce::TextButton eqTab, dynamicsTab, closeButton;
+    vantor4::ui::FrameStep stepClock{ [this] { timerCallback(); } }; // last: no step follows the teardown
 };
 } // namespace corla::ui

@@ -87,6 +87,9 @@ CorlaAudioProcessorEditor::CorlaAudioProcessorEditor (CorlaAudioProcessor& p)
     // The graph polls its parameters on the analyser's 16 ms steps: both rest
     // and wake together. The latency report rides the same wake.
     graph.followClock();
+    analyser.rideFrames (&frames);
+    toolbar.rideFrames (&frames);
+    controlBar.rideFrames (&frames);
     analyser.onClockStep = [this]
     {
         graph.pollParameters();

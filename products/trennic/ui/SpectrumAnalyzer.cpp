@@ -18,7 +18,7 @@ SpectrumAnalyzer::SpectrumAnalyzer (dsp::AnalyserFifo& post, dsp::AnalyserFifo& 
     setInterceptsMouseClicks (false, false);
     showTaps();
     showLevels();
-    clock.startTimer (16);
+    clock.start (16);
 }
 
 void SpectrumAnalyzer::showLevels()
@@ -34,7 +34,7 @@ void SpectrumAnalyzer::showTaps()
 
 SpectrumAnalyzer::~SpectrumAnalyzer()
 {
-    clock.stopTimer();
+    clock.stop();
 }
 
 void SpectrumAnalyzer::setShowPre (bool v)
@@ -84,15 +84,15 @@ void SpectrumAnalyzer::setSpeed (int index)
 
 void SpectrumAnalyzer::setResolution (int index)
 {
-    const bool running = clock.isTimerRunning();
-    clock.stopTimer();
+    const bool running = clock.isRunning();
+    clock.stop();
     if (model.setResolution (index))
     {
         showLevels();
         repaint();
     }
     if (running)
-        clock.startTimer (16);
+        clock.start (16);
 }
 
 void SpectrumAnalyzer::setOpacity (float alpha)
@@ -160,9 +160,9 @@ bool SpectrumAnalyzer::step()
 void SpectrumAnalyzer::setResting (bool resting)
 {
     if (resting)
-        clock.stopTimer();
-    else if (!clock.isTimerRunning())
-        clock.startTimer (16);
+        clock.stop();
+    else if (!clock.isRunning())
+        clock.start (16);
 }
 
 void SpectrumAnalyzer::resized()

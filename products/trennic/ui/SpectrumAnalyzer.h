@@ -3,6 +3,7 @@
 #include "products/trennic/ui/SpectrumModel.h"
 #include "shared/ui/ColumnTrace.h"
 #include "shared/ui/PolylineStroke.h"
+#include "shared/ui/editor/FrameStep.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -46,6 +47,9 @@ public:
     // the editor wakes it when a FIFO has frames.
     void setResting (bool resting);
     bool hasFramesWaiting() const noexcept { return postFifo.available() > 0 || preFifo.available() > 0; }
+
+    // The 16 ms steps ride the editor's vertical blanks (nullptr: their own timer).
+    void rideFrames (vantor4::ui::FramePacer* pacer) { clock.ride (pacer); }
 
     // Called when a step moved a shown tap's levels: the picture moves.
     std::function<void()> onMotion;
@@ -116,14 +120,7 @@ private:
     std::optional<RowsKey> nowRowsKey, flattenedKey; // what the step's rows and the flattened traces show
     int displayEvery = 1, stepsSinceShown = 0;
     bool movedSinceShown = false;
-    // The analyser's clock. A Timer is due on the message loop's own poll.
-    struct StepClock : juce::Timer
-    {
-        explicit StepClock (SpectrumAnalyzer& a) : analyser (a) {}
-        ~StepClock() override { stopTimer(); }
-        void timerCallback() override { analyser.clockTick(); }
-        SpectrumAnalyzer& analyser;
-    };
-    StepClock clock{ *this }; // last: no tick can follow the teardown of what it steps
+    // The analyser's clock.
+    vantor4::ui::FrameStep clock{ [this] { clockTick(); } }; // last: no tick can follow the teardown of what it steps
 };
 } // namespace corla::ui

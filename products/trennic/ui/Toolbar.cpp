@@ -135,12 +135,12 @@ Toolbar::Toolbar (CorlaAudioProcessor& p, juce::AudioProcessorValueTreeState& s,
     applyFonts();
     refreshPresetButton();
     refreshSlotDisplay();
-    startTimer (33);
+    meterClock.start (33);
 }
 
 Toolbar::~Toolbar()
 {
-    stopTimer();
+    meterClock.stop();
     trimAttachment.reset();
     bypassAttachment.reset();
     tapAttachment.reset();
@@ -284,9 +284,9 @@ void Toolbar::stepMeter()
 void Toolbar::setResting (bool resting)
 {
     if (resting)
-        stopTimer();
-    else if (!isTimerRunning())
-        startTimer (33);
+        meterClock.stop();
+    else if (!meterClock.isRunning())
+        meterClock.start (33);
 }
 
 void Toolbar::updateTrimReadout()

@@ -4,6 +4,7 @@
 #include "products/trennic/ui/ParameterHandles.h"
 #include "products/trennic/ui/ToolbarControls.h"
 #include "products/trennic/ui/ToolbarRules.h"
+#include "shared/ui/editor/FrameStep.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -15,7 +16,7 @@ namespace corla::ui
 // The strip across the top: brand mark, "TRENNIC", the preset box, then the settings chip, the output trim with
 // its hairline meter, A·B, PRE·POST and BYPASS. It keeps no audio state: its controls are bound to parameters
 // and to the processor's comparison slots.
-class Toolbar : public juce::Component, private juce::Timer
+class Toolbar : public juce::Component
 {
 public:
     Toolbar (CorlaAudioProcessor&, juce::AudioProcessorValueTreeState&, const ParameterHandles&);
@@ -56,6 +57,8 @@ public:
 
     // The meter's 33 ms timer stops while the editor rests.
     void setResting (bool resting);
+    // Its steps ride the editor's vertical blanks (nullptr: their own timer).
+    void rideFrames (vantor4::ui::FramePacer* pacer) { meterClock.ride (pacer); }
     // Called when the meter moved.
     std::function<void()> onMotion;
 
@@ -73,7 +76,6 @@ public:
 private:
     void paintBar (juce::Graphics&) const;   // all but the meter's bars
     void paintMeter (juce::Graphics&) const; // the meter's bars over the bar
-    void timerCallback() override { stepMeter(); }
     void updateTrimReadout();
     void applyFonts();
     void writePreset (const juce::String& name);
@@ -97,5 +99,6 @@ private:
     std::unique_ptr<juce::ParameterAttachment> tapAttachment;
     std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> bypassAttachment;
     std::unique_ptr<juce::AlertWindow> monoFrequencyDialog, savePresetDialog;
+    vantor4::ui::FrameStep meterClock{ [this] { stepMeter(); } }; // last: no step follows the teardown
 };
 } // namespace corla::ui

@@ -1,5 +1,7 @@
 #include "shared/ui/editor/FramePacer.h"
 
+#include "shared/ui/editor/FrameStep.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -8,6 +10,10 @@ namespace juce
 // The build's copy of JUCE's Linux windowing defines it; with any other JUCE
 // every vertical blank comes.
 [[gnu::weak]] void skipVerticalBlanksFor (ComponentPeer&, double /*ms*/) {}
+[[gnu::weak]] double verticalBlankIntervalMs (ComponentPeer&)
+{
+    return 0.0;
+}
 } // namespace juce
 
 namespace vantor4::ui
@@ -41,6 +47,9 @@ FramePacer::FramePacer (juce::Component& ownerToPace) : owner (ownerToPace)
 
 FramePacer::~FramePacer()
 {
+    // Its steps go back to their own timers.
+    while (!steps.empty())
+        steps.back()->ride (nullptr);
     if (listening)
         owner.removeMouseListener (&inputWake);
 }
@@ -95,15 +104,58 @@ void FramePacer::attachToVerticalBlank (bool attach)
 {
     if (attach == !vblank.isEmpty())
         return;
+    onVerticalBlank = attach;
     if (attach)
         vblank = juce::VBlankAttachment (&owner, [this] { verticalBlank (FrameWatchdog::clockSeconds()); });
     else
+    {
         vblank = juce::VBlankAttachment();
+        for (size_t i = 0; i < steps.size(); ++i)
+            steps[i]->verticalBlanksStopped();
+    }
+}
+
+void FramePacer::addStep (FrameStep& step)
+{
+    steps.push_back (&step);
+}
+
+void FramePacer::removeStep (FrameStep& step)
+{
+    steps.erase (std::remove (steps.begin(), steps.end(), &step), steps.end());
+}
+
+void FramePacer::stepsChanged()
+{
+    // Inside a blank the skip is worked out once, after the frame.
+    if (!inVerticalBlank)
+        skipUntilWanted (FrameWatchdog::clockSeconds());
+}
+
+void FramePacer::skipUntilWanted (double now)
+{
+    auto* peer = owner.getPeer();
+    if (peer == nullptr || vblank.isEmpty())
+        return;
+    double wanted = lastFrameSeconds + (resting ? restingInterval : minimumInterval);
+    // A step's blank is asked for a little early: the clock's tick on the
+    // deadline itself must not be skipped for rounding.
+    constexpr double early = 0.0001;
+    for (const auto* step : steps)
+        if (step->isRunning() && step->isRiding())
+            wanted = std::min (wanted, step->deadline() - early);
+    juce::skipVerticalBlanksFor (*peer, (wanted - now) * 1000.0);
 }
 
 void FramePacer::verticalBlank (double now)
 {
     watchdog.lastPrimaryFrameSec = now;
+    if (auto* peer = owner.getPeer())
+        blankInterval = juce::verticalBlankIntervalMs (*peer) * 0.001;
+    // Steps first: what they repaint is painted with this blank.
+    inVerticalBlank = true;
+    for (size_t i = 0; i < steps.size(); ++i)
+        steps[i]->verticalBlank (now);
     const double wait = resting ? restingInterval : minimumInterval;
     if (lastFrameSeconds < 0.0 || now - lastFrameSeconds >= wait)
     {
@@ -114,10 +166,11 @@ void FramePacer::verticalBlank (double now)
         if (const auto frame = onFrame)
             frame (interval);
     }
-    // The ticks before the next frame is due would be turned away: the window
-    // need not wake for them (a repaint meanwhile still gets its tick).
-    if (auto* peer = owner.getPeer(); peer != nullptr && !vblank.isEmpty())
-        juce::skipVerticalBlanksFor (*peer, (lastFrameSeconds + wait - FrameWatchdog::clockSeconds()) * 1000.0);
+    // The ticks before the next frame or step is due would be turned away:
+    // the window need not wake for them (a repaint meanwhile still gets its
+    // tick).
+    inVerticalBlank = false;
+    skipUntilWanted (FrameWatchdog::clockSeconds());
 }
 
 bool isShowingOnScreen (const juce::Component& editor)

@@ -5,6 +5,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <vector>
 
 namespace juce
 {
@@ -12,10 +13,15 @@ namespace juce
 // caller is its only listener; a repaint or another listener brings the next
 // one back. Where the window cannot skip, every vertical blank comes.
 void skipVerticalBlanksFor (ComponentPeer& peer, double ms);
+
+// The period of the window's vertical-blank clock in ms; 0 where unknown.
+double verticalBlankIntervalMs (ComponentPeer& peer);
 } // namespace juce
 
 namespace vantor4::ui
 {
+class FrameStep;
+
 // The frame clock of an editor: the display's vertical blank drives frames,
 // at most one per minimum interval, and a frame watchdog takes over at 30
 // frames a second when vertical blanks stop for a quarter second. Both call
@@ -30,6 +36,8 @@ namespace vantor4::ui
 // delivered until it has, or until pointer input anywhere in the owner or
 // wake() brings the full rate back. An owner without hasNews gets a frame
 // every restingInterval instead, to notice by itself that something moves.
+// Steps that ride the pacer (FrameStep) run at its vertical blanks before the
+// frame, and the window's clock is asked for the blank each deadline needs.
 // Message thread.
 class FramePacer
 {
@@ -80,8 +88,29 @@ public:
     void setResting (bool shouldRest);
     bool isResting() const noexcept { return resting; }
 
+    // Whether the pacer listens to the window's vertical blanks (it does
+    // unless resting).
+    bool isOnVerticalBlank() const noexcept { return onVerticalBlank; }
+
+    // The period of the window's vertical blanks as of the last one, in
+    // seconds; 0 before one came or where unknown.
+    double verticalBlankInterval() const noexcept { return blankInterval; }
+    // The period taken for a pacer whose owner has no window (tests).
+    void assumeVerticalBlankInterval (double seconds) noexcept { blankInterval = seconds; }
+
 private:
+    friend class FrameStep;
+
     void attachToVerticalBlank (bool attach);
+
+    // The steps riding the blanks; a step's deadline moved.
+    void addStep (FrameStep& step);
+    void removeStep (FrameStep& step);
+    void stepsChanged();
+
+    // Tells the window's clock when the next blank is wanted: the next frame
+    // or the first step's deadline, whichever is sooner.
+    void skipUntilWanted (double nowSeconds);
 
     struct InputWake : juce::MouseListener
     {
@@ -103,6 +132,9 @@ private:
     double lastFrameSeconds = -1.0;
     int stillFrames = 0;
     bool started = false, resting = false, motionNoted = false, newsWaiting = false;
+    bool inVerticalBlank = false, onVerticalBlank = false;
+    double blankInterval = 0.0;
+    std::vector<FrameStep*> steps;
     juce::VBlankAttachment vblank; // last: no vertical blank can follow the pacer's teardown
 
     JUCE_DECLARE_NON_COPYABLE (FramePacer)

@@ -3,6 +3,7 @@
 // listeners and a waking pacer still get their frames. Needs a display.
 
 #include "shared/ui/editor/FramePacer.h"
+#include "shared/ui/editor/FrameStep.h"
 
 #include "tests/support/MessagePump.h"
 
@@ -12,6 +13,7 @@
 
 #include <fstream>
 #include <string>
+#include <utility>
 
 using talvane::test::runMessagesFor;
 
@@ -224,4 +226,40 @@ TEST (FramePacer, ARestingPacerLeavesTheVerticalBlankAndWakingJoinsItAgain)
     frames = 0;
     runMessagesFor (0.5);
     EXPECT_GE (frames, 15);
+}
+
+// A 16 ms step that repaints, riding the window's 100 Hz clock, keeps its
+// rate and wakes the message thread only for the ticks its repaints take; on
+// its own timer it woke it for each step besides.
+TEST (FrameStep, AStepThatRepaintsWakesOnlyForTheTicksItsRepaintsTake)
+{
+    CountingWindow window;
+    vantor4::ui::FramePacer pacer (window);
+    pacer.onFrame = [] (float) {};
+    pacer.start();
+    int steps = 0;
+    vantor4::ui::FrameStep step (
+        [&]
+        {
+            ++steps;
+            window.repaint (10, 10, 20, 20);
+        });
+    step.start (16);
+    runMessagesFor (1.0);
+
+    const auto measure = [&]
+    {
+        runMessagesFor (0.3);
+        steps = 0;
+        const int paintsBefore = window.paints;
+        const auto run = runMessagesFor (1.0);
+        EXPECT_GT (window.paints - paintsBefore, steps / 2);
+        return std::pair (steps, run.dispatches);
+    };
+    const auto [ownSteps, ownDispatches] = measure();
+    step.ride (&pacer);
+    const auto [ridingSteps, ridingDispatches] = measure();
+    EXPECT_GE (ownSteps, 55);
+    EXPECT_GE (ridingSteps, 55);
+    EXPECT_LT (ridingDispatches, ownDispatches - ownSteps / 2);
 }
