@@ -132,6 +132,67 @@ struct ClippedRuns
     }
 };
 
+// The renderer's filler for a gradient down the rows (one colour a row),
+// blending the same, with a row's whole-coverage lines of an opaque colour
+// set to it: such a blend gives the colour itself.
+template <class PixelType> struct VerticalGradientFiller : juce::RenderingHelpers::GradientPixelIterators::Linear
+{
+    VerticalGradientFiller (const juce::Image::BitmapData& d, const juce::ColourGradient& gradient,
+                            const juce::AffineTransform& transform, const juce::PixelARGB* colours, int entries)
+        : Linear (gradient, transform, colours, entries - 1), dest (d)
+    {
+    }
+
+    void setEdgeTableYPos (int y) noexcept
+    {
+        line = (PixelType*)dest.getLinePointer (y);
+        setY (y);
+    }
+    PixelType* at (int x) const noexcept { return juce::addBytesToPointer (line, x * dest.pixelStride); }
+    void handleEdgeTablePixel (int x, int alpha) const noexcept { at (x)->blend (linePix, (juce::uint32)alpha); }
+    void handleEdgeTablePixelFull (int x) const noexcept { at (x)->blend (linePix); }
+    void handleEdgeTableLine (int x, int width, int alpha) const noexcept
+    {
+        auto* d = at (x);
+        const int stride = dest.pixelStride;
+        if (alpha < 0xff)
+            do
+            {
+                d->blend (linePix, (juce::uint32)alpha);
+                d = juce::addBytesToPointer (d, stride);
+            } while (--width > 0);
+        else if (linePix.getAlpha() == 0xff)
+            do
+            {
+                d->set (linePix);
+                d = juce::addBytesToPointer (d, stride);
+            } while (--width > 0);
+        else
+            do
+            {
+                d->blend (linePix);
+                d = juce::addBytesToPointer (d, stride);
+            } while (--width > 0);
+    }
+    void handleEdgeTableLineFull (int x, int width) const noexcept { handleEdgeTableLine (x, width, 0xff); }
+
+    const juce::Image::BitmapData& dest;
+    PixelType* line = nullptr;
+};
+
+template <class PixelType, class Rows>
+void renderLinearGradient (const Rows& rows, const juce::Image::BitmapData& dest, const juce::ColourGradient& gradient,
+                           const juce::AffineTransform& transform, const juce::PixelARGB* table, int entries,
+                           bool isIdentity)
+{
+    VerticalGradientFiller<PixelType> filler (dest, gradient, transform, table, entries);
+    if (filler.vertical)
+        rows.iterate (filler);
+    else
+        juce::RenderingHelpers::EdgeTableFillers::renderGradient (rows, dest, gradient, transform, table, entries,
+                                                                  isIdentity, (PixelType*)nullptr);
+}
+
 // Fills the rows in the state's colour or linear gradient as its fillShape
 // would, with the gradient's lookup table kept while the gradient as the
 // renderer takes it (opacity, transform) stays.
@@ -168,11 +229,9 @@ template <class Rows> void fillRows (SoftwareRendererState& state, const Rows& r
         kept.transform = transform;
     }
     if (argb)
-        EdgeTableFillers::renderGradient (rows, dest, gradient, transform, kept.table, kept.entries, isIdentity,
-                                          (juce::PixelARGB*)nullptr);
+        renderLinearGradient<juce::PixelARGB> (rows, dest, gradient, transform, kept.table, kept.entries, isIdentity);
     else
-        EdgeTableFillers::renderGradient (rows, dest, gradient, transform, kept.table, kept.entries, isIdentity,
-                                          (juce::PixelRGB*)nullptr);
+        renderLinearGradient<juce::PixelRGB> (rows, dest, gradient, transform, kept.table, kept.entries, isIdentity);
 }
 
 // What an edge table's iterate hands its callback, kept so the rows a clip's
