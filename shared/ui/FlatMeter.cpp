@@ -1,11 +1,13 @@
 #include "shared/ui/FlatMeter.h"
 
 #include "shared/ui/GlassFonts.h"
+#include "shared/ui/LayerBlend.h"
 #include "shared/ui/SoftwareRendererState.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <type_traits>
 #include <vector>
 
 namespace vantor4::glass
@@ -132,6 +134,44 @@ struct ClippedRuns
     }
 };
 
+// `n` ARGB pixels each blended with one premultiplied colour, as
+// PixelARGB::blend gives each: through the kit's row blend, from a run of it.
+void blendColourRow (juce::uint8* dest, juce::PixelARGB colour, int n) noexcept
+{
+    constexpr int chunk = 32;
+    juce::PixelARGB run[chunk];
+    std::fill (run, run + std::min (n, chunk), colour);
+    for (int done = 0; done < n; done += chunk)
+        blendArgbRow (dest + 4 * done, reinterpret_cast<const juce::uint8*> (run), std::min (chunk, n - done));
+}
+
+// The renderer's solid colour filler (blending), with whole lines of
+// contiguous ARGB pixels set or blended as rows: the same pixels.
+struct SolidRowsFiller
+{
+    const juce::Image::BitmapData& dest;
+    const juce::PixelARGB colour;
+    juce::PixelARGB* line = nullptr;
+
+    void setEdgeTableYPos (int y) noexcept { line = (juce::PixelARGB*)dest.getLinePointer (y); }
+    void handleEdgeTablePixel (int x, int alpha) const noexcept { line[x].blend (colour, (juce::uint32)alpha); }
+    void handleEdgeTablePixelFull (int x) const noexcept { line[x].blend (colour); }
+    void handleEdgeTableLine (int x, int width, int alpha) const noexcept
+    {
+        auto p = colour;
+        p.multiplyAlpha (alpha);
+        run (x, width, p);
+    }
+    void handleEdgeTableLineFull (int x, int width) const noexcept { run (x, width, colour); }
+    void run (int x, int width, juce::PixelARGB p) const noexcept
+    {
+        if (p.getAlpha() >= 0xff)
+            std::fill (line + x, line + x + width, p);
+        else
+            blendColourRow (reinterpret_cast<juce::uint8*> (line + x), p, width);
+    }
+};
+
 // The renderer's filler for a gradient down the rows (one colour a row),
 // blending the same, with a row's whole-coverage lines of an opaque colour
 // set to it: such a blend gives the colour itself.
@@ -161,12 +201,20 @@ template <class PixelType> struct VerticalGradientFiller : juce::RenderingHelper
                 d->blend (linePix, (juce::uint32)alpha);
                 d = juce::addBytesToPointer (d, stride);
             } while (--width > 0);
+        else if (linePix.getAlpha() == 0xff && stride == (int)sizeof (PixelType))
+        {
+            PixelType colour;
+            colour.set (linePix);
+            std::fill (d, d + width, colour);
+        }
         else if (linePix.getAlpha() == 0xff)
             do
             {
                 d->set (linePix);
                 d = juce::addBytesToPointer (d, stride);
             } while (--width > 0);
+        else if (std::is_same_v<PixelType, juce::PixelARGB> && stride == 4)
+            blendColourRow (reinterpret_cast<juce::uint8*> (d), linePix, width);
         else
             do
             {
@@ -204,7 +252,12 @@ template <class Rows> void fillRows (SoftwareRendererState& state, const Rows& r
     const bool argb = state.image.getFormat() == juce::Image::ARGB;
     if (!fill.isGradient())
     {
-        if (argb)
+        if (argb && dest.pixelStride == 4)
+        {
+            SolidRowsFiller filler{ dest, fill.colour.getPixelARGB() };
+            rows.iterate (filler);
+        }
+        else if (argb)
             EdgeTableFillers::renderSolidFill (rows, dest, fill.colour.getPixelARGB(), false,
                                                (juce::PixelARGB*)nullptr);
         else
