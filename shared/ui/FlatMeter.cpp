@@ -518,7 +518,10 @@ struct ReplayRuns
     template <class Callback> void iterate (Callback& callback) const noexcept
     {
         int y = std::numeric_limits<int>::min();
-        for (auto* r = begin; r != end; ++r)
+        // The runs are in row order: the area's first row is found, not walked to.
+        const auto* first = std::lower_bound (begin, end, area.getY(),
+                                              [] (const FlatMeter::KeptRun& run, int row) { return run.y < row; });
+        for (auto* r = first; r != end; ++r)
         {
             if (r->y < area.getY())
                 continue;
@@ -726,7 +729,12 @@ void FlatMeter::fillOutline (juce::Graphics& g)
     for (const auto& c : region->clip)
     {
         const ReplayRuns runs{ outlineRuns.data(), outlineRuns.data() + outlineRuns.size(), c };
-        if (format == juce::Image::ARGB)
+        if (format == juce::Image::ARGB && dest.pixelStride == 4)
+        {
+            SolidRowsFiller filler{ dest, colour };
+            runs.iterate (filler);
+        }
+        else if (format == juce::Image::ARGB)
             EdgeTableFillers::renderSolidFill (runs, dest, colour, false, (juce::PixelARGB*)nullptr);
         else
             EdgeTableFillers::renderSolidFill (runs, dest, colour, false, (juce::PixelRGB*)nullptr);
