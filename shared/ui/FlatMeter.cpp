@@ -372,9 +372,9 @@ bool fillRoundedBar (juce::Graphics& g, juce::Rectangle<float> r, float corner, 
         }
 
     // The corners' rows from runs of the path's table over the clip's
-    // columns, each part's kept while the rectangle's edges that shape it, the
-    // offset and those columns stay: a table over more rows holds the same
-    // rows, its runs stepping from each row's top alike.
+    // columns, those above and those below kept apart while the edges that
+    // shape them, the offset and those columns stay: a table over more rows
+    // holds the same rows, its runs stepping from each row's top alike.
     if (keptCorners != nullptr && list.getNumRectangles() <= maxClipRectangles)
     {
         const float csx = juce::jmin (corner, r.getWidth() * 0.5f), csy = juce::jmin (corner, r.getHeight() * 0.5f);

@@ -582,7 +582,7 @@ TEST (FlatMeter, HoldLineAndCornersFromRunsAreThePathsPixels)
         float peakDb, rmsDb, holdDb;
         std::vector<juce::Rectangle<int>> clip; // meter coordinates; none: all of it
         float scale = 1.0f;
-        bool fromRuns = true; // some part is filled from runs
+        bool fromRuns = true; // the line or some corners are filled from runs
     };
     const Case cases[] = {
         { "whole", { 0, 0, 40, 300 }, -9.0f, -15.0f, -3.0f, {} },
