@@ -1,11 +1,13 @@
 #include "shared/ui/FlatMeter.h"
 
 #include "shared/ui/GlassFonts.h"
+#include "shared/ui/LayerBlend.h"
 #include "shared/ui/SoftwareRendererState.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <type_traits>
 #include <vector>
 
 namespace vantor4::glass
@@ -56,10 +58,193 @@ struct StraightRows
     }
 };
 
+// The most rectangles a clip may hold for its rows' columns to be worked out
+// here; a clip of more is left to the renderer.
+constexpr int maxClipRectangles = 16;
+
+// Runs of an edge table built over the clip's bounds, replayed as the
+// renderer iterates that table once the clip's gaps are excluded from it:
+// within each row's columns (touching rectangles as one), a line a gap cuts
+// at its start resuming with a pixel, as the table's run after a gap does.
+struct ClippedRuns
+{
+    const FlatMeter::KeptRun *begin, *end;
+    const juce::RectangleList<int>& clip;
+    int top, bottom; // the rows replayed
+
+    template <class Callback> void iterate (Callback& callback) const noexcept
+    {
+        int from[maxClipRectangles], to[maxClipRectangles];
+        const auto* r = begin;
+        while (r != end && r->y < top)
+            ++r;
+        while (r != end && r->y < bottom)
+        {
+            const int y = r->y;
+            const auto* rowEnd = r;
+            while (rowEnd != end && rowEnd->y == y)
+                ++rowEnd;
+            int spans = 0;
+            for (const auto& c : clip)
+                if (c.getY() <= y && y < c.getBottom() && spans < maxClipRectangles)
+                {
+                    int i = spans++;
+                    for (; i > 0 && from[i - 1] > c.getX(); --i)
+                    {
+                        from[i] = from[i - 1];
+                        to[i] = to[i - 1];
+                    }
+                    from[i] = c.getX();
+                    to[i] = c.getRight();
+                }
+            int merged = 0;
+            for (int i = 0; i < spans; ++i)
+                if (merged > 0 && to[merged - 1] == from[i])
+                    to[merged - 1] = to[i];
+                else
+                {
+                    from[merged] = from[i];
+                    to[merged++] = to[i];
+                }
+            bool rowStarted = false;
+            for (; r != rowEnd; ++r)
+                for (int i = 0; i < merged; ++i)
+                {
+                    const int x = std::max (r->x, from[i]), right = std::min (r->x + r->width, to[i]);
+                    if (right <= x)
+                        continue;
+                    if (!rowStarted)
+                    {
+                        callback.setEdgeTableYPos (y);
+                        rowStarted = true;
+                    }
+                    if (!r->line || x > r->x)
+                    {
+                        if (r->alpha >= 255)
+                            callback.handleEdgeTablePixelFull (x);
+                        else
+                            callback.handleEdgeTablePixel (x, r->alpha);
+                        if (right - x > 1)
+                            callback.handleEdgeTableLine (x + 1, right - x - 1, r->alpha);
+                    }
+                    else
+                        callback.handleEdgeTableLine (x, right - x, r->alpha);
+                }
+        }
+    }
+};
+
+// `n` ARGB pixels each blended with one premultiplied colour, as
+// PixelARGB::blend gives each: through the kit's row blend, from a run of it.
+void blendColourRow (juce::uint8* dest, juce::PixelARGB colour, int n) noexcept
+{
+    constexpr int chunk = 32;
+    juce::PixelARGB run[chunk];
+    std::fill (run, run + std::min (n, chunk), colour);
+    for (int done = 0; done < n; done += chunk)
+        blendArgbRow (dest + 4 * done, reinterpret_cast<const juce::uint8*> (run), std::min (chunk, n - done));
+}
+
+// The renderer's solid colour filler (blending), with whole lines of
+// contiguous ARGB pixels set or blended as rows: the same pixels.
+struct SolidRowsFiller
+{
+    const juce::Image::BitmapData& dest;
+    const juce::PixelARGB colour;
+    juce::PixelARGB* line = nullptr;
+
+    void setEdgeTableYPos (int y) noexcept { line = (juce::PixelARGB*)dest.getLinePointer (y); }
+    void handleEdgeTablePixel (int x, int alpha) const noexcept { line[x].blend (colour, (juce::uint32)alpha); }
+    void handleEdgeTablePixelFull (int x) const noexcept { line[x].blend (colour); }
+    void handleEdgeTableLine (int x, int width, int alpha) const noexcept
+    {
+        auto p = colour;
+        p.multiplyAlpha (alpha);
+        run (x, width, p);
+    }
+    void handleEdgeTableLineFull (int x, int width) const noexcept { run (x, width, colour); }
+    void run (int x, int width, juce::PixelARGB p) const noexcept
+    {
+        if (p.getAlpha() >= 0xff)
+            std::fill (line + x, line + x + width, p);
+        else
+            blendColourRow (reinterpret_cast<juce::uint8*> (line + x), p, width);
+    }
+};
+
+// The renderer's filler for a gradient down the rows (one colour a row),
+// blending the same, with a row's whole-coverage lines of an opaque colour
+// set to it: such a blend gives the colour itself.
+template <class PixelType> struct VerticalGradientFiller : juce::RenderingHelpers::GradientPixelIterators::Linear
+{
+    VerticalGradientFiller (const juce::Image::BitmapData& d, const juce::ColourGradient& gradient,
+                            const juce::AffineTransform& transform, const juce::PixelARGB* colours, int entries)
+        : Linear (gradient, transform, colours, entries - 1), dest (d)
+    {
+    }
+
+    void setEdgeTableYPos (int y) noexcept
+    {
+        line = (PixelType*)dest.getLinePointer (y);
+        setY (y);
+    }
+    PixelType* at (int x) const noexcept { return juce::addBytesToPointer (line, x * dest.pixelStride); }
+    void handleEdgeTablePixel (int x, int alpha) const noexcept { at (x)->blend (linePix, (juce::uint32)alpha); }
+    void handleEdgeTablePixelFull (int x) const noexcept { at (x)->blend (linePix); }
+    void handleEdgeTableLine (int x, int width, int alpha) const noexcept
+    {
+        auto* d = at (x);
+        const int stride = dest.pixelStride;
+        if (alpha < 0xff)
+            do
+            {
+                d->blend (linePix, (juce::uint32)alpha);
+                d = juce::addBytesToPointer (d, stride);
+            } while (--width > 0);
+        else if (linePix.getAlpha() == 0xff && stride == (int)sizeof (PixelType))
+        {
+            PixelType colour;
+            colour.set (linePix);
+            std::fill (d, d + width, colour);
+        }
+        else if (linePix.getAlpha() == 0xff)
+            do
+            {
+                d->set (linePix);
+                d = juce::addBytesToPointer (d, stride);
+            } while (--width > 0);
+        else if (std::is_same_v<PixelType, juce::PixelARGB> && stride == 4)
+            blendColourRow (reinterpret_cast<juce::uint8*> (d), linePix, width);
+        else
+            do
+            {
+                d->blend (linePix);
+                d = juce::addBytesToPointer (d, stride);
+            } while (--width > 0);
+    }
+    void handleEdgeTableLineFull (int x, int width) const noexcept { handleEdgeTableLine (x, width, 0xff); }
+
+    const juce::Image::BitmapData& dest;
+    PixelType* line = nullptr;
+};
+
+template <class PixelType, class Rows>
+void renderLinearGradient (const Rows& rows, const juce::Image::BitmapData& dest, const juce::ColourGradient& gradient,
+                           const juce::AffineTransform& transform, const juce::PixelARGB* table, int entries,
+                           bool isIdentity)
+{
+    VerticalGradientFiller<PixelType> filler (dest, gradient, transform, table, entries);
+    if (filler.vertical)
+        rows.iterate (filler);
+    else
+        juce::RenderingHelpers::EdgeTableFillers::renderGradient (rows, dest, gradient, transform, table, entries,
+                                                                  isIdentity, (PixelType*)nullptr);
+}
+
 // Fills the rows in the state's colour or linear gradient as its fillShape
 // would, with the gradient's lookup table kept while the gradient as the
 // renderer takes it (opacity, transform) stays.
-void fillRows (SoftwareRendererState& state, const StraightRows& rows, FlatMeter::GradientTable& kept)
+template <class Rows> void fillRows (SoftwareRendererState& state, const Rows& rows, FlatMeter::GradientTable& kept)
 {
     using namespace juce::RenderingHelpers;
     const juce::Image::BitmapData dest (state.image, juce::Image::BitmapData::readWrite);
@@ -67,7 +252,12 @@ void fillRows (SoftwareRendererState& state, const StraightRows& rows, FlatMeter
     const bool argb = state.image.getFormat() == juce::Image::ARGB;
     if (!fill.isGradient())
     {
-        if (argb)
+        if (argb && dest.pixelStride == 4)
+        {
+            SolidRowsFiller filler{ dest, fill.colour.getPixelARGB() };
+            rows.iterate (filler);
+        }
+        else if (argb)
             EdgeTableFillers::renderSolidFill (rows, dest, fill.colour.getPixelARGB(), false,
                                                (juce::PixelARGB*)nullptr);
         else
@@ -92,12 +282,25 @@ void fillRows (SoftwareRendererState& state, const StraightRows& rows, FlatMeter
         kept.transform = transform;
     }
     if (argb)
-        EdgeTableFillers::renderGradient (rows, dest, gradient, transform, kept.table, kept.entries, isIdentity,
-                                          (juce::PixelARGB*)nullptr);
+        renderLinearGradient<juce::PixelARGB> (rows, dest, gradient, transform, kept.table, kept.entries, isIdentity);
     else
-        EdgeTableFillers::renderGradient (rows, dest, gradient, transform, kept.table, kept.entries, isIdentity,
-                                          (juce::PixelRGB*)nullptr);
+        renderLinearGradient<juce::PixelRGB> (rows, dest, gradient, transform, kept.table, kept.entries, isIdentity);
 }
+
+// What an edge table's iterate hands its callback, kept so the rows a clip's
+// rectangle holds replay without the table; a rectangle cuts them at whole
+// pixels, as its exclusion cuts the table.
+struct RecordRuns
+{
+    std::vector<FlatMeter::KeptRun>& runs;
+    int y = 0;
+
+    void setEdgeTableYPos (int row) noexcept { y = row; }
+    void handleEdgeTablePixel (int x, int alpha) { runs.push_back ({ y, x, 1, alpha, false }); }
+    void handleEdgeTablePixelFull (int x) { runs.push_back ({ y, x, 1, 255, false }); }
+    void handleEdgeTableLine (int x, int width, int alpha) { runs.push_back ({ y, x, width, alpha, true }); }
+    void handleEdgeTableLineFull (int x, int width) { runs.push_back ({ y, x, width, 255, true }); }
+};
 
 // fillRoundedRectangle, with the rows wholly between the corners filled
 // straight through the renderer's own fillers (its edge table for them is a
@@ -106,7 +309,7 @@ void fillRows (SoftwareRendererState& state, const StraightRows& rows, FlatMeter
 // colour or a linear gradient; the corners' rows as before. True if the rows
 // between the corners were filled that way.
 bool fillRoundedBar (juce::Graphics& g, juce::Rectangle<float> r, float corner, bool direct,
-                     FlatMeter::GradientTable& kept)
+                     FlatMeter::GradientTable& kept, FlatMeter::KeptCorners* keptCorners, int* filledFromRuns)
 {
     auto* state = direct ? softwareRendererState (g.getInternalContext(), true) : nullptr;
     const auto* region = state != nullptr && state->clip != nullptr
@@ -168,6 +371,53 @@ bool fillRoundedBar (juce::Graphics& g, juce::Rectangle<float> r, float corner, 
                 fillRows (*state, rows, kept);
         }
 
+    // The corners' rows from runs of the path's table over the clip's
+    // columns, those above and those below kept apart while the edges that
+    // shape them, the offset and those columns stay: a table over more rows
+    // holds the same rows, its runs stepping from each row's top alike.
+    if (keptCorners != nullptr && list.getNumRectangles() <= maxClipRectangles)
+    {
+        const float csx = juce::jmin (corner, r.getWidth() * 0.5f), csy = juce::jmin (corner, r.getHeight() * 0.5f);
+        for (int i = 0; i < 2; ++i)
+        {
+            const auto& part = parts[i];
+            if (part.isEmpty())
+                continue;
+            auto& k = keptCorners[i];
+            const float edge = i == 0 ? r.getY() : r.getY() + r.getHeight();
+            const auto area =
+                i == 0
+                    ? juce::Rectangle<int>::leftTopRightBottom (
+                          bounds.getX(), (int)std::floor (r.getY() + (float)offset.y) - 1, bounds.getRight(), top)
+                    : juce::Rectangle<int>::leftTopRightBottom (bounds.getX(), bottom, bounds.getRight(),
+                                                                (int)std::ceil (r.getBottom() + (float)offset.y) + 1);
+            if (k.area != area || k.offset != offset || k.x != r.getX() || k.width != r.getWidth() || k.edge != edge ||
+                k.cornerX != csx || k.cornerY != csy || k.area.isEmpty())
+            {
+                juce::Path path;
+                path.addRoundedRectangle (r, corner);
+                k.runs.clear();
+                RecordRuns record{ k.runs };
+                if (!area.isEmpty())
+                    juce::EdgeTable (area, path, state->transform.getTransformWith ({})).iterate (record);
+                k.area = area;
+                k.offset = offset;
+                k.x = r.getX();
+                k.width = r.getWidth();
+                k.edge = edge;
+                k.cornerX = csx;
+                k.cornerY = csy;
+            }
+            if (!k.runs.empty())
+                fillRows (
+                    *state,
+                    ClippedRuns{ k.runs.data(), k.runs.data() + k.runs.size(), list, part.getY(), part.getBottom() },
+                    kept);
+        }
+        ++*filledFromRuns;
+        return true;
+    }
+
     // (The state read above is gone once a saved state is restored.)
     for (const auto& part : parts)
         if (!part.isEmpty())
@@ -179,20 +429,86 @@ bool fillRoundedBar (juce::Graphics& g, juce::Rectangle<float> r, float corner, 
     return true;
 }
 
-// What an edge table's iterate hands its callback, kept so the rows a clip's
-// rectangle holds replay without the table; a rectangle cuts them at whole
-// pixels, as its exclusion cuts the table.
-struct RecordRuns
+// drawLine's band for a level line, filled as the renderer fills that path
+// where the context is JUCE's software renderer moved by whole pixels,
+// clipped to rectangles, filling an RGB or ARGB image with a colour: the
+// path's table over the clip's bounds holds, in each row its rounded top and
+// bottom reach, one run between its sides (clamped to the table's columns)
+// at the share of the row it covers. True if filled that way.
+bool fillLevelLine (juce::Graphics& g, float x1, float x2, float y, float thickness, bool direct)
 {
-    std::vector<FlatMeter::KeptRun>& runs;
-    int y = 0;
+    auto* state = direct ? softwareRendererState (g.getInternalContext(), true) : nullptr;
+    const auto* region = state != nullptr && state->clip != nullptr
+                             ? dynamic_cast<const SoftwareRectangleClip*> (state->clip.get())
+                             : nullptr;
+    const auto format = state != nullptr ? state->image.getFormat() : juce::Image::UnknownFormat;
+    if (region == nullptr || !state->transform.isOnlyTranslated || state->fillType.isGradient() ||
+        state->fillType.isTiledImage() || (format != juce::Image::ARGB && format != juce::Image::RGB) ||
+        region->clip.getNumRectangles() > maxClipRectangles)
+    {
+        g.drawLine (x1, y, x2, y, thickness);
+        return false;
+    }
 
-    void setEdgeTableYPos (int row) noexcept { y = row; }
-    void handleEdgeTablePixel (int x, int alpha) { runs.push_back ({ y, x, 1, alpha, false }); }
-    void handleEdgeTablePixelFull (int x) { runs.push_back ({ y, x, 1, 255, false }); }
-    void handleEdgeTableLine (int x, int width, int alpha) { runs.push_back ({ y, x, width, alpha, true }); }
-    void handleEdgeTableLineFull (int x, int width) { runs.push_back ({ y, x, width, 255, true }); }
-};
+    // The path's corners as addLineSegment places them, moved onto the device.
+    const juce::Line<float> line (x1, y, x2, y);
+    const auto reversed = line.reversed();
+    const float half = thickness * 0.5f;
+    juce::Point<float> p[] = { line.getPointAlongLine (0.0f, half), line.getPointAlongLine (0.0f, -half),
+                               reversed.getPointAlongLine (0.0f, half), reversed.getPointAlongLine (0.0f, -half) };
+    const auto transform = state->transform.getTransformWith ({});
+    for (auto& q : p)
+        transform.transformPoint (q.x, q.y);
+    const auto bounds = region->clip.getBounds();
+    const int leftLimit = 256 * bounds.getX(), rightLimit = 256 * bounds.getRight();
+    const auto side = [&] (float v)
+    { return juce::jlimit (leftLimit, rightLimit - 1, juce::roundToInt ((double)(256.0f * v))); };
+    const int ya = juce::roundToInt (p[0].y * 256.0f), yb = juce::roundToInt (p[1].y * 256.0f);
+    const int top = std::min (ya, yb), bottom = std::max (ya, yb);
+    constexpr int maxRows = 8;
+    // Upright sides joined by level edges (which the table skips), over few rows.
+    if (p[0].x != p[1].x || p[2].x != p[3].x || p[1].y != p[2].y || p[3].y != p[0].y || bounds.isEmpty() ||
+        (bottom - 1) / 256 - top / 256 >= maxRows || top < 0)
+    {
+        g.drawLine (x1, y, x2, y, thickness);
+        return false;
+    }
+    const int left = std::min (side (p[0].x), side (p[2].x)), right = std::max (side (p[0].x), side (p[2].x));
+    if (left == right || top == bottom)
+        return true;
+
+    // The table's rows as its iterate hands them on, before the clip's gaps.
+    FlatMeter::KeptRun runs[maxRows * 3];
+    int count = 0;
+    for (int row = top / 256; row * 256 < bottom; ++row)
+    {
+        const int level = std::min (255, std::min (bottom, (row + 1) * 256) - std::max (top, row * 256));
+        const auto pixel = [&] (int x, int alpha)
+        {
+            if (alpha > 0)
+                runs[count++] = { row, x, 1, std::min (alpha, 255), false };
+        };
+        if (left / 256 == right / 256)
+        {
+            pixel (left / 256, (right - left) * level / 256);
+            continue;
+        }
+        pixel (left / 256, (0x100 - (left & 0xff)) * level / 256);
+        if (const int width = right / 256 - left / 256 - 1; width > 0)
+            runs[count++] = { row, left / 256 + 1, width, level, true };
+        pixel (right / 256, (right & 0xff) * level / 256);
+    }
+
+    using namespace juce::RenderingHelpers;
+    const juce::Image::BitmapData dest (state->image, juce::Image::BitmapData::readWrite);
+    const ClippedRuns clipped{ runs, runs + count, region->clip, bounds.getY(), bounds.getBottom() };
+    const auto colour = state->fillType.colour.getPixelARGB();
+    if (format == juce::Image::ARGB)
+        EdgeTableFillers::renderSolidFill (clipped, dest, colour, false, (juce::PixelARGB*)nullptr);
+    else
+        EdgeTableFillers::renderSolidFill (clipped, dest, colour, false, (juce::PixelRGB*)nullptr);
+    return true;
+}
 
 struct ReplayRuns
 {
@@ -202,7 +518,10 @@ struct ReplayRuns
     template <class Callback> void iterate (Callback& callback) const noexcept
     {
         int y = std::numeric_limits<int>::min();
-        for (auto* r = begin; r != end; ++r)
+        // The runs are in row order: the area's first row is found, not walked to.
+        const auto* first = std::lower_bound (begin, end, area.getY(),
+                                              [] (const FlatMeter::KeptRun& run, int row) { return run.y < row; });
+        for (auto* r = first; r != end; ++r)
         {
             if (r->y < area.getY())
                 continue;
@@ -410,7 +729,12 @@ void FlatMeter::fillOutline (juce::Graphics& g)
     for (const auto& c : region->clip)
     {
         const ReplayRuns runs{ outlineRuns.data(), outlineRuns.data() + outlineRuns.size(), c };
-        if (format == juce::Image::ARGB)
+        if (format == juce::Image::ARGB && dest.pixelStride == 4)
+        {
+            SolidRowsFiller filler{ dest, colour };
+            runs.iterate (filler);
+        }
+        else if (format == juce::Image::ARGB)
             EdgeTableFillers::renderSolidFill (runs, dest, colour, false, (juce::PixelARGB*)nullptr);
         else
             EdgeTableFillers::renderSolidFill (runs, dest, colour, false, (juce::PixelRGB*)nullptr);
@@ -451,12 +775,14 @@ void FlatMeter::paint (juce::Graphics& g)
     const float rmsX = p + 2.0f + gap;
     const float rmsW = v - p - gap;
 
-    const auto drawBar =
-        [&] (float x, float width, float level, juce::uint8 topAlpha, juce::uint8 bottomAlpha, GradientTable& kept)
+    const auto drawBar = [&] (float x, float width, float level, juce::uint8 topAlpha, juce::uint8 bottomAlpha,
+                              GradientTable& kept, KeptCorners (&corners)[2][2])
     {
         g.setColour (juce::Colour (0xff10141a));
-        barsFilledDirectly +=
-            fillRoundedBar (g, { x, barsTop, width, barsHeight }, 2.5f, fillBarsDirectly, kept) ? 1 : 0;
+        barsFilledDirectly += fillRoundedBar (g, { x, barsTop, width, barsHeight }, 2.5f, fillBarsDirectly, kept,
+                                              keepHoldAndCorners ? corners[0] : nullptr, &filledFromRuns)
+                                  ? 1
+                                  : 0;
 
         const float y = bottom - norm (level) * barsHeight;
         if (bottom - y <= 1.0f)
@@ -464,12 +790,14 @@ void FlatMeter::paint (juce::Graphics& g)
 
         g.setGradientFill (juce::ColourGradient (meterColour.withAlpha (topAlpha), 0.0f, barsTop,
                                                  palette::meterDeep.withAlpha (bottomAlpha), 0.0f, bottom, false));
-        barsFilledDirectly +=
-            fillRoundedBar (g, { x + 1.0f, y, width - 2.0f, bottom - y }, 2.0f, fillBarsDirectly, kept) ? 1 : 0;
+        barsFilledDirectly += fillRoundedBar (g, { x + 1.0f, y, width - 2.0f, bottom - y }, 2.0f, fillBarsDirectly,
+                                              kept, keepHoldAndCorners ? corners[1] : nullptr, &filledFromRuns)
+                                  ? 1
+                                  : 0;
     };
 
-    drawBar (2.0f, p, peak, 255, 255, peakGradient);
-    drawBar (rmsX, rmsW, rms, 140, 166, rmsGradient);
+    drawBar (2.0f, p, peak, 255, 255, peakGradient, peakCorners);
+    drawBar (rmsX, rmsW, rms, 140, 166, rmsGradient, rmsCorners);
 
     const float barsWidth = rmsX + rmsW - 2.0f;
     if (accented)
@@ -500,6 +828,6 @@ void FlatMeter::paint (juce::Graphics& g)
 
     const float yHold = bottom - norm (hold) * barsHeight;
     g.setColour (palette::meterLight.withAlpha ((juce::uint8)242));
-    g.drawLine (2.0f, yHold, rmsX + rmsW, yHold, 1.6f);
+    filledFromRuns += fillLevelLine (g, 2.0f, rmsX + rmsW, yHold, 1.6f, keepHoldAndCorners) ? 1 : 0;
 }
 } // namespace vantor4::glass

@@ -45,9 +45,11 @@ public:
     float holdDb = -100.0f;
     int holdTicks = 0;
 
-    bool fillBarsDirectly = true; // off: the renderer fills all of each bar, for tests
-    int barsFilledDirectly = 0;   // bars whose rows between the corners were filled directly, for tests
-    bool keepOutlineTable = true; // off: the outline's stroke is filled as a path, for tests
+    bool fillBarsDirectly = true;   // off: the renderer fills all of each bar, for tests
+    int barsFilledDirectly = 0;     // bars whose rows between the corners were filled directly, for tests
+    bool keepOutlineTable = true;   // off: the outline's stroke is filled as a path, for tests
+    bool keepHoldAndCorners = true; // off: the hold line and the bars' corners are filled as paths, for tests
+    int filledFromRuns = 0;         // hold lines and bars' corners filled from runs, for tests
 
     // A bar's gradient as the renderer takes it, with its lookup table.
     struct GradientTable
@@ -63,6 +65,17 @@ public:
     {
         int y, x, width, alpha;
         bool line;
+    };
+
+    // A bar's corners' rows above or below its straight rows, as runs of the
+    // path's edge table, with what shapes them: the bar's sides, its top or
+    // bottom edge, its corners' sizes, the offset and the table's area.
+    struct KeptCorners
+    {
+        float x = 0.0f, width = 0.0f, edge = 0.0f, cornerX = 0.0f, cornerY = 0.0f;
+        juce::Point<int> offset;
+        juce::Rectangle<int> area;
+        std::vector<KeptRun> runs;
     };
 
 private:
@@ -98,6 +111,8 @@ private:
     void fillOutline (juce::Graphics&);
     std::vector<KeptRun> outlineRuns;
     GradientTable peakGradient, rmsGradient;
+    // Each bar's back and level, top and bottom corners.
+    KeptCorners peakCorners[2][2], rmsCorners[2][2];
     juce::Rectangle<int> outlineTableArea, outlineTableBounds;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FlatMeter)

@@ -566,3 +566,71 @@ TEST (FlatMeter, OutlineFromItsKeptTableIsThePathsPixels)
             }
         }
 }
+
+// The hold line and the bars' corners filled from runs (the line's worked
+// out, the corners' kept) give the paths' own pixels: at sizes, levels and
+// holds that put the line on each share of a row, through bands of rows,
+// side-by-side rectangles, a gap between rectangles, from offset origins, at
+// twice the scale, into either image format; again once the runs are kept,
+// and after the levels and the hold move.
+TEST (FlatMeter, HoldLineAndCornersFromRunsAreThePathsPixels)
+{
+    struct Case
+    {
+        const char* what;
+        juce::Rectangle<int> bounds;
+        float peakDb, rmsDb, holdDb;
+        std::vector<juce::Rectangle<int>> clip; // meter coordinates; none: all of it
+        float scale = 1.0f;
+        bool fromRuns = true; // the line or some corners are filled from runs
+    };
+    const Case cases[] = {
+        { "whole", { 0, 0, 40, 300 }, -9.0f, -15.0f, -3.0f, {} },
+        { "narrow and short", { 0, 0, 23, 97 }, -3.0f, -30.0f, 0.0f, {} },
+        { "full scale", { 0, 0, 36, 342 }, 6.0f, 6.0f, 6.0f, {} },
+        { "at the floor", { 0, 0, 37, 211 }, -100.0f, -100.0f, -100.0f, {} },
+        { "a band about the tops", { 0, 0, 36, 342 }, -6.0f, -12.0f, -2.3f, { { 0, 40, 36, 90 } } },
+        { "the bottom rows", { 0, 0, 36, 342 }, -20.0f, -26.0f, -14.0f, { { 0, 290, 36, 52 } } },
+        { "rows through a corner", { 0, 0, 36, 342 }, -6.0f, -12.0f, -1.0f, { { 0, 75, 36, 3 } } },
+        { "side by side", { 0, 0, 36, 342 }, -6.0f, -12.0f, -4.0f, { { 0, 20, 13, 300 }, { 13, 20, 23, 300 } } },
+        { "a gap", { 0, 0, 36, 342 }, -6.0f, -12.0f, -4.0f, { { 0, 20, 9, 300 }, { 14, 20, 22, 300 } } },
+        { "gaps in the corners", { 0, 0, 36, 342 }, -6.0f, -12.0f, -4.0f, { { 0, 0, 4, 342 }, { 5, 0, 31, 342 } } },
+        { "from an offset origin", { 7, 5, 36, 342 }, -6.0f, -12.0f, -2.0f, { { 0, 30, 36, 250 } } },
+        { "at twice the scale", { 0, 0, 36, 342 }, -6.0f, -12.0f, -1.0f, {}, 2.0f, false },
+    };
+    for (const auto format : { juce::Image::ARGB, juce::Image::RGB })
+        for (const auto& c : cases)
+        {
+            glass::FlatMeter meter ("Out");
+            settleMeter (meter, c.bounds, c.peakDb, c.rmsDb);
+            meter.holdDb = c.holdDb;
+            const auto what = [&] (const std::string& pass)
+            { return std::string (c.what) + pass + (format == juce::Image::ARGB ? ", ARGB" : ", RGB"); };
+            const auto compare = [&] (const std::string& pass)
+            {
+                const auto paint = [&] (bool runs, juce::Point<int> origin)
+                {
+                    meter.keepHoldAndCorners = runs;
+                    return paintMeterOnGround (meter, format, c.bounds.getBottomRight() + juce::Point<int> (9, 9),
+                                               c.scale, origin, c.clip);
+                };
+                for (const auto origin : { c.bounds.getPosition(), c.bounds.getPosition() + juce::Point<int> (9, 4) })
+                {
+                    const auto path = paint (false, origin);
+                    const int before = meter.filledFromRuns;
+                    EXPECT_EQ (differingPixels (paint (true, origin), path), 0) << what (pass + ", built");
+                    EXPECT_EQ (meter.filledFromRuns > before, c.fromRuns) << what (pass);
+                    EXPECT_EQ (differingPixels (paint (true, origin), path), 0) << what (pass + ", kept");
+                }
+            };
+            compare ("");
+            // The hold line at places about a third of a pixel apart, the levels moved.
+            for (int step = 1; step < 16; ++step)
+            {
+                meter.holdDb = c.holdDb - 0.07f * (float)step;
+                meter.displayPeakDb = c.peakDb - 0.05f * (float)step;
+                meter.displayRmsDb = c.rmsDb - 0.07f * (float)step;
+                compare (", moved " + std::to_string (step));
+            }
+        }
+}
