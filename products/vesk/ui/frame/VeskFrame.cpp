@@ -99,7 +99,9 @@ juce::uint64 VeskFrame::keyBehind (const juce::Component& component) const
     for (const auto* c = &component; c != this; c = c->getParentComponent())
     {
         const auto* parent = c->getParentComponent();
-        if (parent == nullptr || (parent != this && parent != windowSlot))
+        const bool paintsNothing =
+            parent == windowSlot || (parent == currentPage && currentPage != nullptr && currentPage->paintsNothing());
+        if (parent == nullptr || (parent != this && !paintsNothing))
             return 0;
         const auto within = parent->getLocalArea (this, area);
         for (const auto* sibling : parent->getChildren())

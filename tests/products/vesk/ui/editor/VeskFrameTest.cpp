@@ -21,8 +21,9 @@ struct FakeWindow : vesk::ui::frame::WindowSlot
 
 struct FakePage : vesk::ui::frame::PagePlate
 {
-    bool fills = false, shortWindow = false;
+    bool fills = false, shortWindow = false, empty = false;
     bool fillsPlate() const override { return fills; }
+    bool paintsNothing() const override { return empty; }
     bool wantsShortWindow() const override { return shortWindow; }
 };
 
@@ -184,6 +185,16 @@ TEST_F (FrameFixture, KeyBehindNamesTheChassisUnderTheGlassOnly)
     paint();
     EXPECT_NE (frame.keyBehind (lens), 0u);
     EXPECT_NE (frame.keyBehind (lens), key);
+
+    // In a page filling the plate (as Play): only one that paints nothing of its own.
+    frame.currentPage = &page;
+    page.fills = true;
+    page.setVisible (true);
+    frame.layoutPlate();
+    page.addAndMakeVisible (lens);
+    EXPECT_EQ (frame.keyBehind (lens), 0u);
+    page.empty = true;
+    EXPECT_NE (frame.keyBehind (lens), 0u);
 }
 
 // The glass window is tall and shown by default, short for a page that
