@@ -38,6 +38,12 @@ bool rowsMatch (const juce::Image::BitmapData& target, const juce::Image::Bitmap
 
 bool KeptComposite::paint (juce::Graphics& g, juce::Rectangle<int> area, juce::uint64 key, const Draw& draw)
 {
+    return paint (g, area, key, 0, draw);
+}
+
+bool KeptComposite::paint (juce::Graphics& g, juce::Rectangle<int> area, juce::uint64 key, juce::uint64 beneathKey,
+                           const Draw& draw)
+{
     auto* state = softwareRendererState (g.getInternalContext(), true);
     const auto* region = state != nullptr ? dynamic_cast<const SoftwareRectangleClip*> (state->clip.get()) : nullptr;
     const auto format = state != nullptr ? state->image.getFormat() : juce::Image::UnknownFormat;
@@ -64,8 +70,12 @@ bool KeptComposite::paint (juce::Graphics& g, juce::Rectangle<int> area, juce::u
         sameRectangles (parts, keptParts))
     {
         juce::Image::BitmapData target (state->image, juce::Image::BitmapData::readWrite);
-        const juce::Image::BitmapData before (beneath, juce::Image::BitmapData::readOnly);
-        if (rowsMatch (target, before, parts, device.getPosition()))
+        const bool sameBeneath =
+            keptBeneathKey != 0
+                ? beneathKey == keptBeneathKey
+                : rowsMatch (target, juce::Image::BitmapData (beneath, juce::Image::BitmapData::readOnly), parts,
+                             device.getPosition());
+        if (sameBeneath)
         {
             const juce::Image::BitmapData after (result, juce::Image::BitmapData::readOnly);
             for (const auto& r : parts)
@@ -86,13 +96,17 @@ bool KeptComposite::paint (juce::Graphics& g, juce::Rectangle<int> area, juce::u
         draw (g);
         return false;
     }
-    copyParts (state->image, device, parts, beneath);
+    if (beneathKey == 0)
+        copyParts (state->image, device, parts, beneath);
+    else
+        beneath = {};
     ++draws;
     draw (g);
     copyParts (state->image, device, parts, result);
     deviceArea = device;
     keptParts = parts;
     keptKey = key;
+    keptBeneathKey = beneathKey;
     kept = true;
     return false;
 }

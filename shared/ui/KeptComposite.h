@@ -23,14 +23,21 @@ public:
     // True when copied.
     bool paint (juce::Graphics& g, juce::Rectangle<int> area, juce::uint64 key, const Draw& draw);
 
+    // The same, where the caller names what lies beneath: a nonzero
+    // `beneathKey` says the pixels beneath the area are a function of it (and
+    // of the area's place), so an equal key stands for them and nothing is
+    // compared or kept of them. Zero compares as above.
+    bool paint (juce::Graphics& g, juce::Rectangle<int> area, juce::uint64 key, juce::uint64 beneathKey,
+                const Draw& draw);
+
     int drawsMade() const noexcept { return draws; }
     int copiesMade() const noexcept { return copies; }
 
 private:
     juce::Image beneath, result; // the device area, in the target's format
     juce::Rectangle<int> deviceArea;
-    juce::RectangleList<int> keptParts; // the clip inside the area
-    juce::uint64 keptKey = 0;
+    juce::RectangleList<int> keptParts;           // the clip inside the area
+    juce::uint64 keptKey = 0, keptBeneathKey = 0; // zero: `beneath` holds the pixels
     bool kept = false;
     int draws = 0, copies = 0;
 };

@@ -46,14 +46,15 @@ bool same (const juce::Image& a, const juce::Image& b)
 }
 
 // Paints the glass into a copy of `beneath` through `kept` (or straight when null).
-juce::Image paint (const juce::Image& beneath, KeptComposite* kept, juce::uint64 key, juce::Rectangle<int> clip)
+juce::Image paint (const juce::Image& beneath, KeptComposite* kept, juce::uint64 key, juce::Rectangle<int> clip,
+                   juce::uint64 beneathKey = 0)
 {
     auto image = beneath.createCopy();
     juce::Graphics g (image);
     g.reduceClipRegion (clip);
     g.setOrigin (kOrigin);
     if (kept != nullptr)
-        kept->paint (g, kArea, key, drawGlass);
+        kept->paint (g, kArea, key, beneathKey, drawGlass);
     else
         drawGlass (g);
     return image;
@@ -94,6 +95,35 @@ TEST (KeptComposite, CopiesExactlyWhatTheDrawingLeavesOverTheSameBeneath)
             EXPECT_TRUE (same (paint (later, &kept, c.key, clip), paint (later, nullptr, c.key, clip)));
         EXPECT_EQ (kept.copiesMade(), c.copies);
     }
+}
+// A caller's key for what lies beneath stands for those pixels: an equal one
+// copies, another or none draws; a composite kept without one still compares.
+TEST (KeptComposite, ABeneathKeyStandsForThePixelsBeneath)
+{
+    const juce::Rectangle<int> all (0, 0, kSize, kSize);
+    struct KeyCase
+    {
+        const char* name;
+        juce::uint64 first, later;
+        int copies;
+    };
+    const KeyCase cases[] = {
+        { "the same key", 5, 5, 1 },
+        { "another key", 5, 6, 0 },
+        { "no key after one", 5, 0, 0 },
+        { "a key after none, the same pixels", 0, 5, 1 },
+    };
+    for (const auto format : { juce::Image::RGB, juce::Image::ARGB })
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (c.name);
+            KeptComposite kept;
+            const auto beneath = window (format, 1);
+            ASSERT_TRUE (same (paint (beneath, &kept, 1, all, c.first), paint (beneath, nullptr, 1, all)));
+            EXPECT_TRUE (same (paint (beneath, &kept, 1, all, c.later), paint (beneath, nullptr, 1, all)));
+            EXPECT_EQ (kept.copiesMade(), c.copies);
+            EXPECT_EQ (kept.drawsMade(), 2 - c.copies);
+        }
 }
 } // namespace kept_composite_test
 } // namespace vantor4::glass

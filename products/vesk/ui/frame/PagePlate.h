@@ -34,6 +34,10 @@ public:
     virtual bool wantsShortWindow() const { return false; }
     virtual bool fillsPlate() const { return false; }
 
+    // True for a page that paints nothing of its own (the chassis shows
+    // between its children).
+    virtual bool paintsNothing() const { return false; }
+
     // The page's bounds in design pixels: the panel row widened by 8 to the
     // left and up, 8 to the right and 12 down, (640, 96, 624, 396).
     virtual juce::Rectangle<int> glassBounds (const layout::Face& face) const;

@@ -87,6 +87,38 @@ void VeskFrame::paintChassis (juce::Graphics& g)
     g.drawImageTransformed (chassisCache, juce::AffineTransform::scale (1.0f / cachePixelScale));
 }
 
+juce::uint64 VeskFrame::keyBehind (const juce::Component& component) const
+{
+    if (chassisCache.isNull() || cachePixelScale != 1.0f || cacheWidth != getWidth() || cacheHeight != getHeight())
+        return 0;
+    const auto area = getLocalArea (&component, component.getLocalBounds());
+    if (!getLocalBounds().contains (area) || area.getX() >= 0x10000 || area.getY() >= 0x10000)
+        return 0;
+
+    // Whatever the component's parents and earlier siblings draw would lie beneath it too.
+    for (const auto* c = &component; c != this; c = c->getParentComponent())
+    {
+        const auto* parent = c->getParentComponent();
+        const bool paintsNothing =
+            parent == windowSlot || (parent == currentPage && currentPage != nullptr && currentPage->paintsNothing());
+        if (parent == nullptr || (parent != this && !paintsNothing))
+            return 0;
+        const auto within = parent->getLocalArea (this, area);
+        for (const auto* sibling : parent->getChildren())
+        {
+            if (sibling == c)
+                break;
+            if (sibling->isVisible() && sibling->getBounds().intersects (within))
+                return 0;
+        }
+    }
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        if (!chassisKept.opaqueRun (y).contains ({ area.getX(), area.getRight() }))
+            return 0;
+    return (juce::uint64) (juce::uint32)rebuilds << 32 | (juce::uint64) (juce::uint32)area.getX() << 16 |
+           (juce::uint64) (juce::uint32)area.getY();
+}
+
 void VeskFrame::updateChassisCache (float p)
 {
     if (chassisCache.isValid() && cacheWidth == getWidth() && cacheHeight == getHeight() &&

@@ -59,6 +59,10 @@ public:
 
     void paint (juce::Graphics& g) override;
     void paintChassis (juce::Graphics& g) override;
+    // The cache's rebuild and the component's place in the frame, while only
+    // the glass window or a page that paints nothing lies between and no earlier
+    // child reaches behind it, and the cache is opaque there at one pixel per point.
+    juce::uint64 keyBehind (const juce::Component& component) const override;
     void resized() override;
 
     float getScale() const noexcept { return scale; }

@@ -31,6 +31,7 @@ public:
     void refreshMacros();
 
     bool fillsPlate() const override { return true; }
+    bool paintsNothing() const override { return true; }
     juce::Rectangle<int> glassBounds (const layout::Face& face) const override;
     void refresh() override;
     bool advance (float elapsedMs) override;

@@ -3,6 +3,7 @@
 #include "products/vesk/processor/VeskAudioProcessor.h"
 #include "products/vesk/ui/Palette.h"
 #include "products/vesk/ui/art/ArtDrawing.h"
+#include "products/vesk/ui/layout/ChassisSource.h"
 #include "products/vesk/ui/type/Faces.h"
 #include "shared/ui/ImageTiles.h"
 
@@ -209,7 +210,7 @@ void LensView::paint (juce::Graphics& g)
     {
         // A function of the size alone.
         const auto size = (juce::uint64) (juce::uint32)getWidth() << 32 | (juce::uint32)getHeight();
-        plainGlass.paint (g, getLocalBounds(), size,
+        plainGlass.paint (g, getLocalBounds(), size, frame::chassis::keyBehind (*this),
                           [&] (juce::Graphics& target)
                           {
                               target.setGradientFill (juce::ColourGradient (juce::Colour (0xff38393b), c.x - 0.4f * r,

@@ -36,6 +36,12 @@ void paintBehind (juce::Graphics& g, const juce::Component& component)
     dynamic_cast<ChassisSource*> (source)->paintChassis (g);
 }
 
+juce::uint64 keyBehind (const juce::Component& component)
+{
+    const auto* source = chassisAncestorOf (component);
+    return source != nullptr ? dynamic_cast<const ChassisSource*> (source)->keyBehind (component) : 0;
+}
+
 void drawRule (juce::Graphics& g, float scale, float width, int designY)
 {
     const auto y = (float)juce::roundToInt ((float)designY * scale);

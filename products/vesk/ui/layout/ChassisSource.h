@@ -15,6 +15,11 @@ public:
 
     // Paints the chassis in the source's own coordinates.
     virtual void paintChassis (juce::Graphics& g) = 0;
+
+    // A key for what a paint leaves behind a descendant: nonzero only where
+    // those pixels are the chassis's alone (opaque there, nothing else drawn
+    // beneath) and the same while the key is; zero where they are unknown.
+    virtual juce::uint64 keyBehind (const juce::Component&) const { return 0; }
 };
 
 // The nearest chassis ancestor's width / 1280 (the component itself is not
@@ -23,6 +28,9 @@ float scaleFor (const juce::Component& component);
 
 // Paints the chassis behind the component, or plain ff141519 outside any.
 void paintBehind (juce::Graphics& g, const juce::Component& component);
+
+// The nearest chassis ancestor's keyBehind for the component; zero outside any.
+juce::uint64 keyBehind (const juce::Component& component);
 
 // The chassis rule at design y: a dark line (ff08090b) directly above a
 // lighter one (ff24262c), `width` logical pixels long.

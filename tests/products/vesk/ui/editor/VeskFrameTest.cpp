@@ -21,8 +21,9 @@ struct FakeWindow : vesk::ui::frame::WindowSlot
 
 struct FakePage : vesk::ui::frame::PagePlate
 {
-    bool fills = false, shortWindow = false;
+    bool fills = false, shortWindow = false, empty = false;
     bool fillsPlate() const override { return fills; }
+    bool paintsNothing() const override { return empty; }
     bool wantsShortWindow() const override { return shortWindow; }
 };
 
@@ -145,6 +146,55 @@ TEST_F (FrameFixture, ChassisCopyIsKeptPerTargetFormatAndReused)
     EXPECT_EQ (frame.keptChassis().picture().getPixelData(), frame.chassisImage().getPixelData());
     EXPECT_EQ (frame.keptChassis().keptCopy().getWidth(), 1920);
     EXPECT_EQ (frame.keptChassis().copiesMade(), copies + 2);
+}
+
+// A child of the glass window is keyed to the chassis behind it: the same key
+// while the cache and its place stay, none where anything else lies beneath.
+TEST_F (FrameFixture, KeyBehindNamesTheChassisUnderTheGlassOnly)
+{
+    frame.layoutPlate();
+    juce::Component lens, cover, loose;
+    window.addAndMakeVisible (lens);
+    lens.setBounds (40, 40, 528, 528);
+    frame.addAndMakeVisible (loose);
+    loose.setBounds (lens.getBounds() + window.getPosition());
+    const auto paint = [this]
+    {
+        juce::Image canvas (juce::Image::RGB, frame.getWidth(), frame.getHeight(), false);
+        juce::Graphics g (canvas);
+        frame.paintEntireComponent (g, false);
+    };
+    paint();
+    const auto key = frame.keyBehind (lens);
+    EXPECT_NE (key, 0u);
+    paint();
+    EXPECT_EQ (frame.keyBehind (lens), key);
+    EXPECT_EQ (frame.keyBehind (loose), 0u) << "the window beneath it";
+
+    lens.setTopLeftPosition (41, 40);
+    EXPECT_NE (frame.keyBehind (lens), key);
+    lens.setTopLeftPosition (40, 40);
+
+    frame.addAndMakeVisible (cover, 0); // beneath the window, across the lens
+    cover.setBounds (window.getBounds().reduced (100));
+    EXPECT_EQ (frame.keyBehind (lens), 0u);
+    cover.setVisible (false);
+    EXPECT_EQ (frame.keyBehind (lens), key);
+
+    frame.setSize (1920, 1290);
+    paint();
+    EXPECT_NE (frame.keyBehind (lens), 0u);
+    EXPECT_NE (frame.keyBehind (lens), key);
+
+    // In a page filling the plate (as Play): only one that paints nothing of its own.
+    frame.currentPage = &page;
+    page.fills = true;
+    page.setVisible (true);
+    frame.layoutPlate();
+    page.addAndMakeVisible (lens);
+    EXPECT_EQ (frame.keyBehind (lens), 0u);
+    page.empty = true;
+    EXPECT_NE (frame.keyBehind (lens), 0u);
 }
 
 // The glass window is tall and shown by default, short for a page that
