@@ -87,6 +87,32 @@ talvane_juce_replace(windowing_text peer_clock_ok [==[
     }
 ]==])
 
+# A component repaints itself as it grows before it sets its window's bounds,
+# so the repaint it asks for is cut to the old size and the rest waited for
+# the server's expose events; under a window manager that resizes the window
+# late, or not at all while the host's window is smaller, the grown part
+# stayed unpainted until something else repainted it. A window that grows
+# from a size it had repaints what it grew by as its bounds are set.
+talvane_juce_replace(windowing_text peer_clock_ok [==[
+    void forceSetBounds (const Rectangle<int>& correctedNewBounds, bool isNowFullScreen)
+    {
+        bounds = correctedNewBounds;
+]==] [==[
+    void forceSetBounds (const Rectangle<int>& correctedNewBounds, bool isNowFullScreen)
+    {
+        const auto oldArea = bounds.withZeroOrigin();
+        bounds = correctedNewBounds;
+
+        if (! oldArea.isEmpty() && ! oldArea.contains (bounds.withZeroOrigin()))
+        {
+            RectangleList<int> grown (bounds.withZeroOrigin());
+            grown.subtract (oldArea);
+
+            for (const auto& r : grown)
+                repaint (r);
+        }
+]==])
+
 # The repaint manager says when it has nothing left to do.
 talvane_juce_replace(windowing_text peer_clock_ok [==[
         void repaint (Rectangle<int> area)

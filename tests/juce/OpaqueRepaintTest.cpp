@@ -248,3 +248,31 @@ TEST (OpaqueRepaint, AShownWindowKeepsItsBackBufferThroughARest)
         EXPECT_EQ (pixel (after, 200, 80), cases[n].rightHalfAfter);
     }
 }
+
+// A component repaints itself as it grows before its window does, so what it
+// asks for is cut to the old size; the window repaints what it grew by, and
+// does not wait for the server to expose it.
+TEST (OpaqueRepaint, AGrownWindowRepaintsWhatItGrewBy)
+{
+    if (std::getenv ("DISPLAY") == nullptr)
+        GTEST_SKIP() << "needs a display";
+    WindowCapture capture;
+    ASSERT_TRUE (capture.isOpen());
+
+    PaintedWindow window (true, capture);
+    juce::Rectangle<int> painted;
+    window.picture = [&] (juce::Graphics& g)
+    {
+        painted = painted.getUnion (g.getClipBounds());
+        g.fillAll (juce::Colours::red);
+    };
+    ASSERT_TRUE (captureWhenShown (capture, window, [] (const juce::Image& i) { return pixel (i, 200, 80) == juce::Colours::red; })
+                     .isValid());
+    runMessagesFor (0.3);
+
+    // Painted at once, before any event from the server is read.
+    painted = {};
+    window.setSize (400, 300);
+    window.getPeer()->performAnyPendingRepaintsNow();
+    EXPECT_EQ (painted, juce::Rectangle<int> (0, 0, 400, 300));
+}
