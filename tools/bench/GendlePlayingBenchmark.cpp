@@ -16,21 +16,8 @@ namespace
 // Times only the frame steps and the paints, in ms per second played.
 void playingSecond (benchmark::State& state)
 {
-    talvane::bench::OpenWindow<CompressorAudioProcessor, CompressorAudioProcessorEditor> product;
-    auto& processor = product.processor;
-    auto& editor = product.editor;
-    double now = 100.0;
-    editor->frameClock = [&now] { return now; };
-    editor->showingCheck = [] { return true; };
-    talvane::bench::NoiseFrames noise;
-    talvane::bench::timePlayingSeconds (
-        state, *editor,
-        [&]
-        {
-            noise.feed (processor);
-            now += 1.0 / 60.0;
-        },
-        [&] { editor->frameTick (1000.0f / 60.0f); });
+    talvane::bench::timeNoisePlayingSeconds<CompressorAudioProcessor, CompressorAudioProcessorEditor> (
+        state, [] (auto& editor) { editor.frameTick (1000.0f / 60.0f); });
 }
 BENCHMARK (playingSecond)->UseManualTime()->Unit (benchmark::kMillisecond)->Iterations (30);
 

@@ -109,4 +109,25 @@ private:
     juce::MidiBuffer midi;
     std::vector<char> elsewhere = std::vector<char> ((size_t)48 << 20);
 };
+// timePlayingSeconds for an editor on a frame clock of its own (frameClock,
+// showingCheck): noise fed before each frame, the clock moved on by a
+// frame, and `tick` running the editor's frame.
+template <typename Processor, typename Editor, typename Tick>
+void timeNoisePlayingSeconds (benchmark::State& state, Tick&& tick)
+{
+    OpenWindow<Processor, Editor> product;
+    auto& editor = *product.editor;
+    double now = 100.0;
+    editor.frameClock = [&now] { return now; };
+    editor.showingCheck = [] { return true; };
+    NoiseFrames noise;
+    timePlayingSeconds (
+        state, editor,
+        [&]
+        {
+            noise.feed (product.processor);
+            now += 1.0 / 60.0;
+        },
+        [&] { tick (editor); });
+}
 } // namespace talvane::bench
