@@ -312,9 +312,7 @@ bool fillRoundedBar (juce::Graphics& g, juce::Rectangle<float> r, float corner, 
                      FlatMeter::GradientTable& kept, FlatMeter::KeptCorners* keptCorners, int* filledFromRuns)
 {
     auto* state = direct ? softwareRendererState (g.getInternalContext(), true) : nullptr;
-    const auto* region = state != nullptr && state->clip != nullptr
-                             ? dynamic_cast<const SoftwareRectangleClip*> (state->clip.get())
-                             : nullptr;
+    const auto* region = rectangleClipOf (state);
     const auto format = state != nullptr ? state->image.getFormat() : juce::Image::UnknownFormat;
     if (region == nullptr || !state->transform.isOnlyTranslated ||
         (format != juce::Image::ARGB && format != juce::Image::RGB) || state->fillType.isTiledImage() ||
@@ -438,9 +436,7 @@ bool fillRoundedBar (juce::Graphics& g, juce::Rectangle<float> r, float corner, 
 bool fillLevelLine (juce::Graphics& g, float x1, float x2, float y, float thickness, bool direct)
 {
     auto* state = direct ? softwareRendererState (g.getInternalContext(), true) : nullptr;
-    const auto* region = state != nullptr && state->clip != nullptr
-                             ? dynamic_cast<const SoftwareRectangleClip*> (state->clip.get())
-                             : nullptr;
+    const auto* region = rectangleClipOf (state);
     const auto format = state != nullptr ? state->image.getFormat() : juce::Image::UnknownFormat;
     if (region == nullptr || !state->transform.isOnlyTranslated || state->fillType.isGradient() ||
         state->fillType.isTiledImage() || (format != juce::Image::ARGB && format != juce::Image::RGB) ||
@@ -690,9 +686,7 @@ void FlatMeter::fillOutline (juce::Graphics& g)
     // rows where its columns are the meter's (points past the sides clamp
     // alike), and the clip's rectangles then cut it at whole pixels.
     auto* state = keepOutlineTable ? softwareRendererState (g.getInternalContext(), true) : nullptr;
-    const auto* region = state != nullptr && state->clip != nullptr
-                             ? dynamic_cast<const SoftwareRectangleClip*> (state->clip.get())
-                             : nullptr;
+    const auto* region = rectangleClipOf (state);
     const auto format = state != nullptr ? state->image.getFormat() : juce::Image::UnknownFormat;
     if (region == nullptr || !state->transform.isOnlyTranslated || state->fillType.isGradient() ||
         state->fillType.isTiledImage() || (format != juce::Image::ARGB && format != juce::Image::RGB) ||

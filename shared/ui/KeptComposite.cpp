@@ -45,7 +45,7 @@ bool KeptComposite::paint (juce::Graphics& g, juce::Rectangle<int> area, juce::u
                            const Draw& draw)
 {
     auto* state = softwareRendererState (g.getInternalContext(), true);
-    const auto* region = state != nullptr ? dynamic_cast<const SoftwareRectangleClip*> (state->clip.get()) : nullptr;
+    const auto* region = rectangleClipOf (state);
     const auto format = state != nullptr ? state->image.getFormat() : juce::Image::UnknownFormat;
     if (region == nullptr || !state->transform.isOnlyTranslated ||
         (format != juce::Image::ARGB && format != juce::Image::RGB))

@@ -109,7 +109,7 @@ juce::Range<int> KeptOpaquePicture::opaqueRun (int row) const
 bool KeptOpaquePicture::drawAt (juce::Graphics& g, int x, int y)
 {
     auto* state = softwareRendererState (g.getInternalContext(), true);
-    const auto* region = state != nullptr ? dynamic_cast<const SoftwareRectangleClip*> (state->clip.get()) : nullptr;
+    const auto* region = rectangleClipOf (state);
     if (region == nullptr || rows.empty() || !state->image.isValid() || !state->transform.isOnlyTranslated ||
         state->fillType.colour.getAlpha() != 0xff)
         return false;

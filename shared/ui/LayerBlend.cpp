@@ -103,7 +103,7 @@ void drawParts (juce::Graphics& g, const juce::Image& layer, int x, int y, const
 bool blendLayerAt (juce::Graphics& g, const juce::Image& layer, int x, int y, const juce::RectangleList<int>& parts)
 {
     auto* state = softwareRendererState (g.getInternalContext(), true);
-    const auto* region = state != nullptr ? dynamic_cast<const SoftwareRectangleClip*> (state->clip.get()) : nullptr;
+    const auto* region = rectangleClipOf (state);
     const auto format =
         state != nullptr && state->image.isValid() ? state->image.getFormat() : juce::Image::UnknownFormat;
     if (region == nullptr || !layer.isValid() || layer.getFormat() != juce::Image::ARGB ||

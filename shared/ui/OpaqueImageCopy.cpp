@@ -24,7 +24,7 @@ juce::Image::PixelFormat softwareTargetFormat (juce::Graphics& g)
 bool drawOpaqueImageAt (juce::Graphics& g, const juce::Image& image, int x, int y)
 {
     auto* state = softwareRendererState (g.getInternalContext(), true);
-    const auto* region = state != nullptr ? dynamic_cast<const SoftwareRectangleClip*> (state->clip.get()) : nullptr;
+    const auto* region = rectangleClipOf (state);
     if (region == nullptr || !image.isValid() || !state->transform.isOnlyTranslated ||
         state->fillType.colour.getAlpha() != 0xff || !state->image.isValid() ||
         image.getFormat() != state->image.getFormat() || image.getFormat() == juce::Image::SingleChannel)

@@ -17,7 +17,7 @@ juce::RectangleList<int> clipRectangles (juce::Graphics& g)
 {
     const auto bounds = g.getClipBounds();
     const auto* state = translatedState (g);
-    const auto* region = state != nullptr ? dynamic_cast<const SoftwareRectangleClip*> (state->clip.get()) : nullptr;
+    const auto* region = rectangleClipOf (state);
     if (region == nullptr)
         return bounds;
     juce::RectangleList<int> rectangles;

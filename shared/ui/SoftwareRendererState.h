@@ -13,6 +13,14 @@ using SoftwareRectangleClip = juce::RenderingHelpers::ClipRegions<SoftwareRender
 // draw its own way).
 SoftwareRendererState* softwareRendererState (juce::LowLevelGraphicsContext&, bool exactType);
 
+// The state's clip where it is a list of rectangles; null for no state, no
+// clip or a clip of another kind.
+inline const SoftwareRectangleClip* rectangleClipOf (const SoftwareRendererState* state)
+{
+    return state != nullptr && state->clip != nullptr ? dynamic_cast<const SoftwareRectangleClip*> (state->clip.get())
+                                                      : nullptr;
+}
+
 // Whether two clips hold the same rectangles in the same order (what a kept
 // picture's clip must match for the renderer to give the same pixels).
 inline bool sameRectangles (const juce::RectangleList<int>& a, const juce::RectangleList<int>& b)

@@ -23,7 +23,7 @@ void KeptPaint::paint (juce::Graphics& g)
 {
     using namespace vantor4::glass;
     auto* state = softwareRendererState (g.getInternalContext(), true);
-    const auto* region = state != nullptr ? dynamic_cast<const SoftwareRectangleClip*> (state->clip.get()) : nullptr;
+    const auto* region = rectangleClipOf (state);
     const auto format =
         state != nullptr && state->image.isValid() ? state->image.getFormat() : juce::Image::UnknownFormat;
     const auto area = owner.getLocalBounds() + (state != nullptr ? state->transform.offset : juce::Point<int>());

@@ -10,6 +10,7 @@ namespace
 {
 using vantor4::glass::SoftwareRectangleClip;
 using vantor4::glass::SoftwareRendererState;
+using vantor4::glass::rectangleClipOf;
 
 // The rows of `clip` from y0 to y1, pixel `column` blended with `colour` at
 // `level` (255: whole) as the renderer's solid fill does.
@@ -64,7 +65,7 @@ void drawBandEdgeLine (juce::Graphics& g, float x, float top, float bottom)
 {
     auto& context = g.getInternalContext();
     auto* state = vantor4::glass::softwareRendererState (context, true);
-    const auto* region = state != nullptr ? dynamic_cast<const SoftwareRectangleClip*> (state->clip.get()) : nullptr;
+    const auto* region = rectangleClipOf (state);
     const auto format = state != nullptr ? state->image.getFormat() : juce::Image::UnknownFormat;
     const auto t = state != nullptr ? state->transform.getTransform() : juce::AffineTransform();
     if (region == nullptr || !state->fillType.isColour() ||
