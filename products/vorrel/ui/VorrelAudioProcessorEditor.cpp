@@ -163,7 +163,7 @@ VorrelAudioProcessorEditor::VorrelAudioProcessorEditor (VorrelAudioProcessor& p)
     pacer.onFrame = [safe] (float)
     {
         if (safe != nullptr)
-            safe->onFrame (vantor4::ui::FrameWatchdog::clockSeconds());
+            safe->onFrame (safe->clock());
     };
     pacer.start();
 }

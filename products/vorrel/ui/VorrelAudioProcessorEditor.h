@@ -22,6 +22,7 @@
 
 #include <array>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -50,9 +51,16 @@ public:
     void parentHierarchyChanged() override;
 
     // One display frame at time t (seconds): heat, peaks and the preset label.
-    void onFrame (double t);
-    // Whether a parameter, a level, the saturation or the shown preset changed since asked last.
+    // True when something drawn moved or is still gliding.
+    bool onFrame (double t);
+    // Asked while the frame clock rests: a parameter or the shown preset
+    // changed, or levels came that move something drawn (they are taken by a
+    // frame at clock(), so levels that change no pixel bring no frames).
     bool hasNews();
+
+    // The frame clock's time in seconds (FrameWatchdog::clockSeconds; tests set their own).
+    std::function<double()> clock = [] { return vantor4::ui::FrameWatchdog::clockSeconds(); };
+    vantor4::ui::FramePacer& framePacer() noexcept { return pacer; }
 
     void endInteractions();
     void closeValueEntries();

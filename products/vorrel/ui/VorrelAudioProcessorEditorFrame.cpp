@@ -23,13 +23,13 @@ int roundedTenths (float db)
 }
 } // namespace
 
-void VorrelAudioProcessorEditor::onFrame (double t)
+bool VorrelAudioProcessorEditor::onFrame (double t)
 {
     const bool reduced = vantor4::ui::detail::SharedSettingsFile::getBool (settings, "reduceVisualEffects", false);
     frameInterval = reduced ? 0.03 : 0.0125;
 
     if (lastUpdate >= 0.0 && t - lastUpdate < frameInterval)
-        return;
+        return true; // no step taken: nothing known to be still
     lastUpdate = t;
 
     const double dt = previousFrame >= 0.0 ? juce::jlimit (0.001, 0.1, t - previousFrame) : 0.016;
@@ -83,13 +83,24 @@ void VorrelAudioProcessorEditor::onFrame (double t)
         moving = true;
     }
     pacer.frameMoved (moving);
+    return moving;
 }
 
 bool VorrelAudioProcessorEditor::hasNews()
 {
     const bool parameters = parameterWatch.takeChange();
+    const bool restored = vorrelProcessor.shownPreset.restoreCount.load() != lastRestoreCount;
+    if (parameters || restored)
+        return true;
     const bool peaks = vorrelProcessor.inputPeakHold.load() >= 0.0f || vorrelProcessor.outputPeakHold.load() >= 0.0f;
-    const bool shown = published.changed ({ vorrelProcessor.saturationRatio.load (std::memory_order_relaxed),
-                                            (double)vorrelProcessor.shownPreset.restoreCount.load() });
-    return parameters || peaks || shown;
+    const bool heat = published.changed ({ vorrelProcessor.saturationRatio.load (std::memory_order_relaxed) });
+    if (!peaks && !heat)
+        return false;
+    // A hidden window leaves the levels to the frames once it shows.
+    for (const juce::Component* c = this; c != nullptr; c = c->getParentComponent())
+        if (!c->isVisible())
+            return true;
+    // Steady audio publishes every block: the frame takes the levels now, and
+    // only one that moves the ring or the readout brings the frames back.
+    return onFrame (clock());
 }

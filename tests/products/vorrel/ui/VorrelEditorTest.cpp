@@ -2,9 +2,11 @@
 #include "products/vorrel/ui/VorrelAudioProcessorEditor.h"
 #include "tests/host/WindowCapture.h"
 #include "tests/support/FindComponent.h"
+#include "tests/support/RepaintCounter.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 
 namespace
@@ -254,6 +256,75 @@ TEST_F (VorrelEditorFixture, FramesMoveTheRingAndTheReadout)
     set ("power", 0.0f);
     frames (1);
     EXPECT_FALSE (editor->readout.powerOn);
+}
+
+// Playing audio whose peaks and saturation wander below a tenth of a dB and
+// a step of the ring rests the frame clock: its news checks ask for no frame.
+// A level that moves the readout brings the frames back, and while it moves
+// every frame (one per 12.5 ms, here every fourth 4 ms blank) repaints it.
+TEST_F (VorrelEditorFixture, SteadyAudioAsksForNoFramesAndAMovingLevelKeepsItsRate)
+{
+    editor->clock = [this] { return clock; };
+    auto& pacer = editor->framePacer();
+    int frames = 0;
+    auto original = pacer.onFrame;
+    pacer.onFrame = [&frames, original] (float ms)
+    {
+        ++frames;
+        original (ms);
+    };
+    talvane::test::RepaintCounter ring (editor->coal), text (editor->readout);
+    const auto input = [this] (float db) { processor->inputPeakHold = std::pow (10.0f, db / 20.0f); };
+    const auto steady = [this] (int i)
+    {
+        processor->inputPeakHold = i % 2 ? 0.25f : 0.2499f;
+        processor->outputPeakHold = i % 2 ? 0.5f : 0.4997f;
+        processor->saturationRatio = i % 2 ? 0.1f : 0.1002f;
+    };
+    for (int i = 0; i < 400 && !pacer.isResting(); ++i)
+    {
+        steady (i);
+        clock += 0.01;
+        pacer.verticalBlank (clock);
+    }
+    ASSERT_TRUE (pacer.isResting());
+    EXPECT_EQ (editor->readout.inTenths, -120);
+    EXPECT_EQ (editor->readout.outTenths, -60);
+
+    frames = 0;
+    ring.reset();
+    text.reset();
+    clock += 1.0;
+    for (int i = 0; i < 30; ++i)
+    {
+        steady (i);
+        clock += 0.1;
+        pacer.tick (clock);
+    }
+    EXPECT_EQ (frames, 0);
+    EXPECT_TRUE (pacer.isResting());
+    EXPECT_EQ (ring.repaints + text.repaints, 0);
+
+    // A louder input: the news check's frame shows it and the clock wakes.
+    input (-11.0f);
+    clock += 0.1;
+    pacer.tick (clock);
+    EXPECT_FALSE (pacer.isResting());
+    EXPECT_GT (text.repaints, 0);
+
+    // One second of blanks every 4 ms with the input rising 0.08 dB a blank:
+    // the shown peak climbs well over a tenth every frame.
+    text.reset();
+    for (int i = 0; i < 250; ++i)
+    {
+        input (-11.0f + 0.08f * (float)i);
+        clock += 0.004;
+        pacer.verticalBlank (clock);
+    }
+    EXPECT_FALSE (pacer.isResting());
+    EXPECT_GE (text.repaints, 62);
+    EXPECT_LE (text.repaints, 63);
+    pacer.onFrame = original;
 }
 
 TEST_F (VorrelEditorFixture, TakePeakDb)
