@@ -161,26 +161,11 @@ void CoverageFill::addEdges (const juce::Path& path, const juce::AffineTransform
     juce::PathFlatteningIterator iter (path, transform);
     while (iter.next())
     {
-        int y1 = juce::roundToInt (iter.y1 * 256.0f);
-        int y2 = juce::roundToInt (iter.y2 * 256.0f);
-        if (y1 == y2)
+        Edge e;
+        if (!Edge::of (iter, topLimit, heightLimit, e))
             continue;
-        y1 -= topLimit;
-        y2 -= topLimit;
-        const int startY = y1;
-        int direction = -1;
-        if (y1 > y2)
-        {
-            std::swap (y1, y2);
-            direction = 1;
-        }
-        y1 = juce::jmax (y1, 0);
-        y2 = juce::jmin (y2, heightLimit);
-        if (y1 >= y2)
-            continue;
-        const double multiplier = (iter.x2 - iter.x1) / (iter.y2 - iter.y1);
-        const int stepSize = juce::jlimit (1, 256, 256 / (1 + (int)std::abs (multiplier)));
-        edges.push_back ({ y1, y2, startY, direction, stepSize, 256.0f * iter.x1, multiplier });
+        edges.push_back (e);
+        const int y1 = e.y1, y2 = e.y2, stepSize = e.stepSize;
         for (int y = y1; y < y2;)
         {
             const int rowEnd = juce::jmin (y2, (y & ~255) + 256);
@@ -209,9 +194,7 @@ void CoverageFill::addEdges (const juce::Path& path, const juce::AffineTransform
             do
             {
                 const int step = juce::jmin (e.stepSize, rowEnd - y1);
-                const int x =
-                    juce::jlimit (leftLimit, rightLimit - 1,
-                                  juce::roundToInt (e.startX + e.multiplier * ((y1 + (step >> 1)) - e.startY)));
+                const int x = juce::jlimit (leftLimit, rightLimit - 1, e.stepX (y1, step));
                 *out++ = { (x >> 8) - bounds.getX(), -1, (juce::int16) (x & 255), (juce::int16) (e.direction * step) };
                 y1 += step;
             } while (y1 < rowEnd);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shared/ui/EdgeTableLine.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 #include <vector>
@@ -39,11 +41,7 @@ private:
     int top = 0, rows = 0, stride = 0; // the rows the steps lie in from `top`, and their length
     // An edge as its steps cut it: its rows in 1/256 from `top`, where it
     // starts, its direction, the height of its steps and its x along them.
-    struct Edge
-    {
-        int y1, y2, startY, direction, stepSize;
-        double startX, multiplier;
-    };
+    using Edge = vantor4::glass::EdgeTableLine;
     std::vector<Edge> edges;
     std::vector<Step> steps;                // the steps by row, each row's in the edges' order
     std::vector<int> rowStart;              // where each row's steps start

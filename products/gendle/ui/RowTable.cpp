@@ -1,5 +1,7 @@
 #include "products/gendle/ui/RowTable.h"
 
+#include "shared/ui/EdgeTableLine.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -139,32 +141,15 @@ void RowTable::build (juce::Rectangle<int> area, const juce::Path& path, const j
     const int rightLimit = scale * area.getRight(), heightLimit = scale * height;
     for (juce::PathFlatteningIterator line (path, transform); line.next();)
     {
-        int y1 = juce::roundToInt (line.y1 * 256.0f);
-        int y2 = juce::roundToInt (line.y2 * 256.0f);
-        if (y1 == y2)
+        vantor4::glass::EdgeTableLine edge;
+        if (!vantor4::glass::EdgeTableLine::of (line, topLimit, heightLimit, edge))
             continue;
-        y1 -= topLimit;
-        y2 -= topLimit;
-        const int startY = y1;
-        int direction = -1;
-        if (y1 > y2)
-        {
-            std::swap (y1, y2);
-            direction = 1;
-        }
-        if (y1 < 0)
-            y1 = 0;
-        if (y2 > heightLimit)
-            y2 = heightLimit;
-        if (y1 >= y2)
-            continue;
-        const double startX = 256.0f * line.x1;
-        const double multiplier = (line.x2 - line.x1) / (line.y2 - line.y1);
-        const int stepSize = juce::jlimit (1, 256, 256 / (1 + (int)std::abs (multiplier)));
+        const int direction = edge.direction;
+        int y1 = edge.y1;
         do
         {
-            const int step = juce::jmin (stepSize, y2 - y1, 256 - (y1 & 255));
-            int x = juce::roundToInt (startX + multiplier * ((y1 + (step >> 1)) - startY));
+            const int step = juce::jmin (edge.stepSize, edge.y2 - y1, 256 - (y1 & 255));
+            int x = edge.stepX (y1, step);
             if (x < leftLimit)
                 x = leftLimit;
             else if (x >= rightLimit)
@@ -177,7 +162,7 @@ void RowTable::build (juce::Rectangle<int> area, const juce::Path& path, const j
             row.emplace_back();
             std::memcpy (&row.back(), &word, sizeof (word));
             y1 += step;
-        } while (y1 < y2);
+        } while (y1 < edge.y2);
     }
 
     for (int i = 0; i < height; ++i)
