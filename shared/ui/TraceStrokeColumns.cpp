@@ -590,7 +590,7 @@ __attribute__ ((target ("avx2"))) inline __m256i blendPairs (__m256i colour, __m
 }
 
 // As blendColumnWords eight rows at a time (AVX2), each 16-bit lane worked
-// as there; the rows past the last eight are left to it.
+// as there (the shares read up to seven past the column's end).
 __attribute__ ((target ("avx2"))) void blendColumnWordsWide (juce::uint8* p, int lineStride, int n,
                                                              const juce::PixelARGB* colours,
                                                              const float* const* covers, size_t count) noexcept
@@ -602,13 +602,15 @@ __attribute__ ((target ("avx2"))) void blendColumnWordsWide (juce::uint8* p, int
         channels[c] = _mm256_broadcastsi128_si256 (
             _mm_unpacklo_epi8 (_mm_set1_epi32 ((int)colours[c].getNativeARGB()), _mm_setzero_si128()));
     const __m256 scale = _mm256_set1_ps (256.0f), half = _mm256_set1_ps (0.5f);
-    int i = 0;
-    for (; i + 8 <= n; i += 8, p += 8 * lineStride)
+    for (int i = 0; i < n; i += 8, p += 8 * lineStride)
     {
-        const auto at = [p, lineStride] (int j) noexcept
+        // The rows' pixels; past the column's end its last row's again, and
+        // only the column's own rows are stored.
+        const int m = std::min (8, n - i);
+        const auto at = [p, lineStride, m] (int j) noexcept
         {
             int v;
-            std::memcpy (&v, p + j * lineStride, 4);
+            std::memcpy (&v, p + std::min (j, m - 1) * lineStride, 4);
             return v;
         };
         const auto four = [&at] (int j) noexcept
@@ -629,24 +631,10 @@ __attribute__ ((target ("avx2"))) void blendColumnWordsWide (juce::uint8* p, int
             first = blendPairs (channels[c], first, _mm256_unpacklo_epi32 (pairs, pairs));
             second = blendPairs (channels[c], second, _mm256_unpackhi_epi32 (pairs, pairs));
         }
-        const __m256i blended = _mm256_packus_epi16 (first, second);
-        const auto put = [p, lineStride] (int j, int v) noexcept { std::memcpy (p + j * lineStride, &v, 4); };
-        const __m128i lower = _mm256_castsi256_si128 (blended), upper = _mm256_extracti128_si256 (blended, 1);
-        put (0, _mm_cvtsi128_si32 (lower));
-        put (1, _mm_cvtsi128_si32 (_mm_srli_si128 (lower, 4)));
-        put (2, _mm_cvtsi128_si32 (_mm_srli_si128 (lower, 8)));
-        put (3, _mm_cvtsi128_si32 (_mm_srli_si128 (lower, 12)));
-        put (4, _mm_cvtsi128_si32 (upper));
-        put (5, _mm_cvtsi128_si32 (_mm_srli_si128 (upper, 4)));
-        put (6, _mm_cvtsi128_si32 (_mm_srli_si128 (upper, 8)));
-        put (7, _mm_cvtsi128_si32 (_mm_srli_si128 (upper, 12)));
-    }
-    if (i < n)
-    {
-        const float* rest[most];
-        for (size_t c = 0; c < count; ++c)
-            rest[c] = covers[c] + i;
-        blendColumnWords (p, lineStride, n - i, colours, rest, count);
+        alignas (32) int blended[8];
+        _mm256_store_si256 (reinterpret_cast<__m256i*> (blended), _mm256_packus_epi16 (first, second));
+        for (int j = 0; j < m; ++j)
+            std::memcpy (p + j * lineStride, blended + j, 4);
     }
 }
 
@@ -670,8 +658,9 @@ void Stroker::draw (const juce::Image::BitmapData& pixels, const juce::Rectangle
             rects.push_back (shown);
     if (rects.empty())
         return;
-    // A column's rows, and three more that four-row groups may reach.
-    const auto rows = (size_t)pixels.height + 4;
+    // A column's rows, three more that four-row groups may reach and four
+    // past those that eight-row blends read.
+    const auto rows = (size_t)pixels.height + 8;
     if (towardX.size() < rows)
     {
         towardX.resize (rows);
