@@ -7,7 +7,7 @@
 #include <type_traits>
 
 #if defined(__SSE2__)
- #include <emmintrin.h>
+ #include <immintrin.h>
 #endif
 
 namespace vantor4::glass
@@ -106,6 +106,41 @@ inline void blendFour (juce::uint8* p, __m128i colour16, const int* weights) noe
 }
 #endif
 
+// Whether belowRows works eight rows, and a row is blended eight pixels, at a
+// time (AVX2).
+bool columnTraceWideRows = __builtin_cpu_supports ("avx2") != 0;
+
+// blendCovered with AVX2.
+__attribute__ ((target ("avx2"))) void blendCoveredWide (juce::uint8* __restrict p, int n,
+                                                         const juce::uint8* __restrict colour, int inverse) noexcept
+{
+    blendCovered (p, n, colour, inverse);
+}
+
+#if defined(__SSE2__)
+// blendFour for eight pixels in a row (AVX2), each 16-bit lane worked as there.
+__attribute__ ((target ("avx2"))) void blendEight (juce::uint8* p, juce::PixelARGB colour, const int* weights) noexcept
+{
+    const __m256i zero = _mm256_setzero_si256(), low = _mm256_set1_epi16 (0x00ff), full = _mm256_set1_epi16 (256);
+    const __m256i colour16 = _mm256_broadcastsi128_si256 (
+        _mm_unpacklo_epi8 (_mm_set1_epi32 ((int)colour.getNativeARGB()), _mm_setzero_si128()));
+    const __m256i k32 = _mm256_loadu_si256 (reinterpret_cast<const __m256i*> (weights));
+    const __m256i k16 = _mm256_packs_epi32 (k32, k32), pairs = _mm256_unpacklo_epi16 (k16, k16);
+    const __m256i pixels = _mm256_loadu_si256 (reinterpret_cast<const __m256i*> (p));
+    // Per 128-bit half: pixels 0, 1 | 4, 5 and 2, 3 | 6, 7.
+    __m256i halves[2] = { _mm256_unpacklo_epi8 (pixels, zero), _mm256_unpackhi_epi8 (pixels, zero) };
+    const __m256i ks[2] = { _mm256_unpacklo_epi32 (pairs, pairs), _mm256_unpackhi_epi32 (pairs, pairs) };
+    for (int h = 0; h < 2; ++h)
+    {
+        const __m256i own = _mm256_srli_epi16 (_mm256_mullo_epi16 (colour16, ks[h]), 8);
+        const __m256i alpha = _mm256_shufflehi_epi16 (_mm256_shufflelo_epi16 (own, 0xff), 0xff);
+        const __m256i kept = _mm256_srli_epi16 (_mm256_mullo_epi16 (halves[h], _mm256_sub_epi16 (full, alpha)), 8);
+        halves[h] = _mm256_and_si256 (_mm256_add_epi16 (own, kept), low);
+    }
+    _mm256_storeu_si256 (reinterpret_cast<__m256i*> (p), _mm256_packus_epi16 (halves[0], halves[1]));
+}
+#endif
+
 template <typename Pixel>
 inline void blendRow (juce::uint8* p, int n, juce::PixelARGB colour, const int* weights) noexcept
 {
@@ -122,12 +157,17 @@ inline void blendRow (juce::uint8* p, int n, juce::PixelARGB colour, const int* 
         if (const int k = weights[i]; k >= 256)
         {
             const int j = runEnd<true> (weights, i + 1, n);
-            blendCovered (p + 4 * i, j - i, bytes, inverse);
+            (columnTraceWideRows ? blendCoveredWide : blendCovered) (p + 4 * i, j - i, bytes, inverse);
             i = j;
         }
         else if (k == 0)
             i = runEnd<false> (weights, i + 1, n);
 #if defined(__SSE2__)
+        else if (std::is_same_v<Pixel, juce::PixelARGB> && i + 8 <= n && columnTraceWideRows)
+        {
+            blendEight (p + 4 * i, colour, weights + i);
+            i += 8;
+        }
         else if (std::is_same_v<Pixel, juce::PixelARGB> && i + 4 <= n)
         {
             // Partly covered pixels four at a time (any weights among them).
@@ -153,12 +193,6 @@ inline void blend (const juce::Image::BitmapData& pixels, juce::uint8* p, int st
     else
         blendRun<juce::PixelRGB> (p, step, n, colour, weights);
 }
-} // namespace
-
-namespace
-{
-// Whether belowRows works eight rows at a time (AVX2).
-bool columnTraceWideRows = __builtin_cpu_supports ("avx2") != 0;
 } // namespace
 
 void setColumnTraceWideRows (bool wide)

@@ -111,7 +111,8 @@ private:
     JUCE_DECLARE_NON_COPYABLE (ColumnTrace)
 };
 
-// Whether a column's shares are worked eight rows at a time where the
-// processor has AVX2 (the default) or four at a time: the same pixels either way.
+// Whether a column's shares are worked, and rows blended, eight at a time
+// where the processor has AVX2 (the default) or four at a time: the same
+// pixels either way.
 void setColumnTraceWideRows (bool);
 } // namespace vantor4::glass

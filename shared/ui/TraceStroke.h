@@ -36,7 +36,7 @@ struct TracePass
 void strokeTrace (juce::Graphics&, PolylineStroke& trace, std::initializer_list<TracePass>, PolylineStroke::Ends,
                   int stripWidth = 256);
 
-// Whether a column's rows are worked eight at a time where the processor has
-// AVX2 (the default) or four at a time: the same pixels either way.
+// Whether a column's rows are worked and blended eight at a time where the
+// processor has AVX2 (the default) or four at a time: the same pixels either way.
 void setTraceStrokeWideRows (bool);
 } // namespace vantor4::glass

@@ -1,4 +1,5 @@
 #include "products/trennic/ui/SpectrumAnalyzer.h"
+#include "shared/ui/TraceStroke.h"
 #include "tests/support/PixelCount.h"
 #include "tests/support/RepaintCounter.h"
 
@@ -590,5 +591,67 @@ TEST (TrennicSpectrumAnalyzer, ASettingTurnedBackPaintsThePictureAsBefore)
         c.turn (false);
         EXPECT_EQ (talvane::test::differingPixels (painted(), before), 0);
         EXPECT_GT (talvane::test::differingPixels (turned, before), 100) << "the setting shows";
+    }
+}
+
+// The fill, glow and lines draw the same bytes with the kit's eight-pixel
+// paths as with its four-pixel ones, over a backdrop and over nothing.
+TEST (TrennicSpectrumAnalyzer, DrawsTheSameBytesEightPixelsAtATimeAsFour)
+{
+    if (!__builtin_cpu_supports ("avx2"))
+        GTEST_SKIP() << "no AVX2";
+    const struct
+    {
+        int w, h;
+        bool both, pre;
+        float opacity;
+        juce::uint32 backdrop;
+    } cases[] = {
+        { 1200, 676, false, false, 1.0f, 0xff101418 },
+        { 1200, 676, true, false, 1.0f, 0x00000000 },
+        { 861, 433, true, true, 0.6f, 0xff2a2218 },
+        { 2400, 1352, false, false, 1.0f, 0xff101418 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << c.w << " x " << c.h << (c.both ? ", both taps" : ""));
+        corla::dsp::AnalyserFifo post, pre;
+        corla::ui::SpectrumAnalyzer analyser (post, pre, 48000.0);
+        analyser.setBounds (0, 0, c.w, c.h);
+        analyser.setShowBoth (c.both);
+        analyser.setShowPre (c.pre);
+        analyser.setOpacity (c.opacity);
+        juce::Random random (c.w);
+        std::vector<float> loud (768), quiet (768);
+        for (int tick = 0; tick < 30; ++tick)
+        {
+            for (size_t i = 0; i < loud.size(); ++i)
+            {
+                loud[i] = 0.5f * (random.nextFloat() * 2.0f - 1.0f);
+                quiet[i] = 0.02f * (random.nextFloat() * 2.0f - 1.0f);
+            }
+            const float* postChannels[] = { loud.data(), loud.data() };
+            const float* preChannels[] = { quiet.data(), quiet.data() };
+            post.push (postChannels, 2, (int)loud.size());
+            pre.push (preChannels, 2, (int)quiet.size());
+            analyser.step();
+        }
+        const auto painted = [&] (bool wide)
+        {
+            vantor4::glass::setTraceStrokeWideRows (wide);
+            vantor4::glass::setColumnTraceWideRows (wide);
+            juce::Image image (juce::Image::ARGB, c.w, c.h, true, juce::SoftwareImageType());
+            juce::Graphics g (image);
+            g.fillAll (juce::Colour (c.backdrop));
+            analyser.paint (g);
+            vantor4::glass::setTraceStrokeWideRows (true);
+            vantor4::glass::setColumnTraceWideRows (true);
+            return image;
+        };
+        const auto four = painted (false);
+        EXPECT_TRUE (talvane::test::sameBytes (painted (true), four));
+        juce::Image blank (juce::Image::ARGB, c.w, c.h, true, juce::SoftwareImageType());
+        juce::Graphics (blank).fillAll (juce::Colour (c.backdrop));
+        EXPECT_GT (talvane::test::differingPixels (four, blank), c.w * c.h / 8);
     }
 }
