@@ -1,6 +1,6 @@
 #pragma once
 
-// The trace stroker's working parts, shared by its two files: the segments
+// The trace stroker's working parts, shared by its files: the segments
 // and passes of a prepared line and the stroker that covers and blends a
 // column at a time. Message thread.
 
