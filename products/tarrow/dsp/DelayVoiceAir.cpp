@@ -172,8 +172,7 @@ struct DelayVoice::PeakLanes
     PeakLanes (const DelayVoice& a, const DelayVoice& b, int peaksAt, const float* left, const float* right,
                const DuckFollower& duck, float* duckGains) noexcept
         : peaksA (a.outputPeaks + peaksAt), peaksB (b.outputPeaks + peaksAt), inL (left), inR (right),
-          gains (duckGains),
-          rise (_mm_setr_ps (0.4f, 0.4f, duck.attackCoef, 0.0f)),
+          gains (duckGains), rise (_mm_setr_ps (0.4f, 0.4f, duck.attackCoef, 0.0f)),
           fall (_mm_setr_ps (0.008f, 0.008f, duck.releaseCoef, 0.0f)), depth (_mm_set1_ps (duck.amount)),
           glide (_mm_set1_ps (duck.gainCoef)), follower (_mm_setr_ps (a.outputPeak, b.outputPeak, duck.envelope, 0.0f)),
           gain (_mm_set1_ps (duck.gain))
@@ -182,9 +181,11 @@ struct DelayVoice::PeakLanes
 
     __attribute__ ((always_inline)) __m128 step (__m128 in) noexcept
     {
-        const __m128 up = _mm_cmpgt_ps (in, follower);
-        const __m128 coefficient = _mm_or_ps (_mm_and_ps (up, rise), _mm_andnot_ps (up, fall));
-        follower = _mm_add_ps (follower, _mm_mul_ps (_mm_sub_ps (in, follower), coefficient));
+        // The rise or the fall as a vector pick, one blend where the build has it: the follower's chain is the
+        // longest of the air and peak lanes, and waits on one operation less than with a mask's and, andnot and or.
+        typedef float Floats4 __attribute__ ((vector_size (16)));
+        const Floats4 coefficient = (Floats4)in > (Floats4)follower ? (Floats4)rise : (Floats4)fall;
+        follower = _mm_add_ps (follower, _mm_mul_ps (_mm_sub_ps (in, follower), (__m128)coefficient));
         gain = _mm_add_ps (gain, _mm_mul_ps (_mm_sub_ps (_mm_sub_ps (one, _mm_mul_ps (follower, depth)), gain), glide));
         return gain;
     }

@@ -32,12 +32,15 @@ void Diffuser::prepare (double sampleRate, const double* sectionMs, int numSecti
         totalNominal += s.nominal;
         anyModulated = anyModulated || s.modulated;
     }
-    // A modulated read reaches back at least nominal - 12 - 1 samples; a plain one reads the oldest sample.
+    // A modulated read reaches back at least nominal - 12 - 1 samples, and its section's reads of a run come before
+    // its writes. A plain one reads the oldest sample where it writes, sample by sample in order between the
+    // ring's wraps, so a run may pass it (a run longer than its ring reads what the run wrote a ring before).
     runLimit = maxRun;
     for (int i = 0; i < count; ++i)
     {
         const auto& s = sections[(size_t)i];
-        runLimit = std::min (runLimit, s.modulated ? s.nominal - 13 : s.length);
+        if (s.modulated)
+            runLimit = std::min (runLimit, s.nominal - 13);
     }
     runLimit = std::max (runLimit, 1);
 

@@ -50,8 +50,9 @@ public:
     double latency() const noexcept { return totalNominal; }
 
 private:
-    // Long enough that the loop chain's runs reach its shortest section (115 samples at 48 kHz): fewer, longer runs.
-    static constexpr int maxRun = 128;
+    // A 256-sample block in one run where the loop chain's modulated sections reach back far enough (353 samples
+    // at 48 kHz, 322 at 44.1 kHz).
+    static constexpr int maxRun = 256;
     // processTwoPairs over a run of n samples.
     static void processTwoPairsRun (Diffuser& a0, Diffuser& a1, Diffuser& b0, Diffuser& b1, float* xA0, float* xA1,
                                     float* xB0, float* xB1, int n) noexcept;
@@ -110,7 +111,7 @@ private:
     int turnsSinceKept = 0;
     int renormaliseCountdown = 4096 / keptEvery; // kept phasors until the next renormalisation
     bool anyModulated = false, fastMath = false;
-    int runLimit = 1; // the longest run no section reads back into
+    int runLimit = 1; // the longest run no modulated section reads back into
 
     // The chain's input over the last ring.size() samples, standing for the sections while ringLive.
     std::vector<float> ring;

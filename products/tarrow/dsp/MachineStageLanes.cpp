@@ -15,6 +15,10 @@
 #include <cstring>
 #include <emmintrin.h>
 
+#if TALVANE_HAS_AVX2_CLONES
+#include <immintrin.h>
+#endif
+
 namespace skerrow
 {
 namespace bucketlanes
@@ -74,6 +78,25 @@ TALVANE_SIMD_CLONES void addWhine (const double* left, const double* right, floa
         run (std::false_type{});
 }
 
+#if TALVANE_HAS_AVX2_CLONES
+// BucketLanes::gains' drive eight floats (four samples of both channels) at a time, each lane with the four-lane
+// form's operations (its division and square root take as long for eight lanes as for four); returns how many it
+// drove.
+__attribute__ ((target ("avx2"))) int driveEightAvx2 (const float* x, const float* floors, float* v, int count) noexcept
+{
+    const __m256 quarter = _mm256_set1_ps (0.25f), high = _mm256_set1_ps (8.0f);
+    int i = 0;
+    for (; i + 8 <= count; i += 8)
+    {
+        const __m256 root = _mm256_sqrt_ps (_mm256_div_ps (quarter, _mm256_loadu_ps (floors + i)));
+        const __m256 gain = _mm256_min_ps (high, _mm256_max_ps (quarter, root)); // clampLanes (root, 0.25, 8)
+        _mm256_storeu_ps (v + i, _mm256_mul_ps (_mm256_loadu_ps (x + i), gain));
+    }
+    return i;
+}
+
+const bool driveInEights = __builtin_cpu_supports ("avx2") != 0;
+#endif
 } // namespace bucketlanes
 
 TALVANE_SIMD_CLONES void MachineStage::BucketLanes::gains (int m) noexcept
@@ -82,6 +105,10 @@ TALVANE_SIMD_CLONES void MachineStage::BucketLanes::gains (int m) noexcept
     const auto drive = [] (const float* x, const float* floors, float* v, int count)
     {
         int i = 0;
+#if TALVANE_HAS_AVX2_CLONES
+        if (driveInEights)
+            i = driveEightAvx2 (x, floors, v, count);
+#endif
         for (; i + 4 <= count; i += 4)
         {
             Lanes f, u;

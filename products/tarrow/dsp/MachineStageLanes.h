@@ -212,7 +212,7 @@ struct WideSection
 // and output envelope.
 struct MachineStage::BucketLanes
 {
-    static constexpr int chunk = 64;
+    static constexpr int chunk = 128;
     MachineStage& l;
     MachineStage& r;
     const float* const uL;

@@ -8,11 +8,11 @@
 
 namespace skerrow
 {
-// processTapePair's state and stages, for chunks of up to 64 samples: the pre-emphasis and drive, the saturation
-// eight samples at a time, then the rest of the chain.
+// processTapePair's state and stages, for chunks of up to 128 samples (two to an engine run): the pre-emphasis and
+// drive, the saturation eight samples at a time, then the rest of the chain.
 struct MachineStage::TapeLanes
 {
-    static constexpr int chunk = 64;
+    static constexpr int chunk = 128;
     MachineStage& l;
     MachineStage& r;
     const float* const uL;

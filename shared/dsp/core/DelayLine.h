@@ -130,7 +130,7 @@ public:
 
     /** readLagrangeRunFast's weights and window starts for up to planLength reads, kept to sum them again at
         whole-sample offsets (several taps whose fractions agree share one set of weights). */
-    static constexpr int planLength = 64;
+    static constexpr int planLength = 256;
     struct FastLagrangePlan
     {
         int first[planLength];

@@ -51,10 +51,10 @@ TEST (TarrowMachinePair, GivesEachChannelsPerSampleBits)
                     uL[(size_t)i] = machinepair::inputAt (random, i);
                     uR[(size_t)i] = machinepair::inputAt (random, i) * 1.5f;
                 }
-                const int sizes[] = { 1, 7, 64, 100, 3 };
+                const int sizes[] = { 1, 7, 64, 100, 3, 200 }; // 200: a call over more than one chunk
                 for (int start = 0, piece = 0; start < total; ++piece)
                 {
-                    const int n = std::min (sizes[piece % 5], total - start);
+                    const int n = std::min (sizes[piece % 6], total - start);
                     skerrow::MachineStage::processPair (pair.left, pair.right, uL.data() + start, uR.data() + start,
                                                         yL.data() + start, yR.data() + start, n);
                     start += n;
@@ -100,10 +100,10 @@ TEST (TarrowMachinePair, BothEnginesPairsGiveEachChannelsPerSampleBits)
                     u[c][(size_t)i] = machinepair::inputAt (random, i) * (1.0f + 0.25f * (float)c);
             }
             skerrow::MachineStage* const stages[] = { &machines[0], &machines[1], &machines[2], &machines[3] };
-            const int sizes[] = { 1, 7, 64, 100, 3 };
+            const int sizes[] = { 1, 7, 64, 100, 3, 200 }; // 200: a call over more than one chunk
             for (int start = 0, piece = 0; start < total; ++piece)
             {
-                const int n = std::min (sizes[piece % 5], total - start);
+                const int n = std::min (sizes[piece % 6], total - start);
                 const float* const from[] = { u[0].data() + start, u[1].data() + start, u[2].data() + start,
                                               u[3].data() + start };
                 float* const into[] = { y[0].data() + start, y[1].data() + start, y[2].data() + start,
@@ -147,10 +147,10 @@ TEST (TarrowMachinePair, TwoEnginesPairsGiveEachChannelsPerSampleBits)
                     for (size_t c = 0; c < 4; ++c)
                         u[c][(size_t)i] = machinepair::inputAt (random, i) * (1.0f + 0.3f * (float)c);
                 skerrow::MachineStage* const machines[] = { &a.left, &a.right, &b.left, &b.right };
-                const int sizes[] = { 1, 7, 64, 100, 3 };
+                const int sizes[] = { 1, 7, 64, 100, 3, 200 }; // 200: a call over more than one chunk
                 for (int start = 0, piece = 0; start < total; ++piece)
                 {
-                    const int n = std::min (sizes[piece % 5], total - start);
+                    const int n = std::min (sizes[piece % 6], total - start);
                     const float* const into[] = { u[0].data() + start, u[1].data() + start, u[2].data() + start,
                                                   u[3].data() + start };
                     float* const from[] = { y[0].data() + start, y[1].data() + start, y[2].data() + start,

@@ -259,7 +259,11 @@ TEST (DelayLine, FastLagrangeRunStaysWithinFloatRoundingsOfTheExactRun)
     }
 }
 
-// A fast run of up to planLength reads, one of which reaches past the last clear, and any exact run read each sample
+// The plan and run length the cases below are laid out for in their 256-sample lines (a plan holds more).
+constexpr int kPlanReads = 64;
+static_assert (kPlanReads <= DelayLine::planLength, "a plan holds the cases' reads");
+
+// A fast run of kPlanReads reads, one of which reaches past the last clear, and any exact run read each sample
 // exactly as readLagrangeAt does, bit for bit (the sign of a silent read's zero included): reads wholly before the
 // clear, across it, and wholly after it, and a run all before it but for its last read, or wholly.
 TEST (DelayLine, FastLagrangeRunNearTheClearReadsAsEachExactRead)
@@ -280,7 +284,7 @@ TEST (DelayLine, FastLagrangeRunNearTheClearReadsAsEachExactRead)
         line.clear();
         for (int i = 0; i < c.writtenBefore; ++i)
             line.write ((float)(std::sin (0.9 * i) - 0.5));
-        constexpr int n = DelayLine::planLength;
+        constexpr int n = kPlanReads;
         double delays[n];
         float samples[n];
         for (int k = 0; k < n; ++k)
@@ -365,7 +369,7 @@ TEST (DelayLine, PlannedFastLagrangeReadsAtAnOffsetAreTheRunsReadsThere)
         line.setSize (256);
         for (int i = 0; i < c.writtenBefore; ++i)
             line.write ((float)(std::sin (0.37 * i) + 0.25 * std::cos (1.9 * i)));
-        constexpr int n = DelayLine::planLength;
+        constexpr int n = kPlanReads;
         double delays[n], moved[n];
         for (int k = 0; k < n; ++k)
         {
@@ -397,26 +401,25 @@ TEST (DelayLine, PlannedFastLagrangeReadsAtTwoOffsetsAreEachOffsetsReadsAlone)
         int offset1, offset2;
         bool reads;
     };
-    const Case cases[] = { { 700, DelayLine::planLength, 40.25, 0.0, 37, 150, true },
-                           { 700, DelayLine::planLength, 90.5, 1.0 / 64.0, -60, 0, true },
-                           { 700, 29, 30.75, 0.625, 150, 11, true },
-                           { 700, 13, 200.0, -1.5, 5, -40, true },
-                           { 120, DelayLine::planLength, 20.125, 0.0, 97, 99, false },
-                           { 120, DelayLine::planLength, 20.125, 0.0, 99, 3, false } };
+    const Case cases[] = {
+        { 700, kPlanReads, 40.25, 0.0, 37, 150, true },  { 700, kPlanReads, 90.5, 1.0 / 64.0, -60, 0, true },
+        { 700, 29, 30.75, 0.625, 150, 11, true },        { 700, 13, 200.0, -1.5, 5, -40, true },
+        { 120, kPlanReads, 20.125, 0.0, 97, 99, false }, { 120, kPlanReads, 20.125, 0.0, 99, 3, false }
+    };
     for (const auto& c : cases)
     {
         DelayLine line;
         line.setSize (256);
         for (int i = 0; i < c.writtenBefore; ++i)
             line.write ((float)(std::sin (0.37 * i) + 0.25 * std::cos (1.9 * i)));
-        double delays[DelayLine::planLength];
+        double delays[kPlanReads];
         for (int k = 0; k < c.count; ++k)
             delays[k] = c.start + c.step * k;
         const int at = line.getWriteIndex(), written = line.getFilled();
         DelayLine::FastLagrangePlan plan;
         line.planLagrangeRunFast (at, delays, plan, c.count);
-        float both1[DelayLine::planLength], both2[DelayLine::planLength];
-        float alone1[DelayLine::planLength], alone2[DelayLine::planLength];
+        float both1[kPlanReads], both2[kPlanReads];
+        float alone1[kPlanReads], alone2[kPlanReads];
         ASSERT_EQ (line.readPlannedLagrangeFastPair (plan, written, c.offset1, both1, c.offset2, both2), c.reads)
             << c.offset1 << " " << c.offset2;
         if (!c.reads)
