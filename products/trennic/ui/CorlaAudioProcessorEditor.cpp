@@ -59,7 +59,7 @@ CorlaAudioProcessorEditor::CorlaAudioProcessorEditor (CorlaAudioProcessor& p)
 
     selectFirstActiveBand();
     applyDisplaySettings();
-    startTimer (200);
+    settingsClock.start (200);
 
     if (auto* prePost = p.apvts.getParameter ("analyzerPrePost"))
     {
@@ -90,6 +90,7 @@ CorlaAudioProcessorEditor::CorlaAudioProcessorEditor (CorlaAudioProcessor& p)
     analyser.rideFrames (&frames);
     toolbar.rideFrames (&frames);
     controlBar.rideFrames (&frames);
+    settingsClock.ride (&frames);
     analyser.onClockStep = [this]
     {
         graph.pollParameters();
@@ -125,7 +126,7 @@ CorlaAudioProcessorEditor::CorlaAudioProcessorEditor (CorlaAudioProcessor& p)
 
 CorlaAudioProcessorEditor::~CorlaAudioProcessorEditor()
 {
-    stopTimer();
+    settingsClock.stop();
     setLookAndFeel (nullptr);
 }
 
@@ -283,7 +284,7 @@ void CorlaAudioProcessorEditor::applyDisplaySettings()
     analyser.setFrozen (readFlagSetting (tree, display::freeze));
 }
 
-void CorlaAudioProcessorEditor::timerCallback()
+void CorlaAudioProcessorEditor::settingsStep()
 {
     if (selectedBand >= 0 && !isBandActive (handles, selectedBand))
         selectFirstActiveBand();
@@ -314,9 +315,9 @@ void CorlaAudioProcessorEditor::timerCallback()
 void CorlaAudioProcessorEditor::setPanelsResting (bool resting)
 {
     if (resting)
-        stopTimer();
-    else if (!isTimerRunning())
-        startTimer (200);
+        settingsClock.stop();
+    else if (!settingsClock.isRunning())
+        settingsClock.start (200);
     graph.setResting (resting);
     analyser.setResting (resting);
     toolbar.setResting (resting);

@@ -9,6 +9,7 @@
 #include "products/trennic/ui/Toolbar.h"
 #include "products/trennic/ui/UpdateNotice.h"
 #include "shared/ui/editor/FramePacer.h"
+#include "shared/ui/editor/FrameStep.h"
 #include "shared/ui/editor/ParameterWatch.h"
 #include "shared/ui/editor/RendererPreference.h"
 #include "shared/ui/editor/Reveal.h"
@@ -25,11 +26,11 @@ class CorlaAudioProcessor;
 
 // Trennic EQ's window: the toolbar across the top, the analyser with the response graph over the content
 // area, and the band's control plate floating over it. It keeps the selection, the listened band, the rates
-// and the display settings in step on a 200 ms timer, saves its size and the plate's placement in the state,
-// paints the content background from a cached image and plays a short staggered reveal when it opens. Once
+// and the display settings in step on a 200 ms step riding its frame clock, saves its size and the plate's placement in
+// the state, paints the content background from a cached image and plays a short staggered reveal when it opens. Once
 // nothing moves its frame clock rests and the timers (its own and its panels') pause until a parameter, the
 // processor's state, the display settings or the analyser's input change, or input arrives.
-class CorlaAudioProcessorEditor : public juce::AudioProcessorEditor, private juce::Timer
+class CorlaAudioProcessorEditor : public juce::AudioProcessorEditor
 {
 public:
     explicit CorlaAudioProcessorEditor (CorlaAudioProcessor&);
@@ -44,7 +45,7 @@ public:
     void showShortcutSheet();
     void extendOptionsMenu (juce::PopupMenu&);
     void toggleBypass();
-    void tick() { timerCallback(); } // one 200 ms step
+    void tick() { settingsStep(); } // one 200 ms step
     void advanceReveal (double seconds);
 
     corla::ui::layout::Layout computeLayout() const;
@@ -63,7 +64,7 @@ public:
     const juce::Image& getBackgroundCache() const noexcept { return backgroundCache; }
 
 private:
-    void timerCallback() override;
+    void settingsStep();
     // Whether a parameter, a level, the processor's shown state, the display settings or the analyser's
     // input changed since asked last.
     bool hasNews();
@@ -111,6 +112,8 @@ private:
     vantor4::ui::ParameterWatch parameterWatch{ juce::AudioProcessorEditor::processor };
     vantor4::ui::ValueWatch published;
     vantor4::ui::FramePacer frames; // vertical blanks, with a watchdog where they stop
+    // The 200 ms step, on the frames' vertical blanks while they come.
+    vantor4::ui::FrameStep settingsClock{ [this] { settingsStep(); } }; // last: no step follows the teardown
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CorlaAudioProcessorEditor)
 };

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 namespace corla::ui
@@ -115,7 +116,8 @@ void SpectrumModel::mapBins()
     mappedSize = size;
     mappedRate = rate;
     mappedTilt = tilt;
-    binPoint.assign ((size_t)size / 2, -1);
+    pointFirstBin.fill (0);
+    pointEndBin.fill (0);
     binGain.assign ((size_t)size / 2, 0.0f);
     levels.assign ((size_t)size / 2, 0.0f);
     const float tiltDb = tilts[tilt];
@@ -124,7 +126,11 @@ void SpectrumModel::mapBins()
         const double fj = j * rate / size;
         if (fj < 10.0 || fj > 30000.0 || fj >= rate * 0.5)
             continue;
-        binPoint[(size_t)j] = juce::jlimit (0, numPoints - 1, (int)std::lround (24.0 * std::log2 (fj / 10.0)));
+        // The points rise with the bins: each point's bins are one run.
+        const int p = juce::jlimit (0, numPoints - 1, (int)std::lround (24.0 * std::log2 (fj / 10.0)));
+        if (pointEndBin[(size_t)p] == 0)
+            pointFirstBin[(size_t)p] = j;
+        pointEndBin[(size_t)p] = j + 1;
         const float tiltAt = tiltDb * (float)std::log2 (fj / 1000.0);
         binGain[(size_t)j] = (float)std::pow (10.0, tiltAt / 10.0);
     }
@@ -134,16 +140,52 @@ namespace
 {
 // Each bin's tilted power: a bin's magnitude is max (|Z + Zc|, |Z - Zc|) / size, Zc being conj Z[N - j]; below
 // -140 dB it counts as -140 dB. Apart from the points' maxima, so that it runs several bins at a time.
-TALVANE_SIMD_CLONES void binLevels (const float* re, const float* im, int size, const float* gain, float scale,
-                                    float* levels) noexcept
+TALVANE_SIMD_CLONES void binLevels (const float* re, const float* im, int size, int from, int to, const float* gain,
+                                    float scale, float* levels) noexcept
 {
-    for (int j = 1; j < size / 2; ++j)
+    for (int j = from; j < to; ++j)
     {
         const float zr = re[j], zi = im[j], cr = re[size - j], ci = -im[size - j];
         const float ar = zr + cr, ai = zi + ci, br = zr - cr, bi = zi - ci;
         const float squared = std::max (ar * ar + ai * ai, br * br + bi * bi);
         levels[j] = std::max (squared * scale, 1.0e-14f) * gain[j];
     }
+}
+
+// The ring's samples times the window, the two channels as real and imaginary parts.
+TALVANE_SIMD_CLONES void windowInto (const float* window, const float* left, const float* right, float* re, float* im,
+                                     int count) noexcept
+{
+    for (int i = 0; i < count; ++i)
+    {
+        re[i] = window[i] * left[i];
+        im[i] = window[i] * right[i];
+    }
+}
+
+using V8 = float __attribute__ ((vector_size (32)));
+
+// The largest of a run of positive levels, eight lanes at a time (a maximum
+// is the same in any order).
+TALVANE_SIMD_CLONES float loudestOf (const float* levels, int from, int to) noexcept
+{
+    float loudest = 0.0f;
+    int j = from;
+    if (to - from >= 16)
+    {
+        V8 lanes{};
+        for (; j + 8 <= to; j += 8)
+        {
+            V8 v;
+            std::memcpy (&v, levels + j, sizeof v);
+            lanes = lanes > v ? lanes : v;
+        }
+        for (int l = 0; l < 8; ++l)
+            loudest = std::max (loudest, lanes[l]);
+    }
+    for (; j < to; ++j)
+        loudest = std::max (loudest, levels[j]);
+    return loudest;
 }
 } // namespace
 
@@ -154,48 +196,38 @@ void SpectrumModel::analyse (Tap& t)
     float *re = fft->real(), *im = fft->imag();
     // Oldest first: the ring from `oldest` to its end, then from its start.
     const int tail = size - t.oldest;
-    const auto windowed = [this, re, im] (const float* left, const float* right, int from, int to)
-    {
-        for (int i = from; i < to; ++i)
-        {
-            re[i] = window[(size_t)i] * left[i - from];
-            im[i] = window[(size_t)i] * right[i - from];
-        }
-    };
-    windowed (t.time[0].data() + t.oldest, t.time[1].data() + t.oldest, 0, tail);
-    windowed (t.time[0].data(), t.time[1].data(), tail, size);
+    windowInto (window.data(), t.time[0].data() + t.oldest, t.time[1].data() + t.oldest, re, im, tail);
+    windowInto (window.data() + tail, t.time[0].data(), t.time[1].data(), re + tail, im + tail, t.oldest);
     fft->perform();
     re = fft->real();
     im = fft->imag();
 
     // Two real signals in one complex transform: each channel's spectrum from Z[j] and conj Z[N - j]. A point
     // takes its loudest bin, so the powers are compared and only each point's is turned into decibels.
-    std::array<float, numPoints> power{};
-    t.marks.fill (false);
     const float scale = 1.0f / ((float)size * (float)size);
-    binLevels (re, im, size, binGain.data(), scale, levels.data());
-    // A point's bins lie side by side: its maximum is kept in hand until the next point's bins begin.
-    int current = -1;
-    float loudest = 0.0f;
-    for (int j = 1; j < size / 2; ++j)
-    {
-        const int p = binPoint[(size_t)j];
-        if (p < 0)
-            continue;
-        if (p != current)
-        {
-            if (current >= 0)
-                power[(size_t)current] = loudest;
-            current = p;
-            loudest = power[(size_t)p];
-            t.marks[(size_t)p] = true;
-        }
-        loudest = std::max (loudest, levels[(size_t)j]);
-    }
-    if (current >= 0)
-        power[(size_t)current] = loudest;
+    int from = size / 2, to = 0;
     for (int p = 0; p < numPoints; ++p)
-        t.raw[(size_t)p] = t.marks[(size_t)p] ? 10.0f * std::log10 (power[(size_t)p]) : bottomDb();
+        if (pointEndBin[(size_t)p] > pointFirstBin[(size_t)p])
+        {
+            from = std::min (from, pointFirstBin[(size_t)p]);
+            to = std::max (to, pointEndBin[(size_t)p]);
+        }
+    binLevels (re, im, size, from, to, binGain.data(), scale, levels.data());
+    const float floor = bottomDb();
+    for (int p = 0; p < numPoints; ++p)
+    {
+        const int first = pointFirstBin[(size_t)p], end = pointEndBin[(size_t)p];
+        t.marks[(size_t)p] = end > first;
+        t.raw[(size_t)p] = end > first ? 10.0f * std::log10 (loudestOf (levels.data(), first, end)) : floor;
+    }
+}
+
+bool SpectrumModel::tapsAlike() const noexcept
+{
+    const auto bytes = (size_t)size * sizeof (float);
+    return post.hasData && pre.hasData && post.oldest == pre.oldest &&
+           std::memcmp (post.time[0].data(), pre.time[0].data(), bytes) == 0 &&
+           std::memcmp (post.time[1].data(), pre.time[1].data(), bytes) == 0;
 }
 
 bool SpectrumModel::buildDisplayPoints (Tap& t, bool idle)
@@ -248,12 +280,19 @@ bool SpectrumModel::tick (dsp::AnalyserFifo& postFifo, dsp::AnalyserFifo& preFif
     const bool preArrived = pull (pre, preFifo);
     if (frozen)
         return false;
+    if (post.hasData)
+        analyse (post);
+    if (tapsAlike())
+    {
+        pre.raw = post.raw;
+        pre.marks = post.marks;
+    }
+    else if (pre.hasData)
+        analyse (pre);
     bool changed = false;
     for (int k = 0; k < 2; ++k)
     {
         auto& t = k == 0 ? post : pre;
-        if (t.hasData)
-            analyse (t);
         const bool arrived = k == 0 ? postArrived : preArrived;
         const bool moved = buildDisplayPoints (t, !arrived && t.idleTicks > 24);
         changed = (moved && shown[k]) || changed;

@@ -59,6 +59,9 @@ public:
 private:
     bool pull (Tap&, dsp::AnalyserFifo&);
     void analyse (Tap&);
+    // Whether the taps hold the same samples bit for bit (a flat or bypassed
+    // EQ): then one analysis serves both.
+    bool tapsAlike() const noexcept;
     bool buildDisplayPoints (Tap&, bool idle);
     void resetTap (Tap&);
     void mapBins();
@@ -71,9 +74,10 @@ private:
     std::vector<dsp::AnalyserFifo::Frame> scratch;
     std::array<double, numPoints> frequencies{};
     bool shown[2] = { true, true };
-    // Per FFT bin, the display point it feeds (-1: none) and the factor that
-    // turns its |Z|^2 into its tilted power; made for the size, rate and tilt.
-    std::vector<int> binPoint;
+    // Per display point, the FFT bins that feed it (side by side; none where
+    // first == end), and per bin the factor that turns its |Z|^2 into its
+    // tilted power; made for the size, rate and tilt.
+    std::array<int, numPoints> pointFirstBin{}, pointEndBin{};
     std::vector<float> binGain;
     std::vector<float> levels; // the last transform's, per bin
     int mappedSize = 0, mappedTilt = -1;

@@ -212,3 +212,138 @@ TEST (TrennicSpectrum, AHiddenTapKeepsItsTraceButAsksForNoRepaint)
     m.setTapsShown (true, true);
     EXPECT_TRUE (step (250.0, 30).first);
 }
+
+namespace
+{
+// Noise, one tick's worth, the two channels apart.
+void pushNoise (corla::dsp::AnalyserFifo& fifo, juce::Random& random, int frames, float amplitude)
+{
+    std::vector<float> l ((size_t)frames), r ((size_t)frames);
+    for (int i = 0; i < frames; ++i)
+    {
+        l[(size_t)i] = amplitude * (2.0f * random.nextFloat() - 1.0f);
+        r[(size_t)i] = amplitude * (2.0f * random.nextFloat() - 1.0f);
+    }
+    const float* channels[] = { l.data(), r.data() };
+    fifo.push (channels, 2, frames);
+}
+
+// The loudest tilted bin power of every point of a tap's ring, found one bin
+// at a time; 0 where no bin reaches the point.
+std::vector<float> plainPointPowers (const SpectrumModel::Tap& t, int size, double rate, float tiltDb)
+{
+    corla::ui::SpectrumFft fft ((int)std::log2 (size));
+    for (int i = 0; i < size; ++i)
+    {
+        const float w = 0.5f - 0.5f * std::cos (juce::MathConstants<float>::twoPi * (float)i / (float)(size - 1));
+        const int at = (t.oldest + i) % size;
+        fft.real()[i] = w * t.time[0][(size_t)at];
+        fft.imag()[i] = w * t.time[1][(size_t)at];
+    }
+    fft.perform();
+    const float *re = fft.real(), *im = fft.imag();
+    std::vector<float> power ((size_t)SpectrumModel::numPoints, 0.0f);
+    const float scale = 1.0f / ((float)size * (float)size);
+    for (int j = 1; j < size / 2; ++j)
+    {
+        const double fj = j * rate / size;
+        if (fj < 10.0 || fj > 30000.0 || fj >= rate * 0.5)
+            continue;
+        const int p = juce::jlimit (0, SpectrumModel::numPoints - 1, (int)std::lround (24.0 * std::log2 (fj / 10.0)));
+        const float gain = (float)std::pow (10.0, tiltDb * (float)std::log2 (fj / 1000.0) / 10.0);
+        const float zr = re[j], zi = im[j], cr = re[size - j], ci = -im[size - j];
+        const float a = (zr + cr) * (zr + cr) + (zi + ci) * (zi + ci);
+        const float b = (zr - cr) * (zr - cr) + (zi - ci) * (zi - ci);
+        power[(size_t)p] = std::max (power[(size_t)p], std::max (std::max (a, b) * scale, 1.0e-14f) * gain);
+    }
+    return power;
+}
+} // namespace
+
+// Every point a bin reaches stands at 10 log10 of its loudest bin's tilted
+// power (or the floor), to the bit, at every resolution, tilt and rate.
+TEST (TrennicSpectrum, APointsLevelIsItsLoudestBinToTheBit)
+{
+    const float tilts[] = { 0.0f, 3.0f, 4.5f, 6.0f };
+    struct Case
+    {
+        int resolution, tilt;
+        double rate;
+    };
+    const Case cases[] = { { 0, 2, 48000.0 }, { 1, 0, 44100.0 }, { 1, 3, 96000.0 }, { 2, 1, 48000.0 } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.resolution) + " " + juce::String (c.tilt) + " " + juce::String (c.rate));
+        SpectrumModel m (c.rate);
+        m.setResolution (c.resolution);
+        m.setTilt (c.tilt);
+        corla::dsp::AnalyserFifo post, pre;
+        juce::Random random (7);
+        for (int tick = 0; tick < 5; ++tick)
+        {
+            pushNoise (post, random, 1000 + 333 * tick, 0.5f);
+            m.tick (post, pre, false);
+        }
+        const auto power = plainPointPowers (m.post, m.fftSize(), c.rate, tilts[c.tilt]);
+        for (int p = 0; p < SpectrumModel::numPoints; ++p)
+        {
+            ASSERT_EQ (m.post.marks[(size_t)p], power[(size_t)p] > 0.0f) << p;
+            if (m.post.marks[(size_t)p])
+                ASSERT_EQ (m.post.raw[(size_t)p], std::max (10.0f * std::log10 (power[(size_t)p]), m.bottomDb())) << p;
+        }
+    }
+}
+
+// Taps fed alike share one analysis, and each tap's levels are those it gets
+// beside a tap fed otherwise: fed the same, apart by one sample, or a tick apart.
+TEST (TrennicSpectrum, EachTapReadsAsAloneWhateverTheOtherHolds)
+{
+    struct Case
+    {
+        const char* what;
+        bool nudgeOne; // the pre tap's last sample of the tick differs
+        bool preLater; // the pre tap starts a tick later
+    };
+    const Case cases[] = { { "alike", false, false },
+                           { "one sample apart", true, false },
+                           { "a tick apart", false, true } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        SpectrumModel both (kRate), postAlone (kRate), preAlone (kRate);
+        corla::dsp::AnalyserFifo post, pre, post2, other2, other3, pre3;
+        juce::Random random (11), otherNoise (12);
+        for (int tick = 0; tick < 12; ++tick)
+        {
+            constexpr int frames = 768;
+            std::vector<float> l ((size_t)frames), r ((size_t)frames), o ((size_t)frames);
+            for (int i = 0; i < frames; ++i)
+            {
+                l[(size_t)i] = random.nextFloat() - 0.5f;
+                r[(size_t)i] = random.nextFloat() - 0.5f;
+                o[(size_t)i] = otherNoise.nextFloat() - 0.5f;
+            }
+            const float* channels[] = { l.data(), r.data() };
+            const float* others[] = { o.data(), o.data() };
+            post.push (channels, 2, frames);
+            post2.push (channels, 2, frames);
+            other2.push (others, 2, frames);
+            other3.push (others, 2, frames);
+            if (c.nudgeOne && tick == 6)
+                l[(size_t)frames - 1] += 1.0e-3f;
+            if (!c.preLater || tick > 0)
+            {
+                pre.push (channels, 2, frames);
+                pre3.push (channels, 2, frames);
+            }
+            both.tick (post, pre, false);
+            postAlone.tick (post2, other2, false);
+            preAlone.tick (other3, pre3, false);
+            ASSERT_EQ (both.post.smoothed, postAlone.post.smoothed) << tick;
+            ASSERT_EQ (both.post.peak, postAlone.post.peak) << tick;
+            ASSERT_EQ (both.pre.smoothed, preAlone.pre.smoothed) << tick;
+            ASSERT_EQ (both.pre.peak, preAlone.pre.peak) << tick;
+            ASSERT_EQ (both.pre.raw, preAlone.pre.raw) << tick;
+        }
+    }
+}
