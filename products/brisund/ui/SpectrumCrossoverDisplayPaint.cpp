@@ -369,7 +369,10 @@ void SpectrumCrossoverDisplay::paintBand (juce::Graphics& g, const spectrum::Plo
         const float free = reduction ? p.y0 + barHeight : p.height - barHeight;
         g.setGradientFill (juce::ColourGradient (c.withAlpha (0.04f * opacity), 0.0f, anchored,
                                                  c.withAlpha (0.22f * opacity), 0.0f, free, false));
-        g.fillRect (x1, std::min (anchored, free), x2 - x1, barHeight);
+        // Within its own bounds: a gradient fill is otherwise cut to the
+        // clip's rectangles through an edge table of all of them.
+        const juce::Rectangle<float> bar (x1, std::min (anchored, free), x2 - x1, barHeight);
+        within (g, bar, [&] { g.fillRect (bar); });
         g.setColour (c.withAlpha (0.2f * opacity));
         drawLineWithin (g, x1, free, x2, free, 4.5f);
         g.setColour (theme::liftedTowardWhite (c, 0.714f).withAlpha (0.95f * opacity));

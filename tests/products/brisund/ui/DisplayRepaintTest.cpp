@@ -435,3 +435,32 @@ TEST_F (EditorFixture, TheOverlaysWordsShowWhereverAClipCutsThem)
     }
     EXPECT_EQ (differing, 0);
 }
+
+// A reduction's bar tints every row of its band from the plot's top down to
+// its free end.
+TEST_F (EditorFixture, AGainBarTintsEveryRowItHangsOver)
+{
+    const auto shownWith = [this] (float gainDb)
+    {
+        for (int i = 0; i < 40; ++i)
+        {
+            processor->engine.bandGainDb[2].publish (gainDb);
+            frame();
+        }
+        return paintedWhole (display());
+    };
+    const auto without = shownWith (0.0f);
+    const auto with = shownWith (-6.0f);
+
+    const auto p = display().plot();
+    std::array<float, 5> xovers{};
+    for (int i = 0; i < 5; ++i)
+        xovers[(size_t)i] = processor->parameters.getRawParameterValue (brisund::xoverParamId (i))->load();
+    const auto span = mbcui::spectrum::bandSpan (xovers, 2);
+    // Clear of the band's words and boxes at its centre.
+    const int x = juce::roundToInt (0.5f * (p.xOfFrequency (span.lowHz) + p.xOfFrequency (span.highHz))) + 30;
+    const float height = mbcui::spectrum::gainBarHeight (display().shownGainChange (2), p.height);
+    ASSERT_GT (height, 4.0f);
+    for (int y = (int)std::ceil (p.y0); y < (int)std::floor (p.y0 + height); ++y)
+        EXPECT_NE (with.getPixelAt (x, y), without.getPixelAt (x, y)) << "row " << y;
+}
