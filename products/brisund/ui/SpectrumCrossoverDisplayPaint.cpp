@@ -34,6 +34,15 @@ void drawText (juce::Graphics& g, const juce::String& text, juce::Rectangle<floa
     g.drawText (text, box, justification, false);
 }
 
+// drawText where any of its glyphs can show through the clip: the words are
+// laid out into glyphs on every call, wherever the clip lies.
+void drawTextWithin (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> box, const juce::Font& font,
+                     juce::Justification justification)
+{
+    if (g.clipRegionIntersects (box.expanded (4.0f).getSmallestIntegerContainer()))
+        drawText (g, text, box, font, justification);
+}
+
 // The spectrum as a smooth curve: quadratic segments through the midpoints
 // of neighbouring bins, flattened into pieces a few pixels long.
 void spectrumPoints (const spectrum::Plot& plot, const std::array<float, SpectrumAnalyser::numBins>& levels,
@@ -360,7 +369,10 @@ void SpectrumCrossoverDisplay::paintBand (juce::Graphics& g, const spectrum::Plo
         const float free = reduction ? p.y0 + barHeight : p.height - barHeight;
         g.setGradientFill (juce::ColourGradient (c.withAlpha (0.04f * opacity), 0.0f, anchored,
                                                  c.withAlpha (0.22f * opacity), 0.0f, free, false));
-        g.fillRect (x1, std::min (anchored, free), x2 - x1, barHeight);
+        // Within its own bounds: a gradient fill is otherwise cut to the
+        // clip's rectangles through an edge table of all of them.
+        const juce::Rectangle<float> bar (x1, std::min (anchored, free), x2 - x1, barHeight);
+        within (g, bar, [&] { g.fillRect (bar); });
         g.setColour (c.withAlpha (0.2f * opacity));
         drawLineWithin (g, x1, free, x2, free, 4.5f);
         g.setColour (theme::liftedTowardWhite (c, 0.714f).withAlpha (0.95f * opacity));
@@ -373,8 +385,8 @@ void SpectrumCrossoverDisplay::paintBand (juce::Graphics& g, const spectrum::Plo
             const juce::Rectangle<float> plateBox (xc - plate / 2.0f, 43.5f, plate, 13.0f);
             within (g, plateBox.expanded (1.0f), [&] { g.fillRoundedRectangle (plateBox, 3.0f); });
             g.setColour (theme::liftedTowardWhite (c, 0.769f).withAlpha (0.92f * opacity));
-            drawText (g, shownLabel[(size_t)band], { xc - box / 2.0f, 44.0f, box, 12.0f }, lettering.gain,
-                      juce::Justification::centred);
+            drawTextWithin (g, shownLabel[(size_t)band], { xc - box / 2.0f, 44.0f, box, 12.0f }, lettering.gain,
+                            juce::Justification::centred);
         }
     }
 
@@ -390,14 +402,14 @@ void SpectrumCrossoverDisplay::paintBand (juce::Graphics& g, const spectrum::Plo
         if (hot)
         {
             g.setColour (colour (theme::brightText));
-            drawText (g, juce::String (threshold, 1) + " dB", { xc - 32.0f, y - 18.0f - 7.0f, 64.0f, 14.0f },
-                      lettering.value, juce::Justification::centred);
+            drawTextWithin (g, juce::String (threshold, 1) + " dB", { xc - 32.0f, y - 18.0f - 7.0f, 64.0f, 14.0f },
+                            lettering.value, juce::Justification::centred);
         }
     }
 
     g.setColour (band == selectedBand ? c.brighter (0.3f) : colour (theme::mutedText));
-    drawText (g, lettering.bandNames[(size_t)band], { xc - 15.0f, 8.0f, 30.0f, 12.0f }, lettering.band,
-              juce::Justification::centred);
+    drawTextWithin (g, lettering.bandNames[(size_t)band], { xc - 15.0f, 8.0f, 30.0f, 12.0f }, lettering.band,
+                    juce::Justification::centred);
 
     // Solo and mute boxes.
     const auto chip =
@@ -421,7 +433,7 @@ void SpectrumCrossoverDisplay::paintBand (juce::Graphics& g, const spectrum::Plo
                     }
                 });
         g.setColour (engaged ? colour (theme::panelBase) : colour (hovered ? theme::brightText : theme::mutedText));
-        drawText (g, text, box, lettering.chip, juce::Justification::centred);
+        drawTextWithin (g, text, box, lettering.chip, juce::Justification::centred);
     };
     chip (spectrum::soloBox (xc), raw (rawSolo + band) > 0.5f, c, Hit::solo, lettering.solo);
     chip (spectrum::muteBox (xc), raw (rawMute + band) > 0.5f, colour (theme::mutedText), Hit::mute, lettering.mute);
@@ -429,8 +441,8 @@ void SpectrumCrossoverDisplay::paintBand (juce::Graphics& g, const spectrum::Plo
     if (!on)
     {
         g.setColour (colour (theme::statusGrey));
-        drawText (g, lettering.off, { xc - 30.0f, 47.0f, 60.0f, 10.0f }, lettering.compOff,
-                  juce::Justification::centred);
+        drawTextWithin (g, lettering.off, { xc - 30.0f, 47.0f, 60.0f, 10.0f }, lettering.compOff,
+                        juce::Justification::centred);
     }
 }
 
@@ -460,8 +472,8 @@ void SpectrumCrossoverDisplay::paintCrossovers (juce::Graphics& g, const spectru
         if (hot)
         {
             g.setColour (colour (theme::brightText));
-            drawText (g, spectrum::crossoverLabel (xovers[(size_t)i]), { x - 35.0f, 15.0f, 70.0f, 14.0f },
-                      lettering.value, juce::Justification::centred);
+            drawTextWithin (g, spectrum::crossoverLabel (xovers[(size_t)i]), { x - 35.0f, 15.0f, 70.0f, 14.0f },
+                            lettering.value, juce::Justification::centred);
         }
     }
 }

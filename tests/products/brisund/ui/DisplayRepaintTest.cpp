@@ -381,3 +381,86 @@ TEST_F (EditorFixture, APaintBetweenShownFramesDrawsTheLevelsLastShown)
     }
     display().setCachedComponentImage (nullptr);
 }
+
+// The overlay's words (band names, solo and mute letters, a gain label, COMP
+// OFF) cut by a clip one row high show exactly the pixels a whole paint gives
+// there: a word is left out only where the clip misses all of its glyphs.
+TEST_F (EditorFixture, TheOverlaysWordsShowWhereverAClipCutsThem)
+{
+    auto& tree = processor->parameters;
+    tree.getParameter (brisund::bandParamId (4, "on"))->setValueNotifyingHost (0.0f);
+    for (int i = 0; i < 40; ++i)
+    {
+        processor->engine.bandGainDb[2].publish (-6.0f);
+        frame();
+    }
+    ASSERT_GT (std::abs (display().shownGainChange (2)), 1.0f);
+    const auto whole = paintedWhole (display());
+
+    const auto p = display().plot();
+    std::array<float, 5> xovers{};
+    for (int i = 0; i < 5; ++i)
+        xovers[(size_t)i] = tree.getRawParameterValue (brisund::xoverParamId (i))->load();
+    // Around each band's centre, away from the crossover lines.
+    juce::RectangleList<int> words;
+    for (int band = 0; band < 6; ++band)
+    {
+        const auto span = mbcui::spectrum::bandSpan (xovers, band);
+        const float xc = 0.5f * (p.xOfFrequency (span.lowHz) + p.xOfFrequency (span.highHz));
+        words.add (juce::Rectangle<float> (xc - 44.0f, 0.0f, 88.0f, 64.0f).getSmallestIntegerContainer());
+    }
+    for (int i = 0; i < 5; ++i)
+        words.subtract (juce::Rectangle<int> ((int)p.xOfFrequency (xovers[(size_t)i]) - 4, 0, 9, 64));
+
+    std::vector<juce::Rectangle<int>> cuts;
+    for (int y = 0; y < 64; ++y)
+        cuts.emplace_back (0, y, display().getWidth(), 1);
+
+    int differing = 0;
+    for (const auto& cut : cuts)
+    {
+        juce::Image image (juce::Image::ARGB, whole.getWidth(), whole.getHeight(), true);
+        {
+            juce::Graphics g (image);
+            g.reduceClipRegion (cut);
+            display().paintEntireComponent (g, false);
+        }
+        for (const auto& r : words)
+        {
+            const auto at = r.getIntersection (cut);
+            for (int y = at.getY(); y < at.getBottom(); ++y)
+                for (int x = at.getX(); x < at.getRight(); ++x)
+                    differing += image.getPixelAt (x, y) != whole.getPixelAt (x, y) ? 1 : 0;
+        }
+    }
+    EXPECT_EQ (differing, 0);
+}
+
+// A reduction's bar tints every row of its band from the plot's top down to
+// its free end.
+TEST_F (EditorFixture, AGainBarTintsEveryRowItHangsOver)
+{
+    const auto shownWith = [this] (float gainDb)
+    {
+        for (int i = 0; i < 40; ++i)
+        {
+            processor->engine.bandGainDb[2].publish (gainDb);
+            frame();
+        }
+        return paintedWhole (display());
+    };
+    const auto without = shownWith (0.0f);
+    const auto with = shownWith (-6.0f);
+
+    const auto p = display().plot();
+    std::array<float, 5> xovers{};
+    for (int i = 0; i < 5; ++i)
+        xovers[(size_t)i] = processor->parameters.getRawParameterValue (brisund::xoverParamId (i))->load();
+    const auto span = mbcui::spectrum::bandSpan (xovers, 2);
+    // Clear of the band's words and boxes at its centre.
+    const int x = juce::roundToInt (0.5f * (p.xOfFrequency (span.lowHz) + p.xOfFrequency (span.highHz))) + 30;
+    const float height = mbcui::spectrum::gainBarHeight (display().shownGainChange (2), p.height);
+    ASSERT_GT (height, 4.0f);
+    for (int y = (int)std::ceil (p.y0); y < (int)std::floor (p.y0 + height); ++y)
+        EXPECT_NE (with.getPixelAt (x, y), without.getPixelAt (x, y)) << "row " << y;
+}
