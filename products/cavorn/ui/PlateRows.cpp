@@ -86,8 +86,11 @@ const bool hasAvx2 = []
 // blendOverLanes for four pixels.
 __attribute__ ((target ("avx2"))) inline __m256i blendOverLanes8 (__m256i d, __m256i s, __m256i e) noexcept
 {
+    // Each pixel's alpha (its fourth channel) into all four of its channels, in one shuffle.
+    const __m256i toAlpha = _mm256_setr_epi8 (6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15, 6, 7, 6, 7, 6, 7,
+                                              6, 7, 14, 15, 14, 15, 14, 15, 14, 15);
     const __m256i scaled = _mm256_srli_epi16 (_mm256_mullo_epi16 (s, e), 8);
-    const __m256i alpha = _mm256_shufflehi_epi16 (_mm256_shufflelo_epi16 (scaled, 0xff), 0xff);
+    const __m256i alpha = _mm256_shuffle_epi8 (scaled, toAlpha);
     const __m256i keep = _mm256_sub_epi16 (_mm256_set1_epi16 (256), alpha);
     const __m256i sum = _mm256_add_epi16 (scaled, _mm256_srli_epi16 (_mm256_mullo_epi16 (d, keep), 8));
     return _mm256_min_epi16 (sum, _mm256_set1_epi16 (255));
