@@ -310,8 +310,8 @@ void CoverageFill::walkRows (juce::Image::BitmapData& target, const juce::Rectan
                 if (!inside)
                     return;
             }
-            const auto p = source.at (x);
-            line[x] = level >= 255 ? blendWhole (line[x], p) : blendAtLevel (line[x], p, (juce::uint32)level);
+            // Full is the pixel's own blend, and no level leaves it as it is.
+            line[x] = blendAtLevel (line[x], source.at (x), level >= 255 ? 256u : (juce::uint32)level);
         };
 
         // The winding so far, capped at full as the renderer caps it.
@@ -362,8 +362,7 @@ void CoverageFill::walkRows (juce::Image::BitmapData& target, const juce::Rectan
                     }
                 }
                 head[x] = -1;
-                if (sum >= 256)
-                    pixel (x, sum >> 8);
+                pixel (x, sum >> 8);
                 cursor = x + 1;
             }
         }

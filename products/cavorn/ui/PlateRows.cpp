@@ -86,8 +86,11 @@ const bool hasAvx2 = []
 // blendOverLanes for four pixels.
 __attribute__ ((target ("avx2"))) inline __m256i blendOverLanes8 (__m256i d, __m256i s, __m256i e) noexcept
 {
+    // Each pixel's alpha (its fourth channel) into all four of its channels, in one shuffle.
+    const __m256i toAlpha = _mm256_setr_epi8 (6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15, 6, 7, 6, 7, 6, 7,
+                                              6, 7, 14, 15, 14, 15, 14, 15, 14, 15);
     const __m256i scaled = _mm256_srli_epi16 (_mm256_mullo_epi16 (s, e), 8);
-    const __m256i alpha = _mm256_shufflehi_epi16 (_mm256_shufflelo_epi16 (scaled, 0xff), 0xff);
+    const __m256i alpha = _mm256_shuffle_epi8 (scaled, toAlpha);
     const __m256i keep = _mm256_sub_epi16 (_mm256_set1_epi16 (256), alpha);
     const __m256i sum = _mm256_add_epi16 (scaled, _mm256_srli_epi16 (_mm256_mullo_epi16 (d, keep), 8));
     return _mm256_min_epi16 (sum, _mm256_set1_epi16 (255));
@@ -100,16 +103,16 @@ __attribute__ ((target ("avx2"))) inline __m256i pairs (const juce::uint16* p) n
                                     _mm_loadu_si128 (reinterpret_cast<const __m128i*> (p + 16)), 1);
 }
 
-// averageLanes for two pixels in each half, of rows loaded by pairs.
-__attribute__ ((target ("avx2"))) inline __m256i averageLanes8 (__m256i u, __m256i l, __m256i wa, __m256i wb) noexcept
+// averageLanes for two pixels in each half, of rows loaded by pairs, with
+// `w` holding the two weights in each 32-bit lane (upper's low). Channels
+// biased by 32768 fit signed lanes, so each pair's sum is one multiply-add:
+// u * wa + l * wb less 32768 * 256, put back with the rounding.
+__attribute__ ((target ("avx2"))) inline __m256i averageLanes8 (__m256i u, __m256i l, __m256i w) noexcept
 {
-    const __m256i ul = _mm256_mullo_epi16 (u, wa), uh = _mm256_mulhi_epu16 (u, wa);
-    const __m256i ll = _mm256_mullo_epi16 (l, wb), lh = _mm256_mulhi_epu16 (l, wb);
-    const __m256i half = _mm256_set1_epi32 (32768);
-    const __m256i lo =
-        _mm256_add_epi32 (_mm256_add_epi32 (_mm256_unpacklo_epi16 (ul, uh), _mm256_unpacklo_epi16 (ll, lh)), half);
-    const __m256i hi =
-        _mm256_add_epi32 (_mm256_add_epi32 (_mm256_unpackhi_epi16 (ul, uh), _mm256_unpackhi_epi16 (ll, lh)), half);
+    const __m256i bias = _mm256_set1_epi16 ((short)0x8000), back = _mm256_set1_epi32 (32768 * 256 + 32768);
+    const __m256i us = _mm256_xor_si256 (u, bias), ls = _mm256_xor_si256 (l, bias);
+    const __m256i lo = _mm256_add_epi32 (_mm256_madd_epi16 (_mm256_unpacklo_epi16 (us, ls), w), back);
+    const __m256i hi = _mm256_add_epi32 (_mm256_madd_epi16 (_mm256_unpackhi_epi16 (us, ls), w), back);
     return _mm256_packs_epi32 (_mm256_srli_epi32 (lo, 16), _mm256_srli_epi32 (hi, 16));
 }
 
@@ -121,7 +124,7 @@ __attribute__ ((target ("avx2"))) int composeRowAvx2 (const juce::uint16* upper,
                                                       const juce::uint32* grid, unsigned gridAlpha, juce::uint32* whole,
                                                       int W) noexcept
 {
-    const __m256i waLanes = _mm256_set1_epi16 ((short)wa), wbLanes = _mm256_set1_epi16 ((short)wb);
+    const __m256i weights = _mm256_set1_epi32 ((int)(wa | (wb << 16)));
     const __m256i mLanes = _mm256_set1_epi16 ((short)m), gridLanes = _mm256_set1_epi16 ((short)gridAlpha);
     const __m256i zero = _mm256_setzero_si256(), opaque = _mm256_set1_epi32 ((int)0xff000000u);
     int i = 0;
@@ -135,8 +138,8 @@ __attribute__ ((target ("avx2"))) int composeRowAvx2 (const juce::uint16* upper,
         const __m256i any = _mm256_or_si256 (_mm256_or_si256 (u0, u1), _mm256_or_si256 (l0, l1));
         if (!_mm256_testz_si256 (any, any))
         {
-            lo = blendOverLanes8 (lo, averageLanes8 (u0, l0, waLanes, wbLanes), mLanes);
-            hi = blendOverLanes8 (hi, averageLanes8 (u1, l1, waLanes, wbLanes), mLanes);
+            lo = blendOverLanes8 (lo, averageLanes8 (u0, l0, weights), mLanes);
+            hi = blendOverLanes8 (hi, averageLanes8 (u1, l1, weights), mLanes);
         }
         if (grid != nullptr)
         {
