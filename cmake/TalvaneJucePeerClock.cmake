@@ -47,6 +47,15 @@
 # next tick looked for the completion event, so a repaint showed a tick late
 # and the tick after it found the back buffer still taken.
 #
+# A small repaint (a readout or a meter's strip, at most 16 KB of pixels) is
+# sent in its put requests (XPutImage) rather than from shared memory: Xlib
+# has copied the pixels out when the put returns, so the back buffer is free
+# at once and no completion event is asked for. That event came after the
+# message thread had gone back to sleep and woke it a second time for each
+# painted frame. Through the socket a repaint costs about a microsecond a
+# kilobyte, so a larger one, whose copy would cost more than the wake-up,
+# keeps the shared-memory put and its event.
+#
 # A window's only vertical-blank listener can say it wants no tick for a while
 # (skipVerticalBlanksFor): an editor's frame clock takes every other tick of
 # the 100 Hz clock a display without a refresh rate gets, and each tick it
@@ -718,6 +727,62 @@ if(one_completion_ok)
     set(x_window_system_text "${one_completion_x}")
 else()
     message(STATUS "JUCE's Linux window puts differ from 7.0.5's; each asks for its completion event")
+endif()
+
+# Small repaints are sent in the requests; a JUCE whose puts differ puts every
+# repaint from shared memory.
+set(sent_pixels_ok ${one_completion_ok})
+set(sent_pixels_windowing "${windowing_text}")
+set(sent_pixels_x "${x_window_system_text}")
+talvane_juce_replace(sent_pixels_windowing sent_pixels_ok [==[
+static bool linuxBlitTellsWhenDone = true;
+]==] [==[
+static bool linuxBlitTellsWhenDone = true;
+
+// Whether the puts of the repaint under way carry its pixels in the requests,
+// and up to how many bytes a repaint does.
+static bool linuxBlitSendsPixels = false;
+static constexpr int64 linuxBlitSentBytesAtMost = 16 * 1024;
+]==])
+talvane_juce_replace(sent_pixels_windowing sent_pixels_ok [==[
+                // The last put's completion event stands for all of them.
+                const auto numRectangles = originalRepaintRegion.getNumRectangles();
+]==] [==[
+                int64 bytes = 0;
+
+                for (auto& r : originalRepaintRegion)
+                    bytes += (int64) r.getWidth() * r.getHeight() * 4;
+
+                linuxBlitSendsPixels = bytes <= linuxBlitSentBytesAtMost;
+
+                // The last put's completion event stands for all of them.
+                const auto numRectangles = originalRepaintRegion.getNumRectangles();
+]==])
+talvane_juce_replace(sent_pixels_windowing sent_pixels_ok [==[
+                linuxBlitTellsWhenDone = true;
+]==] [==[
+                linuxBlitTellsWhenDone = true;
+                linuxBlitSendsPixels = false;
+]==])
+talvane_juce_replace(sent_pixels_x sent_pixels_ok [==[
+        if (isUsingXShm() && linuxBlitTellsWhenDone)
+            XWindowSystem::getInstance()->addPendingPaintForWindow (window);
+]==] [==[
+        if (isUsingXShm() && ! linuxBlitSendsPixels && linuxBlitTellsWhenDone)
+            XWindowSystem::getInstance()->addPendingPaintForWindow (window);
+]==])
+talvane_juce_replace(sent_pixels_x sent_pixels_ok [==[
+        if (isUsingXShm())
+            X11Symbols::getInstance()->xShmPutImage (display, (::Drawable) window, gc, xImage.get(), sx, sy, dx, dy, dw, dh,
+]==] [==[
+        if (isUsingXShm() && ! linuxBlitSendsPixels)
+            X11Symbols::getInstance()->xShmPutImage (display, (::Drawable) window, gc, xImage.get(), sx, sy, dx, dy, dw, dh,
+]==])
+if(sent_pixels_ok)
+    set(windowing_text "${sent_pixels_windowing}")
+    set(x_window_system_text "${sent_pixels_x}")
+else()
+    message(STATUS "JUCE's Linux window puts differ from 7.0.5's; every repaint is put from shared memory")
 endif()
 
 if(NOT opaque_clear_ok)

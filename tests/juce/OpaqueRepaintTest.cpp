@@ -276,3 +276,41 @@ TEST (OpaqueRepaint, AGrownWindowRepaintsWhatItGrewBy)
     window.getPeer()->performAnyPendingRepaintsNow();
     EXPECT_EQ (painted, juce::Rectangle<int> (0, 0, 400, 300));
 }
+
+// A small repaint (a meter's strip, 8 KB) carries its pixels in the put requests:
+// nothing waits for the server, so the next one paints at once, and the
+// window shows the last.
+TEST (OpaqueRepaint, ASmallRepaintLeavesNothingWaitingForTheServer)
+{
+    if (std::getenv ("DISPLAY") == nullptr)
+        GTEST_SKIP() << "needs a display";
+    WindowCapture capture;
+    ASSERT_TRUE (capture.isOpen());
+
+    PaintedWindow window (true, capture);
+    const juce::Rectangle<int> strip (10, 10, 20, 100);
+    int paints = 0;
+    float level = 0.2f;
+    window.picture = [&] (juce::Graphics& g)
+    {
+        ++paints;
+        g.fillAll (juce::Colours::darkgrey);
+        g.setColour (juce::Colour::greyLevel (level));
+        g.fillRect (strip);
+    };
+    runMessagesFor (0.6);
+
+    auto* peer = window.getPeer();
+    for (int step = 0; step < 3; ++step)
+    {
+        SCOPED_TRACE (step);
+        paints = 0;
+        level += 0.2f;
+        window.repaint (strip);
+        peer->performAnyPendingRepaintsNow();
+        EXPECT_EQ (paints, 1);
+    }
+    const auto shown =
+        captureWhenShown (capture, window, [&] (const juce::Image& i) { return firstDifference (i, window).empty(); });
+    EXPECT_EQ (firstDifference (shown, window), "");
+}

@@ -27,6 +27,7 @@ bool VorrelAudioProcessorEditor::onFrame (double t)
 {
     const bool reduced = vantor4::ui::detail::SharedSettingsFile::getBool (settings, "reduceVisualEffects", false);
     frameInterval = reduced ? 0.03 : 0.0125;
+    pacer.minimumInterval = frameInterval; // the window's clock skips the ticks this frame would turn away
 
     if (lastUpdate >= 0.0 && t - lastUpdate < frameInterval)
         return true; // no step taken: nothing known to be still

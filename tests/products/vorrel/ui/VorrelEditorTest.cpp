@@ -327,6 +327,38 @@ TEST_F (VorrelEditorFixture, SteadyAudioAsksForNoFramesAndAMovingLevelKeepsItsRa
     pacer.onFrame = original;
 }
 
+// The frame clock lets through only the blanks whose frame the editor takes
+// (one per 12.5 ms): the window's clock need not wake for the others.
+TEST_F (VorrelEditorFixture, EveryDeliveredFrameIsTaken)
+{
+    editor->clock = [this] { return clock; };
+    auto& pacer = editor->framePacer();
+    int frames = 0;
+    auto original = pacer.onFrame;
+    pacer.onFrame = [&frames, original] (float ms)
+    {
+        ++frames;
+        original (ms);
+    };
+    talvane::test::RepaintCounter text (editor->readout);
+    const double start = clock;
+    for (const double blank : { 0.004, 0.01 })
+    {
+        // A level climbing 20 dB a second from -60 dB: the readout moves every frame.
+        frames = 0;
+        text.reset();
+        for (int i = 0; i < 200; ++i)
+        {
+            processor->inputPeakHold = std::pow (10.0f, (float)(-60.0 + 20.0 * (clock - start)) / 20.0f);
+            clock += blank;
+            pacer.verticalBlank (clock);
+        }
+        EXPECT_EQ (frames, text.repaints) << blank;
+        EXPECT_NEAR (frames, 200.0 * blank / (blank == 0.004 ? 0.016 : 0.02), 1.0) << blank;
+    }
+    pacer.onFrame = original;
+}
+
 TEST_F (VorrelEditorFixture, TakePeakDb)
 {
     std::atomic<float> hold{ -1.0f };
