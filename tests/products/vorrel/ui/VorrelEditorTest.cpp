@@ -38,6 +38,19 @@ struct VorrelEditorFixture : ::testing::Test
         processor.reset();
     }
 
+    // The editor on the fixture's clock, its frame clock's frames counted.
+    int delivered = 0;
+    void countFrames()
+    {
+        editor->clock = [this] { return clock; };
+        auto& pacer = editor->framePacer();
+        pacer.onFrame = [this, original = pacer.onFrame] (float ms)
+        {
+            ++delivered;
+            original (ms);
+        };
+    }
+
     void set (const char* id, float value)
     {
         auto* p = processor->parameters.getParameter (id);
@@ -264,15 +277,8 @@ TEST_F (VorrelEditorFixture, FramesMoveTheRingAndTheReadout)
 // every frame (one per 12.5 ms, here every fourth 4 ms blank) repaints it.
 TEST_F (VorrelEditorFixture, SteadyAudioAsksForNoFramesAndAMovingLevelKeepsItsRate)
 {
-    editor->clock = [this] { return clock; };
+    countFrames();
     auto& pacer = editor->framePacer();
-    int frames = 0;
-    auto original = pacer.onFrame;
-    pacer.onFrame = [&frames, original] (float ms)
-    {
-        ++frames;
-        original (ms);
-    };
     talvane::test::RepaintCounter ring (editor->coal), text (editor->readout);
     const auto input = [this] (float db) { processor->inputPeakHold = std::pow (10.0f, db / 20.0f); };
     const auto steady = [this] (int i)
@@ -291,7 +297,7 @@ TEST_F (VorrelEditorFixture, SteadyAudioAsksForNoFramesAndAMovingLevelKeepsItsRa
     EXPECT_EQ (editor->readout.inTenths, -120);
     EXPECT_EQ (editor->readout.outTenths, -60);
 
-    frames = 0;
+    delivered = 0;
     ring.reset();
     text.reset();
     clock += 1.0;
@@ -301,7 +307,7 @@ TEST_F (VorrelEditorFixture, SteadyAudioAsksForNoFramesAndAMovingLevelKeepsItsRa
         clock += 0.1;
         pacer.tick (clock);
     }
-    EXPECT_EQ (frames, 0);
+    EXPECT_EQ (delivered, 0);
     EXPECT_TRUE (pacer.isResting());
     EXPECT_EQ (ring.repaints + text.repaints, 0);
 
@@ -324,28 +330,20 @@ TEST_F (VorrelEditorFixture, SteadyAudioAsksForNoFramesAndAMovingLevelKeepsItsRa
     EXPECT_FALSE (pacer.isResting());
     EXPECT_GE (text.repaints, 62);
     EXPECT_LE (text.repaints, 63);
-    pacer.onFrame = original;
 }
 
 // The frame clock lets through only the blanks whose frame the editor takes
 // (one per 12.5 ms): the window's clock need not wake for the others.
 TEST_F (VorrelEditorFixture, EveryDeliveredFrameIsTaken)
 {
-    editor->clock = [this] { return clock; };
+    countFrames();
     auto& pacer = editor->framePacer();
-    int frames = 0;
-    auto original = pacer.onFrame;
-    pacer.onFrame = [&frames, original] (float ms)
-    {
-        ++frames;
-        original (ms);
-    };
     talvane::test::RepaintCounter text (editor->readout);
     const double start = clock;
     for (const double blank : { 0.004, 0.01 })
     {
         // A level climbing 20 dB a second from -60 dB: the readout moves every frame.
-        frames = 0;
+        delivered = 0;
         text.reset();
         for (int i = 0; i < 200; ++i)
         {
@@ -353,10 +351,9 @@ TEST_F (VorrelEditorFixture, EveryDeliveredFrameIsTaken)
             clock += blank;
             pacer.verticalBlank (clock);
         }
-        EXPECT_EQ (frames, text.repaints) << blank;
-        EXPECT_NEAR (frames, 200.0 * blank / (blank == 0.004 ? 0.016 : 0.02), 1.0) << blank;
+        EXPECT_EQ (delivered, text.repaints) << blank;
+        EXPECT_NEAR (delivered, 200.0 * blank / (blank == 0.004 ? 0.016 : 0.02), 1.0) << blank;
     }
-    pacer.onFrame = original;
 }
 
 TEST_F (VorrelEditorFixture, TakePeakDb)
