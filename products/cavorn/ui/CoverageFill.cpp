@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <utility>
 
@@ -85,6 +86,20 @@ struct CoverageFill::Source
 
     juce::uint32 at (int x) const noexcept { return row == nullptr ? colour : row[x]; }
 };
+
+// A pixel's second step, or where it holds one, a step of no winding at its
+// right edge: chosen by a mask, as one step or two is no pattern to guess.
+CoverageFill::Part CoverageFill::orNoStep (Part second, bool held) noexcept
+{
+    constexpr Part none{ 256, 0 };
+    juce::uint32 a, b;
+    std::memcpy (&a, &second, sizeof (a));
+    std::memcpy (&b, &none, sizeof (b));
+    const juce::uint32 keep = 0u - (juce::uint32)held;
+    a = (a & keep) | (b & ~keep);
+    std::memcpy (&second, &a, sizeof (a));
+    return second;
+}
 
 bool CoverageFill::fill (juce::Graphics& g, const juce::Path& path)
 {
@@ -371,7 +386,7 @@ void CoverageFill::walkRows (juce::Image::BitmapData& target, const juce::Rectan
                 // winding at the pixel's right edge.
                 const int stepsHere = std::exchange (count[x], 0);
                 const Part s0 = two[2 * x];
-                const Part s1 = stepsHere >= 2 ? two[2 * x + 1] : Part{ 256, 0 };
+                const Part s1 = orNoStep (two[2 * x + 1], stepsHere >= 2);
                 int sum;
                 if (stepsHere <= 2)
                 {

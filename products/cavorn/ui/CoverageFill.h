@@ -25,17 +25,19 @@ public:
 
 private:
     struct Source; // the fill's colour along a row
+    // A step's place in its pixel (1/256) and its winding (its height in
+    // 1/256 of a row, signed).
+    struct Part
+    {
+        juce::int16 part, winding;
+    };
+    static Part orNoStep (Part second, bool held) noexcept;
 
     void addEdges (const juce::Path&, const juce::AffineTransform&);
     void walkRows (juce::Image::BitmapData&, const juce::RectangleList<int>&, const Source&);
 
     juce::Rectangle<int> bounds; // the edge steps' area: the clip's bounds, as the renderer's table
-    // A step of an edge: its pixel's column, its place in the pixel (1/256)
-    // and its winding (its height in 1/256 of a row, signed).
-    struct Part
-    {
-        juce::int16 part, winding;
-    };
+    // A step of an edge: its pixel's column and its part there.
     struct Step
     {
         int column;
