@@ -52,6 +52,9 @@ TALVANE_SIMD_CLONES void blendRow (juce::uint32* dest, const juce::uint32* src, 
         dest[i] = blendWhole (dest[i], src[i]);
 }
 
+// The longest run between edge pixels blended with them rather than on its own.
+constexpr int kHeldRun = 32;
+
 // Edge pixels side by side, each at its own level (0 leaves a pixel as it
 // is, 256 is the whole blend), in lanes: from a row of the source, or of one
 // colour.
@@ -377,7 +380,19 @@ void CoverageFill::walkRows (juce::Image::BitmapData& target, const juce::Rectan
             {
                 const int x = w * 64 + __builtin_ctzll (held);
                 if (x > cursor && winding != 0)
-                    run (cursor, x, capped (winding));
+                {
+                    // A short run between two edge pixels (inside a stroke)
+                    // blends with them: whole, or from the gradient's row at
+                    // its level, it is their blend at that level.
+                    const int runLevel = capped (winding);
+                    if (open && x - cursor <= kHeldRun && (runLevel >= 255 || source.row != nullptr))
+                    {
+                        std::fill (levels + cursor, levels + x, runLevel >= 255 ? 256u : (juce::uint32)runLevel);
+                        cellsTo = x;
+                    }
+                    else
+                        run (cursor, x, runLevel);
+                }
 
                 // The pixel's steps in order across it, each part of it at
                 // the capped winding reached there (steps at one place sum
