@@ -92,9 +92,9 @@ struct CoverageFill::Source
 
 // A pixel's second step, or where it holds one, a step of no winding at its
 // right edge: chosen by a mask, as one step or two is no pattern to guess.
-CoverageFill::Part CoverageFill::orNoStep (Part second, bool held) noexcept
+CoverageFill::Place CoverageFill::orNoStep (Place second, bool held) noexcept
 {
-    constexpr Part none{ 256, 0 };
+    constexpr Place none{ 256, 0 };
     juce::uint32 a, b;
     std::memcpy (&a, &second, sizeof (a));
     std::memcpy (&b, &none, sizeof (b));
@@ -250,7 +250,7 @@ void CoverageFill::walkRows (juce::Image::BitmapData& target, const juce::Rectan
         cells.resize ((size_t)stride);
     auto* levels = cells.data();
     int* count = counts.data();
-    Part* two = firstTwo.data();
+    Place* two = firstTwo.data();
     auto* bits = marked.data();
     int spansUntil = std::numeric_limits<int>::min(); // the row from which the spans must be made anew
     bool open = false;                                // the spans hold the whole row
@@ -400,8 +400,8 @@ void CoverageFill::walkRows (juce::Image::BitmapData& target, const juce::Rectan
                 // summed without a branch: a missing second is a step of no
                 // winding at the pixel's right edge.
                 const int stepsHere = std::exchange (count[x], 0);
-                const Part s0 = two[2 * x];
-                const Part s1 = orNoStep (two[2 * x + 1], stepsHere >= 2);
+                const Place s0 = two[2 * x];
+                const Place s1 = orNoStep (two[2 * x + 1], stepsHere >= 2);
                 int sum;
                 if (stepsHere <= 2)
                 {

@@ -27,21 +27,21 @@ private:
     struct Source; // the fill's colour along a row
     // A step's place in its pixel (1/256) and its winding (its height in
     // 1/256 of a row, signed).
-    struct Part
+    struct Place
     {
         juce::int16 part, winding;
     };
-    static Part orNoStep (Part second, bool held) noexcept;
+    static Place orNoStep (Place second, bool held) noexcept;
 
     void addEdges (const juce::Path&, const juce::AffineTransform&);
     void walkRows (juce::Image::BitmapData&, const juce::RectangleList<int>&, const Source&);
 
     juce::Rectangle<int> bounds; // the edge steps' area: the clip's bounds, as the renderer's table
-    // A step of an edge: its pixel's column and its part there.
+    // A step of an edge: its pixel's column and its place there.
     struct Step
     {
         int column;
-        Part at;
+        Place at;
     };
     int top = 0, rows = 0, stride = 0; // the rows the steps lie in from `top`, and their length
     // An edge as its steps cut it: its rows in 1/256 from `top`, where it
@@ -52,9 +52,9 @@ private:
     std::vector<int> rowStart;              // where each row's steps start
     std::vector<Step> inPixel;              // one pixel's steps in order, where it holds more than two
     std::vector<int> counts;                // each pixel's count of steps in the row walked
-    std::vector<Part> firstTwo;             // and its first two, side by side
+    std::vector<Place> firstTwo;            // and its first two, side by side
     std::vector<juce::uint64> marked;       // the row's pixels holding a step, a bit each
-    std::vector<juce::uint32> cells;        // the row's pixels holding steps: their levels, to blend together
+    std::vector<juce::uint32> cells;        // the levels of the row's pixels blended together
     std::vector<juce::Range<int>> spans;    // a row's clip spans
     juce::HeapBlock<juce::PixelARGB> table; // the gradient's lookup table
     std::vector<juce::uint32> gradientRow;  // and its entry for each of the table's columns
