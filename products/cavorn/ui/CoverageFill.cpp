@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <utility>
 
@@ -51,6 +52,26 @@ TALVANE_SIMD_CLONES void blendRow (juce::uint32* dest, const juce::uint32* src, 
         dest[i] = blendWhole (dest[i], src[i]);
 }
 
+// The longest run between edge pixels blended with them rather than on its own.
+constexpr int kHeldRun = 32;
+
+// Edge pixels side by side, each at its own level (0 leaves a pixel as it
+// is, 256 is the whole blend), in lanes: from a row of the source, or of one
+// colour.
+TALVANE_SIMD_CLONES void blendCells (juce::uint32* dest, const juce::uint32* src, const juce::uint32* levels,
+                                     int count) noexcept
+{
+    for (int i = 0; i < count; ++i)
+        dest[i] = blendAtLevel (dest[i], src[i], levels[i]);
+}
+
+TALVANE_SIMD_CLONES void blendCells (juce::uint32* dest, juce::uint32 colour, const juce::uint32* levels,
+                                     int count) noexcept
+{
+    for (int i = 0; i < count; ++i)
+        dest[i] = blendAtLevel (dest[i], colour, levels[i]);
+}
+
 // PixelARGB::multiplyAlpha.
 inline juce::uint32 scaledBy (juce::uint32 src, juce::uint32 level) noexcept
 {
@@ -68,6 +89,20 @@ struct CoverageFill::Source
 
     juce::uint32 at (int x) const noexcept { return row == nullptr ? colour : row[x]; }
 };
+
+// A pixel's second step, or where it holds one, a step of no winding at its
+// right edge: chosen by a mask, as one step or two is no pattern to guess.
+CoverageFill::Place CoverageFill::orNoStep (Place second, bool held) noexcept
+{
+    constexpr Place none{ 256, 0 };
+    juce::uint32 a, b;
+    std::memcpy (&a, &second, sizeof (a));
+    std::memcpy (&b, &none, sizeof (b));
+    const juce::uint32 keep = 0u - (juce::uint32)held;
+    a = (a & keep) | (b & ~keep);
+    std::memcpy (&second, &a, sizeof (a));
+    return second;
+}
 
 bool CoverageFill::fill (juce::Graphics& g, const juce::Path& path)
 {
@@ -176,10 +211,8 @@ void CoverageFill::addEdges (const juce::Path& path, const juce::AffineTransform
     for (size_t r = 2; r < rowStart.size(); ++r)
         rowStart[r] += rowStart[r - 1];
     const size_t count = (size_t)rowStart.back();
-    if (steps.size() < count + 1)
-        steps.resize (juce::jmax (count + 1, 2 * steps.size()));
-    sentinel = (int)count;
-    steps[count] = { 0, -1, 256, 0 };
+    if (steps.size() < count)
+        steps.resize (juce::jmax (count, 2 * steps.size()));
     // Each row's part of an edge takes its places at once: a count bumped
     // step by step would wait on its own store.
     for (const auto& e : edges)
@@ -195,7 +228,7 @@ void CoverageFill::addEdges (const juce::Path& path, const juce::AffineTransform
             {
                 const int step = juce::jmin (e.stepSize, rowEnd - y1);
                 const int x = juce::jlimit (leftLimit, rightLimit - 1, e.stepX (y1, step));
-                *out++ = { (x >> 8) - bounds.getX(), -1, (juce::int16) (x & 255), (juce::int16) (e.direction * step) };
+                *out++ = { (x >> 8) - bounds.getX(), { (juce::int16) (x & 255), (juce::int16) (e.direction * step) } };
                 y1 += step;
             } while (y1 < rowEnd);
         } while (y1 < e.y2);
@@ -207,11 +240,17 @@ void CoverageFill::walkRows (juce::Image::BitmapData& target, const juce::Rectan
                              const Source& source)
 {
     const int words = (stride + 63) / 64, left = bounds.getX();
-    if (heads.size() < (size_t)stride)
-        heads.resize ((size_t)stride, -1);
+    if (counts.size() < (size_t)stride)
+        counts.resize ((size_t)stride, 0);
+    if (firstTwo.size() < 2 * (size_t)stride)
+        firstTwo.resize (2 * (size_t)stride);
     if (marked.size() < (size_t)words)
         marked.resize ((size_t)words, 0);
-    int* head = heads.data();
+    if (cells.size() < (size_t)stride)
+        cells.resize ((size_t)stride);
+    auto* levels = cells.data();
+    int* count = counts.data();
+    Place* two = firstTwo.data();
     auto* bits = marked.data();
     int spansUntil = std::numeric_limits<int>::min(); // the row from which the spans must be made anew
     bool open = false;                                // the spans hold the whole row
@@ -221,16 +260,18 @@ void CoverageFill::walkRows (juce::Image::BitmapData& target, const juce::Rectan
         const int rowEnd = rowStart[(size_t)r + 1];
         if (rowStart[(size_t)r] == rowEnd)
             continue; // no step: nothing in the row is covered
-        // Each pixel's steps linked, the last first. An edge's steps run
-        // along neighbouring pixels, so their bits gather in a word at hand.
+        // Each pixel's steps counted and its first two kept with it (more are
+        // found again in the row). An edge's steps run along neighbouring
+        // pixels, so their bits gather in a word at hand.
         int word = steps[(size_t)rowStart[(size_t)r]].column >> 6;
         int firstWord = word, lastWord = word;
         juce::uint64 gathered = 0;
         for (int i = rowStart[(size_t)r]; i < rowEnd; ++i)
         {
-            auto& step = steps[(size_t)i];
-            step.next = head[step.column];
-            head[step.column] = i;
+            const auto step = steps[(size_t)i];
+            int& n = count[step.column];
+            two[2 * step.column + (n & 1)] = step.at;
+            ++n;
             if ((step.column >> 6) != word)
             {
                 bits[word] |= gathered;
@@ -299,19 +340,35 @@ void CoverageFill::walkRows (juce::Image::BitmapData& target, const juce::Rectan
                         line[x] = blendAtLevel (line[x], source.row[x], (juce::uint32)level);
             }
         };
-        // A pixel holding steps: the renderer's edge pixel.
-        const auto pixel = [&] (int x, int level)
+        // A pixel holding steps: the renderer's edge pixel, its level kept
+        // until the pixels beside it holding steps are known, then blended
+        // with them. Full is the pixel's own blend, and no level (or outside
+        // the clip) leaves it as it is.
+        int cellsFrom = 0, cellsTo = 0;
+        const auto blendHeld = [&]
         {
+            const int pixels = cellsTo - cellsFrom;
+            if (pixels <= 2)
+                for (int x = cellsFrom; x < cellsTo; ++x)
+                    line[x] = blendAtLevel (line[x], source.at (x), levels[x]);
+            else if (source.row == nullptr)
+                blendCells (line + cellsFrom, source.colour, levels + cellsFrom, pixels);
+            else
+                blendCells (line + cellsFrom, source.row + cellsFrom, levels + cellsFrom, pixels);
+        };
+        const auto pixel = [&] (int x, int sumLevel)
+        {
+            bool inside = open;
             if (!open)
-            {
-                bool inside = false;
                 for (const auto& s : spans)
                     inside = inside || (x >= s.getStart() && x < s.getEnd());
-                if (!inside)
-                    return;
+            levels[x] = !inside ? 0u : sumLevel >= 255 ? 256u : (juce::uint32)sumLevel;
+            if (x != cellsTo)
+            {
+                blendHeld();
+                cellsFrom = x;
             }
-            // Full is the pixel's own blend, and no level leaves it as it is.
-            line[x] = blendAtLevel (line[x], source.at (x), level >= 255 ? 256u : (juce::uint32)level);
+            cellsTo = x + 1;
         };
 
         // The winding so far, capped at full as the renderer caps it.
@@ -323,16 +380,30 @@ void CoverageFill::walkRows (juce::Image::BitmapData& target, const juce::Rectan
             {
                 const int x = w * 64 + __builtin_ctzll (held);
                 if (x > cursor && winding != 0)
-                    run (cursor, x, capped (winding));
+                {
+                    // A short run between two edge pixels (inside a stroke)
+                    // blends with them: whole, or from the gradient's row at
+                    // its level, it is their blend at that level.
+                    const int runLevel = capped (winding);
+                    if (open && x - cursor <= kHeldRun && (runLevel >= 255 || source.row != nullptr))
+                    {
+                        std::fill (levels + cursor, levels + x, runLevel >= 255 ? 256u : (juce::uint32)runLevel);
+                        cellsTo = x;
+                    }
+                    else
+                        run (cursor, x, runLevel);
+                }
 
                 // The pixel's steps in order across it, each part of it at
-                // the capped winding reached there. Most pixels hold one or
-                // two steps, summed without a branch: a missing second is the
-                // sentinel, a step of no winding at the pixel's right edge.
-                const Step& s0 = steps[(size_t)head[x]];
-                const Step& s1 = steps[(size_t)(s0.next < 0 ? sentinel : s0.next)];
+                // the capped winding reached there (steps at one place sum
+                // alike in either order). Most pixels hold one or two steps,
+                // summed without a branch: a missing second is a step of no
+                // winding at the pixel's right edge.
+                const int stepsHere = std::exchange (count[x], 0);
+                const Place s0 = two[2 * x];
+                const Place s1 = orNoStep (two[2 * x + 1], stepsHere >= 2);
                 int sum;
-                if (s1.next < 0)
+                if (stepsHere <= 2)
                 {
                     const bool swap = s1.part < s0.part;
                     const int pa = swap ? s1.part : s0.part, pb = swap ? s0.part : s1.part;
@@ -344,28 +415,30 @@ void CoverageFill::walkRows (juce::Image::BitmapData& target, const juce::Rectan
                 else
                 {
                     inPixel.clear();
-                    for (int i = head[x]; i >= 0; i = steps[(size_t)i].next)
+                    for (int i = rowStart[(size_t)r]; i < rowEnd; ++i)
                     {
                         const auto step = steps[(size_t)i];
+                        if (step.column != x)
+                            continue;
                         size_t k = inPixel.size();
                         inPixel.push_back (step);
-                        for (; k > 0 && inPixel[k - 1].part > step.part; --k)
+                        for (; k > 0 && inPixel[k - 1].at.part > step.at.part; --k)
                             inPixel[k] = inPixel[k - 1];
                         inPixel[k] = step;
                     }
-                    sum = capped (winding) * inPixel.front().part;
+                    sum = capped (winding) * inPixel.front().at.part;
                     for (size_t i = 0; i < inPixel.size(); ++i)
                     {
-                        winding += inPixel[i].winding;
-                        const int end = i + 1 < inPixel.size() ? inPixel[i + 1].part : 256;
-                        sum += capped (winding) * (end - inPixel[i].part);
+                        winding += inPixel[i].at.winding;
+                        const int end = i + 1 < inPixel.size() ? inPixel[i + 1].at.part : 256;
+                        sum += capped (winding) * (end - inPixel[i].at.part);
                     }
                 }
-                head[x] = -1;
                 pixel (x, sum >> 8);
                 cursor = x + 1;
             }
         }
+        blendHeld();
     }
 }
 } // namespace cavorn::ui

@@ -25,18 +25,23 @@ public:
 
 private:
     struct Source; // the fill's colour along a row
+    // A step's place in its pixel (1/256) and its winding (its height in
+    // 1/256 of a row, signed).
+    struct Place
+    {
+        juce::int16 part, winding;
+    };
+    static Place orNoStep (Place second, bool held) noexcept;
 
     void addEdges (const juce::Path&, const juce::AffineTransform&);
     void walkRows (juce::Image::BitmapData&, const juce::RectangleList<int>&, const Source&);
 
     juce::Rectangle<int> bounds; // the edge steps' area: the clip's bounds, as the renderer's table
-    // A step of an edge: its pixel's column, its place in the pixel (1/256)
-    // and its winding (its height in 1/256 of a row, signed), and the
-    // pixel's step before it, linked as its row is walked.
+    // A step of an edge: its pixel's column and its place there.
     struct Step
     {
-        int column, next;
-        juce::int16 part, winding;
+        int column;
+        Place at;
     };
     int top = 0, rows = 0, stride = 0; // the rows the steps lie in from `top`, and their length
     // An edge as its steps cut it: its rows in 1/256 from `top`, where it
@@ -45,10 +50,11 @@ private:
     std::vector<Edge> edges;
     std::vector<Step> steps;                // the steps by row, each row's in the edges' order
     std::vector<int> rowStart;              // where each row's steps start
-    int sentinel = 0;                       // the step after the last: no winding, at a pixel's right edge
     std::vector<Step> inPixel;              // one pixel's steps in order, where it holds more than two
-    std::vector<int> heads;                 // each pixel's last step in the row walked, or -1
+    std::vector<int> counts;                // each pixel's count of steps in the row walked
+    std::vector<Place> firstTwo;            // and its first two, side by side
     std::vector<juce::uint64> marked;       // the row's pixels holding a step, a bit each
+    std::vector<juce::uint32> cells;        // the levels of the row's pixels blended together
     std::vector<juce::Range<int>> spans;    // a row's clip spans
     juce::HeapBlock<juce::PixelARGB> table; // the gradient's lookup table
     std::vector<juce::uint32> gradientRow;  // and its entry for each of the table's columns
