@@ -50,6 +50,7 @@ void checkEditorSizes (juce::AudioPluginInstance& plugin, juce::Rectangle<int> d
         EXPECT_EQ (window.size(), defaultSize) << "default size";
         EXPECT_TRUE (capture.redirect (window.nativeWindow())) << "no Composite extension: captures may be clipped";
         window.show();
+        EXPECT_TRUE (capture.waitForViewable (window.nativeWindow())) << "the window was not shown";
 
         for (const auto& c : cases)
         {

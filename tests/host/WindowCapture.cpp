@@ -150,6 +150,24 @@ ImageStats measure (const juce::Image& image)
     return stats;
 }
 
+bool WindowCapture::waitForViewable (unsigned long window, int timeoutMs)
+{
+    auto* d = asDisplay (display);
+    if (d == nullptr || window == 0)
+        return false;
+
+    for (int waited = 0;; waited += 20)
+    {
+        tolerateXErrors();
+        XWindowAttributes attributes{};
+        if (XGetWindowAttributes (d, (Window)window, &attributes) != 0 && attributes.map_state == IsViewable)
+            return true;
+        if (waited >= timeoutMs)
+            return false;
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    }
+}
+
 juce::Rectangle<int> WindowCapture::waitForInnermostSize (unsigned long window, juce::Rectangle<int> expected,
                                                           int timeoutMs)
 {

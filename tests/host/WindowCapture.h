@@ -32,6 +32,12 @@ public:
     // children down): for an embedded plug-in view, the view's own window.
     juce::Rectangle<int> innermostSize (unsigned long window);
 
+    // Pumps the message loop until the window is viewable or the time runs
+    // out; whether it is. Under a window manager a shown window is mapped
+    // once the manager has taken it on, and a size asked for before that can
+    // be lost: the manager gives the window the size it had when mapped.
+    bool waitForViewable (unsigned long window, int timeoutMs = 5000);
+
     // Pumps the message loop until the innermost size equals `expected` (a
     // plug-in view following its host's window) or the time runs out; the
     // size last seen.
