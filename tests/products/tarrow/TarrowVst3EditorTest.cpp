@@ -44,6 +44,7 @@ TEST (TarrowVst3Editor, OpensResizesToItsLimitsAndClosesCleanly)
         EXPECT_EQ (window.size(), juce::Rectangle<int> (1240, 840)) << "default size";
         EXPECT_TRUE (capture.redirect (window.nativeWindow())) << "no Composite extension: captures may be clipped";
         window.show();
+        EXPECT_TRUE (capture.waitForViewable (window.nativeWindow())) << "the window was not shown";
 
         struct Case
         {
