@@ -142,7 +142,7 @@ void DelayVoice::processBlock (const float* inL, const float* inR, float* outL, 
 }
 
 TALVANE_SIMD_CLONES void DelayVoice::beginBlock (const float* inL, const float* inR, int n, bool pingPong, bool moving,
-                                                 bool deferGrains) noexcept
+                                                 bool deferGrains, bool wowGiven) noexcept
 {
     stepBlockControls (n, moving);
 
@@ -185,7 +185,8 @@ TALVANE_SIMD_CLONES void DelayVoice::beginBlock (const float* inL, const float* 
     const bool planned = !taps[0].isSimple() || !taps[1].isSimple();
     grainSteps = 0;
     auto& m = wowOffsets;
-    WowFlutter::nextRunPair (wow[0], wow[1], m[0], m[1], n);
+    if (!wowGiven)
+        WowFlutter::nextRunPair (wow[0], wow[1], m[0], m[1], n);
     plannedTaps = { planned, planned };
     blockSamples = n;
     // Fast output reads placed at rest mostly share the loop read's weights and never look at their positions.

@@ -272,8 +272,13 @@ void DelayVoice::processPair (DelayVoice& a, DelayVoice& b, const float* inL, co
     for (int start = 0; start < numSamples; start += blockLength)
     {
         const int n = std::min (blockLength, numSamples - start);
-        a.beginBlock (inL + start, inR + start, n, pingPong, movingA, true);
-        b.beginBlock (inL + start, inR + start, n, pingPong, movingB, true);
+        // Both engines' wow offsets first (nothing in beginBlock before them bears on them), their segments side by
+        // side.
+        WowFlutter* const chains[] = { &a.wow[0], &a.wow[1], &b.wow[0], &b.wow[1] };
+        double* const offsets[] = { a.wowOffsets[0], a.wowOffsets[1], b.wowOffsets[0], b.wowOffsets[1] };
+        WowFlutter::nextRunTwoPairs (chains, offsets, n);
+        a.beginBlock (inL + start, inR + start, n, pingPong, movingA, true, true);
+        b.beginBlock (inL + start, inR + start, n, pingPong, movingB, true, true);
         EchoTaps* const taps[] = { &a.taps[0], &a.taps[1], &b.taps[0], &b.taps[1] };
         const int steps[] = { a.grainSteps, a.grainSteps, b.grainSteps, b.grainSteps };
         // Nothing before the next block's plans looks at the grains: in one stretch each, they walk beside the DC

@@ -348,4 +348,65 @@ TALVANE_SIMD_CLONES void WowFlutter::nextRunPair (WowFlutter& a, WowFlutter& b, 
         i += run;
     }
 }
+
+TALVANE_SIMD_CLONES void WowFlutter::nextRunTwoPairs (WowFlutter* const* chains, double* const* offsets, int n) noexcept
+{
+    WowFlutter &a = *chains[0], &b = *chains[1], &c = *chains[2], &d = *chains[3];
+    for (int i = 0; i < n;)
+    {
+        // nextRunPair takes each pair's segment ends together and glides in the fast form exactly where the four
+        // share a countdown, all run fast and none scrapes; anywhere else each pair goes its own way from here.
+        const int countdown = a.countdown;
+        const bool alike = b.countdown == countdown && c.countdown == countdown && d.countdown == countdown &&
+                           a.fastMath && b.fastMath && c.fastMath && d.fastMath;
+        const bool scraping = a.current.scrape > 1.0e-8f || b.current.scrape > 1.0e-8f ||
+                              c.current.scrape > 1.0e-8f || d.current.scrape > 1.0e-8f;
+        if (!alike || (countdown > 0 && scraping))
+        {
+            nextRunPair (a, b, offsets[0] + i, offsets[1] + i, n - i);
+            nextRunPair (c, d, offsets[2] + i, offsets[3] + i, n - i);
+            return;
+        }
+        if (countdown <= 0)
+        {
+            double valueA, valueB, valueC, valueD;
+            segmentValuesPair (a, b, valueA, valueB);
+            segmentValuesPair (c, d, valueC, valueD);
+            a.beginSegment (valueA);
+            b.beginSegment (valueB);
+            c.beginSegment (valueC);
+            d.beginSegment (valueD);
+            offsets[0][i] = a.stepOffset();
+            offsets[1][i] = b.stepOffset();
+            offsets[2][i] = c.stepOffset();
+            offsets[3][i] = d.stepOffset();
+            ++i;
+            continue;
+        }
+        const int run = std::min (n - i, countdown);
+        const int first = kControlInterval + 1 - countdown;
+        const double startA = a.segmentStart, startB = b.segmentStart, startC = c.segmentStart,
+                     startD = d.segmentStart;
+        const double stepA = a.increment, stepB = b.increment, stepC = c.increment, stepD = d.increment;
+        double* const __restrict toA = offsets[0] + i;
+        double* const __restrict toB = offsets[1] + i;
+        double* const __restrict toC = offsets[2] + i;
+        double* const __restrict toD = offsets[3] + i;
+        for (int j = 0; j < run; ++j)
+        {
+            const double k = (double)(first + j);
+            toA[j] = startA + stepA * k;
+            toB[j] = startB + stepB * k;
+            toC[j] = startC + stepC * k;
+            toD[j] = startD + stepD * k;
+        }
+        a.offset = toA[run - 1];
+        b.offset = toB[run - 1];
+        c.offset = toC[run - 1];
+        d.offset = toD[run - 1];
+        for (WowFlutter* w : { &a, &b, &c, &d })
+            w->countdown -= run;
+        i += run;
+    }
+}
 } // namespace skerrow

@@ -39,6 +39,11 @@ public:
     // a.nextRun and b.nextRun, their glides side by side.
     static void nextRunPair (WowFlutter& a, WowFlutter& b, double* offsetsA, double* offsetsB, int n) noexcept;
 
+    // nextRunPair of chains[0] and [1] into offsets[0] and [1], and of chains[2] and [3] into offsets[2] and [3]:
+    // where all four step alike, both pairs' segments are worked out one after the other (neither waits on the
+    // other) and their glides run in one loop.
+    static void nextRunTwoPairs (WowFlutter* const* chains, double* const* offsets, int n) noexcept;
+
 private:
     void glideDepths() noexcept;
     bool moving() const noexcept;

@@ -483,4 +483,90 @@ TEST (TarrowWowRun, PairGivesWhatEachGivesSampleBySample)
         }
     }
 }
+
+struct TwoPairsCase
+{
+    const char* name;
+    int characters[4];
+    float ages[4];
+    bool fast[2];  // each pair's form
+    int headStart; // samples the second pair runs alone first, so its segments end elsewhere
+};
+
+const TwoPairsCase kTwoPairsCases[] = {
+    { "a tape pair beside a bucket pair, fast",
+      { skerrow::Character::tape, skerrow::Character::tape, skerrow::Character::bucket, skerrow::Character::bucket },
+      { 0.3f, 0.35f, 0.35f, 0.3f },
+      { true, true },
+      0 },
+    { "segments ending at other samples",
+      { skerrow::Character::tape, skerrow::Character::tape, skerrow::Character::ghost, skerrow::Character::ghost },
+      { 0.3f, 0.3f, 0.5f, 0.4f },
+      { true, true },
+      7 },
+    { "a worn tape pair (scrape) beside a plain one",
+      { skerrow::Character::tape, skerrow::Character::tape, skerrow::Character::tape, skerrow::Character::tape },
+      { 0.3f, 0.35f, 0.9f, 0.7f },
+      { true, true },
+      0 },
+    { "an exact pair beside a fast one",
+      { skerrow::Character::tape, skerrow::Character::tape, skerrow::Character::ghost, skerrow::Character::ghost },
+      { 0.3f, 0.35f, 0.5f, 0.5f },
+      { true, false },
+      0 },
+};
+
+// Both engines' pairs in one call against each pair alone, every offset.
+TEST (TarrowWowRun, TwoPairsGiveWhatEachPairGives)
+{
+    for (const auto& c : kTwoPairsCases)
+    {
+        SCOPED_TRACE (c.name);
+        skerrow::WowFlutter together[4], apart[4];
+        for (int w = 0; w < 4; ++w)
+            for (auto* chain : { &together[w], &apart[w] })
+            {
+                chain->prepare (kRate, 0x9e3779b9u * (uint32_t)(w + 1));
+                chain->setFastMath (c.fast[w / 2]);
+            }
+        const auto setTargets = [&] (int at)
+        {
+            // Age and echo period move part way, so the depths glide.
+            const double period = at < 12000 ? 0.5 : 1.4;
+            for (int w = 0; w < 4; ++w)
+            {
+                const float age = at < 20000 ? c.ages[w] : 1.0f - c.ages[w];
+                const auto targets = skerrow::WowFlutter::targetsFor (c.characters[w], age, period);
+                together[w].setTargets (targets);
+                apart[w].setTargets (targets);
+            }
+        };
+        setTargets (0);
+        std::vector<double> head ((size_t)c.headStart + 1), headOther ((size_t)c.headStart + 1);
+        for (auto* chains : { together, apart })
+            skerrow::WowFlutter::nextRunPair (chains[2], chains[3], head.data(), headOther.data(), c.headStart);
+        int at = 0;
+        size_t piece = 0;
+        while (at < 30000)
+        {
+            const int n = kRunLengths[piece++ % std::size (kRunLengths)];
+            setTargets (at);
+            std::vector<double> offsets[2][4];
+            for (auto& run : offsets)
+                for (auto& o : run)
+                    o.assign ((size_t)n, 0.0);
+            skerrow::WowFlutter* const chains[] = { &together[0], &together[1], &together[2], &together[3] };
+            double* const into[] = { offsets[0][0].data(), offsets[0][1].data(), offsets[0][2].data(),
+                                     offsets[0][3].data() };
+            skerrow::WowFlutter::nextRunTwoPairs (chains, into, n);
+            skerrow::WowFlutter::nextRunPair (apart[0], apart[1], offsets[1][0].data(), offsets[1][1].data(), n);
+            skerrow::WowFlutter::nextRunPair (apart[2], apart[3], offsets[1][2].data(), offsets[1][3].data(), n);
+            for (int w = 0; w < 4; ++w)
+                for (int i = 0; i < n; ++i)
+                    ASSERT_EQ (offsets[0][w][(size_t)i], offsets[1][w][(size_t)i]) << "chain " << w << ", sample "
+                                                                                     << at + i;
+            at += n;
+        }
+    }
+}
 } // namespace tarrowblockforms
