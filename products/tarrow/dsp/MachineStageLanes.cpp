@@ -245,7 +245,7 @@ TALVANE_SIMD_CLONES bool MachineStage::processTapeBucketPairs (MachineStage* con
             const Lanes glide{ noise.hissGlide[0], noise.hissGlide[1], bucket.hissGlide[0], bucket.hissGlide[1] },
                 level{ noise.hl[0], noise.hl[1], bucket.hl[0], bucket.hl[1] },
                 lift{ noise.boost[0], noise.boost[1], bucket.boost[0], bucket.boost[1] };
-            float tapeHiss[2 * TapeLanes::chunk];
+            float* const tapeHiss = tape.hiss;
             // The tape's emphasis one-pole (lower lanes) and the bucket's input envelope (upper lanes, on the
             // magnitudes) are one step in four lanes: TapeLanes::emphasise and BucketLanes::envelopes, lane by lane.
             const float* const inputs[] = { u[t] + start, u[t + 1] + start, u[b] + start, u[b + 1] + start };
@@ -253,6 +253,9 @@ TALVANE_SIMD_CLONES bool MachineStage::processTapeBucketPairs (MachineStage* con
                 drive{ tape.gain[0], tape.gain[1], 0.0f, 0.0f };
             const LaneInts magnitude{ -1, -1, 0x7fffffff, 0x7fffffff };
             Lanes onePole{ sT.a[0], sT.a[1], sB.in[0], sB.in[1] };
+            // The splices' phases step as TapeNoiseLanes::add steps them, both in the lanes of one register.
+            Doubles splices{ sN.phaseL, sN.phaseR };
+            const Doubles spliceSteps{ noise.stepL, noise.stepR };
             withSwitches (
                 tapeForm == TapeNoiseLanes::clear,
                 bucket.whineOn, [&](auto phases, auto whine) __attribute__ ((always_inline)) {
@@ -270,12 +273,11 @@ TALVANE_SIMD_CLONES bool MachineStage::processTapeBucketPairs (MachineStage* con
                         if constexpr (decltype (whine)::value)
                             bucket.stepWhine (sB, i);
                         if constexpr (decltype (phases)::value)
-                        {
-                            sN.phaseL += noise.stepL;
-                            sN.phaseR += noise.stepR;
-                        }
+                            splices += spliceSteps;
                     }
                 });
+            sN.phaseL = splices[0];
+            sN.phaseR = splices[1];
             sT.a = Lanes{ onePole[0], onePole[1], 0.0f, 0.0f };
             sB.in = Lanes{ onePole[2], onePole[3], 0.0f, 0.0f };
             sN.rng = LaneBits{ rng[0], rng[1], 0u, 0u };
@@ -288,7 +290,7 @@ TALVANE_SIMD_CLONES bool MachineStage::processTapeBucketPairs (MachineStage* con
                 constexpr bool h = decltype (held)::value;
                 // One eight-byte load that clears the upper lanes: a copy into a cleared register would go
                 // through memory as two stores and a load the stores cannot forward to.
-                const auto hissAt = [&tapeHiss](int i) __attribute__ ((always_inline))
+                const auto hissAt = [tapeHiss](int i) __attribute__ ((always_inline))
                 {
                     return (Lanes)_mm_castsi128_ps (_mm_loadl_epi64 ((const __m128i*)(tapeHiss + 2 * i)));
                 };

@@ -35,6 +35,9 @@ struct MachineStage::TapeLanes
     const bucketlanes::Doubles lpTarget{ l.lowpassTarget, r.lowpassTarget }, glide{ (double)l.k20, (double)r.k20 };
     const bucketlanes::Lanes emphasis = pair (l.k3000, r.k3000), gain = pair (l.drive, r.drive);
     float sat[2 * chunk]; // both channels' saturation arguments side by side, left then right
+    // Both channels' hiss where it is drawn beside the first stage, side by side (beside sat, so one index serves
+    // both).
+    float hiss[2 * chunk];
 
     TapeLanes (MachineStage& left, MachineStage& right, const float* inL, const float* inR) noexcept
         : l (left), r (right), uL (inL), uR (inR)
