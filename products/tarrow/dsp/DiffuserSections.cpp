@@ -99,10 +99,10 @@ TALVANE_SIMD_CLONES void Diffuser::sectionsRunFast (Diffuser* const* chains, flo
                 const auto groups = [&](auto count) __attribute__ ((always_inline))
                 {
                     int j = 0;
+                    diffuserreads::ModulatedPlacer place (length, s.nominal, later, w);
                     for (; j + 4 <= run; j += 4)
                     {
-                        const diffuserreads::FourReads at =
-                            diffuserreads::modulatedPositionsFour (length, s.nominal, later, w, j, ds + j);
+                        const diffuserreads::FourReads at = place.next (ds + j);
                         diffuserreads::Floats4 c4;
                         std::memcpy (&c4, cs + j, sizeof (c4));
                         for (int ch = 0; ch < decltype (count)::value; ++ch)
