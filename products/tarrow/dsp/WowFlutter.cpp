@@ -359,8 +359,8 @@ TALVANE_SIMD_CLONES void WowFlutter::nextRunTwoPairs (WowFlutter* const* chains,
         const int countdown = a.countdown;
         const bool alike = b.countdown == countdown && c.countdown == countdown && d.countdown == countdown &&
                            a.fastMath && b.fastMath && c.fastMath && d.fastMath;
-        const bool scraping = a.current.scrape > 1.0e-8f || b.current.scrape > 1.0e-8f ||
-                              c.current.scrape > 1.0e-8f || d.current.scrape > 1.0e-8f;
+        const bool scraping = a.current.scrape > 1.0e-8f || b.current.scrape > 1.0e-8f || c.current.scrape > 1.0e-8f ||
+                              d.current.scrape > 1.0e-8f;
         if (!alike || (countdown > 0 && scraping))
         {
             nextRunPair (a, b, offsets[0] + i, offsets[1] + i, n - i);
@@ -385,8 +385,7 @@ TALVANE_SIMD_CLONES void WowFlutter::nextRunTwoPairs (WowFlutter* const* chains,
         }
         const int run = std::min (n - i, countdown);
         const int first = kControlInterval + 1 - countdown;
-        const double startA = a.segmentStart, startB = b.segmentStart, startC = c.segmentStart,
-                     startD = d.segmentStart;
+        const double startA = a.segmentStart, startB = b.segmentStart, startC = c.segmentStart, startD = d.segmentStart;
         const double stepA = a.increment, stepB = b.increment, stepC = c.increment, stepD = d.increment;
         double* const __restrict toA = offsets[0] + i;
         double* const __restrict toB = offsets[1] + i;

@@ -563,8 +563,8 @@ TEST (TarrowWowRun, TwoPairsGiveWhatEachPairGives)
             skerrow::WowFlutter::nextRunPair (apart[2], apart[3], offsets[1][2].data(), offsets[1][3].data(), n);
             for (int w = 0; w < 4; ++w)
                 for (int i = 0; i < n; ++i)
-                    ASSERT_EQ (offsets[0][w][(size_t)i], offsets[1][w][(size_t)i]) << "chain " << w << ", sample "
-                                                                                     << at + i;
+                    ASSERT_EQ (offsets[0][w][(size_t)i], offsets[1][w][(size_t)i])
+                        << "chain " << w << ", sample " << at + i;
             at += n;
         }
     }
