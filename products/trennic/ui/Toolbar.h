@@ -76,6 +76,12 @@ public:
 private:
     void paintBar (juce::Graphics&) const;   // all but the meter's bars
     void paintMeter (juce::Graphics&) const; // the meter's bars over the bar
+    // The meter's bar in the well: left, top, width and height.
+    struct MeterBar
+    {
+        float x, y, width, height;
+    };
+    MeterBar meterBar() const noexcept;
     void updateTrimReadout();
     void applyFonts();
     void writePreset (const juce::String& name);

@@ -5,6 +5,7 @@
 #include "tests/host/WindowCapture.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/RecordingRenderers.h"
+#include "tests/support/RepaintCounter.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -242,4 +243,49 @@ TEST (TrennicToolbar, TheMeterStepsOnItsOwnClockUntilItRests)
     t.processor.outputPeakDb.publish (-40.0f);
     talvane::test::runMessagesFor (0.15);
     EXPECT_EQ (moves, rested) << "resting";
+}
+
+// A meter step repaints only the meter's rows; painting just that area over
+// the last picture gives the picture of the new levels, labels and all.
+TEST (TrennicToolbar, AMeterStepRepaintsOnlyTheMetersRows)
+{
+    Bar t;
+    const auto well = toolbar::computeLayout (1200, 44, 1.0f, 0).outWell;
+    const auto paint = [&t] (juce::Image& image, const juce::RectangleList<int>* clip)
+    {
+        juce::Graphics g (image);
+        if (clip != nullptr)
+            g.reduceClipRegion (*clip);
+        t.toolbar.paintEntireComponent (g, false);
+    };
+    juce::Image shown (juce::Image::ARGB, 1200, 44, true);
+    paint (shown, nullptr);
+    talvane::test::RepaintCounter counter (t.toolbar);
+
+    struct Case
+    {
+        const char* what;
+        float peakDb, rmsDb;
+    };
+    // Rising, the hold mark lit at the top, and falling back.
+    const Case cases[] = { { "rising", -12.0f, -20.0f }, { "at the top", 0.0f, -3.0f }, { "falling", -80.0f, -90.0f } };
+    for (const auto& c : cases)
+        for (int step = 0; step < 6; ++step)
+        {
+            SCOPED_TRACE (juce::String (c.what) + " " + juce::String (step));
+            counter.reset();
+            t.processor.outputPeakDb.publish (c.peakDb);
+            t.processor.outputRmsDb.publish (c.rmsDb);
+            t.toolbar.stepMeter();
+            if (counter.repaints == 0)
+                continue;
+            EXPECT_TRUE (well.contains (counter.area));
+            EXPECT_LE (counter.area.getHeight(), 6);
+            paint (shown, &counter.region);
+            juce::Image whole (juce::Image::ARGB, 1200, 44, true);
+            paint (whole, nullptr);
+            for (int y = 0; y < whole.getHeight(); ++y)
+                for (int x = well.getX(); x < well.getRight(); ++x)
+                    ASSERT_EQ (shown.getPixelAt (x, y), whole.getPixelAt (x, y)) << x << ", " << y;
+        }
 }
