@@ -64,7 +64,7 @@ public:
 
     juce::TextButton presetButton;
     juce::Slider trimSlider;
-    juce::Label trimReadout;
+    BarLabel trimReadout;
     MenuChip settingsChip;
     SegmentedSwitch slotSwitch{ "A", "B" };
     SegmentedSwitch tapSwitch{ "PRE", "POST" };
@@ -97,7 +97,8 @@ private:
     const ParameterHandles& handles;
     OptionsMenu options;
     juce::Image brandMark;
-    juce::Label logoLabel, outLabel;
+    juce::Label logoLabel;
+    BarLabel outLabel;
     juce::Rectangle<int> outWell;
     toolbar::MeterBallistics meter;
 
