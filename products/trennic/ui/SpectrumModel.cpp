@@ -65,6 +65,7 @@ bool SpectrumModel::setResolution (int index)
         window[(size_t)i] = 0.5f - 0.5f * std::cos (juce::MathConstants<float>::twoPi * (float)i / (float)(size - 1));
     resetTap (post);
     resetTap (pre);
+    alikeFrames = size; // both rings silent
     return true;
 }
 
@@ -73,6 +74,7 @@ void SpectrumModel::resetTap (Tap& t)
     for (auto& channel : t.time)
         channel.assign ((size_t)size, 0.0f);
     t.oldest = 0;
+    t.fresh = 0;
     t.raw.fill (bottomDb());
     t.smoothed.fill (bottomDb());
     t.peak.fill (bottomDb());
@@ -80,6 +82,20 @@ void SpectrumModel::resetTap (Tap& t)
     t.hasData = false;
     t.idleTicks = 0;
 }
+
+namespace
+{
+// Frames into the two channels' rings, a run of them side by side.
+TALVANE_SIMD_CLONES void splitFrames (const dsp::AnalyserFifo::Frame* frames, float* left, float* right,
+                                      int count) noexcept
+{
+    for (int i = 0; i < count; ++i)
+    {
+        left[i] = frames[i].left;
+        right[i] = frames[i].right;
+    }
+}
+} // namespace
 
 bool SpectrumModel::pull (Tap& t, dsp::AnalyserFifo& fifo)
 {
@@ -91,18 +107,51 @@ bool SpectrumModel::pull (Tap& t, dsp::AnalyserFifo& fifo)
     }
     t.idleTicks = 0;
     t.hasData = true;
-    // The fresh frames replace the oldest ones.
+    // The fresh frames replace the oldest ones: the run to the ring's end,
+    // then from its start.
     const int fresh = std::min (k, size);
     const auto* frames = scratch.data() + (k - fresh);
     auto *left = t.time[0].data(), *right = t.time[1].data();
-    for (int i = 0, at = t.oldest; i < fresh; ++i)
-    {
-        left[at] = frames[i].left;
-        right[at] = frames[i].right;
-        at = at + 1 == size ? 0 : at + 1;
-    }
+    const int first = std::min (fresh, size - t.oldest);
+    splitFrames (frames, left + t.oldest, right + t.oldest, first);
+    splitFrames (frames + first, left, right, fresh - first);
     t.oldest = (t.oldest + fresh) % size;
+    t.fresh = fresh;
     return true;
+}
+
+void SpectrumModel::matchFreshFrames()
+{
+    // Only the frames a pull wrote can have parted the rings; counting too
+    // few alike only costs the shared analysis.
+    if (post.oldest != pre.oldest || post.fresh != pre.fresh)
+    {
+        alikeFrames = 0;
+        return;
+    }
+    const int fresh = post.fresh;
+    const auto sameRun = [this] (int from, int count)
+    {
+        const auto bytes = (size_t)count * sizeof (float);
+        return std::memcmp (post.time[0].data() + from, pre.time[0].data() + from, bytes) == 0 &&
+               std::memcmp (post.time[1].data() + from, pre.time[1].data() + from, bytes) == 0;
+    };
+    const int start = (post.oldest - fresh + size) % size, first = std::min (fresh, size - start);
+    if (sameRun (start, first) && sameRun (0, fresh - first))
+    {
+        alikeFrames = std::min (size, alikeFrames + fresh);
+        return;
+    }
+    // The newest frames that still match, back to the first that does not.
+    int alike = 0;
+    for (int at = post.oldest; alike < fresh; ++alike)
+    {
+        at = at == 0 ? size - 1 : at - 1;
+        if (std::memcmp (&post.time[0][(size_t)at], &pre.time[0][(size_t)at], sizeof (float)) != 0 ||
+            std::memcmp (&post.time[1][(size_t)at], &pre.time[1][(size_t)at], sizeof (float)) != 0)
+            break;
+    }
+    alikeFrames = alike;
 }
 
 void SpectrumModel::setTapsShown (bool postShown, bool preShown) noexcept
@@ -224,10 +273,7 @@ void SpectrumModel::analyse (Tap& t)
 
 bool SpectrumModel::tapsAlike() const noexcept
 {
-    const auto bytes = (size_t)size * sizeof (float);
-    return post.hasData && pre.hasData && post.oldest == pre.oldest &&
-           std::memcmp (post.time[0].data(), pre.time[0].data(), bytes) == 0 &&
-           std::memcmp (post.time[1].data(), pre.time[1].data(), bytes) == 0;
+    return post.hasData && pre.hasData && post.oldest == pre.oldest && alikeFrames >= size;
 }
 
 bool SpectrumModel::buildDisplayPoints (Tap& t, bool idle)
@@ -276,8 +322,10 @@ bool SpectrumModel::buildDisplayPoints (Tap& t, bool idle)
 
 bool SpectrumModel::tick (dsp::AnalyserFifo& postFifo, dsp::AnalyserFifo& preFifo, bool frozen)
 {
+    post.fresh = pre.fresh = 0;
     const bool postArrived = pull (post, postFifo);
     const bool preArrived = pull (pre, preFifo);
+    matchFreshFrames();
     if (frozen)
         return false;
     if (post.hasData)

@@ -24,6 +24,7 @@ public:
         // The last fftSize samples of each channel, oldest at `oldest`, in a ring.
         std::vector<float> time[2];
         int oldest = 0;
+        int fresh = 0; // frames the last step's pull wrote
         std::array<float, numPoints> raw{}, smoothed{}, peak{};
         std::array<bool, numPoints> marks{};
         bool hasData = false;
@@ -62,6 +63,8 @@ private:
     // Whether the taps hold the same samples bit for bit (a flat or bypassed
     // EQ): then one analysis serves both.
     bool tapsAlike() const noexcept;
+    // After a step's pulls: how many of the newest frames the rings hold alike.
+    void matchFreshFrames();
     bool buildDisplayPoints (Tap&, bool idle);
     void resetTap (Tap&);
     void mapBins();
@@ -80,6 +83,7 @@ private:
     std::array<int, numPoints> pointFirstBin{}, pointEndBin{};
     std::vector<float> binGain;
     std::vector<float> levels; // the last transform's, per bin
+    int alikeFrames = 0;       // the newest frames both rings hold bit for bit, at the same places
     int mappedSize = 0, mappedTilt = -1;
     double mappedRate = 0.0;
 };

@@ -235,8 +235,7 @@ void Toolbar::paintBar (juce::Graphics& g) const
     const float ox = (float)outWell.getX() + 0.5f, oy = (float)outWell.getY() + 0.5f;
     vantor4::glass::paintGlassButton (g, { ox, oy, ww, hh }, std::min (hh / 2.0f, 8.0f * s), false, false);
 
-    const float mx = ox + 8.0f * s, mw = std::max (ww - 16.0f * s, 0.0f), mh = std::min (hh, 2.0f * s);
-    const float my = oy + hh - mh - 3.5f * s;
+    const auto [mx, my, mw, mh] = meterBar();
     g.setColour (juce::Colour (0xe610141a));
     g.fillRect (mx, my, mw, mh);
     g.setColour (juce::Colour (0x4c000000));
@@ -245,13 +244,19 @@ void Toolbar::paintBar (juce::Graphics& g) const
     g.fillRect (mx, my + mh, mw, 1.0f);
 }
 
-void Toolbar::paintMeter (juce::Graphics& g) const
+Toolbar::MeterBar Toolbar::meterBar() const noexcept
 {
     const float s = scale;
     const float ww = (float)std::max (outWell.getWidth() - 1, 0), hh = (float)std::max (outWell.getHeight() - 1, 0);
     const float ox = (float)outWell.getX() + 0.5f, oy = (float)outWell.getY() + 0.5f;
-    const float mx = ox + 8.0f * s, mw = std::max (ww - 16.0f * s, 0.0f), mh = std::min (hh, 2.0f * s);
-    const float my = oy + hh - mh - 3.5f * s;
+    const float mh = std::min (hh, 2.0f * s);
+    return { ox + 8.0f * s, oy + hh - mh - 3.5f * s, std::max (ww - 16.0f * s, 0.0f), mh };
+}
+
+void Toolbar::paintMeter (juce::Graphics& g) const
+{
+    const float s = scale;
+    const auto [mx, my, mw, mh] = meterBar();
     for (const auto& [db, colour] : { std::pair{ meter.peakDb, 0x3386d4f2u }, std::pair{ meter.rmsDb, 0x7a86d4f2u } })
     {
         const float width = toolbar::meterFraction (db) * mw;
@@ -275,8 +280,12 @@ void Toolbar::stepMeter()
 {
     if (!meter.step (processor.outputPeakDb.load(), processor.outputRmsDb.load()))
         return;
-    if (!outWell.isEmpty())
-        repaint (outWell.getIntersection (getLocalBounds()));
+    // The bars and the hold mark draw only in the meter's rows, a row above
+    // and below for the mark at the top: the rest of the well stays.
+    const auto [mx, my, mw, mh] = meterBar();
+    const auto rows = juce::Rectangle<float> (mx, my - 1.0f, mw, mh + 2.0f).getSmallestIntegerContainer();
+    if (const auto area = rows.getIntersection (outWell).getIntersection (getLocalBounds()); !area.isEmpty())
+        repaint (area);
     if (onMotion)
         onMotion();
 }

@@ -64,7 +64,7 @@ public:
 
     juce::TextButton presetButton;
     juce::Slider trimSlider;
-    juce::Label trimReadout;
+    BarLabel trimReadout;
     MenuChip settingsChip;
     SegmentedSwitch slotSwitch{ "A", "B" };
     SegmentedSwitch tapSwitch{ "PRE", "POST" };
@@ -76,6 +76,12 @@ public:
 private:
     void paintBar (juce::Graphics&) const;   // all but the meter's bars
     void paintMeter (juce::Graphics&) const; // the meter's bars over the bar
+    // The meter's bar in the well: left, top, width and height.
+    struct MeterBar
+    {
+        float x, y, width, height;
+    };
+    MeterBar meterBar() const noexcept;
     void updateTrimReadout();
     void applyFonts();
     void writePreset (const juce::String& name);
@@ -91,7 +97,8 @@ private:
     const ParameterHandles& handles;
     OptionsMenu options;
     juce::Image brandMark;
-    juce::Label logoLabel, outLabel;
+    juce::Label logoLabel;
+    BarLabel outLabel;
     juce::Rectangle<int> outWell;
     toolbar::MeterBallistics meter;
 

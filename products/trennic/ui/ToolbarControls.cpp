@@ -122,4 +122,37 @@ void MenuChip::paintButton (juce::Graphics& g, bool highlighted, bool down)
         g.fillEllipse (juce::Rectangle<float> (2.8f * s, 2.8f * s)
                            .withCentre ({ w / 2.0f + 0.5f + (float)i * 6.0f * s, h / 2.0f + 0.5f }));
 }
+void BarLabel::paint (juce::Graphics& g)
+{
+    if (!isBeingEdited() && findColour (backgroundColourId).isTransparent() &&
+        findColour (outlineColourId).isTransparent() && !g.clipRegionIntersects (glyphBox()))
+        return;
+    juce::Label::paint (g);
+}
+
+juce::Rectangle<int> BarLabel::glyphBox()
+{
+    // The text laid out as LookAndFeel_V2::drawLabel lays it out.
+    auto& lf = getLookAndFeel();
+    const auto font = lf.getLabelFont (*this);
+    const auto area = lf.getLabelBorderSize (*this).subtractedFrom (getLocalBounds());
+    if (getText() == boxText && font == boxFont && area == boxArea && getJustificationType() == boxJustification &&
+        getMinimumHorizontalScale() == boxScale)
+        return box;
+    boxText = getText();
+    boxFont = font;
+    boxArea = area;
+    boxJustification = getJustificationType();
+    boxScale = getMinimumHorizontalScale();
+    juce::GlyphArrangement glyphs;
+    glyphs.addFittedText (font, boxText, (float)area.getX(), (float)area.getY(), (float)area.getWidth(),
+                          (float)area.getHeight(), boxJustification,
+                          std::max (1, (int)((float)area.getHeight() / font.getHeight())), boxScale);
+    juce::Path outlines;
+    glyphs.createPath (outlines);
+    // The renderer puts a glyph on whole pixels (up to half of one away) and
+    // anti-aliases its edge: two pixels round the outlines hold it.
+    box = outlines.isEmpty() ? juce::Rectangle<int>() : outlines.getBounds().getSmallestIntegerContainer().expanded (2);
+    return box;
+}
 } // namespace corla::ui

@@ -35,6 +35,26 @@ public:
     void paintButton (juce::Graphics&, bool highlighted, bool down) override;
 };
 
+// A label of the bar drawn as LookAndFeel_V2::drawLabel draws it, which paints
+// only its text while the fill and outline are transparent: a paint whose clip
+// misses the box the text's glyphs reach (the meter's rows under OUT and the
+// trim readout) leaves them out rather than laying the text out again.
+class BarLabel : public juce::Label
+{
+public:
+    void paint (juce::Graphics&) override;
+
+private:
+    juce::Rectangle<int> glyphBox();
+
+    // What the box was worked out for.
+    juce::String boxText;
+    juce::Font boxFont;
+    juce::Rectangle<int> boxArea, box;
+    juce::Justification boxJustification{ 0 };
+    float boxScale = -1.0f;
+};
+
 // The settings chip: three dots that open the options menu.
 class MenuChip : public juce::Button
 {

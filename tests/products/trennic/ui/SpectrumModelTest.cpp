@@ -295,25 +295,27 @@ TEST (TrennicSpectrum, APointsLevelIsItsLoudestBinToTheBit)
 }
 
 // Taps fed alike share one analysis, and each tap's levels are those it gets
-// beside a tap fed otherwise: fed the same, apart by one sample, or a tick apart.
+// beside a tap fed otherwise: fed the same, apart by one sample (at the end of
+// a tick or inside it, until it has left the rings), or a tick apart.
 TEST (TrennicSpectrum, EachTapReadsAsAloneWhateverTheOtherHolds)
 {
     struct Case
     {
         const char* what;
-        bool nudgeOne; // the pre tap's last sample of the tick differs
+        int nudgeAt;   // the pre tap's sample there in the seventh tick differs (-1: none)
         bool preLater; // the pre tap starts a tick later
     };
-    const Case cases[] = { { "alike", false, false },
-                           { "one sample apart", true, false },
-                           { "a tick apart", false, true } };
+    const Case cases[] = { { "alike", -1, false },
+                           { "one sample apart", 767, false },
+                           { "one sample apart inside a tick", 100, false },
+                           { "a tick apart", -1, true } };
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
         SpectrumModel both (kRate), postAlone (kRate), preAlone (kRate);
         corla::dsp::AnalyserFifo post, pre, post2, other2, other3, pre3;
         juce::Random random (11), otherNoise (12);
-        for (int tick = 0; tick < 12; ++tick)
+        for (int tick = 0; tick < 24; ++tick)
         {
             constexpr int frames = 768;
             std::vector<float> l ((size_t)frames), r ((size_t)frames), o ((size_t)frames);
@@ -329,8 +331,8 @@ TEST (TrennicSpectrum, EachTapReadsAsAloneWhateverTheOtherHolds)
             post2.push (channels, 2, frames);
             other2.push (others, 2, frames);
             other3.push (others, 2, frames);
-            if (c.nudgeOne && tick == 6)
-                l[(size_t)frames - 1] += 1.0e-3f;
+            if (c.nudgeAt >= 0 && tick == 6)
+                l[(size_t)c.nudgeAt] += 1.0e-3f;
             if (!c.preLater || tick > 0)
             {
                 pre.push (channels, 2, frames);

@@ -2,9 +2,12 @@
 #include "products/trennic/CorlaAudioProcessor.h"
 #include "products/trennic/FactoryPresets.h"
 #include "products/trennic/TrennicParameters.h"
+#include "products/trennic/ui/CorlaLookAndFeel.h"
+#include "shared/ui/GlassFonts.h"
 #include "tests/host/WindowCapture.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/RecordingRenderers.h"
+#include "tests/support/RepaintCounter.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -242,4 +245,150 @@ TEST (TrennicToolbar, TheMeterStepsOnItsOwnClockUntilItRests)
     t.processor.outputPeakDb.publish (-40.0f);
     talvane::test::runMessagesFor (0.15);
     EXPECT_EQ (moves, rested) << "resting";
+}
+
+// A meter step repaints only the meter's rows; painting just that area over
+// the last picture gives the picture of the new levels, labels and all.
+TEST (TrennicToolbar, AMeterStepRepaintsOnlyTheMetersRows)
+{
+    Bar t;
+    const auto well = toolbar::computeLayout (1200, 44, 1.0f, 0).outWell;
+    const auto paint = [&t] (juce::Image& image, const juce::RectangleList<int>* clip)
+    {
+        juce::Graphics g (image);
+        if (clip != nullptr)
+            g.reduceClipRegion (*clip);
+        t.toolbar.paintEntireComponent (g, false);
+    };
+    juce::Image shown (juce::Image::ARGB, 1200, 44, true);
+    paint (shown, nullptr);
+    talvane::test::RepaintCounter counter (t.toolbar);
+
+    struct Case
+    {
+        const char* what;
+        float peakDb, rmsDb;
+    };
+    // Rising, the hold mark lit at the top, and falling back.
+    const Case cases[] = { { "rising", -12.0f, -20.0f }, { "at the top", 0.0f, -3.0f }, { "falling", -80.0f, -90.0f } };
+    for (const auto& c : cases)
+        for (int step = 0; step < 6; ++step)
+        {
+            SCOPED_TRACE (juce::String (c.what) + " " + juce::String (step));
+            counter.reset();
+            t.processor.outputPeakDb.publish (c.peakDb);
+            t.processor.outputRmsDb.publish (c.rmsDb);
+            t.toolbar.stepMeter();
+            if (counter.repaints == 0)
+                continue;
+            EXPECT_TRUE (well.contains (counter.area));
+            EXPECT_LE (counter.area.getHeight(), 6);
+            paint (shown, &counter.region);
+            juce::Image whole (juce::Image::ARGB, 1200, 44, true);
+            paint (whole, nullptr);
+            for (int y = 0; y < whole.getHeight(); ++y)
+                for (int x = well.getX(); x < well.getRight(); ++x)
+                    ASSERT_EQ (shown.getPixelAt (x, y), whole.getPixelAt (x, y)) << x << ", " << y;
+        }
+}
+
+// A bar label paints under any clip what a plain label paints, in the
+// editor's look: row by row and column by column, for texts and layouts
+// like the bar's, after another text.
+TEST (TrennicToolbar, ABarLabelPaintsWhatALabelPaints)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    CorlaLookAndFeel look;
+    struct Case
+    {
+        const char* text;
+        juce::Font font;
+        juce::Justification justification;
+        int width, height;
+    };
+    const Case cases[] = {
+        { "OUT", vantor4::glass::makeKernedFont (9.0f, 0.1f, true), juce::Justification::centredLeft, 30, 23 },
+        { "+12.5 dB", vantor4::glass::makeFont (10.0f, true), juce::Justification::centredRight, 57, 23 },
+        { "Qjy", vantor4::glass::makeFont (12.5f, false), juce::Justification::centred, 24, 13 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.text);
+        juce::Label plain;
+        BarLabel bar;
+        for (juce::Label* label : { &plain, static_cast<juce::Label*> (&bar) })
+        {
+            label->setLookAndFeel (&look);
+            label->setText (c.text, juce::dontSendNotification);
+            label->setFont (c.font);
+            label->setJustificationType (c.justification);
+            label->setColour (juce::Label::textColourId, juce::Colour (0xff79818c));
+            label->setBounds (0, 0, c.width, c.height);
+        }
+        const auto paint = [&c] (juce::Label& label, juce::Rectangle<int> clip)
+        {
+            juce::Image image (juce::Image::ARGB, c.width, c.height, true);
+            juce::Graphics g (image);
+            g.fillAll (juce::Colour (0xff14161c));
+            g.reduceClipRegion (clip);
+            label.paintEntireComponent (g, false);
+            return image;
+        };
+        // A text shown before is laid out afresh.
+        bar.setText ("W", juce::dontSendNotification);
+        paint (bar, bar.getLocalBounds());
+        bar.setText (c.text, juce::dontSendNotification);
+        std::vector<juce::Rectangle<int>> clips;
+        for (int y = 0; y < c.height; ++y)
+            clips.push_back ({ 0, y, c.width, 1 });
+        for (int x = 0; x < c.width; ++x)
+            clips.push_back ({ x, 0, 1, c.height });
+        for (const auto& clip : clips)
+        {
+            const auto expected = paint (plain, clip), got = paint (bar, clip);
+            for (int y = 0; y < c.height; ++y)
+                for (int x = 0; x < c.width; ++x)
+                    ASSERT_EQ (got.getPixelAt (x, y), expected.getPixelAt (x, y))
+                        << x << ", " << y << " in " << clip.toString();
+        }
+        plain.setLookAndFeel (nullptr);
+        bar.setLookAndFeel (nullptr);
+    }
+}
+
+namespace
+{
+// Software rendering that counts the glyphs it draws.
+struct GlyphCountingRenderer : juce::LowLevelGraphicsSoftwareRenderer
+{
+    using juce::LowLevelGraphicsSoftwareRenderer::LowLevelGraphicsSoftwareRenderer;
+    void drawGlyph (int glyph, const juce::AffineTransform& t) override
+    {
+        ++glyphs;
+        juce::LowLevelGraphicsSoftwareRenderer::drawGlyph (glyph, t);
+    }
+    int glyphs = 0;
+};
+} // namespace
+
+// The meter's rows run under OUT and the trim readout but miss their glyphs:
+// painting them lays out and draws no text.
+TEST (TrennicToolbar, TheMetersRowsDrawNoText)
+{
+    Bar t;
+    CorlaLookAndFeel look;
+    t.toolbar.setLookAndFeel (&look);
+    const auto glyphsIn = [&t] (juce::Rectangle<int> clip)
+    {
+        juce::Image image (juce::Image::ARGB, 1200, 44, true, juce::SoftwareImageType());
+        GlyphCountingRenderer renderer (image);
+        juce::Graphics g (renderer);
+        g.reduceClipRegion (clip);
+        t.toolbar.paintEntireComponent (g, false);
+        return renderer.glyphs;
+    };
+    const auto well = toolbar::computeLayout (1200, 44, 1.0f, 0).outWell;
+    EXPECT_GT (glyphsIn (well), 0);
+    EXPECT_EQ (glyphsIn ({ well.getX(), 28, well.getWidth(), 4 }), 0);
+    t.toolbar.setLookAndFeel (nullptr);
 }
