@@ -105,3 +105,38 @@ TEST (GendleRowTable, IteratesAsJucesClippedTable)
         EXPECT_TRUE (own.made == expected.made);
     }
 }
+
+// Built under the display's transforms (a move by its place in the window, a
+// pixel scale), the rows are JUCE's: for outlines of straight lines, whose
+// closing line the path leaves implied, as for curves.
+TEST (GendleRowTable, BuildsJucesRowsUnderEveryTransform)
+{
+    const auto area = history (false);
+    juce::Path flattened; // the area as a fill flattens it: lines only, closed far from its start
+    for (juce::PathFlatteningIterator line (area); line.next();)
+    {
+        if (line.subPathIndex == 0)
+            flattened.startNewSubPath (line.x1, line.y1);
+        if (!line.closesSubPath) // the closing line left implied
+            flattened.lineTo (line.x2, line.y2);
+    }
+    flattened.closeSubPath();
+    const juce::Path paths[] = { history (true), flattened, area, ring() };
+    const juce::AffineTransform transforms[] = { {},
+                                                 juce::AffineTransform::translation (0.0f, 46.0f),
+                                                 juce::AffineTransform::translation (7.5f, -3.25f),
+                                                 juce::AffineTransform::scale (1.5f).translated (3.0f, 20.0f) };
+    const juce::Rectangle<int> bounds (0, 12, 1004, 150);
+    compui::displayfills::RowTable table;
+    for (size_t p = 0; p < std::size (paths); ++p)
+        for (size_t t = 0; t < std::size (transforms); ++t)
+        {
+            SCOPED_TRACE ("path " + juce::String (p) + ", transform " + juce::String (t));
+            Calls expected, own;
+            juce::EdgeTable (bounds, paths[p], transforms[t]).iterate (expected);
+            table.build (bounds, paths[p], transforms[t]);
+            table.iterate (own, { 0, 400 }, juce::RectangleList<int> (bounds));
+            ASSERT_GT (expected.made.size(), 40u);
+            EXPECT_TRUE (own.made == expected.made);
+        }
+}
