@@ -115,6 +115,8 @@ bool LightField::paintPlate (juce::Graphics& g, const Backdrop& b, float c)
         plate.bare = juce::Image (format, W, H, false, juce::SoftwareImageType());
         plate.under.resize ((size_t)(W * H));
         plate.mixed.resize ((size_t)W);
+        const int groups = (W + 7) / 8;
+        plate.gridHeld.assign (gridIn ? (size_t)(groups * H) : 0, 0);
         juce::Image::BitmapData bare (plate.bare, juce::Image::BitmapData::writeOnly);
         for (int y = 0; y < H; ++y)
         {
@@ -126,6 +128,8 @@ bool LightField::paintPlate (juce::Graphics& g, const Backdrop& b, float c)
                                : reinterpret_cast<const juce::PixelRGB*> (line + 3 * i)->getNativeARGB();
             plotrows::composeUnlitRow (under, gridRow (y), factor (gridAlpha), plate.mixed.data(),
                                        bare.getLinePointer (y), bare.pixelStride, W);
+            if (gridIn)
+                plotrows::markGridGroups (gridRow (y), plate.gridHeld.data() + (size_t)(y * groups), W);
         }
         plate.backdrop = backdrop;
         plate.origin = b.viewOrigin;
@@ -203,7 +207,8 @@ bool LightField::paintPlate (juce::Graphics& g, const Backdrop& b, float c)
             const auto row = stretchedLightRow (source, y, H);
             plotrows::composeRow (row.upper, row.lower, row.weight, factor (alpha),
                                   plate.under.data() + (size_t)(y * W), gridRow (y), factor (gridAlpha),
-                                  plate.mixed.data(), dest, out.pixelStride, W);
+                                  plate.mixed.data(), dest, out.pixelStride, W,
+                                  gridIn ? plate.gridHeld.data() + (size_t)(y * ((W + 7) / 8)) : nullptr);
             if (copying)
                 copyRow (y, dest);
         }

@@ -17,9 +17,16 @@ void stretchRow (const juce::uint32* line, int columns, const int* source, const
 // blended at the opacity `m` over `under`, the grid's row (if any) at its
 // opacity over that, written to `dest` as RGB (stride 3) or opaque ARGB.
 // `mixed` is room for W pixels. Factors are the renderer's (256: opaque).
+// `gridHeld`, if given, marks each group of eight pixels from the row's
+// start where the grid's row holds any pixel (see markGridGroups); the grid
+// is read only there.
 void composeRow (const juce::uint16* upper, const juce::uint16* lower, unsigned weight, unsigned m,
                  const juce::uint32* under, const juce::uint32* grid, unsigned gridAlpha, juce::uint32* mixed,
-                 juce::uint8* dest, int stride, int W) noexcept;
+                 juce::uint8* dest, int stride, int W, const juce::uint8* gridHeld = nullptr) noexcept;
+
+// For each group of eight pixels of a grid row of W (the last may be short),
+// 1 where it holds a pixel that is not clear, else 0.
+void markGridGroups (const juce::uint32* grid, juce::uint8* held, int W) noexcept;
 
 // A row with no light: the backdrop, and the grid's row (if any) over it.
 void composeUnlitRow (const juce::uint32* under, const juce::uint32* grid, unsigned gridAlpha, juce::uint32* mixed,
