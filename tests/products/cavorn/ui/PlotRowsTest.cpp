@@ -90,10 +90,12 @@ TEST (CavornPlotRows, AComposedRowIsTheRenderersBlendOfItsLayers)
             under[(size_t)i] = 0xff000000u | (random() & 0xffffffu);
             grid[(size_t)i] = c.sparseGrid && i % 13 != 5 ? 0u : (juce::uint32)random();
         }
-        std::vector<juce::uint8> dest ((size_t)(c.stride * W + 8), 0xa5), held ((size_t)(W + 7) / 8);
-        markGridGroups (grid.data(), held.data(), W);
+        std::vector<juce::uint8> dest ((size_t)(c.stride * W + 8), 0xa5), held ((size_t)W / 8);
+        std::vector<juce::uint32> packed ((size_t)W);
+        packed.resize ((size_t)markGridGroups (grid.data(), held.data(), packed.data(), W));
         composeRow (upper.data(), lower.data(), c.weight, c.opacity, under.data(), c.grid ? grid.data() : nullptr,
-                    c.gridAlpha, mixed.data(), dest.data(), c.stride, W, c.heldGroups ? held.data() : nullptr);
+                    c.gridAlpha, mixed.data(), dest.data(), c.stride, W, c.heldGroups ? held.data() : nullptr,
+                    c.heldGroups ? packed.data() : nullptr);
 
         int wrong = 0;
         for (int i = 0; i < W; ++i)
