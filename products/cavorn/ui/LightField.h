@@ -388,6 +388,9 @@ private:
         int gridAlpha = -1, version = -1, alpha = -1, litTop = -1;
         juce::Range<int> rows;                  // of image, composed
         std::vector<juce::uint32> under, mixed; // the backdrop's plot as native pixels, and a row's scratch
+        std::vector<juce::uint8> gridHeld;      // the grid's groups of eight pixels holding any, row by row
+        std::vector<juce::uint32> gridPacked;   // and their pixels, from gridPackedAt[y] for row y
+        std::vector<size_t> gridPackedAt;
     } plate;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LightField)

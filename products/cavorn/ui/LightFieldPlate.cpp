@@ -115,6 +115,10 @@ bool LightField::paintPlate (juce::Graphics& g, const Backdrop& b, float c)
         plate.bare = juce::Image (format, W, H, false, juce::SoftwareImageType());
         plate.under.resize ((size_t)(W * H));
         plate.mixed.resize ((size_t)W);
+        const int groups = W / 8;
+        plate.gridHeld.assign (gridIn ? (size_t)(groups * H) : 0, 0);
+        plate.gridPacked.clear();
+        plate.gridPackedAt.assign ((size_t)H, 0);
         juce::Image::BitmapData bare (plate.bare, juce::Image::BitmapData::writeOnly);
         for (int y = 0; y < H; ++y)
         {
@@ -126,6 +130,15 @@ bool LightField::paintPlate (juce::Graphics& g, const Backdrop& b, float c)
                                : reinterpret_cast<const juce::PixelRGB*> (line + 3 * i)->getNativeARGB();
             plotrows::composeUnlitRow (under, gridRow (y), factor (gridAlpha), plate.mixed.data(),
                                        bare.getLinePointer (y), bare.pixelStride, W);
+            if (gridIn)
+            {
+                const size_t at = plate.gridPacked.size();
+                plate.gridPacked.resize (at + (size_t)W);
+                plate.gridPacked.resize (
+                    at + (size_t)plotrows::markGridGroups (gridRow (y), plate.gridHeld.data() + (size_t)(y * groups),
+                                                           plate.gridPacked.data() + at, W));
+                plate.gridPackedAt[(size_t)y] = at;
+            }
         }
         plate.backdrop = backdrop;
         plate.origin = b.viewOrigin;
@@ -203,7 +216,9 @@ bool LightField::paintPlate (juce::Graphics& g, const Backdrop& b, float c)
             const auto row = stretchedLightRow (source, y, H);
             plotrows::composeRow (row.upper, row.lower, row.weight, factor (alpha),
                                   plate.under.data() + (size_t)(y * W), gridRow (y), factor (gridAlpha),
-                                  plate.mixed.data(), dest, out.pixelStride, W);
+                                  plate.mixed.data(), dest, out.pixelStride, W,
+                                  gridIn ? plate.gridHeld.data() + (size_t)(y * (W / 8)) : nullptr,
+                                  gridIn ? plate.gridPacked.data() + plate.gridPackedAt[(size_t)y] : nullptr);
             if (copying)
                 copyRow (y, dest);
         }

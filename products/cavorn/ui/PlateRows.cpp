@@ -3,6 +3,7 @@
 #include "shared/dsp/core/SimdClones.h"
 
 #include <cstring>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <immintrin.h>
@@ -122,7 +123,8 @@ __attribute__ ((target ("avx2"))) inline __m256i averageLanes8 (__m256i u, __m25
 __attribute__ ((target ("avx2"))) int composeRowAvx2 (const juce::uint16* upper, const juce::uint16* lower, unsigned wa,
                                                       unsigned wb, unsigned m, const juce::uint32* under,
                                                       const juce::uint32* grid, unsigned gridAlpha, juce::uint32* whole,
-                                                      int W) noexcept
+                                                      int W, const juce::uint8* gridHeld,
+                                                      const juce::uint32* gridPacked) noexcept
 {
     const __m256i weights = _mm256_set1_epi32 ((int)(wa | (wb << 16)));
     const __m256i mLanes = _mm256_set1_epi16 ((short)m), gridLanes = _mm256_set1_epi16 ((short)gridAlpha);
@@ -141,10 +143,11 @@ __attribute__ ((target ("avx2"))) int composeRowAvx2 (const juce::uint16* upper,
             lo = blendOverLanes8 (lo, averageLanes8 (u0, l0, weights), mLanes);
             hi = blendOverLanes8 (hi, averageLanes8 (u1, l1, weights), mLanes);
         }
-        if (grid != nullptr)
+        // Most of the grid is clear, and a clear pixel blends to what lies under it.
+        if (grid != nullptr && (gridHeld == nullptr || gridHeld[i >> 3] != 0))
         {
-            // Most of the grid is clear, and a clear pixel blends to what lies under it.
-            const __m256i g = _mm256_loadu_si256 (reinterpret_cast<const __m256i*> (grid + i));
+            const __m256i g = _mm256_loadu_si256 (reinterpret_cast<const __m256i*> (
+                gridHeld != nullptr ? std::exchange (gridPacked, gridPacked + 8) : grid + i));
             if (!_mm256_testz_si256 (g, g))
             {
                 lo = blendOverLanes8 (lo, _mm256_unpacklo_epi8 (g, zero), gridLanes);
@@ -247,7 +250,8 @@ void stretchRow (const juce::uint32* line, int columns, const int* source, const
 
 void composeRow (const juce::uint16* upper, const juce::uint16* lower, unsigned weight, unsigned m,
                  const juce::uint32* under, const juce::uint32* grid, unsigned gridAlpha, juce::uint32* mixed,
-                 juce::uint8* dest, int stride, int W) noexcept
+                 juce::uint8* dest, int stride, int W, const juce::uint8* gridHeld,
+                 const juce::uint32* gridPacked) noexcept
 {
     const unsigned wb = weight, wa = 256 - weight;
     int i = 0;
@@ -258,7 +262,7 @@ void composeRow (const juce::uint16* upper, const juce::uint16* lower, unsigned 
     auto* whole = stride == 4 ? reinterpret_cast<juce::uint32*> (dest) : mixed;
 #if TALVANE_HAS_AVX2_CLONES
     if (hasAvx2)
-        i = composeRowAvx2 (upper, lower, wa, wb, m, under, grid, gridAlpha, whole, W);
+        i = composeRowAvx2 (upper, lower, wa, wb, m, under, grid, gridAlpha, whole, W, gridHeld, gridPacked);
 #endif
     for (; i + 4 <= W; i += 4)
     {
@@ -288,6 +292,22 @@ void composeRow (const juce::uint16* upper, const juce::uint16* lower, unsigned 
         storeRow (mixed + i, dest + 4 * i, 4, W - i);
     else
         storeRow (mixed, dest, stride, W);
+}
+
+int markGridGroups (const juce::uint32* grid, juce::uint8* held, juce::uint32* packed, int W) noexcept
+{
+    int count = 0;
+    for (int i = 0; i + 8 <= W; i += 8)
+    {
+        juce::uint32 any = 0;
+        for (int k = i; k < i + 8; ++k)
+            any |= grid[k];
+        held[i >> 3] = any != 0 ? 1 : 0;
+        if (any != 0)
+            for (int k = i; k < i + 8; ++k)
+                packed[count++] = grid[k];
+    }
+    return count;
 }
 
 TALVANE_SIMD_CLONES void composeUnlitRow (const juce::uint32* under, const juce::uint32* grid, unsigned gridAlpha,

@@ -17,9 +17,19 @@ void stretchRow (const juce::uint32* line, int columns, const int* source, const
 // blended at the opacity `m` over `under`, the grid's row (if any) at its
 // opacity over that, written to `dest` as RGB (stride 3) or opaque ARGB.
 // `mixed` is room for W pixels. Factors are the renderer's (256: opaque).
+// `gridHeld`, if given, marks each group of eight pixels from the row's
+// start where the grid's row holds any pixel, and `gridPacked` holds those
+// groups' pixels one after another (see markGridGroups): the grid's whole
+// groups are read from there, and only where it holds any.
 void composeRow (const juce::uint16* upper, const juce::uint16* lower, unsigned weight, unsigned m,
                  const juce::uint32* under, const juce::uint32* grid, unsigned gridAlpha, juce::uint32* mixed,
-                 juce::uint8* dest, int stride, int W) noexcept;
+                 juce::uint8* dest, int stride, int W, const juce::uint8* gridHeld = nullptr,
+                 const juce::uint32* gridPacked = nullptr) noexcept;
+
+// For each whole group of eight pixels of a grid row of W, 1 in `held` where
+// it holds a pixel that is not clear (its pixels then put in `packed`, group
+// after group), else 0. Returns how many pixels went into `packed`.
+int markGridGroups (const juce::uint32* grid, juce::uint8* held, juce::uint32* packed, int W) noexcept;
 
 // A row with no light: the backdrop, and the grid's row (if any) over it.
 void composeUnlitRow (const juce::uint32* under, const juce::uint32* grid, unsigned gridAlpha, juce::uint32* mixed,

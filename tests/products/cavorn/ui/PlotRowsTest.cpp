@@ -31,6 +31,7 @@ struct Case
     int stride;
     bool sparseGrid = false;  // clear but for a pixel in every 13, as most of the plot's grid
     bool sparseLight = false; // dark but for a pixel in every 11 of each light row, not the same in both
+    bool heldGroups = false;  // the grid read only in the groups markGridGroups marks
 };
 } // namespace
 
@@ -55,6 +56,9 @@ TEST (CavornPlotRows, AComposedRowIsTheRenderersBlendOfItsLayers)
         { 1101, 99, 217, 150, true, 3, true },
         { 1650, 201, 217, 150, true, 4, true, true },
         { 1101, 99, 217, 150, false, 3, false, true },
+        { 1650, 201, 217, 150, true, 4, true, false, true },
+        { 1101, 99, 217, 150, true, 3, true, true, true },
+        { 13, 200, 217, 40, true, 4, false, false, true },
     };
     std::mt19937 random (7);
     for (const auto& c : cases)
@@ -86,9 +90,12 @@ TEST (CavornPlotRows, AComposedRowIsTheRenderersBlendOfItsLayers)
             under[(size_t)i] = 0xff000000u | (random() & 0xffffffu);
             grid[(size_t)i] = c.sparseGrid && i % 13 != 5 ? 0u : (juce::uint32)random();
         }
-        std::vector<juce::uint8> dest ((size_t)(c.stride * W + 8), 0xa5);
+        std::vector<juce::uint8> dest ((size_t)(c.stride * W + 8), 0xa5), held ((size_t)W / 8);
+        std::vector<juce::uint32> packed ((size_t)W);
+        packed.resize ((size_t)markGridGroups (grid.data(), held.data(), packed.data(), W));
         composeRow (upper.data(), lower.data(), c.weight, c.opacity, under.data(), c.grid ? grid.data() : nullptr,
-                    c.gridAlpha, mixed.data(), dest.data(), c.stride, W);
+                    c.gridAlpha, mixed.data(), dest.data(), c.stride, W, c.heldGroups ? held.data() : nullptr,
+                    c.heldGroups ? packed.data() : nullptr);
 
         int wrong = 0;
         for (int i = 0; i < W; ++i)
