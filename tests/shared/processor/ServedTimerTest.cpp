@@ -58,6 +58,31 @@ TEST (ServedTimer, ServedMoreOftenThanItsPeriodNeverTicksByItself)
     EXPECT_LE (c.runs - served, 400 / kPeriodMs + 1);
 }
 
+// Work another thread leaves is picked up within about a period; a period
+// with nothing pending does not wake the message thread at all.
+TEST (ServedTimer, WakesTheMessageThreadOnlyForPendingWork)
+{
+    std::atomic<bool> raised{ false };
+    int runs = 0;
+    talvane::ServedTimer timer{ [&]
+                                {
+                                    raised = false;
+                                    ++runs;
+                                },
+                                [&] { return raised.load(); } };
+    timer.start (10);
+
+    const auto quiet = talvane::test::runMessagesFor (0.3);
+    EXPECT_EQ (runs, 0);
+    EXPECT_LE (quiet.dispatches, 3); // the pump's own heartbeats
+
+    std::thread ([&] { raised = true; }).join();
+    const auto busy = talvane::test::runMessagesFor (0.3);
+    EXPECT_EQ (runs, 1);
+    EXPECT_LE (busy.dispatches, 4);
+    EXPECT_FALSE (raised.load());
+}
+
 TEST (ServedTimer, StoppedRunsNothingWhenServed)
 {
     Counted c;
