@@ -18,13 +18,13 @@ int64_t nowNs() noexcept
 
 // Counts the running timers' periods and posts each due one whose work is
 // pending; started with the first running timer and stopped with the last.
-// Only this thread and the message thread take its lock.
+// The audio thread never takes either lock.
 class ServedTimerThread : private juce::Thread
 {
 public:
-    // Message thread.
     static void add (ServedTimer& timer)
     {
+        const std::lock_guard<std::mutex> made (registry);
         if (instance == nullptr)
         {
             instance = new ServedTimerThread();
@@ -37,9 +37,10 @@ public:
         instance->notify();
     }
 
-    // Message thread. Once this returns the thread posts nothing for `timer`.
+    // Once this returns the thread posts nothing for `timer`.
     static void remove (ServedTimer& timer)
     {
+        const std::lock_guard<std::mutex> made (registry);
         if (instance == nullptr)
             return;
         bool empty = false;
@@ -96,6 +97,7 @@ private:
     std::mutex lock;
     std::vector<ServedTimer*> timers;
 
+    static inline std::mutex registry; // guards instance, which the thread never reads
     static inline ServedTimerThread* instance = nullptr;
 };
 
