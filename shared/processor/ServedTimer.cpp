@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <limits>
 #include <mutex>
 #include <vector>
 
@@ -60,6 +61,14 @@ public:
         }
     }
 
+    // A timer came back from its serves.
+    static void countAgain()
+    {
+        const std::lock_guard<std::mutex> made (registry);
+        if (instance != nullptr)
+            instance->notify();
+    }
+
 private:
     ServedTimerThread() : juce::Thread ("Served timers") {}
 
@@ -71,9 +80,11 @@ private:
             {
                 const std::lock_guard<std::mutex> sl (lock);
                 const auto now = nowNs();
-                next = now + 1000000000;
+                next = std::numeric_limits<int64_t>::max();
                 for (auto* timer : timers)
                 {
+                    if (timer->served.load())
+                        continue;
                     auto due = timer->dueNs.load();
                     if (due <= now)
                     {
@@ -89,8 +100,12 @@ private:
                     next = std::min (next, due);
                 }
             }
-            // Whole milliseconds, rounded up: never early.
-            wait ((int)std::max<int64_t> (1, (next - nowNs() + 999999) / 1000000));
+            // Whole milliseconds, rounded up: never early. Every timer served:
+            // until one comes back.
+            if (next == std::numeric_limits<int64_t>::max())
+                wait (-1);
+            else
+                wait ((int)std::max<int64_t> (1, (next - nowNs() + 999999) / 1000000));
         }
     }
 
@@ -106,9 +121,12 @@ ServedTimer::~ServedTimer()
     stop();
 }
 
-void ServedTimer::start (int periodMs)
+void ServedTimer::start (int newPeriodMs)
 {
-    periodNs = (int64_t)std::max (1, periodMs) * 1000000;
+    periodMs = std::max (1, newPeriodMs);
+    periodNs = (int64_t)periodMs * 1000000;
+    stopTimer();
+    served = false;
     restartPeriod();
     if (!running)
     {
@@ -122,7 +140,9 @@ void ServedTimer::stop()
     if (!running)
         return;
     running = false;
+    stopTimer();
     ServedTimerThread::remove (*this);
+    served = false;
     cancelPendingUpdate();
 }
 
@@ -137,5 +157,16 @@ void ServedTimer::handleAsyncUpdate()
         return;
     restartPeriod();
     callback();
+}
+
+void ServedTimer::timerCallback()
+{
+    // No serve for a period: the thread counts from here.
+    stopTimer();
+    restartPeriod();
+    served = false;
+    ServedTimerThread::countAgain();
+    if (!pending || pending())
+        callback();
 }
 } // namespace talvane

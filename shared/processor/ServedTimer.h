@@ -15,11 +15,13 @@ namespace talvane
 // the message thread on its own; without frames it runs on its period, and
 // it never runs later than one period after its last run.
 //
-// The period is counted on a thread the timers share, so serving moves no
-// kernel timer. With `isPending` (called on that thread: lock-free reads of
-// what another thread left) a due period whose work is not pending wakes
-// nothing; the callback then only runs when served or when it has work.
-class ServedTimer : private juce::AsyncUpdater
+// Unserved, the period is counted on a thread the timers share; with
+// `isPending` (called on that thread: lock-free reads of what another thread
+// left) a due period whose work is not pending wakes nothing, so the callback
+// then only runs when it has work. Served, a message-thread timer restarted
+// by each serve runs it a period after the last serve, and hands the count
+// back to the thread.
+class ServedTimer : private juce::AsyncUpdater, private juce::Timer
 {
 public:
     explicit ServedTimer (std::function<void()> callbackToRun, std::function<bool()> isPending = {})
@@ -29,7 +31,7 @@ public:
     ~ServedTimer() override;
 
     // Message thread.
-    void start (int periodMs);
+    void start (int newPeriodMs);
     void stop();
     bool isRunning() const noexcept { return running; }
 
@@ -39,7 +41,8 @@ public:
     {
         if (!running)
             return;
-        restartPeriod();
+        served = true;
+        startTimer (periodMs);
         callback();
     }
 
@@ -48,10 +51,13 @@ private:
 
     void restartPeriod() noexcept;
     void handleAsyncUpdate() override;
+    void timerCallback() override;
 
     std::function<void()> callback;
     std::function<bool()> pending;
     bool running = false;
+    int periodMs = 1;
+    std::atomic<bool> served{ false }; // the serves' timer counts the period, not the thread
     std::atomic<int64_t> periodNs{ 0 };
     std::atomic<int64_t> dueNs{ 0 };
 
