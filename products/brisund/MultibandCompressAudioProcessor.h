@@ -59,7 +59,8 @@ public:
 
     // Calls reportLatencyChange on its period unless served sooner (by an
     // editor's frame). Message thread.
-    talvane::ServedTimer latencyPoll{ [this] { reportLatencyChange(); } };
+    talvane::ServedTimer latencyPoll{ [this] { reportLatencyChange(); },
+                                      [this] { return engine.latencyChanged.load(); } };
 
     // The engine's parameters from the current raw values; non-finite values
     // read as the parameter's default.

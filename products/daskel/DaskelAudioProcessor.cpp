@@ -12,7 +12,7 @@ using daskel::paramId;
 namespace
 {
 const char* const kListenedParameters[] = { "matchAmount", "mode", "tunePath", "gateOn" };
-constexpr int kTimerMs = 33;
+constexpr int kFlagPollMs = 33;
 } // namespace
 
 DaskelAudioProcessor::DaskelAudioProcessor()
@@ -31,12 +31,12 @@ DaskelAudioProcessor::DaskelAudioProcessor()
     analysisEngine.onResult = [this] (const daskel::analysis::AnalysisEngine::Result& r) { handleAnalysisResult (r); };
     voiceCapture.onCaptured = [this] (const daskel::analysis::Profile& take, const daskel::analysis::Profile& heard)
     { handleCaptureResult (take, heard); };
-    startTimer (kTimerMs);
+    flagPoll.start (kFlagPollMs);
 }
 
 DaskelAudioProcessor::~DaskelAudioProcessor()
 {
-    stopTimer();
+    flagPoll.stop();
     for (const auto* id : kListenedParameters)
         parameters.removeParameterListener (id, this);
     cancelPendingUpdate();
@@ -106,12 +106,6 @@ void DaskelAudioProcessor::parameterChanged (const juce::String& parameterID, fl
     refitPending.store (true);
     if (onMessageThread)
         triggerAsyncUpdate();
-}
-
-void DaskelAudioProcessor::timerCallback()
-{
-    if (refitPending.load() || pendingLatency.load() >= 0)
-        handleAsyncUpdate();
 }
 
 void DaskelAudioProcessor::handleAsyncUpdate()

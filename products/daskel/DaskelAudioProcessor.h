@@ -11,6 +11,7 @@
 #include "products/daskel/chain/VocalChain.h"
 #include "products/daskel/match/FitTypes.h"
 #include "shared/processor/ProductProcessor.h"
+#include "shared/processor/ServedTimer.h"
 #include "shared/services/presets/Adapter.h"
 
 #include <array>
@@ -36,8 +37,7 @@ int readDspRevision (const juce::ValueTree& root);
 // lives in the parameter tree's properties.
 class DaskelAudioProcessor : public talvane::ProductProcessor,
                              private juce::AudioProcessorValueTreeState::Listener,
-                             private juce::AsyncUpdater,
-                             private juce::Timer
+                             private juce::AsyncUpdater
 {
 public:
     using Param = daskel::Param;
@@ -182,6 +182,16 @@ public:
     std::atomic<bool> refitPending{ false };
     std::atomic<float> matchAmountSeen{ 100.0f };
 
+    // Hands the refit and latency the flags above ask for to the message
+    // thread, waking it only when one is raised.
+    bool flagsRaised() const noexcept { return refitPending.load() || pendingLatency.load() >= 0; }
+    talvane::ServedTimer flagPoll{ [this]
+                                   {
+                                       if (flagsRaised())
+                                           handleAsyncUpdate();
+                                   },
+                                   [this] { return flagsRaised(); } };
+
     // Held by the fit's message-thread work and by saves and restores, which
     // read and replace the profiles and the fit state below.
     juce::CriticalSection fitLock;
@@ -213,7 +223,6 @@ private:
 
     void parameterChanged (const juce::String& parameterID, float newValue) override;
     void handleAsyncUpdate() override;
-    void timerCallback() override;
 
     // Audio thread.
     void runChain (juce::AudioBuffer<float>& buffer);

@@ -61,7 +61,8 @@ public:
 
     // Calls reportLatencyChange on its period unless served sooner (by the
     // editor's analyser steps). Message thread.
-    talvane::ServedTimer latencyPoll{ [this] { reportLatencyChange(); } };
+    talvane::ServedTimer latencyPoll{ [this] { reportLatencyChange(); },
+                                      [this] { return latencyReportPending.load(); } };
 
     // Comparison slots: store the live parameters into a slot; make a slot's
     // stored parameters live (the slot left is not stored).

@@ -11,12 +11,12 @@ KeyboardBridge::KeyboardBridge (juce::MidiKeyboardState& state) : keyboardState 
     hostRing.prepare (ringSlots);
     keyboardState.addListener (this);
     if (juce::MessageManager::getInstanceWithoutCreating() != nullptr)
-        startTimer (33);
+        hostNotePoll.start (33);
 }
 
 KeyboardBridge::~KeyboardBridge()
 {
-    stopTimer();
+    hostNotePoll.stop();
     keyboardState.removeListener (this);
 }
 

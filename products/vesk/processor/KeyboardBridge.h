@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shared/dsp/core/SpscFifo.h"
+#include "shared/processor/ServedTimer.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_events/juce_events.h>
@@ -12,9 +13,10 @@ namespace vesk
 // Carries notes between the editor's on-screen keyboard and the audio thread
 // without locks: on-screen notes to the engine through the keyboard ring,
 // host notes back to the keyboard's state through the host-note ring, which
-// a 33 ms timer drains. The echo guard keeps a shown host note from coming
-// back to the engine as an on-screen one.
-class KeyboardBridge : private juce::MidiKeyboardState::Listener, private juce::Timer
+// a 33 ms poll drains (waking the message thread only when a note is there).
+// The echo guard keeps a shown host note from coming back to the engine as an
+// on-screen one.
+class KeyboardBridge : private juce::MidiKeyboardState::Listener
 {
 public:
     struct NoteRecord
@@ -51,10 +53,10 @@ public:
 private:
     void handleNoteOn (juce::MidiKeyboardState*, int midiChannel, int midiNoteNumber, float velocity) override;
     void handleNoteOff (juce::MidiKeyboardState*, int midiChannel, int midiNoteNumber, float velocity) override;
-    void timerCallback() override { showHostNotes(); }
 
     juce::MidiKeyboardState& keyboardState;
     talvane::dsp::SpscFifo<NoteRecord> keyboardRing, hostRing;
     bool echoGuard = false;
+    talvane::ServedTimer hostNotePoll{ [this] { showHostNotes(); }, [this] { return hostRing.available() > 0; } };
 };
 } // namespace vesk

@@ -58,6 +58,42 @@ TEST (ServedTimer, ServedMoreOftenThanItsPeriodNeverTicksByItself)
     EXPECT_LE (c.runs - served, 400 / kPeriodMs + 1);
 }
 
+// Work another thread leaves is picked up within about a period; a period
+// with nothing pending does not wake the message thread, before serving nor
+// once serving has stopped (beyond the one run a period after the last serve).
+TEST (ServedTimer, WakesTheMessageThreadOnlyForPendingWork)
+{
+    std::atomic<bool> raised{ false };
+    int runs = 0;
+    talvane::ServedTimer timer{ [&]
+                                {
+                                    raised = false;
+                                    ++runs;
+                                },
+                                [&] { return raised.load(); } };
+    timer.start (10);
+
+    const auto quiet = talvane::test::runMessagesFor (0.3);
+    EXPECT_EQ (runs, 0);
+    EXPECT_LE (quiet.dispatches, 3); // the pump's own heartbeats
+
+    for (int i = 0; i < 5; ++i)
+    {
+        timer.serve();
+        talvane::test::runMessagesFor (0.005);
+    }
+    ASSERT_EQ (runs, 5);
+    const auto afterServing = talvane::test::runMessagesFor (0.3);
+    EXPECT_EQ (runs, 5);
+    EXPECT_LE (afterServing.dispatches, 4);
+
+    std::thread ([&] { raised = true; }).join();
+    const auto busy = talvane::test::runMessagesFor (0.3);
+    EXPECT_EQ (runs, 6);
+    EXPECT_LE (busy.dispatches, 4);
+    EXPECT_FALSE (raised.load());
+}
+
 TEST (ServedTimer, StoppedRunsNothingWhenServed)
 {
     Counted c;
