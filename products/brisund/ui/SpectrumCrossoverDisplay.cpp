@@ -5,6 +5,7 @@
 #include "products/brisund/ui/EditorTheme.h"
 
 #include <cmath>
+#include <limits>
 
 namespace mbcui
 {
@@ -307,8 +308,8 @@ void SpectrumCrossoverDisplay::repaintMoved()
 {
     ++repaintRequests;
     const auto p = plot();
-    // Each strip of bins and each gain bar asks for its own rectangle: the
-    // spectra are drawn only within the clip's rectangles, and the fill
+    // Runs of strips of bins and each gain bar ask for rectangles of their
+    // own: the spectra are drawn only within the clip's rectangles, and the fill
     // beneath both the old and the new curve stays as it is.
     const auto add = [this] (float x1, float y1, float x2, float y2)
     {
@@ -323,11 +324,13 @@ void SpectrumCrossoverDisplay::repaintMoved()
     // curves, widened by the broadest stroke. The strips' columns do not
     // overlap (overlapping rectangles would be cut into more): each takes
     // the levels of the curve within the stroke's reach of its columns.
-    constexpr int binsPerStrip = 8;
+    constexpr int binsPerStrip = 4;
     constexpr float strokeReach = 4.0f;
     constexpr int n = SpectrumAnalyser::numBins;
     const float step = p.width / (float)(n - 1);
     const int reachBins = 1 + (int)std::ceil (strokeReach / std::max (step, 1.0e-3f));
+    std::array<Strip, (n + binsPerStrip - 2) / binsPerStrip> strips;
+    int count = 0;
     for (int a = 0; a < n - 1; a += binsPerStrip)
     {
         const int b = std::min (n - 1, a + binsPerStrip);
@@ -346,10 +349,17 @@ void SpectrumCrossoverDisplay::repaintMoved()
         }
         // Whole columns, the boundary between two strips the same for both.
         const auto column = [&] (int bin) { return std::floor (p.x0 + (float)bin * step); };
-        if (moved)
-            add (a == 0 ? std::floor (p.x0 - strokeReach) : column (a), top - strokeReach,
-                 b == n - 1 ? std::ceil (p.x0 + p.width + strokeReach) : column (b), bottom + strokeReach);
+        if (!moved)
+        {
+            repaintJoined (strips.data(), count);
+            count = 0;
+            continue;
+        }
+        strips[(size_t)count++] = { a == 0 ? std::floor (p.x0 - strokeReach) : column (a),
+                                    b == n - 1 ? std::ceil (p.x0 + p.width + strokeReach) : column (b),
+                                    top - strokeReach, bottom + strokeReach };
     }
+    repaintJoined (strips.data(), count);
 
     // Gain bars: the band's span from the anchored edge past the farther of
     // the old and new free ends, and its label plate.
@@ -377,6 +387,53 @@ void SpectrumCrossoverDisplay::repaintMoved()
     }
 
     rememberShown();
+}
+
+void SpectrumCrossoverDisplay::repaintJoined (const Strip* strips, int count)
+{
+    // Fewest rectangles and pixels together: the cheapest cost of the first
+    // k strips, each run of strips joined into the rectangle spanning them.
+    constexpr int most = 64;
+    if (count > most)
+    {
+        for (int i = 0; i < count; ++i)
+            repaint (juce::Rectangle<float>::leftTopRightBottom (strips[i].left, strips[i].top, strips[i].right,
+                                                                 strips[i].bottom)
+                         .getSmallestIntegerContainer());
+        return;
+    }
+    std::array<float, most + 1> cost{};
+    std::array<int, most + 1> from{};
+    for (int k = 1; k <= count; ++k)
+    {
+        cost[(size_t)k] = std::numeric_limits<float>::max();
+        float top = strips[k - 1].top, bottom = strips[k - 1].bottom;
+        for (int j = k - 1; j >= 0; --j)
+        {
+            top = std::min (top, strips[j].top);
+            bottom = std::max (bottom, strips[j].bottom);
+            const float area = (strips[k - 1].right - strips[j].left) * (std::ceil (bottom) - std::floor (top));
+            if (const float c = cost[(size_t)j] + pixelsPerRectangle + area; c < cost[(size_t)k])
+            {
+                cost[(size_t)k] = c;
+                from[(size_t)k] = j;
+            }
+        }
+    }
+    for (int k = count; k > 0; k = from[(size_t)k])
+    {
+        const int j = from[(size_t)k];
+        float top = strips[j].top, bottom = strips[j].bottom;
+        for (int i = j + 1; i < k; ++i)
+        {
+            top = std::min (top, strips[i].top);
+            bottom = std::max (bottom, strips[i].bottom);
+        }
+        const auto r = juce::Rectangle<float>::leftTopRightBottom (strips[j].left, top, strips[k - 1].right, bottom)
+                           .getSmallestIntegerContainer();
+        if (!r.isEmpty())
+            repaint (r);
+    }
 }
 
 void SpectrumCrossoverDisplay::updateGainBars (float, bool& activity)

@@ -121,6 +121,15 @@ private:
     void requestRepaint (bool whole = true);
     // Only what the spectra and gain bars changed since the last repaint asked for.
     void repaintMoved();
+    // Neighbouring strips of moved spectrum, left to right, asked for as few
+    // rectangles: each rectangle on its way to the screen costs about as much
+    // as pixelsPerRectangle painted, so strips are joined where that is cheaper.
+    struct Strip
+    {
+        float left, right, top, bottom;
+    };
+    void repaintJoined (const Strip* strips, int count);
+    static constexpr float pixelsPerRectangle = 3000.0f;
     // Takes the current spectra, gain bars and opacity as what paints draw.
     void rememberShown();
     void showMoving();

@@ -3,6 +3,7 @@
 #include "tests/support/FindComponent.h"
 #include "tests/support/RepaintCounter.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <vector>
@@ -156,6 +157,43 @@ TEST_F (EditorFixture, TheStripsANoisySpectrumAsksForShareNoPixel)
         }
         EXPECT_GT (columns.getLength(), (int)(0.8f * display().plot().width)) << "the whole spectrum moves";
         display().setCachedComponentImage (nullptr);
+    }
+}
+
+// Each rectangle costs on its way to the screen: under noise, neighbouring
+// strips of moved spectrum are asked for together where that costs fewer
+// pixels than the rectangles it saves, at every size.
+TEST_F (EditorFixture, ANoisySpectrumAsksForFewRectangles)
+{
+    for (const auto size : { juce::Point<int> (924, 660), juce::Point<int> (1680, 1200) })
+    {
+        SCOPED_TRACE (size.toString());
+        editor->setSize (size.x, size.y);
+        settle();
+        paintOnce (display());
+        juce::Random random (7);
+        for (int i = 0; i < 12; ++i)
+        {
+            feedNoise (*processor, random, 2048);
+            frame();
+        }
+        auto& recorded = *new talvane::test::RepaintAreas (display());
+        display().setCachedComponentImage (&recorded);
+        size_t most = 0;
+        double pixels = 0.0;
+        for (int i = 0; i < 6; ++i)
+        {
+            recorded.asked.clear();
+            feedNoise (*processor, random, 2048);
+            frame();
+            most = std::max (most, recorded.asked.size());
+            for (const auto& r : recorded.asked)
+                pixels += (double)r.getWidth() * (double)r.getHeight();
+        }
+        display().setCachedComponentImage (nullptr);
+        const auto p = display().plot();
+        EXPECT_LE (most, (size_t)16) << "a third of the strips of four of the 192 bins";
+        EXPECT_LT (pixels / 6.0, 0.15 * p.width * p.height) << "not joined across the curves' whole range";
     }
 }
 
