@@ -52,7 +52,7 @@ struct Pass
 // found at once.
 struct SegmentFields
 {
-    std::vector<float> ax, ay, dx, dy, slope, dxOverDy, length2OverDy, yLo, yHi;
+    std::vector<float> ax, ay, dx, dy, slope, dxOverDy, length2OverDy, yLo, yHi, invLength2, length;
     std::vector<int> steep, cut; // -1 where so (a lane mask), else 0
 };
 
