@@ -17,12 +17,38 @@ constexpr int scale = 256;
 using Item = RowTable::Item;
 static_assert (sizeof (Item) == 8 && offsetof (Item, level) == 4, "an item is its x then its level");
 
+// Merges the ascending runs [a, aEnd) and [b, bEnd) into `out` (a's first on
+// equal x), choosing each item without a branch: a row's runs interleave
+// too finely for the choice to be predicted.
+void mergeRuns (const Item* a, const Item* aEnd, const Item* b, const Item* bEnd, Item* out)
+{
+    if (a != aEnd && b != bEnd)
+    {
+        std::uint64_t wordA, wordB;
+        std::memcpy (&wordA, a, sizeof (wordA));
+        std::memcpy (&wordB, b, sizeof (wordB));
+        for (;;)
+        {
+            const bool fromB = (int)(std::uint32_t)wordB < (int)(std::uint32_t)wordA;
+            const auto word = fromB ? wordB : wordA;
+            std::memcpy (out++, &word, sizeof (word));
+            a += fromB ? 0 : 1;
+            b += fromB ? 1 : 0;
+            if (a == aEnd || b == bEnd)
+                break;
+            std::memcpy (&wordA, a, sizeof (wordA));
+            std::memcpy (&wordB, b, sizeof (wordB));
+        }
+    }
+    out = std::copy (a, aEnd, out);
+    std::copy (b, bEnd, out);
+}
+
 // Sorts a row by x, merging the ascending and descending runs it holds (the
 // order of equal x does not matter: sanitising sums their levels).
 void sortByX (std::vector<Item>& row, std::vector<Item>& spare, std::vector<size_t>& runs)
 {
     const size_t n = row.size();
-    const auto less = [] (const Item& a, const Item& b) { return a.x < b.x; };
     if (n < 24)
     {
         for (size_t i = 1; i < n; ++i)
@@ -61,9 +87,9 @@ void sortByX (std::vector<Item>& row, std::vector<Item>& spare, std::vector<size
         size_t i = 0;
         for (; i + 2 < runs.size(); i += 2)
         {
-            std::merge (from->begin() + (std::ptrdiff_t)runs[i], from->begin() + (std::ptrdiff_t)runs[i + 1],
-                        from->begin() + (std::ptrdiff_t)runs[i + 1], from->begin() + (std::ptrdiff_t)runs[i + 2],
-                        to->begin() + (std::ptrdiff_t)runs[i], less);
+            const auto* source = from->data();
+            mergeRuns (source + runs[i], source + runs[i + 1], source + runs[i + 1], source + runs[i + 2],
+                       to->data() + runs[i]);
             runs[kept++] = runs[i];
         }
         if (i + 1 < runs.size())
