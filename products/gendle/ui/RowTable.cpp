@@ -17,12 +17,104 @@ constexpr int scale = 256;
 using Item = RowTable::Item;
 static_assert (sizeof (Item) == 8 && offsetof (Item, level) == 4, "an item is its x then its level");
 
-// Sorts a row by x, merging the ascending and descending runs it holds (the
-// order of equal x does not matter: sanitising sums their levels).
-void sortByX (std::vector<Item>& row, std::vector<Item>& spare, std::vector<size_t>& runs)
+std::uint64_t wordOf (const Item* item)
+{
+    std::uint64_t word;
+    std::memcpy (&word, item, sizeof (word));
+    return word;
+}
+
+// Writes items one after another.
+struct Copier
+{
+    Item* at;
+    void add (std::uint64_t word) { std::memcpy (at++, &word, sizeof (word)); }
+};
+
+// juce::EdgeTable::sanitiseLevels as a row's points come in order of x: one
+// point for each x, with the winding level so far corrected. It may write
+// over the points it has been given.
+class Leveller
+{
+public:
+    Leveller (Item* out, int firstX, bool nonZeroWinding) : at (out), x (firstX), nonZero (nonZeroWinding) {}
+
+    void add (std::uint64_t word)
+    {
+        Item item;
+        std::memcpy (&item, &word, sizeof (item));
+        *at = { x, corrected() }; // kept once a point of another x follows
+        at += item.x != x ? 1 : 0;
+        x = item.x;
+        level += item.level;
+    }
+
+    // The end of the row, whose last level JUCE forces to zero.
+    Item* finish()
+    {
+        *at = { x, 0 };
+        return at + 1;
+    }
+
+private:
+    int corrected() const noexcept
+    {
+        const int magnitude = std::abs (level);
+        if (nonZero)
+            return std::min (magnitude, 255);
+        const int folded = magnitude & 511;
+        return folded >= scale ? 511 - folded : folded;
+    }
+
+    Item* at;
+    int x;
+    int level = 0;
+    const bool nonZero;
+};
+
+void levelInPlace (std::vector<Item>& row, bool nonZeroWinding)
+{
+    Leveller out (row.data(), row[0].x, nonZeroWinding);
+    for (const auto& item : row)
+        out.add (wordOf (&item));
+    row.resize ((size_t)(out.finish() - row.data()));
+}
+
+// Merges the ascending runs [a, aEnd) and [b, bEnd) into `out` (a's first on
+// equal x), choosing each item without a branch: a row's runs interleave
+// too finely for the choice to be predicted.
+template <class Out> void mergeRuns (const Item* a, const Item* aEnd, const Item* b, const Item* bEnd, Out& out)
+{
+    if (a != aEnd && b != bEnd)
+    {
+        auto wordA = wordOf (a), wordB = wordOf (b);
+        for (;;)
+        {
+            const bool fromB = (int)(std::uint32_t)wordB < (int)(std::uint32_t)wordA;
+            out.add (fromB ? wordB : wordA);
+            a += fromB ? 0 : 1;
+            b += fromB ? 1 : 0;
+            if (a == aEnd || b == bEnd)
+                break;
+            wordA = wordOf (a);
+            wordB = wordOf (b);
+        }
+    }
+    for (; a != aEnd; ++a)
+        out.add (wordOf (a));
+    for (; b != bEnd; ++b)
+        out.add (wordOf (b));
+}
+
+// Sorts a row by x, merging the ascending and descending runs it holds, and
+// sanitises its levels as it merges the last two (the order of equal x does
+// not matter: sanitising sums their levels).
+void sortAndSanitise (std::vector<Item>& row, std::vector<Item>& spare, std::vector<size_t>& runs,
+                      bool nonZeroWinding)
 {
     const size_t n = row.size();
-    const auto less = [] (const Item& a, const Item& b) { return a.x < b.x; };
+    if (n == 0)
+        return;
     if (n < 24)
     {
         for (size_t i = 1; i < n; ++i)
@@ -33,6 +125,7 @@ void sortByX (std::vector<Item>& row, std::vector<Item>& spare, std::vector<size
                 row[j] = row[j - 1];
             row[j] = item;
         }
+        levelInPlace (row, nonZeroWinding);
         return;
     }
     runs.clear();
@@ -52,18 +145,23 @@ void sortByX (std::vector<Item>& row, std::vector<Item>& spare, std::vector<size
         start = end;
     }
     runs.push_back (n);
+    if (runs.size() == 2)
+    {
+        levelInPlace (row, nonZeroWinding);
+        return;
+    }
     spare.resize (n);
     auto* from = &row;
     auto* to = &spare;
-    while (runs.size() > 2)
+    while (runs.size() > 3)
     {
         size_t kept = 0;
         size_t i = 0;
         for (; i + 2 < runs.size(); i += 2)
         {
-            std::merge (from->begin() + (std::ptrdiff_t)runs[i], from->begin() + (std::ptrdiff_t)runs[i + 1],
-                        from->begin() + (std::ptrdiff_t)runs[i + 1], from->begin() + (std::ptrdiff_t)runs[i + 2],
-                        to->begin() + (std::ptrdiff_t)runs[i], less);
+            const auto* source = from->data();
+            Copier out { to->data() + runs[i] };
+            mergeRuns (source + runs[i], source + runs[i + 1], source + runs[i + 1], source + runs[i + 2], out);
             runs[kept++] = runs[i];
         }
         if (i + 1 < runs.size())
@@ -76,42 +174,13 @@ void sortByX (std::vector<Item>& row, std::vector<Item>& spare, std::vector<size
         runs.resize (kept);
         std::swap (from, to);
     }
-    if (from != &row)
+    const auto* source = from->data();
+    Leveller out (to->data(), std::min (source[0].x, source[runs[1]].x), nonZeroWinding);
+    mergeRuns (source, source + runs[1], source + runs[1], source + n, out);
+    const auto kept = (size_t)(out.finish() - to->data());
+    if (to != &row)
         row.swap (spare);
-}
-
-// juce::EdgeTable::sanitiseLevels for one row.
-void sanitise (std::vector<Item>& row, bool nonZeroWinding)
-{
-    if (row.empty())
-        return;
-    auto* items = row.data();
-    const auto* src = items;
-    const auto* end = items + row.size();
-    int level = 0;
-    while (src < end)
-    {
-        level += src->level;
-        const int x = src->x;
-        ++src;
-        while (src < end && src->x == x)
-            level += (src++)->level;
-        int corrected = std::abs (level);
-        if (corrected / scale)
-        {
-            if (nonZeroWinding)
-                corrected = 255;
-            else
-            {
-                corrected &= 511;
-                if (corrected / scale)
-                    corrected = 511 - corrected;
-            }
-        }
-        *items++ = { x, corrected };
-    }
-    row.resize ((size_t)(items - row.data()));
-    row.back().level = 0; // as JUCE forces it
+    row.resize (kept);
 }
 
 std::vector<Item>& spareRow()
@@ -168,8 +237,7 @@ void RowTable::build (juce::Rectangle<int> area, const juce::Path& path, const j
     for (int i = 0; i < height; ++i)
     {
         auto& row = table[(size_t)i];
-        sortByX (row, spareRow(), runStarts());
-        sanitise (row, path.isUsingNonZeroWinding());
+        sortAndSanitise (row, spareRow(), runStarts(), path.isUsingNonZeroWinding());
     }
 }
 
