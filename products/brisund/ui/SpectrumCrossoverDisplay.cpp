@@ -329,7 +329,7 @@ void SpectrumCrossoverDisplay::repaintMoved()
     constexpr int n = SpectrumAnalyser::numBins;
     const float step = p.width / (float)(n - 1);
     const int reachBins = 1 + (int)std::ceil (strokeReach / std::max (step, 1.0e-3f));
-    std::array<Strip, (n + binsPerStrip - 2) / binsPerStrip> strips;
+    std::array<vantor4::glass::RepaintStrip, (n + binsPerStrip - 2) / binsPerStrip> strips;
     int count = 0;
     for (int a = 0; a < n - 1; a += binsPerStrip)
     {
@@ -389,12 +389,10 @@ void SpectrumCrossoverDisplay::repaintMoved()
     rememberShown();
 }
 
-void SpectrumCrossoverDisplay::repaintJoined (const Strip* strips, int count)
+void SpectrumCrossoverDisplay::repaintJoined (const vantor4::glass::RepaintStrip* strips, int count)
 {
-    // Fewest rectangles and pixels together: the cheapest cost of the first
-    // k strips, each run of strips joined into the rectangle spanning them.
-    constexpr int most = 64;
-    if (count > most)
+    std::array<juce::Rectangle<int>, vantor4::glass::JoinedRepaint::most> joined;
+    if (count > (int)joined.size())
     {
         for (int i = 0; i < count; ++i)
             repaint (juce::Rectangle<float>::leftTopRightBottom (strips[i].left, strips[i].top, strips[i].right,
@@ -402,38 +400,9 @@ void SpectrumCrossoverDisplay::repaintJoined (const Strip* strips, int count)
                          .getSmallestIntegerContainer());
         return;
     }
-    std::array<float, most + 1> cost{};
-    std::array<int, most + 1> from{};
-    for (int k = 1; k <= count; ++k)
-    {
-        cost[(size_t)k] = std::numeric_limits<float>::max();
-        float top = strips[k - 1].top, bottom = strips[k - 1].bottom;
-        for (int j = k - 1; j >= 0; --j)
-        {
-            top = std::min (top, strips[j].top);
-            bottom = std::max (bottom, strips[j].bottom);
-            const float area = (strips[k - 1].right - strips[j].left) * (std::ceil (bottom) - std::floor (top));
-            if (const float c = cost[(size_t)j] + pixelsPerRectangle + area; c < cost[(size_t)k])
-            {
-                cost[(size_t)k] = c;
-                from[(size_t)k] = j;
-            }
-        }
-    }
-    for (int k = count; k > 0; k = from[(size_t)k])
-    {
-        const int j = from[(size_t)k];
-        float top = strips[j].top, bottom = strips[j].bottom;
-        for (int i = j + 1; i < k; ++i)
-        {
-            top = std::min (top, strips[i].top);
-            bottom = std::max (bottom, strips[i].bottom);
-        }
-        const auto r = juce::Rectangle<float>::leftTopRightBottom (strips[j].left, top, strips[k - 1].right, bottom)
-                           .getSmallestIntegerContainer();
-        if (!r.isEmpty())
-            repaint (r);
-    }
+    const int n = vantor4::glass::JoinedRepaint::join (strips, count, joined.data());
+    for (int i = 0; i < n; ++i)
+        repaint (joined[(size_t)i]);
 }
 
 void SpectrumCrossoverDisplay::updateGainBars (float, bool& activity)

@@ -7,6 +7,7 @@
 #include "shared/ui/ColumnTrace.h"
 #include "shared/ui/FeelSpec.h"
 #include "shared/ui/GestureCoalescer.h"
+#include "shared/ui/JoinedRepaint.h"
 #include "shared/ui/PolylineStroke.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -122,14 +123,8 @@ private:
     // Only what the spectra and gain bars changed since the last repaint asked for.
     void repaintMoved();
     // Neighbouring strips of moved spectrum, left to right, asked for as few
-    // rectangles: each rectangle on its way to the screen costs about as much
-    // as pixelsPerRectangle painted, so strips are joined where that is cheaper.
-    struct Strip
-    {
-        float left, right, top, bottom;
-    };
-    void repaintJoined (const Strip* strips, int count);
-    static constexpr float pixelsPerRectangle = 3000.0f;
+    // rectangles as JoinedRepaint joins them into.
+    void repaintJoined (const vantor4::glass::RepaintStrip* strips, int count);
     // Takes the current spectra, gain bars and opacity as what paints draw.
     void rememberShown();
     void showMoving();

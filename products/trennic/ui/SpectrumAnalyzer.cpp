@@ -2,9 +2,11 @@
 
 #include "products/trennic/ui/GraphGeometry.h"
 #include "products/trennic/ui/Palette.h"
+#include "shared/ui/JoinedRepaint.h"
 #include "shared/ui/TraceStroke.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <iterator>
 #include <limits>
@@ -121,6 +123,17 @@ bool SpectrumAnalyzer::step()
     nowRowsKey = rowsKey();
     const auto covered = coveredArea ? coveredArea() : juce::RectangleList<int>();
     const int w = getWidth(), h = getHeight();
+    // Neighbouring strips whose traces' rows make one span are asked for as
+    // JoinedRepaint joins them; a strip of several spans ends such a run.
+    std::array<vantor4::glass::RepaintStrip, vantor4::glass::JoinedRepaint::most> run;
+    int runLength = 0;
+    const auto repaintRun = [&]
+    {
+        std::array<juce::Rectangle<int>, run.size()> joined;
+        const int n = vantor4::glass::JoinedRepaint::join (run.data(), std::exchange (runLength, 0), joined.data());
+        for (int i = 0; i < n; ++i)
+            repaintAround (joined[(size_t)i], covered);
+    };
     for (size_t k = 0; k < nowRows[0].size(); ++k)
     {
         // Per trace the rows it reaches, with room for the widest stroke and
@@ -145,15 +158,29 @@ bool SpectrumAnalyzer::step()
                 spans[(size_t)count++] = { y0, y1 };
         }
         std::sort (spans.begin(), spans.begin() + count);
-        const int x0 = (int)k * stripWidth, width = std::min (stripWidth, w - x0);
+        int joinedSpans = 0;
         for (int i = 0; i < count;)
         {
             auto [y0, y1] = spans[(size_t)i];
             for (++i; i < count && spans[(size_t)i].first <= y1 + joinGap; ++i)
                 y1 = std::max (y1, spans[(size_t)i].second);
-            repaintAround ({ x0, y0, width, y1 - y0 }, covered);
+            spans[(size_t)joinedSpans++] = { y0, y1 };
         }
+        const int x0 = (int)k * stripWidth, width = std::min (stripWidth, w - x0);
+        if (joinedSpans == 1)
+        {
+            if (runLength == (int)run.size())
+                repaintRun();
+            run[(size_t)runLength++] = { (float)x0, (float)(x0 + width), (float)spans[0].first,
+                                         (float)spans[0].second };
+            continue;
+        }
+        repaintRun();
+        for (int i = 0; i < joinedSpans; ++i)
+            repaintAround ({ x0, spans[(size_t)i].first, width, spans[(size_t)i].second - spans[(size_t)i].first },
+                           covered);
     }
+    repaintRun();
     return true;
 }
 

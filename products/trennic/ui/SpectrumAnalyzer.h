@@ -79,7 +79,9 @@ private:
     // Per trace and vertical strip stripWidth wide, the rows the trace reaches
     // (empty, top above bottom, where it does not): a step repaints, per strip
     // and trace, the rows it reaches now and those the last paint drew it in.
-    static constexpr int stripWidth = 64;
+    // Narrow strips follow a jagged trace closely; their rectangles are joined
+    // where that is cheaper.
+    static constexpr int stripWidth = 32;
     // The strokes go in strips this wide: the same pixels, but a jagged trace
     // puts fewer edges on each row of a strip's edge table.
     static constexpr int strokeStrip = 32;

@@ -212,7 +212,7 @@ TEST (TrennicSpectrumAnalyzer, AStepRepaintsInEachStripOnlyTheRowsNearItsTraces)
     EXPECT_EQ (atPeak.getBottom(), 300);
     EXPECT_GT (farBelow.getY(), 250) << "a strip far from the peak repaints only near the floor";
     EXPECT_EQ (farBelow.getBottom(), 300);
-    EXPECT_LE (farBelow.getWidth(), 128);
+    EXPECT_LT (farBelow.getRight(), atPeak.getX()) << "the floor's rows are not joined up to the peak";
 }
 
 // The area under the trace is filled straight into the pixels: below the
@@ -381,6 +381,54 @@ TEST (TrennicSpectrumAnalyzer, AStepAsksForOneAreaWhereTheTracesRowsMeet)
         analyser.paint (g);
     }
     EXPECT_GT (asked, 0);
+}
+
+// Each rectangle costs on its way to the screen: under noise, neighbouring
+// strips are asked for together where that costs fewer pixels than the
+// rectangles it saves, at every width.
+TEST (TrennicSpectrumAnalyzer, ANoisySpectrumAsksForFewRectangles)
+{
+    struct Case
+    {
+        juce::Point<int> size;
+        size_t fewest; // about one rectangle per 80 px of width
+    };
+    for (const auto [size, fewest] : { Case{ { 880, 260 }, 12 }, Case{ { 1600, 480 }, 20 } })
+    {
+        SCOPED_TRACE (size.toString());
+        corla::dsp::AnalyserFifo post, pre;
+        corla::ui::SpectrumAnalyzer analyser (post, pre, 48000.0);
+        analyser.setBounds (0, 0, size.x, size.y);
+        analyser.setVisible (true);
+        auto* recorder = new RepaintAreas();
+        analyser.setCachedComponentImage (recorder);
+        juce::Image canvas (juce::Image::ARGB, size.x, size.y, true);
+        juce::Random random (7);
+        std::vector<float> noise (768);
+        size_t most = 0;
+        double pixels = 0.0;
+        int shown = 0;
+        for (int tick = 0; tick < 60; ++tick)
+        {
+            for (auto& v : noise)
+                v = 0.3f * (random.nextFloat() * 2.0f - 1.0f);
+            const float* channels[] = { noise.data(), noise.data() };
+            post.push (channels, 2, (int)noise.size());
+            recorder->areas.clear();
+            if (analyser.step() && tick >= 40)
+            {
+                ++shown;
+                most = std::max (most, recorder->areas.size());
+                for (const auto& r : recorder->areas)
+                    pixels += (double)r.getWidth() * (double)r.getHeight();
+            }
+            juce::Graphics g (canvas);
+            analyser.paint (g);
+        }
+        ASSERT_GT (shown, 0);
+        EXPECT_LE (most, fewest) << "a few rectangles, not one or more per strip";
+        EXPECT_LT (pixels / shown, 0.3 * size.x * size.y) << "not joined across the traces' whole range";
+    }
 }
 
 // A paint that draws the traces somewhere the last step did not work out
