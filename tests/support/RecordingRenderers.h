@@ -42,6 +42,20 @@ struct ClipRecordingRenderer : juce::LowLevelGraphicsSoftwareRenderer
     };
     std::vector<Fill> fills;
 };
+// Software rendering that counts the glyphs it draws.
+struct GlyphCountingRenderer : juce::LowLevelGraphicsSoftwareRenderer
+{
+    using juce::LowLevelGraphicsSoftwareRenderer::LowLevelGraphicsSoftwareRenderer;
+
+    void drawGlyph (int glyph, const juce::AffineTransform& t) override
+    {
+        ++glyphs;
+        juce::LowLevelGraphicsSoftwareRenderer::drawGlyph (glyph, t);
+    }
+
+    int glyphs = 0;
+};
+
 // Software rendering that notes each image it resamples because it is moved
 // by a fraction of a pixel (any other image it copies pixel for pixel).
 struct SubPixelImageRenderer : juce::LowLevelGraphicsSoftwareRenderer

@@ -1,5 +1,6 @@
 #include "SibbetEditorFixture.h"
 
+#include "tests/support/RecordingRenderers.h"
 #include "tests/support/RepaintCounter.h"
 
 #include <cmath>
@@ -166,18 +167,6 @@ int differingPixels (const juce::Image& a, const juce::Image& b)
         }
     return differing;
 }
-
-// Software rendering that counts the glyphs it draws.
-struct GlyphCountingRenderer : juce::LowLevelGraphicsSoftwareRenderer
-{
-    using juce::LowLevelGraphicsSoftwareRenderer::LowLevelGraphicsSoftwareRenderer;
-    void drawGlyph (int glyph, const juce::AffineTransform& t) override
-    {
-        ++glyphs;
-        juce::LowLevelGraphicsSoftwareRenderer::drawGlyph (glyph, t);
-    }
-    int glyphs = 0;
-};
 } // namespace
 
 // Noise rising from silence, frame by frame, as a window shows it: each
@@ -236,7 +225,7 @@ TEST_F (SibbetEditorFixture, AnalyserLabelsAreKeptWithTheGrid)
     // A stretch of the plot with the frequency labels below it and a level label beside it.
     const juce::Rectangle<int> across ((int)p.xOf (500.0), (int)p.yOf (-30.0f), analyser.getWidth(),
                                        analyser.getHeight());
-    GlyphCountingRenderer renderer (image);
+    talvane::test::GlyphCountingRenderer renderer (image);
     {
         juce::Graphics g (renderer);
         g.reduceClipRegion (across);

@@ -356,21 +356,6 @@ TEST (TrennicToolbar, ABarLabelPaintsWhatALabelPaints)
     }
 }
 
-namespace
-{
-// Software rendering that counts the glyphs it draws.
-struct GlyphCountingRenderer : juce::LowLevelGraphicsSoftwareRenderer
-{
-    using juce::LowLevelGraphicsSoftwareRenderer::LowLevelGraphicsSoftwareRenderer;
-    void drawGlyph (int glyph, const juce::AffineTransform& t) override
-    {
-        ++glyphs;
-        juce::LowLevelGraphicsSoftwareRenderer::drawGlyph (glyph, t);
-    }
-    int glyphs = 0;
-};
-} // namespace
-
 // The meter's rows run under OUT and the trim readout but miss their glyphs:
 // painting them lays out and draws no text.
 TEST (TrennicToolbar, TheMetersRowsDrawNoText)
@@ -381,7 +366,7 @@ TEST (TrennicToolbar, TheMetersRowsDrawNoText)
     const auto glyphsIn = [&t] (juce::Rectangle<int> clip)
     {
         juce::Image image (juce::Image::ARGB, 1200, 44, true, juce::SoftwareImageType());
-        GlyphCountingRenderer renderer (image);
+        talvane::test::GlyphCountingRenderer renderer (image);
         juce::Graphics g (renderer);
         g.reduceClipRegion (clip);
         t.toolbar.paintEntireComponent (g, false);
