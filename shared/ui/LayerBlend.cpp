@@ -5,7 +5,7 @@
 #include <cstring>
 
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 namespace vantor4::glass
@@ -38,6 +38,31 @@ inline void blendFour (juce::uint8* dest, __m128i s) noexcept
     const __m128i high = _mm_srli_epi16 (_mm_mullo_epi16 (_mm_unpackhi_epi8 (d, zero), _mm_unpackhi_epi32 (pairs, pairs)), 8);
     _mm_storeu_si128 (reinterpret_cast<__m128i*> (dest), _mm_adds_epu8 (s, _mm_packus_epi16 (low, high)));
 }
+
+const bool rowsWide = __builtin_cpu_supports ("avx2") != 0;
+
+// blendFour on eight pixels at a time; returns how many pixels it did.
+__attribute__ ((target ("avx2"))) int blendRowWide (juce::uint8* __restrict dest, const juce::uint8* __restrict src,
+                                                    int n) noexcept
+{
+    const __m256i toAlpha = _mm256_setr_epi8 (6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15, 6, 7, 6, 7, 6, 7,
+                                              6, 7, 14, 15, 14, 15, 14, 15, 14, 15);
+    const __m256i zero = _mm256_setzero_si256(), full = _mm256_set1_epi16 (256);
+    int i = 0;
+    for (; i + 8 <= n; i += 8)
+    {
+        const __m256i s = _mm256_loadu_si256 (reinterpret_cast<const __m256i*> (src + 4 * i));
+        const __m256i d = _mm256_loadu_si256 (reinterpret_cast<const __m256i*> (dest + 4 * i));
+        const __m256i sl = _mm256_unpacklo_epi8 (s, zero), sh = _mm256_unpackhi_epi8 (s, zero);
+        const __m256i kl = _mm256_sub_epi16 (full, _mm256_shuffle_epi8 (sl, toAlpha));
+        const __m256i kh = _mm256_sub_epi16 (full, _mm256_shuffle_epi8 (sh, toAlpha));
+        const __m256i dl = _mm256_srli_epi16 (_mm256_mullo_epi16 (_mm256_unpacklo_epi8 (d, zero), kl), 8);
+        const __m256i dh = _mm256_srli_epi16 (_mm256_mullo_epi16 (_mm256_unpackhi_epi8 (d, zero), kh), 8);
+        _mm256_storeu_si256 (reinterpret_cast<__m256i*> (dest + 4 * i),
+                             _mm256_adds_epu8 (s, _mm256_packus_epi16 (dl, dh)));
+    }
+    return i;
+}
 #endif
 } // namespace
 
@@ -45,6 +70,8 @@ void blendArgbRow (juce::uint8* __restrict dest, const juce::uint8* __restrict s
 {
     int i = 0;
 #if defined(__SSE2__)
+    if (rowsWide)
+        i = blendRowWide (dest, src, n);
     for (; i + 4 <= n; i += 4)
         blendFour (dest + 4 * i, _mm_loadu_si128 (reinterpret_cast<const __m128i*> (src + 4 * i)));
 #endif

@@ -1,6 +1,7 @@
 #include "products/cavorn/ui/CoverageFill.h"
 
 #include "shared/dsp/core/SimdClones.h"
+#include "shared/ui/LayerBlend.h"
 #include "shared/ui/SoftwareRendererState.h"
 
 #include <algorithm>
@@ -9,9 +10,6 @@
 #include <limits>
 #include <utility>
 
-#if defined(__SSE2__)
-#include <immintrin.h>
-#endif
 
 namespace cavorn::ui
 {
@@ -49,50 +47,11 @@ inline juce::uint32 blendAtLevel (juce::uint32 dest, juce::uint32 src, juce::uin
     return blendOver (dest, maskPairs (level * (src & 0x00ff00ffu)), maskPairs (level * ((src >> 8) & 0x00ff00ffu)));
 }
 
-#if TALVANE_HAS_AVX2_CLONES
-// Decided once as the program loads.
-const bool hasAvx2 = []
-{
-    __builtin_cpu_init();
-    return __builtin_cpu_supports ("avx2") != 0;
-}();
-
-// blendRow's whole groups of eight in 16-bit channels: each byte of the
-// pixel under times 256 less the source's alpha (at most 255 once shifted),
-// added to the source's and held at 255, as blendWhole's pairs do; returns
-// how many pixels it did.
-__attribute__ ((target ("avx2"))) int blendRowAvx2 (juce::uint32* dest, const juce::uint32* src, int count) noexcept
-{
-    const __m256i toAlpha = _mm256_setr_epi8 (6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15, 6, 7, 6, 7, 6, 7,
-                                              6, 7, 14, 15, 14, 15, 14, 15, 14, 15);
-    const __m256i zero = _mm256_setzero_si256(), full = _mm256_set1_epi16 (256);
-    int i = 0;
-    for (; i + 8 <= count; i += 8)
-    {
-        const __m256i s = _mm256_loadu_si256 (reinterpret_cast<const __m256i*> (src + i));
-        const __m256i d = _mm256_loadu_si256 (reinterpret_cast<const __m256i*> (dest + i));
-        const __m256i sl = _mm256_unpacklo_epi8 (s, zero), sh = _mm256_unpackhi_epi8 (s, zero);
-        const __m256i kl = _mm256_sub_epi16 (full, _mm256_shuffle_epi8 (sl, toAlpha));
-        const __m256i kh = _mm256_sub_epi16 (full, _mm256_shuffle_epi8 (sh, toAlpha));
-        const __m256i dl = _mm256_srli_epi16 (_mm256_mullo_epi16 (_mm256_unpacklo_epi8 (d, zero), kl), 8);
-        const __m256i dh = _mm256_srli_epi16 (_mm256_mullo_epi16 (_mm256_unpackhi_epi8 (d, zero), kh), 8);
-        // Both halves at most 255 a channel, so the sum held at 255 is a saturating byte add.
-        _mm256_storeu_si256 (reinterpret_cast<__m256i*> (dest + i), _mm256_adds_epu8 (s, _mm256_packus_epi16 (dl, dh)));
-    }
-    return i;
-}
-#endif
-
-// A run of whole blends, in lanes.
+// A run of whole blends: the kit's row blend (the same arithmetic, in lanes).
 void blendRow (juce::uint32* dest, const juce::uint32* src, int count) noexcept
 {
-    int i = 0;
-#if TALVANE_HAS_AVX2_CLONES
-    if (hasAvx2)
-        i = blendRowAvx2 (dest, src, count);
-#endif
-    for (; i < count; ++i)
-        dest[i] = blendWhole (dest[i], src[i]);
+    vantor4::glass::blendArgbRow (reinterpret_cast<juce::uint8*> (dest), reinterpret_cast<const juce::uint8*> (src),
+                                  count);
 }
 
 // The longest run between edge pixels blended with them rather than on its own.
