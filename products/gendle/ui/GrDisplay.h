@@ -1,5 +1,6 @@
 #pragma once
 
+#include "products/gendle/ui/CurvedStroke.h"
 #include "products/gendle/ui/GrDisplayFills.h"
 #include "shared/ui/FeelSpec.h"
 
@@ -140,7 +141,7 @@ private:
     struct HistoryShapes
     {
         juce::Path inputLine, inputArea, reductionLine, reductionArea;
-        juce::Path flatLine; // a line flattened for its strokes
+        CurvedStroke stroke; // a line flattened for its strokes
         // The areas flattened under the paint's transform, for each fill's table.
         juce::Path inputAreaLines, reductionAreaLines;
         std::array<juce::Path, 2> inputStrokes;

@@ -269,15 +269,11 @@ void GrDisplay::makeHistoryShapes (const Levels& v, float pixelScale)
     inputFill.lineTo (w, h);
     inputFill.lineTo (w - (float)(v.count - 1) * w / (float)(historySize - 1), h);
     inputFill.closeSubPath();
-    // Flattened once for the strokes that take no transform.
-    auto& flat = historyShapes.flatLine;
-    displayfills::flattenForStroke (input, pixelScale, flat);
-    {
-        size_t i = 0;
-        for (const float width : { 4.0f, 1.2f })
-            juce::PathStrokeType (width, juce::PathStrokeType::curved)
-                .createStrokedPath (historyShapes.inputStrokes[i++], flat, {}, pixelScale);
-    }
+    // Flattened once for both its strokes.
+    auto& stroke = historyShapes.stroke;
+    stroke.setLine (input, {}, pixelScale);
+    stroke.outline (4.0f, historyShapes.inputStrokes[0]);
+    stroke.outline (1.2f, historyShapes.inputStrokes[1]);
 
     auto& reduction = historyShapes.reductionLine;
     historyPath (
@@ -288,16 +284,12 @@ void GrDisplay::makeHistoryShapes (const Levels& v, float pixelScale)
     reductionFill.lineTo (w, 0.0f);
     reductionFill.lineTo (w - (float)(v.count - 1) * w / (float)(historySize - 1), 0.0f);
     reductionFill.closeSubPath();
-    const juce::PathStrokeType::JointStyle joint = juce::PathStrokeType::curved;
     auto& reductionStrokes = historyShapes.reductionStrokes;
-    juce::PathStrokeType (2.0f, joint, juce::PathStrokeType::butt)
-        .createStrokedPath (reductionStrokes[0], reduction, juce::AffineTransform::translation (0.0f, 2.4f),
-                            pixelScale);
-    displayfills::flattenForStroke (reduction, pixelScale, flat);
-    juce::PathStrokeType (5.0f, joint, juce::PathStrokeType::butt)
-        .createStrokedPath (reductionStrokes[1], flat, {}, pixelScale);
-    juce::PathStrokeType (1.3f, joint, juce::PathStrokeType::butt)
-        .createStrokedPath (reductionStrokes[2], flat, {}, pixelScale);
+    stroke.setLine (reduction, juce::AffineTransform::translation (0.0f, 2.4f), pixelScale);
+    stroke.outline (2.0f, reductionStrokes[0]);
+    stroke.setLine (reduction, {}, pixelScale);
+    stroke.outline (5.0f, reductionStrokes[1]);
+    stroke.outline (1.3f, reductionStrokes[2]);
 }
 
 juce::Rectangle<float> GrDisplay::thresholdLabel() const
