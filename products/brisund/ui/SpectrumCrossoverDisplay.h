@@ -2,6 +2,7 @@
 
 #include "products/brisund/MultibandCompressAudioProcessor.h"
 #include "products/brisund/ui/CrossoverValueEntry.h"
+#include "products/brisund/ui/MovedAreas.h"
 #include "products/brisund/ui/SpectrumAnalyser.h"
 #include "products/brisund/ui/SpectrumGeometry.h"
 #include "shared/ui/ColumnTrace.h"
@@ -122,9 +123,9 @@ private:
     void requestRepaint (bool whole = true);
     // Only what the spectra and gain bars changed since the last repaint asked for.
     void repaintMoved();
-    // Neighbouring strips of moved spectrum, left to right, asked for as few
-    // rectangles as JoinedRepaint joins them into.
-    void repaintJoined (const vantor4::glass::RepaintStrip* strips, int count);
+    // Neighbouring strips of moved spectrum, left to right, added to `moved`
+    // as the few rectangles JoinedRepaint joins them into.
+    void repaintJoined (const vantor4::glass::RepaintStrip* strips, int count, MovedAreas& moved);
     // Takes the current spectra, gain bars and opacity as what paints draw.
     void rememberShown();
     void showMoving();

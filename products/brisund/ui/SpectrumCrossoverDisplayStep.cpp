@@ -124,15 +124,13 @@ void SpectrumCrossoverDisplay::repaintMoved()
 {
     ++repaintRequests;
     const auto p = plot();
-    // Runs of strips of bins and each gain bar ask for rectangles of their
-    // own: the spectra are drawn only within the clip's rectangles, and the fill
-    // beneath both the old and the new curve stays as it is.
-    const auto add = [this] (float x1, float y1, float x2, float y2)
-    {
-        const auto r = juce::Rectangle<float>::leftTopRightBottom (x1, y1, x2, y2).getSmallestIntegerContainer();
-        if (!r.isEmpty())
-            repaint (r);
-    };
+    // Runs of strips of bins and each gain bar and label ask for rectangles:
+    // the spectra are drawn only within the clip's rectangles, and the fill
+    // beneath both the old and the new curve stays as it is. All of them are
+    // then joined by cost, none sharing a pixel.
+    MovedAreas areas;
+    const auto add = [&areas] (float x1, float y1, float x2, float y2)
+    { areas.add (juce::Rectangle<float>::leftTopRightBottom (x1, y1, x2, y2).getSmallestIntegerContainer()); };
 
     // Spectra: a stretch of the curve between two bins lies within the
     // levels of the bins either side, so each strip of bins whose levels
@@ -167,7 +165,7 @@ void SpectrumCrossoverDisplay::repaintMoved()
         const auto column = [&] (int bin) { return std::floor (p.x0 + (float)bin * step); };
         if (!moved)
         {
-            repaintJoined (strips.data(), count);
+            repaintJoined (strips.data(), count, areas);
             count = 0;
             continue;
         }
@@ -175,7 +173,7 @@ void SpectrumCrossoverDisplay::repaintMoved()
                                     b == n - 1 ? std::ceil (p.x0 + p.width + strokeReach) : column (b),
                                     top - strokeReach, bottom + strokeReach };
     }
-    repaintJoined (strips.data(), count);
+    repaintJoined (strips.data(), count, areas);
 
     // Gain bars: the band's span from the anchored edge past the farther of
     // the old and new free ends, and its label plate.
@@ -197,28 +195,36 @@ void SpectrumCrossoverDisplay::repaintMoved()
         if (now > 0.0f || was > 0.0f)
             add (x1 - strokeReach, p.y0, x2 + strokeReach, p.y0 + reach);
         if (now < 0.0f || was < 0.0f)
-            add (x1 - strokeReach, p.height - reach, x2 + strokeReach, p.height);
-        if (labelled)
+            add (x1 - strokeReach, p.height - reach, x2 + strokeReach, p.height + strokeReach);
+        // The label plate only where its words, size or showing changed:
+        // where the bar moved beneath it, the bar's own rectangle covers it.
+        const bool plateNow = heightNow > 0.75f && std::abs (now) > 0.55f;
+        const bool plateWas = heightWas > 0.75f && std::abs (was) > 0.55f;
+        if (plateNow != plateWas || (plateNow && ((now > 0.0f) != (was > 0.0f) ||
+                                                  grLabelTenths[(size_t)band] != shownGainTenths[(size_t)band])))
             add (xc - 43.0f, 42.0f, xc + 43.0f, 58.0f);
     }
 
+    areas.join();
+    for (const auto& r : areas)
+        repaint (r);
     rememberShown();
 }
 
-void SpectrumCrossoverDisplay::repaintJoined (const vantor4::glass::RepaintStrip* strips, int count)
+void SpectrumCrossoverDisplay::repaintJoined (const vantor4::glass::RepaintStrip* strips, int count, MovedAreas& moved)
 {
     std::array<juce::Rectangle<int>, vantor4::glass::JoinedRepaint::most> joined;
     if (count > (int)joined.size())
     {
         for (int i = 0; i < count; ++i)
-            repaint (juce::Rectangle<float>::leftTopRightBottom (strips[i].left, strips[i].top, strips[i].right,
-                                                                 strips[i].bottom)
-                         .getSmallestIntegerContainer());
+            moved.add (juce::Rectangle<float>::leftTopRightBottom (strips[i].left, strips[i].top, strips[i].right,
+                                                                   strips[i].bottom)
+                           .getSmallestIntegerContainer());
         return;
     }
     const int n = vantor4::glass::JoinedRepaint::join (strips, count, joined.data());
     for (int i = 0; i < n; ++i)
-        repaint (joined[(size_t)i]);
+        moved.add (joined[(size_t)i]);
 }
 
 void SpectrumCrossoverDisplay::updateGainBars (float, bool& activity)

@@ -502,3 +502,48 @@ TEST_F (EditorFixture, AGainBarTintsEveryRowItHangsOver)
     for (int y = (int)std::ceil (p.y0); y < (int)std::floor (p.y0 + height); ++y)
         EXPECT_NE (with.getPixelAt (x, y), without.getPixelAt (x, y)) << "row " << y;
 }
+
+// Every band's gain bar and label moving under noise: the bars, labels and
+// strips are asked for as rectangles that share no pixel (the bars of
+// neighbouring bands overlap at their crossover), few of them, and painting
+// only those leaves what a whole paint draws.
+TEST_F (EditorFixture, MovingGainBarsAndSpectraAskForFewRectanglesSharingNoPixel)
+{
+    settle();
+    frame (130);
+    auto shown = paintedWhole (display());
+    auto& asked = *new RepaintAreas (display());
+    display().setCachedComponentImage (&asked);
+
+    juce::Random random (9);
+    size_t most = 0;
+    int shownFrames = 0;
+    for (int i = 0; i < 40; ++i)
+    {
+        feedNoise (*processor, random, 2048);
+        for (int band = 0; band < 6; ++band) // reductions from 1 to 9 dB, one a lift
+            processor->engine.bandGainDb[(size_t)band].publish (
+                (band == 4 ? 1.0f : -1.0f) * (5.0f + 4.0f * std::sin (0.25f * (float)i + (float)band)));
+        asked.areas.clear();
+        asked.asked.clear();
+        frame();
+        shownFrames += asked.asked.empty() ? 0 : 1;
+        most = std::max (most, asked.asked.size());
+        for (size_t a = 0; a < asked.asked.size(); ++a)
+            for (size_t b = a + 1; b < asked.asked.size(); ++b)
+                EXPECT_FALSE (asked.asked[a].intersects (asked.asked[b]))
+                    << asked.asked[a].toString() << " and " << asked.asked[b].toString();
+
+        for (const auto& r : asked.areas)
+            shown.clear (r);
+        {
+            juce::Graphics g (shown);
+            if (g.reduceClipRegion (asked.areas))
+                display().paintEntireComponent (g, false);
+        }
+        EXPECT_EQ (pixelsApart (shown, paintedWhole (display())), 0) << "frame " << i;
+    }
+    display().setCachedComponentImage (nullptr);
+    EXPECT_GE (shownFrames, 15);
+    EXPECT_LE (most, (size_t)22) << "the strips' few and about one for each band's bar and label";
+}
