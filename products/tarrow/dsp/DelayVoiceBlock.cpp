@@ -142,7 +142,7 @@ void DelayVoice::processBlock (const float* inL, const float* inR, float* outL, 
 }
 
 TALVANE_SIMD_CLONES void DelayVoice::beginBlock (const float* inL, const float* inR, int n, bool pingPong, bool moving,
-                                                 bool deferGrains, bool wowGiven) noexcept
+                                                 bool deferGrains, bool wowGiven, bool rangeGiven) noexcept
 {
     stepBlockControls (n, moving);
 
@@ -198,7 +198,7 @@ TALVANE_SIMD_CLONES void DelayVoice::beginBlock (const float* inL, const float* 
     EchoTaps::RestingPlacement atL, atR;
     const bool restingL = taps[0].lastPlacedAtRest (atL), restingR = taps[1].lastPlacedAtRest (atR);
     outputTapsLater = { later && restingL, later && restingR };
-    for (size_t c = 0; c < 2 && !planned && n > 0; ++c)
+    for (size_t c = 0; c < 2 && !planned && n > 0 && !rangeGiven; ++c)
     {
         offsetRange[c][0] = offsetRange[c][1] = m[c][0];
         rangeOf (m[c], n, offsetRange[c][0], offsetRange[c][1]);

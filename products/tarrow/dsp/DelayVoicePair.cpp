@@ -276,9 +276,17 @@ void DelayVoice::processPair (DelayVoice& a, DelayVoice& b, const float* inL, co
         // side.
         WowFlutter* const chains[] = { &a.wow[0], &a.wow[1], &b.wow[0], &b.wow[1] };
         double* const offsets[] = { a.wowOffsets[0], a.wowOffsets[1], b.wowOffsets[0], b.wowOffsets[1] };
-        WowFlutter::nextRunTwoPairs (chains, offsets, n);
-        a.beginBlock (inL + start, inR + start, n, pingPong, movingA, true, true);
-        b.beginBlock (inL + start, inR + start, n, pingPong, movingB, true, true);
+        double low[4], high[4];
+        const bool ranges = WowFlutter::nextRunTwoPairs (chains, offsets, n, low, high);
+        for (size_t c = 0; c < 2 && ranges; ++c)
+        {
+            a.offsetRange[c][0] = low[c];
+            a.offsetRange[c][1] = high[c];
+            b.offsetRange[c][0] = low[c + 2];
+            b.offsetRange[c][1] = high[c + 2];
+        }
+        a.beginBlock (inL + start, inR + start, n, pingPong, movingA, true, true, ranges);
+        b.beginBlock (inL + start, inR + start, n, pingPong, movingB, true, true, ranges);
         EchoTaps* const taps[] = { &a.taps[0], &a.taps[1], &b.taps[0], &b.taps[1] };
         const int steps[] = { a.grainSteps, a.grainSteps, b.grainSteps, b.grainSteps };
         // Nothing before the next block's plans looks at the grains: in one stretch each, they walk beside the DC

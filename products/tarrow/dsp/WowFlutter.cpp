@@ -349,9 +349,21 @@ TALVANE_SIMD_CLONES void WowFlutter::nextRunPair (WowFlutter& a, WowFlutter& b, 
     }
 }
 
-TALVANE_SIMD_CLONES void WowFlutter::nextRunTwoPairs (WowFlutter* const* chains, double* const* offsets, int n) noexcept
+TALVANE_SIMD_CLONES bool WowFlutter::nextRunTwoPairs (WowFlutter* const* chains, double* const* offsets, int n,
+                                                      double* low, double* high) noexcept
 {
     WowFlutter &a = *chains[0], &b = *chains[1], &c = *chains[2], &d = *chains[3];
+    double least[4]{}, most[4]{};
+    // The least and the greatest so far, from offsets[w][at].
+    const auto extend = [&least, &most, offsets ](int at, bool firstOfAll) __attribute__ ((always_inline))
+    {
+        for (int w = 0; w < 4; ++w)
+        {
+            const double x = offsets[w][at];
+            least[w] = firstOfAll || x < least[w] ? x : least[w];
+            most[w] = firstOfAll || x > most[w] ? x : most[w];
+        }
+    };
     for (int i = 0; i < n;)
     {
         // nextRunPair takes each pair's segment ends together and glides in the fast form exactly where the four
@@ -365,7 +377,7 @@ TALVANE_SIMD_CLONES void WowFlutter::nextRunTwoPairs (WowFlutter* const* chains,
         {
             nextRunPair (a, b, offsets[0] + i, offsets[1] + i, n - i);
             nextRunPair (c, d, offsets[2] + i, offsets[3] + i, n - i);
-            return;
+            return false;
         }
         if (countdown <= 0)
         {
@@ -380,6 +392,7 @@ TALVANE_SIMD_CLONES void WowFlutter::nextRunTwoPairs (WowFlutter* const* chains,
             offsets[1][i] = b.stepOffset();
             offsets[2][i] = c.stepOffset();
             offsets[3][i] = d.stepOffset();
+            extend (i, i == 0);
             ++i;
             continue;
         }
@@ -405,7 +418,15 @@ TALVANE_SIMD_CLONES void WowFlutter::nextRunTwoPairs (WowFlutter* const* chains,
         d.offset = toD[run - 1];
         for (WowFlutter* w : { &a, &b, &c, &d })
             w->countdown -= run;
+        extend (i, i == 0);
+        extend (i + run - 1, false);
         i += run;
     }
+    for (int w = 0; w < 4 && low != nullptr && high != nullptr && n > 0; ++w)
+    {
+        low[w] = least[w];
+        high[w] = most[w];
+    }
+    return true;
 }
 } // namespace skerrow
