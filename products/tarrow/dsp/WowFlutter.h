@@ -56,6 +56,9 @@ private:
     // The offset one sample on within the interval, scrape included.
     double stepOffset() noexcept;
     static void segmentValuesPair (WowFlutter& a, WowFlutter& b, double& valueA, double& valueB) noexcept;
+    static void glidePair (WowFlutter& a, WowFlutter& b) noexcept;
+    static void glidedValuesPair (WowFlutter& a, WowFlutter& b, double& valueA, double& valueB) noexcept;
+    static void segmentValuesFour (WowFlutter* const* chains, double* values) noexcept;
 
     double sampleRate = 48000.0;
     double controlStep = 32.0 / 48000.0; // seconds per control interval
