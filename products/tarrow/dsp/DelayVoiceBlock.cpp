@@ -386,16 +386,28 @@ TALVANE_SIMD_CLONES bool DelayVoice::loopIntoDiffusion (int start, int end) noex
             std::memcpy (&v, x, sizeof (v));
             return v;
         };
-        const auto pass = [&](auto keepScratch) __attribute__ ((always_inline))
+        // Controls held over the stretch (so the drive is in at every sample) and no freeze: each sample is
+        // driven, and the product with 1 - 0 leaves its mix as it is.
+        const bool held = heldCount >= end && k.freeze[start] == 0.0f;
+        const auto pass = [&](auto keepScratch, auto isHeld) __attribute__ ((always_inline))
         {
+            constexpr bool h = decltype (isHeld)::value;
+            const Floats8 heldGain = Floats8{} + k.driveGain[start], heldMix = Floats8{} + k.driveMix[start];
             int i = start;
             for (; i + 8 <= end; i += 8)
             {
-                const Floats8 y = load (ch.y + i), g = load (k.driveGain + i), mix = load (k.driveMix + i);
+                const Floats8 y = load (ch.y + i), g = h ? heldGain : load (k.driveGain + i),
+                              mix = h ? heldMix : load (k.driveMix + i);
                 const Floats8 saturated = tanhFast (y * g);
-                const Floats8 driven = y + (saturated / g - y) * mix * (1.0f - load (k.freeze + i));
-                const Ints8 in = mix > 0.0001f;
-                const Floats8 out = (Floats8)((in & (Ints8)driven) | (~in & (Ints8)y));
+                Floats8 out;
+                if constexpr (h)
+                    out = y + (saturated / g - y) * mix;
+                else
+                {
+                    const Floats8 driven = y + (saturated / g - y) * mix * (1.0f - load (k.freeze + i));
+                    const Ints8 in = mix > 0.0001f;
+                    out = (Floats8)((in & (Ints8)driven) | (~in & (Ints8)y));
+                }
                 std::memcpy (ch.y + i, &out, sizeof (out));
                 if constexpr (decltype (keepScratch)::value)
                     std::memcpy (ch.scratch + i, &out, sizeof (out));
@@ -403,10 +415,12 @@ TALVANE_SIMD_CLONES bool DelayVoice::loopIntoDiffusion (int start, int end) noex
             for (; i < end; ++i)
                 apply (i, tanhFast (ch.y[i] * k.driveGain[i]));
         };
-        if (inPlace)
-            pass (std::false_type{});
+        if (inPlace && held)
+            pass (std::false_type{}, std::true_type{});
+        else if (inPlace)
+            pass (std::false_type{}, std::false_type{});
         else
-            pass (std::true_type{});
+            pass (std::true_type{}, std::false_type{});
     }
     return inPlace;
 }
