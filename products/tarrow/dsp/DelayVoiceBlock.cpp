@@ -329,7 +329,11 @@ TALVANE_SIMD_CLONES void DelayVoice::loopFromMachines (int start, int end) noexc
             const double angle = k.characterFade[i] * voiceblock::kQuarterTurn;
             ch.y[i] = (float)(std::cos (angle) * old + std::sin (angle) * ch.y[i]);
         }
-        for (int i = start; i < end; ++i)
+        // Held with no freeze, the product with 1 - 0 leaves each difference as it is.
+        const bool unfrozen = heldCount >= end && k.freeze[start] == 0.0f;
+        for (int i = start; i < end && unfrozen; ++i)
+            ch.y[i] = ch.scratch[i] + (ch.y[i] - ch.scratch[i]);
+        for (int i = start; i < end && !unfrozen; ++i)
             ch.y[i] = ch.scratch[i] + (ch.y[i] - ch.scratch[i]) * (1.0f - k.freeze[i]);
     }
 }
