@@ -518,6 +518,6 @@ TALVANE_SIMD_CLONES bool WowFlutter::nextRunTwoPairs (WowFlutter* const* chains,
         low[w] = least[w];
         high[w] = most[w];
     }
-    return true;
+    return n > 0;
 }
 } // namespace skerrow

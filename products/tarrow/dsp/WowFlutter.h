@@ -41,8 +41,8 @@ public:
 
     // nextRunPair of chains[0] and [1] into offsets[0] and [1], and of chains[2] and [3] into offsets[2] and [3]:
     // where all four step alike, both pairs' segments are worked out one after the other (neither waits on the
-    // other) and their glides run in one loop. Returns true where all n samples went that way; then low[c] and
-    // high[c] hold the least and the greatest of offsets[c][0..n), found from each glide's ends (a glide's
+    // other) and their glides run in one loop. Returns true where all n samples (at least one) went that way; then
+    // low[c] and high[c] hold the least and the greatest of offsets[c][0..n), found from each glide's ends (a glide's
     // offsets, start + step * k, are monotonic in k).
     static bool nextRunTwoPairs (WowFlutter* const* chains, double* const* offsets, int n, double* low = nullptr,
                                  double* high = nullptr) noexcept;
