@@ -153,17 +153,24 @@ TALVANE_SIMD_CLONES int dcBlockFour (float* const* y, double* w, double* previou
     return i;
 }
 
-// True when |x| <= 0.8 (so not a NaN) for every sample start..end of the four arrays, four samples at a time.
+// True when |x| <= 0.8 (so not a NaN) for every sample start..end of the four arrays, eight samples at a time.
 TALVANE_SIMD_CLONES bool allWithinKnee (const float* a, const float* b, const float* c, const float* d, int start,
                                         int end) noexcept
 {
-    const __m128 magnitude = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff)), knee = _mm_set1_ps (0.8f);
-    __m128 within = _mm_castsi128_ps (_mm_set1_epi32 (-1));
+    typedef float Floats8 __attribute__ ((vector_size (32)));
+    typedef int Ints8 __attribute__ ((vector_size (32)));
+    Ints8 within = Ints8{} - 1;
     int i = start;
-    for (; i + 4 <= end; i += 4)
+    for (; i + 8 <= end; i += 8)
         for (const float* x : { a, b, c, d })
-            within = _mm_and_ps (within, _mm_cmple_ps (_mm_and_ps (_mm_loadu_ps (x + i), magnitude), knee));
-    bool all = _mm_movemask_ps (within) == 0xf;
+        {
+            Floats8 v;
+            std::memcpy (&v, x + i, sizeof (v));
+            within &= (Floats8)((Ints8)v & 0x7fffffff) <= 0.8f;
+        }
+    bool all = true;
+    for (int q = 0; q < 8; ++q)
+        all &= within[q] != 0;
     for (; i < end; ++i)
         all &= (std::abs (a[i]) <= 0.8f) & (std::abs (b[i]) <= 0.8f) & (std::abs (c[i]) <= 0.8f) &
                (std::abs (d[i]) <= 0.8f);
