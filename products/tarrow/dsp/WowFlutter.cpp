@@ -428,16 +428,13 @@ TALVANE_SIMD_CLONES bool WowFlutter::nextRunTwoPairs (WowFlutter* const* chains,
                                                       double* low, double* high) noexcept
 {
     WowFlutter &a = *chains[0], &b = *chains[1], &c = *chains[2], &d = *chains[3];
-    double least[4]{}, most[4]{};
-    // The least and the greatest so far, from offsets[w][at].
-    const auto extend = [&least, &most, offsets ](int at, bool firstOfAll) __attribute__ ((always_inline))
+    typedef double Doubles4 __attribute__ ((vector_size (32)));
+    // The four chains' least and greatest offsets so far, extended by x (the first of all sets them).
+    Doubles4 least{}, most{};
+    const auto extend = [&least, &most ](Doubles4 x, bool firstOfAll) __attribute__ ((always_inline))
     {
-        for (int w = 0; w < 4; ++w)
-        {
-            const double x = offsets[w][at];
-            least[w] = firstOfAll || x < least[w] ? x : least[w];
-            most[w] = firstOfAll || x > most[w] ? x : most[w];
-        }
+        least = firstOfAll ? x : (x < least ? x : least);
+        most = firstOfAll ? x : (x > most ? x : most);
     };
     for (int i = 0; i < n;)
     {
@@ -466,7 +463,7 @@ TALVANE_SIMD_CLONES bool WowFlutter::nextRunTwoPairs (WowFlutter* const* chains,
             offsets[1][i] = b.stepOffset();
             offsets[2][i] = c.stepOffset();
             offsets[3][i] = d.stepOffset();
-            extend (i, i == 0);
+            extend (Doubles4{ offsets[0][i], offsets[1][i], offsets[2][i], offsets[3][i] }, i == 0);
             ++i;
             continue;
         }
@@ -480,7 +477,6 @@ TALVANE_SIMD_CLONES bool WowFlutter::nextRunTwoPairs (WowFlutter* const* chains,
         double* const __restrict toD = offsets[3] + i;
         // Four samples at a time: the counts are whole numbers well inside a double's, so stepping them by 4 is
         // exact.
-        typedef double Doubles4 __attribute__ ((vector_size (32)));
         const auto store = [](double* to, Doubles4 v) __attribute__ ((always_inline))
         {
             std::memcpy (to, &v, sizeof (v));
@@ -509,8 +505,10 @@ TALVANE_SIMD_CLONES bool WowFlutter::nextRunTwoPairs (WowFlutter* const* chains,
         d.offset = toD[run - 1];
         for (WowFlutter* w : { &a, &b, &c, &d })
             w->countdown -= run;
-        extend (i, i == 0);
-        extend (i + run - 1, false);
+        // A glide's ends, as its loop works them out.
+        const Doubles4 starts{ startA, startB, startC, startD }, steps{ stepA, stepB, stepC, stepD };
+        extend (starts + steps * (double)first, i == 0);
+        extend (starts + steps * (double)(first + run - 1), false);
         i += run;
     }
     for (int w = 0; w < 4 && low != nullptr && high != nullptr && n > 0; ++w)
