@@ -24,6 +24,7 @@ SkerrowDelayAudioProcessor::SkerrowDelayAudioProcessor()
             parameterDefaults.push_back (range.snapToLegalValue (range.convertFrom0to1 (normalised)));
         }
     jassert ((int)parameterDefaults.size() == skerrow::numParameters);
+    bypassParameter = parameters.getParameter (skerrow::paramId (Param::bypass));
 }
 
 SkerrowDelayAudioProcessor::~SkerrowDelayAudioProcessor() = default;
@@ -150,7 +151,7 @@ double SkerrowDelayAudioProcessor::getTailLengthSeconds() const
 
 juce::AudioProcessorParameter* SkerrowDelayAudioProcessor::getBypassParameter() const
 {
-    return parameters.getParameter (skerrow::paramId (Param::bypass));
+    return bypassParameter;
 }
 
 juce::AudioProcessorEditor* SkerrowDelayAudioProcessor::createEditor()

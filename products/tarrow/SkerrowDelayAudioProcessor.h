@@ -70,6 +70,8 @@ private:
 
     std::vector<float> parameterDefaults; // real values, by table position
     juce::AudioBuffer<float> monoScratch;
+    // Found once: hosts ask for it every block.
+    juce::AudioProcessorParameter* bypassParameter = nullptr;
     double lastHostBpm = 120.0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SkerrowDelayAudioProcessor)

@@ -125,9 +125,10 @@ private:
                        bool moving) noexcept;
     // A block's controls, inputs and tap positions, and the stretches its loop runs in (stretchEnds).
     // With deferGrains, the reverse grains' last steps of a simple run are left to the caller (grainSteps); with
-    // wowGiven, the caller has already put the block's wow offsets in wowOffsets.
+    // wowGiven, the caller has already put the block's wow offsets in wowOffsets, and with rangeGiven their range in
+    // offsetRange.
     void beginBlock (const float* inL, const float* inR, int numSamples, bool pingPong, bool moving,
-                     bool deferGrains = false, bool wowGiven = false) noexcept;
+                     bool deferGrains = false, bool wowGiven = false, bool rangeGiven = false) noexcept;
     void stepBlockControls (int numSamples, bool moving) noexcept;
     // The loop stages of both channels over samples start..end: up to the filter, after it to the DC blocker,
     // then the write and the output reads.

@@ -142,7 +142,7 @@ void DelayVoice::processBlock (const float* inL, const float* inR, float* outL, 
 }
 
 TALVANE_SIMD_CLONES void DelayVoice::beginBlock (const float* inL, const float* inR, int n, bool pingPong, bool moving,
-                                                 bool deferGrains, bool wowGiven) noexcept
+                                                 bool deferGrains, bool wowGiven, bool rangeGiven) noexcept
 {
     stepBlockControls (n, moving);
 
@@ -198,7 +198,7 @@ TALVANE_SIMD_CLONES void DelayVoice::beginBlock (const float* inL, const float* 
     EchoTaps::RestingPlacement atL, atR;
     const bool restingL = taps[0].lastPlacedAtRest (atL), restingR = taps[1].lastPlacedAtRest (atR);
     outputTapsLater = { later && restingL, later && restingR };
-    for (size_t c = 0; c < 2 && !planned && n > 0; ++c)
+    for (size_t c = 0; c < 2 && !planned && n > 0 && !rangeGiven; ++c)
     {
         offsetRange[c][0] = offsetRange[c][1] = m[c][0];
         rangeOf (m[c], n, offsetRange[c][0], offsetRange[c][1]);
@@ -329,7 +329,11 @@ TALVANE_SIMD_CLONES void DelayVoice::loopFromMachines (int start, int end) noexc
             const double angle = k.characterFade[i] * voiceblock::kQuarterTurn;
             ch.y[i] = (float)(std::cos (angle) * old + std::sin (angle) * ch.y[i]);
         }
-        for (int i = start; i < end; ++i)
+        // Held with no freeze, the product with 1 - 0 leaves each difference as it is.
+        const bool unfrozen = heldCount >= end && k.freeze[start] == 0.0f;
+        for (int i = start; i < end && unfrozen; ++i)
+            ch.y[i] = ch.scratch[i] + (ch.y[i] - ch.scratch[i]);
+        for (int i = start; i < end && !unfrozen; ++i)
             ch.y[i] = ch.scratch[i] + (ch.y[i] - ch.scratch[i]) * (1.0f - k.freeze[i]);
     }
 }
@@ -386,16 +390,28 @@ TALVANE_SIMD_CLONES bool DelayVoice::loopIntoDiffusion (int start, int end) noex
             std::memcpy (&v, x, sizeof (v));
             return v;
         };
-        const auto pass = [&](auto keepScratch) __attribute__ ((always_inline))
+        // Controls held over the stretch (so the drive is in at every sample) and no freeze: each sample is
+        // driven, and the product with 1 - 0 leaves its mix as it is.
+        const bool held = heldCount >= end && k.freeze[start] == 0.0f;
+        const auto pass = [&](auto keepScratch, auto isHeld) __attribute__ ((always_inline))
         {
+            constexpr bool h = decltype (isHeld)::value;
+            const Floats8 heldGain = Floats8{} + k.driveGain[start], heldMix = Floats8{} + k.driveMix[start];
             int i = start;
             for (; i + 8 <= end; i += 8)
             {
-                const Floats8 y = load (ch.y + i), g = load (k.driveGain + i), mix = load (k.driveMix + i);
+                const Floats8 y = load (ch.y + i), g = h ? heldGain : load (k.driveGain + i),
+                              mix = h ? heldMix : load (k.driveMix + i);
                 const Floats8 saturated = tanhFast (y * g);
-                const Floats8 driven = y + (saturated / g - y) * mix * (1.0f - load (k.freeze + i));
-                const Ints8 in = mix > 0.0001f;
-                const Floats8 out = (Floats8)((in & (Ints8)driven) | (~in & (Ints8)y));
+                Floats8 out;
+                if constexpr (h)
+                    out = y + (saturated / g - y) * mix;
+                else
+                {
+                    const Floats8 driven = y + (saturated / g - y) * mix * (1.0f - load (k.freeze + i));
+                    const Ints8 in = mix > 0.0001f;
+                    out = (Floats8)((in & (Ints8)driven) | (~in & (Ints8)y));
+                }
                 std::memcpy (ch.y + i, &out, sizeof (out));
                 if constexpr (decltype (keepScratch)::value)
                     std::memcpy (ch.scratch + i, &out, sizeof (out));
@@ -403,10 +419,12 @@ TALVANE_SIMD_CLONES bool DelayVoice::loopIntoDiffusion (int start, int end) noex
             for (; i < end; ++i)
                 apply (i, tanhFast (ch.y[i] * k.driveGain[i]));
         };
-        if (inPlace)
-            pass (std::false_type{});
+        if (inPlace && held)
+            pass (std::false_type{}, std::true_type{});
+        else if (inPlace)
+            pass (std::false_type{}, std::false_type{});
         else
-            pass (std::true_type{});
+            pass (std::true_type{}, std::false_type{});
     }
     return inPlace;
 }

@@ -153,17 +153,24 @@ TALVANE_SIMD_CLONES int dcBlockFour (float* const* y, double* w, double* previou
     return i;
 }
 
-// True when |x| <= 0.8 (so not a NaN) for every sample start..end of the four arrays, four samples at a time.
+// True when |x| <= 0.8 (so not a NaN) for every sample start..end of the four arrays, eight samples at a time.
 TALVANE_SIMD_CLONES bool allWithinKnee (const float* a, const float* b, const float* c, const float* d, int start,
                                         int end) noexcept
 {
-    const __m128 magnitude = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff)), knee = _mm_set1_ps (0.8f);
-    __m128 within = _mm_castsi128_ps (_mm_set1_epi32 (-1));
+    typedef float Floats8 __attribute__ ((vector_size (32)));
+    typedef int Ints8 __attribute__ ((vector_size (32)));
+    Ints8 within = Ints8{} - 1;
     int i = start;
-    for (; i + 4 <= end; i += 4)
+    for (; i + 8 <= end; i += 8)
         for (const float* x : { a, b, c, d })
-            within = _mm_and_ps (within, _mm_cmple_ps (_mm_and_ps (_mm_loadu_ps (x + i), magnitude), knee));
-    bool all = _mm_movemask_ps (within) == 0xf;
+        {
+            Floats8 v;
+            std::memcpy (&v, x + i, sizeof (v));
+            within &= (Floats8)((Ints8)v & 0x7fffffff) <= 0.8f;
+        }
+    bool all = true;
+    for (int q = 0; q < 8; ++q)
+        all &= within[q] != 0;
     for (; i < end; ++i)
         all &= (std::abs (a[i]) <= 0.8f) & (std::abs (b[i]) <= 0.8f) & (std::abs (c[i]) <= 0.8f) &
                (std::abs (d[i]) <= 0.8f);
@@ -276,9 +283,17 @@ void DelayVoice::processPair (DelayVoice& a, DelayVoice& b, const float* inL, co
         // side.
         WowFlutter* const chains[] = { &a.wow[0], &a.wow[1], &b.wow[0], &b.wow[1] };
         double* const offsets[] = { a.wowOffsets[0], a.wowOffsets[1], b.wowOffsets[0], b.wowOffsets[1] };
-        WowFlutter::nextRunTwoPairs (chains, offsets, n);
-        a.beginBlock (inL + start, inR + start, n, pingPong, movingA, true, true);
-        b.beginBlock (inL + start, inR + start, n, pingPong, movingB, true, true);
+        double low[4], high[4];
+        const bool ranges = WowFlutter::nextRunTwoPairs (chains, offsets, n, low, high);
+        for (size_t c = 0; c < 2 && ranges; ++c)
+        {
+            a.offsetRange[c][0] = low[c];
+            a.offsetRange[c][1] = high[c];
+            b.offsetRange[c][0] = low[c + 2];
+            b.offsetRange[c][1] = high[c + 2];
+        }
+        a.beginBlock (inL + start, inR + start, n, pingPong, movingA, true, true, ranges);
+        b.beginBlock (inL + start, inR + start, n, pingPong, movingB, true, true, ranges);
         EchoTaps* const taps[] = { &a.taps[0], &a.taps[1], &b.taps[0], &b.taps[1] };
         const int steps[] = { a.grainSteps, a.grainSteps, b.grainSteps, b.grainSteps };
         // Nothing before the next block's plans looks at the grains: in one stretch each, they walk beside the DC

@@ -43,19 +43,24 @@ TALVANE_SIMD_CLONES bool allAtDistance (const double* loop, const double* out, d
 
 } // namespace voicereads
 
-// The least and the greatest of x[0..n) into low and high (which start at x[0]), four at a time.
+// The least and the greatest of x[0..n) into low and high (which start at x[0]), eight at a time in two chains of
+// four lanes each, so no comparison waits on the one before.
 TALVANE_SIMD_CLONES void DelayVoice::rangeOf (const double* x, int n, double& low, double& high) noexcept
 {
     typedef double Doubles4 __attribute__ ((vector_size (32)));
-    Doubles4 least = Doubles4{} + low, most = least;
+    Doubles4 least0 = Doubles4{} + low, most0 = least0, least1 = least0, most1 = least0;
     int i = 0;
-    for (; i + 4 <= n; i += 4)
+    for (; i + 8 <= n; i += 8)
     {
-        Doubles4 v;
-        std::memcpy (&v, x + i, sizeof (v));
-        least = v < least ? v : least;
-        most = v > most ? v : most;
+        Doubles4 v0, v1;
+        std::memcpy (&v0, x + i, sizeof (v0));
+        std::memcpy (&v1, x + i + 4, sizeof (v1));
+        least0 = v0 < least0 ? v0 : least0;
+        most0 = v0 > most0 ? v0 : most0;
+        least1 = v1 < least1 ? v1 : least1;
+        most1 = v1 > most1 ? v1 : most1;
     }
+    const Doubles4 least = least1 < least0 ? least1 : least0, most = most1 > most0 ? most1 : most0;
     for (int q = 0; q < 4; ++q)
     {
         low = least[q] < low ? least[q] : low;

@@ -2,6 +2,7 @@
 
 #include "products/tarrow/dsp/EngineSettings.h"
 #include "products/tarrow/dsp/SineOfTurn.h"
+#include "products/tarrow/dsp/XorshiftLanes.h"
 #include "shared/dsp/core/OnePole.h"
 #include "shared/dsp/core/SimdClones.h"
 #include "shared/dsp/core/SmallMath.h"
@@ -181,14 +182,11 @@ TALVANE_SIMD_CLONES double WowFlutter::next() noexcept
     return stepOffset();
 }
 
-// glideDepths and segmentValue of two moving fast chains in the lanes of registers, each lane with their
-// operations in their order; the sines and the draws stay each chain's own.
-__attribute__ ((always_inline)) inline void WowFlutter::segmentValuesPair (WowFlutter& a, WowFlutter& b, double& valueA,
-                                                                           double& valueB) noexcept
+// glideDepths of two chains in the lanes of registers, each lane with its operations.
+__attribute__ ((always_inline)) inline void WowFlutter::glidePair (WowFlutter& a, WowFlutter& b) noexcept
 {
     typedef float Floats4 __attribute__ ((vector_size (16)));
     typedef double Doubles4 __attribute__ ((vector_size (32)));
-    typedef double Doubles2 __attribute__ ((vector_size (16)));
     static_assert (sizeof (Depths) == 6 * sizeof (float), "six depths side by side");
     // The first four depths of each chain, then both chains' last two.
     const auto glideFour = [](Floats4 c, Floats4 t, Doubles4 k) __attribute__ ((always_inline))
@@ -212,6 +210,13 @@ __attribute__ ((always_inline)) inline void WowFlutter::segmentValuesPair (WowFl
     a.current.drift = last[1];
     b.current.scrape = last[2];
     b.current.drift = last[3];
+}
+
+// segmentValuesPair after its glides.
+__attribute__ ((always_inline)) inline void WowFlutter::glidedValuesPair (WowFlutter& a, WowFlutter& b, double& valueA,
+                                                                          double& valueB) noexcept
+{
+    typedef double Doubles2 __attribute__ ((vector_size (16)));
     if (!(a.moving() && b.moving()))
     {
         valueA = a.segmentValue();
@@ -261,6 +266,76 @@ __attribute__ ((always_inline)) inline void WowFlutter::segmentValuesPair (WowFl
         both (a.current.drift, b.current.drift) * drift * Doubles2{ a.driftScale, b.driftScale };
     valueA = value[0];
     valueB = value[1];
+}
+
+// glideDepths and segmentValue of two moving fast chains in the lanes of registers, each lane with their
+// operations in their order; the sines and the draws stay each chain's own.
+__attribute__ ((always_inline)) inline void WowFlutter::segmentValuesPair (WowFlutter& a, WowFlutter& b, double& valueA,
+                                                                           double& valueB) noexcept
+{
+    glidePair (a, b);
+    glidedValuesPair (a, b, valueA, valueB);
+}
+
+// segmentValuesPair of chains[0] and [1] and of chains[2] and [3]: where all four move, the four chains' values in
+// the lanes of registers, each lane with segmentValuesPair's operations in their order.
+__attribute__ ((always_inline)) inline void WowFlutter::segmentValuesFour (WowFlutter* const* chains,
+                                                                           double* values) noexcept
+{
+    WowFlutter &a = *chains[0], &b = *chains[1], &c = *chains[2], &d = *chains[3];
+    glidePair (a, b);
+    glidePair (c, d);
+    if (!(a.moving() && b.moving() && c.moving() && d.moving()))
+    {
+        glidedValuesPair (a, b, values[0], values[1]);
+        glidedValuesPair (c, d, values[2], values[3]);
+        return;
+    }
+    typedef double Doubles4 __attribute__ ((vector_size (32)));
+    const auto lanes = [&a, &b, &c, &d ](auto field) __attribute__ ((always_inline))
+    {
+        return Doubles4{ (double)field (a), (double)field (b), (double)field (c), (double)field (d) };
+    };
+    const Doubles4 inc = lanes ([] (const WowFlutter&w) { return w.controlStep; }),
+                   rate = lanes ([] (const WowFlutter&w) { return w.current.wowRate; });
+    const Doubles4 r = rate < 0.2 ? Doubles4{} + 0.2 : (4.0 < rate ? Doubles4{} + 4.0 : rate); // as std::clamp
+    const auto wrapFour = [] (Doubles4 p) { return Doubles4{ wrap (p[0]), wrap (p[1]), wrap (p[2]), wrap (p[3]) }; };
+    const Doubles4 wowPhase = wrapFour (lanes ([] (const WowFlutter&w) { return w.wowPhase; }) + inc * r),
+                   phase63 = wrapFour (lanes ([] (const WowFlutter&w) { return w.phase63; }) + inc * 6.3),
+                   phase97 = wrapFour (lanes ([] (const WowFlutter&w) { return w.phase97; }) + inc * 9.7);
+    XorshiftLanes rng{ a.random.state, b.random.state, c.random.state, d.random.state };
+    const Doubles4 wa = __builtin_convertvector(bipolarFour (rng), Doubles4);
+    const Doubles4 wb = __builtin_convertvector(bipolarFour (rng), Doubles4);
+    Doubles4 slow = lanes ([] (const WowFlutter&w) { return w.slowNoise; }),
+             drift = lanes ([] (const WowFlutter&w) { return w.driftNoise; });
+    slow += (wa - slow) * lanes ([] (const WowFlutter& w) { return w.k32; });
+    drift += (wb - drift) * lanes ([] (const WowFlutter& w) { return w.k48; });
+    // Each sine is its lane's own: a chain with neither depth has its terms picked away below.
+    const TurnLanes s63 = sinesOfTurn (phase63), s97 = sinesOfTurn (phase97), sWow = sinesOfTurn (wowPhase);
+    const Doubles4 flutter = lanes ([] (const WowFlutter&w) { return w.current.flutter; }),
+                   depth = lanes ([] (const WowFlutter&w) { return w.current.wowDepth; });
+    const Doubles4 flutterSum = flutter * (lanes ([] (const WowFlutter& w) { return w.scale63; }) * s63 +
+                                           lanes ([] (const WowFlutter& w) { return w.scale97; }) * s97);
+    const Doubles4 wowSum = depth * sWow * lanes ([] (const WowFlutter& w) { return w.wowScale; }) / r;
+    const Doubles4 flutterFast = flutter == 0.0 ? Doubles4{} : flutterSum;
+    const Doubles4 wowFast = depth == 0.0 ? Doubles4{} : wowSum;
+    const Doubles4 value = flutterFast + wowFast +
+                           lanes ([] (const WowFlutter& w) { return w.current.noiseFlutter; }) * slow *
+                               lanes ([] (const WowFlutter& w) { return w.noiseScale; }) +
+                           lanes ([] (const WowFlutter& w) { return w.current.drift; }) * drift *
+                               lanes ([] (const WowFlutter& w) { return w.driftScale; });
+    WowFlutter* const four[] = { &a, &b, &c, &d };
+    for (int q = 0; q < 4; ++q)
+    {
+        WowFlutter& w = *four[q];
+        w.wowPhase = wowPhase[q];
+        w.phase63 = phase63[q];
+        w.phase97 = phase97[q];
+        w.random.state = rng[q];
+        w.slowNoise = slow[q];
+        w.driftNoise = drift[q];
+        values[q] = value[q];
+    }
 }
 
 void WowFlutter::nextRun (double* offsets, int n) noexcept
@@ -349,9 +424,18 @@ TALVANE_SIMD_CLONES void WowFlutter::nextRunPair (WowFlutter& a, WowFlutter& b, 
     }
 }
 
-TALVANE_SIMD_CLONES void WowFlutter::nextRunTwoPairs (WowFlutter* const* chains, double* const* offsets, int n) noexcept
+TALVANE_SIMD_CLONES bool WowFlutter::nextRunTwoPairs (WowFlutter* const* chains, double* const* offsets, int n,
+                                                      double* low, double* high) noexcept
 {
     WowFlutter &a = *chains[0], &b = *chains[1], &c = *chains[2], &d = *chains[3];
+    typedef double Doubles4 __attribute__ ((vector_size (32)));
+    // The four chains' least and greatest offsets so far, extended by x (the first of all sets them).
+    Doubles4 least{}, most{};
+    const auto extend = [&least, &most ](Doubles4 x, bool firstOfAll) __attribute__ ((always_inline))
+    {
+        least = firstOfAll ? x : (x < least ? x : least);
+        most = firstOfAll ? x : (x > most ? x : most);
+    };
     for (int i = 0; i < n;)
     {
         // nextRunPair takes each pair's segment ends together and glides in the fast form exactly where the four
@@ -365,21 +449,21 @@ TALVANE_SIMD_CLONES void WowFlutter::nextRunTwoPairs (WowFlutter* const* chains,
         {
             nextRunPair (a, b, offsets[0] + i, offsets[1] + i, n - i);
             nextRunPair (c, d, offsets[2] + i, offsets[3] + i, n - i);
-            return;
+            return false;
         }
         if (countdown <= 0)
         {
-            double valueA, valueB, valueC, valueD;
-            segmentValuesPair (a, b, valueA, valueB);
-            segmentValuesPair (c, d, valueC, valueD);
-            a.beginSegment (valueA);
-            b.beginSegment (valueB);
-            c.beginSegment (valueC);
-            d.beginSegment (valueD);
+            double values[4];
+            segmentValuesFour (chains, values);
+            a.beginSegment (values[0]);
+            b.beginSegment (values[1]);
+            c.beginSegment (values[2]);
+            d.beginSegment (values[3]);
             offsets[0][i] = a.stepOffset();
             offsets[1][i] = b.stepOffset();
             offsets[2][i] = c.stepOffset();
             offsets[3][i] = d.stepOffset();
+            extend (Doubles4{ offsets[0][i], offsets[1][i], offsets[2][i], offsets[3][i] }, i == 0);
             ++i;
             continue;
         }
@@ -391,7 +475,23 @@ TALVANE_SIMD_CLONES void WowFlutter::nextRunTwoPairs (WowFlutter* const* chains,
         double* const __restrict toB = offsets[1] + i;
         double* const __restrict toC = offsets[2] + i;
         double* const __restrict toD = offsets[3] + i;
-        for (int j = 0; j < run; ++j)
+        // Four samples at a time: the counts are whole numbers well inside a double's, so stepping them by 4 is
+        // exact.
+        const auto store = [](double* to, Doubles4 v) __attribute__ ((always_inline))
+        {
+            std::memcpy (to, &v, sizeof (v));
+        };
+        Doubles4 counts = Doubles4{ 0.0, 1.0, 2.0, 3.0 } + (double)first;
+        int j = 0;
+        for (; j + 4 <= run; j += 4)
+        {
+            store (toA + j, startA + stepA * counts);
+            store (toB + j, startB + stepB * counts);
+            store (toC + j, startC + stepC * counts);
+            store (toD + j, startD + stepD * counts);
+            counts += 4.0;
+        }
+        for (; j < run; ++j)
         {
             const double k = (double)(first + j);
             toA[j] = startA + stepA * k;
@@ -405,7 +505,17 @@ TALVANE_SIMD_CLONES void WowFlutter::nextRunTwoPairs (WowFlutter* const* chains,
         d.offset = toD[run - 1];
         for (WowFlutter* w : { &a, &b, &c, &d })
             w->countdown -= run;
+        // A glide's ends, as its loop works them out.
+        const Doubles4 starts{ startA, startB, startC, startD }, steps{ stepA, stepB, stepC, stepD };
+        extend (starts + steps * (double)first, i == 0);
+        extend (starts + steps * (double)(first + run - 1), false);
         i += run;
     }
+    for (int w = 0; w < 4 && low != nullptr && high != nullptr && n > 0; ++w)
+    {
+        low[w] = least[w];
+        high[w] = most[w];
+    }
+    return n > 0;
 }
 } // namespace skerrow

@@ -41,8 +41,11 @@ public:
 
     // nextRunPair of chains[0] and [1] into offsets[0] and [1], and of chains[2] and [3] into offsets[2] and [3]:
     // where all four step alike, both pairs' segments are worked out one after the other (neither waits on the
-    // other) and their glides run in one loop.
-    static void nextRunTwoPairs (WowFlutter* const* chains, double* const* offsets, int n) noexcept;
+    // other) and their glides run in one loop. Returns true where all n samples (at least one) went that way; then
+    // low[c] and high[c] hold the least and the greatest of offsets[c][0..n), found from each glide's ends (a glide's
+    // offsets, start + step * k, are monotonic in k).
+    static bool nextRunTwoPairs (WowFlutter* const* chains, double* const* offsets, int n, double* low = nullptr,
+                                 double* high = nullptr) noexcept;
 
 private:
     void glideDepths() noexcept;
@@ -53,6 +56,9 @@ private:
     // The offset one sample on within the interval, scrape included.
     double stepOffset() noexcept;
     static void segmentValuesPair (WowFlutter& a, WowFlutter& b, double& valueA, double& valueB) noexcept;
+    static void glidePair (WowFlutter& a, WowFlutter& b) noexcept;
+    static void glidedValuesPair (WowFlutter& a, WowFlutter& b, double& valueA, double& valueB) noexcept;
+    static void segmentValuesFour (WowFlutter* const* chains, double* values) noexcept;
 
     double sampleRate = 48000.0;
     double controlStep = 32.0 / 48000.0; // seconds per control interval

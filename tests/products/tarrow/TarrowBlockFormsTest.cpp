@@ -516,9 +516,11 @@ const TwoPairsCase kTwoPairsCases[] = {
       0 },
 };
 
-// Both engines' pairs in one call against each pair alone, every offset.
+// Both engines' pairs in one call against each pair alone, every offset, and the range it gives against the
+// offsets'.
 TEST (TarrowWowRun, TwoPairsGiveWhatEachPairGives)
 {
+    int ranged = 0;
     for (const auto& c : kTwoPairsCases)
     {
         SCOPED_TRACE (c.name);
@@ -558,15 +560,26 @@ TEST (TarrowWowRun, TwoPairsGiveWhatEachPairGives)
             skerrow::WowFlutter* const chains[] = { &together[0], &together[1], &together[2], &together[3] };
             double* const into[] = { offsets[0][0].data(), offsets[0][1].data(), offsets[0][2].data(),
                                      offsets[0][3].data() };
-            skerrow::WowFlutter::nextRunTwoPairs (chains, into, n);
+            double low[4], high[4];
+            const bool hasRange = skerrow::WowFlutter::nextRunTwoPairs (chains, into, n, low, high);
             skerrow::WowFlutter::nextRunPair (apart[0], apart[1], offsets[1][0].data(), offsets[1][1].data(), n);
             skerrow::WowFlutter::nextRunPair (apart[2], apart[3], offsets[1][2].data(), offsets[1][3].data(), n);
             for (int w = 0; w < 4; ++w)
+            {
                 for (int i = 0; i < n; ++i)
                     ASSERT_EQ (offsets[0][w][(size_t)i], offsets[1][w][(size_t)i])
                         << "chain " << w << ", sample " << at + i;
+                if (hasRange && n > 0)
+                {
+                    const auto [least, most] = std::minmax_element (offsets[0][w].begin(), offsets[0][w].end());
+                    ASSERT_EQ (low[w], *least) << "chain " << w << ", run from " << at;
+                    ASSERT_EQ (high[w], *most) << "chain " << w << ", run from " << at;
+                }
+            }
+            ranged += hasRange && n > 0 ? 1 : 0;
             at += n;
         }
     }
+    EXPECT_GT (ranged, 0);
 }
 } // namespace tarrowblockforms
