@@ -220,18 +220,37 @@ void SpectrumAnalyzer::traceRows (Rows& traces)
         const auto& line = trace.line();
         const int last = (int)rows.size() - 1;
         const float width = (float)getWidth();
+        // Neighbouring segments mostly reach the same strips: their rows are
+        // gathered first and stored once per run of them.
+        int from = 0, to = -1;
+        float top = 0.0f, bottom = 0.0f;
+        const auto store = [&]
+        {
+            for (int k = from; k <= to; ++k)
+                rows[(size_t)k] = { std::min (rows[(size_t)k].first, top), std::max (rows[(size_t)k].second, bottom) };
+        };
         for (size_t i = 0; i + 1 < line.size(); ++i)
         {
             const auto a = line[i], b = line[i + 1];
             const float left = std::min (a.x, b.x) - reach, right = std::max (a.x, b.x) + reach;
             if (right < 0.0f || left >= width)
                 continue;
-            const float top = std::min (a.y, b.y), bottom = std::max (a.y, b.y);
-            const int from = juce::jlimit (0, last, (int)std::floor (left / (float)stripWidth));
-            const int to = juce::jlimit (0, last, (int)std::floor (right / (float)stripWidth));
-            for (int k = from; k <= to; ++k)
-                rows[(size_t)k] = { std::min (rows[(size_t)k].first, top), std::max (rows[(size_t)k].second, bottom) };
+            // Left of 0 the strip is the first either way: truncation serves for the floor.
+            const int first = std::min (last, std::max (0, (int)(left / (float)stripWidth)));
+            const int end = std::min (last, (int)(right / (float)stripWidth));
+            if (first != from || end != to)
+            {
+                store();
+                from = first;
+                to = end;
+                top = std::min (a.y, b.y);
+                bottom = std::max (a.y, b.y);
+                continue;
+            }
+            top = std::min (top, std::min (a.y, b.y));
+            bottom = std::max (bottom, std::max (a.y, b.y));
         }
+        store();
     };
     const auto& primary = showPre ? shownPre : shownPost;
     const auto& other = showPre ? shownPost : shownPre;

@@ -149,6 +149,43 @@ TALVANE_SIMD_CLONES void passPair (const float* __restrict xr, const float* __re
         }
     }
 }
+// The first pass (stride 1) of two channels read from rings of n samples
+// from `start` on, each sample times the window at its place: the products
+// windowing into the rows would store, taken by narrowPass<1>'s operations.
+TALVANE_SIMD_CLONES void windowedFirstPass (const float* __restrict window, const float* __restrict left,
+                                            const float* __restrict right, int start, float* __restrict yr,
+                                            float* __restrict yi, const float* __restrict wr,
+                                            const float* __restrict wi, int n) noexcept
+{
+    const int half = n / 2, mask = n - 1;
+    // Eight samples from place i on, the run around the ring's end taken one by one.
+    const auto ring = [start, mask, n] (const float* samples, int i) noexcept
+    {
+        const int at = (start + i) & mask;
+        if (at + 8 <= n)
+            return load (samples + at);
+        V8 v;
+        for (int l = 0; l < 8; ++l)
+            v[l] = samples[(at + l) & mask];
+        return v;
+    };
+    constexpr Lanes low{ 0, 8, 1, 9, 2, 10, 3, 11 };
+    constexpr Lanes high = low + 4;
+    for (int p = 0; p < half; p += 8)
+    {
+        const V8 cr = load (wr + p), ci = load (wi + p);
+        const V8 wa = load (window + p), wb = load (window + p + half);
+        const V8 ar = wa * ring (left, p), ai = wa * ring (right, p);
+        const V8 br = wb * ring (left, p + half), bi = wb * ring (right, p + half);
+        const V8 ur = ar - br, ui = ai - bi;
+        const V8 sr = ar + br, si = ai + bi;
+        const V8 dr = ur * cr - ui * ci, di = ur * ci + ui * cr;
+        store (yr + 2 * p, __builtin_shuffle (sr, dr, low));
+        store (yr + 2 * p + 8, __builtin_shuffle (sr, dr, high));
+        store (yi + 2 * p, __builtin_shuffle (si, di, low));
+        store (yi + 2 * p + 8, __builtin_shuffle (si, di, high));
+    }
+}
 } // namespace
 
 SpectrumFft::SpectrumFft (int order) : n (1 << order)
@@ -169,9 +206,30 @@ SpectrumFft::SpectrumFft (int order) : n (1 << order)
 
 void SpectrumFft::perform() noexcept
 {
-    int from = 0;
-    size_t twiddles = 0;
-    for (int span = n, stride = 1; span > 1;)
+    passesFrom (0, n, 1, 0);
+}
+
+void SpectrumFft::performWindowed (const float* window, const float* left, const float* right, int start) noexcept
+{
+    if (n < 16)
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            const int at = (start + i) & (n - 1);
+            re[0][(size_t)i] = window[i] * left[at];
+            im[0][(size_t)i] = window[i] * right[at];
+        }
+        perform();
+        return;
+    }
+    windowedFirstPass (window, left, right, start & (n - 1), re[1].data(), im[1].data(), twiddleRe.data(),
+                       twiddleIm.data(), n);
+    passesFrom (1, n / 2, 2, (size_t)(n / 2));
+}
+
+void SpectrumFft::passesFrom (int from, int span, int stride, size_t twiddles) noexcept
+{
+    for (; span > 1;)
     {
         const int half = span / 2;
         const float *wr = twiddleRe.data() + twiddles, *wi = twiddleIm.data() + twiddles;

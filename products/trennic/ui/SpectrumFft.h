@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 namespace corla::ui
@@ -20,8 +21,17 @@ public:
     float* real() noexcept { return re[0].data(); }
     float* imag() noexcept { return im[0].data(); }
     void perform() noexcept;
+    // perform() on two channels of n samples in rings (left into the real
+    // row, right into the imaginary), read from `start` on, each times
+    // window[i] at its place i: the bits of writing those products into the
+    // rows and calling perform(), without the pass that writes them.
+    void performWindowed (const float* window, const float* left, const float* right, int start) noexcept;
 
 private:
+    // The passes from the one over sequences `span` long and `stride` apart,
+    // reading rows `from`, the twiddles before it taken by earlier passes.
+    void passesFrom (int from, int span, int stride, size_t twiddles) noexcept;
+
     int n;
     std::vector<float> re[2], im[2];
     std::vector<float> twiddleRe, twiddleIm; // each pass's, one after another

@@ -201,17 +201,6 @@ TALVANE_SIMD_CLONES void binLevels (const float* re, const float* im, int size, 
     }
 }
 
-// The ring's samples times the window, the two channels as real and imaginary parts.
-TALVANE_SIMD_CLONES void windowInto (const float* window, const float* left, const float* right, float* re, float* im,
-                                     int count) noexcept
-{
-    for (int i = 0; i < count; ++i)
-    {
-        re[i] = window[i] * left[i];
-        im[i] = window[i] * right[i];
-    }
-}
-
 using V8 = float __attribute__ ((vector_size (32)));
 
 // The largest of a run of positive levels, eight lanes at a time (a maximum
@@ -242,14 +231,9 @@ void SpectrumModel::analyse (Tap& t)
 {
     if (mappedSize != size || mappedRate != rate || mappedTilt != tilt)
         mapBins();
-    float *re = fft->real(), *im = fft->imag();
-    // Oldest first: the ring from `oldest` to its end, then from its start.
-    const int tail = size - t.oldest;
-    windowInto (window.data(), t.time[0].data() + t.oldest, t.time[1].data() + t.oldest, re, im, tail);
-    windowInto (window.data() + tail, t.time[0].data(), t.time[1].data(), re + tail, im + tail, t.oldest);
-    fft->perform();
-    re = fft->real();
-    im = fft->imag();
+    // Oldest first, the window taken as the transform reads the rings.
+    fft->performWindowed (window.data(), t.time[0].data(), t.time[1].data(), t.oldest);
+    const float *re = fft->real(), *im = fft->imag();
 
     // Two real signals in one complex transform: each channel's spectrum from Z[j] and conj Z[N - j]. A point
     // takes its loudest bin, so the powers are compared and only each point's is turned into decibels.

@@ -44,7 +44,7 @@ void Checker::configure (const juce::String& newProductCode, const juce::String&
     loadCachedResult();
 }
 
-bool Checker::startCheckIfDue()
+bool Checker::isCheckDue() const
 {
     // Present with any value, even empty or "0", turns checks off.
     if (platform::getEnvironmentVariable ("TALVANE_NO_UPDATE_CHECK").has_value())
@@ -56,18 +56,21 @@ bool Checker::startCheckIfDue()
     if (busy.load())
         return false;
 
-    {
-        const juce::ScopedLock sl (stateLock);
+    const juce::ScopedLock sl (stateLock);
 
-        if (productCode.isEmpty() || currentVersion.isEmpty())
-            return false;
+    if (productCode.isEmpty() || currentVersion.isEmpty())
+        return false;
 
-        if (!(cached.checkedAt < 1 || wallMs() - cached.checkedAt >= kCheckIntervalMs))
-            return false;
+    if (!(cached.checkedAt < 1 || wallMs() - cached.checkedAt >= kCheckIntervalMs))
+        return false;
 
-        if (!(nextAllowedMs < 1 || nowMs() >= nextAllowedMs))
-            return false;
-    }
+    return nextAllowedMs < 1 || nowMs() >= nextAllowedMs;
+}
+
+bool Checker::startCheckIfDue()
+{
+    if (!isCheckDue())
+        return false;
 
     // The previous worker has cleared busy, so this waits at most for its
     // last instructions.

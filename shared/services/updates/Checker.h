@@ -39,6 +39,9 @@ public:
     void configure (const juce::String& productCode, const juce::String& currentVersion,
                     const juce::String& serviceUrl);
 
+    // Whether a check is due: allowed, configured, none running, and neither
+    // the day since the last answer nor a back-off still to run.
+    bool isCheckDue() const;
     // Starts a background check when one is due; true when a thread was started.
     bool startCheckIfDue();
 

@@ -111,6 +111,10 @@ void UpdateNotice::refresh()
 
 void UpdateNotice::timerCallback()
 {
+    // Whether the editor shows is a round trip to the display server: it is
+    // asked only when a check is due.
+    if (!checker->isCheckDue())
+        return;
     const auto* editor = getParentComponent();
     if (editor != nullptr && vantor4::ui::isShowingOnScreen (*editor))
         checker->startCheckIfDue();

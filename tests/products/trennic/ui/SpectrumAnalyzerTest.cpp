@@ -1,4 +1,5 @@
 #include "products/trennic/ui/SpectrumAnalyzer.h"
+#include "products/trennic/ui/GraphGeometry.h"
 #include "shared/ui/TraceStroke.h"
 #include "tests/support/PixelCount.h"
 #include "tests/support/RepaintCounter.h"
@@ -587,6 +588,49 @@ TEST (TrennicSpectrumAnalyzer, PaintingOnlyTheAskedAreasKeepsThePictureWhole)
         differing += here;
     }
     EXPECT_EQ (differing, 0) << "first at step " << worstStep;
+}
+
+// A tone whose peak lies in the last strip, coming and going: the areas the
+// steps ask for there reach as high as its peak, as in the strips before.
+TEST (TrennicSpectrumAnalyzer, TheLastStripRepaintsTheRowsItsTraceReaches)
+{
+    constexpr int w = 600, h = 300;
+    corla::dsp::AnalyserFifo post, pre;
+    corla::ui::SpectrumAnalyzer analyser (post, pre, 48000.0);
+    analyser.setBounds (0, 0, w, h);
+    analyser.setVisible (true);
+    auto* recorder = new RepaintAreas();
+    analyser.setCachedComponentImage (recorder);
+    juce::Image kept (juce::Image::ARGB, w, h, true), whole (juce::Image::ARGB, w, h, true);
+    const double hz = corla::ui::graph::frequencyAtX ((float)w - 6.0f, (float)w);
+    std::vector<float> tone (768);
+    int differing = 0;
+    for (int step = 0; step < 24; ++step)
+    {
+        const float level = step % 12 < 6 ? 0.5f : 0.0f;
+        for (size_t i = 0; i < tone.size(); ++i)
+            tone[i] = level * (float)std::sin (juce::MathConstants<double>::twoPi * hz *
+                                               (double)(step * (int)tone.size() + (int)i) / 48000.0);
+        const float* channels[] = { tone.data(), tone.data() };
+        post.push (channels, 2, (int)tone.size());
+        recorder->areas.clear();
+        if (!analyser.step())
+            continue;
+        juce::RectangleList<int> asked;
+        for (const auto& r : recorder->areas)
+            asked.add (r);
+        {
+            juce::Graphics g (kept);
+            g.reduceClipRegion (asked);
+            g.fillAll (juce::Colours::black);
+            analyser.paint (g);
+        }
+        juce::Graphics g (whole);
+        g.fillAll (juce::Colours::black);
+        analyser.paint (g);
+        differing += talvane::test::differingPixels (kept, whole);
+    }
+    EXPECT_EQ (differing, 0);
 }
 
 // A setting turned and turned back between two steps paints the picture it

@@ -96,3 +96,41 @@ TEST (TrennicSpectrumFft, EveryPassGivesThePlainButterflysBits)
         EXPECT_EQ (differing, 0);
     }
 }
+
+// The windowed transform of two rings gives the bits of windowing the rings,
+// oldest first, into the rows and transforming them: from the ring's start,
+// from places whose runs of eight cross its end, and at a size below the
+// wide first pass.
+TEST (TrennicSpectrumFft, WindowedRingsGiveTheBitsOfWindowingFirst)
+{
+    struct Case
+    {
+        int order, start;
+    };
+    for (const auto [order, start] : { Case{ 13, 0 }, Case{ 13, 3 }, Case{ 13, 4096 + 5 }, Case{ 13, 8192 - 1 },
+                                       Case{ 12, 4096 - 7 }, Case{ 14, 777 }, Case{ 3, 5 } })
+    {
+        SCOPED_TRACE (juce::String (order) + " from " + juce::String (start));
+        const int n = 1 << order;
+        juce::Random random (order * 31 + start);
+        std::vector<float> window ((size_t)n), left ((size_t)n), right ((size_t)n);
+        for (int i = 0; i < n; ++i)
+        {
+            window[(size_t)i] = random.nextFloat();
+            left[(size_t)i] = random.nextFloat() - 0.5f;
+            right[(size_t)i] = random.nextFloat() - 0.5f;
+        }
+        corla::ui::SpectrumFft plain (order), windowed (order);
+        for (int i = 0; i < n; ++i)
+        {
+            plain.real()[i] = window[(size_t)i] * left[(size_t)((start + i) % n)];
+            plain.imag()[i] = window[(size_t)i] * right[(size_t)((start + i) % n)];
+        }
+        plain.perform();
+        windowed.performWindowed (window.data(), left.data(), right.data(), start);
+        int differing = 0;
+        for (int i = 0; i < n; ++i)
+            differing += plain.real()[i] != windowed.real()[i] || plain.imag()[i] != windowed.imag()[i];
+        EXPECT_EQ (differing, 0);
+    }
+}

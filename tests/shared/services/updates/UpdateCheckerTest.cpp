@@ -1,7 +1,7 @@
 #include "shared/services/updates/Checker.h"
 #include "shared/services/updates/UpdateService.h"
-#include "tests/support/TempFolder.h"
 #include "tests/shared/services/updates/LoopbackHttpServer.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -312,6 +312,27 @@ TEST (UpdateChecker, AtMostOneSuccessfulCheckPer24Hours)
     EXPECT_FALSE (checker.startCheckIfDue());
     f.clocks.wall = future + kDay;
     EXPECT_TRUE (runOneCheck (checker));
+}
+
+// Asking whether a check is due starts none; within the day of an answer
+// none is due, and a day on one is again.
+TEST (UpdateChecker, AskingWhetherACheckIsDueStartsNone)
+{
+    Fixture f;
+    LoopbackHttpServer server ([] (const HttpRequest&, int) { return ok(); });
+    Checker checker (f.clocks.timing());
+    checker.configure ("cavorn", "1.2.0", server.endpoint());
+    EXPECT_TRUE (checker.isCheckDue());
+    EXPECT_TRUE (checker.isCheckDue());
+    EXPECT_FALSE (checker.isBusy());
+    EXPECT_EQ (server.requestCount(), 0);
+
+    ASSERT_TRUE (checker.startCheckIfDue());
+    ASSERT_TRUE (waitUntilIdle (checker));
+    EXPECT_FALSE (checker.isCheckDue());
+    EXPECT_EQ (server.requestCount(), 1);
+    f.clocks.wall += kDay;
+    EXPECT_TRUE (checker.isCheckDue());
 }
 
 TEST (UpdateChecker, TwoFailuresInARowHoldTheThirdCheckTwoToTwoAndAHalfMinutes)
