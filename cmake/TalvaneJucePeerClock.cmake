@@ -439,11 +439,10 @@ talvane_juce_replace(windowing_text fd_clock_ok [==[
 
         // Each due client gets one callback however many periods it missed,
         // and its next period counts from now, as a Timer's does.
+        // The fd is not read: the arm() that ends every tick sets it again,
+        // which clears its expirations as a read would.
         void tick()
         {
-            uint64_t expirations = 0;
-            [[maybe_unused]] const auto got = ::read (fd, &expirations, sizeof (expirations));
-
             const auto now = nowNs();
             const auto due = clients;
 
@@ -721,6 +720,20 @@ talvane_juce_replace(one_completion_x one_completion_ok [==[
         if (linuxBlitTellsWhenDone)
             X11Symbols::getInstance()->xFlush (display);
     }
+]==])
+# The completion events are looked for while one is awaited: looking again
+# once the last has come reads the socket twice to find nothing, at each tick
+# after a put from shared memory. Each awaited put asks for one event, so the
+# count says when none can be left.
+talvane_juce_replace(one_completion_x one_completion_ok [==[
+        XEvent evt;
+        while (X11Symbols::getInstance()->xCheckTypedWindowEvent (display, windowH, shmCompletionEvent, &evt))
+            removePendingPaintForWindow (windowH);
+]==] [==[
+        XEvent evt;
+        while (getNumPaintsPendingForWindow (windowH) > 0
+               && X11Symbols::getInstance()->xCheckTypedWindowEvent (display, windowH, shmCompletionEvent, &evt))
+            removePendingPaintForWindow (windowH);
 ]==])
 if(one_completion_ok)
     set(windowing_text "${one_completion_windowing}")

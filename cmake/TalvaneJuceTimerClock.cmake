@@ -230,16 +230,20 @@ namespace LinuxTimerClock
         if (made < 0)
             return;
 
-        LinuxEventLoop::registerFdCallback (made, [] (int f)
+        // The fd is not read: setting it again clears its expirations as a
+        // read would, and every tick sets it (for the next timer, or off).
+        LinuxEventLoop::registerFdCallback (made, [] (int)
         {
-            uint64_t expirations = 0;
-            [[maybe_unused]] const auto got = ::read (f, &expirations, sizeof (expirations));
             armedNs = -1;
 
             // Keeps Time::getApproximateMillisecondCounter current, as the
             // thread's rounds did.
             Time::getMillisecondCounter();
             Timer::callPendingTimersSynchronously();
+
+            // No timer queue (none was ever started) set it: it goes off.
+            if (armedNs == -1)
+                arm (0);
         });
 
         fd = made;
