@@ -66,6 +66,12 @@
 # of the editor's own (an analyser's 16 ms) can ride the tick its repaint
 # would have waited for where the clock ticks at least once per step.
 #
+# A tick no longer reads the clock's timerfd: the tick ends by setting the fd
+# for the next one (or off), which clears its expirations as the read did, so
+# each tick makes one system call fewer. And a tick after a shared-memory put
+# looks for completion events only while one is awaited: looking again once
+# the last had come read the display's socket twice to find nothing.
+#
 # The copy is made from the installed JUCE at configure time; every other file
 # of the module is the installed one.
 

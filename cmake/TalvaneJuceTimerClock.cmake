@@ -14,7 +14,9 @@
 # and registered with the message manager (before a plug-in's host can lend
 # its run loop, whose handlers a new fd would make the plug-in register again)
 # and goes with it. Without it (no timerfd, or a timer started before the
-# message manager) the thread runs as installed.
+# message manager) the thread runs as installed. A tick sets the fd for the
+# next timer without reading it first: setting a timerfd clears its
+# expirations, one system call a tick fewer.
 #
 # The copy is made from the installed JUCE at configure time; every other file
 # of the module is the installed one.
