@@ -66,6 +66,12 @@
 # of the editor's own (an analyser's 16 ms) can ride the tick its repaint
 # would have waited for where the clock ticks at least once per step.
 #
+# A tick no longer reads the clock's timerfd: the tick ends by setting the fd
+# for the next one (or off), which clears its expirations as the read did, so
+# each tick makes one system call fewer. And a tick after a shared-memory put
+# looks for completion events only while one is awaited: looking again once
+# the last had come read the display's socket twice to find nothing.
+#
 # The copy is made from the installed JUCE at configure time; every other file
 # of the module is the installed one.
 
@@ -439,11 +445,10 @@ talvane_juce_replace(windowing_text fd_clock_ok [==[
 
         // Each due client gets one callback however many periods it missed,
         // and its next period counts from now, as a Timer's does.
+        // The fd is not read: the arm() that ends every tick sets it again,
+        // which clears its expirations as a read would.
         void tick()
         {
-            uint64_t expirations = 0;
-            [[maybe_unused]] const auto got = ::read (fd, &expirations, sizeof (expirations));
-
             const auto now = nowNs();
             const auto due = clients;
 
@@ -721,6 +726,20 @@ talvane_juce_replace(one_completion_x one_completion_ok [==[
         if (linuxBlitTellsWhenDone)
             X11Symbols::getInstance()->xFlush (display);
     }
+]==])
+# The completion events are looked for while one is awaited: looking again
+# once the last has come reads the socket twice to find nothing, at each tick
+# after a put from shared memory. Each awaited put asks for one event, so the
+# count says when none can be left.
+talvane_juce_replace(one_completion_x one_completion_ok [==[
+        XEvent evt;
+        while (X11Symbols::getInstance()->xCheckTypedWindowEvent (display, windowH, shmCompletionEvent, &evt))
+            removePendingPaintForWindow (windowH);
+]==] [==[
+        XEvent evt;
+        while (getNumPaintsPendingForWindow (windowH) > 0
+               && X11Symbols::getInstance()->xCheckTypedWindowEvent (display, windowH, shmCompletionEvent, &evt))
+            removePendingPaintForWindow (windowH);
 ]==])
 if(one_completion_ok)
     set(windowing_text "${one_completion_windowing}")

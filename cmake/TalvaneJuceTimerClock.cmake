@@ -14,7 +14,9 @@
 # and registered with the message manager (before a plug-in's host can lend
 # its run loop, whose handlers a new fd would make the plug-in register again)
 # and goes with it. Without it (no timerfd, or a timer started before the
-# message manager) the thread runs as installed.
+# message manager) the thread runs as installed. A tick sets the fd for the
+# next timer without reading it first: setting a timerfd clears its
+# expirations, one system call a tick fewer.
 #
 # The copy is made from the installed JUCE at configure time; every other file
 # of the module is the installed one.
@@ -230,16 +232,20 @@ namespace LinuxTimerClock
         if (made < 0)
             return;
 
-        LinuxEventLoop::registerFdCallback (made, [] (int f)
+        // The fd is not read: setting it again clears its expirations as a
+        // read would, and every tick sets it (for the next timer, or off).
+        LinuxEventLoop::registerFdCallback (made, [] (int)
         {
-            uint64_t expirations = 0;
-            [[maybe_unused]] const auto got = ::read (f, &expirations, sizeof (expirations));
             armedNs = -1;
 
             // Keeps Time::getApproximateMillisecondCounter current, as the
             // thread's rounds did.
             Time::getMillisecondCounter();
             Timer::callPendingTimersSynchronously();
+
+            // No timer queue (none was ever started) set it: it goes off.
+            if (armedNs == -1)
+                arm (0);
         });
 
         fd = made;

@@ -144,6 +144,21 @@ TEST (TimerClock, TimersKeepTheirPeriodsOnTheMessageThreadWithoutAThreadOfTheirO
     }
 }
 
+// Between ticks the message loop sleeps: a tick leaves the clock's fd set for
+// the next timer, not ready to wake the loop again at once.
+TEST (TimerClock, TheMessageLoopSleepsBetweenTicks)
+{
+    Probe probe;
+    probe.startTimer (20);
+    const auto run = runMessagesFor (0.5);
+    probe.stopTimer();
+
+    ASSERT_GE ((int)probe.times.size(), 10);
+    // The probe's 25 ticks and the pump's own heartbeat, with room for a
+    // loaded machine: a loop kept awake dispatches many thousands.
+    EXPECT_LT (run.dispatches, 100);
+}
+
 // A timer started, or restarted, a while after the queue last counted down
 // first calls back a whole period later, not at once or on its old count.
 TEST (TimerClock, AStartedOrRestartedTimerCountsItsPeriodFromThen)
