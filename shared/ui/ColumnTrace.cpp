@@ -212,16 +212,7 @@ void ColumnTrace::fillColumns (const Surface& s, juce::Rectangle<int> rect, int 
         }
         if (right <= left)
             continue;
-        const int y = rect.getY() + r;
-        if (const float bottomShare = fillBottom - (float)y; bottomShare < 1.0f)
-        {
-            // Only the last row: the weights need not be kept.
-            const int k = weightOf (bottomShare);
-            for (int c = left; c < right; ++c)
-                weights[c] = (weights[c] * k) >> 8;
-        }
-        auto* line = s.pixels->getPixelPointer (from + left - s.pixelsOrigin.x, y - s.pixelsOrigin.y);
-        columnTraces::blend (*s.pixels, line, s.pixels->pixelStride, right - left, rowColours[r], weights + left);
+        blendRow (s, rect.getY() + r, from, left, right, rowColours[r], weights);
     }
 }
 
@@ -269,6 +260,10 @@ void ColumnTrace::fillUnder (const Surface& s, const std::function<juce::PixelAR
         covers.resize (covers.size() + (size_t)(end - span.coverTop));
         column.belowRows (span.coverTop, end, covers.data() + span.first);
     }
+    // The shares as weights, once for every rectangle.
+    coverWeights.resize (covers.size());
+    for (size_t i = 0; i < covers.size(); ++i)
+        coverWeights[i] = weightOf (covers[i]);
 
     for (const auto& rect : s.clip)
     {
@@ -278,36 +273,86 @@ void ColumnTrace::fillUnder (const Surface& s, const std::function<juce::PixelAR
         if (rowEnd <= rect.getY() || to <= from)
             continue;
 
-        // Every column's changes, written in place: a column takes its
-        // partly covered rows and the one below them.
-        size_t most = 0;
+        // The columns bucketed by the first row they change: a column takes
+        // its partly covered rows y0 .. y1 - 1, then at y1 the share every row
+        // below keeps.
+        const int rows = rowEnd - rect.getY(), columns = to - from;
+        rowStart.assign ((size_t)rows + 1, 0);
         for (int x = from; x < to; ++x)
             if (const auto& span = spans[(size_t)(x - fromAll)]; span.first >= 0)
-                most +=
-                    (size_t)std::max (0, std::min (rowEnd, span.ceilMax) - std::max (rect.getY(), span.floorMin)) + 1;
-        if (partials.size() < most)
-            partials.resize (most);
-        auto* out = partials.data();
+                if (const int y0 = std::max (rect.getY(), span.floorMin); y0 < rowEnd)
+                    ++rowStart[(size_t)(y0 - rect.getY()) + 1];
+        for (int r = 0; r < rows; ++r)
+            rowStart[(size_t)r + 1] += rowStart[(size_t)r];
+        startingColumns.resize ((size_t)rowStart[(size_t)rows]);
+        activeColumns.resize (startingColumns.size());
+        rowFill.assign (rowStart.begin(), rowStart.end() - 1);
         for (int x = from; x < to; ++x)
         {
             const auto& span = spans[(size_t)(x - fromAll)];
             if (span.first < 0)
                 continue;
-            const int c = x - from;
             const int y0 = std::max (rect.getY(), span.floorMin);
+            if (y0 >= rowEnd)
+                continue;
             const int y1 = std::max (y0, std::min (rowEnd, span.ceilMax));
-            *out++ = { y1, c, span.width }; // and every row below
-            const float* cover = covers.data() + span.first - span.coverTop;
-            for (int y = y0; y < y1; ++y, ++out)
-            {
-                out->row = y;
-                out->column = c;
-                out->cover = cover[y];
-            }
+            startingColumns[(size_t)rowFill[(size_t)(y0 - rect.getY())]++] = { x - from, y1,
+                                                                                span.first - span.coverTop,
+                                                                                weightOf (span.width) };
         }
-        partialCount = (size_t)(out - partials.data());
-        fillColumns (s, rect, rowEnd, from, to, rowColours.data() + (rect.getY() - bounds.getY()));
+
+        // Row by row, the weights of a row those of the row above with the
+        // changes of the columns crossing it laid over them.
+        rowWeights.assign ((size_t)columns, 0);
+        int* weights = rowWeights.data();
+        const int* coverWeight = coverWeights.data();
+        auto* active = activeColumns.data();
+        int activeCount = 0;
+        int left = columns, right = 0; // the columns any weight has reached
+        const auto* colours = rowColours.data() + (rect.getY() - bounds.getY());
+        for (int r = 0; r < rows; ++r)
+        {
+            const int y = rect.getY() + r;
+            for (int i = rowStart[(size_t)r]; i < rowStart[(size_t)r + 1]; ++i)
+            {
+                const auto& a = startingColumns[(size_t)i];
+                active[activeCount++] = a;
+                left = std::min (left, a.column);
+                right = std::max (right, a.column + 1);
+            }
+            for (int i = 0; i < activeCount;)
+            {
+                const auto& a = active[i];
+                if (y < a.end)
+                {
+                    weights[a.column] = coverWeight[a.cover + y];
+                    ++i;
+                }
+                else
+                {
+                    weights[a.column] = a.below;
+                    active[i] = active[--activeCount];
+                }
+            }
+            if (right <= left)
+                continue;
+            blendRow (s, y, from, left, right, colours[r], weights);
+        }
     }
+}
+
+void ColumnTrace::blendRow (const Surface& s, int y, int from, int left, int right, juce::PixelARGB colour,
+                            int* weights)
+{
+    if (const float bottomShare = fillBottom - (float)y; bottomShare < 1.0f)
+    {
+        // Only the last row: the weights need not be kept.
+        const int k = weightOf (bottomShare);
+        for (int c = left; c < right; ++c)
+            weights[c] = (weights[c] * k) >> 8;
+    }
+    auto* line = s.pixels->getPixelPointer (from + left - s.pixelsOrigin.x, y - s.pixelsOrigin.y);
+    columnTraces::blend (*s.pixels, line, s.pixels->pixelStride, right - left, colour, weights + left);
 }
 
 namespace

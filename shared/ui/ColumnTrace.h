@@ -81,6 +81,9 @@ private:
     void toDevice (const Surface&, Line, std::vector<juce::Point<float>>&) const;
     void fillColumns (const Surface&, juce::Rectangle<int> rect, int rowEnd, int from, int to,
                       const juce::PixelARGB* rowColours);
+    // Device row y's pixels from + left .. from + right - 1 under the colour
+    // at weights[left .. right - 1] (the fill's last row at its share of them).
+    void blendRow (const Surface&, int y, int from, int left, int right, juce::PixelARGB colour, int* weights);
 
     std::vector<juce::Point<float>> upperPoints, lowerPoints;
     std::unique_ptr<ColumnPieces> upperColumn, lowerColumn;
@@ -105,6 +108,14 @@ private:
     };
     std::vector<ColumnSpan> spans;
     std::vector<float> covers;
+    std::vector<int> coverWeights; // covers as weights
+    // A column of a rectangle while the trace crosses it: its weights at
+    // coverWeights[cover + y] for the rows above `end`, and `below` from there.
+    struct CrossedColumn
+    {
+        int column, end, cover, below;
+    };
+    std::vector<CrossedColumn> startingColumns, activeColumns; // by first row; those crossing the row
     std::vector<juce::PixelARGB> rowColours;
     juce::Image scratch;
 

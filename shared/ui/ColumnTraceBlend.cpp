@@ -88,12 +88,54 @@ inline void blendFour (juce::uint8* p, __m128i colour16, const int* weights) noe
 }
 #endif
 
-// blendCovered with AVX2.
+#if defined(__SSE2__)
+// blendCovered with AVX2: eight pixels at a time, then four, then one, each
+// byte widened to a 16-bit lane for its product (at most 255 * 256) and the
+// colour added to a byte as the cast there wraps it.
 __attribute__ ((target ("avx2"))) void blendCoveredWide (juce::uint8* __restrict p, int n,
                                                          const juce::uint8* __restrict colour, int inverse) noexcept
 {
+    int bytes;
+    std::memcpy (&bytes, colour, 4);
+    const __m256i colour8 = _mm256_set1_epi32 (bytes), inverse16 = _mm256_set1_epi16 ((short)inverse);
+    const __m256i zero = _mm256_setzero_si256();
+    int i = 0;
+    for (; i + 8 <= n; i += 8)
+    {
+        const __m256i pixels = _mm256_loadu_si256 (reinterpret_cast<const __m256i*> (p + 4 * i));
+        const __m256i low = _mm256_srli_epi16 (_mm256_mullo_epi16 (_mm256_unpacklo_epi8 (pixels, zero), inverse16), 8);
+        const __m256i high = _mm256_srli_epi16 (_mm256_mullo_epi16 (_mm256_unpackhi_epi8 (pixels, zero), inverse16), 8);
+        _mm256_storeu_si256 (reinterpret_cast<__m256i*> (p + 4 * i),
+                             _mm256_add_epi8 (_mm256_packus_epi16 (low, high), colour8));
+    }
+    const __m128i colour4 = _mm256_castsi256_si128 (colour8), inverse8 = _mm256_castsi256_si128 (inverse16);
+    const __m128i none = _mm_setzero_si128();
+    const auto keptOf = [&] (__m128i pixels) noexcept
+    {
+        const __m128i low = _mm_srli_epi16 (_mm_mullo_epi16 (_mm_unpacklo_epi8 (pixels, none), inverse8), 8);
+        const __m128i high = _mm_srli_epi16 (_mm_mullo_epi16 (_mm_unpackhi_epi8 (pixels, none), inverse8), 8);
+        return _mm_add_epi8 (_mm_packus_epi16 (low, high), colour4);
+    };
+    if (i + 4 <= n)
+    {
+        auto* q = reinterpret_cast<__m128i*> (p + 4 * i);
+        _mm_storeu_si128 (q, keptOf (_mm_loadu_si128 (q)));
+        i += 4;
+    }
+    for (; i < n; ++i)
+    {
+        int pixel;
+        std::memcpy (&pixel, p + 4 * i, 4);
+        pixel = _mm_cvtsi128_si32 (keptOf (_mm_cvtsi32_si128 (pixel)));
+        std::memcpy (p + 4 * i, &pixel, 4);
+    }
+}
+#else
+void blendCoveredWide (juce::uint8* __restrict p, int n, const juce::uint8* __restrict colour, int inverse) noexcept
+{
     blendCovered (p, n, colour, inverse);
 }
+#endif
 
 #if defined(__SSE2__)
 // blendFour for eight pixels in a row (AVX2), each 16-bit lane worked as there.
