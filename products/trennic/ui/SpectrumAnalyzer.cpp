@@ -1,9 +1,9 @@
 #include "products/trennic/ui/SpectrumAnalyzer.h"
 
+#include "products/trennic/ui/AnalyserStroke.h"
 #include "products/trennic/ui/GraphGeometry.h"
 #include "products/trennic/ui/Palette.h"
 #include "shared/ui/JoinedRepaint.h"
-#include "shared/ui/TraceStroke.h"
 
 #include <algorithm>
 #include <array>
@@ -353,26 +353,19 @@ void SpectrumAnalyzer::paint (juce::Graphics& g)
         return;
     const auto colour = [] (juce::uint32 argb, float alpha)
     { return juce::Colour (argb).withAlpha (juce::jlimit (0.0f, 1.0f, alpha)); };
-    using Ends = vantor4::glass::PolylineStroke::Ends;
-    using vantor4::glass::strokeTrace;
-
     const float a = showPre ? opacity * 0.75f : opacity;
 
     if (showBoth)
-    {
-        g.setColour (colour (0xff7fa8c8, 0.34f * opacity));
-        strokeTrace (g, otherTrace, 1.0f, Ends::rounded, strokeStrip);
-    }
+        strokeAnalyserTrace (g, otherTrace, { { 1.0f, colour (0xff7fa8c8, 0.34f * opacity) } }, strokeStrip);
 
     fillUnderTrace (g, a);
 
     // The glow, then the line over it.
-    strokeTrace (
+    strokeAnalyserTrace (
         g, mainTrace,
         { { 3.6f, colour (0xff5ab6e6, 0.07f * a) }, { 1.3f, colour (showPre ? 0xff7fa8c8 : 0xffaec6da, 0.52f * a) } },
-        Ends::rounded, strokeStrip);
+        strokeStrip);
 
-    g.setColour (colour (palette::spectrumAlt.getARGB(), 0.22f * a));
-    strokeTrace (g, peakTrace, 1.0f, Ends::rounded, strokeStrip);
+    strokeAnalyserTrace (g, peakTrace, { { 1.0f, colour (palette::spectrumAlt.getARGB(), 0.22f * a) } }, strokeStrip);
 }
 } // namespace corla::ui

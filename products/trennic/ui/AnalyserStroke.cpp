@@ -1,0 +1,474 @@
+#include "products/trennic/ui/AnalyserStroke.h"
+
+#include "shared/ui/SoftwareRendererState.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <immintrin.h>
+#include <vector>
+
+namespace corla::ui
+{
+namespace
+{
+bool byColumns = __builtin_cpu_supports ("avx2") != 0;
+
+using Point = juce::Point<float>;
+constexpr size_t kMostPasses = 2;
+
+// The segments of the line long enough to draw, a field to a row, and per
+// segment half the height of the band within `reach` of it on a vertical line.
+struct Segments
+{
+    std::vector<float> ax, ay, dx, dy, inv, slope, dxOverDy, length2OverDy, bandHalf;
+    std::vector<int> steepMask; // -1 where steep (a lane mask), else 0
+    size_t count = 0;
+
+    // Eight more past the last segment, so that eight are read at once.
+    void prepare (const Point* line, size_t n, float reach)
+    {
+        for (auto* row : { &ax, &ay, &dx, &dy, &inv, &slope, &dxOverDy, &length2OverDy, &bandHalf })
+            row->resize (n + 8);
+        steepMask.resize (n + 8);
+        count = 0;
+        for (size_t i = 0; i + 1 < n; ++i)
+        {
+            const auto a = line[i], b = line[i + 1];
+            const float x = b.x - a.x, y = b.y - a.y, length2 = x * x + y * y;
+            if (!(length2 > 1.0e-12f))
+                continue;
+            ax[count] = a.x;
+            ay[count] = a.y;
+            dx[count] = x;
+            dy[count] = y;
+            inv[count] = 1.0f / length2;
+            const bool steep = std::abs (x) < 1.0e-4f;
+            slope[count] = steep ? 0.0f : y / x;
+            dxOverDy[count] = y != 0.0f ? x / y : 0.0f;
+            length2OverDy[count] = y != 0.0f ? length2 / y : 0.0f;
+            bandHalf[count] = steep ? 0.0f : reach * std::sqrt (length2) / x;
+            steepMask[count] = steep ? -1 : 0;
+            ++count;
+        }
+        for (auto* row : { &ax, &ay, &dx, &dy, &inv, &slope, &dxOverDy, &length2OverDy, &bandHalf })
+            std::fill (row->begin() + (std::ptrdiff_t)count, row->end(), 0.0f);
+        std::fill (steepMask.begin() + (std::ptrdiff_t)count, steepMask.end(), 0);
+    }
+};
+
+// One pass: its reach from the line (half the width and half a pixel), its
+// largest share of a pixel and its colour.
+struct Pass
+{
+    float reach, cap;
+    juce::PixelARGB colour;
+};
+
+// A segment that reaches the column, and the rows it may reach there.
+struct Reaching
+{
+    size_t index;
+    int first, end;
+};
+
+struct Column
+{
+    std::vector<Reaching> reaching;
+    int first = 0, end = 0;
+};
+
+// floor (v + 1/2), v held within +-16000.
+__attribute__ ((target ("avx2"))) inline __m256i rowOf (__m256 v) noexcept
+{
+    const __m256 held = _mm256_min_ps (_mm256_max_ps (v, _mm256_set1_ps (-16000.0f)), _mm256_set1_ps (16000.0f));
+    return _mm256_cvtps_epi32 (_mm256_floor_ps (_mm256_add_ps (held, _mm256_set1_ps (0.5f))));
+}
+
+// Per segment of the eight from i on, the rows whose centres lie within
+// `reach` of it (with its round ends) on the column's centre line: the
+// squares around the end circles, and the band between the ends' perpendiculars
+// on the line within reach; held within top .. bottom (none: end <= first).
+__attribute__ ((target ("avx2"))) inline void rowsNearEight (const Segments& s, size_t i, float cx, float reach,
+                                                             int top, int bottom, int* first, int* end) noexcept
+{
+#define load(row) _mm256_loadu_ps (s.row.data() + i)
+#define pick(otherwise, where, m) _mm256_blendv_ps (otherwise, where, m)
+    const __m256 r = _mm256_set1_ps (reach), zero = _mm256_setzero_ps(), sign = _mm256_set1_ps (-0.0f);
+    const __m256 ay = load (ay), dx = load (dx), dy = load (dy);
+    const __m256 steep =
+        _mm256_castsi256_ps (_mm256_loadu_si256 (reinterpret_cast<const __m256i*> (s.steepMask.data() + i)));
+    const __m256 u = _mm256_sub_ps (_mm256_set1_ps (cx), load (ax));
+    const __m256 ayEnd = _mm256_add_ps (ay, dy);
+    const __m256 nearStart = _mm256_cmp_ps (_mm256_andnot_ps (sign, u), r, _CMP_LE_OQ);
+    const __m256 nearEnd = _mm256_cmp_ps (_mm256_andnot_ps (sign, _mm256_sub_ps (u, dx)), r, _CMP_LE_OQ);
+    __m256 lo = pick (_mm256_set1_ps (1.0e30f), _mm256_sub_ps (ay, r), nearStart);
+    __m256 hi = pick (_mm256_set1_ps (-1.0e30f), _mm256_add_ps (ay, r), nearStart);
+    lo = pick (lo, _mm256_min_ps (lo, _mm256_sub_ps (ayEnd, r)), nearEnd);
+    hi = pick (hi, _mm256_max_ps (hi, _mm256_add_ps (ayEnd, r)), nearEnd);
+    const __m256 loSteep = pick (lo, _mm256_min_ps (lo, _mm256_min_ps (ay, ayEnd)), nearStart);
+    const __m256 hiSteep = pick (hi, _mm256_max_ps (hi, _mm256_max_ps (ay, ayEnd)), nearStart);
+    const __m256 mid = _mm256_add_ps (ay, _mm256_mul_ps (u, load (slope))), half = load (bandHalf);
+    const __m256 bandLo = _mm256_sub_ps (mid, half), bandHi = _mm256_add_ps (mid, half);
+    const __m256 v0 = _mm256_mul_ps (_mm256_xor_ps (u, sign), load (dxOverDy));
+    const __m256 v1 = _mm256_add_ps (v0, load (length2OverDy));
+    const __m256 sloped = _mm256_cmp_ps (dy, zero, _CMP_NEQ_UQ);
+    const __m256 outside = _mm256_or_ps (_mm256_cmp_ps (u, zero, _CMP_LT_OQ), _mm256_cmp_ps (u, dx, _CMP_GT_OQ));
+    const __m256 bandFrom = pick (bandLo, _mm256_max_ps (bandLo, _mm256_add_ps (ay, _mm256_min_ps (v0, v1))), sloped);
+    const __m256 bandTo = pick (pick (bandHi, _mm256_sub_ps (bandLo, _mm256_set1_ps (1.0f)), outside),
+                                _mm256_min_ps (bandHi, _mm256_add_ps (ay, _mm256_max_ps (v0, v1))), sloped);
+    const __m256 inBand = _mm256_cmp_ps (bandTo, bandFrom, _CMP_GE_OQ);
+    const __m256 loAll = pick (pick (lo, _mm256_min_ps (lo, bandFrom), inBand), loSteep, steep);
+    const __m256 hiAll = pick (pick (hi, _mm256_max_ps (hi, bandTo), inBand), hiSteep, steep);
+    const __m256 none = _mm256_cmp_ps (hiAll, loAll, _CMP_LT_OQ);
+    const __m256i from = _mm256_max_epi32 (rowOf (loAll), _mm256_set1_epi32 (top));
+    __m256i to = _mm256_min_epi32 (rowOf (hiAll), _mm256_set1_epi32 (bottom));
+    to = _mm256_castps_si256 (_mm256_blendv_ps (_mm256_castsi256_ps (to), _mm256_castsi256_ps (from), none));
+    _mm256_storeu_si256 (reinterpret_cast<__m256i*> (first), from);
+    _mm256_storeu_si256 (reinterpret_cast<__m256i*> (end), to);
+#undef load
+#undef pick
+}
+
+// Eight pixels' channels (16-bit lanes, two pixels to a 128-bit half) under a
+// colour at their shares k, as the renderer blends a colour at a share: per
+// channel c k / 256 plus the pixel's own d (256 - a k / 256) / 256.
+__attribute__ ((target ("avx2"))) inline __m256i blendPairs (__m256i colour, __m256i pixels, __m256i k) noexcept
+{
+    const __m256i own = _mm256_srli_epi16 (_mm256_mullo_epi16 (colour, k), 8);
+    const __m256i alpha = _mm256_shufflehi_epi16 (_mm256_shufflelo_epi16 (own, 0xff), 0xff);
+    const __m256i kept =
+        _mm256_srli_epi16 (_mm256_mullo_epi16 (pixels, _mm256_sub_epi16 (_mm256_set1_epi16 (256), alpha)), 8);
+    return _mm256_and_si256 (_mm256_add_epi16 (own, kept), _mm256_set1_epi16 (0x00ff));
+}
+
+// Up to eight rows of ARGB pixels from p under each pass's shares in turn.
+__attribute__ ((target ("avx2"))) inline void blendEight (juce::uint8* p, int lineStride, int m, const __m256* shares,
+                                                          const __m256i* channels, size_t passes) noexcept
+{
+    const auto at = [p, lineStride, m] (int j) noexcept
+    {
+        int v;
+        std::memcpy (&v, p + std::min (j, m - 1) * lineStride, 4);
+        return v;
+    };
+    const auto four = [&at] (int j) noexcept
+    {
+        return _mm_unpacklo_epi64 (_mm_unpacklo_epi32 (_mm_cvtsi32_si128 (at (j)), _mm_cvtsi32_si128 (at (j + 1))),
+                                   _mm_unpacklo_epi32 (_mm_cvtsi32_si128 (at (j + 2)), _mm_cvtsi32_si128 (at (j + 3))));
+    };
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i pixels = _mm256_set_m128i (four (4), four (0));
+    __m256i first = _mm256_unpacklo_epi8 (pixels, zero), second = _mm256_unpackhi_epi8 (pixels, zero);
+    for (size_t c = 0; c < passes; ++c)
+    {
+        const __m256i k =
+            _mm256_min_epi32 (_mm256_cvttps_epi32 (_mm256_add_ps (_mm256_mul_ps (shares[c], _mm256_set1_ps (256.0f)),
+                                                                  _mm256_set1_ps (0.5f))),
+                              _mm256_set1_epi32 (256));
+        const __m256i k16 = _mm256_packs_epi32 (k, k), pairs = _mm256_unpacklo_epi16 (k16, k16);
+        first = blendPairs (channels[c], first, _mm256_unpacklo_epi32 (pairs, pairs));
+        second = blendPairs (channels[c], second, _mm256_unpackhi_epi32 (pairs, pairs));
+    }
+    alignas (32) int blended[8];
+    _mm256_store_si256 (reinterpret_cast<__m256i*> (blended), _mm256_packus_epi16 (first, second));
+    for (int j = 0; j < m; ++j)
+        std::memcpy (p + j * lineStride, blended + j, 4);
+}
+
+// Up to eight rows of RGB pixels from p under each pass's shares in turn.
+inline void blendEightRgb (juce::uint8* p, int lineStride, int m, const float (*shares)[8], const Pass* passes,
+                           size_t count) noexcept
+{
+    for (size_t c = 0; c < count; ++c)
+        for (int j = 0; j < m; ++j)
+        {
+            const int k = std::min ((int)(shares[c][j] * 256.0f + 0.5f), 256);
+            if (k > 0)
+                reinterpret_cast<juce::PixelRGB*> (p + j * lineStride)->blend (passes[c].colour, (juce::uint32)k);
+        }
+}
+
+// Each pass's shares of eight rows from `row` of the column whose centre is
+// at cx, every segment in reach taken in order: a segment covers a pixel by
+// clamp (reach - d, 0, cap); of two shares the larger counts, and the smaller
+// is added as far as they reach the pixel's centre from opposite sides.
+__attribute__ ((target ("avx2"), always_inline)) inline void everyShare (const Segments& s, const Column& column,
+                                                                         const Pass* passes, size_t count, float cx,
+                                                                         int row, __m256* shares) noexcept
+{
+    const __m256 zero = _mm256_setzero_ps(), one = _mm256_set1_ps (1.0f);
+    __m256 towardX[kMostPasses], towardY[kMostPasses], reach[kMostPasses], cap[kMostPasses];
+    for (size_t p = 0; p < count; ++p)
+    {
+        reach[p] = _mm256_set1_ps (passes[p].reach);
+        cap[p] = _mm256_set1_ps (passes[p].cap);
+        shares[p] = towardX[p] = towardY[p] = zero;
+    }
+    const __m256 centres = _mm256_add_ps (_mm256_set1_ps ((float)row + 0.5f),
+                                          _mm256_setr_ps (0.0f, 1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f));
+    for (const auto& r : column.reaching)
+    {
+        if (r.end <= row || r.first >= row + 8)
+            continue;
+        const size_t i = r.index;
+        const __m256 ux = _mm256_set1_ps (cx - s.ax[i]), dx = _mm256_set1_ps (s.dx[i]), dy = _mm256_set1_ps (s.dy[i]);
+        const __m256 alongX = _mm256_mul_ps (ux, dx);
+        const __m256 uy = _mm256_sub_ps (centres, _mm256_set1_ps (s.ay[i]));
+        const __m256 t = _mm256_mul_ps (_mm256_add_ps (alongX, _mm256_mul_ps (uy, dy)), _mm256_set1_ps (s.inv[i]));
+        const __m256 near = _mm256_min_ps (_mm256_max_ps (t, zero), one);
+        const __m256 qx = _mm256_sub_ps (ux, _mm256_mul_ps (near, dx)),
+                     qy = _mm256_sub_ps (uy, _mm256_mul_ps (near, dy));
+        const __m256 d2 =
+            _mm256_max_ps (_mm256_add_ps (_mm256_mul_ps (qx, qx), _mm256_mul_ps (qy, qy)), _mm256_set1_ps (1.0e-12f));
+        const __m256 inverse = _mm256_rsqrt_ps (d2), d = _mm256_mul_ps (d2, inverse);
+        const __m256 tx = _mm256_mul_ps (qx, inverse), ty = _mm256_mul_ps (qy, inverse);
+        for (size_t p = 0; p < count; ++p)
+        {
+            const __m256 c = _mm256_min_ps (_mm256_max_ps (_mm256_sub_ps (reach[p], d), zero), cap[p]);
+            const __m256 was = shares[p];
+            const __m256 apart = _mm256_max_ps (
+                zero,
+                _mm256_sub_ps (zero, _mm256_add_ps (_mm256_mul_ps (tx, towardX[p]), _mm256_mul_ps (ty, towardY[p]))));
+            const __m256 more = _mm256_cmp_ps (c, was, _CMP_GT_OQ);
+            const __m256 sum = _mm256_add_ps (_mm256_max_ps (c, was), _mm256_mul_ps (apart, _mm256_min_ps (c, was)));
+            shares[p] = _mm256_min_ps (sum, one);
+            towardX[p] = _mm256_blendv_ps (towardX[p], tx, more);
+            towardY[p] = _mm256_blendv_ps (towardY[p], ty, more);
+        }
+    }
+}
+
+// Each pass's shares of eight rows from `row` as everyShare works them, where
+// that is the share of the nearest segment alone: where no segment in reach
+// of a pixel reaches it from the side opposite to the nearest one before it,
+// nothing is added to the largest share. False (shares not set) where some
+// pixel has such a segment.
+__attribute__ ((target ("avx2"), always_inline)) inline bool nearestShares (const Segments& s, const Column& column,
+                                                                            const Pass* passes, size_t count,
+                                                                            float reach, float cx, int row,
+                                                                            __m256* shares) noexcept
+{
+    const __m256 zero = _mm256_setzero_ps(), one = _mm256_set1_ps (1.0f);
+    const __m256 centres = _mm256_add_ps (_mm256_set1_ps ((float)row + 0.5f),
+                                          _mm256_setr_ps (0.0f, 1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f));
+    const __m256 reach2 = _mm256_set1_ps (reach * reach);
+    __m256 nearest = _mm256_set1_ps (1.0e30f), nearX = zero, nearY = zero, opposite = zero;
+    for (const auto& r : column.reaching)
+    {
+        if (r.end <= row || r.first >= row + 8)
+            continue;
+        const size_t i = r.index;
+        const __m256 ux = _mm256_set1_ps (cx - s.ax[i]), dx = _mm256_set1_ps (s.dx[i]), dy = _mm256_set1_ps (s.dy[i]);
+        const __m256 alongX = _mm256_mul_ps (ux, dx);
+        const __m256 uy = _mm256_sub_ps (centres, _mm256_set1_ps (s.ay[i]));
+        const __m256 t = _mm256_mul_ps (_mm256_add_ps (alongX, _mm256_mul_ps (uy, dy)), _mm256_set1_ps (s.inv[i]));
+        const __m256 near = _mm256_min_ps (_mm256_max_ps (t, zero), one);
+        const __m256 qx = _mm256_sub_ps (ux, _mm256_mul_ps (near, dx)),
+                     qy = _mm256_sub_ps (uy, _mm256_mul_ps (near, dy));
+        const __m256 d2 =
+            _mm256_max_ps (_mm256_add_ps (_mm256_mul_ps (qx, qx), _mm256_mul_ps (qy, qy)), _mm256_set1_ps (1.0e-12f));
+        const __m256 dot = _mm256_add_ps (_mm256_mul_ps (qx, nearX), _mm256_mul_ps (qy, nearY));
+        opposite = _mm256_or_ps (
+            opposite, _mm256_and_ps (_mm256_cmp_ps (dot, zero, _CMP_LT_OQ), _mm256_cmp_ps (d2, reach2, _CMP_LT_OQ)));
+        const __m256 nearer = _mm256_cmp_ps (d2, nearest, _CMP_LT_OQ);
+        nearest = _mm256_min_ps (d2, nearest);
+        nearX = _mm256_blendv_ps (nearX, qx, nearer);
+        nearY = _mm256_blendv_ps (nearY, qy, nearer);
+    }
+    if (_mm256_movemask_ps (opposite) != 0)
+        return false;
+    const __m256 d = _mm256_mul_ps (nearest, _mm256_rsqrt_ps (nearest));
+    for (size_t p = 0; p < count; ++p)
+        shares[p] = _mm256_min_ps (_mm256_max_ps (_mm256_sub_ps (_mm256_set1_ps (passes[p].reach), d), zero),
+                                   _mm256_set1_ps (passes[p].cap));
+    return true;
+}
+
+// The passes over every pixel of the clip, a column at a time.
+__attribute__ ((target ("avx2"))) void draw (const Segments& s, const Pass* passes, size_t count,
+                                             const juce::Image::BitmapData& pixels,
+                                             const juce::RectangleList<int>& clip)
+{
+    if (s.count == 0)
+        return;
+    float reach = 0.0f;
+    for (size_t p = 0; p < count; ++p)
+        reach = std::max (reach, passes[p].reach);
+    const float xFirst = s.ax[0], xLast = s.ax[s.count - 1] + s.dx[s.count - 1];
+    const int left = (int)std::floor (xFirst - reach), right = (int)std::ceil (xLast + reach) + 1;
+    const juce::Rectangle<int> box (left, 0, right - left, pixels.height);
+    static std::vector<juce::Rectangle<int>> rects, active; // message thread only
+    static std::vector<int> edges;
+    static Column column;
+    rects.clear();
+    for (const auto& r : clip)
+        if (const auto shown = r.getIntersection (box).getIntersection ({ 0, 0, pixels.width, pixels.height });
+            !shown.isEmpty())
+            rects.push_back (shown);
+    if (rects.empty())
+        return;
+    edges.clear();
+    for (const auto& r : rects)
+    {
+        edges.push_back (r.getX());
+        edges.push_back (r.getRight());
+    }
+    std::sort (edges.begin(), edges.end());
+    edges.erase (std::unique (edges.begin(), edges.end()), edges.end());
+
+    __m256i channels[kMostPasses];
+    for (size_t p = 0; p < count; ++p)
+        channels[p] = _mm256_broadcastsi128_si256 (
+            _mm_unpacklo_epi8 (_mm_set1_epi32 ((int)passes[p].colour.getNativeARGB()), _mm_setzero_si128()));
+    const bool argb = pixels.pixelFormat == juce::Image::ARGB;
+    size_t firstSegment = 0;
+    for (size_t e = 0; e + 1 < edges.size(); ++e)
+    {
+        const int from = edges[e], to = edges[e + 1];
+        active.clear();
+        int top = pixels.height, bottom = 0;
+        for (const auto& r : rects)
+            if (r.getX() <= from && r.getRight() >= to)
+            {
+                active.push_back (r);
+                top = std::min (top, r.getY());
+                bottom = std::max (bottom, r.getBottom());
+            }
+        if (active.empty())
+            continue;
+        for (int x = from; x < to; ++x)
+        {
+            const float cx = (float)x + 0.5f;
+            while (firstSegment < s.count && s.ax[firstSegment] + s.dx[firstSegment] + reach < cx)
+                ++firstSegment;
+            column.reaching.clear();
+            int columnFirst = bottom, columnEnd = top;
+            alignas (32) int firsts[8], ends[8];
+            for (size_t i = firstSegment; i < s.count && s.ax[i] - reach < cx; i += 8)
+            {
+                rowsNearEight (s, i, cx, reach, top, bottom, firsts, ends);
+                for (size_t j = 0; j < 8; ++j)
+                {
+                    if (i + j >= s.count || !(s.ax[i + j] - reach < cx))
+                        break;
+                    if (ends[j] <= firsts[j])
+                        continue;
+                    column.reaching.push_back ({ i + j, firsts[j], ends[j] });
+                    columnFirst = std::min (columnFirst, firsts[j]);
+                    columnEnd = std::max (columnEnd, ends[j]);
+                }
+            }
+            column.first = columnFirst;
+            column.end = columnEnd;
+            if (column.end <= column.first)
+                continue;
+            for (const auto& r : active)
+            {
+                const int y0 = std::max (column.first, r.getY()), y1 = std::min (column.end, r.getBottom());
+                for (int row = y0; row < y1; row += 8)
+                {
+                    __m256 shares[kMostPasses];
+                    if (!nearestShares (s, column, passes, count, reach, cx, row, shares))
+                        everyShare (s, column, passes, count, cx, row, shares);
+                    const int m = std::min (8, y1 - row);
+                    if (argb)
+                    {
+                        blendEight (pixels.getPixelPointer (x, row), pixels.lineStride, m, shares, channels, count);
+                        continue;
+                    }
+                    alignas (32) float kept[kMostPasses][8];
+                    for (size_t p = 0; p < count; ++p)
+                        _mm256_store_ps (kept[p], shares[p]);
+                    blendEightRgb (pixels.getPixelPointer (x, row), pixels.lineStride, m, kept, passes, count);
+                }
+            }
+        }
+    }
+}
+
+bool drawsByColumns (const vantor4::glass::SoftwareRendererState& state)
+{
+    const auto& t = state.transform;
+    const auto format = state.image.getFormat();
+    return !t.isRotated &&
+           (t.isOnlyTranslated ||
+            (t.complexTransform.mat00 > 0.0f && t.complexTransform.mat00 == t.complexTransform.mat11)) &&
+           (format == juce::Image::RGB || format == juce::Image::ARGB) && state.fillType.isColour() &&
+           vantor4::glass::rectangleClipOf (&state) != nullptr;
+}
+
+bool xNeverFalls (const std::vector<Point>& line) noexcept
+{
+    for (size_t i = 1; i < line.size(); ++i)
+        if (line[i].x < line[i - 1].x)
+            return false;
+    return true;
+}
+} // namespace
+
+void setAnalyserColumnStroke (bool on)
+{
+    byColumns = on && __builtin_cpu_supports ("avx2") != 0;
+}
+
+void strokeAnalyserTrace (juce::Graphics& g, vantor4::glass::PolylineStroke& trace,
+                          std::initializer_list<vantor4::glass::TracePass> passes, int stripWidth)
+{
+    using vantor4::glass::PolylineStroke;
+    if (passes.size() == 0)
+        return;
+    g.setColour (passes.begin()->colour);
+    auto& context = g.getInternalContext();
+    auto* state = vantor4::glass::softwareRendererState (context, false);
+    const auto& line = trace.line();
+    if (!byColumns || passes.size() > kMostPasses || context.isClipEmpty() || line.size() < 2 || state == nullptr ||
+        !drawsByColumns (*state) || !xNeverFalls (line))
+    {
+        vantor4::glass::strokeTrace (g, trace, passes, PolylineStroke::Ends::rounded, stripWidth);
+        return;
+    }
+    const auto t = state->transform.getTransform();
+    const auto toDevice = [&t] (Point p) { return Point (t.mat00 * p.x + t.mat02, t.mat11 * p.y + t.mat12); };
+    std::array<Pass, kMostPasses> drawn;
+    size_t count = 0;
+    float widest = 0.0f;
+    for (const auto& pass : passes)
+        if (pass.width > 0.0f)
+        {
+            const float width = pass.width * t.mat00;
+            drawn[count++] = { 0.5f * width + 0.5f, std::min (1.0f, width), pass.colour.getPixelARGB() };
+            widest = std::max (widest, width);
+        }
+    g.setColour ((passes.end() - 1)->colour);
+    if (count == 0)
+        return;
+    // Only the points of segments that may reach the clip's columns.
+    const auto& clip = vantor4::glass::rectangleClipOf (state)->clip;
+    const auto bounds = clip.getBounds();
+    const float margin = 0.5f * widest + 4.0f;
+    const float leftmost = (float)bounds.getX() - margin, rightmost = (float)bounds.getRight() + margin;
+    const size_t n = line.size();
+    size_t from = 0;
+    while (from < n && !(toDevice (line[from]).x >= leftmost))
+        ++from;
+    from = from > 0 ? from - 1 : 0;
+    size_t to = n;
+    while (to > from && !(toDevice (line[to - 1]).x <= rightmost))
+        --to;
+    to = std::min (to + 1, n);
+    if (to < from + 2)
+        return;
+    static std::vector<Point> device; // message thread only
+    static Segments segments;
+    device.resize (to - from);
+    std::transform (line.begin() + (std::ptrdiff_t)from, line.begin() + (std::ptrdiff_t)to, device.begin(), toDevice);
+    float reach = 0.0f;
+    for (size_t p = 0; p < count; ++p)
+        reach = std::max (reach, drawn[p].reach);
+    segments.prepare (device.data(), device.size(), reach);
+    const juce::Image::BitmapData pixels (state->image, juce::Image::BitmapData::readWrite);
+    draw (segments, drawn.data(), count, pixels, clip);
+}
+} // namespace corla::ui
