@@ -27,36 +27,51 @@ struct Segments
     size_t count = 0;
 
     // Eight more past the last segment, so that eight are read at once.
-    void prepare (const Point* line, size_t n, float reach)
-    {
-        for (auto* row : { &ax, &ay, &dx, &dy, &inv, &slope, &dxOverDy, &length2OverDy, &bandHalf })
-            row->resize (n + 8);
-        steepMask.resize (n + 8);
-        count = 0;
-        for (size_t i = 0; i + 1 < n; ++i)
-        {
-            const auto a = line[i], b = line[i + 1];
-            const float x = b.x - a.x, y = b.y - a.y, length2 = x * x + y * y;
-            if (!(length2 > 1.0e-12f))
-                continue;
-            ax[count] = a.x;
-            ay[count] = a.y;
-            dx[count] = x;
-            dy[count] = y;
-            inv[count] = 1.0f / length2;
-            const bool steep = std::abs (x) < 1.0e-4f;
-            slope[count] = steep ? 0.0f : y / x;
-            dxOverDy[count] = y != 0.0f ? x / y : 0.0f;
-            length2OverDy[count] = y != 0.0f ? length2 / y : 0.0f;
-            bandHalf[count] = steep ? 0.0f : reach * std::sqrt (length2) / x;
-            steepMask[count] = steep ? -1 : 0;
-            ++count;
-        }
-        for (auto* row : { &ax, &ay, &dx, &dy, &inv, &slope, &dxOverDy, &length2OverDy, &bandHalf })
-            std::fill (row->begin() + (std::ptrdiff_t)count, row->end(), 0.0f);
-        std::fill (steepMask.begin() + (std::ptrdiff_t)count, steepMask.end(), 0);
-    }
+    void prepare (const Point* line, size_t n, float reach);
 };
+
+// The segments' lengths and ratios eight at a time: each lane's square root
+// and division are rounded as the scalar ones are, and the choices are masks.
+__attribute__ ((target ("avx2"))) void Segments::prepare (const Point* line, size_t n, float reach)
+{
+    for (auto* row : { &ax, &ay, &dx, &dy, &inv, &slope, &dxOverDy, &length2OverDy, &bandHalf })
+        row->resize (n + 8);
+    steepMask.resize (n + 8);
+    count = 0;
+    for (size_t i = 0; i + 1 < n; ++i)
+    {
+        const auto a = line[i], b = line[i + 1];
+        const float x = b.x - a.x, y = b.y - a.y;
+        if (!(x * x + y * y > 1.0e-12f))
+            continue;
+        ax[count] = a.x;
+        ay[count] = a.y;
+        dx[count] = x;
+        dy[count] = y;
+        ++count;
+    }
+    for (auto* row : { &ax, &ay, &dx, &dy })
+        std::fill (row->begin() + (std::ptrdiff_t)count, row->end(), 0.0f);
+    const __m256 zero = _mm256_setzero_ps(), sign = _mm256_set1_ps (-0.0f), r = _mm256_set1_ps (reach);
+    for (size_t i = 0; i < count; i += 8)
+    {
+        const __m256 x = _mm256_loadu_ps (dx.data() + i), y = _mm256_loadu_ps (dy.data() + i);
+        const __m256 length2 = _mm256_add_ps (_mm256_mul_ps (x, x), _mm256_mul_ps (y, y));
+        const __m256 steep = _mm256_cmp_ps (_mm256_andnot_ps (sign, x), _mm256_set1_ps (1.0e-4f), _CMP_LT_OQ);
+        const __m256 sloped = _mm256_cmp_ps (y, zero, _CMP_NEQ_UQ);
+        _mm256_storeu_ps (inv.data() + i, _mm256_div_ps (_mm256_set1_ps (1.0f), length2));
+        _mm256_storeu_ps (slope.data() + i, _mm256_andnot_ps (steep, _mm256_div_ps (y, x)));
+        _mm256_storeu_ps (dxOverDy.data() + i, _mm256_and_ps (sloped, _mm256_div_ps (x, y)));
+        _mm256_storeu_ps (length2OverDy.data() + i, _mm256_and_ps (sloped, _mm256_div_ps (length2, y)));
+        _mm256_storeu_ps (bandHalf.data() + i,
+                          _mm256_andnot_ps (steep, _mm256_div_ps (_mm256_mul_ps (r, _mm256_sqrt_ps (length2)), x)));
+        _mm256_storeu_si256 (reinterpret_cast<__m256i*> (steepMask.data() + i), _mm256_castps_si256 (steep));
+    }
+    // The lanes past the last segment reach no row.
+    for (auto* row : { &inv, &slope, &dxOverDy, &length2OverDy, &bandHalf })
+        std::fill (row->begin() + (std::ptrdiff_t)count, row->end(), 0.0f);
+    std::fill (steepMask.begin() + (std::ptrdiff_t)count, steepMask.end(), 0);
+}
 
 // One pass: its reach from the line (half the width and half a pixel), its
 // largest share of a pixel and its colour.
