@@ -285,8 +285,10 @@ __attribute__ ((target ("avx2"), always_inline)) inline bool nearestShares (cons
         const __m256 d2 =
             _mm256_max_ps (_mm256_add_ps (_mm256_mul_ps (qx, qx), _mm256_mul_ps (qy, qy)), _mm256_set1_ps (1.0e-12f));
         const __m256 dot = _mm256_add_ps (_mm256_mul_ps (qx, nearX), _mm256_mul_ps (qy, nearY));
-        opposite = _mm256_or_ps (
-            opposite, _mm256_and_ps (_mm256_cmp_ps (dot, zero, _CMP_LT_OQ), _mm256_cmp_ps (d2, reach2, _CMP_LT_OQ)));
+        // Both in reach, from opposite sides.
+        const __m256 inReach =
+            _mm256_and_ps (_mm256_cmp_ps (d2, reach2, _CMP_LT_OQ), _mm256_cmp_ps (nearest, reach2, _CMP_LT_OQ));
+        opposite = _mm256_or_ps (opposite, _mm256_and_ps (_mm256_cmp_ps (dot, zero, _CMP_LT_OQ), inReach));
         const __m256 nearer = _mm256_cmp_ps (d2, nearest, _CMP_LT_OQ);
         nearest = _mm256_min_ps (d2, nearest);
         nearX = _mm256_blendv_ps (nearX, qx, nearer);
