@@ -1,8 +1,9 @@
 // Speed of the kit's trace stroker on an analyser's frames: a curve 1200 px
 // wide through 279 noisy levels stroked as glow, line and peak within column
-// strips (by the kit, and by the analyser's own column stroker), and a
+// strips (by the kit's per-segment sequence, and by its column stroker for rising
+// traces), and a
 // polyline through 192 bins within strips of rows.
-#include "products/trennic/ui/AnalyserStroke.h"
+#include "shared/ui/RisingTraceStroke.h"
 #include "shared/ui/TraceStroke.h"
 #include "tools/bench/NoisyLevels.h"
 
@@ -37,7 +38,7 @@ juce::RectangleList<int> stripsAround (const std::vector<juce::Point<float>>& li
     return clip;
 }
 
-// Argument 1: by the analyser's own column stroker, 0: by the kit's.
+// Argument 1: by the column stroker for rising traces, 0: by strokeTrace.
 void analyserFrame (benchmark::State& state)
 {
     constexpr int w = 1200, h = 676;
@@ -59,8 +60,8 @@ void analyserFrame (benchmark::State& state)
         const juce::Colour peakColour (0x38c08040);
         if (byColumns)
         {
-            corla::ui::strokeAnalyserTrace (g, main, glow, 32);
-            corla::ui::strokeAnalyserTrace (g, peak, { { 1.0f, peakColour } }, 32);
+            vantor4::glass::strokeRisingTrace (g, main, glow, 32);
+            vantor4::glass::strokeRisingTrace (g, peak, { { 1.0f, peakColour } }, 32);
             continue;
         }
         strokeTrace (g, main, glow, PolylineStroke::Ends::rounded, 32);

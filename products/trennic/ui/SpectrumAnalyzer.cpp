@@ -1,9 +1,9 @@
 #include "products/trennic/ui/SpectrumAnalyzer.h"
 
-#include "products/trennic/ui/AnalyserStroke.h"
 #include "products/trennic/ui/GraphGeometry.h"
 #include "products/trennic/ui/Palette.h"
 #include "shared/ui/JoinedRepaint.h"
+#include "shared/ui/RisingTraceStroke.h"
 
 #include <algorithm>
 #include <array>
@@ -353,19 +353,20 @@ void SpectrumAnalyzer::paint (juce::Graphics& g)
         return;
     const auto colour = [] (juce::uint32 argb, float alpha)
     { return juce::Colour (argb).withAlpha (juce::jlimit (0.0f, 1.0f, alpha)); };
+    using vantor4::glass::strokeRisingTrace;
     const float a = showPre ? opacity * 0.75f : opacity;
 
     if (showBoth)
-        strokeAnalyserTrace (g, otherTrace, { { 1.0f, colour (0xff7fa8c8, 0.34f * opacity) } }, strokeStrip);
+        strokeRisingTrace (g, otherTrace, { { 1.0f, colour (0xff7fa8c8, 0.34f * opacity) } }, strokeStrip);
 
     fillUnderTrace (g, a);
 
     // The glow, then the line over it.
-    strokeAnalyserTrace (
+    strokeRisingTrace (
         g, mainTrace,
         { { 3.6f, colour (0xff5ab6e6, 0.07f * a) }, { 1.3f, colour (showPre ? 0xff7fa8c8 : 0xffaec6da, 0.52f * a) } },
         strokeStrip);
 
-    strokeAnalyserTrace (g, peakTrace, { { 1.0f, colour (palette::spectrumAlt.getARGB(), 0.22f * a) } }, strokeStrip);
+    strokeRisingTrace (g, peakTrace, { { 1.0f, colour (palette::spectrumAlt.getARGB(), 0.22f * a) } }, strokeStrip);
 }
 } // namespace corla::ui

@@ -1,5 +1,5 @@
-#include "products/trennic/ui/AnalyserStroke.h"
 #include "products/trennic/ui/SpectrumAnalyzer.h"
+#include "shared/ui/RisingTraceStroke.h"
 #include "tests/support/PixelCount.h"
 
 #include <gtest/gtest.h>
@@ -36,11 +36,11 @@ Difference largestDifference (const juce::Image& a, const juce::Image& b)
 using Signal = std::function<float (int sample)>;
 } // namespace
 
-// The analyser's own column stroker draws its traces within two levels of a
-// channel of the kit's strokes, for noise, a sine, the floor, steep combs,
+// The kit's column stroker draws the analyser's traces within one level of a
+// channel of strokeTrace's, for noise, a sine, the floor, steep combs,
 // both taps and the pre tap first, at the default and largest sizes, at
 // scales 1 and 2, over a backdrop and over nothing.
-TEST (TrennicAnalyserStroke, DrawsWithinTwoLevelsOfTheKitsStrokes)
+TEST (TrennicAnalyserStroke, DrawsWithinOneLevelOfTheKitsStrokes)
 {
     juce::Random random (5);
     const Signal noise = [&random] (int) { return 0.5f * (random.nextFloat() * 2.0f - 1.0f); };
@@ -94,18 +94,18 @@ TEST (TrennicAnalyserStroke, DrawsWithinTwoLevelsOfTheKitsStrokes)
         const int iw = (int)std::lround ((float)c.w * c.scale), ih = (int)std::lround ((float)c.h * c.scale);
         const auto painted = [&] (bool byColumns)
         {
-            corla::ui::setAnalyserColumnStroke (byColumns);
+            vantor4::glass::setRisingTraceColumns (byColumns);
             juce::Image image (juce::Image::ARGB, iw, ih, true, juce::SoftwareImageType());
             juce::Graphics g (image);
             g.fillAll (juce::Colour (c.backdrop));
             g.addTransform (juce::AffineTransform::scale (c.scale));
             analyser.paint (g);
-            corla::ui::setAnalyserColumnStroke (true);
+            vantor4::glass::setRisingTraceColumns (true);
             return image;
         };
         const auto kit = painted (false), own = painted (true);
         const auto d = largestDifference (own, kit);
-        EXPECT_LE (d.most, 2) << "at " << d.x << ", " << d.y;
+        EXPECT_LE (d.most, 1) << "at " << d.x << ", " << d.y;
         juce::Image blank (juce::Image::ARGB, iw, ih, true, juce::SoftwareImageType());
         juce::Graphics (blank).fillAll (juce::Colour (c.backdrop));
         EXPECT_GT (talvane::test::differingPixels (kit, blank), iw) << "the traces show";

@@ -1,6 +1,7 @@
-#include "products/trennic/ui/AnalyserStroke.h"
+#include "shared/ui/RisingTraceStroke.h"
 
 #include "shared/ui/SoftwareRendererState.h"
+#include "shared/ui/TraceStrokeParts.h"
 
 #include <algorithm>
 #include <array>
@@ -9,7 +10,7 @@
 #include <immintrin.h>
 #include <vector>
 
-namespace corla::ui
+namespace vantor4::glass
 {
 namespace
 {
@@ -144,52 +145,6 @@ __attribute__ ((target ("avx2"))) inline void rowsNearEight (const Segments& s, 
     _mm256_storeu_si256 (reinterpret_cast<__m256i*> (end), to);
 #undef load
 #undef pick
-}
-
-// Eight pixels' channels (16-bit lanes, two pixels to a 128-bit half) under a
-// colour at their shares k, as the renderer blends a colour at a share: per
-// channel c k / 256 plus the pixel's own d (256 - a k / 256) / 256.
-__attribute__ ((target ("avx2"))) inline __m256i blendPairs (__m256i colour, __m256i pixels, __m256i k) noexcept
-{
-    const __m256i own = _mm256_srli_epi16 (_mm256_mullo_epi16 (colour, k), 8);
-    const __m256i alpha = _mm256_shufflehi_epi16 (_mm256_shufflelo_epi16 (own, 0xff), 0xff);
-    const __m256i kept =
-        _mm256_srli_epi16 (_mm256_mullo_epi16 (pixels, _mm256_sub_epi16 (_mm256_set1_epi16 (256), alpha)), 8);
-    return _mm256_and_si256 (_mm256_add_epi16 (own, kept), _mm256_set1_epi16 (0x00ff));
-}
-
-// Up to eight rows of ARGB pixels from p under each pass's shares in turn.
-__attribute__ ((target ("avx2"))) inline void blendEight (juce::uint8* p, int lineStride, int m, const __m256* shares,
-                                                          const __m256i* channels, size_t passes) noexcept
-{
-    const auto at = [p, lineStride, m] (int j) noexcept
-    {
-        int v;
-        std::memcpy (&v, p + std::min (j, m - 1) * lineStride, 4);
-        return v;
-    };
-    const auto four = [&at] (int j) noexcept
-    {
-        return _mm_unpacklo_epi64 (_mm_unpacklo_epi32 (_mm_cvtsi32_si128 (at (j)), _mm_cvtsi32_si128 (at (j + 1))),
-                                   _mm_unpacklo_epi32 (_mm_cvtsi32_si128 (at (j + 2)), _mm_cvtsi32_si128 (at (j + 3))));
-    };
-    const __m256i zero = _mm256_setzero_si256();
-    const __m256i pixels = _mm256_set_m128i (four (4), four (0));
-    __m256i first = _mm256_unpacklo_epi8 (pixels, zero), second = _mm256_unpackhi_epi8 (pixels, zero);
-    for (size_t c = 0; c < passes; ++c)
-    {
-        const __m256i k =
-            _mm256_min_epi32 (_mm256_cvttps_epi32 (_mm256_add_ps (_mm256_mul_ps (shares[c], _mm256_set1_ps (256.0f)),
-                                                                  _mm256_set1_ps (0.5f))),
-                              _mm256_set1_epi32 (256));
-        const __m256i k16 = _mm256_packs_epi32 (k, k), pairs = _mm256_unpacklo_epi16 (k16, k16);
-        first = blendPairs (channels[c], first, _mm256_unpacklo_epi32 (pairs, pairs));
-        second = blendPairs (channels[c], second, _mm256_unpackhi_epi32 (pairs, pairs));
-    }
-    alignas (32) int blended[8];
-    _mm256_store_si256 (reinterpret_cast<__m256i*> (blended), _mm256_packus_epi16 (first, second));
-    for (int j = 0; j < m; ++j)
-        std::memcpy (p + j * lineStride, blended + j, 4);
 }
 
 // Up to eight rows of RGB pixels from p under each pass's shares in turn.
@@ -337,8 +292,7 @@ __attribute__ ((target ("avx2"))) void draw (const Segments& s, const Pass* pass
 
     __m256i channels[kMostPasses];
     for (size_t p = 0; p < count; ++p)
-        channels[p] = _mm256_broadcastsi128_si256 (
-            _mm_unpacklo_epi8 (_mm_set1_epi32 ((int)passes[p].colour.getNativeARGB()), _mm_setzero_si128()));
+        channels[p] = traceStrokes::blendChannels (passes[p].colour);
     const bool argb = pixels.pixelFormat == juce::Image::ARGB;
     size_t firstSegment = 0;
     for (size_t e = 0; e + 1 < edges.size(); ++e)
@@ -392,7 +346,8 @@ __attribute__ ((target ("avx2"))) void draw (const Segments& s, const Pass* pass
                     const int m = std::min (8, y1 - row);
                     if (argb)
                     {
-                        blendEight (pixels.getPixelPointer (x, row), pixels.lineStride, m, shares, channels, count);
+                        traceStrokes::blendEightRows (pixels.getPixelPointer (x, row), pixels.lineStride, m, shares,
+                                                      channels, count);
                         continue;
                     }
                     alignas (32) float kept[kMostPasses][8];
@@ -405,7 +360,7 @@ __attribute__ ((target ("avx2"))) void draw (const Segments& s, const Pass* pass
     }
 }
 
-bool drawsByColumns (const vantor4::glass::SoftwareRendererState& state)
+bool drawsByColumns (const SoftwareRendererState& state)
 {
     const auto& t = state.transform;
     const auto format = state.image.getFormat();
@@ -413,7 +368,7 @@ bool drawsByColumns (const vantor4::glass::SoftwareRendererState& state)
            (t.isOnlyTranslated ||
             (t.complexTransform.mat00 > 0.0f && t.complexTransform.mat00 == t.complexTransform.mat11)) &&
            (format == juce::Image::RGB || format == juce::Image::ARGB) && state.fillType.isColour() &&
-           vantor4::glass::rectangleClipOf (&state) != nullptr;
+           rectangleClipOf (&state) != nullptr;
 }
 
 bool xNeverFalls (const std::vector<Point>& line) noexcept
@@ -425,25 +380,24 @@ bool xNeverFalls (const std::vector<Point>& line) noexcept
 }
 } // namespace
 
-void setAnalyserColumnStroke (bool on)
+void setRisingTraceColumns (bool on)
 {
     byColumns = on && __builtin_cpu_supports ("avx2") != 0;
 }
 
-void strokeAnalyserTrace (juce::Graphics& g, vantor4::glass::PolylineStroke& trace,
-                          std::initializer_list<vantor4::glass::TracePass> passes, int stripWidth)
+void strokeRisingTrace (juce::Graphics& g, PolylineStroke& trace, std::initializer_list<TracePass> passes,
+                        int stripWidth)
 {
-    using vantor4::glass::PolylineStroke;
     if (passes.size() == 0)
         return;
     g.setColour (passes.begin()->colour);
     auto& context = g.getInternalContext();
-    auto* state = vantor4::glass::softwareRendererState (context, false);
+    auto* state = softwareRendererState (context, false);
     const auto& line = trace.line();
     if (!byColumns || passes.size() > kMostPasses || context.isClipEmpty() || line.size() < 2 || state == nullptr ||
         !drawsByColumns (*state) || !xNeverFalls (line))
     {
-        vantor4::glass::strokeTrace (g, trace, passes, PolylineStroke::Ends::rounded, stripWidth);
+        strokeTrace (g, trace, passes, PolylineStroke::Ends::rounded, stripWidth);
         return;
     }
     const auto t = state->transform.getTransform();
@@ -462,7 +416,7 @@ void strokeAnalyserTrace (juce::Graphics& g, vantor4::glass::PolylineStroke& tra
     if (count == 0)
         return;
     // Only the points of segments that may reach the clip's columns.
-    const auto& clip = vantor4::glass::rectangleClipOf (state)->clip;
+    const auto& clip = rectangleClipOf (state)->clip;
     const auto bounds = clip.getBounds();
     const float margin = 0.5f * widest + 4.0f;
     const float leftmost = (float)bounds.getX() - margin, rightmost = (float)bounds.getRight() + margin;
@@ -488,4 +442,4 @@ void strokeAnalyserTrace (juce::Graphics& g, vantor4::glass::PolylineStroke& tra
     const juce::Image::BitmapData pixels (state->image, juce::Image::BitmapData::readWrite);
     draw (segments, drawn.data(), count, pixels, clip);
 }
-} // namespace corla::ui
+} // namespace vantor4::glass
