@@ -378,28 +378,21 @@ bool xNeverFalls (const std::vector<Point>& line) noexcept
             return false;
     return true;
 }
-} // namespace
 
-void setRisingTraceColumns (bool on)
+// Whether the trace's passes can be drawn by columns in this context.
+bool columnsApply (juce::Graphics& g, const PolylineStroke& trace, std::initializer_list<TracePass> passes)
 {
-    byColumns = on && __builtin_cpu_supports ("avx2") != 0;
+    auto& context = g.getInternalContext();
+    const auto* state = softwareRendererState (context, false);
+    return byColumns && passes.size() <= kMostPasses && !context.isClipEmpty() && trace.line().size() >= 2 &&
+           state != nullptr && drawsByColumns (*state) && xNeverFalls (trace.line());
 }
 
-void strokeRisingTrace (juce::Graphics& g, PolylineStroke& trace, std::initializer_list<TracePass> passes,
-                        int stripWidth)
+// The passes by columns, round ends (columnsApply holds).
+void strokeByColumns (juce::Graphics& g, PolylineStroke& trace, std::initializer_list<TracePass> passes)
 {
-    if (passes.size() == 0)
-        return;
-    g.setColour (passes.begin()->colour);
-    auto& context = g.getInternalContext();
-    auto* state = softwareRendererState (context, false);
+    auto* state = softwareRendererState (g.getInternalContext(), false);
     const auto& line = trace.line();
-    if (!byColumns || passes.size() > kMostPasses || context.isClipEmpty() || line.size() < 2 || state == nullptr ||
-        !drawsByColumns (*state) || !xNeverFalls (line))
-    {
-        strokeTrace (g, trace, passes, PolylineStroke::Ends::rounded, stripWidth);
-        return;
-    }
     const auto t = state->transform.getTransform();
     const auto toDevice = [&t] (Point p) { return Point (t.mat00 * p.x + t.mat02, t.mat11 * p.y + t.mat12); };
     std::array<Pass, kMostPasses> drawn;
@@ -441,5 +434,64 @@ void strokeRisingTrace (juce::Graphics& g, PolylineStroke& trace, std::initializ
     segments.prepare (device.data(), device.size(), reach);
     const juce::Image::BitmapData pixels (state->image, juce::Image::BitmapData::readWrite);
     draw (segments, drawn.data(), count, pixels, clip);
+}
+} // namespace
+
+void setRisingTraceColumns (bool on)
+{
+    byColumns = on && __builtin_cpu_supports ("avx2") != 0;
+}
+
+void strokeRisingTrace (juce::Graphics& g, PolylineStroke& trace, std::initializer_list<TracePass> passes,
+                        PolylineStroke::Ends ends, int stripWidth)
+{
+    if (passes.size() == 0)
+        return;
+    g.setColour (passes.begin()->colour);
+    if (!columnsApply (g, trace, passes))
+    {
+        strokeTrace (g, trace, passes, ends, stripWidth);
+        return;
+    }
+    if (ends == PolylineStroke::Ends::rounded)
+    {
+        strokeByColumns (g, trace, passes);
+        return;
+    }
+    // Butt ends differ from round ones only within reach of the end points:
+    // the columns there are the kit's per-segment strokes, the others by columns.
+    float widest = 0.0f;
+    for (const auto& pass : passes)
+        widest = std::max (widest, pass.width);
+    const float margin = 0.5f * widest + 4.0f;
+    const auto clipBounds = g.getClipBounds();
+    const auto around = [&] (float x)
+    {
+        return juce::Rectangle<int>::leftTopRightBottom ((int)std::floor (x - margin), clipBounds.getY(),
+                                                         (int)std::ceil (x + margin), clipBounds.getBottom());
+    };
+    const auto& line = trace.line();
+    const auto start = around (line.front().x), end = around (line.back().x);
+    const auto last = (passes.end() - 1)->colour;
+    if (start.intersects (end) || std::abs (g.getInternalContext().getPhysicalPixelScaleFactor()) < 1.0f)
+    {
+        strokeTrace (g, trace, passes, ends, stripWidth);
+        return;
+    }
+    for (const auto& band : { start, end })
+        if (g.clipRegionIntersects (band))
+        {
+            const juce::Graphics::ScopedSaveState kept (g);
+            g.reduceClipRegion (band);
+            strokeTrace (g, trace, passes, ends, stripWidth);
+        }
+    {
+        const juce::Graphics::ScopedSaveState kept (g);
+        g.excludeClipRegion (start);
+        g.excludeClipRegion (end);
+        if (columnsApply (g, trace, passes))
+            strokeByColumns (g, trace, passes);
+    }
+    g.setColour (last);
 }
 } // namespace vantor4::glass

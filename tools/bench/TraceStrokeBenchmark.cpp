@@ -60,8 +60,8 @@ void analyserFrame (benchmark::State& state)
         const juce::Colour peakColour (0x38c08040);
         if (byColumns)
         {
-            vantor4::glass::strokeRisingTrace (g, main, glow, 32);
-            vantor4::glass::strokeRisingTrace (g, peak, { { 1.0f, peakColour } }, 32);
+            vantor4::glass::strokeRisingTrace (g, main, glow, PolylineStroke::Ends::rounded, 32);
+            vantor4::glass::strokeRisingTrace (g, peak, { { 1.0f, peakColour } }, PolylineStroke::Ends::rounded, 32);
             continue;
         }
         strokeTrace (g, main, glow, PolylineStroke::Ends::rounded, 32);

@@ -354,10 +354,11 @@ void SpectrumAnalyzer::paint (juce::Graphics& g)
     const auto colour = [] (juce::uint32 argb, float alpha)
     { return juce::Colour (argb).withAlpha (juce::jlimit (0.0f, 1.0f, alpha)); };
     using vantor4::glass::strokeRisingTrace;
+    constexpr auto rounded = vantor4::glass::PolylineStroke::Ends::rounded;
     const float a = showPre ? opacity * 0.75f : opacity;
 
     if (showBoth)
-        strokeRisingTrace (g, otherTrace, { { 1.0f, colour (0xff7fa8c8, 0.34f * opacity) } }, strokeStrip);
+        strokeRisingTrace (g, otherTrace, { { 1.0f, colour (0xff7fa8c8, 0.34f * opacity) } }, rounded, strokeStrip);
 
     fillUnderTrace (g, a);
 
@@ -365,8 +366,9 @@ void SpectrumAnalyzer::paint (juce::Graphics& g)
     strokeRisingTrace (
         g, mainTrace,
         { { 3.6f, colour (0xff5ab6e6, 0.07f * a) }, { 1.3f, colour (showPre ? 0xff7fa8c8 : 0xffaec6da, 0.52f * a) } },
-        strokeStrip);
+        rounded, strokeStrip);
 
-    strokeRisingTrace (g, peakTrace, { { 1.0f, colour (palette::spectrumAlt.getARGB(), 0.22f * a) } }, strokeStrip);
+    strokeRisingTrace (g, peakTrace, { { 1.0f, colour (palette::spectrumAlt.getARGB(), 0.22f * a) } }, rounded,
+                       strokeStrip);
 }
 } // namespace corla::ui

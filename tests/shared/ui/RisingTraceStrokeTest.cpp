@@ -11,6 +11,7 @@ namespace
 {
 using vantor4::glass::PolylineStroke;
 using vantor4::glass::TracePass;
+using Ends = PolylineStroke::Ends;
 
 // The largest difference of any channel between two pictures of one size,
 // and the first pixel where it lies.
@@ -72,7 +73,8 @@ void feed (PolylineStroke& trace, Shape shape, float w, float h, int seed)
 // line over it) within one level of a channel of strokeTrace's passes, for
 // noise, a sine, the floor and steep combs, over one another, at an
 // analyser's default and largest sizes, at scales 1 and 2, within strips of
-// columns or the whole picture, over a backdrop, over nothing and into RGB.
+// columns or the whole picture, over a backdrop, over nothing and into RGB,
+// with round ends and butt ones.
 TEST (RisingTraceStroke, DrawsWithinOneLevelOfTheKitsStrokes)
 {
     const struct
@@ -84,16 +86,24 @@ TEST (RisingTraceStroke, DrawsWithinOneLevelOfTheKitsStrokes)
         bool strips;
         juce::uint32 backdrop;
         juce::Image::PixelFormat format;
+        Ends ends;
     } cases[] = {
-        { "noise over sine", Shape::sine, Shape::noise, 1200, 676, 1.0f, true, 0xff101418, juce::Image::ARGB },
-        { "sine over noise", Shape::noise, Shape::sine, 1200, 676, 1.0f, false, 0xff2a2218, juce::Image::ARGB },
-        { "floor", Shape::floor, Shape::floor, 1200, 676, 1.0f, true, 0xff101418, juce::Image::ARGB },
-        { "comb over nothing", Shape::noise, Shape::comb, 1200, 676, 1.0f, true, 0x00000000, juce::Image::ARGB },
-        { "noise, scale 2", Shape::sine, Shape::noise, 1200, 676, 2.0f, true, 0xff101418, juce::Image::ARGB },
-        { "comb, scale 2", Shape::comb, Shape::comb, 1200, 676, 2.0f, false, 0x00000000, juce::Image::ARGB },
-        { "noise, largest", Shape::comb, Shape::noise, 2400, 1352, 1.0f, true, 0xff101418, juce::Image::ARGB },
-        { "comb, largest, scale 2", Shape::noise, Shape::comb, 2400, 1352, 2.0f, true, 0xff101418, juce::Image::ARGB },
-        { "comb into RGB", Shape::sine, Shape::comb, 1200, 676, 1.0f, true, 0xff101418, juce::Image::RGB },
+        { "noise over sine", Shape::sine, Shape::noise, 1200, 676, 1.0f, true, 0xff101418, juce::Image::ARGB,
+          Ends::rounded },
+        { "sine over noise", Shape::noise, Shape::sine, 1200, 676, 1.0f, false, 0xff2a2218, juce::Image::ARGB,
+          Ends::rounded },
+        { "floor", Shape::floor, Shape::floor, 1200, 676, 1.0f, true, 0xff101418, juce::Image::ARGB, Ends::butt },
+        { "comb over nothing", Shape::noise, Shape::comb, 1200, 676, 1.0f, true, 0x00000000, juce::Image::ARGB,
+          Ends::rounded },
+        { "noise, scale 2", Shape::sine, Shape::noise, 1200, 676, 2.0f, true, 0xff101418, juce::Image::ARGB,
+          Ends::butt },
+        { "comb, scale 2", Shape::comb, Shape::comb, 1200, 676, 2.0f, false, 0x00000000, juce::Image::ARGB,
+          Ends::rounded },
+        { "noise, largest", Shape::comb, Shape::noise, 2400, 1352, 1.0f, true, 0xff101418, juce::Image::ARGB,
+          Ends::rounded },
+        { "comb, largest, scale 2", Shape::noise, Shape::comb, 2400, 1352, 2.0f, true, 0xff101418, juce::Image::ARGB,
+          Ends::butt },
+        { "comb into RGB", Shape::sine, Shape::comb, 1200, 676, 1.0f, true, 0xff101418, juce::Image::RGB, Ends::butt },
     };
     for (const auto& c : cases)
     {
@@ -113,9 +123,9 @@ TEST (RisingTraceStroke, DrawsWithinOneLevelOfTheKitsStrokes)
             g.fillAll (juce::Colour (c.backdrop));
             g.addTransform (juce::AffineTransform::scale (c.scale));
             g.reduceClipRegion (clip);
-            vantor4::glass::strokeRisingTrace (g, under, { { 1.0f, juce::Colour (0x577fa8c8) } }, 32);
+            vantor4::glass::strokeRisingTrace (g, under, { { 1.0f, juce::Colour (0x577fa8c8) } }, c.ends, 32);
             vantor4::glass::strokeRisingTrace (
-                g, over, { { 3.6f, juce::Colour (0x125ab6e6) }, { 1.3f, juce::Colour (0x85aec6da) } }, 32);
+                g, over, { { 3.6f, juce::Colour (0x125ab6e6) }, { 1.3f, juce::Colour (0x85aec6da) } }, c.ends, 32);
             vantor4::glass::setRisingTraceColumns (true);
             return image;
         };
