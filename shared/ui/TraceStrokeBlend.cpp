@@ -79,63 +79,22 @@ void blendColumnWords (juce::uint8* p, int lineStride, int n, const juce::PixelA
     }
 }
 
-// Four pixels' channels (16-bit lanes) under one colour at their shares k
-// (each k in four lanes), as blendColumnWords blends two.
-__attribute__ ((target ("avx2"))) inline __m256i blendPairs (__m256i colour, __m256i pixels, __m256i k) noexcept
-{
-    const __m256i own = _mm256_srli_epi16 (_mm256_mullo_epi16 (colour, k), 8);
-    const __m256i alpha = _mm256_shufflehi_epi16 (_mm256_shufflelo_epi16 (own, 0xff), 0xff);
-    const __m256i kept =
-        _mm256_srli_epi16 (_mm256_mullo_epi16 (pixels, _mm256_sub_epi16 (_mm256_set1_epi16 (256), alpha)), 8);
-    return _mm256_and_si256 (_mm256_add_epi16 (own, kept), _mm256_set1_epi16 (0x00ff));
-}
-
 // As blendColumnWords eight rows at a time (AVX2), each 16-bit lane worked
 // as there (the shares read up to seven past the column's end).
 __attribute__ ((target ("avx2"))) void blendColumnWordsWide (juce::uint8* p, int lineStride, int n,
-                                                             const juce::PixelARGB* colours,
-                                                             const float* const* covers, size_t count) noexcept
+                                                             const juce::PixelARGB* colours, const float* const* covers,
+                                                             size_t count) noexcept
 {
     constexpr size_t most = 4;
-    const __m256i zero = _mm256_setzero_si256(), full = _mm256_set1_epi32 (256);
     __m256i channels[most];
     for (size_t c = 0; c < count; ++c)
-        channels[c] = _mm256_broadcastsi128_si256 (
-            _mm_unpacklo_epi8 (_mm_set1_epi32 ((int)colours[c].getNativeARGB()), _mm_setzero_si128()));
-    const __m256 scale = _mm256_set1_ps (256.0f), half = _mm256_set1_ps (0.5f);
+        channels[c] = blendChannels (colours[c]);
     for (int i = 0; i < n; i += 8, p += 8 * lineStride)
     {
-        // The rows' pixels; past the column's end its last row's again, and
-        // only the column's own rows are stored.
-        const int m = std::min (8, n - i);
-        const auto at = [p, lineStride, m] (int j) noexcept
-        {
-            int v;
-            std::memcpy (&v, p + std::min (j, m - 1) * lineStride, 4);
-            return v;
-        };
-        const auto four = [&at] (int j) noexcept
-        {
-            return _mm_unpacklo_epi64 (_mm_unpacklo_epi32 (_mm_cvtsi32_si128 (at (j)), _mm_cvtsi32_si128 (at (j + 1))),
-                                       _mm_unpacklo_epi32 (_mm_cvtsi32_si128 (at (j + 2)),
-                                                           _mm_cvtsi32_si128 (at (j + 3))));
-        };
-        const __m256i pixels = _mm256_set_m128i (four (4), four (0));
-        // Per 128-bit half: rows 0, 1 | 4, 5 and 2, 3 | 6, 7.
-        __m256i first = _mm256_unpacklo_epi8 (pixels, zero), second = _mm256_unpackhi_epi8 (pixels, zero);
+        __m256 shares[most];
         for (size_t c = 0; c < count; ++c)
-        {
-            const __m256i k = _mm256_min_epi32 (
-                _mm256_cvttps_epi32 (_mm256_add_ps (_mm256_mul_ps (_mm256_loadu_ps (covers[c] + i), scale), half)),
-                full);
-            const __m256i k16 = _mm256_packs_epi32 (k, k), pairs = _mm256_unpacklo_epi16 (k16, k16);
-            first = blendPairs (channels[c], first, _mm256_unpacklo_epi32 (pairs, pairs));
-            second = blendPairs (channels[c], second, _mm256_unpackhi_epi32 (pairs, pairs));
-        }
-        alignas (32) int blended[8];
-        _mm256_store_si256 (reinterpret_cast<__m256i*> (blended), _mm256_packus_epi16 (first, second));
-        for (int j = 0; j < m; ++j)
-            std::memcpy (p + j * lineStride, blended + j, 4);
+            shares[c] = _mm256_loadu_ps (covers[c] + i);
+        blendEightRows (p, lineStride, std::min (8, n - i), shares, channels, count);
     }
 }
 } // namespace
@@ -172,9 +131,8 @@ template <typename Pixel> void Stroker::blendColumn (const juce::Image::BitmapDa
                     colours[j] = passes[drawn[k + j]].colour;
                     covers[j] = passes[drawn[k + j]].cover.data() + y0;
                 }
-                (wideGroups ? blendColumnWordsWide : blendColumnWords)(pixels.getPixelPointer (x, y0),
-                                                                      pixels.lineStride, y1 - y0, colours, covers,
-                                                                      group);
+                (wideGroups ? blendColumnWordsWide : blendColumnWords) (
+                    pixels.getPixelPointer (x, y0), pixels.lineStride, y1 - y0, colours, covers, group);
             }
             continue;
         }

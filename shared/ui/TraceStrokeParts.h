@@ -6,6 +6,9 @@
 
 #include "shared/ui/TraceStroke.h"
 
+#include <algorithm>
+#include <cstring>
+#include <immintrin.h>
 #include <vector>
 
 namespace vantor4::glass::traceStrokes
@@ -96,4 +99,64 @@ private:
 
 // The one stroker the kit's traces share (message thread only).
 Stroker& stroker();
+
+// A colour's channels as blendEightRows takes them: 16-bit lanes, the pixel
+// in each 64-bit quarter.
+__attribute__ ((target ("avx2"))) inline __m256i blendChannels (juce::PixelARGB colour) noexcept
+{
+    return _mm256_broadcastsi128_si256 (
+        _mm_unpacklo_epi8 (_mm_set1_epi32 ((int)colour.getNativeARGB()), _mm_setzero_si128()));
+}
+
+// Four pixels' channels (16-bit lanes, two pixels to a 128-bit half) under a
+// colour at their shares k (each k in four lanes), as the renderer blends a
+// colour at a share: per channel c k / 256 plus the pixel's own
+// d (256 - a k / 256) / 256, to a byte, with every product under 2^16.
+__attribute__ ((target ("avx2"))) inline __m256i blendPairs (__m256i colour, __m256i pixels, __m256i k) noexcept
+{
+    const __m256i own = _mm256_srli_epi16 (_mm256_mullo_epi16 (colour, k), 8);
+    const __m256i alpha = _mm256_shufflehi_epi16 (_mm256_shufflelo_epi16 (own, 0xff), 0xff);
+    const __m256i kept =
+        _mm256_srli_epi16 (_mm256_mullo_epi16 (pixels, _mm256_sub_epi16 (_mm256_set1_epi16 (256), alpha)), 8);
+    return _mm256_and_si256 (_mm256_add_epi16 (own, kept), _mm256_set1_epi16 (0x00ff));
+}
+
+// Up to eight rows (m) of ARGB pixels from p under each of `count` colours
+// (blendChannels) at its shares in turn, every pixel loaded and stored once;
+// a share of 0 leaves a pixel as it was. Past the m-th row the last row is
+// read again, and only the m rows are stored.
+__attribute__ ((target ("avx2"))) inline void blendEightRows (juce::uint8* p, int lineStride, int m,
+                                                              const __m256* shares, const __m256i* channels,
+                                                              size_t count) noexcept
+{
+    const auto at = [p, lineStride, m] (int j) noexcept
+    {
+        int v;
+        std::memcpy (&v, p + std::min (j, m - 1) * lineStride, 4);
+        return v;
+    };
+    const auto four = [&at] (int j) noexcept
+    {
+        return _mm_unpacklo_epi64 (_mm_unpacklo_epi32 (_mm_cvtsi32_si128 (at (j)), _mm_cvtsi32_si128 (at (j + 1))),
+                                   _mm_unpacklo_epi32 (_mm_cvtsi32_si128 (at (j + 2)), _mm_cvtsi32_si128 (at (j + 3))));
+    };
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i pixels = _mm256_set_m128i (four (4), four (0));
+    // Per 128-bit half: rows 0, 1 | 4, 5 and 2, 3 | 6, 7.
+    __m256i first = _mm256_unpacklo_epi8 (pixels, zero), second = _mm256_unpackhi_epi8 (pixels, zero);
+    for (size_t c = 0; c < count; ++c)
+    {
+        const __m256i k =
+            _mm256_min_epi32 (_mm256_cvttps_epi32 (_mm256_add_ps (_mm256_mul_ps (shares[c], _mm256_set1_ps (256.0f)),
+                                                                  _mm256_set1_ps (0.5f))),
+                              _mm256_set1_epi32 (256));
+        const __m256i k16 = _mm256_packs_epi32 (k, k), pairs = _mm256_unpacklo_epi16 (k16, k16);
+        first = blendPairs (channels[c], first, _mm256_unpacklo_epi32 (pairs, pairs));
+        second = blendPairs (channels[c], second, _mm256_unpackhi_epi32 (pairs, pairs));
+    }
+    alignas (32) int blended[8];
+    _mm256_store_si256 (reinterpret_cast<__m256i*> (blended), _mm256_packus_epi16 (first, second));
+    for (int j = 0; j < m; ++j)
+        std::memcpy (p + j * lineStride, blended + j, 4);
+}
 } // namespace vantor4::glass::traceStrokes

@@ -1,6 +1,9 @@
 // Speed of the kit's trace stroker on an analyser's frames: a curve 1200 px
 // wide through 279 noisy levels stroked as glow, line and peak within column
-// strips, and a polyline through 192 bins within strips of rows.
+// strips (by the kit's per-segment sequence, and by its column stroker for rising
+// traces), and a
+// polyline through 192 bins within strips of rows.
+#include "shared/ui/RisingTraceStroke.h"
 #include "shared/ui/TraceStroke.h"
 #include "tools/bench/NoisyLevels.h"
 
@@ -35,6 +38,7 @@ juce::RectangleList<int> stripsAround (const std::vector<juce::Point<float>>& li
     return clip;
 }
 
+// Argument 1: by the column stroker for rising traces, 0: by strokeTrace.
 void analyserFrame (benchmark::State& state)
 {
     constexpr int w = 1200, h = 676;
@@ -46,18 +50,27 @@ void analyserFrame (benchmark::State& state)
     peak.setCatmullRom (peakPoints.data(), (int)peakPoints.size());
     auto clip = stripsAround (main.line(), 32, w, h);
     clip.add (stripsAround (peak.line(), 32, w, h));
+    const bool byColumns = state.range (0) != 0;
     for (auto _ : state)
     {
         juce::Graphics g (image);
         g.reduceClipRegion (clip);
-        strokeTrace (g, main, { { 3.6f, juce::Colour (0x125ab6e6) }, { 1.3f, juce::Colour (0x85aec6da) } },
-                     PolylineStroke::Ends::rounded, 32);
-        g.setColour (juce::Colour (0x38c08040));
+        const std::initializer_list<vantor4::glass::TracePass> glow = { { 3.6f, juce::Colour (0x125ab6e6) },
+                                                                        { 1.3f, juce::Colour (0x85aec6da) } };
+        const juce::Colour peakColour (0x38c08040);
+        if (byColumns)
+        {
+            vantor4::glass::strokeRisingTrace (g, main, glow, PolylineStroke::Ends::rounded, 32);
+            vantor4::glass::strokeRisingTrace (g, peak, { { 1.0f, peakColour } }, PolylineStroke::Ends::rounded, 32);
+            continue;
+        }
+        strokeTrace (g, main, glow, PolylineStroke::Ends::rounded, 32);
+        g.setColour (peakColour);
         strokeTrace (g, peak, 1.0f, PolylineStroke::Ends::rounded, 32);
     }
     state.counters["points"] = (double)main.line().size();
 }
-BENCHMARK (analyserFrame)->Unit (benchmark::kMicrosecond);
+BENCHMARK (analyserFrame)->ArgName ("byColumns")->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond);
 
 // A bins display's frames: its pre line, then its post line's glow and the line over it, within the clip.
 void strokeBinsFrames (benchmark::State& state, juce::Image& image, const juce::RectangleList<int>& clip,

@@ -5,7 +5,7 @@
 #include "shared/ui/GlassFonts.h"
 #include "shared/ui/OpaqueImageCopy.h"
 #include "shared/ui/RadialGradientFill.h"
-#include "shared/ui/TraceStroke.h"
+#include "shared/ui/RisingTraceStroke.h"
 #include "shared/ui/editor/BackdropPainters.h"
 #include "shared/ui/editor/Motion.h"
 #include "shared/ui/editor/RevealLayer.h"
@@ -320,23 +320,22 @@ void SpectrumCrossoverDisplay::paint (juce::Graphics& g)
 void SpectrumCrossoverDisplay::paintSpectra (juce::Graphics& g, const spectrum::Plot& p)
 {
     // The POST area and the lines straight into the pixels within the clip.
-    using vantor4::glass::strokeTrace;
+    using vantor4::glass::strokeRisingTrace;
     using Ends = vantor4::glass::PolylineStroke::Ends;
     spectrumPoints (p, shownPre, prePoints);
     spectrumPoints (p, shownPost, postPoints);
     preLine.setPolyline (prePoints.data(), (int)prePoints.size());
     postLine.setPolyline (postPoints.data(), (int)postPoints.size());
 
-    g.setColour (colour (theme::mutedText).withAlpha (0.32f));
-    strokeTrace (g, preLine, 1.0f, Ends::butt);
+    strokeRisingTrace (g, preLine, { { 1.0f, colour (theme::mutedText).withAlpha (0.32f) } }, Ends::butt);
     traces.fillBelow (
         g, getLocalBounds().toFloat(), { postPoints.data(), (int)postPoints.size() }, p.height,
         { fillTop.withAlpha (0.6f * opacity), fillBottom.withAlpha (0.2f * opacity), 0.3f * p.height, p.height });
     // The glow, then the line over it.
-    strokeTrace (g, postLine,
-                 { { 4.0f, colour (theme::postLine).withAlpha (0.1f * opacity) },
-                   { 1.2f, colour (theme::postLine).withAlpha (0.55f * opacity) } },
-                 Ends::butt);
+    strokeRisingTrace (g, postLine,
+                       { { 4.0f, colour (theme::postLine).withAlpha (0.1f * opacity) },
+                         { 1.2f, colour (theme::postLine).withAlpha (0.55f * opacity) } },
+                       Ends::butt);
 }
 
 void SpectrumCrossoverDisplay::paintBand (juce::Graphics& g, const spectrum::Plot& p, int band,

@@ -3,7 +3,7 @@
 #include "products/trennic/ui/GraphGeometry.h"
 #include "products/trennic/ui/Palette.h"
 #include "shared/ui/JoinedRepaint.h"
-#include "shared/ui/TraceStroke.h"
+#include "shared/ui/RisingTraceStroke.h"
 
 #include <algorithm>
 #include <array>
@@ -353,26 +353,22 @@ void SpectrumAnalyzer::paint (juce::Graphics& g)
         return;
     const auto colour = [] (juce::uint32 argb, float alpha)
     { return juce::Colour (argb).withAlpha (juce::jlimit (0.0f, 1.0f, alpha)); };
-    using Ends = vantor4::glass::PolylineStroke::Ends;
-    using vantor4::glass::strokeTrace;
-
+    using vantor4::glass::strokeRisingTrace;
+    constexpr auto rounded = vantor4::glass::PolylineStroke::Ends::rounded;
     const float a = showPre ? opacity * 0.75f : opacity;
 
     if (showBoth)
-    {
-        g.setColour (colour (0xff7fa8c8, 0.34f * opacity));
-        strokeTrace (g, otherTrace, 1.0f, Ends::rounded, strokeStrip);
-    }
+        strokeRisingTrace (g, otherTrace, { { 1.0f, colour (0xff7fa8c8, 0.34f * opacity) } }, rounded, strokeStrip);
 
     fillUnderTrace (g, a);
 
     // The glow, then the line over it.
-    strokeTrace (
+    strokeRisingTrace (
         g, mainTrace,
         { { 3.6f, colour (0xff5ab6e6, 0.07f * a) }, { 1.3f, colour (showPre ? 0xff7fa8c8 : 0xffaec6da, 0.52f * a) } },
-        Ends::rounded, strokeStrip);
+        rounded, strokeStrip);
 
-    g.setColour (colour (palette::spectrumAlt.getARGB(), 0.22f * a));
-    strokeTrace (g, peakTrace, 1.0f, Ends::rounded, strokeStrip);
+    strokeRisingTrace (g, peakTrace, { { 1.0f, colour (palette::spectrumAlt.getARGB(), 0.22f * a) } }, rounded,
+                       strokeStrip);
 }
 } // namespace corla::ui
