@@ -57,6 +57,17 @@ juce::Image paintedWhole (juce::Component& c)
     return image;
 }
 
+// Paints the component into the picture on screen over just the areas asked
+// for, as a window's repaint does.
+void paintOver (juce::Image& shown, juce::Component& c, const juce::RectangleList<int>& areas)
+{
+    for (const auto& r : areas)
+        shown.clear (r);
+    juce::Graphics g (shown);
+    if (g.reduceClipRegion (areas))
+        c.paintEntireComponent (g, false);
+}
+
 // The display's backdrop drawn once, as the first paint on screen does.
 void paintOnce (juce::Component& c)
 {
@@ -216,11 +227,7 @@ TEST_F (EditorFixture, PaintingOnlyTheAreasAskedForDrawsWhatAWholePaintDraws)
         processor->engine.bandGainDb[(size_t)(i % 6)].publish (-0.8f * (float)i);
         asked.areas.clear();
         frame();
-        for (const auto& r : asked.areas)
-            shown.clear (r);
-        juce::Graphics g (shown);
-        if (g.reduceClipRegion (asked.areas))
-            display().paintEntireComponent (g, false);
+        paintOver (shown, display(), asked.areas);
         if (!asked.areas.isEmpty())
             whole = paintedWhole (display());
     }
@@ -408,13 +415,7 @@ TEST_F (EditorFixture, APaintBetweenShownFramesDrawsTheLevelsLastShown)
         asked.areas.clear();
         frame();
         asked.areas.add (exposed);
-        for (const auto& r : asked.areas)
-            shown.clear (r);
-        {
-            juce::Graphics g (shown);
-            if (g.reduceClipRegion (asked.areas))
-                display().paintEntireComponent (g, false);
-        }
+        paintOver (shown, display(), asked.areas);
         EXPECT_EQ (pixelsApart (shown, paintedWhole (display())), 0) << "frame " << i;
     }
     display().setCachedComponentImage (nullptr);
@@ -534,13 +535,7 @@ TEST_F (EditorFixture, MovingGainBarsAndSpectraAskForFewRectanglesSharingNoPixel
                 EXPECT_FALSE (asked.asked[a].intersects (asked.asked[b]))
                     << asked.asked[a].toString() << " and " << asked.asked[b].toString();
 
-        for (const auto& r : asked.areas)
-            shown.clear (r);
-        {
-            juce::Graphics g (shown);
-            if (g.reduceClipRegion (asked.areas))
-                display().paintEntireComponent (g, false);
-        }
+        paintOver (shown, display(), asked.areas);
         EXPECT_EQ (pixelsApart (shown, paintedWhole (display())), 0) << "frame " << i;
     }
     display().setCachedComponentImage (nullptr);

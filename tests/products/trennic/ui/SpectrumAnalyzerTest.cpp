@@ -21,6 +21,30 @@ struct RepaintCounter : juce::CachedComponentImage
     void releaseResources() override {}
     int requests = 0;
 };
+
+// Paints the analyser into the kept picture over the areas its last step asked
+// for, as a window does, and counts the pixels where that picture and a whole
+// paint over the same backdrop differ.
+int pixelsOffAWholePaint (corla::ui::SpectrumAnalyzer& analyser, const std::vector<juce::Rectangle<int>>& areas,
+                          juce::Image& kept, juce::Colour backdrop)
+{
+    juce::RectangleList<int> asked;
+    for (const auto& r : areas)
+        asked.add (r);
+    {
+        juce::Graphics g (kept);
+        g.reduceClipRegion (asked);
+        g.fillAll (backdrop);
+        analyser.paint (g);
+    }
+    juce::Image whole (juce::Image::ARGB, kept.getWidth(), kept.getHeight(), true);
+    {
+        juce::Graphics g (whole);
+        g.fillAll (backdrop);
+        analyser.paint (g);
+    }
+    return talvane::test::differingPixels (kept, whole);
+}
 } // namespace
 
 // The display setters run again on every upkeep pass; only a change repaints
@@ -562,27 +586,7 @@ TEST (TrennicSpectrumAnalyzer, PaintingOnlyTheAskedAreasKeepsThePictureWhole)
         recorder->areas.clear();
         if (!analyser.step())
             continue;
-        juce::RectangleList<int> asked;
-        for (const auto& r : recorder->areas)
-            asked.add (r);
-        {
-            juce::Graphics g (kept);
-            g.reduceClipRegion (asked);
-            g.fillAll (backdrop);
-            analyser.paint (g);
-        }
-        juce::Image whole (juce::Image::ARGB, w, h, true);
-        {
-            juce::Graphics g (whole);
-            g.fillAll (backdrop);
-            analyser.paint (g);
-        }
-        const juce::Image::BitmapData a (kept, juce::Image::BitmapData::readOnly);
-        const juce::Image::BitmapData b (whole, juce::Image::BitmapData::readOnly);
-        int here = 0;
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x)
-                here += a.getPixelColour (x, y) != b.getPixelColour (x, y) ? 1 : 0;
+        const int here = pixelsOffAWholePaint (analyser, recorder->areas, kept, backdrop);
         if (here > 0 && worstStep < 0)
             worstStep = step;
         differing += here;
@@ -601,7 +605,7 @@ TEST (TrennicSpectrumAnalyzer, TheLastStripRepaintsTheRowsItsTraceReaches)
     analyser.setVisible (true);
     auto* recorder = new RepaintAreas();
     analyser.setCachedComponentImage (recorder);
-    juce::Image kept (juce::Image::ARGB, w, h, true), whole (juce::Image::ARGB, w, h, true);
+    juce::Image kept (juce::Image::ARGB, w, h, true);
     const double hz = corla::ui::graph::frequencyAtX ((float)w - 6.0f, (float)w);
     std::vector<float> tone (768);
     int differing = 0;
@@ -616,19 +620,7 @@ TEST (TrennicSpectrumAnalyzer, TheLastStripRepaintsTheRowsItsTraceReaches)
         recorder->areas.clear();
         if (!analyser.step())
             continue;
-        juce::RectangleList<int> asked;
-        for (const auto& r : recorder->areas)
-            asked.add (r);
-        {
-            juce::Graphics g (kept);
-            g.reduceClipRegion (asked);
-            g.fillAll (juce::Colours::black);
-            analyser.paint (g);
-        }
-        juce::Graphics g (whole);
-        g.fillAll (juce::Colours::black);
-        analyser.paint (g);
-        differing += talvane::test::differingPixels (kept, whole);
+        differing += pixelsOffAWholePaint (analyser, recorder->areas, kept, juce::Colours::black);
     }
     EXPECT_EQ (differing, 0);
 }
