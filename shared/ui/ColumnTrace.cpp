@@ -175,7 +175,7 @@ void ColumnTrace::toDevice (const Surface& s, Line line, std::vector<juce::Point
 }
 
 void ColumnTrace::fillColumns (const Surface& s, juce::Rectangle<int> rect, int rowEnd, int from, int to,
-                               const juce::PixelARGB* rowColours)
+                               const juce::PixelARGB* colours)
 {
     // Row by row: each pixel's weight changes only on its column's partly
     // covered rows and on the first row below them (kept from there down),
@@ -212,7 +212,7 @@ void ColumnTrace::fillColumns (const Surface& s, juce::Rectangle<int> rect, int 
         }
         if (right <= left)
             continue;
-        blendRow (s, rect.getY() + r, from, left, right, rowColours[r], weights);
+        blendRow (s, rect.getY() + r, from, left, right, colours[r], weights);
     }
 }
 

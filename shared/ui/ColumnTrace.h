@@ -80,7 +80,7 @@ private:
     void fillUnder (const Surface&, const std::function<juce::PixelARGB (int)>& colourOf);
     void toDevice (const Surface&, Line, std::vector<juce::Point<float>>&) const;
     void fillColumns (const Surface&, juce::Rectangle<int> rect, int rowEnd, int from, int to,
-                      const juce::PixelARGB* rowColours);
+                      const juce::PixelARGB* colours);
     // Device row y's pixels from + left .. from + right - 1 under the colour
     // at weights[left .. right - 1] (the fill's last row at its share of them).
     void blendRow (const Surface&, int y, int from, int left, int right, juce::PixelARGB colour, int* weights);

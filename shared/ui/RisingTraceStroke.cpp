@@ -160,6 +160,22 @@ inline void blendEightRgb (juce::uint8* p, int lineStride, int m, const float (*
         }
 }
 
+// Eight pixel centres of column cx from a row, from the nearest points of
+// segment i: the offsets and their squared lengths (never 0).
+__attribute__ ((target ("avx2"), always_inline)) inline void
+offsetOf (const Segments& s, size_t i, float cx, __m256 centres, __m256& qx, __m256& qy, __m256& d2) noexcept
+{
+    const __m256 zero = _mm256_setzero_ps(), one = _mm256_set1_ps (1.0f);
+    const __m256 ux = _mm256_set1_ps (cx - s.ax[i]), dx = _mm256_set1_ps (s.dx[i]), dy = _mm256_set1_ps (s.dy[i]);
+    const __m256 alongX = _mm256_mul_ps (ux, dx);
+    const __m256 uy = _mm256_sub_ps (centres, _mm256_set1_ps (s.ay[i]));
+    const __m256 t = _mm256_mul_ps (_mm256_add_ps (alongX, _mm256_mul_ps (uy, dy)), _mm256_set1_ps (s.inv[i]));
+    const __m256 near = _mm256_min_ps (_mm256_max_ps (t, zero), one);
+    qx = _mm256_sub_ps (ux, _mm256_mul_ps (near, dx));
+    qy = _mm256_sub_ps (uy, _mm256_mul_ps (near, dy));
+    d2 = _mm256_max_ps (_mm256_add_ps (_mm256_mul_ps (qx, qx), _mm256_mul_ps (qy, qy)), _mm256_set1_ps (1.0e-12f));
+}
+
 // Each pass's shares of eight rows from `row` of the column whose centre is
 // at cx, every segment in reach taken in order: a segment covers a pixel by
 // clamp (reach - d, 0, cap); of two shares the larger counts, and the smaller
@@ -182,16 +198,8 @@ __attribute__ ((target ("avx2"), always_inline)) inline void everyShare (const S
     {
         if (r.end <= row || r.first >= row + 8)
             continue;
-        const size_t i = r.index;
-        const __m256 ux = _mm256_set1_ps (cx - s.ax[i]), dx = _mm256_set1_ps (s.dx[i]), dy = _mm256_set1_ps (s.dy[i]);
-        const __m256 alongX = _mm256_mul_ps (ux, dx);
-        const __m256 uy = _mm256_sub_ps (centres, _mm256_set1_ps (s.ay[i]));
-        const __m256 t = _mm256_mul_ps (_mm256_add_ps (alongX, _mm256_mul_ps (uy, dy)), _mm256_set1_ps (s.inv[i]));
-        const __m256 near = _mm256_min_ps (_mm256_max_ps (t, zero), one);
-        const __m256 qx = _mm256_sub_ps (ux, _mm256_mul_ps (near, dx)),
-                     qy = _mm256_sub_ps (uy, _mm256_mul_ps (near, dy));
-        const __m256 d2 =
-            _mm256_max_ps (_mm256_add_ps (_mm256_mul_ps (qx, qx), _mm256_mul_ps (qy, qy)), _mm256_set1_ps (1.0e-12f));
+        __m256 qx, qy, d2;
+        offsetOf (s, r.index, cx, centres, qx, qy, d2);
         const __m256 inverse = _mm256_rsqrt_ps (d2), d = _mm256_mul_ps (d2, inverse);
         const __m256 tx = _mm256_mul_ps (qx, inverse), ty = _mm256_mul_ps (qy, inverse);
         for (size_t p = 0; p < count; ++p)
@@ -220,7 +228,7 @@ __attribute__ ((target ("avx2"), always_inline)) inline bool nearestShares (cons
                                                                             float reach, float cx, int row,
                                                                             __m256* shares) noexcept
 {
-    const __m256 zero = _mm256_setzero_ps(), one = _mm256_set1_ps (1.0f);
+    const __m256 zero = _mm256_setzero_ps();
     const __m256 centres = _mm256_add_ps (_mm256_set1_ps ((float)row + 0.5f),
                                           _mm256_setr_ps (0.0f, 1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f));
     const __m256 reach2 = _mm256_set1_ps (reach * reach);
@@ -229,16 +237,8 @@ __attribute__ ((target ("avx2"), always_inline)) inline bool nearestShares (cons
     {
         if (r.end <= row || r.first >= row + 8)
             continue;
-        const size_t i = r.index;
-        const __m256 ux = _mm256_set1_ps (cx - s.ax[i]), dx = _mm256_set1_ps (s.dx[i]), dy = _mm256_set1_ps (s.dy[i]);
-        const __m256 alongX = _mm256_mul_ps (ux, dx);
-        const __m256 uy = _mm256_sub_ps (centres, _mm256_set1_ps (s.ay[i]));
-        const __m256 t = _mm256_mul_ps (_mm256_add_ps (alongX, _mm256_mul_ps (uy, dy)), _mm256_set1_ps (s.inv[i]));
-        const __m256 near = _mm256_min_ps (_mm256_max_ps (t, zero), one);
-        const __m256 qx = _mm256_sub_ps (ux, _mm256_mul_ps (near, dx)),
-                     qy = _mm256_sub_ps (uy, _mm256_mul_ps (near, dy));
-        const __m256 d2 =
-            _mm256_max_ps (_mm256_add_ps (_mm256_mul_ps (qx, qx), _mm256_mul_ps (qy, qy)), _mm256_set1_ps (1.0e-12f));
+        __m256 qx, qy, d2;
+        offsetOf (s, r.index, cx, centres, qx, qy, d2);
         const __m256 dot = _mm256_add_ps (_mm256_mul_ps (qx, nearX), _mm256_mul_ps (qy, nearY));
         // Both in reach, from opposite sides.
         const __m256 inReach =
@@ -258,6 +258,60 @@ __attribute__ ((target ("avx2"), always_inline)) inline bool nearestShares (cons
     return true;
 }
 
+// Column x of a stretch the rectangles in active lie over, rows top to bottom.
+__attribute__ ((target ("avx2"), always_inline)) inline void
+drawColumn (const Segments& s, const Pass* passes, size_t count, const __m256i* channels, float reach,
+            const juce::Image::BitmapData& pixels, int x, int top, int bottom, const juce::Rectangle<int>* active,
+            const juce::Rectangle<int>* activeEnd, size_t& firstSegment, Column& column)
+{
+    const bool argb = pixels.pixelFormat == juce::Image::ARGB;
+    const float cx = (float)x + 0.5f;
+    while (firstSegment < s.count && s.ax[firstSegment] + s.dx[firstSegment] + reach < cx)
+        ++firstSegment;
+    column.reaching.clear();
+    int columnFirst = bottom, columnEnd = top;
+    alignas (32) int firsts[8], ends[8];
+    for (size_t i = firstSegment; i < s.count && s.ax[i] - reach < cx; i += 8)
+    {
+        rowsNearEight (s, i, cx, reach, top, bottom, firsts, ends);
+        for (size_t j = 0; j < 8; ++j)
+        {
+            if (i + j >= s.count || !(s.ax[i + j] - reach < cx))
+                break;
+            if (ends[j] <= firsts[j])
+                continue;
+            column.reaching.push_back ({ i + j, firsts[j], ends[j] });
+            columnFirst = std::min (columnFirst, firsts[j]);
+            columnEnd = std::max (columnEnd, ends[j]);
+        }
+    }
+    column.first = columnFirst;
+    column.end = columnEnd;
+    if (column.end <= column.first)
+        return;
+    for (const auto* r = active; r != activeEnd; ++r)
+    {
+        const int y0 = std::max (column.first, r->getY()), y1 = std::min (column.end, r->getBottom());
+        for (int row = y0; row < y1; row += 8)
+        {
+            __m256 shares[kMostPasses];
+            if (!nearestShares (s, column, passes, count, reach, cx, row, shares))
+                everyShare (s, column, passes, count, cx, row, shares);
+            const int m = std::min (8, y1 - row);
+            if (argb)
+            {
+                traceStrokes::blendEightRows (pixels.getPixelPointer (x, row), pixels.lineStride, m, shares, channels,
+                                              count);
+                continue;
+            }
+            alignas (32) float kept[kMostPasses][8];
+            for (size_t p = 0; p < count; ++p)
+                _mm256_store_ps (kept[p], shares[p]);
+            blendEightRgb (pixels.getPixelPointer (x, row), pixels.lineStride, m, kept, passes, count);
+        }
+    }
+}
+
 // The passes over every pixel of the clip, a column at a time.
 __attribute__ ((target ("avx2"))) void draw (const Segments& s, const Pass* passes, size_t count,
                                              const juce::Image::BitmapData& pixels,
@@ -273,110 +327,19 @@ __attribute__ ((target ("avx2"))) void draw (const Segments& s, const Pass* pass
     const juce::Rectangle<int> box (left, 0, right - left, pixels.height);
     static std::vector<juce::Rectangle<int>> rects, active; // message thread only
     static std::vector<int> edges;
+    static std::vector<traceStrokes::Stretch> stretches;
     static Column column;
-    rects.clear();
-    for (const auto& r : clip)
-        if (const auto shown = r.getIntersection (box).getIntersection ({ 0, 0, pixels.width, pixels.height });
-            !shown.isEmpty())
-            rects.push_back (shown);
-    if (rects.empty())
+    if (!traceStrokes::clipWithin (clip, box, pixels.width, pixels.height, rects))
         return;
-    edges.clear();
-    for (const auto& r : rects)
-    {
-        edges.push_back (r.getX());
-        edges.push_back (r.getRight());
-    }
-    std::sort (edges.begin(), edges.end());
-    edges.erase (std::unique (edges.begin(), edges.end()), edges.end());
-
     __m256i channels[kMostPasses];
     for (size_t p = 0; p < count; ++p)
         channels[p] = traceStrokes::blendChannels (passes[p].colour);
-    const bool argb = pixels.pixelFormat == juce::Image::ARGB;
+    traceStrokes::stretchesOf (rects, pixels.height, edges, stretches, active);
     size_t firstSegment = 0;
-    for (size_t e = 0; e + 1 < edges.size(); ++e)
-    {
-        const int from = edges[e], to = edges[e + 1];
-        active.clear();
-        int top = pixels.height, bottom = 0;
-        for (const auto& r : rects)
-            if (r.getX() <= from && r.getRight() >= to)
-            {
-                active.push_back (r);
-                top = std::min (top, r.getY());
-                bottom = std::max (bottom, r.getBottom());
-            }
-        if (active.empty())
-            continue;
-        for (int x = from; x < to; ++x)
-        {
-            const float cx = (float)x + 0.5f;
-            while (firstSegment < s.count && s.ax[firstSegment] + s.dx[firstSegment] + reach < cx)
-                ++firstSegment;
-            column.reaching.clear();
-            int columnFirst = bottom, columnEnd = top;
-            alignas (32) int firsts[8], ends[8];
-            for (size_t i = firstSegment; i < s.count && s.ax[i] - reach < cx; i += 8)
-            {
-                rowsNearEight (s, i, cx, reach, top, bottom, firsts, ends);
-                for (size_t j = 0; j < 8; ++j)
-                {
-                    if (i + j >= s.count || !(s.ax[i + j] - reach < cx))
-                        break;
-                    if (ends[j] <= firsts[j])
-                        continue;
-                    column.reaching.push_back ({ i + j, firsts[j], ends[j] });
-                    columnFirst = std::min (columnFirst, firsts[j]);
-                    columnEnd = std::max (columnEnd, ends[j]);
-                }
-            }
-            column.first = columnFirst;
-            column.end = columnEnd;
-            if (column.end <= column.first)
-                continue;
-            for (const auto& r : active)
-            {
-                const int y0 = std::max (column.first, r.getY()), y1 = std::min (column.end, r.getBottom());
-                for (int row = y0; row < y1; row += 8)
-                {
-                    __m256 shares[kMostPasses];
-                    if (!nearestShares (s, column, passes, count, reach, cx, row, shares))
-                        everyShare (s, column, passes, count, cx, row, shares);
-                    const int m = std::min (8, y1 - row);
-                    if (argb)
-                    {
-                        traceStrokes::blendEightRows (pixels.getPixelPointer (x, row), pixels.lineStride, m, shares,
-                                                      channels, count);
-                        continue;
-                    }
-                    alignas (32) float kept[kMostPasses][8];
-                    for (size_t p = 0; p < count; ++p)
-                        _mm256_store_ps (kept[p], shares[p]);
-                    blendEightRgb (pixels.getPixelPointer (x, row), pixels.lineStride, m, kept, passes, count);
-                }
-            }
-        }
-    }
-}
-
-bool drawsByColumns (const SoftwareRendererState& state)
-{
-    const auto& t = state.transform;
-    const auto format = state.image.getFormat();
-    return !t.isRotated &&
-           (t.isOnlyTranslated ||
-            (t.complexTransform.mat00 > 0.0f && t.complexTransform.mat00 == t.complexTransform.mat11)) &&
-           (format == juce::Image::RGB || format == juce::Image::ARGB) && state.fillType.isColour() &&
-           rectangleClipOf (&state) != nullptr;
-}
-
-bool xNeverFalls (const std::vector<Point>& line) noexcept
-{
-    for (size_t i = 1; i < line.size(); ++i)
-        if (line[i].x < line[i - 1].x)
-            return false;
-    return true;
+    for (const auto& stretch : stretches)
+        for (int x = stretch.from; x < stretch.to; ++x)
+            drawColumn (s, passes, count, channels, reach, pixels, x, stretch.top, stretch.bottom,
+                        active.data() + stretch.first, active.data() + stretch.end, firstSegment, column);
 }
 
 // Whether the trace's passes can be drawn by columns in this context.
@@ -385,7 +348,7 @@ bool columnsApply (juce::Graphics& g, const PolylineStroke& trace, std::initiali
     auto& context = g.getInternalContext();
     const auto* state = softwareRendererState (context, false);
     return byColumns && passes.size() <= kMostPasses && !context.isClipEmpty() && trace.line().size() >= 2 &&
-           state != nullptr && drawsByColumns (*state) && xNeverFalls (trace.line());
+           state != nullptr && traceStrokes::drawsDirectly (*state) && traceStrokes::xNeverFalls (trace.line());
 }
 
 // The passes by columns, round ends (columnsApply holds).
@@ -413,15 +376,7 @@ void strokeByColumns (juce::Graphics& g, PolylineStroke& trace, std::initializer
     const auto bounds = clip.getBounds();
     const float margin = 0.5f * widest + 4.0f;
     const float leftmost = (float)bounds.getX() - margin, rightmost = (float)bounds.getRight() + margin;
-    const size_t n = line.size();
-    size_t from = 0;
-    while (from < n && !(toDevice (line[from]).x >= leftmost))
-        ++from;
-    from = from > 0 ? from - 1 : 0;
-    size_t to = n;
-    while (to > from && !(toDevice (line[to - 1]).x <= rightmost))
-        --to;
-    to = std::min (to + 1, n);
+    const auto [from, to] = traceStrokes::pointsBetween (line, toDevice, leftmost, rightmost);
     if (to < from + 2)
         return;
     static std::vector<Point> device; // message thread only

@@ -24,7 +24,7 @@ bool drawsDirectly (const SoftwareRendererState& state)
            (t.isOnlyTranslated ||
             (t.complexTransform.mat00 > 0.0f && t.complexTransform.mat00 == t.complexTransform.mat11)) &&
            (format == juce::Image::RGB || format == juce::Image::ARGB) && state.fillType.isColour() &&
-           dynamic_cast<const SoftwareRectangleClip*> (state.clip.get()) != nullptr;
+           rectangleClipOf (&state) != nullptr;
 }
 
 bool xNeverFalls (const std::vector<Point>& line) noexcept
@@ -56,14 +56,7 @@ void strokeDirectly (SoftwareRendererState& state, const std::vector<Point>& lin
     const auto bounds = clip.getBounds();
     const float margin = 0.5f * widest + 4.0f;
     const float left = (float)bounds.getX() - margin, right = (float)bounds.getRight() + margin;
-    size_t from = 0;
-    while (from < n && !(toDevice (line[from]).x >= left))
-        ++from;
-    from = from > 0 ? from - 1 : 0;
-    size_t to = n;
-    while (to > from && !(toDevice (line[to - 1]).x <= right))
-        --to;
-    to = std::min (to + 1, n);
+    const auto [from, to] = pointsBetween (line, toDevice, left, right);
     if (to < from + 2)
         return;
     static std::vector<Point> device; // message thread only

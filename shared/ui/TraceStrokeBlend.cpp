@@ -113,8 +113,9 @@ template <typename Pixel> void Stroker::blendColumn (const juce::Image::BitmapDa
         }
     if (count == 0)
         return;
-    for (const auto& r : active)
+    for (size_t i = stretch.first; i < stretch.end; ++i)
     {
+        const auto& r = active[i];
         if (pixels.pixelFormat == juce::Image::ARGB)
         {
             const int y0 = std::max (lo, r.getY()), y1 = std::min (hi, r.getBottom());

@@ -436,12 +436,7 @@ void Stroker::draw (const juce::Image::BitmapData& pixels, const juce::Rectangle
     }
     const int left = (int)std::floor (xFirst - reach), right = (int)std::ceil (xLast + reach) + 1;
     const juce::Rectangle<int> box (left, 0, right - left, pixels.height);
-    rects.clear();
-    for (const auto& r : clip)
-        if (const auto shown = r.getIntersection (box).getIntersection ({ 0, 0, pixels.width, pixels.height });
-            !shown.isEmpty())
-            rects.push_back (shown);
-    if (rects.empty())
+    if (!clipWithin (clip, box, pixels.width, pixels.height, rects))
         return;
     // A column's rows, three more that four-row groups may reach and four
     // past those that eight-row blends read.
@@ -456,33 +451,14 @@ void Stroker::draw (const juce::Image::BitmapData& pixels, const juce::Rectangle
             passes[k].cover.resize (rows);
     drawn.resize (passCount);
     // Stretches of columns with the same clip rectangles over them.
-    edges.clear();
-    for (const auto& r : rects)
+    stretchesOf (rects, pixels.height, edges, stretches, active);
+    for (const auto& each : stretches)
     {
-        edges.push_back (r.getX());
-        edges.push_back (r.getRight());
-    }
-    std::sort (edges.begin(), edges.end());
-    edges.erase (std::unique (edges.begin(), edges.end()), edges.end());
-
-    for (size_t e = 0; e + 1 < edges.size(); ++e)
-    {
-        const int from = edges[e], to = edges[e + 1];
-        active.clear();
-        int top = pixels.height, bottom = 0;
-        for (const auto& r : rects)
-            if (r.getX() <= from && r.getRight() >= to)
-            {
-                active.push_back (r);
-                top = std::min (top, r.getY());
-                bottom = std::max (bottom, r.getBottom());
-            }
-        if (active.empty())
-            continue;
-        for (int x = from; x < to; ++x)
+        stretch = each;
+        for (int x = stretch.from; x < stretch.to; ++x)
         {
             for (size_t k = 0; k < passCount; ++k)
-                coverColumn (passes[k], x, top, bottom);
+                coverColumn (passes[k], x, stretch.top, stretch.bottom);
             blendColumn<Pixel> (pixels, x);
         }
     }

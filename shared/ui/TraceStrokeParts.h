@@ -4,11 +4,13 @@
 // and passes of a prepared line and the stroker that covers and blends a
 // column at a time. Message thread.
 
+#include "shared/ui/SoftwareRendererState.h"
 #include "shared/ui/TraceStroke.h"
 
 #include <algorithm>
 #include <cstring>
 #include <immintrin.h>
+#include <utility>
 #include <vector>
 
 namespace vantor4::glass::traceStrokes
@@ -59,6 +61,14 @@ struct SegmentFields
     std::vector<int> steep, cut; // -1 where so (a lane mask), else 0
 };
 
+// A stretch of columns [from, to) that the same clip rectangles lie over:
+// active[first .. end) of stretchesOf's rectangles, spanning rows top to bottom.
+struct Stretch
+{
+    int from, to, top, bottom;
+    size_t first, end;
+};
+
 struct Stroker
 {
     std::vector<Segment> segments;
@@ -69,6 +79,8 @@ struct Stroker
     std::vector<float> towardX, towardY;
     std::vector<size_t> drawn;
     std::vector<juce::Rectangle<int>> rects, active;
+    std::vector<Stretch> stretches;
+    Stretch stretch {}; // the one being drawn
     std::vector<int> edges;
     std::vector<Pass> passes;
     size_t passCount = 0;
@@ -99,6 +111,73 @@ private:
 
 // The one stroker the kit's traces share (message thread only).
 Stroker& stroker();
+
+// Whether a trace can go straight into this renderer state's image: no
+// rotation, equal scales, an RGB or ARGB image, a colour and a clip of rectangles.
+bool drawsDirectly (const SoftwareRendererState&);
+
+// Whether no point of the line lies left of the one before.
+bool xNeverFalls (const std::vector<Point>& line) noexcept;
+
+// The points [from, to) of a line whose x never falls that segments reaching
+// between left and right (device pixels) need: one past each side. Fewer
+// than two where no segment does.
+template <typename ToDevice>
+std::pair<size_t, size_t> pointsBetween (const std::vector<Point>& line, const ToDevice& toDevice, float left,
+                                         float right)
+{
+    const size_t n = line.size();
+    size_t from = 0;
+    while (from < n && !(toDevice (line[from]).x >= left))
+        ++from;
+    from = from > 0 ? from - 1 : 0;
+    size_t to = n;
+    while (to > from && !(toDevice (line[to - 1]).x <= right))
+        --to;
+    return { from, std::min (to + 1, n) };
+}
+
+// The clip's rectangles within box and a picture of width x height, into
+// rects; false where none is.
+inline bool clipWithin (const juce::RectangleList<int>& clip, juce::Rectangle<int> box, int width, int height,
+                        std::vector<juce::Rectangle<int>>& rects)
+{
+    rects.clear();
+    for (const auto& r : clip)
+        if (const auto shown = r.getIntersection (box).getIntersection ({ 0, 0, width, height }); !shown.isEmpty())
+            rects.push_back (shown);
+    return !rects.empty();
+}
+
+// The stretches of columns over which the same rectangles lie, left to right.
+inline void stretchesOf (const std::vector<juce::Rectangle<int>>& rects, int height, std::vector<int>& edges,
+                         std::vector<Stretch>& stretches, std::vector<juce::Rectangle<int>>& active)
+{
+    edges.clear();
+    for (const auto& r : rects)
+    {
+        edges.push_back (r.getX());
+        edges.push_back (r.getRight());
+    }
+    std::sort (edges.begin(), edges.end());
+    edges.erase (std::unique (edges.begin(), edges.end()), edges.end());
+    stretches.clear();
+    active.clear();
+    for (size_t e = 0; e + 1 < edges.size(); ++e)
+    {
+        Stretch stretch{ edges[e], edges[e + 1], height, 0, active.size(), active.size() };
+        for (const auto& r : rects)
+            if (r.getX() <= stretch.from && r.getRight() >= stretch.to)
+            {
+                active.push_back (r);
+                stretch.top = std::min (stretch.top, r.getY());
+                stretch.bottom = std::max (stretch.bottom, r.getBottom());
+            }
+        stretch.end = active.size();
+        if (stretch.end > stretch.first)
+            stretches.push_back (stretch);
+    }
+}
 
 // A colour's channels as blendEightRows takes them: 16-bit lanes, the pixel
 // in each 64-bit quarter.

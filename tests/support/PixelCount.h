@@ -2,6 +2,7 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <cstdlib>
 #include <cstring>
 
 namespace talvane::test
@@ -30,5 +31,27 @@ inline bool sameBytes (const juce::Image& a, const juce::Image& b)
         if (std::memcmp (da.getLinePointer (y), db.getLinePointer (y), (size_t)(a.getWidth() * da.pixelStride)) != 0)
             return false;
     return true;
+}
+
+// The largest difference of any channel between two pictures of one size,
+// and the first pixel where it lies.
+struct ChannelDifference
+{
+    int most = 0, x = -1, y = -1;
+};
+
+inline ChannelDifference largestChannelDifference (const juce::Image& a, const juce::Image& b)
+{
+    ChannelDifference d;
+    const juce::Image::BitmapData da (a, juce::Image::BitmapData::readOnly), db (b, juce::Image::BitmapData::readOnly);
+    for (int y = 0; y < a.getHeight(); ++y)
+    {
+        const auto* pa = da.getLinePointer (y);
+        const auto* pb = db.getLinePointer (y);
+        for (int i = 0; i < a.getWidth() * da.pixelStride; ++i)
+            if (const int here = std::abs ((int)pa[i] - (int)pb[i]); here > d.most)
+                d = { here, i / da.pixelStride, y };
+    }
+    return d;
 }
 } // namespace talvane::test

@@ -1,34 +1,9 @@
 #include "shared/ui/RisingTraceStroke.h"
 #include "tests/products/brisund/ui/EditorFixture.h"
+#include "tests/support/PixelCount.h"
 
 #include <cmath>
-#include <cstdlib>
 #include <vector>
-
-namespace
-{
-// The largest difference of any channel between two pictures of one size,
-// and the first pixel where it lies.
-struct Difference
-{
-    int most = 0, x = -1, y = -1;
-};
-
-Difference largestDifference (const juce::Image& a, const juce::Image& b)
-{
-    Difference d;
-    const juce::Image::BitmapData da (a, juce::Image::BitmapData::readOnly), db (b, juce::Image::BitmapData::readOnly);
-    for (int y = 0; y < a.getHeight(); ++y)
-    {
-        const auto* pa = da.getLinePointer (y);
-        const auto* pb = db.getLinePointer (y);
-        for (int i = 0; i < a.getWidth() * da.pixelStride; ++i)
-            if (const int here = std::abs ((int)pa[i] - (int)pb[i]); here > d.most)
-                d = { here, i / da.pixelStride, y };
-    }
-    return d;
-}
-} // namespace
 
 // The spectra's lines (PRE, and POST's glow and line, butt ends) drawn by the
 // kit's column stroker stay within one level of a channel of strokeTrace's,
@@ -69,7 +44,7 @@ TEST_F (EditorFixture, TheSpectraByColumnsStayWithinOneLevelOfTheKitsStrokes)
                     return image;
                 };
                 const auto kit = painted (false), own = painted (true);
-                const auto difference = largestDifference (own, kit);
+                const auto difference = talvane::test::largestChannelDifference (own, kit);
                 EXPECT_LE (difference.most, 1) << "at " << difference.x << ", " << difference.y;
                 if (std::getenv ("RISING_TRACE_DIFFERENCE") != nullptr)
                     std::printf ("%d at %d, %d\n", difference.most, difference.x, difference.y);

@@ -5,34 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <functional>
 #include <vector>
 
 namespace
 {
-// The largest difference of any channel between two pictures of one size,
-// and the first pixel where it lies.
-struct Difference
-{
-    int most = 0, x = -1, y = -1;
-};
-
-Difference largestDifference (const juce::Image& a, const juce::Image& b)
-{
-    Difference d;
-    const juce::Image::BitmapData da (a, juce::Image::BitmapData::readOnly), db (b, juce::Image::BitmapData::readOnly);
-    for (int y = 0; y < a.getHeight(); ++y)
-    {
-        const auto* pa = da.getLinePointer (y);
-        const auto* pb = db.getLinePointer (y);
-        for (int i = 0; i < a.getWidth() * da.pixelStride; ++i)
-            if (const int here = std::abs ((int)pa[i] - (int)pb[i]); here > d.most)
-                d = { here, i / da.pixelStride, y };
-    }
-    return d;
-}
-
 using Signal = std::function<float (int sample)>;
 } // namespace
 
@@ -104,7 +81,7 @@ TEST (TrennicAnalyserStroke, DrawsWithinOneLevelOfTheKitsStrokes)
             return image;
         };
         const auto kit = painted (false), own = painted (true);
-        const auto d = largestDifference (own, kit);
+        const auto d = talvane::test::largestChannelDifference (own, kit);
         EXPECT_LE (d.most, 1) << "at " << d.x << ", " << d.y;
         juce::Image blank (juce::Image::ARGB, iw, ih, true, juce::SoftwareImageType());
         juce::Graphics (blank).fillAll (juce::Colour (c.backdrop));
