@@ -110,33 +110,14 @@ __attribute__ ((target ("avx2"))) inline void rowsNearEight (const Segments& s, 
                                                              int top, int bottom, int* first, int* end) noexcept
 {
 #define load(row) _mm256_loadu_ps (s.row.data() + i)
-#define pick(otherwise, where, m) _mm256_blendv_ps (otherwise, where, m)
-    const __m256 r = _mm256_set1_ps (reach), zero = _mm256_setzero_ps(), sign = _mm256_set1_ps (-0.0f);
+    const __m256 r = _mm256_set1_ps (reach);
     const __m256 ay = load (ay), dx = load (dx), dy = load (dy);
     const __m256 steep =
         _mm256_castsi256_ps (_mm256_loadu_si256 (reinterpret_cast<const __m256i*> (s.steepMask.data() + i)));
     const __m256 u = _mm256_sub_ps (_mm256_set1_ps (cx), load (ax));
-    const __m256 ayEnd = _mm256_add_ps (ay, dy);
-    const __m256 nearStart = _mm256_cmp_ps (_mm256_andnot_ps (sign, u), r, _CMP_LE_OQ);
-    const __m256 nearEnd = _mm256_cmp_ps (_mm256_andnot_ps (sign, _mm256_sub_ps (u, dx)), r, _CMP_LE_OQ);
-    __m256 lo = pick (_mm256_set1_ps (1.0e30f), _mm256_sub_ps (ay, r), nearStart);
-    __m256 hi = pick (_mm256_set1_ps (-1.0e30f), _mm256_add_ps (ay, r), nearStart);
-    lo = pick (lo, _mm256_min_ps (lo, _mm256_sub_ps (ayEnd, r)), nearEnd);
-    hi = pick (hi, _mm256_max_ps (hi, _mm256_add_ps (ayEnd, r)), nearEnd);
-    const __m256 loSteep = pick (lo, _mm256_min_ps (lo, _mm256_min_ps (ay, ayEnd)), nearStart);
-    const __m256 hiSteep = pick (hi, _mm256_max_ps (hi, _mm256_max_ps (ay, ayEnd)), nearStart);
-    const __m256 mid = _mm256_add_ps (ay, _mm256_mul_ps (u, load (slope))), half = load (bandHalf);
-    const __m256 bandLo = _mm256_sub_ps (mid, half), bandHi = _mm256_add_ps (mid, half);
-    const __m256 v0 = _mm256_mul_ps (_mm256_xor_ps (u, sign), load (dxOverDy));
-    const __m256 v1 = _mm256_add_ps (v0, load (length2OverDy));
-    const __m256 sloped = _mm256_cmp_ps (dy, zero, _CMP_NEQ_UQ);
-    const __m256 outside = _mm256_or_ps (_mm256_cmp_ps (u, zero, _CMP_LT_OQ), _mm256_cmp_ps (u, dx, _CMP_GT_OQ));
-    const __m256 bandFrom = pick (bandLo, _mm256_max_ps (bandLo, _mm256_add_ps (ay, _mm256_min_ps (v0, v1))), sloped);
-    const __m256 bandTo = pick (pick (bandHi, _mm256_sub_ps (bandLo, _mm256_set1_ps (1.0f)), outside),
-                                _mm256_min_ps (bandHi, _mm256_add_ps (ay, _mm256_max_ps (v0, v1))), sloped);
-    const __m256 inBand = _mm256_cmp_ps (bandTo, bandFrom, _CMP_GE_OQ);
-    const __m256 loAll = pick (pick (lo, _mm256_min_ps (lo, bandFrom), inBand), loSteep, steep);
-    const __m256 hiAll = pick (pick (hi, _mm256_max_ps (hi, bandTo), inBand), hiSteep, steep);
+    __m256 loAll, hiAll;
+    traceStrokes::roundEndSpan (u, ay, dx, dy, load (slope), load (bandHalf), load (dxOverDy), load (length2OverDy),
+                                steep, r, loAll, hiAll);
     const __m256 none = _mm256_cmp_ps (hiAll, loAll, _CMP_LT_OQ);
     const __m256i from = _mm256_max_epi32 (rowOf (loAll), _mm256_set1_epi32 (top));
     __m256i to = _mm256_min_epi32 (rowOf (hiAll), _mm256_set1_epi32 (bottom));
@@ -144,7 +125,6 @@ __attribute__ ((target ("avx2"))) inline void rowsNearEight (const Segments& s, 
     _mm256_storeu_si256 (reinterpret_cast<__m256i*> (first), from);
     _mm256_storeu_si256 (reinterpret_cast<__m256i*> (end), to);
 #undef load
-#undef pick
 }
 
 // Up to eight rows of RGB pixels from p under each pass's shares in turn.

@@ -125,29 +125,10 @@ __attribute__ ((target ("avx2"))) inline void rowsOfEight (const SegmentFields& 
         pick (_mm256_add_ps (ay, _mm256_mul_ps (_mm256_min_ps (_mm256_add_ps (u, r), dx), slope)), ayEnd, steep);
     const __m256 loCut = _mm256_sub_ps (_mm256_min_ps (y0, y1), r), hiCut = _mm256_add_ps (_mm256_max_ps (y0, y1), r);
 
-    // Round ends: the squares around the end circles, and the band between.
-    const __m256 sign = _mm256_set1_ps (-0.0f);
-    const __m256 nearStart = _mm256_cmp_ps (_mm256_andnot_ps (sign, u), r, _CMP_LE_OQ);
-    const __m256 nearEnd = _mm256_cmp_ps (_mm256_andnot_ps (sign, _mm256_sub_ps (u, dx)), r, _CMP_LE_OQ);
-    __m256 lo = pick (_mm256_set1_ps (1.0e30f), _mm256_sub_ps (ay, r), nearStart);
-    __m256 hi = pick (_mm256_set1_ps (-1.0e30f), _mm256_add_ps (ay, r), nearStart);
-    lo = pick (lo, _mm256_min_ps (lo, _mm256_sub_ps (ayEnd, r)), nearEnd);
-    hi = pick (hi, _mm256_max_ps (hi, _mm256_add_ps (ayEnd, r)), nearEnd);
-    const __m256 loSteep = pick (lo, _mm256_min_ps (lo, _mm256_min_ps (ay, ayEnd)), nearStart);
-    const __m256 hiSteep = pick (hi, _mm256_max_ps (hi, _mm256_max_ps (ay, ayEnd)), nearStart);
-
-    const __m256 mid = _mm256_add_ps (ay, _mm256_mul_ps (u, slope)), half = _mm256_loadu_ps (bandHalf + i);
-    const __m256 bandLo = _mm256_sub_ps (mid, half), bandHi = _mm256_add_ps (mid, half);
-    const __m256 v0 = _mm256_mul_ps (_mm256_xor_ps (u, sign), load (f.dxOverDy));
-    const __m256 v1 = _mm256_add_ps (v0, load (f.length2OverDy));
-    const __m256 sloped = _mm256_cmp_ps (dy, zero, _CMP_NEQ_UQ);
-    const __m256 outside = _mm256_or_ps (_mm256_cmp_ps (u, zero, _CMP_LT_OQ), _mm256_cmp_ps (u, dx, _CMP_GT_OQ));
-    const __m256 bandFrom = pick (bandLo, _mm256_max_ps (bandLo, _mm256_add_ps (ay, _mm256_min_ps (v0, v1))), sloped);
-    const __m256 bandTo = pick (pick (bandHi, _mm256_sub_ps (bandLo, _mm256_set1_ps (1.0f)), outside),
-                                _mm256_min_ps (bandHi, _mm256_add_ps (ay, _mm256_max_ps (v0, v1))), sloped);
-    const __m256 inBand = _mm256_cmp_ps (bandTo, bandFrom, _CMP_GE_OQ);
-    const __m256 loRound = pick (pick (lo, _mm256_min_ps (lo, bandFrom), inBand), loSteep, steep);
-    const __m256 hiRound = pick (pick (hi, _mm256_max_ps (hi, bandTo), inBand), hiSteep, steep);
+    // Round ends.
+    __m256 loRound, hiRound;
+    roundEndSpan (u, ay, dx, dy, slope, _mm256_loadu_ps (bandHalf + i), load (f.dxOverDy), load (f.length2OverDy),
+                  steep, r, loRound, hiRound);
     const __m256 none = _mm256_andnot_ps (cut, _mm256_cmp_ps (hiRound, loRound, _CMP_LT_OQ));
 
     const __m256 far =

@@ -80,7 +80,7 @@ struct Stroker
     std::vector<size_t> drawn;
     std::vector<juce::Rectangle<int>> rects, active;
     std::vector<Stretch> stretches;
-    Stretch stretch {}; // the one being drawn
+    Stretch stretch{}; // the one being drawn
     std::vector<int> edges;
     std::vector<Pass> passes;
     size_t passCount = 0;
@@ -237,5 +237,40 @@ __attribute__ ((target ("avx2"))) inline void blendEightRows (juce::uint8* p, in
     _mm256_store_si256 (reinterpret_cast<__m256i*> (blended), _mm256_packus_epi16 (first, second));
     for (int j = 0; j < m; ++j)
         std::memcpy (p + j * lineStride, blended + j, 4);
+}
+// Where eight segments with round ends reach on the centre line of a column
+// u to the right of their starts, as rows lo .. hi (not yet rounded; hi < lo
+// where they reach none): the squares around the end circles within reach,
+// and the band between the ends' perpendiculars, or the whole end-to-end
+// span of a steep segment.
+__attribute__ ((target ("avx2"), always_inline)) inline void roundEndSpan (__m256 u, __m256 ay, __m256 dx, __m256 dy,
+                                                                           __m256 slope, __m256 half, __m256 dxOverDy,
+                                                                           __m256 length2OverDy, __m256 steep, __m256 r,
+                                                                           __m256& loOut, __m256& hiOut) noexcept
+{
+    const __m256 zero = _mm256_setzero_ps(), sign = _mm256_set1_ps (-0.0f);
+    const __m256 ayEnd = _mm256_add_ps (ay, dy);
+    const __m256 nearStart = _mm256_cmp_ps (_mm256_andnot_ps (sign, u), r, _CMP_LE_OQ);
+    const __m256 nearEnd = _mm256_cmp_ps (_mm256_andnot_ps (sign, _mm256_sub_ps (u, dx)), r, _CMP_LE_OQ);
+    __m256 lo = _mm256_blendv_ps (_mm256_set1_ps (1.0e30f), _mm256_sub_ps (ay, r), nearStart);
+    __m256 hi = _mm256_blendv_ps (_mm256_set1_ps (-1.0e30f), _mm256_add_ps (ay, r), nearStart);
+    lo = _mm256_blendv_ps (lo, _mm256_min_ps (lo, _mm256_sub_ps (ayEnd, r)), nearEnd);
+    hi = _mm256_blendv_ps (hi, _mm256_max_ps (hi, _mm256_add_ps (ayEnd, r)), nearEnd);
+    const __m256 loSteep = _mm256_blendv_ps (lo, _mm256_min_ps (lo, _mm256_min_ps (ay, ayEnd)), nearStart);
+    const __m256 hiSteep = _mm256_blendv_ps (hi, _mm256_max_ps (hi, _mm256_max_ps (ay, ayEnd)), nearStart);
+    const __m256 mid = _mm256_add_ps (ay, _mm256_mul_ps (u, slope));
+    const __m256 bandLo = _mm256_sub_ps (mid, half), bandHi = _mm256_add_ps (mid, half);
+    const __m256 v0 = _mm256_mul_ps (_mm256_xor_ps (u, sign), dxOverDy);
+    const __m256 v1 = _mm256_add_ps (v0, length2OverDy);
+    const __m256 sloped = _mm256_cmp_ps (dy, zero, _CMP_NEQ_UQ);
+    const __m256 outside = _mm256_or_ps (_mm256_cmp_ps (u, zero, _CMP_LT_OQ), _mm256_cmp_ps (u, dx, _CMP_GT_OQ));
+    const __m256 bandFrom =
+        _mm256_blendv_ps (bandLo, _mm256_max_ps (bandLo, _mm256_add_ps (ay, _mm256_min_ps (v0, v1))), sloped);
+    const __m256 bandTo =
+        _mm256_blendv_ps (_mm256_blendv_ps (bandHi, _mm256_sub_ps (bandLo, _mm256_set1_ps (1.0f)), outside),
+                          _mm256_min_ps (bandHi, _mm256_add_ps (ay, _mm256_max_ps (v0, v1))), sloped);
+    const __m256 inBand = _mm256_cmp_ps (bandTo, bandFrom, _CMP_GE_OQ);
+    loOut = _mm256_blendv_ps (_mm256_blendv_ps (lo, _mm256_min_ps (lo, bandFrom), inBand), loSteep, steep);
+    hiOut = _mm256_blendv_ps (_mm256_blendv_ps (hi, _mm256_max_ps (hi, bandTo), inBand), hiSteep, steep);
 }
 } // namespace vantor4::glass::traceStrokes
