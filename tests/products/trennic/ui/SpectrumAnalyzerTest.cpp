@@ -22,6 +22,16 @@ struct RepaintCounter : juce::CachedComponentImage
     int requests = 0;
 };
 
+// Fills the buffer with noise of the given level and pushes it into the FIFO
+// on both channels.
+void pushNoise (corla::dsp::AnalyserFifo& fifo, juce::Random& random, std::vector<float>& noise, float level)
+{
+    for (auto& v : noise)
+        v = level * (random.nextFloat() * 2.0f - 1.0f);
+    const float* channels[] = { noise.data(), noise.data() };
+    fifo.push (channels, 2, (int)noise.size());
+}
+
 // Paints the analyser into the kept picture over the areas its last step asked
 // for, as a window does, and counts the pixels where that picture and a whole
 // paint over the same backdrop differ.
@@ -387,12 +397,7 @@ TEST (TrennicSpectrumAnalyzer, AStepAsksForOneAreaWhereTheTracesRowsMeet)
     for (int tick = 0; tick < 60; ++tick)
     {
         for (auto* fifo : { &post, &pre })
-        {
-            for (auto& v : noise)
-                v = 0.3f * (random.nextFloat() * 2.0f - 1.0f);
-            const float* channels[] = { noise.data(), noise.data() };
-            fifo->push (channels, 2, (int)noise.size());
-        }
+            pushNoise (*fifo, random, noise, 0.3f);
         recorder->areas.clear();
         analyser.step();
         const auto& areas = recorder->areas;
@@ -435,10 +440,7 @@ TEST (TrennicSpectrumAnalyzer, ANoisySpectrumAsksForFewRectangles)
         int shown = 0;
         for (int tick = 0; tick < 60; ++tick)
         {
-            for (auto& v : noise)
-                v = 0.3f * (random.nextFloat() * 2.0f - 1.0f);
-            const float* channels[] = { noise.data(), noise.data() };
-            post.push (channels, 2, (int)noise.size());
+            pushNoise (post, random, noise, 0.3f);
             recorder->areas.clear();
             if (analyser.step() && tick >= 40)
             {
@@ -534,10 +536,7 @@ TEST (TrennicSpectrumAnalyzer, ShownEverySecondStepWhileTheLevelsStepEachTime)
     juce::Image shown;
     for (int step = 0; step < 40; ++step)
     {
-        for (auto& v : noise)
-            v = 0.3f * (random.nextFloat() * 2.0f - 1.0f);
-        const float* channels[] = { noise.data(), noise.data() };
-        post.push (channels, 2, (int)noise.size());
+        pushNoise (post, random, noise, 0.3f);
         recorder->areas.clear();
         const auto levels = analyser.getModel().post.smoothed;
         const bool repainted = analyser.step();
