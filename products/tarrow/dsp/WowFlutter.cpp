@@ -1,6 +1,7 @@
 #include "products/tarrow/dsp/WowFlutter.h"
 
 #include "products/tarrow/dsp/EngineSettings.h"
+#include "products/tarrow/dsp/LaneRows.h"
 #include "products/tarrow/dsp/SineOfTurn.h"
 #include "products/tarrow/dsp/XorshiftLanes.h"
 #include "shared/dsp/core/OnePole.h"
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 
 namespace skerrow
@@ -277,11 +279,47 @@ __attribute__ ((always_inline)) inline void WowFlutter::segmentValuesPair (WowFl
     glidedValuesPair (a, b, valueA, valueB);
 }
 
+namespace
+{
+typedef double Doubles4 __attribute__ ((vector_size (32)));
+typedef float Floats4 __attribute__ ((vector_size (16)));
+typedef int Ints4 __attribute__ ((vector_size (16)));
+using lanerows::rowAt;
+using lanerows::storeRow;
+using lanerows::transposeFour;
+
+// p - floor (p) for phases at or above 0 (they start there and only rise), where truncation is the floor.
+__attribute__ ((always_inline)) inline Doubles4 wrapRising (Doubles4 p) noexcept
+{
+    return p - __builtin_convertvector(__builtin_convertvector(p, Ints4), Doubles4);
+}
+} // namespace
+
 // segmentValuesPair of chains[0] and [1] and of chains[2] and [3]: where all four move, the four chains' values in
 // the lanes of registers, each lane with segmentValuesPair's operations in their order.
 __attribute__ ((always_inline)) inline void WowFlutter::segmentValuesFour (WowFlutter* const* chains,
                                                                            double* values) noexcept
 {
+    // The rows read below (and by beginSegmentsFour).
+    static_assert (offsetof (WowFlutter, phase63) == offsetof (WowFlutter, wowPhase) + 8 &&
+                       offsetof (WowFlutter, phase97) == offsetof (WowFlutter, wowPhase) + 16 &&
+                       offsetof (WowFlutter, slowNoise) == offsetof (WowFlutter, wowPhase) + 24,
+                   "the phases and the slow noise side by side");
+    static_assert (offsetof (WowFlutter, segmentStart) == offsetof (WowFlutter, offset) + 8 &&
+                       offsetof (WowFlutter, increment) == offsetof (WowFlutter, offset) + 16 &&
+                       offsetof (WowFlutter, lastValue) == offsetof (WowFlutter, offset) + 24,
+                   "the glide's state side by side");
+    static_assert (offsetof (WowFlutter, k32) == offsetof (WowFlutter, driftNoise) + 8 &&
+                       offsetof (WowFlutter, k48) == offsetof (WowFlutter, driftNoise) + 16 &&
+                       offsetof (WowFlutter, controlStep) == offsetof (WowFlutter, driftNoise) + 24,
+                   "the drift noise and its constants side by side");
+    static_assert (offsetof (WowFlutter, scale97) == offsetof (WowFlutter, scale63) + 8 &&
+                       offsetof (WowFlutter, wowScale) == offsetof (WowFlutter, scale63) + 16 &&
+                       offsetof (WowFlutter, noiseScale) == offsetof (WowFlutter, scale63) + 24,
+                   "the fast form's quotients side by side");
+    static_assert (offsetof (WowFlutter::Depths, wowRate) == 4 && offsetof (WowFlutter::Depths, noiseFlutter) == 8 &&
+                       offsetof (WowFlutter::Depths, flutter) == 12,
+                   "the first four depths side by side");
     WowFlutter &a = *chains[0], &b = *chains[1], &c = *chains[2], &d = *chains[3];
     glidePair (a, b);
     glidePair (c, d);
@@ -291,50 +329,74 @@ __attribute__ ((always_inline)) inline void WowFlutter::segmentValuesFour (WowFl
         glidedValuesPair (c, d, values[2], values[3]);
         return;
     }
-    typedef double Doubles4 __attribute__ ((vector_size (32)));
-    const auto lanes = [&a, &b, &c, &d ](auto field) __attribute__ ((always_inline))
-    {
-        return Doubles4{ (double)field (a), (double)field (b), (double)field (c), (double)field (d) };
-    };
-    const Doubles4 inc = lanes ([] (const WowFlutter&w) { return w.controlStep; }),
-                   rate = lanes ([] (const WowFlutter&w) { return w.current.wowRate; });
+    // Each chain's rows (a chain per register), turned into a field per register and a chain per lane.
+    Doubles4 wowPhase = rowAt<Doubles4> (a.wowPhase), phase63 = rowAt<Doubles4> (b.wowPhase),
+             phase97 = rowAt<Doubles4> (c.wowPhase), slow = rowAt<Doubles4> (d.wowPhase);
+    transposeFour (wowPhase, phase63, phase97, slow);
+    Doubles4 drift = rowAt<Doubles4> (a.driftNoise), k32 = rowAt<Doubles4> (b.driftNoise),
+             k48 = rowAt<Doubles4> (c.driftNoise), inc = rowAt<Doubles4> (d.driftNoise);
+    transposeFour (drift, k32, k48, inc);
+    Doubles4 scale63 = rowAt<Doubles4> (a.scale63), scale97 = rowAt<Doubles4> (b.scale63),
+             wowScale = rowAt<Doubles4> (c.scale63), noiseScale = rowAt<Doubles4> (d.scale63);
+    transposeFour (scale63, scale97, wowScale, noiseScale);
+    Floats4 depth32 = rowAt<Floats4> (a.current), rate32 = rowAt<Floats4> (b.current),
+            noise32 = rowAt<Floats4> (c.current), flutter32 = rowAt<Floats4> (d.current);
+    transposeFour (depth32, rate32, noise32, flutter32);
+    const Doubles4 driftScale{ a.driftScale, b.driftScale, c.driftScale, d.driftScale },
+        driftDepth{ a.current.drift, b.current.drift, c.current.drift, d.current.drift };
+
+    const Doubles4 rate = __builtin_convertvector(rate32, Doubles4);
     const Doubles4 r = rate < 0.2 ? Doubles4{} + 0.2 : (4.0 < rate ? Doubles4{} + 4.0 : rate); // as std::clamp
-    const auto wrapFour = [] (Doubles4 p) { return Doubles4{ wrap (p[0]), wrap (p[1]), wrap (p[2]), wrap (p[3]) }; };
-    const Doubles4 wowPhase = wrapFour (lanes ([] (const WowFlutter&w) { return w.wowPhase; }) + inc * r),
-                   phase63 = wrapFour (lanes ([] (const WowFlutter&w) { return w.phase63; }) + inc * 6.3),
-                   phase97 = wrapFour (lanes ([] (const WowFlutter&w) { return w.phase97; }) + inc * 9.7);
+    wowPhase = wrapRising (wowPhase + inc * r);
+    phase63 = wrapRising (phase63 + inc * 6.3);
+    phase97 = wrapRising (phase97 + inc * 9.7);
     XorshiftLanes rng{ a.random.state, b.random.state, c.random.state, d.random.state };
     const Doubles4 wa = __builtin_convertvector(bipolarFour (rng), Doubles4);
     const Doubles4 wb = __builtin_convertvector(bipolarFour (rng), Doubles4);
-    Doubles4 slow = lanes ([] (const WowFlutter&w) { return w.slowNoise; }),
-             drift = lanes ([] (const WowFlutter&w) { return w.driftNoise; });
-    slow += (wa - slow) * lanes ([] (const WowFlutter& w) { return w.k32; });
-    drift += (wb - drift) * lanes ([] (const WowFlutter& w) { return w.k48; });
+    slow += (wa - slow) * k32;
+    drift += (wb - drift) * k48;
     // Each sine is its lane's own: a chain with neither depth has its terms picked away below.
     const TurnLanes s63 = sinesOfTurn (phase63), s97 = sinesOfTurn (phase97), sWow = sinesOfTurn (wowPhase);
-    const Doubles4 flutter = lanes ([] (const WowFlutter&w) { return w.current.flutter; }),
-                   depth = lanes ([] (const WowFlutter&w) { return w.current.wowDepth; });
-    const Doubles4 flutterSum = flutter * (lanes ([] (const WowFlutter& w) { return w.scale63; }) * s63 +
-                                           lanes ([] (const WowFlutter& w) { return w.scale97; }) * s97);
-    const Doubles4 wowSum = depth * sWow * lanes ([] (const WowFlutter& w) { return w.wowScale; }) / r;
+    const Doubles4 flutter = __builtin_convertvector(flutter32, Doubles4),
+                   depth = __builtin_convertvector(depth32, Doubles4);
+    const Doubles4 flutterSum = flutter * (scale63 * s63 + scale97 * s97);
+    const Doubles4 wowSum = depth * sWow * wowScale / r;
     const Doubles4 flutterFast = flutter == 0.0 ? Doubles4{} : flutterSum;
     const Doubles4 wowFast = depth == 0.0 ? Doubles4{} : wowSum;
-    const Doubles4 value = flutterFast + wowFast +
-                           lanes ([] (const WowFlutter& w) { return w.current.noiseFlutter; }) * slow *
-                               lanes ([] (const WowFlutter& w) { return w.noiseScale; }) +
-                           lanes ([] (const WowFlutter& w) { return w.current.drift; }) * drift *
-                               lanes ([] (const WowFlutter& w) { return w.driftScale; });
+    const Doubles4 value = flutterFast + wowFast + __builtin_convertvector(noise32, Doubles4) * slow * noiseScale +
+                           driftDepth * drift * driftScale;
+    storeRow (values[0], value);
     WowFlutter* const four[] = { &a, &b, &c, &d };
+    transposeFour (wowPhase, phase63, phase97, slow);
+    const Doubles4 rows[] = { wowPhase, phase63, phase97, slow };
     for (int q = 0; q < 4; ++q)
     {
         WowFlutter& w = *four[q];
-        w.wowPhase = wowPhase[q];
-        w.phase63 = phase63[q];
-        w.phase97 = phase97[q];
+        storeRow (w.wowPhase, rows[q]);
         w.random.state = rng[q];
-        w.slowNoise = slow[q];
         w.driftNoise = drift[q];
-        values[q] = value[q];
+    }
+}
+
+// beginSegment and stepOffset of four chains, none scraping, in lanes; each chain's first offset into first.
+__attribute__ ((always_inline)) inline void WowFlutter::beginSegmentsFour (WowFlutter* const* chains,
+                                                                           const double* values, double* first) noexcept
+{
+    Doubles4 offset = rowAt<Doubles4> (chains[0]->offset), start = rowAt<Doubles4> (chains[1]->offset),
+             increment = rowAt<Doubles4> (chains[2]->offset), last = rowAt<Doubles4> (chains[3]->offset);
+    transposeFour (offset, start, increment, last);
+    const Doubles4 value = rowAt<Doubles4> (values[0]);
+    start = last;
+    increment = (value - last) / kControlInterval;
+    offset = last + increment;
+    last = value;
+    storeRow (first[0], offset);
+    transposeFour (offset, start, increment, last);
+    const Doubles4 rows[] = { offset, start, increment, last };
+    for (int q = 0; q < 4; ++q)
+    {
+        storeRow (chains[q]->offset, rows[q]);
+        chains[q]->countdown = kControlInterval - 1;
     }
 }
 
@@ -428,7 +490,6 @@ TALVANE_SIMD_CLONES bool WowFlutter::nextRunTwoPairs (WowFlutter* const* chains,
                                                       double* low, double* high) noexcept
 {
     WowFlutter &a = *chains[0], &b = *chains[1], &c = *chains[2], &d = *chains[3];
-    typedef double Doubles4 __attribute__ ((vector_size (32)));
     // The four chains' least and greatest offsets so far, extended by x (the first of all sets them).
     Doubles4 least{}, most{};
     const auto extend = [&least, &most ](Doubles4 x, bool firstOfAll) __attribute__ ((always_inline))
@@ -453,17 +514,26 @@ TALVANE_SIMD_CLONES bool WowFlutter::nextRunTwoPairs (WowFlutter* const* chains,
         }
         if (countdown <= 0)
         {
-            double values[4];
+            alignas (32) double values[4], first[4];
             segmentValuesFour (chains, values);
-            a.beginSegment (values[0]);
-            b.beginSegment (values[1]);
-            c.beginSegment (values[2]);
-            d.beginSegment (values[3]);
-            offsets[0][i] = a.stepOffset();
-            offsets[1][i] = b.stepOffset();
-            offsets[2][i] = c.stepOffset();
-            offsets[3][i] = d.stepOffset();
-            extend (Doubles4{ offsets[0][i], offsets[1][i], offsets[2][i], offsets[3][i] }, i == 0);
+            // The glides have just moved the scrape depths.
+            if (a.current.scrape > 1.0e-8f || b.current.scrape > 1.0e-8f || c.current.scrape > 1.0e-8f ||
+                d.current.scrape > 1.0e-8f)
+            {
+                a.beginSegment (values[0]);
+                b.beginSegment (values[1]);
+                c.beginSegment (values[2]);
+                d.beginSegment (values[3]);
+                first[0] = a.stepOffset();
+                first[1] = b.stepOffset();
+                first[2] = c.stepOffset();
+                first[3] = d.stepOffset();
+            }
+            else
+                beginSegmentsFour (chains, values, first);
+            for (int q = 0; q < 4; ++q)
+                offsets[q][i] = first[q];
+            extend (rowAt<Doubles4> (first[0]), i == 0);
             ++i;
             continue;
         }

@@ -59,20 +59,25 @@ private:
     static void glidePair (WowFlutter& a, WowFlutter& b) noexcept;
     static void glidedValuesPair (WowFlutter& a, WowFlutter& b, double& valueA, double& valueB) noexcept;
     static void segmentValuesFour (WowFlutter* const* chains, double* values) noexcept;
+    static void beginSegmentsFour (WowFlutter* const* chains, const double* values, double* first) noexcept;
+
+    // What a segment start reads and writes sits in rows of four doubles (aligned, in the order the static_asserts
+    // in WowFlutter.cpp fix), so four chains' rows turn into lanes with a few shuffles (segmentValuesFour).
+    alignas (32) double wowPhase = 0.0;
+    double phase63 = 0.0, phase97 = 0.0, slowNoise = 0.0;
+    double offset = 0.0, segmentStart = 0.0, increment = 0.0, lastValue = 0.0;
+    double driftNoise = 0.0, k32 = 1.0, k48 = 1.0;
+    double controlStep = 32.0 / 48000.0; // seconds per control interval
+    // The fast form's constant quotients (see setFastMath).
+    double scale63 = 0.0, scale97 = 0.0, wowScale = 0.0, noiseScale = 0.0, driftScale = 0.0;
 
     double sampleRate = 48000.0;
-    double controlStep = 32.0 / 48000.0; // seconds per control interval
     Xorshift random;
     uint32_t startSeed = 1;
     Depths target, current;
     double smoothing = 1.0;
     int countdown = 0;
-    double offset = 0.0, increment = 0.0, lastValue = 0.0, segmentStart = 0.0;
-    double wowPhase = 0.0, phase63 = 0.0, phase97 = 0.0;
-    double slowNoise = 0.0, driftNoise = 0.0, k32 = 1.0, k48 = 1.0;
     double scrape1 = 0.0, scrape2 = 0.0, k2200 = 1.0, k900 = 1.0;
-    // The fast form's constant quotients (see setFastMath).
-    double scale63 = 0.0, scale97 = 0.0, wowScale = 0.0, noiseScale = 0.0, driftScale = 0.0;
     bool fastMath = false;
 };
 } // namespace skerrow
