@@ -5,6 +5,7 @@
 #include "products/tarrow/dsp/DelayVoice.h"
 
 #include "products/tarrow/dsp/TanhLanes.h"
+#include "products/tarrow/dsp/WidenFour.h"
 #include "shared/dsp/core/SimdClones.h"
 
 #include <algorithm>
@@ -93,7 +94,7 @@ TALVANE_SIMD_CLONES int dcBlockFour (float* const* y, double* w, double* previou
             const __m128 columns[] = { s0, s1, s2, s3 };
             for (int q = 0; q < 4; ++q)
             {
-                const Doubles4 v = __builtin_convertvector((Floats4)columns[q], Doubles4);
+                const Doubles4 v = widenFour ((Floats4)columns[q]);
                 const Doubles4 out = blockStep (next, f, h, v - x) * gain;
                 if constexpr (decltype (checked)::value)
                     finite += out - out;
@@ -124,7 +125,7 @@ TALVANE_SIMD_CLONES int dcBlockFour (float* const* y, double* w, double* previou
         groups (std::true_type{});
     for (; i < end; ++i)
     {
-        const Doubles4 v = __builtin_convertvector((Floats4{ y[0][i], y[1][i], y[2][i], y[3][i] }), Doubles4);
+        const Doubles4 v = widenFour (Floats4{ y[0][i], y[1][i], y[2][i], y[3][i] });
         Doubles4 next = state, f = first;
         bool h = half;
         const Doubles4 out = blockStep (next, f, h, v - last) * gain;

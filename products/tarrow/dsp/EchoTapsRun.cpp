@@ -3,6 +3,7 @@
 
 #include "products/tarrow/dsp/EchoTaps.h"
 
+#include "products/tarrow/dsp/WidenFour.h"
 #include "shared/dsp/core/SimdClones.h"
 
 #include <algorithm>
@@ -383,8 +384,8 @@ TALVANE_SIMD_CLONES void crossfadeGrains (float* __restrict out1, float* __restr
     int i = 0;
     for (; i + 4 <= n; i += 4)
     {
-        const Doubles4 reversed = (0.0 + doubles (gain0 + i) * __builtin_convertvector(floats (grain0 + i), Doubles4)) +
-                                  doubles (gain1 + i) * __builtin_convertvector(floats (grain1 + i), Doubles4);
+        const Doubles4 reversed = (0.0 + doubles (gain0 + i) * widenFour (floats (grain0 + i))) +
+                                  doubles (gain1 + i) * widenFour (floats (grain1 + i));
         const Ints4 on = Ints4{ reversing[i], reversing[i + 1], reversing[i + 2], reversing[i + 3] } != 0;
         const Floats4 o1 = floats (out1 + i), o2 = floats (out2 + i), out = floats (fadeOut + i);
         const Floats4 faded1 = o1 * out + __builtin_convertvector(reversed, Floats4) * floats (fadeIn + i);

@@ -1,5 +1,6 @@
 #include "products/tarrow/dsp/LoopFilter.h"
 
+#include "products/tarrow/dsp/WidenFour.h"
 #include "shared/dsp/core/OnePole.h"
 #include "shared/dsp/core/SimdClones.h"
 #include "shared/dsp/core/SmallMath.h"
@@ -376,9 +377,8 @@ TALVANE_SIMD_CLONES void LoopFilter::followOffLanes (LoopFilter* const* f, const
                 __m128 s0 = _mm_loadu_ps (y[0] + i), s1 = _mm_loadu_ps (y[1] + i), s2 = _mm_loadu_ps (y[2] + i),
                        s3 = _mm_loadu_ps (y[3] + i);
                 _MM_TRANSPOSE4_PS (s0, s1, s2, s3); // s0 holds sample i of the four channels
-                followGroup<V> (c, ic1, ic2, __builtin_convertvector((Floats4)s0, V),
-                                __builtin_convertvector((Floats4)s1, V), __builtin_convertvector((Floats4)s2, V),
-                                __builtin_convertvector((Floats4)s3, V));
+                followGroup<V> (c, ic1, ic2, widenFour ((Floats4)s0), widenFour ((Floats4)s1), widenFour ((Floats4)s2),
+                                widenFour ((Floats4)s3));
             }
         else
             for (; i + 4 <= n; i += 4)

@@ -3,6 +3,7 @@
 // operations in their order, so each gives the scalar bits.
 
 #include "products/tarrow/dsp/MachineStage.h"
+#include "products/tarrow/dsp/WidenFour.h"
 #include "products/tarrow/dsp/XorshiftLanes.h"
 
 #include "shared/dsp/core/FastMathLanes.h"
@@ -182,14 +183,14 @@ TALVANE_SIMD_CLONES bool MachineStage::processGhostTwoPairs (MachineStage* const
         env += ((Lanes)((LaneInts)x & talvane::dsp::lanes::splatInt (0x7fffffff)) - env) * attack;
         const Lanes scaled = 2.5f * env;
         const Lanes stepLevel = select (scaled < 0.001f, splat (0.001f), scaled);
-        const Doubles4 wideStep = __builtin_convertvector(stepLevel, Doubles4);
-        const Doubles4 v = __builtin_convertvector(x, Doubles4) / wideStep * levels;
+        const Doubles4 wideStep = widenFour (stepLevel);
+        const Doubles4 v = widenFour (x) / wideStep * levels;
         // roundHalfAwayNoBranch: the truncation through 32-bit integers, exact below 2^31.
         const DoubleMask4 small = (Doubles4)((DoubleMask4)v & 0x7fffffffffffffffLL) < limit;
         Doubles4 rounded;
         if (__builtin_expect ((small[0] & small[1] & small[2] & small[3]) != 0, 1))
         {
-            const Doubles4 t = __builtin_convertvector(__builtin_convertvector(v, LaneInts), Doubles4);
+            const Doubles4 t = widenFour (__builtin_convertvector(v, LaneInts));
             const Doubles4 rest = v - t;
             rounded = (t + pick (rest >= 0.5, one, zero)) - pick (rest <= -0.5, one, zero);
         }

@@ -4,6 +4,7 @@
 // operations in their order, so each gives their bits.
 
 #include "products/tarrow/dsp/MachineStageTapeLanes.h"
+#include "products/tarrow/dsp/WidenFour.h"
 
 #include "shared/dsp/core/SimdClones.h"
 
@@ -34,7 +35,7 @@ inline Lanes lowPair (Lanes x) noexcept
 
 inline Doubles4 wide (Lanes x) noexcept
 {
-    return __builtin_convertvector(x, Doubles4);
+    return widenFour (x);
 }
 
 inline Lanes narrowFour (Doubles4 x) noexcept

@@ -3,6 +3,7 @@
 #include "products/tarrow/dsp/EngineSettings.h"
 #include "products/tarrow/dsp/LaneRows.h"
 #include "products/tarrow/dsp/SineOfTurn.h"
+#include "products/tarrow/dsp/WidenFour.h"
 #include "products/tarrow/dsp/XorshiftLanes.h"
 #include "shared/dsp/core/OnePole.h"
 #include "shared/dsp/core/SimdClones.h"
@@ -193,7 +194,7 @@ __attribute__ ((always_inline)) inline void WowFlutter::glidePair (WowFlutter& a
     // The first four depths of each chain, then both chains' last two.
     const auto glideFour = [](Floats4 c, Floats4 t, Doubles4 k) __attribute__ ((always_inline))
     {
-        return c + __builtin_convertvector(__builtin_convertvector(t - c, Doubles4) * k, Floats4);
+        return c + __builtin_convertvector(widenFour (t - c) * k, Floats4);
     };
     Floats4 cA, tA, cB, tB;
     std::memcpy (&cA, &a.current, sizeof (cA));
@@ -291,7 +292,7 @@ using lanerows::transposeFour;
 // p - floor (p) for phases at or above 0 (they start there and only rise), where truncation is the floor.
 __attribute__ ((always_inline)) inline Doubles4 wrapRising (Doubles4 p) noexcept
 {
-    return p - __builtin_convertvector(__builtin_convertvector(p, Ints4), Doubles4);
+    return p - widenFour (__builtin_convertvector(p, Ints4));
 }
 } // namespace
 
@@ -345,26 +346,25 @@ __attribute__ ((always_inline)) inline void WowFlutter::segmentValuesFour (WowFl
     const Doubles4 driftScale{ a.driftScale, b.driftScale, c.driftScale, d.driftScale },
         driftDepth{ a.current.drift, b.current.drift, c.current.drift, d.current.drift };
 
-    const Doubles4 rate = __builtin_convertvector(rate32, Doubles4);
+    const Doubles4 rate = widenFour (rate32);
     const Doubles4 r = rate < 0.2 ? Doubles4{} + 0.2 : (4.0 < rate ? Doubles4{} + 4.0 : rate); // as std::clamp
     wowPhase = wrapRising (wowPhase + inc * r);
     phase63 = wrapRising (phase63 + inc * 6.3);
     phase97 = wrapRising (phase97 + inc * 9.7);
     XorshiftLanes rng{ a.random.state, b.random.state, c.random.state, d.random.state };
-    const Doubles4 wa = __builtin_convertvector(bipolarFour (rng), Doubles4);
-    const Doubles4 wb = __builtin_convertvector(bipolarFour (rng), Doubles4);
+    const Doubles4 wa = widenFour (bipolarFour (rng));
+    const Doubles4 wb = widenFour (bipolarFour (rng));
     slow += (wa - slow) * k32;
     drift += (wb - drift) * k48;
     // Each sine is its lane's own: a chain with neither depth has its terms picked away below.
     const TurnLanes s63 = sinesOfTurn (phase63), s97 = sinesOfTurn (phase97), sWow = sinesOfTurn (wowPhase);
-    const Doubles4 flutter = __builtin_convertvector(flutter32, Doubles4),
-                   depth = __builtin_convertvector(depth32, Doubles4);
+    const Doubles4 flutter = widenFour (flutter32), depth = widenFour (depth32);
     const Doubles4 flutterSum = flutter * (scale63 * s63 + scale97 * s97);
     const Doubles4 wowSum = depth * sWow * wowScale / r;
     const Doubles4 flutterFast = flutter == 0.0 ? Doubles4{} : flutterSum;
     const Doubles4 wowFast = depth == 0.0 ? Doubles4{} : wowSum;
-    const Doubles4 value = flutterFast + wowFast + __builtin_convertvector(noise32, Doubles4) * slow * noiseScale +
-                           driftDepth * drift * driftScale;
+    const Doubles4 value =
+        flutterFast + wowFast + widenFour (noise32) * slow * noiseScale + driftDepth * drift * driftScale;
     storeRow (values[0], value);
     WowFlutter* const four[] = { &a, &b, &c, &d };
     transposeFour (wowPhase, phase63, phase97, slow);
