@@ -5,6 +5,8 @@
 
 #include "tools/hostbench/PeerBenchmark.h"
 
+#include <cstdlib>
+
 namespace
 {
 constexpr const char* kProduct = "Tarrow Delay";
@@ -23,7 +25,11 @@ void tarrowHosted (benchmark::State& state)
     const bool heavy = scenario == 5;
 
     talvane::test::PluginHost host;
-    auto plugin = talvane::bench::loadPrepared (state, host, TARROWDELAY_VST3_BINARY_DIR, kRate, blockSize);
+    // TARROW_BUNDLE names another build's bundle to time instead (an older one, for rounds of old against new).
+    const char* const other = std::getenv ("TARROW_BUNDLE");
+    auto plugin = other != nullptr
+                      ? talvane::bench::loadPrepared (state, host, juce::File (juce::String (other)), kRate, blockSize)
+                      : talvane::bench::loadPrepared (state, host, TARROWDELAY_VST3_BINARY_DIR, kRate, blockSize);
     if (plugin == nullptr)
         return;
 
