@@ -66,8 +66,10 @@ bool KeptComposite::paint (juce::Graphics& g, juce::Rectangle<int> area, juce::u
     // clip inside the area is part of what must be the same.
     auto parts = region->clip;
     parts.clipTo (device);
-    if (kept && key == keptKey && device == deviceArea && format == result.getFormat() &&
-        sameRectangles (parts, keptParts))
+    const bool whole = parts.containsRectangle (device);
+    const bool sameClip =
+        sameRectangles (parts, keptParts) || (splitsAlike && whole && keptParts.containsRectangle (device));
+    if (kept && key == keptKey && device == deviceArea && format == result.getFormat() && sameClip)
     {
         juce::Image::BitmapData target (state->image, juce::Image::BitmapData::readWrite);
         const bool sameBeneath =
@@ -89,7 +91,6 @@ bool KeptComposite::paint (juce::Graphics& g, juce::Rectangle<int> area, juce::u
     }
 
     // What a whole paint left is not given up for a part's (a full repaint follows a strip's).
-    const bool whole = parts.containsRectangle (device);
     if (!whole && kept && key == keptKey && device == deviceArea && keptParts.containsRectangle (device))
     {
         ++draws;

@@ -30,6 +30,12 @@ public:
     bool paint (juce::Graphics& g, juce::Rectangle<int> area, juce::uint64 key, juce::uint64 beneathKey,
                 const Draw& draw);
 
+    // Says the drawing leaves the same pixels under any clip that covers the
+    // whole area, however its rectangles split it (it fills shapes, text and
+    // gradients, no transformed image): a paint under such a clip stands for
+    // another whole paint, as the first paint at a new window size does.
+    void setClipSplitsAlike (bool alike) noexcept { splitsAlike = alike; }
+
     int drawsMade() const noexcept { return draws; }
     int copiesMade() const noexcept { return copies; }
 
@@ -39,6 +45,7 @@ private:
     juce::RectangleList<int> keptParts;           // the clip inside the area
     juce::uint64 keptKey = 0, keptBeneathKey = 0; // zero: `beneath` holds the pixels
     bool kept = false;
+    bool splitsAlike = false;
     int draws = 0, copies = 0;
 };
 } // namespace vantor4::glass

@@ -125,5 +125,62 @@ TEST (KeptComposite, ABeneathKeyStandsForThePixelsBeneath)
             EXPECT_EQ (kept.drawsMade(), 2 - c.copies);
         }
 }
+
+// Paints the glass into a copy of `beneath` under a clip of several rectangles.
+juce::Image paintUnder (const juce::Image& beneath, KeptComposite* kept, const juce::RectangleList<int>& clip)
+{
+    auto image = beneath.createCopy();
+    juce::Graphics g (image);
+    g.reduceClipRegion (clip);
+    g.setOrigin (kOrigin);
+    if (kept != nullptr)
+        kept->paint (g, kArea, 1, drawGlass);
+    else
+        drawGlass (g);
+    return image;
+}
+
+// A clip that covers the area in several rectangles (the first paint at a new
+// window size) stands for a whole one only where the caller says its drawing
+// splits alike, and the copies are exactly what drawing again leaves.
+TEST (KeptComposite, ASplitClipThatCoversTheAreaStandsForAWholeOneWhenTheDrawingSaysSo)
+{
+    const juce::RectangleList<int> whole (juce::Rectangle<int> (0, 0, kSize, kSize));
+    juce::RectangleList<int> columns, rows, shortOf;
+    columns.addWithoutMerging ({ 0, 0, 41, kSize });
+    columns.addWithoutMerging ({ 41, 0, kSize - 41, kSize });
+    rows.addWithoutMerging ({ 0, 0, kSize, 33 });
+    rows.addWithoutMerging ({ 0, 33, kSize, kSize - 33 });
+    shortOf.addWithoutMerging ({ 0, 0, 41, kSize });
+    shortOf.addWithoutMerging ({ 41, 0, kSize - 41, 60 });
+    struct SplitCase
+    {
+        const char* name;
+        juce::RectangleList<int> first, later;
+        bool alike;
+        int copies;
+    };
+    const SplitCase cases[] = {
+        { "columns, then whole", columns, whole, true, 1 },
+        { "rows, then whole", rows, whole, true, 1 },
+        { "whole, then columns", whole, columns, true, 1 },
+        { "columns, then whole, not said", columns, whole, false, 0 },
+        { "short of the area, then whole", shortOf, whole, true, 0 },
+    };
+    for (const auto format : { juce::Image::RGB, juce::Image::ARGB })
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (c.name);
+            KeptComposite kept;
+            kept.setClipSplitsAlike (c.alike);
+            const auto beneath = window (format, 1);
+            ASSERT_TRUE (same (paintUnder (beneath, &kept, c.first), paintUnder (beneath, nullptr, c.first)));
+            EXPECT_TRUE (same (paintUnder (beneath, &kept, c.later), paintUnder (beneath, nullptr, c.later)));
+            // What the claim rests on: this drawing leaves the same pixels under the split.
+            if (c.first.containsRectangle (kArea + kOrigin))
+                EXPECT_TRUE (same (paintUnder (beneath, nullptr, c.first), paintUnder (beneath, nullptr, whole)));
+            EXPECT_EQ (kept.copiesMade(), c.copies);
+        }
+}
 } // namespace kept_composite_test
 } // namespace vantor4::glass

@@ -16,6 +16,8 @@ VeskKeyboard::VeskKeyboard (juce::MidiKeyboardState& keys, Orientation keyboardO
     // The key bed shows through between and around the keys.
     setColour (whiteNoteColourId, juce::Colours::transparentBlack);
     setColour (shadowColourId, juce::Colours::transparentBlack);
+    // The vector keys are fills, gradients and text: no transformed image.
+    keptKeys.setClipSplitsAlike (true);
 }
 
 VeskKeyboard::~VeskKeyboard() = default;

@@ -55,6 +55,9 @@ public:
     // Pitch classes 1, 3, 6, 8 and 10.
     static bool isBlack (int note) noexcept;
 
+    // The vector keys as kept (tests).
+    const vantor4::glass::KeptComposite& keptVectorKeys() const noexcept { return keptKeys; }
+
 private:
     juce::uint64 paintKey() const;
 

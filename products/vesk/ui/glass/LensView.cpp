@@ -43,6 +43,8 @@ LensView::LensView (VeskAudioProcessor& p) : processor (p)
     setDescription ("The sound, live: the waveform across the middle, the spectrum rising from the bottom.");
     setInterceptsMouseClicks (false, false);
     setOpaque (false);
+    // A gradient disc and its rim: no transformed image.
+    plainGlass.setClipSplitsAlike (true);
 }
 
 LensView::~LensView() = default;

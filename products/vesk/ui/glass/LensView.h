@@ -43,6 +43,8 @@ public:
     const juce::String& getLabel() const noexcept { return label; }
     // The glass's picture as last drawn one pixel per point (tests).
     const vantor4::glass::KeptOpaquePicture& keptGlass() const noexcept { return glassPicture; }
+    // The glass drawn while its artwork is missing (tests).
+    const vantor4::glass::KeptComposite& keptPlainGlass() const noexcept { return plainGlass; }
     bool isActive() const noexcept { return active; }
 
     void paint (juce::Graphics&) override;

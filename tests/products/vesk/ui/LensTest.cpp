@@ -1,5 +1,6 @@
 #include "products/vesk/processor/VeskAudioProcessor.h"
 #include "products/vesk/ui/glass/LensView.h"
+#include "tests/support/PixelCount.h"
 
 #include <gtest/gtest.h>
 
@@ -182,6 +183,45 @@ TEST (VeskLensView, RestsOnceClearedAndCountsAnOverlappedCopyAsSilent)
     EXPECT_EQ (trueSteps, 0);
     EXPECT_EQ (view.getGlow(), 0.0f);
     EXPECT_EQ (view.getSpectrum()[10], -90.0f);
+}
+
+// The first paint at a new window size comes under a clip of several
+// rectangles; the next whole paint copies the plain glass it kept, pixel for pixel.
+TEST (VeskLensView, PlainGlassKeptUnderASplitClipIsCopiedByTheNextWholePaint)
+{
+    VeskAudioProcessor p;
+    const juce::Point<int> origin (9, 11);
+    juce::Image beneath (juce::Image::RGB, 820, 810, false);
+    beneath.clear (beneath.getBounds(), juce::Colour (0xff141519));
+    const auto paintUnder = [&] (LensView& lens, const juce::RectangleList<int>& clip)
+    {
+        auto image = beneath.createCopy();
+        juce::Graphics g (image);
+        g.reduceClipRegion (clip);
+        g.setOrigin (origin);
+        g.reduceClipRegion (lens.getLocalBounds()); // as the window clips a child
+        lens.paint (g);
+        return image;
+    };
+    juce::RectangleList<int> split;
+    split.addWithoutMerging ({ 0, 0, beneath.getWidth(), 301 });
+    split.addWithoutMerging ({ 0, 301, 377, beneath.getHeight() - 301 });
+    split.addWithoutMerging ({ 377, 301, beneath.getWidth() - 377, beneath.getHeight() - 301 });
+    const juce::RectangleList<int> whole (beneath.getBounds());
+
+    LensView view (p);
+    view.setSize (792, 792);
+    paintUnder (view, split);
+    const int draws = view.keptPlainGlass().drawsMade();
+    const auto copied = paintUnder (view, whole);
+    EXPECT_EQ (view.keptPlainGlass().drawsMade(), draws);
+    EXPECT_EQ (view.keptPlainGlass().copiesMade(), 1);
+
+    LensView fresh (p);
+    fresh.setSize (792, 792);
+    const auto drawn = paintUnder (fresh, whole);
+    EXPECT_EQ (fresh.keptPlainGlass().copiesMade(), 0);
+    EXPECT_TRUE (talvane::test::sameBytes (copied, drawn));
 }
 
 TEST (VeskLensView, FrequencyAxis)

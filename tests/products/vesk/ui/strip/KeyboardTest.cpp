@@ -1,4 +1,5 @@
 #include "tests/products/vesk/ui/strip/StripFixture.h"
+#include "tests/support/PixelCount.h"
 
 #include <cmath>
 
@@ -103,6 +104,45 @@ TEST_F (StripFixture, WithoutVectorKeysTheKeyboardPaintsNothing)
     EXPECT_EQ (paintedPixels(), 0);
     k.vectorKeys = true;
     EXPECT_GT (paintedPixels(), 1000);
+}
+
+// The first paint at a new window size comes under a clip of several
+// rectangles; the next whole paint copies what it kept, pixel for pixel.
+TEST_F (StripFixture, VectorKeysKeptUnderASplitClipAreCopiedByTheNextWholePaint)
+{
+    auto& k = strip.keyboard;
+    k.vectorKeys = true;
+    const juce::Point<int> origin (13, 7);
+    juce::Image beneath (juce::Image::RGB, k.getWidth() + 30, k.getHeight() + 20, false);
+    beneath.clear (beneath.getBounds(), juce::Colour (0xff141519));
+    const auto paintUnder = [&] (VeskKeyboard& keyboard, const juce::RectangleList<int>& clip)
+    {
+        auto image = beneath.createCopy();
+        juce::Graphics g (image);
+        g.reduceClipRegion (clip);
+        g.setOrigin (origin);
+        g.reduceClipRegion (keyboard.getLocalBounds()); // as the window clips a child
+        keyboard.paint (g);
+        return image;
+    };
+    juce::RectangleList<int> split;
+    split.addWithoutMerging ({ 0, 0, 400, beneath.getHeight() });
+    split.addWithoutMerging ({ 400, 0, beneath.getWidth() - 400, beneath.getHeight() });
+    const juce::RectangleList<int> whole (beneath.getBounds());
+
+    paintUnder (k, split);
+    const int draws = k.keptVectorKeys().drawsMade();
+    const auto copied = paintUnder (k, whole);
+    EXPECT_EQ (k.keptVectorKeys().drawsMade(), draws);
+    EXPECT_EQ (k.keptVectorKeys().copiesMade(), 1);
+
+    // A keyboard in the same place that never kept anything draws it afresh.
+    VeskKeyboard fresh (processor->keyboardState, juce::MidiKeyboardComponent::horizontalKeyboard);
+    k.getParentComponent()->addChildComponent (fresh);
+    fresh.setBounds (k.getBounds());
+    const auto drawn = paintUnder (fresh, whole);
+    EXPECT_EQ (fresh.keptVectorKeys().copiesMade(), 0);
+    EXPECT_TRUE (talvane::test::sameBytes (copied, drawn));
 }
 
 TEST_F (StripFixture, AClickOnAKeyPlaysTheNextBlock)
