@@ -437,16 +437,15 @@ void CoverageFill::walkRow (const Layer& layer, int r, juce::uint32* line, bool 
             // A short run between two edge pixels is held with them: at no
             // level it leaves its pixels as they are, and whole, or from the
             // gradient's row at its level, it is their blend at that level.
-            // Its levels are written a held run long whether or not there is
-            // a run (most pixels lie beside the last), the pixels past it
-            // written again.
-            // (The choices here are made without branches, but for the rare
-            // run blended on its own: pixels beside each other or apart come
-            // in no pattern to guess.)
+            // Its levels are written a held run long, the pixels past it
+            // written again. Whether it is held is chosen without a branch
+            // but for the rare run blended on its own: which runs are held
+            // follows no pattern to guess.
             const int runLevel = capped (winding);
             const auto runCell = (juce::uint32) (runLevel + (runLevel == 255)); // 255 is whole
-            for (int k = 0; k < kHeldRun; ++k)
-                levels[cursor + k] = runCell;
+            if (x > cursor)
+                for (int k = 0; k < kHeldRun; ++k)
+                    levels[cursor + k] = runCell;
             const unsigned holds =
                 (unsigned)open & (unsigned)(x - cursor <= kHeldRun) &
                 ((unsigned)(runLevel == 0) | (unsigned)(runLevel >= 255) | (unsigned)(source.row != nullptr));
