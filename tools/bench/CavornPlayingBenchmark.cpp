@@ -37,7 +37,7 @@ void playingSecond (benchmark::State& state)
 }
 BENCHMARK (playingSecond)->UseManualTime()->Unit (benchmark::kMillisecond)->Iterations (30);
 
-// The silhouette's four coverage fills alone, as the light field draws them
+// The silhouette's four coverage fills alone (layers of one fill), as the light field draws them
 // at the largest size: a noisy line of 112 columns, its area in a gradient and
 // its three butt-ended outlines in colours.
 void silhouetteFills (benchmark::State& state)
@@ -84,12 +84,13 @@ void silhouetteFills (benchmark::State& state)
         g.reduceClipRegion (reach[shape]);
         g.setGradientFill (juce::ColourGradient (juce::Colour (0x6b3070c0), 30.0f, 720.0f, juce::Colour (0x6bc07030),
                                                  1620.0f, 720.0f, false));
-        fill.fill (g, areas[shape]);
+        fill.add (g, areas[shape]);
         for (size_t k = 0; k < 3; ++k)
         {
             g.setColour (colours[k]);
-            fill.fill (g, strokes[3 * shape + k]);
+            fill.add (g, strokes[3 * shape + k]);
         }
+        fill.finish();
         shape = (shape + 1) % areas.size();
     }
 }

@@ -74,6 +74,20 @@ TALVANE_SIMD_CLONES void blendCells (juce::uint32* dest, juce::uint32 colour, co
         dest[i] = blendAtLevel (dest[i], colour, levels[i]);
 }
 
+// The count of steps `stepSize` high (1 to 256) in `height` (1 to 256) of
+// a row, the last shorter: a multiply by the step size's inverse, for a
+// division by it on every row of every edge. Within these ranges the
+// inverse, 2^24 / stepSize rounded up, is exact.
+inline juce::uint64 stepsPer (int stepSize) noexcept
+{
+    return (juce::uint64 (1) << 24) / (juce::uint64)stepSize + 1;
+}
+
+inline int stepsIn (int height, int stepSize, juce::uint64 perStep) noexcept
+{
+    return (int)((juce::uint64) (height + stepSize - 1) * perStep >> 24);
+}
+
 // PixelARGB::multiplyAlpha.
 inline juce::uint32 scaledBy (juce::uint32 src, juce::uint32 level) noexcept
 {
@@ -108,21 +122,40 @@ CoverageFill::Place CoverageFill::orNoStep (Place second, bool held) noexcept
 
 bool CoverageFill::fill (juce::Graphics& g, const juce::Path& path)
 {
+    if (!add (g, path))
+        return false;
+    finish();
+    return true;
+}
+
+bool CoverageFill::add (juce::Graphics& g, const juce::Path& path)
+{
     auto* state = vantor4::glass::softwareRendererState (g.getInternalContext(), true);
     const auto* region =
         state != nullptr ? dynamic_cast<const vantor4::glass::SoftwareRectangleClip*> (state->clip.get()) : nullptr;
-    if (region == nullptr || !state->image.isValid() || state->image.getFormat() != juce::Image::ARGB)
+    // Where this path is not filled here (the renderer fills it) the layers
+    // waiting are blended first.
+    if (region == nullptr || !state->image.isValid() || state->image.getFormat() != juce::Image::ARGB ||
+        juce::Image::BitmapData (state->image, juce::Image::BitmapData::readOnly).pixelStride != 4)
+    {
+        finish();
         return false;
-    juce::Image::BitmapData target (state->image, juce::Image::BitmapData::readWrite);
-    if (target.pixelStride != 4)
-        return false;
+    }
+    // The layers wait for one target and clip, and share one gradient row.
+    const auto& fillType = state->fillType;
+    const bool gradient = fillType.isGradient();
+    bool gradientWaits = false;
+    for (int i = 0; i < layerCount; ++i)
+        gradientWaits = gradientWaits || layers[(size_t)i].gradient;
+    if (layerCount > 0 && (layerCount == kMostLayers || (gradient && gradientWaits) || target != state->image ||
+                           clipRects != &region->clip || bounds != region->getClipBounds()))
+        finish();
 
     // The fill as the renderer's fillShape takes it.
-    const auto& fillType = state->fillType;
-    Source source;
+    juce::uint32 colour = 0;
     if (fillType.isColour())
-        source.colour = fillType.colour.getPixelARGB().getNativeARGB();
-    else if (fillType.isGradient() && !fillType.gradient->isRadial)
+        colour = fillType.colour.getPixelARGB().getNativeARGB();
+    else if (gradient && !fillType.gradient->isRadial)
     {
         auto g2 = *fillType.gradient;
         g2.multiplyOpacity (fillType.getOpacity());
@@ -143,7 +176,10 @@ bool CoverageFill::fill (juce::Graphics& g, const juce::Path& path)
             p2 = juce::Line<float> (p2, p3).findNearestPointTo (p1);
         }
         if (std::abs (p1.x - p2.x) < 0.001f || std::abs (p1.y - p2.y) >= 0.001f)
+        {
+            finish();
             return false;
+        }
         // The row is kept while the gradient, its transform and the clip's columns stay.
         bounds = region->getClipBounds();
         const juce::Range<int> columns (bounds.getX(), bounds.getRight());
@@ -161,27 +197,35 @@ bool CoverageFill::fill (juce::Graphics& g, const juce::Path& path)
             rowColumns = columns;
             rowMade = true;
         }
-        source.row = gradientRow.data();
     }
     else
+    {
+        finish();
         return false;
+    }
 
     const auto transform = state->transform.getTransformWith ({});
     bounds = region->getClipBounds();
     if (bounds.isEmpty() || !path.getBoundsTransformed (transform).getSmallestIntegerContainer().intersects (bounds))
         return true;
-    addEdges (path, transform);
-    walkRows (target, region->clip, source);
+    auto& layer = layers[(size_t)layerCount++];
+    addEdges (layer, path, transform);
+    layer.gradient = gradient;
+    layer.colour = colour;
+    target = state->image;
+    clipRects = &region->clip;
     return true;
 }
 
-void CoverageFill::addEdges (const juce::Path& path, const juce::AffineTransform& transform)
+void CoverageFill::addEdges (Layer& layer, const juce::Path& path, const juce::AffineTransform& transform)
 {
     // The rows the path can reach, within the table's.
     const auto reach = path.getBoundsTransformed (transform).getSmallestIntegerContainer().getIntersection (bounds);
-    top = reach.getY();
-    rows = reach.getHeight();
+    const int top = layer.top = reach.getY();
+    const int rows = layer.rows = reach.getHeight();
     stride = bounds.getWidth();
+    auto& rowStart = layer.rowStart;
+    auto& steps = layer.steps;
 
     // EdgeTable's own steps: rows in 1/256, each edge cut where it crosses a
     // row and, the flatter it is, into shorter steps, each placed at its
@@ -202,11 +246,12 @@ void CoverageFill::addEdges (const juce::Path& path, const juce::AffineTransform
         if (!Edge::of (iter, topLimit, heightLimit, e))
             continue;
         edges.push_back (e);
-        const int y1 = e.y1, y2 = e.y2, stepSize = e.stepSize;
+        const int y1 = e.y1, y2 = e.y2;
+        const auto perStep = stepsPer (e.stepSize);
         for (int y = y1; y < y2;)
         {
             const int rowEnd = juce::jmin (y2, (y & ~255) + 256);
-            rowStart[(size_t)(y >> 8) + 2] += (rowEnd - y + stepSize - 1) / stepSize;
+            rowStart[(size_t)(y >> 8) + 2] += stepsIn (rowEnd - y, e.stepSize, perStep);
             y = rowEnd;
         }
     }
@@ -219,13 +264,14 @@ void CoverageFill::addEdges (const juce::Path& path, const juce::AffineTransform
     // step by step would wait on its own store.
     for (const auto& e : edges)
     {
+        const auto perStep = stepsPer (e.stepSize);
         int y1 = e.y1;
         do
         {
             const int rowEnd = juce::jmin (e.y2, (y1 & ~255) + 256);
             auto& place = rowStart[(size_t)(y1 >> 8) + 1];
             Step* out = steps.data() + place;
-            place += (rowEnd - y1 + e.stepSize - 1) / e.stepSize;
+            place += stepsIn (rowEnd - y1, e.stepSize, perStep);
             do
             {
                 const int step = juce::jmin (e.stepSize, rowEnd - y1);
@@ -238,9 +284,11 @@ void CoverageFill::addEdges (const juce::Path& path, const juce::AffineTransform
     // rowStart[r] is now where row r's steps start, and rowStart[r + 1] where they end.
 }
 
-void CoverageFill::walkRows (juce::Image::BitmapData& target, const juce::RectangleList<int>& clip,
-                             const Source& source)
+void CoverageFill::finish()
 {
+    if (layerCount == 0)
+        return;
+    juce::Image::BitmapData data (target, juce::Image::BitmapData::readWrite);
     const int words = (stride + 63) / 64, left = bounds.getX();
     if (counts.size() < (size_t)stride)
         counts.resize ((size_t)stride, 0);
@@ -248,44 +296,26 @@ void CoverageFill::walkRows (juce::Image::BitmapData& target, const juce::Rectan
         firstTwo.resize (2 * (size_t)stride);
     if (marked.size() < (size_t)words)
         marked.resize ((size_t)words, 0);
-    if (cells.size() < (size_t)stride)
-        cells.resize ((size_t)stride);
-    auto* levels = cells.data();
-    int* count = counts.data();
-    Place* two = firstTwo.data();
-    auto* bits = marked.data();
+    if (cells.size() < (size_t)(stride + kHeldRun))
+        cells.resize ((size_t)(stride + kHeldRun)); // a held run's levels are written whole from any pixel
+    const auto& clip = *clipRects;
+    int from = std::numeric_limits<int>::max(), to = std::numeric_limits<int>::min();
+    for (int i = 0; i < layerCount; ++i)
+    {
+        from = juce::jmin (from, layers[(size_t)i].top);
+        to = juce::jmax (to, layers[(size_t)i].top + layers[(size_t)i].rows);
+    }
+    const auto hasSteps = [] (const Layer& l, int r)
+    { return r >= 0 && r < l.rows && l.rowStart[(size_t)r] != l.rowStart[(size_t)r + 1]; };
     int spansUntil = std::numeric_limits<int>::min(); // the row from which the spans must be made anew
     bool open = false;                                // the spans hold the whole row
-    for (int r = 0; r < rows; ++r)
+    for (int y = from; y < to; ++y)
     {
-        const int y = top + r;
-        const int rowEnd = rowStart[(size_t)r + 1];
-        if (rowStart[(size_t)r] == rowEnd)
+        bool any = false;
+        for (int i = 0; i < layerCount; ++i)
+            any = any || hasSteps (layers[(size_t)i], y - layers[(size_t)i].top);
+        if (!any)
             continue; // no step: nothing in the row is covered
-        // Each pixel's steps counted and its first two kept with it (more are
-        // found again in the row). An edge's steps run along neighbouring
-        // pixels, so their bits gather in a word at hand.
-        int word = steps[(size_t)rowStart[(size_t)r]].column >> 6;
-        int firstWord = word, lastWord = word;
-        juce::uint64 gathered = 0;
-        for (int i = rowStart[(size_t)r]; i < rowEnd; ++i)
-        {
-            const auto step = steps[(size_t)i];
-            int& n = count[step.column];
-            two[2 * step.column + (n & 1)] = step.at;
-            ++n;
-            if ((step.column >> 6) != word)
-            {
-                bits[word] |= gathered;
-                word = step.column >> 6;
-                firstWord = juce::jmin (firstWord, word);
-                lastWord = juce::jmax (lastWord, word);
-                gathered = 0;
-            }
-            gathered |= juce::uint64 (1) << (step.column & 63);
-        }
-        bits[word] |= gathered;
-
         // The clip's spans on this row, in columns from the table's left:
         // the same until a rectangle of the clip starts or ends.
         if (y >= spansUntil)
@@ -309,138 +339,173 @@ void CoverageFill::walkRows (juce::Image::BitmapData& target, const juce::Rectan
                 }
             open = spans.size() == 1 && spans[0].getStart() <= 0 && spans[0].getEnd() >= stride;
         }
-        auto* line = reinterpret_cast<juce::uint32*> (target.getLinePointer (y)) + left;
+        // Each layer over the row in turn, while it is at hand.
+        auto* line = reinterpret_cast<juce::uint32*> (data.getLinePointer (y)) + left;
+        for (int i = 0; i < layerCount; ++i)
+            if (const auto& layer = layers[(size_t)i]; hasSteps (layer, y - layer.top))
+                walkRow (layer, y - layer.top, line, open);
+    }
+    layerCount = 0;
+    target = {};
+    clipRects = nullptr;
+}
 
-        // A run of pixels between steps, all at one level: the renderer's
-        // line fill.
-        const auto run = [&] (int from, int to, int level)
+void CoverageFill::walkRow (const Layer& layer, int r, juce::uint32* line, bool open)
+{
+    const auto& steps = layer.steps;
+    const auto& rowStart = layer.rowStart;
+    Source source;
+    source.row = layer.gradient ? gradientRow.data() : nullptr;
+    source.colour = layer.colour;
+    auto* levels = cells.data();
+    int* count = counts.data();
+    Place* two = firstTwo.data();
+    auto* bits = marked.data();
+    const int rowEnd = rowStart[(size_t)r + 1];
+    // Each pixel's steps counted and its first two kept with it (more are
+    // found again in the row), and its bit set.
+    int firstWord = steps[(size_t)rowStart[(size_t)r]].column >> 6, lastWord = firstWord;
+    for (int i = rowStart[(size_t)r]; i < rowEnd; ++i)
+    {
+        const auto step = steps[(size_t)i];
+        int& n = count[step.column];
+        two[2 * step.column + (n & 1)] = step.at;
+        ++n;
+        const int word = step.column >> 6;
+        bits[word] |= juce::uint64 (1) << (step.column & 63);
+        firstWord = juce::jmin (firstWord, word);
+        lastWord = juce::jmax (lastWord, word);
+    }
+
+    // A run of pixels between steps, all at one level: the renderer's
+    // line fill.
+    const auto run = [&] (int from, int to, int level)
+    {
+        for (const auto& s : spans)
         {
-            for (const auto& s : spans)
+            const int a = juce::jmax (from, s.getStart()), b = juce::jmin (to, s.getEnd());
+            if (a >= b)
+                continue;
+            if (source.row == nullptr)
             {
-                const int a = juce::jmax (from, s.getStart()), b = juce::jmin (to, s.getEnd());
-                if (a >= b)
-                    continue;
-                if (source.row == nullptr)
-                {
-                    // Where the clip cuts into the row, the renderer starts the
-                    // run again with an edge pixel.
-                    int from = a;
-                    if (level < 255 && a == s.getStart() && a > 0)
-                        line[from] = blendAtLevel (line[from], source.colour, (juce::uint32)level), ++from;
-                    const auto p = level >= 255 ? source.colour : scaledBy (source.colour, (juce::uint32)level);
-                    if ((p >> 24) >= 0xff)
-                        for (int x = from; x < b; ++x)
-                            line[x] = p;
-                    else
-                        for (int x = from; x < b; ++x)
-                            line[x] = blendWhole (line[x], p);
-                }
-                else if (level >= 255)
-                    blendRow (line + a, source.row + a, b - a);
+                // Where the clip cuts into the row, the renderer starts the
+                // run again with an edge pixel.
+                int from = a;
+                if (level < 255 && a == s.getStart() && a > 0)
+                    line[from] = blendAtLevel (line[from], source.colour, (juce::uint32)level), ++from;
+                const auto p = level >= 255 ? source.colour : scaledBy (source.colour, (juce::uint32)level);
+                if ((p >> 24) >= 0xff)
+                    for (int x = from; x < b; ++x)
+                        line[x] = p;
                 else
-                    for (int x = a; x < b; ++x)
-                        line[x] = blendAtLevel (line[x], source.row[x], (juce::uint32)level);
+                    for (int x = from; x < b; ++x)
+                        line[x] = blendWhole (line[x], p);
             }
-        };
-        // A pixel holding steps: the renderer's edge pixel, its level kept
-        // until the pixels beside it holding steps are known, then blended
-        // with them. Full is the pixel's own blend, and no level (or outside
-        // the clip) leaves it as it is.
-        int cellsFrom = 0, cellsTo = 0;
-        const auto blendHeld = [&]
-        {
-            const int pixels = cellsTo - cellsFrom;
-            if (pixels <= 2)
-                for (int x = cellsFrom; x < cellsTo; ++x)
-                    line[x] = blendAtLevel (line[x], source.at (x), levels[x]);
-            else if (source.row == nullptr)
-                blendCells (line + cellsFrom, source.colour, levels + cellsFrom, pixels);
+            else if (level >= 255)
+                blendRow (line + a, source.row + a, b - a);
             else
-                blendCells (line + cellsFrom, source.row + cellsFrom, levels + cellsFrom, pixels);
-        };
-        const auto pixel = [&] (int x, int sumLevel)
+                for (int x = a; x < b; ++x)
+                    line[x] = blendAtLevel (line[x], source.row[x], (juce::uint32)level);
+        }
+    };
+    // A pixel holding steps: the renderer's edge pixel, its level kept
+    // until the pixels beside it holding steps are known, then blended
+    // with them. Full is the pixel's own blend, and no level (or outside
+    // the clip) leaves it as it is. The pixels held run from cellsFrom to
+    // the cursor.
+    const int firstPixel = firstWord * 64 + __builtin_ctzll (bits[firstWord]);
+    int winding = 0, cursor = firstPixel, cellsFrom = firstPixel;
+    const auto blendHeld = [&]
+    {
+        const int pixels = cursor - cellsFrom;
+        if (pixels <= 2)
+            for (int x = cellsFrom; x < cursor; ++x)
+                line[x] = blendAtLevel (line[x], source.at (x), levels[x]);
+        else if (source.row == nullptr)
+            blendCells (line + cellsFrom, source.colour, levels + cellsFrom, pixels);
+        else
+            blendCells (line + cellsFrom, source.row + cellsFrom, levels + cellsFrom, pixels);
+    };
+
+    // The winding so far, capped at full as the renderer caps it.
+    const auto capped = [] (int w) { return juce::jmin (std::abs (w), 255); };
+    for (int w = firstWord; w <= lastWord; ++w)
+    {
+        for (auto held = std::exchange (bits[w], juce::uint64 (0)); held != 0; held &= held - 1)
         {
-            bool inside = open;
-            if (!open)
-                for (const auto& s : spans)
-                    inside = inside || (x >= s.getStart() && x < s.getEnd());
-            levels[x] = !inside ? 0u : sumLevel >= 255 ? 256u : (juce::uint32)sumLevel;
-            if (x != cellsTo)
+            const int x = w * 64 + __builtin_ctzll (held);
+            // A short run between two edge pixels is held with them: at no
+            // level it leaves its pixels as they are, and whole, or from the
+            // gradient's row at its level, it is their blend at that level.
+            // Its levels are written a held run long, the pixels past it
+            // written again. Whether it is held is chosen without a branch
+            // but for the rare run blended on its own: which runs are held
+            // follows no pattern to guess.
+            const int runLevel = capped (winding);
+            const auto runCell = (juce::uint32) (runLevel + (runLevel == 255)); // 255 is whole
+            if (x > cursor)
+                for (int k = 0; k < kHeldRun; ++k)
+                    levels[cursor + k] = runCell;
+            const unsigned holds =
+                (unsigned)open & (unsigned)(x - cursor <= kHeldRun) &
+                ((unsigned)(runLevel == 0) | (unsigned)(runLevel >= 255) | (unsigned)(source.row != nullptr));
+            if (__builtin_expect ((unsigned)(x > cursor) & ~holds & 1u, 0))
             {
                 blendHeld();
                 cellsFrom = x;
+                if (runLevel != 0)
+                    run (cursor, x, runLevel);
             }
-            cellsTo = x + 1;
-        };
 
-        // The winding so far, capped at full as the renderer caps it.
-        int winding = 0, cursor = 0;
-        const auto capped = [] (int w) { return juce::jmin (std::abs (w), 255); };
-        for (int w = firstWord; w <= lastWord; ++w)
-        {
-            for (auto held = std::exchange (bits[w], juce::uint64 (0)); held != 0; held &= held - 1)
+            // The pixel's steps in order across it, each part of it at
+            // the capped winding reached there (steps at one place sum
+            // alike in either order). Most pixels hold one or two steps,
+            // summed without a branch: a missing second is a step of no
+            // winding at the pixel's right edge.
+            const int stepsHere = std::exchange (count[x], 0);
+            const Place s0 = two[2 * x];
+            const Place s1 = orNoStep (two[2 * x + 1], stepsHere >= 2);
+            int sum;
+            if (stepsHere <= 2)
             {
-                const int x = w * 64 + __builtin_ctzll (held);
-                if (x > cursor && winding != 0)
-                {
-                    // A short run between two edge pixels (inside a stroke)
-                    // blends with them: whole, or from the gradient's row at
-                    // its level, it is their blend at that level.
-                    const int runLevel = capped (winding);
-                    if (open && x - cursor <= kHeldRun && (runLevel >= 255 || source.row != nullptr))
-                    {
-                        std::fill (levels + cursor, levels + x, runLevel >= 255 ? 256u : (juce::uint32)runLevel);
-                        cellsTo = x;
-                    }
-                    else
-                        run (cursor, x, runLevel);
-                }
-
-                // The pixel's steps in order across it, each part of it at
-                // the capped winding reached there (steps at one place sum
-                // alike in either order). Most pixels hold one or two steps,
-                // summed without a branch: a missing second is a step of no
-                // winding at the pixel's right edge.
-                const int stepsHere = std::exchange (count[x], 0);
-                const Place s0 = two[2 * x];
-                const Place s1 = orNoStep (two[2 * x + 1], stepsHere >= 2);
-                int sum;
-                if (stepsHere <= 2)
-                {
-                    const bool swap = s1.part < s0.part;
-                    const int pa = swap ? s1.part : s0.part, pb = swap ? s0.part : s1.part;
-                    const int w1 = winding + (swap ? s1.winding : s0.winding);
-                    const int w2 = w1 + (swap ? s0.winding : s1.winding);
-                    sum = capped (winding) * pa + capped (w1) * (pb - pa) + capped (w2) * (256 - pb);
-                    winding = w2;
-                }
-                else
-                {
-                    inPixel.clear();
-                    for (int i = rowStart[(size_t)r]; i < rowEnd; ++i)
-                    {
-                        const auto step = steps[(size_t)i];
-                        if (step.column != x)
-                            continue;
-                        size_t k = inPixel.size();
-                        inPixel.push_back (step);
-                        for (; k > 0 && inPixel[k - 1].at.part > step.at.part; --k)
-                            inPixel[k] = inPixel[k - 1];
-                        inPixel[k] = step;
-                    }
-                    sum = capped (winding) * inPixel.front().at.part;
-                    for (size_t i = 0; i < inPixel.size(); ++i)
-                    {
-                        winding += inPixel[i].at.winding;
-                        const int end = i + 1 < inPixel.size() ? inPixel[i + 1].at.part : 256;
-                        sum += capped (winding) * (end - inPixel[i].at.part);
-                    }
-                }
-                pixel (x, sum >> 8);
-                cursor = x + 1;
+                const bool swap = s1.part < s0.part;
+                const int pa = swap ? s1.part : s0.part, pb = swap ? s0.part : s1.part;
+                const int w1 = winding + (swap ? s1.winding : s0.winding);
+                const int w2 = w1 + (swap ? s0.winding : s1.winding);
+                sum = capped (winding) * pa + capped (w1) * (pb - pa) + capped (w2) * (256 - pb);
+                winding = w2;
             }
+            else
+            {
+                inPixel.clear();
+                for (int i = rowStart[(size_t)r]; i < rowEnd; ++i)
+                {
+                    const auto step = steps[(size_t)i];
+                    if (step.column != x)
+                        continue;
+                    size_t k = inPixel.size();
+                    inPixel.push_back (step);
+                    for (; k > 0 && inPixel[k - 1].at.part > step.at.part; --k)
+                        inPixel[k] = inPixel[k - 1];
+                    inPixel[k] = step;
+                }
+                sum = capped (winding) * inPixel.front().at.part;
+                for (size_t i = 0; i < inPixel.size(); ++i)
+                {
+                    winding += inPixel[i].at.winding;
+                    const int end = i + 1 < inPixel.size() ? inPixel[i + 1].at.part : 256;
+                    sum += capped (winding) * (end - inPixel[i].at.part);
+                }
+            }
+            bool inside = open;
+            if (!open)
+                for (const auto& sp : spans)
+                    inside = inside || (x >= sp.getStart() && x < sp.getEnd());
+            const int level = sum >> 8; // at most 255, which is whole
+            levels[x] = (juce::uint32) (level + (level == 255)) * (juce::uint32)inside;
+            cursor = x + 1;
         }
-        blendHeld();
     }
+    blendHeld();
 }
 } // namespace cavorn::ui

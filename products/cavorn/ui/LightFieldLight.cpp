@@ -490,8 +490,9 @@ void LightField::paintSilhouette (juce::Graphics& g, float c)
         { 1.0f, atAlpha (secondary.interpolatedWith (primary, 0.65f), juce::jmin (0.95f * c, 1.0f)) },
     };
 
-    // The area under the line and the strokes' outlines, each filled whole by
-    // a CoverageFill where the renderer allows, else by the renderer in strips.
+    // The area under the line and the strokes' outlines, filled whole by a
+    // CoverageFill as layers blended row by row where the renderer allows,
+    // else by the renderer in strips.
     if (silhouetteFill != SilhouetteFill::strips)
     {
         silhouettePath.clear();
@@ -502,7 +503,7 @@ void LightField::paintSilhouette (juce::Graphics& g, float c)
         silhouettePath.lineTo (line.front().x, b);
         silhouettePath.closeSubPath();
         const bool direct = silhouetteFill == SilhouetteFill::coverage;
-        if (!direct || coverage.fill (g, silhouettePath))
+        if (!direct || coverage.add (g, silhouettePath))
         {
             if (!direct)
                 g.fillPath (silhouettePath);
@@ -512,11 +513,10 @@ void LightField::paintSilhouette (juce::Graphics& g, float c)
                 silhouette.outline (width, Ends::butt, strokePath);
                 if (strokePath.isEmpty())
                     continue;
-                if (direct)
-                    coverage.fill (g, strokePath);
-                else
+                if (!direct || !coverage.add (g, strokePath))
                     g.fillPath (strokePath);
             }
+            coverage.finish();
             silhouetteCoverageFills += direct ? 1 : 0;
             return;
         }
