@@ -158,6 +158,7 @@ endif()
 
 include("${CMAKE_CURRENT_LIST_DIR}/TalvaneJuceTimerClock.cmake")
 include("${CMAKE_CURRENT_LIST_DIR}/TalvaneJucePeerClock.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/TalvaneJucePeerMinimised.cmake")
 include("${CMAKE_CURRENT_LIST_DIR}/TalvaneJucePluginThread.cmake")
 include("${CMAKE_CURRENT_LIST_DIR}/TalvaneJuceGifReader.cmake")
 include("${CMAKE_CURRENT_LIST_DIR}/TalvaneJuceEdgeTable.cmake")

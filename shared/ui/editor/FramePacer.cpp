@@ -65,7 +65,11 @@ void FramePacer::start()
 
 void FramePacer::frameMoved (bool moved)
 {
-    moved = std::exchange (motionNoted, false) || moved;
+    const bool noted = std::exchange (motionNoted, false);
+    // Kept awake only by motion outside the frames, the next frame asks for
+    // no tick of its own: it runs at a tick that comes anyway.
+    framesFollow = noted && !moved;
+    moved = noted || moved;
     stillFrames = moved ? 0 : std::min (stillFrames + 1, framesBeforeRest);
     if (stillFrames >= framesBeforeRest)
         setResting (true);
@@ -77,6 +81,8 @@ void FramePacer::wake()
 {
     stillFrames = 0;
     setResting (false);
+    if (std::exchange (framesFollow, false) && !inVerticalBlank)
+        skipUntilWanted (FrameWatchdog::clockSeconds());
 }
 
 void FramePacer::setResting (bool shouldRest)
@@ -137,7 +143,9 @@ void FramePacer::skipUntilWanted (double now)
     auto* peer = owner.getPeer();
     if (peer == nullptr || vblank.isEmpty())
         return;
-    double wanted = lastFrameSeconds + (resting ? restingInterval : minimumInterval);
+    // A frame that follows the other ticks still comes at the resting rate
+    // where no other tick does.
+    double wanted = lastFrameSeconds + (resting || framesFollow ? restingInterval : minimumInterval);
     // A step's blank is asked for a little early: the clock's tick on the
     // deadline itself must not be skipped for rounding.
     constexpr double early = 0.0001;
@@ -149,7 +157,7 @@ void FramePacer::skipUntilWanted (double now)
 
 void FramePacer::verticalBlank (double now)
 {
-    watchdog.lastPrimaryFrameSec = now;
+    watchdog.primaryFrame (now);
     if (auto* peer = owner.getPeer())
         blankInterval = juce::verticalBlankIntervalMs (*peer) * 0.001;
     // Steps first: what they repaint is painted with this blank.

@@ -38,6 +38,10 @@ class FrameStep;
 // every restingInterval instead, to notice by itself that something moves.
 // Steps that ride the pacer (FrameStep) run at its vertical blanks before the
 // frame, and the window's clock is asked for the blank each deadline needs.
+// A frame that only noted motion (frameMoved false after noteMotion) wakes
+// the window for no blank of its own: the next comes with the first blank
+// that comes anyway (a step's, a repaint's) a minimum interval on, and at
+// least every restingInterval.
 // Message thread.
 class FramePacer
 {
@@ -133,6 +137,7 @@ private:
     int stillFrames = 0;
     bool started = false, resting = false, motionNoted = false, newsWaiting = false;
     bool inVerticalBlank = false, onVerticalBlank = false;
+    bool framesFollow = false; // the last frame moved nothing of its own
     double blankInterval = 0.0;
     std::vector<FrameStep*> steps;
     juce::VBlankAttachment vblank; // last: no vertical blank can follow the pacer's teardown

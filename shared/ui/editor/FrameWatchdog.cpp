@@ -29,10 +29,34 @@ void FrameWatchdog::timerCallback()
     tick (clockSeconds());
 }
 
+int FrameWatchdog::frameIntervalMs() const noexcept
+{
+    return 1000 / std::max (fallbackFps, 1);
+}
+
+int FrameWatchdog::standbyMs() const noexcept
+{
+    return std::max (frameIntervalMs(), (int)(takeoverDelaySec * 1000.0));
+}
+
+void FrameWatchdog::primaryFrame (double now)
+{
+    lastPrimaryFrameSec = now;
+    // Restarted at most twice a takeover delay: the timer then fires no
+    // sooner than half a delay after the last blank, and a take-over comes
+    // as late as before.
+    if (!isTimerRunning() || getTimerInterval() != standbyMs())
+        return;
+    if (standbySetSec >= 0.0 && now >= standbySetSec && now - standbySetSec < takeoverDelaySec * 0.5)
+        return;
+    standbySetSec = now;
+    startTimer (standbyMs());
+}
+
 void FrameWatchdog::tick (double now)
 {
-    const int frameMs = 1000 / std::max (fallbackFps, 1);
-    const int waitMs = std::max (frameMs, (int)(takeoverDelaySec * 1000.0));
+    const int frameMs = frameIntervalMs();
+    const int waitMs = standbyMs();
     // Vertical blanks arriving: nothing to deliver, and no need to ask
     // isActive (for an editor, a round trip to the display server); the
     // timer looks again only when a take-over could be due.
@@ -42,7 +66,10 @@ void FrameWatchdog::tick (double now)
             startedSec = now;
         lastFrameSec = -1.0;
         if (isTimerRunning() && getTimerInterval() == frameMs)
+        {
+            standbySetSec = now;
             startTimer (waitMs);
+        }
         return;
     }
     if (isTimerRunning() && getTimerInterval() == waitMs)

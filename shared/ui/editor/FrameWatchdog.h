@@ -28,6 +28,11 @@ public:
     // One tick at the given clock time; the timer calls it with clockSeconds().
     void tick (double nowSec);
 
+    // A vertical-blank frame at a clock time (sets lastPrimaryFrameSec). The
+    // timer standing by for a take-over restarts from a blank (at most twice
+    // a takeover delay), so that it does not fire while the blanks come.
+    void primaryFrame (double nowSec);
+
     // The one clock of all watchdog times. JUCE 7's vertical-blank callback
     // carries no timestamp, so owners read this inside it.
     static double clockSeconds();
@@ -35,6 +40,11 @@ public:
     void timerCallback() override;
 
 private:
+    int frameIntervalMs() const noexcept;
+    int standbyMs() const noexcept;
+
+    double standbySetSec = -1.0; // when the standing-by timer was last started
+
     JUCE_DECLARE_NON_COPYABLE (FrameWatchdog)
 };
 } // namespace vantor4::ui

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <string>
 #include <utility>
+#include <vector>
 
 using talvane::test::runMessagesFor;
 
@@ -262,4 +263,101 @@ TEST (FrameStep, AStepThatRepaintsWakesOnlyForTheTicksItsRepaintsTake)
     EXPECT_GE (ownSteps, 55);
     EXPECT_GE (ridingSteps, 55);
     EXPECT_LT (ridingDispatches, ownDispatches - ownSteps / 2);
+}
+
+// Frames kept going only by a step's motion wake for no tick of their own:
+// they come with the step's ticks, at least a minimum interval apart, where
+// frames that move wake the window for theirs besides.
+TEST (FramePacer, FramesThatOnlyFollowAStepsMotionTakeTheStepsTicks)
+{
+    CountingWindow window;
+    vantor4::ui::FramePacer pacer (window);
+    bool framesMove = true;
+    std::vector<double> frames;
+    pacer.onFrame = [&] (float)
+    {
+        frames.push_back (vantor4::ui::FrameWatchdog::clockSeconds());
+        pacer.frameMoved (framesMove);
+    };
+    pacer.start();
+    int steps = 0;
+    vantor4::ui::FrameStep step (
+        [&]
+        {
+            ++steps;
+            window.repaint (10, 10, 20, 20);
+            pacer.noteMotion();
+        });
+    step.ride (&pacer);
+    step.start (16);
+    runMessagesFor (1.0);
+
+    const auto measure = [&]
+    {
+        runMessagesFor (0.3);
+        steps = 0;
+        frames.clear();
+        return runMessagesFor (1.0).dispatches;
+    };
+    const int moving = measure();
+    EXPECT_GE (frames.size(), 40u);
+    framesMove = false;
+    const int following = measure();
+    EXPECT_GE (steps, 55);
+    EXPECT_GE (frames.size(), 25u); // every other step tick or so
+    for (size_t i = 1; i < frames.size(); ++i)
+        EXPECT_GE (frames[i] - frames[i - 1], pacer.minimumInterval - 0.001) << i;
+    EXPECT_FALSE (pacer.isResting());
+    EXPECT_LT (following, moving - 10); // 100 Hz ticks: a frame every 20 ms took a tick of its own two times in five
+}
+
+namespace
+{
+struct CountingWatchdog : vantor4::ui::FrameWatchdog
+{
+    void timerCallback() override
+    {
+        ++fired;
+        FrameWatchdog::timerCallback();
+    }
+    int fired = 0;
+};
+
+// Vertical blanks for a watchdog, every 10 ms on the message thread.
+struct FakeBlanks : juce::Timer
+{
+    explicit FakeBlanks (vantor4::ui::FrameWatchdog& w) : watchdog (w) { startTimer (10); }
+    void timerCallback() override { watchdog.primaryFrame (vantor4::ui::FrameWatchdog::clockSeconds()); }
+    vantor4::ui::FrameWatchdog& watchdog;
+};
+} // namespace
+
+// While blanks come the watchdog's timer, standing by, does not wake the
+// message thread; once they stop it takes over as before.
+TEST (FrameWatchdog, StandingByItsTimerWaitsFromTheLastBlank)
+{
+    CountingWatchdog watchdog;
+    int frames = 0;
+    double firstFrame = -1.0;
+    watchdog.onFrame = [&] (float)
+    {
+        if (frames++ == 0)
+            firstFrame = vantor4::ui::FrameWatchdog::clockSeconds();
+    };
+    watchdog.start();
+    {
+        FakeBlanks blanks (watchdog);
+        runMessagesFor (0.5);
+        ASSERT_EQ (watchdog.getTimerInterval(), 250); // standing by
+        watchdog.fired = 0;
+        runMessagesFor (1.0);
+        EXPECT_EQ (watchdog.fired, 0);
+        EXPECT_EQ (frames, 0);
+    }
+    const double stopped = vantor4::ui::FrameWatchdog::clockSeconds();
+    runMessagesFor (0.7);
+    ASSERT_GE (frames, 1);
+    EXPECT_GE (firstFrame - stopped, 0.25 - 0.01);
+    EXPECT_LE (firstFrame - stopped, 0.5 + 0.05); // at most one standing-by wait late, as before
+    EXPECT_EQ (watchdog.getTimerInterval(), 33);
 }
