@@ -1,6 +1,7 @@
 #include "products/tarrow/dsp/EchoTaps.h"
 
 #include "shared/dsp/core/OnePole.h"
+#include "shared/dsp/core/SimdClones.h"
 #include "shared/dsp/core/SmallMath.h"
 
 #include <algorithm>
@@ -263,7 +264,7 @@ inline void EchoTaps::ReverseGrains::step (double loopHalf, bool reversing) noex
     }
 }
 
-int EchoTaps::ReverseGrains::turnOn (RunRows& rows, Run& run, int i, int n) noexcept
+TALVANE_SIMD_CLONES int EchoTaps::ReverseGrains::turnOn (RunRows& rows, Run& run, int i, int n) noexcept
 {
     // While the sine needs no seed, each step turns it, the half stays and the mix has been seen, at and step
     // come down to the phases, the gains, the phase step and the turn.
@@ -392,7 +393,8 @@ void EchoTaps::process (const talvane::dsp::DelayLine& line, double m, float& lo
     }
 }
 
-void EchoTaps::stepFadeTaps (Run& run, double* delays, double* swings, double* newestDelay, int n) noexcept
+TALVANE_SIMD_CLONES void EchoTaps::stepFadeTaps (Run& run, double* delays, double* swings, double* newestDelay,
+                                                 int n) noexcept
 {
     // A silent tap keeps still and reads nothing, so the taps are dropped once a stretch.
     bool silentTaps = false;
@@ -488,7 +490,7 @@ void EchoTaps::planRun (int lineSize, const double* m, Run& run, double* nearest
     placeReads (lineSize, m, rows, run, nearestLoop, farthestOut, n);
 }
 
-void EchoTaps::planSteps (Run& run, RunRows& rows, int n) noexcept
+TALVANE_SIMD_CLONES void EchoTaps::planSteps (Run& run, RunRows& rows, int n) noexcept
 {
     // plan's steps, each state over the run in turn, with each slot's delay and swing kept.
     if (timeMode != 0)
