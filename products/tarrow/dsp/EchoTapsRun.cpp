@@ -83,9 +83,11 @@ template <> struct FadeLanes<4>
 };
 } // namespace
 
+// Inlined into stepTogether, so its AVX2 clone takes every count.
 template <int count>
-int EchoTaps::stepTapsTogether (FadeTap* taps, int i, int n, bool pending, float (*gain)[runLength], bool* newestReads,
-                                float* newestGain) noexcept
+__attribute__ ((always_inline)) inline int EchoTaps::stepTapsTogether (FadeTap* taps, int i, int n, bool pending,
+                                                                       float (*gain)[runLength], bool* newestReads,
+                                                                       float* newestGain) noexcept
 {
     // The taps in locals, each stepped with stepFade's operations: their chains overlap.
     FadeTap t[count];
@@ -165,8 +167,8 @@ int EchoTaps::stepTapsTogether (FadeTap* taps, int i, int n, bool pending, float
     return end;
 }
 
-int EchoTaps::stepTogether (int i, int n, bool pending, float (*gain)[runLength], bool* newestReads,
-                            float* newestGain) noexcept
+TALVANE_SIMD_CLONES int EchoTaps::stepTogether (int i, int n, bool pending, float (*gain)[runLength], bool* newestReads,
+                                                float* newestGain) noexcept
 {
     switch (fadeTapCount)
     {
