@@ -264,41 +264,6 @@ inline void EchoTaps::ReverseGrains::step (double loopHalf, bool reversing) noex
     }
 }
 
-TALVANE_SIMD_CLONES int EchoTaps::ReverseGrains::turnOn (RunRows& rows, Run& run, int i, int n) noexcept
-{
-    // While the sine needs no seed, each step turns it, the half stays and the mix has been seen, at and step
-    // come down to the phases, the gains, the phase step and the turn.
-    if (i >= n || turnsLeft < 2 || increment != turnIncrement)
-        return i;
-    int end = std::min (n, i + turnsLeft - 1);
-    for (int k = i; k < end; ++k)
-        if (rows.half[k] != half)
-        {
-            end = k;
-            break;
-        }
-    double p = phase, s = sine, c = cosine;
-    const double inc = increment, ts = turnSin, tc = turnCos;
-    for (int k = i; k < end; ++k)
-    {
-        const double shifted0 = p + 0.0, shifted1 = p + 0.5;
-        rows.grain[0][k] = shifted0 >= 1.0 ? shifted0 - 1.0 : shifted0;
-        rows.grain[1][k] = shifted1 >= 1.0 ? shifted1 - 1.0 : shifted1;
-        run.reverseGain[0][k] = std::abs (s);
-        run.reverseGain[1][k] = std::abs (c);
-        p += inc;
-        p = p >= 1.0 ? p - 1.0 : p;
-        const double next = s * tc + c * ts;
-        c = c * tc - s * ts;
-        s = next;
-    }
-    phase = p;
-    sine = s;
-    cosine = c;
-    turnsLeft -= end - i;
-    return end;
-}
-
 void EchoTaps::plan (int lineSize, double m, SamplePlan& p) noexcept
 {
     nudgeCurrent += (nudgeTarget - nudgeCurrent) * nudgeCoef;
