@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <emmintrin.h>
 
 namespace skerrow
 {
@@ -179,10 +180,8 @@ TALVANE_SIMD_CLONES int EchoTaps::ReverseGrains::turnOn (RunRows& rows, Run& run
     int end = i;
     for (; end + 2 <= last; end += 2)
     {
-        Doubles2 h;
-        std::memcpy (&h, rows.half + end, sizeof (h));
-        const Mask2 moved = h != half;
-        if (moved[0] | moved[1])
+        const __m128d moved = _mm_cmpneq_pd (_mm_loadu_pd (rows.half + end), _mm_set1_pd (half));
+        if (_mm_movemask_pd (moved) != 0)
             break;
     }
     while (end < last && rows.half[end] == half)
