@@ -67,8 +67,12 @@ TALVANE_SIMD_CLONES int dcBlockFour (float* const* y, double* w, double* previou
     const auto walkFour = [&phase, step, risingAll, &walk ]() __attribute__ ((always_inline))
     {
         const Doubles4 sum = (((phase + step) + step) + step) + step;
+        // Any lane at or past 1, from the sign bits of the halves' union.
         const Mask4 wrap = sum >= 1.0;
-        if (__builtin_expect (risingAll && (wrap[0] | wrap[1] | wrap[2] | wrap[3]) == 0, 1))
+        __m128d low, high;
+        std::memcpy (&low, &wrap, sizeof (low));
+        std::memcpy (&high, (const char*)&wrap + sizeof (low), sizeof (high));
+        if (__builtin_expect (risingAll && _mm_movemask_pd (_mm_or_pd (low, high)) == 0, 1))
         {
             phase = sum;
             return;

@@ -1,6 +1,7 @@
 #include "products/tarrow/dsp/EchoTaps.h"
 
 #include "shared/dsp/core/OnePole.h"
+#include "shared/dsp/core/SimdClones.h"
 #include "shared/dsp/core/SmallMath.h"
 
 #include <algorithm>
@@ -263,41 +264,6 @@ inline void EchoTaps::ReverseGrains::step (double loopHalf, bool reversing) noex
     }
 }
 
-int EchoTaps::ReverseGrains::turnOn (RunRows& rows, Run& run, int i, int n) noexcept
-{
-    // While the sine needs no seed, each step turns it, the half stays and the mix has been seen, at and step
-    // come down to the phases, the gains, the phase step and the turn.
-    if (i >= n || turnsLeft < 2 || increment != turnIncrement)
-        return i;
-    int end = std::min (n, i + turnsLeft - 1);
-    for (int k = i; k < end; ++k)
-        if (rows.half[k] != half)
-        {
-            end = k;
-            break;
-        }
-    double p = phase, s = sine, c = cosine;
-    const double inc = increment, ts = turnSin, tc = turnCos;
-    for (int k = i; k < end; ++k)
-    {
-        const double shifted0 = p + 0.0, shifted1 = p + 0.5;
-        rows.grain[0][k] = shifted0 >= 1.0 ? shifted0 - 1.0 : shifted0;
-        rows.grain[1][k] = shifted1 >= 1.0 ? shifted1 - 1.0 : shifted1;
-        run.reverseGain[0][k] = std::abs (s);
-        run.reverseGain[1][k] = std::abs (c);
-        p += inc;
-        p = p >= 1.0 ? p - 1.0 : p;
-        const double next = s * tc + c * ts;
-        c = c * tc - s * ts;
-        s = next;
-    }
-    phase = p;
-    sine = s;
-    cosine = c;
-    turnsLeft -= end - i;
-    return end;
-}
-
 void EchoTaps::plan (int lineSize, double m, SamplePlan& p) noexcept
 {
     nudgeCurrent += (nudgeTarget - nudgeCurrent) * nudgeCoef;
@@ -392,7 +358,8 @@ void EchoTaps::process (const talvane::dsp::DelayLine& line, double m, float& lo
     }
 }
 
-void EchoTaps::stepFadeTaps (Run& run, double* delays, double* swings, double* newestDelay, int n) noexcept
+TALVANE_SIMD_CLONES void EchoTaps::stepFadeTaps (Run& run, double* delays, double* swings, double* newestDelay,
+                                                 int n) noexcept
 {
     // A silent tap keeps still and reads nothing, so the taps are dropped once a stretch.
     bool silentTaps = false;
@@ -488,7 +455,7 @@ void EchoTaps::planRun (int lineSize, const double* m, Run& run, double* nearest
     placeReads (lineSize, m, rows, run, nearestLoop, farthestOut, n);
 }
 
-void EchoTaps::planSteps (Run& run, RunRows& rows, int n) noexcept
+TALVANE_SIMD_CLONES void EchoTaps::planSteps (Run& run, RunRows& rows, int n) noexcept
 {
     // plan's steps, each state over the run in turn, with each slot's delay and swing kept.
     if (timeMode != 0)

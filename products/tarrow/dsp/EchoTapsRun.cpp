@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <emmintrin.h>
 
 namespace skerrow
 {
@@ -83,9 +84,11 @@ template <> struct FadeLanes<4>
 };
 } // namespace
 
+// Inlined into stepTogether, so its AVX2 clone takes every count.
 template <int count>
-int EchoTaps::stepTapsTogether (FadeTap* taps, int i, int n, bool pending, float (*gain)[runLength], bool* newestReads,
-                                float* newestGain) noexcept
+__attribute__ ((always_inline)) inline int EchoTaps::stepTapsTogether (FadeTap* taps, int i, int n, bool pending,
+                                                                       float (*gain)[runLength], bool* newestReads,
+                                                                       float* newestGain) noexcept
 {
     // The taps in locals, each stepped with stepFade's operations: their chains overlap.
     FadeTap t[count];
@@ -165,8 +168,52 @@ int EchoTaps::stepTapsTogether (FadeTap* taps, int i, int n, bool pending, float
     return end;
 }
 
-int EchoTaps::stepTogether (int i, int n, bool pending, float (*gain)[runLength], bool* newestReads,
-                            float* newestGain) noexcept
+TALVANE_SIMD_CLONES int EchoTaps::ReverseGrains::turnOn (RunRows& rows, Run& run, int i, int n) noexcept
+{
+    // While the sine needs no seed, each step turns it, the half stays and the mix has been seen, at and step
+    // come down to the phases, the gains, the phase step and the turn.
+    if (i >= n || turnsLeft < 2 || increment != turnIncrement)
+        return i;
+    typedef double Doubles2 __attribute__ ((vector_size (16)));
+    typedef long long Mask2 __attribute__ ((vector_size (16)));
+    const int last = std::min (n, i + turnsLeft - 1);
+    int end = i;
+    for (; end + 2 <= last; end += 2)
+    {
+        const __m128d moved = _mm_cmpneq_pd (_mm_loadu_pd (rows.half + end), _mm_set1_pd (half));
+        if (_mm_movemask_pd (moved) != 0)
+            break;
+    }
+    while (end < last && rows.half[end] == half)
+        ++end;
+    // The cosine and sine in the lanes of one register, turned as c tc + s (-ts) and s tc + c ts.
+    Doubles2 cs{ cosine, sine };
+    const Doubles2 keep{ turnCos, turnCos }, cross{ -turnSin, turnSin }, apart{ 0.0, 0.5 };
+    const Mask2 magnitude{ 0x7fffffffffffffff, 0x7fffffffffffffff };
+    double p = phase;
+    const double inc = increment;
+    for (int k = i; k < end; ++k)
+    {
+        const Doubles2 shifted = Doubles2{ p, p } + apart;
+        const Doubles2 grains = shifted >= 1.0 ? shifted - 1.0 : shifted;
+        rows.grain[0][k] = grains[0];
+        rows.grain[1][k] = grains[1];
+        const Doubles2 gains = (Doubles2)((Mask2)cs & magnitude);
+        run.reverseGain[0][k] = gains[1];
+        run.reverseGain[1][k] = gains[0];
+        p += inc;
+        p = p >= 1.0 ? p - 1.0 : p;
+        cs = cs * keep + __builtin_shuffle (cs, Mask2{ 1, 0 }) * cross;
+    }
+    phase = p;
+    sine = cs[1];
+    cosine = cs[0];
+    turnsLeft -= end - i;
+    return end;
+}
+
+TALVANE_SIMD_CLONES int EchoTaps::stepTogether (int i, int n, bool pending, float (*gain)[runLength], bool* newestReads,
+                                                float* newestGain) noexcept
 {
     switch (fadeTapCount)
     {
