@@ -6,6 +6,7 @@
 
 #include "products/gendle/dsp/CompressorLaws.h"
 #include "shared/dsp/core/FastMathLanes.h"
+#include "shared/dsp/core/LaneTranspose.h"
 
 #include <algorithm>
 #include <cmath>
@@ -171,19 +172,6 @@ template <int Mode>
     const Lanes f2 = f * f;
     return ((1.0f + 0.6931470037f * f) + f2 * (0.2402224243f + 0.05550733581f * f)) +
            f2 * f2 * (0.009671512991f + 0.001326472731f * f);
-}
-
-// Rows to columns: a, b, c, d become their first, second, third and fourth lanes.
-inline void transpose (Lanes& a, Lanes& b, Lanes& c, Lanes& d) noexcept
-{
-    const Lanes ab0 = __builtin_shuffle (a, b, LaneInts{ 0, 4, 1, 5 }),
-                ab1 = __builtin_shuffle (a, b, LaneInts{ 2, 6, 3, 7 });
-    const Lanes cd0 = __builtin_shuffle (c, d, LaneInts{ 0, 4, 1, 5 }),
-                cd1 = __builtin_shuffle (c, d, LaneInts{ 2, 6, 3, 7 });
-    a = __builtin_shuffle (ab0, cd0, LaneInts{ 0, 1, 4, 5 });
-    b = __builtin_shuffle (ab0, cd0, LaneInts{ 2, 3, 6, 7 });
-    c = __builtin_shuffle (ab1, cd1, LaneInts{ 0, 1, 4, 5 });
-    d = __builtin_shuffle (ab1, cd1, LaneInts{ 2, 3, 6, 7 });
 }
 
 // Four floats from p (no alignment needed).

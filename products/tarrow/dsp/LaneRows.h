@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shared/dsp/core/LaneTranspose.h"
+
 #include <cstring>
 
 // Rows of four lanes: a row loaded from (or stored to) four values side by side, and four rows turned into four
@@ -27,14 +29,7 @@ __attribute__ ((always_inline)) inline void transposeFour (Doubles4& r0, Doubles
 
 __attribute__ ((always_inline)) inline void transposeFour (Floats4& r0, Floats4& r1, Floats4& r2, Floats4& r3) noexcept
 {
-    const Floats4 t0 = __builtin_shuffle (r0, r1, Ints4{ 0, 4, 1, 5 }),
-                  t1 = __builtin_shuffle (r0, r1, Ints4{ 2, 6, 3, 7 });
-    const Floats4 t2 = __builtin_shuffle (r2, r3, Ints4{ 0, 4, 1, 5 }),
-                  t3 = __builtin_shuffle (r2, r3, Ints4{ 2, 6, 3, 7 });
-    r0 = __builtin_shuffle (t0, t2, Ints4{ 0, 1, 4, 5 });
-    r1 = __builtin_shuffle (t0, t2, Ints4{ 2, 3, 6, 7 });
-    r2 = __builtin_shuffle (t1, t3, Ints4{ 0, 1, 4, 5 });
-    r3 = __builtin_shuffle (t1, t3, Ints4{ 2, 3, 6, 7 });
+    talvane::dsp::lanes::transpose (r0, r1, r2, r3);
 }
 
 template <typename V, typename T> __attribute__ ((always_inline)) inline V rowAt (const T& first) noexcept

@@ -1,5 +1,6 @@
 #include "products/vesk/processor/VeskAudioProcessor.h"
 #include "products/vesk/ui/glass/LensView.h"
+#include "tests/support/PaintUnderClip.h"
 #include "tests/support/PixelCount.h"
 
 #include <gtest/gtest.h>
@@ -194,15 +195,7 @@ TEST (VeskLensView, PlainGlassKeptUnderASplitClipIsCopiedByTheNextWholePaint)
     juce::Image beneath (juce::Image::RGB, 820, 810, false);
     beneath.clear (beneath.getBounds(), juce::Colour (0xff141519));
     const auto paintUnder = [&] (LensView& lens, const juce::RectangleList<int>& clip)
-    {
-        auto image = beneath.createCopy();
-        juce::Graphics g (image);
-        g.reduceClipRegion (clip);
-        g.setOrigin (origin);
-        g.reduceClipRegion (lens.getLocalBounds()); // as the window clips a child
-        lens.paint (g);
-        return image;
-    };
+    { return talvane::test::paintUnderClip (lens, beneath, origin, clip); };
     juce::RectangleList<int> split;
     split.addWithoutMerging ({ 0, 0, beneath.getWidth(), 301 });
     split.addWithoutMerging ({ 0, 301, 377, beneath.getHeight() - 301 });

@@ -1,4 +1,5 @@
 #include "tests/products/vesk/ui/strip/StripFixture.h"
+#include "tests/support/PaintUnderClip.h"
 #include "tests/support/PixelCount.h"
 
 #include <cmath>
@@ -116,15 +117,7 @@ TEST_F (StripFixture, VectorKeysKeptUnderASplitClipAreCopiedByTheNextWholePaint)
     juce::Image beneath (juce::Image::RGB, k.getWidth() + 30, k.getHeight() + 20, false);
     beneath.clear (beneath.getBounds(), juce::Colour (0xff141519));
     const auto paintUnder = [&] (VeskKeyboard& keyboard, const juce::RectangleList<int>& clip)
-    {
-        auto image = beneath.createCopy();
-        juce::Graphics g (image);
-        g.reduceClipRegion (clip);
-        g.setOrigin (origin);
-        g.reduceClipRegion (keyboard.getLocalBounds()); // as the window clips a child
-        keyboard.paint (g);
-        return image;
-    };
+    { return talvane::test::paintUnderClip (keyboard, beneath, origin, clip); };
     juce::RectangleList<int> split;
     split.addWithoutMerging ({ 0, 0, 400, beneath.getHeight() });
     split.addWithoutMerging ({ 400, 0, beneath.getWidth() - 400, beneath.getHeight() });
