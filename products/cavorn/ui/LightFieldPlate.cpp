@@ -203,6 +203,18 @@ bool LightField::paintPlate (juce::Graphics& g, const Backdrop& b, float c)
         stretchedRowOf[0] = stretchedRowOf[1] = -1; // the light may have changed since
 
         const bool copying = direct && target->pixelStride == out.pixelStride;
+        // Where one of the clip's rectangles holds a whole row, the row is
+        // written into the target as it is composed: copyRow would copy it all.
+        const auto wholeRowIn = [&] (int y) -> juce::uint8*
+        {
+            const juce::Rectangle<int> row (at.x, at.y + y, W, 1);
+            if (!reach.contains (row))
+                return nullptr;
+            for (const auto& r : region->clip)
+                if (r.contains (row))
+                    return target->getPixelPointer (row.getX(), row.getY());
+            return nullptr;
+        };
         // Rows above the light are the bare plot's own: only composed rows go into the image.
         for (int y = needed.getStart(); y < needed.getEnd(); ++y)
         {
@@ -214,12 +226,13 @@ bool LightField::paintPlate (juce::Graphics& g, const Backdrop& b, float c)
             }
             auto* dest = out.getLinePointer (y);
             const auto row = stretchedLightRow (source, y, H);
+            auto* whole = copying ? wholeRowIn (y) : nullptr;
             plotrows::composeRow (row.upper, row.lower, row.weight, factor (alpha),
                                   plate.under.data() + (size_t)(y * W), gridRow (y), factor (gridAlpha),
                                   plate.mixed.data(), dest, out.pixelStride, W,
                                   gridIn ? plate.gridHeld.data() + (size_t)(y * (W / 8)) : nullptr,
-                                  gridIn ? plate.gridPacked.data() + plate.gridPackedAt[(size_t)y] : nullptr);
-            if (copying)
+                                  gridIn ? plate.gridPacked.data() + plate.gridPackedAt[(size_t)y] : nullptr, whole);
+            if (copying && whole == nullptr)
                 copyRow (y, dest);
         }
         plateRowsComposed += needed.getLength();

@@ -123,7 +123,7 @@ __attribute__ ((target ("avx2"))) inline __m256i averageLanes8 (__m256i u, __m25
 __attribute__ ((target ("avx2"))) int composeRowAvx2 (const juce::uint16* upper, const juce::uint16* lower, unsigned wa,
                                                       unsigned wb, unsigned m, const juce::uint32* under,
                                                       const juce::uint32* grid, unsigned gridAlpha, juce::uint32* whole,
-                                                      int W, const juce::uint8* gridHeld,
+                                                      juce::uint32* copy, int W, const juce::uint8* gridHeld,
                                                       const juce::uint32* gridPacked) noexcept
 {
     const __m256i weights = _mm256_set1_epi32 ((int)(wa | (wb << 16)));
@@ -154,8 +154,10 @@ __attribute__ ((target ("avx2"))) int composeRowAvx2 (const juce::uint16* upper,
                 hi = blendOverLanes8 (hi, _mm256_unpackhi_epi8 (g, zero), gridLanes);
             }
         }
-        _mm256_storeu_si256 (reinterpret_cast<__m256i*> (whole + i),
-                             _mm256_or_si256 (_mm256_packus_epi16 (lo, hi), opaque));
+        const __m256i out = _mm256_or_si256 (_mm256_packus_epi16 (lo, hi), opaque);
+        _mm256_storeu_si256 (reinterpret_cast<__m256i*> (whole + i), out);
+        if (copy != nullptr)
+            _mm256_storeu_si256 (reinterpret_cast<__m256i*> (copy + i), out);
     }
     return i;
 }
@@ -175,7 +177,10 @@ __attribute__ ((target ("avx2"))) int stretchRowAvx2 (const juce::uint32* line, 
                                                       const juce::uint16* weight, juce::uint16* out, int W) noexcept
 {
     const auto next = [columns] (int s) { return s < columns - 1 ? s + 1 : s; };
-    const __m256i full = _mm256_set1_epi16 (256), copies = _mm256_set1_epi64x (0x10001);
+    const __m256i full = _mm256_set1_epi16 (256);
+    // Weights 0 and 1 of four into the low half's channels, 2 and 3 into the high half's.
+    const __m256i spread = _mm256_setr_epi8 (0, 1, 0, 1, 0, 1, 0, 1, 2, 3, 2, 3, 2, 3, 2, 3, 4, 5, 4, 5, 4, 5, 4, 5, 6,
+                                             7, 6, 7, 6, 7, 6, 7);
     __m256i a = _mm256_setzero_si256(), b = a;
     int held = -1; // the source pixel a and b hold four times, or -1
     int i = 0;
@@ -197,10 +202,9 @@ __attribute__ ((target ("avx2"))) int stretchRowAvx2 (const juce::uint32* line, 
             b = widened ((int)line[next (s0)], (int)line[next (s1)], (int)line[next (s2)], (int)line[next (s3)]);
             held = -1;
         }
-        // Each weight in a 64-bit lane, then in its four 16-bit parts.
-        const __m256i w = _mm256_mul_epu32 (
-            _mm256_cvtepu16_epi64 (_mm_loadl_epi64 (reinterpret_cast<const __m128i*> (weight + i))), copies);
-        const __m256i wb = _mm256_or_si256 (w, _mm256_slli_epi64 (w, 32));
+        // The four weights in both halves, each spread over its pixel's four channels.
+        const __m256i wb = _mm256_shuffle_epi8 (
+            _mm256_broadcastq_epi64 (_mm_loadl_epi64 (reinterpret_cast<const __m128i*> (weight + i))), spread);
         const __m256i wa = _mm256_sub_epi16 (full, wb);
         _mm256_storeu_si256 (reinterpret_cast<__m256i*> (out + 4 * i),
                              _mm256_add_epi16 (_mm256_mullo_epi16 (a, wa), _mm256_mullo_epi16 (b, wb)));
@@ -250,11 +254,14 @@ void stretchRow (const juce::uint32* line, int columns, const int* source, const
 
 void composeRow (const juce::uint16* upper, const juce::uint16* lower, unsigned weight, unsigned m,
                  const juce::uint32* under, const juce::uint32* grid, unsigned gridAlpha, juce::uint32* mixed,
-                 juce::uint8* dest, int stride, int W, const juce::uint8* gridHeld,
-                 const juce::uint32* gridPacked) noexcept
+                 juce::uint8* dest, int stride, int W, const juce::uint8* gridHeld, const juce::uint32* gridPacked,
+                 juce::uint8* copy) noexcept
 {
     const unsigned wb = weight, wa = 256 - weight;
     int i = 0;
+    // A copy written beside the row as each group is made; the groups the
+    // lanes leave (and rows of three bytes a pixel) are copied at the end.
+    int copied = 0;
 #if defined(__SSE2__)
     const __m128i waLanes = _mm_set1_epi16 ((short)wa), wbLanes = _mm_set1_epi16 ((short)wb);
     const __m128i mLanes = _mm_set1_epi16 ((short)m), gridLanes = _mm_set1_epi16 ((short)gridAlpha);
@@ -262,7 +269,11 @@ void composeRow (const juce::uint16* upper, const juce::uint16* lower, unsigned 
     auto* whole = stride == 4 ? reinterpret_cast<juce::uint32*> (dest) : mixed;
 #if TALVANE_HAS_AVX2_CLONES
     if (hasAvx2)
-        i = composeRowAvx2 (upper, lower, wa, wb, m, under, grid, gridAlpha, whole, W, gridHeld, gridPacked);
+    {
+        auto* copyWhole = stride == 4 ? reinterpret_cast<juce::uint32*> (copy) : nullptr;
+        i = composeRowAvx2 (upper, lower, wa, wb, m, under, grid, gridAlpha, whole, copyWhole, W, gridHeld, gridPacked);
+        copied = copyWhole != nullptr ? i : 0;
+    }
 #endif
     for (; i + 4 <= W; i += 4)
     {
@@ -292,6 +303,8 @@ void composeRow (const juce::uint16* upper, const juce::uint16* lower, unsigned 
         storeRow (mixed + i, dest + 4 * i, 4, W - i);
     else
         storeRow (mixed, dest, stride, W);
+    if (copy != nullptr)
+        std::memcpy (copy + stride * copied, dest + stride * copied, (size_t)(stride * (W - copied)));
 }
 
 int markGridGroups (const juce::uint32* grid, juce::uint8* held, juce::uint32* packed, int W) noexcept

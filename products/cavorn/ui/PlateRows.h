@@ -20,11 +20,12 @@ void stretchRow (const juce::uint32* line, int columns, const int* source, const
 // `gridHeld`, if given, marks each group of eight pixels from the row's
 // start where the grid's row holds any pixel, and `gridPacked` holds those
 // groups' pixels one after another (see markGridGroups): the grid's whole
-// groups are read from there, and only where it holds any.
+// groups are read from there, and only where it holds any. `copy`, if
+// given, receives the same bytes as `dest`.
 void composeRow (const juce::uint16* upper, const juce::uint16* lower, unsigned weight, unsigned m,
                  const juce::uint32* under, const juce::uint32* grid, unsigned gridAlpha, juce::uint32* mixed,
                  juce::uint8* dest, int stride, int W, const juce::uint8* gridHeld = nullptr,
-                 const juce::uint32* gridPacked = nullptr) noexcept;
+                 const juce::uint32* gridPacked = nullptr, juce::uint8* copy = nullptr) noexcept;
 
 // For each whole group of eight pixels of a grid row of W, 1 in `held` where
 // it holds a pixel that is not clear (its pixels then put in `packed`, group

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -122,6 +123,17 @@ TEST (CavornPlotRows, AComposedRowIsTheRenderersBlendOfItsLayers)
         EXPECT_EQ (wrong, 0) << "width " << W << " stride " << c.stride;
         for (size_t k = (size_t)(c.stride * W); k < dest.size(); ++k)
             EXPECT_EQ (dest[k], 0xa5) << "written past the row's end, width " << W;
+
+        // Composed with a copy beside it: both hold the same row, and nothing past it.
+        std::vector<juce::uint8> again (dest.size(), 0xa5), copy (dest.size(), 0x5a);
+        composeRow (upper.data(), lower.data(), c.weight, c.opacity, under.data(), c.grid ? grid.data() : nullptr,
+                    c.gridAlpha, mixed.data(), again.data(), c.stride, W, c.heldGroups ? held.data() : nullptr,
+                    c.heldGroups ? packed.data() : nullptr, copy.data());
+        EXPECT_TRUE (again == dest) << "width " << W << " stride " << c.stride;
+        EXPECT_TRUE (std::equal (copy.begin(), copy.begin() + c.stride * W, dest.begin()))
+            << "the copy differs, width " << W << " stride " << c.stride;
+        EXPECT_TRUE (std::all_of (copy.begin() + c.stride * W, copy.end(), [] (auto b) { return b == 0x5a; }))
+            << "copied past the row's end, width " << W;
     }
 }
 
