@@ -170,9 +170,12 @@ __attribute__ ((target ("avx2"))) inline __m256i widened (int p0, int p1, int p2
 
 // stretchRow's whole groups of four pixels; returns how many pixels it did.
 // Source pixels widen byte by byte into 16-bit channels in the output's
-// order, and each weight into its pixel's four channels by a multiply. A
-// group made from one source pair (most are: a stretch makes many pixels
-// from each) reuses the pair's channels while the pair stays.
+// order, and the weights spread over their pixels' channels by a shuffle.
+// A group whose sources lie within four pixels of its first (as a stretch
+// makes them: each source pixel gives many outputs, in order) and whose
+// last's next is not past the row takes its pixels by a shuffle of the row
+// from its first source, and their neighbours from one pixel on, without
+// a branch on how the sources fall; any other group picks them one by one.
 __attribute__ ((target ("avx2"))) int stretchRowAvx2 (const juce::uint32* line, int columns, const int* source,
                                                       const juce::uint16* weight, juce::uint16* out, int W) noexcept
 {
@@ -181,26 +184,33 @@ __attribute__ ((target ("avx2"))) int stretchRowAvx2 (const juce::uint32* line, 
     // Weights 0 and 1 of four into the low half's channels, 2 and 3 into the high half's.
     const __m256i spread = _mm256_setr_epi8 (0, 1, 0, 1, 0, 1, 0, 1, 2, 3, 2, 3, 2, 3, 2, 3, 4, 5, 4, 5, 4, 5, 4, 5, 6,
                                              7, 6, 7, 6, 7, 6, 7);
-    __m256i a = _mm256_setzero_si256(), b = a;
-    int held = -1; // the source pixel a and b hold four times, or -1
+    // Each pixel's offset from the group's first source (times 4, its
+    // byte) into all four of its bytes, then the bytes of its source pixel.
+    const __m128i toBytes = _mm_setr_epi8 (0, 0, 0, 0, 4, 4, 4, 4, 8, 8, 8, 8, 12, 12, 12, 12);
+    const __m128i byteOrder = _mm_set1_epi32 (0x03020100), three = _mm_set1_epi32 (3);
     int i = 0;
     for (; i + 4 <= W; i += 4)
     {
-        const int s0 = source[i], s1 = source[i + 1], s2 = source[i + 2], s3 = source[i + 3];
-        if (s0 == s1 && s0 == s2 && s0 == s3)
+        const int s0 = source[i];
+        const __m128i sources = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (source + i));
+        const __m128i offsets = _mm_sub_epi32 (sources, _mm_set1_epi32 (s0));
+        // Offsets of 0 to 3 only, and the row read no further than its end.
+        const __m128i outside =
+            _mm_or_si128 (_mm_cmpgt_epi32 (offsets, three), _mm_cmpgt_epi32 (_mm_setzero_si128(), offsets));
+        __m256i a, b;
+        if (s0 + 4 < columns && _mm_testz_si128 (outside, outside))
         {
-            if (s0 != held)
-            {
-                a = _mm256_cvtepu8_epi16 (_mm_set1_epi32 ((int)line[s0]));
-                b = _mm256_cvtepu8_epi16 (_mm_set1_epi32 ((int)line[next (s0)]));
-                held = s0;
-            }
+            const __m128i pick = _mm_add_epi8 (_mm_shuffle_epi8 (_mm_slli_epi32 (offsets, 2), toBytes), byteOrder);
+            a = _mm256_cvtepu8_epi16 (
+                _mm_shuffle_epi8 (_mm_loadu_si128 (reinterpret_cast<const __m128i*> (line + s0)), pick));
+            b = _mm256_cvtepu8_epi16 (
+                _mm_shuffle_epi8 (_mm_loadu_si128 (reinterpret_cast<const __m128i*> (line + s0 + 1)), pick));
         }
         else
         {
+            const int s1 = source[i + 1], s2 = source[i + 2], s3 = source[i + 3];
             a = widened ((int)line[s0], (int)line[s1], (int)line[s2], (int)line[s3]);
             b = widened ((int)line[next (s0)], (int)line[next (s1)], (int)line[next (s2)], (int)line[next (s3)]);
-            held = -1;
         }
         // The four weights in both halves, each spread over its pixel's four channels.
         const __m256i wb = _mm256_shuffle_epi8 (

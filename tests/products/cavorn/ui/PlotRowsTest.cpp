@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <random>
 #include <vector>
 
@@ -138,7 +139,8 @@ TEST (CavornPlotRows, AComposedRowIsTheRenderersBlendOfItsLayers)
 }
 
 // A stretched row weighs each output pixel's two source pixels channel by
-// channel, the last source pixel held, for odd and even widths alike.
+// channel, the last source pixel held, for odd and even widths alike, with
+// sources in any order and in the order a stretch (or a shrink) takes them.
 TEST (CavornPlotRows, AStretchedRowWeighsEachPixelsTwoSources)
 {
     std::mt19937 random (3);
@@ -146,13 +148,21 @@ TEST (CavornPlotRows, AStretchedRowWeighsEachPixelsTwoSources)
     std::vector<juce::uint32> line (columns);
     for (auto& p : line)
         p = (juce::uint32)random();
-    for (const int W : { 1, 2, 7, 1101, 1650 })
+    const struct
+    {
+        int width;
+        bool ordered;
+    } cases[] = { { 1, false },   { 2, false },   { 7, false },  { 1101, false }, { 1650, false },
+                  { 1016, true }, { 1567, true }, { 113, true }, { 450, true },   { 61, true } };
+    for (const auto [W, ordered] : cases)
     {
         std::vector<int> source ((size_t)W);
         std::vector<juce::uint16> weight ((size_t)W), out ((size_t)(4 * W) + 4, 0xa5a5);
         for (int i = 0; i < W; ++i)
         {
-            source[(size_t)i] = i == W - 1 ? columns - 1 : (int)(random() % columns);
+            const int stretched =
+                juce::jlimit (0, columns - 1, (int)std::floor (((float)i + 0.5f) * columns / W - 0.5f));
+            source[(size_t)i] = ordered ? stretched : i == W - 1 ? columns - 1 : (int)(random() % columns);
             weight[(size_t)i] = (juce::uint16) (random() % 257);
         }
         stretchRow (line.data(), columns, source.data(), weight.data(), out.data(), W);
