@@ -165,6 +165,8 @@ public:
     juce::Rectangle<int> stripArea() const noexcept; // the side strip beside the plot, view coordinates
     int plateRowsComposed = 0;                       // counted for tests
     int plateCopies = 0; // paints that copied the composed plot into the target rather than blending it, for tests
+    bool writeWholeRowsDirectly = true;  // off: composed rows a clip rectangle holds whole are copied after, for tests
+    int plateRowsWrittenWhole = 0;       // composed rows written into the target as they were made, for tests
     bool keepAxisLabels = true;          // off: each label is drawn anew every paint, for tests
     bool fillCoveredRowsDirectly = true; // off: the renderer fills all of the silhouette, for tests
     int coveredRowFills = 0;             // paints that filled the silhouette's covered rows directly, for tests

@@ -208,7 +208,7 @@ bool LightField::paintPlate (juce::Graphics& g, const Backdrop& b, float c)
         const auto wholeRowIn = [&] (int y) -> juce::uint8*
         {
             const juce::Rectangle<int> row (at.x, at.y + y, W, 1);
-            if (!reach.contains (row))
+            if (!writeWholeRowsDirectly || !reach.contains (row))
                 return nullptr;
             for (const auto& r : region->clip)
                 if (r.contains (row))
@@ -234,6 +234,7 @@ bool LightField::paintPlate (juce::Graphics& g, const Backdrop& b, float c)
                                   gridIn ? plate.gridPacked.data() + plate.gridPackedAt[(size_t)y] : nullptr, whole);
             if (copying && whole == nullptr)
                 copyRow (y, dest);
+            plateRowsWrittenWhole += whole != nullptr ? 1 : 0;
         }
         plateRowsComposed += needed.getLength();
         const bool touching = !plate.rows.isEmpty() && needed.getStart() <= plate.rows.getEnd() &&

@@ -1,6 +1,7 @@
 #include "EditorFixture.h"
 #include "contour/ContourTestFixture.h"
 
+#include <cstring>
 #include <functional>
 
 namespace
@@ -455,4 +456,62 @@ TEST_F (EditorFixture, RowsTheClipHoldsOnlyBesideThePlotAreNotComposed)
             for (int x = r.getX(); x < r.getRight(); ++x)
                 wrong += p.getPixelColour (x, y) != q.getPixelColour (x, y) ? 1 : 0;
     EXPECT_EQ (wrong, 0);
+}
+
+// Composed rows that one of the clip's rectangles holds whole go into the
+// window's image as they are made: the same bytes as those copied after, in
+// either format, for the whole window and for a clip that holds some rows
+// whole and others only in part.
+TEST_F (EditorFixture, ComposedRowsWrittenAsTheyAreMadeAreTheRowsCopied)
+{
+    for (const auto size : { juce::Point<int> (1100, 740), juce::Point<int> (1650, 1110) })
+        for (const auto format : { juce::Image::RGB, juce::Image::ARGB })
+            for (const bool partly : { false, true })
+            {
+                editor->setSize (size.x, size.y);
+                settle (*editor);
+                auto& v = lightField();
+                fillLight (v);
+                const auto at = v.getPosition();
+                const auto plot = v.plateArea() + at;
+                juce::RectangleList<int> clip (editor->getLocalBounds());
+                if (partly)
+                {
+                    clip = plot.withTop (plot.getY() + 150).withHeight (40);
+                    clip.add (plot.withTop (plot.getY() + 190).withHeight (30).withTrimmedLeft (plot.getWidth() / 2));
+                }
+                const auto painted = [&] (bool direct)
+                {
+                    v.writeWholeRowsDirectly = direct;
+                    ++v.lightVersion; // the same picture, composed anew
+                    juce::Image image (format, editor->getWidth(), editor->getHeight(), true,
+                                       juce::SoftwareImageType());
+                    juce::Graphics g (image);
+                    g.reduceClipRegion (clip);
+                    editor->paintEntireComponent (g, true);
+                    return image;
+                };
+                const int written = v.plateRowsWrittenWhole;
+                const auto direct = painted (true);
+                // The rows held whole only (all the composed ones in the whole window).
+                if (partly)
+                    EXPECT_EQ (v.plateRowsWrittenWhole - written, 40);
+                else
+                    EXPECT_GT (v.plateRowsWrittenWhole - written, 0);
+                const int writtenBefore = v.plateRowsWrittenWhole;
+                const auto copied = painted (false);
+                v.writeWholeRowsDirectly = true;
+                EXPECT_EQ (v.plateRowsWrittenWhole, writtenBefore);
+
+                const juce::Image::BitmapData p (direct, juce::Image::BitmapData::readOnly),
+                    q (copied, juce::Image::BitmapData::readOnly);
+                int wrong = 0;
+                for (int y = 0; y < direct.getHeight(); ++y)
+                    wrong += std::memcmp (p.getLinePointer (y), q.getLinePointer (y),
+                                          (size_t)(direct.getWidth() * p.pixelStride)) != 0
+                                 ? 1
+                                 : 0;
+                EXPECT_EQ (wrong, 0) << size.x << " x " << size.y << (format == juce::Image::ARGB ? " ARGB" : " RGB")
+                                     << (partly ? ", clipped" : "");
+            }
 }
