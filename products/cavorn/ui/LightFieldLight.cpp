@@ -1,7 +1,6 @@
 #include "products/cavorn/ui/LightField.h"
 
 #include "products/cavorn/ui/PlateRows.h"
-#include "shared/dsp/core/SimdClones.h"
 
 #include <cmath>
 #include <cstring>
@@ -215,48 +214,13 @@ void LightField::rebuildPalette()
 //==============================================================================
 namespace
 {
-constexpr unsigned fadeFactor = 61933; // (v * 61933) >> 16 is (uint8) (v * 0.945f) for every byte
-
-#if TALVANE_HAS_AVX2_CLONES
-const bool fadeHasAvx2 = []
-{
-    __builtin_cpu_init();
-    return __builtin_cpu_supports ("avx2") != 0;
-}();
-
-// fadeRow's whole groups of 32 bytes; returns how many it did, and in `any`
-// whether a faded byte is not zero.
-__attribute__ ((target ("avx2"))) int fadeRowAvx2 (const juce::uint8* __restrict from, juce::uint8* __restrict to,
-                                                   int count, unsigned& any) noexcept
-{
-    const __m256i zero = _mm256_setzero_si256(), k = _mm256_set1_epi16 ((short)fadeFactor);
-    __m256i anyLanes = zero;
-    int i = 0;
-    for (; i + 32 <= count; i += 32)
-    {
-        const __m256i v = _mm256_loadu_si256 (reinterpret_cast<const __m256i*> (from + i));
-        const __m256i lo = _mm256_mulhi_epu16 (_mm256_unpacklo_epi8 (v, zero), k);
-        const __m256i hi = _mm256_mulhi_epu16 (_mm256_unpackhi_epi8 (v, zero), k);
-        const __m256i faded = _mm256_packus_epi16 (lo, hi); // back in order within each half
-        _mm256_storeu_si256 (reinterpret_cast<__m256i*> (to + i), faded);
-        anyLanes = _mm256_or_si256 (anyLanes, faded);
-    }
-    any = (unsigned)!_mm256_testz_si256 (anyLanes, anyLanes);
-    return i;
-}
-#endif
-
-// Each byte of `from` faded into `to` as (uint8) (v * 0.945f); true if any
-// faded byte is not zero.
+// Each byte of `from` faded into `to` as (uint8) (v * 0.945f), which for every
+// byte equals (v * 61933) >> 16; true if any faded byte is not zero.
 bool fadeRow (const juce::uint8* __restrict from, juce::uint8* __restrict to, int count) noexcept
 {
-    constexpr unsigned factor = fadeFactor;
+    constexpr unsigned factor = 61933;
     int i = 0;
     unsigned any = 0;
-#if TALVANE_HAS_AVX2_CLONES
-    if (fadeHasAvx2)
-        i = fadeRowAvx2 (from, to, count, any);
-#endif
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128(), k = _mm_set1_epi16 ((short)factor);
     __m128i anyLanes = zero;
@@ -269,7 +233,7 @@ bool fadeRow (const juce::uint8* __restrict from, juce::uint8* __restrict to, in
         _mm_storeu_si128 (reinterpret_cast<__m128i*> (to + i), faded);
         anyLanes = _mm_or_si128 (anyLanes, faded);
     }
-    any |= (unsigned)(_mm_movemask_epi8 (_mm_cmpeq_epi8 (anyLanes, zero)) != 0xffff);
+    any = (unsigned)(_mm_movemask_epi8 (_mm_cmpeq_epi8 (anyLanes, zero)) != 0xffff);
 #endif
     for (; i < count; ++i)
     {
