@@ -259,11 +259,10 @@ TALVANE_SIMD_CLONES bool MachineStage::processTapeBucketPairs (MachineStage* con
             withSwitches (
                 tapeForm == TapeNoiseLanes::clear,
                 bucket.whineOn, [&](auto phases, auto whine) __attribute__ ((always_inline)) {
-                    for (int i = 0; i < count; ++i)
+                    const auto step = [&](Lanes x, int i) __attribute__ ((always_inline))
                     {
                         hs += (bipolarFour (rng) - hs) * glide;
                         const Lanes h = hs * level * lift;
-                        const Lanes x{ inputs[0][i], inputs[1][i], inputs[2][i], inputs[3][i] };
                         onePole += ((Lanes)((LaneInts)x & magnitude) - onePole) * coef;
                         storePair (tape.sat + 2 * i, (x + 0.9f * (x - onePole)) * drive);
                         storePair (tapeHiss + 2 * i, h);
@@ -274,16 +273,33 @@ TALVANE_SIMD_CLONES bool MachineStage::processTapeBucketPairs (MachineStage* con
                             bucket.stepWhine (sB, i);
                         if constexpr (decltype (phases)::value)
                             splices += spliceSteps;
+                    };
+                    // Four samples of the four inputs in four loads, turned into a register per sample.
+                    int i = 0;
+                    for (; i + 4 <= count; i += 4)
+                    {
+                        __m128 x0 = _mm_loadu_ps (inputs[0] + i), x1 = _mm_loadu_ps (inputs[1] + i),
+                               x2 = _mm_loadu_ps (inputs[2] + i), x3 = _mm_loadu_ps (inputs[3] + i);
+                        _MM_TRANSPOSE4_PS (x0, x1, x2, x3);
+                        step ((Lanes)x0, i);
+                        step ((Lanes)x1, i + 1);
+                        step ((Lanes)x2, i + 2);
+                        step ((Lanes)x3, i + 3);
                     }
+                    for (; i < count; ++i)
+                        step (Lanes{ inputs[0][i], inputs[1][i], inputs[2][i], inputs[3][i] }, i);
                 });
             sN.phaseL = splices[0];
             sN.phaseR = splices[1];
-            sT.a = Lanes{ onePole[0], onePole[1], 0.0f, 0.0f };
-            sB.in = Lanes{ onePole[2], onePole[3], 0.0f, 0.0f };
-            sN.rng = LaneBits{ rng[0], rng[1], 0u, 0u };
-            sN.hs = Lanes{ hs[0], hs[1], 0.0f, 0.0f };
-            sB.rng = LaneBits{ rng[2], rng[3], 0u, 0u };
-            sB.hs = Lanes{ hs[2], hs[3], 0.0f, 0.0f };
+            // The tape's states keep the bucket's in their upper lanes, which no lane step carries into the lower
+            // two (clearing them takes a register copy that valgrind does not decode); the bucket's move down.
+            const auto highOf = [] (auto x) { return (decltype (x))_mm_movehl_ps (_mm_setzero_ps(), (__m128)x); };
+            sT.a = onePole;
+            sB.in = highOf (onePole);
+            sN.rng = rng;
+            sN.hs = hs;
+            sB.rng = highOf (rng);
+            sB.hs = highOf (hs);
             tape.saturate (count);
             bucket.gains (count);
             tape.withForm ([&](auto, auto held) __attribute__ ((always_inline)) {
