@@ -72,18 +72,34 @@ TALVANE_SIMD_CLONES bool MachineStage::TapeQuad::chunk (const TapeLanes& a, cons
     Lanes hs = quad (nA.hs, nB.hs);
 
     float sat[4 * TapeLanes::chunk];
-    for (int i = 0; i < count; ++i)
+    const auto emphasise = [&](Lanes x, int i) __attribute__ ((always_inline))
     {
-        const Lanes x{ u[0][i], u[1][i], u[2][i], u[3][i] };
         e1 += (x - e1) * emphasis;
         const Lanes p = (x + 0.9f * (x - e1)) * gain;
         __builtin_memcpy (sat + 4 * i, &p, sizeof (p));
-    }
-    tanhBlockFast (sat, sat, 4 * count);
-
-    const auto run = [&](auto held, auto phases) __attribute__ ((always_inline))
+    };
+    // Four samples of the four inputs in four loads, turned into a register per sample.
+    int first = 0;
+    for (; first + 4 <= count; first += 4)
     {
-        for (int i = 0; i < count; ++i)
+        __m128 x0 = _mm_loadu_ps (u[0] + first), x1 = _mm_loadu_ps (u[1] + first), x2 = _mm_loadu_ps (u[2] + first),
+               x3 = _mm_loadu_ps (u[3] + first);
+        _MM_TRANSPOSE4_PS (x0, x1, x2, x3);
+        emphasise ((Lanes)x0, first);
+        emphasise ((Lanes)x1, first + 1);
+        emphasise ((Lanes)x2, first + 2);
+        emphasise ((Lanes)x3, first + 3);
+    }
+    for (; first < count; ++first)
+        emphasise (Lanes{ u[0][first], u[1][first], u[2][first], u[3][first] }, first);
+    tanhBlockFast (sat, sat, 4 * count);
+    // The splices' phases in the lanes of one register, each stepped as TapeNoiseLanes::add steps it.
+    Doubles4 phases{ nA.phaseL, nA.phaseR, nB.phaseL, nB.phaseR };
+    const Doubles4 phaseSteps{ noiseA.stepL, noiseA.stepR, noiseB.stepL, noiseB.stepR };
+
+    const auto run = [&](auto held, auto stepPhases) __attribute__ ((always_inline))
+    {
+        const auto step = [&](int i) __attribute__ ((always_inline))
         {
             Lanes s;
             __builtin_memcpy (&s, sat + 4 * i, sizeof (s));
@@ -105,14 +121,25 @@ TALVANE_SIMD_CLONES bool MachineStage::TapeQuad::chunk (const TapeLanes& a, cons
             p1 = p1 * keep + narrowFour (o) * c;
             p2 = p2 * keep + p1 * c;
             hs += (bipolarFour (rng) - hs) * hissGlide;
-            const Lanes v = p2 + hs * hl * boost;
-            if constexpr (decltype (phases)::value)
-            {
-                nA.phaseL += noiseA.stepL;
-                nA.phaseR += noiseA.stepR;
-                nB.phaseL += noiseB.stepL;
-                nB.phaseR += noiseB.stepR;
-            }
+            if constexpr (decltype (stepPhases)::value)
+                phases += phaseSteps;
+            return p2 + hs * hl * boost;
+        };
+        // Four samples' outputs turned back into a register per channel, four stores.
+        int i = 0;
+        for (; i + 4 <= count; i += 4)
+        {
+            __m128 v0 = (__m128)step (i), v1 = (__m128)step (i + 1), v2 = (__m128)step (i + 2),
+                   v3 = (__m128)step (i + 3);
+            _MM_TRANSPOSE4_PS (v0, v1, v2, v3);
+            _mm_storeu_ps (out[0] + i, v0);
+            _mm_storeu_ps (out[1] + i, v1);
+            _mm_storeu_ps (out[2] + i, v2);
+            _mm_storeu_ps (out[3] + i, v3);
+        }
+        for (; i < count; ++i)
+        {
+            const Lanes v = step (i);
             out[0][i] = v[0];
             out[1][i] = v[1];
             out[2][i] = v[2];
@@ -135,6 +162,10 @@ TALVANE_SIMD_CLONES bool MachineStage::TapeQuad::chunk (const TapeLanes& a, cons
     sB.s1 = highHalf (s1);
     sA.s2 = lowHalf (s2);
     sB.s2 = highHalf (s2);
+    nA.phaseL = phases[0];
+    nA.phaseR = phases[1];
+    nB.phaseL = phases[2];
+    nB.phaseR = phases[3];
     nA.rng[0] = rng[0]; // the upper lanes stay 0
     nA.rng[1] = rng[1];
     nB.rng[0] = rng[2];
