@@ -344,10 +344,13 @@ TALVANE_SIMD_CLONES bool DelayVoice::loopIntoDiffusion (int start, int end) noex
     auto& k = blockControls;
     const int n = end - start;
     const bool inPlace = !voiceblock::anyAbove (k.shortRamp + start, n, 0.0f);
+    // Held controls hold one drive mix over the stretch.
+    const bool driven =
+        heldCount >= end ? k.driveMix[start] > 0.0001f : voiceblock::anyAbove (k.driveMix + start, n, 0.0001f);
     for (size_t c = 0; c < 2; ++c)
     {
         auto& ch = blockChannels[c];
-        if (!voiceblock::anyAbove (k.driveMix + start, end - start, 0.0001f))
+        if (!driven)
         {
             if (!inPlace)
                 std::copy (ch.y + start, ch.y + end, ch.scratch + start);
