@@ -82,13 +82,14 @@ TALVANE_SIMD_CLONES void addWhine (const double* left, const double* right, floa
 // BucketLanes::gains' drive eight floats (four samples of both channels) at a time, each lane with the four-lane
 // form's operations (its division and square root take as long for eight lanes as for four); returns how many it
 // drove.
-__attribute__ ((target ("avx2"))) int driveEightAvx2 (const float* x, const float* floors, float* v, int count) noexcept
+__attribute__ ((target ("avx2"))) int driveEightAvx2 (const float* x, const float* envelopes, float* v,
+                                                      int count) noexcept
 {
     const __m256 quarter = _mm256_set1_ps (0.25f), high = _mm256_set1_ps (8.0f);
     int i = 0;
     for (; i + 8 <= count; i += 8)
     {
-        const __m256 root = _mm256_sqrt_ps (_mm256_div_ps (quarter, _mm256_loadu_ps (floors + i)));
+        const __m256 root = _mm256_sqrt_ps (_mm256_div_ps (quarter, _mm256_loadu_ps (envelopes + i)));
         const __m256 gain = _mm256_min_ps (high, _mm256_max_ps (quarter, root)); // clampLanes (root, 0.25, 8)
         _mm256_storeu_ps (v + i, _mm256_mul_ps (_mm256_loadu_ps (x + i), gain));
     }
@@ -102,17 +103,19 @@ const bool driveInEights = __builtin_cpu_supports ("avx2") != 0;
 TALVANE_SIMD_CLONES void MachineStage::BucketLanes::gains (int m) noexcept
 {
     using namespace bucketlanes;
-    const auto drive = [] (const float* x, const float* floors, float* v, int count)
+    // The scalar stage floors the envelope at 1e-4 before the gain's division; the gain reaches its ceiling of 8
+    // at an envelope of 1/256 (0 gives an infinite root, clamped alike), so without the floor each gain is the same.
+    const auto drive = [] (const float* x, const float* envelopes, float* v, int count)
     {
         int i = 0;
 #if TALVANE_HAS_AVX2_CLONES
         if (driveInEights)
-            i = driveEightAvx2 (x, floors, v, count);
+            i = driveEightAvx2 (x, envelopes, v, count);
 #endif
         for (; i + 4 <= count; i += 4)
         {
             Lanes f, u;
-            __builtin_memcpy (&f, floors + i, sizeof (f));
+            __builtin_memcpy (&f, envelopes + i, sizeof (f));
             __builtin_memcpy (&u, x + i, sizeof (u));
             const Lanes gain = clampLanes ((Lanes)_mm_sqrt_ps ((__m128)(0.25f / f)), 0.25f, 8.0f);
             const Lanes driven = u * gain;
@@ -124,7 +127,7 @@ TALVANE_SIMD_CLONES void MachineStage::BucketLanes::gains (int m) noexcept
             const int k = std::min (4, count - i);
             for (int j = 0; j < k; ++j)
             {
-                f[j] = floors[i + j];
+                f[j] = envelopes[i + j];
                 u[j] = x[i + j];
             }
             const Lanes gain = clampLanes ((Lanes)_mm_sqrt_ps ((__m128)(0.25f / f)), 0.25f, 8.0f);
@@ -133,7 +136,7 @@ TALVANE_SIMD_CLONES void MachineStage::BucketLanes::gains (int m) noexcept
                 v[i + j] = driven[j];
         }
     };
-    drive (in2, floor2, driven2, 2 * m);
+    drive (in2, envelope2, driven2, 2 * m);
     if (!whineOn)
         return;
     // Where both channels' whines are the same sine at the same level, it is worked out once, added to each.
@@ -267,7 +270,7 @@ TALVANE_SIMD_CLONES bool MachineStage::processTapeBucketPairs (MachineStage* con
                         storePair (tape.sat + 2 * i, (x + 0.9f * (x - onePole)) * drive);
                         storePair (tapeHiss + 2 * i, h);
                         storeHighPair (bucket.in2 + 2 * i, x);
-                        storeHighPair (bucket.floor2 + 2 * i, floorAt (onePole, 0.0001f));
+                        storeHighPair (bucket.envelope2 + 2 * i, onePole);
                         storeHighPair (bucket.noise2 + 2 * i, h);
                         if constexpr (decltype (whine)::value)
                             bucket.stepWhine (sB, i);

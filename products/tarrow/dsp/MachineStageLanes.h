@@ -94,12 +94,6 @@ inline Lanes clampLanes (Lanes x, float lo, float hi) noexcept
     return (Lanes)_mm_min_ps (_mm_set1_ps (hi), _mm_max_ps (_mm_set1_ps (lo), (__m128)x));
 }
 
-// x < lo ? lo : x (a NaN passes), in one operation.
-inline Lanes floorAt (Lanes x, float lo) noexcept
-{
-    return (Lanes)_mm_max_ps (_mm_set1_ps (lo), (__m128)x);
-}
-
 inline Doubles clampDoubles (Doubles x, double lo, double hi) noexcept
 {
     return (Doubles)_mm_min_pd (_mm_set1_pd (hi), _mm_max_pd (_mm_set1_pd (lo), (__m128d)x));
@@ -250,7 +244,7 @@ struct MachineStage::BucketLanes
                              boost = pair (l.feedbackBoost, r.feedbackBoost), hissGlide = pair (l.k6000, r.k6000);
 
     // Per sample of the chunk, both channels side by side (left, then right), each pair one load or store.
-    float in2[2 * chunk], floor2[2 * chunk], noise2[2 * chunk], driven2[2 * chunk];
+    float in2[2 * chunk], envelope2[2 * chunk], noise2[2 * chunk], driven2[2 * chunk];
     double phaseL[chunk], phaseR[chunk];
 
     BucketLanes (MachineStage& left, MachineStage& right, const float* inL, const float* inR, float* outL,
@@ -279,7 +273,7 @@ struct MachineStage::BucketLanes
         const Lanes x = (Lanes)_mm_unpacklo_ps (_mm_load_ss (uL + start + i), _mm_load_ss (uR + start + i));
         storePair (in2 + 2 * i, x);
         s.in += (absOf (x) - s.in) * follow;
-        storePair (floor2 + 2 * i, floorAt (s.in, 0.0001f));
+        storePair (envelope2 + 2 * i, s.in); // the drive's gain needs no floor (see gains)
         Lanes hiss = splat (0.0f);
         if constexpr (Hiss)
         {
