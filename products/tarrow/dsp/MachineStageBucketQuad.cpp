@@ -241,25 +241,25 @@ TALVANE_SIMD_CLONES bool MachineStage::processBucketTwoPairs (MachineStage* cons
     for (int start = 0; start < n; start += BucketLanes::chunk)
     {
         const int count = std::min (BucketLanes::chunk, n - start);
-        if (a.hissOn == b.hissOn && a.whineOn == b.whineOn)
-            a.withNoise ([&](auto hiss, auto whine) __attribute__ ((always_inline)) {
+        if (a.hissOn == b.hissOn)
+            a.withHiss ([&](auto hiss) __attribute__ ((always_inline)) {
                 for (int i = 0; i < count; ++i)
                 {
-                    a.envelopes<decltype (hiss)::value, decltype (whine)::value> (sA, start, i);
-                    b.envelopes<decltype (hiss)::value, decltype (whine)::value> (sB, start, i);
+                    a.envelopes<decltype (hiss)::value> (sA, start, i);
+                    b.envelopes<decltype (hiss)::value> (sB, start, i);
                 }
             });
         else
             for (auto* p : { &a, &b })
             {
                 auto& state = p == &a ? sA : sB;
-                p->withNoise ([&](auto hiss, auto whine) __attribute__ ((always_inline)) {
+                p->withHiss ([&](auto hiss) __attribute__ ((always_inline)) {
                     for (int i = 0; i < count; ++i)
-                        p->envelopes<decltype (hiss)::value, decltype (whine)::value> (state, start, i);
+                        p->envelopes<decltype (hiss)::value> (state, start, i);
                 });
             }
-        a.gains (count);
-        b.gains (count);
+        a.gains (sA, count);
+        b.gains (sB, count);
         const bool fast = a.fast && b.fast;
         if (fast)
         {

@@ -23,11 +23,12 @@ namespace skerrow
 {
 namespace bucketlanes
 {
-// noise2[2 i] += (float) sineOfTurn (left[i]) * levelL * liftL and noise2[2 i + 1] the same of right[i] (left's
-// where right is null, its sines worked out once) for count samples, four at a time, each lane with sineOfTurn's
-// operations.
-TALVANE_SIMD_CLONES void addWhine (const double* left, const double* right, float levelL, float liftL, float levelR,
-                                   float liftR, float* noise2, int count) noexcept
+// noise2[2 i] += (float) sineOfTurn (phase) * levelL * liftL and noise2[2 i + 1] the same of the right lane's phase
+// for count samples, the phases stepped (by increment, wrapped once past a turn) before each, four samples at a
+// time, each lane with sineOfTurn's operations. Where same, both lanes step alike and their sines are worked out
+// once, from the left lane stepped alone.
+TALVANE_SIMD_CLONES void addWhine (Doubles& phase, Doubles increment, bool same, float levelL, float liftL,
+                                   float levelR, float liftR, float* noise2, int count) noexcept
 {
     const auto add = [noise2](int i, Floats4 w) __attribute__ ((always_inline))
     {
@@ -36,43 +37,58 @@ TALVANE_SIMD_CLONES void addWhine (const double* left, const double* right, floa
         n += w;
         std::memcpy (noise2 + 2 * i, &n, sizeof (n));
     };
-    const auto run = [&](auto same) __attribute__ ((always_inline))
+    const auto run = [&](auto sameLanes) __attribute__ ((always_inline))
     {
-        constexpr bool alike = decltype (same)::value;
+        constexpr bool alike = decltype (sameLanes)::value;
+        Doubles p = phase;
+        double left = p[0];
+        const double step = increment[0];
+        // The phases of the next k samples (k <= 4; the rest of the lanes 0).
+        const auto next = [&](int k, Doubles4& phaseL, Doubles4& phaseR) __attribute__ ((always_inline))
+        {
+            for (int j = 0; j < k; ++j)
+            {
+                if constexpr (alike)
+                {
+                    left += step;
+                    left -= left >= 1.0 ? 1.0 : 0.0; // p - 0 is p
+                    phaseL[j] = left;
+                }
+                else
+                {
+                    p += increment;
+                    p = pick (p >= 1.0, p - 1.0, p);
+                    phaseL[j] = p[0];
+                    phaseR[j] = p[1];
+                }
+            }
+        };
         int i = 0;
         for (; i + 4 <= count; i += 4)
         {
-            Doubles4 phaseL, phaseR;
-            std::memcpy (&phaseL, left + i, sizeof (phaseL));
+            Doubles4 phaseL{}, phaseR{};
+            next (4, phaseL, phaseR);
             const Floats4 wL = whineSines (phaseL) * levelL * liftL;
-            Floats4 wR = wL;
-            if constexpr (!alike)
-            {
-                std::memcpy (&phaseR, right + i, sizeof (phaseR));
-                wR = whineSines (phaseR) * levelR * liftR;
-            }
+            const Floats4 wR = alike ? wL : whineSines (phaseR) * levelR * liftR;
             add (i, (Floats4)_mm_unpacklo_ps ((__m128)wL, (__m128)wR));
             add (i + 2, (Floats4)_mm_unpackhi_ps ((__m128)wL, (__m128)wR));
         }
-        if (i == count)
-            return;
-        // The last one to three samples, a pair each.
-        Doubles4 phaseL{}, phaseR{};
-        for (int j = 0; i + j < count; ++j)
+        if (i < count)
         {
-            phaseL[j] = left[i + j];
-            if constexpr (!alike)
-                phaseR[j] = right[i + j];
+            // The last one to three samples, a pair each.
+            Doubles4 phaseL{}, phaseR{};
+            next (count - i, phaseL, phaseR);
+            const Floats4 wL = whineSines (phaseL) * levelL * liftL;
+            const Floats4 wR = alike ? wL : whineSines (phaseR) * levelR * liftR;
+            for (int j = 0; i + j < count; ++j)
+            {
+                noise2[2 * (i + j)] += wL[j];
+                noise2[2 * (i + j) + 1] += wR[j];
+            }
         }
-        const Floats4 wL = whineSines (phaseL) * levelL * liftL;
-        const Floats4 wR = alike ? wL : whineSines (phaseR) * levelR * liftR;
-        for (int j = 0; i + j < count; ++j)
-        {
-            noise2[2 * (i + j)] += wL[j];
-            noise2[2 * (i + j) + 1] += wR[j];
-        }
+        phase = alike ? Doubles{ left, left } : p;
     };
-    if (right == nullptr)
+    if (same)
         run (std::true_type{});
     else
         run (std::false_type{});
@@ -100,7 +116,7 @@ const bool driveInEights = __builtin_cpu_supports ("avx2") != 0;
 #endif
 } // namespace bucketlanes
 
-TALVANE_SIMD_CLONES void MachineStage::BucketLanes::gains (int m) noexcept
+TALVANE_SIMD_CLONES void MachineStage::BucketLanes::gains (State& s, int m) noexcept
 {
     using namespace bucketlanes;
     // The scalar stage floors the envelope at 1e-4 before the gain's division; the gain reaches its ceiling of 8
@@ -140,7 +156,7 @@ TALVANE_SIMD_CLONES void MachineStage::BucketLanes::gains (int m) noexcept
     if (!whineOn)
         return;
     // Where both channels' whines are the same sine at the same level, it is worked out once, added to each.
-    addWhine (phaseL, sameWhine ? nullptr : phaseR, l.whine, l.feedbackBoost, r.whine, r.feedbackBoost, noise2, m);
+    addWhine (s.phase, increment, sameWhine, l.whine, l.feedbackBoost, r.whine, r.feedbackBoost, noise2, m);
 }
 
 TALVANE_SIMD_CLONES bool MachineStage::processBucketPair (MachineStage& l, MachineStage& r, const float* uL,
@@ -153,11 +169,11 @@ TALVANE_SIMD_CLONES bool MachineStage::processBucketPair (MachineStage& l, Machi
     for (int start = 0; start < n; start += BucketLanes::chunk)
     {
         const int m = std::min (BucketLanes::chunk, n - start);
-        b.withNoise ([&](auto hiss, auto whine) __attribute__ ((always_inline)) {
+        b.withHiss ([&](auto hiss) __attribute__ ((always_inline)) {
             for (int i = 0; i < m; ++i)
-                b.envelopes<decltype (hiss)::value, decltype (whine)::value> (s, start, i);
+                b.envelopes<decltype (hiss)::value> (s, start, i);
         });
-        b.gains (m);
+        b.gains (s, m);
         if (b.fast)
         {
             auto w = b.wideBegin (s);
@@ -260,8 +276,7 @@ TALVANE_SIMD_CLONES bool MachineStage::processTapeBucketPairs (MachineStage* con
             Doubles splices{ sN.phaseL, sN.phaseR };
             const Doubles spliceSteps{ noise.stepL, noise.stepR };
             withSwitches (
-                tapeForm == TapeNoiseLanes::clear,
-                bucket.whineOn, [&](auto phases, auto whine) __attribute__ ((always_inline)) {
+                tapeForm == TapeNoiseLanes::clear, false, [&](auto phases, auto) __attribute__ ((always_inline)) {
                     const auto step = [&](Lanes x, int i) __attribute__ ((always_inline))
                     {
                         hs += (bipolarFour (rng) - hs) * glide;
@@ -272,8 +287,6 @@ TALVANE_SIMD_CLONES bool MachineStage::processTapeBucketPairs (MachineStage* con
                         storeHighPair (bucket.in2 + 2 * i, x);
                         storeHighPair (bucket.envelope2 + 2 * i, onePole);
                         storeHighPair (bucket.noise2 + 2 * i, h);
-                        if constexpr (decltype (whine)::value)
-                            bucket.stepWhine (sB, i);
                         if constexpr (decltype (phases)::value)
                             splices += spliceSteps;
                     };
@@ -304,7 +317,7 @@ TALVANE_SIMD_CLONES bool MachineStage::processTapeBucketPairs (MachineStage* con
             sB.rng = highOf (rng);
             sB.hs = highOf (hs);
             tape.saturate (count);
-            bucket.gains (count);
+            bucket.gains (sB, count);
             tape.withForm ([&](auto, auto held) __attribute__ ((always_inline)) {
                 constexpr bool h = decltype (held)::value;
                 // One eight-byte load that clears the upper lanes: a copy into a cleared register would go
@@ -325,15 +338,15 @@ TALVANE_SIMD_CLONES bool MachineStage::processTapeBucketPairs (MachineStage* con
             });
             continue;
         }
-        bucket.withNoise ([&](auto hiss, auto whine) __attribute__ ((always_inline)) {
+        bucket.withHiss ([&](auto hiss) __attribute__ ((always_inline)) {
             for (int i = 0; i < count; ++i)
             {
                 tape.emphasise (sT, start, i);
-                bucket.envelopes<decltype (hiss)::value, decltype (whine)::value> (sB, start, i);
+                bucket.envelopes<decltype (hiss)::value> (sB, start, i);
             }
         });
         tape.saturate (count);
-        bucket.gains (count);
+        bucket.gains (sB, count);
         if (noisy && bucket.fast && tape.fast)
         {
             tape.withForm ([&](auto, auto held) __attribute__ ((always_inline)) {
