@@ -1,13 +1,15 @@
-// Both engines' tape pairs, all four channels, in their fast form and with
-// their hiss alone: the float stages in the four lanes of one register, the
+// Both engines' tape pairs, all four channels: in their fast form and with
+// their hiss alone, the float stages in the four lanes of one register, the
 // head bumps in four doubles, each lane with TapeLanes' and TapeNoiseLanes'
-// operations in their order, so each gives their bits.
+// operations in their order, so each gives their bits; elsewhere each pair
+// in its own lanes, stage by stage beside the other.
 
 #include "products/tarrow/dsp/MachineStageTapeLanes.h"
 #include "products/tarrow/dsp/WidenFour.h"
 
 #include "shared/dsp/core/SimdClones.h"
 
+#include <algorithm>
 #include <emmintrin.h>
 #include <type_traits>
 
@@ -173,5 +175,83 @@ TALVANE_SIMD_CLONES bool MachineStage::TapeQuad::chunk (const TapeLanes& a, cons
     nA.hs = lowPair (hs);
     nB.hs = highPair (hs);
     return true;
+}
+
+TALVANE_SIMD_CLONES void MachineStage::processTapeTwoPairs (MachineStage* const* m, const float* const* u,
+                                                            float* const* y, int n) noexcept
+{
+    // Two engines' tape pairs, each stage of both in one loop, their noise in their last stage.
+    TapeLanes a (*m[0], *m[1], u[0], u[1]), b (*m[2], *m[3], u[2], u[3]);
+    const bool noisy = TapeNoiseLanes::fits (*m[0], *m[1]) && TapeNoiseLanes::fits (*m[2], *m[3]);
+    const TapeNoiseLanes noiseA (*m[0], *m[1]), noiseB (*m[2], *m[3]);
+    auto sA = a.state;
+    auto sB = b.state;
+    auto nA = noiseA.state;
+    auto nB = noiseB.state;
+    for (int start = 0; start < n; start += TapeLanes::chunk)
+    {
+        const int count = std::min (TapeLanes::chunk, n - start);
+        if (noisy && TapeQuad::chunk (a, b, noiseA, noiseB, sA, sB, nA, nB, y, start, count))
+            continue;
+        for (int i = 0; i < count; ++i)
+        {
+            a.emphasise (sA, start, i);
+            b.emphasise (sB, start, i);
+        }
+        a.saturate (count);
+        b.saturate (count);
+        float* const out[] = { y[0] + start, y[1] + start, y[2] + start, y[3] + start };
+        // Both pairs' noise in one form where their forms agree; a held cut-off runs as gliding unless both hold.
+        const bool sameForm = noisy && noiseA.formFor (nA, count) == noiseB.formFor (nB, count);
+        const auto run = [&](auto fastA, auto fastB, auto held) __attribute__ ((always_inline))
+        {
+            constexpr bool fa = decltype (fastA)::value, fb = decltype (fastB)::value, h = decltype (held)::value;
+            if (sameForm)
+                noiseA.withForm (
+                    nA, count, [&](auto form) __attribute__ ((always_inline)) {
+                        constexpr int g = decltype (form)::value;
+                        for (int i = 0; i < count; ++i)
+                        {
+                            noiseA.add<g> (nA, a.saturated<fa, h> (sA, i), out[0][i], out[1][i]);
+                            noiseB.add<g> (nB, b.saturated<fb, h> (sB, i), out[2][i], out[3][i]);
+                        }
+                    });
+            for (int i = 0; i < count && noisy && !sameForm; ++i)
+            {
+                noiseA.add<TapeNoiseLanes::general> (nA, a.saturated<fa, h> (sA, i), out[0][i], out[1][i]);
+                noiseB.add<TapeNoiseLanes::general> (nB, b.saturated<fb, h> (sB, i), out[2][i], out[3][i]);
+            }
+            for (int i = 0; i < count && !noisy; ++i)
+            {
+                const bucketlanes::Lanes v = a.saturated<fa, h> (sA, i), w = b.saturated<fb, h> (sB, i);
+                out[0][i] = v[0];
+                out[1][i] = v[1];
+                out[2][i] = w[0];
+                out[3][i] = w[1];
+            }
+        };
+        using yes = std::true_type;
+        using no = std::false_type;
+        if (a.fast && b.fast && a.lowpassHeld && b.lowpassHeld)
+            run (yes{}, yes{}, yes{});
+        else if (a.fast && b.fast)
+            run (yes{}, yes{}, no{});
+        else if (a.fast)
+            run (yes{}, no{}, no{});
+        else if (b.fast)
+            run (no{}, yes{}, no{});
+        else
+            run (no{}, no{}, no{});
+    }
+    a.store (sA);
+    b.store (sB);
+    if (noisy)
+    {
+        noiseA.store (nA);
+        noiseB.store (nB);
+        return;
+    }
+    addTapeNoisePair (*m[0], *m[1], y[0], y[1], n);
+    addTapeNoisePair (*m[2], *m[3], y[2], y[3], n);
 }
 } // namespace skerrow
