@@ -6,7 +6,9 @@
 // while). A fixed count of blocks, so instruction counts of two builds compare
 // block for block (run under callgrind with --toggle-collect=timedBlock). A
 // hash of every output bit of the 20 s goes to stderr, so two builds that
-// sound alike bit for bit print the same number.
+// sound alike bit for bit print the same number. With TARROW_ENGINE_OUTPUT set,
+// the 20 s (both channels, block by block, raw floats) go to the file it names,
+// so two builds' outputs can be compared sample by sample.
 #include "products/tarrow/SkerrowDelayAudioProcessor.h"
 
 #include <benchmark/benchmark.h>
@@ -79,6 +81,8 @@ void engineBlocks (benchmark::State& state)
                 noise.setSample (c, i, spread (random));
     };
     uint32_t hash = 2166136261u;
+    const char* const outputPath = std::getenv ("TARROW_ENGINE_OUTPUT");
+    std::FILE* const output = outputPath != nullptr ? std::fopen (outputPath, "wb") : nullptr;
     for (int b = 0; b < (int)(20.0 * kRate) / kBlock; ++b)
     {
         fill();
@@ -93,7 +97,11 @@ void engineBlocks (benchmark::State& state)
                 std::memcpy (&bits, &x, sizeof (bits));
                 hash = (hash ^ bits) * 16777619u;
             }
+        for (int c = 0; c < 2 && output != nullptr; ++c)
+            std::fwrite (buffer.getReadPointer (c), sizeof (float), (size_t)kBlock, output);
     }
+    if (output != nullptr)
+        std::fclose (output);
     fill();
     for (auto _ : state)
     {

@@ -344,19 +344,23 @@ TALVANE_SIMD_CLONES bool DelayVoice::loopIntoDiffusion (int start, int end) noex
     auto& k = blockControls;
     const int n = end - start;
     const bool inPlace = !voiceblock::anyAbove (k.shortRamp + start, n, 0.0f);
+    // Held controls hold one drive mix over the stretch.
+    const bool driven =
+        heldCount >= end ? k.driveMix[start] > 0.0001f : voiceblock::anyAbove (k.driveMix + start, n, 0.0001f);
     for (size_t c = 0; c < 2; ++c)
     {
         auto& ch = blockChannels[c];
-        if (!voiceblock::anyAbove (k.driveMix + start, end - start, 0.0001f))
+        if (!driven)
         {
             if (!inPlace)
                 std::copy (ch.y + start, ch.y + end, ch.scratch + start);
             continue;
         }
-        const auto apply = [&k, &ch, inPlace ](int i, float saturated) __attribute__ ((always_inline))
+        // scaled: the saturation over the drive's gain.
+        const auto apply = [&k, &ch, inPlace ](int i, float scaled) __attribute__ ((always_inline))
         {
-            const float y = ch.y[i], g = k.driveGain[i];
-            const float driven = y + (saturated / g - y) * k.driveMix[i] * (1.0f - k.freeze[i]);
+            const float y = ch.y[i];
+            const float driven = y + (scaled - y) * k.driveMix[i] * (1.0f - k.freeze[i]);
             const float out = k.driveMix[i] > 0.0001f ? driven : y;
             ch.y[i] = out;
             if (!inPlace)
@@ -369,7 +373,7 @@ TALVANE_SIMD_CLONES bool DelayVoice::loopIntoDiffusion (int start, int end) noex
                 ch.scratch[i] = ch.y[i] * k.driveGain[i];
             tanhBlock (ch.scratch + start, ch.scratch + start, n);
             for (int i = start; i < end; ++i)
-                apply (i, ch.scratch[i]);
+                apply (i, ch.scratch[i] / k.driveGain[i]);
             continue;
         }
         // The fast saturation and its mix in one pass, eight samples at a time (each lane with a sample's
@@ -394,13 +398,13 @@ TALVANE_SIMD_CLONES bool DelayVoice::loopIntoDiffusion (int start, int end) noex
             {
                 const Floats8 y = load (ch.y + i), g = h ? heldGain : load (k.driveGain + i),
                               mix = h ? heldMix : load (k.driveMix + i);
-                const Floats8 saturated = tanhFast (y * g);
+                const Floats8 scaled = tanhFastOver (y * g, g);
                 Floats8 out;
                 if constexpr (h)
-                    out = y + (saturated / g - y) * mix;
+                    out = y + (scaled - y) * mix;
                 else
                 {
-                    const Floats8 driven = y + (saturated / g - y) * mix * (1.0f - load (k.freeze + i));
+                    const Floats8 driven = y + (scaled - y) * mix * (1.0f - load (k.freeze + i));
                     const Ints8 in = mix > 0.0001f;
                     out = (Floats8)((in & (Ints8)driven) | (~in & (Ints8)y));
                 }
@@ -409,7 +413,7 @@ TALVANE_SIMD_CLONES bool DelayVoice::loopIntoDiffusion (int start, int end) noex
                     std::memcpy (ch.scratch + i, &out, sizeof (out));
             }
             for (; i < end; ++i)
-                apply (i, tanhFast (ch.y[i] * k.driveGain[i]));
+                apply (i, tanhFastOver (ch.y[i] * k.driveGain[i], k.driveGain[i]));
         };
         if (inPlace && held)
             pass (std::false_type{}, std::true_type{});

@@ -58,7 +58,7 @@ struct MachineStage::BucketQuad
     const bucketlanes::Floats4 whineLevel{ a.l.whine, b.l.whine, a.l.whine, b.l.whine },
         whineLift{ a.l.feedbackBoost, b.l.feedbackBoost, a.l.feedbackBoost, b.l.feedbackBoost };
 
-    float in4[4 * chunk], floor4[4 * chunk], noise4[4 * chunk], driven4[4 * chunk];
+    float in4[4 * chunk], envelope4[4 * chunk], noise4[4 * chunk], driven4[4 * chunk];
     double phase2[2 * chunk + 2];
 
     BucketQuad (BucketLanes& first, BucketLanes& second) noexcept : a (first), b (second) {}
@@ -104,7 +104,7 @@ struct MachineStage::BucketQuad
         const Lanes x{ u[0][start + i], u[1][start + i], u[2][start + i], u[3][start + i] };
         bucketquad::save (in4 + 4 * i, x);
         s.in += (absOf (x) - s.in) * follow;
-        bucketquad::save (floor4 + 4 * i, floorAt (s.in, 0.0001f));
+        bucketquad::save (envelope4 + 4 * i, s.in); // the drive's gain needs no floor (see BucketLanes::gains)
         Lanes hiss = splat (0.0f);
         if constexpr (Hiss)
         {
@@ -127,7 +127,7 @@ struct MachineStage::BucketQuad
         using namespace bucketlanes;
         for (int k = 0; k < 4 * count; k += 4)
         {
-            const Lanes f = bucketquad::load (floor4 + k);
+            const Lanes f = bucketquad::load (envelope4 + k);
             const Lanes gain = clampLanes ((Lanes)_mm_sqrt_ps ((__m128)(0.25f / f)), 0.25f, 8.0f);
             bucketquad::save (driven4 + k, bucketquad::load (in4 + k) * gain);
         }
@@ -241,25 +241,25 @@ TALVANE_SIMD_CLONES bool MachineStage::processBucketTwoPairs (MachineStage* cons
     for (int start = 0; start < n; start += BucketLanes::chunk)
     {
         const int count = std::min (BucketLanes::chunk, n - start);
-        if (a.hissOn == b.hissOn && a.whineOn == b.whineOn)
-            a.withNoise ([&](auto hiss, auto whine) __attribute__ ((always_inline)) {
+        if (a.hissOn == b.hissOn)
+            a.withHiss ([&](auto hiss) __attribute__ ((always_inline)) {
                 for (int i = 0; i < count; ++i)
                 {
-                    a.envelopes<decltype (hiss)::value, decltype (whine)::value> (sA, start, i);
-                    b.envelopes<decltype (hiss)::value, decltype (whine)::value> (sB, start, i);
+                    a.envelopes<decltype (hiss)::value> (sA, start, i);
+                    b.envelopes<decltype (hiss)::value> (sB, start, i);
                 }
             });
         else
             for (auto* p : { &a, &b })
             {
                 auto& state = p == &a ? sA : sB;
-                p->withNoise ([&](auto hiss, auto whine) __attribute__ ((always_inline)) {
+                p->withHiss ([&](auto hiss) __attribute__ ((always_inline)) {
                     for (int i = 0; i < count; ++i)
-                        p->envelopes<decltype (hiss)::value, decltype (whine)::value> (state, start, i);
+                        p->envelopes<decltype (hiss)::value> (state, start, i);
                 });
             }
-        a.gains (count);
-        b.gains (count);
+        a.gains (sA, count);
+        b.gains (sB, count);
         const bool fast = a.fast && b.fast;
         if (fast)
         {

@@ -23,11 +23,12 @@ namespace skerrow
 {
 namespace bucketlanes
 {
-// noise2[2 i] += (float) sineOfTurn (left[i]) * levelL * liftL and noise2[2 i + 1] the same of right[i] (left's
-// where right is null, its sines worked out once) for count samples, four at a time, each lane with sineOfTurn's
-// operations.
-TALVANE_SIMD_CLONES void addWhine (const double* left, const double* right, float levelL, float liftL, float levelR,
-                                   float liftR, float* noise2, int count) noexcept
+// noise2[2 i] += (float) sineOfTurn (phase) * levelL * liftL and noise2[2 i + 1] the same of the right lane's phase
+// for count samples, the phases stepped (by increment, wrapped once past a turn) before each, four samples at a
+// time, each lane with sineOfTurn's operations. Where same, both lanes step alike and their sines are worked out
+// once, from the left lane stepped alone.
+TALVANE_SIMD_CLONES void addWhine (Doubles& phase, Doubles increment, bool same, float levelL, float liftL,
+                                   float levelR, float liftR, float* noise2, int count) noexcept
 {
     const auto add = [noise2](int i, Floats4 w) __attribute__ ((always_inline))
     {
@@ -36,43 +37,58 @@ TALVANE_SIMD_CLONES void addWhine (const double* left, const double* right, floa
         n += w;
         std::memcpy (noise2 + 2 * i, &n, sizeof (n));
     };
-    const auto run = [&](auto same) __attribute__ ((always_inline))
+    const auto run = [&](auto sameLanes) __attribute__ ((always_inline))
     {
-        constexpr bool alike = decltype (same)::value;
+        constexpr bool alike = decltype (sameLanes)::value;
+        Doubles p = phase;
+        double left = p[0];
+        const double step = increment[0];
+        // The phases of the next k samples (k <= 4; the rest of the lanes 0).
+        const auto next = [&](int k, Doubles4& phaseL, Doubles4& phaseR) __attribute__ ((always_inline))
+        {
+            for (int j = 0; j < k; ++j)
+            {
+                if constexpr (alike)
+                {
+                    left += step;
+                    left -= left >= 1.0 ? 1.0 : 0.0; // p - 0 is p
+                    phaseL[j] = left;
+                }
+                else
+                {
+                    p += increment;
+                    p = pick (p >= 1.0, p - 1.0, p);
+                    phaseL[j] = p[0];
+                    phaseR[j] = p[1];
+                }
+            }
+        };
         int i = 0;
         for (; i + 4 <= count; i += 4)
         {
-            Doubles4 phaseL, phaseR;
-            std::memcpy (&phaseL, left + i, sizeof (phaseL));
+            Doubles4 phaseL{}, phaseR{};
+            next (4, phaseL, phaseR);
             const Floats4 wL = whineSines (phaseL) * levelL * liftL;
-            Floats4 wR = wL;
-            if constexpr (!alike)
-            {
-                std::memcpy (&phaseR, right + i, sizeof (phaseR));
-                wR = whineSines (phaseR) * levelR * liftR;
-            }
+            const Floats4 wR = alike ? wL : whineSines (phaseR) * levelR * liftR;
             add (i, (Floats4)_mm_unpacklo_ps ((__m128)wL, (__m128)wR));
             add (i + 2, (Floats4)_mm_unpackhi_ps ((__m128)wL, (__m128)wR));
         }
-        if (i == count)
-            return;
-        // The last one to three samples, a pair each.
-        Doubles4 phaseL{}, phaseR{};
-        for (int j = 0; i + j < count; ++j)
+        if (i < count)
         {
-            phaseL[j] = left[i + j];
-            if constexpr (!alike)
-                phaseR[j] = right[i + j];
+            // The last one to three samples, a pair each.
+            Doubles4 phaseL{}, phaseR{};
+            next (count - i, phaseL, phaseR);
+            const Floats4 wL = whineSines (phaseL) * levelL * liftL;
+            const Floats4 wR = alike ? wL : whineSines (phaseR) * levelR * liftR;
+            for (int j = 0; i + j < count; ++j)
+            {
+                noise2[2 * (i + j)] += wL[j];
+                noise2[2 * (i + j) + 1] += wR[j];
+            }
         }
-        const Floats4 wL = whineSines (phaseL) * levelL * liftL;
-        const Floats4 wR = alike ? wL : whineSines (phaseR) * levelR * liftR;
-        for (int j = 0; i + j < count; ++j)
-        {
-            noise2[2 * (i + j)] += wL[j];
-            noise2[2 * (i + j) + 1] += wR[j];
-        }
+        phase = alike ? Doubles{ left, left } : p;
     };
-    if (right == nullptr)
+    if (same)
         run (std::true_type{});
     else
         run (std::false_type{});
@@ -82,13 +98,14 @@ TALVANE_SIMD_CLONES void addWhine (const double* left, const double* right, floa
 // BucketLanes::gains' drive eight floats (four samples of both channels) at a time, each lane with the four-lane
 // form's operations (its division and square root take as long for eight lanes as for four); returns how many it
 // drove.
-__attribute__ ((target ("avx2"))) int driveEightAvx2 (const float* x, const float* floors, float* v, int count) noexcept
+__attribute__ ((target ("avx2"))) int driveEightAvx2 (const float* x, const float* envelopes, float* v,
+                                                      int count) noexcept
 {
     const __m256 quarter = _mm256_set1_ps (0.25f), high = _mm256_set1_ps (8.0f);
     int i = 0;
     for (; i + 8 <= count; i += 8)
     {
-        const __m256 root = _mm256_sqrt_ps (_mm256_div_ps (quarter, _mm256_loadu_ps (floors + i)));
+        const __m256 root = _mm256_sqrt_ps (_mm256_div_ps (quarter, _mm256_loadu_ps (envelopes + i)));
         const __m256 gain = _mm256_min_ps (high, _mm256_max_ps (quarter, root)); // clampLanes (root, 0.25, 8)
         _mm256_storeu_ps (v + i, _mm256_mul_ps (_mm256_loadu_ps (x + i), gain));
     }
@@ -99,20 +116,22 @@ const bool driveInEights = __builtin_cpu_supports ("avx2") != 0;
 #endif
 } // namespace bucketlanes
 
-TALVANE_SIMD_CLONES void MachineStage::BucketLanes::gains (int m) noexcept
+TALVANE_SIMD_CLONES void MachineStage::BucketLanes::gains (State& s, int m) noexcept
 {
     using namespace bucketlanes;
-    const auto drive = [] (const float* x, const float* floors, float* v, int count)
+    // The scalar stage floors the envelope at 1e-4 before the gain's division; the gain reaches its ceiling of 8
+    // at an envelope of 1/256 (0 gives an infinite root, clamped alike), so without the floor each gain is the same.
+    const auto drive = [] (const float* x, const float* envelopes, float* v, int count)
     {
         int i = 0;
 #if TALVANE_HAS_AVX2_CLONES
         if (driveInEights)
-            i = driveEightAvx2 (x, floors, v, count);
+            i = driveEightAvx2 (x, envelopes, v, count);
 #endif
         for (; i + 4 <= count; i += 4)
         {
             Lanes f, u;
-            __builtin_memcpy (&f, floors + i, sizeof (f));
+            __builtin_memcpy (&f, envelopes + i, sizeof (f));
             __builtin_memcpy (&u, x + i, sizeof (u));
             const Lanes gain = clampLanes ((Lanes)_mm_sqrt_ps ((__m128)(0.25f / f)), 0.25f, 8.0f);
             const Lanes driven = u * gain;
@@ -124,7 +143,7 @@ TALVANE_SIMD_CLONES void MachineStage::BucketLanes::gains (int m) noexcept
             const int k = std::min (4, count - i);
             for (int j = 0; j < k; ++j)
             {
-                f[j] = floors[i + j];
+                f[j] = envelopes[i + j];
                 u[j] = x[i + j];
             }
             const Lanes gain = clampLanes ((Lanes)_mm_sqrt_ps ((__m128)(0.25f / f)), 0.25f, 8.0f);
@@ -133,11 +152,11 @@ TALVANE_SIMD_CLONES void MachineStage::BucketLanes::gains (int m) noexcept
                 v[i + j] = driven[j];
         }
     };
-    drive (in2, floor2, driven2, 2 * m);
+    drive (in2, envelope2, driven2, 2 * m);
     if (!whineOn)
         return;
     // Where both channels' whines are the same sine at the same level, it is worked out once, added to each.
-    addWhine (phaseL, sameWhine ? nullptr : phaseR, l.whine, l.feedbackBoost, r.whine, r.feedbackBoost, noise2, m);
+    addWhine (s.phase, increment, sameWhine, l.whine, l.feedbackBoost, r.whine, r.feedbackBoost, noise2, m);
 }
 
 TALVANE_SIMD_CLONES bool MachineStage::processBucketPair (MachineStage& l, MachineStage& r, const float* uL,
@@ -150,11 +169,11 @@ TALVANE_SIMD_CLONES bool MachineStage::processBucketPair (MachineStage& l, Machi
     for (int start = 0; start < n; start += BucketLanes::chunk)
     {
         const int m = std::min (BucketLanes::chunk, n - start);
-        b.withNoise ([&](auto hiss, auto whine) __attribute__ ((always_inline)) {
+        b.withHiss ([&](auto hiss) __attribute__ ((always_inline)) {
             for (int i = 0; i < m; ++i)
-                b.envelopes<decltype (hiss)::value, decltype (whine)::value> (s, start, i);
+                b.envelopes<decltype (hiss)::value> (s, start, i);
         });
-        b.gains (m);
+        b.gains (s, m);
         if (b.fast)
         {
             auto w = b.wideBegin (s);
@@ -257,35 +276,48 @@ TALVANE_SIMD_CLONES bool MachineStage::processTapeBucketPairs (MachineStage* con
             Doubles splices{ sN.phaseL, sN.phaseR };
             const Doubles spliceSteps{ noise.stepL, noise.stepR };
             withSwitches (
-                tapeForm == TapeNoiseLanes::clear,
-                bucket.whineOn, [&](auto phases, auto whine) __attribute__ ((always_inline)) {
-                    for (int i = 0; i < count; ++i)
+                tapeForm == TapeNoiseLanes::clear, false, [&](auto phases, auto) __attribute__ ((always_inline)) {
+                    const auto step = [&](Lanes x, int i) __attribute__ ((always_inline))
                     {
                         hs += (bipolarFour (rng) - hs) * glide;
                         const Lanes h = hs * level * lift;
-                        const Lanes x{ inputs[0][i], inputs[1][i], inputs[2][i], inputs[3][i] };
                         onePole += ((Lanes)((LaneInts)x & magnitude) - onePole) * coef;
                         storePair (tape.sat + 2 * i, (x + 0.9f * (x - onePole)) * drive);
                         storePair (tapeHiss + 2 * i, h);
                         storeHighPair (bucket.in2 + 2 * i, x);
-                        storeHighPair (bucket.floor2 + 2 * i, floorAt (onePole, 0.0001f));
+                        storeHighPair (bucket.envelope2 + 2 * i, onePole);
                         storeHighPair (bucket.noise2 + 2 * i, h);
-                        if constexpr (decltype (whine)::value)
-                            bucket.stepWhine (sB, i);
                         if constexpr (decltype (phases)::value)
                             splices += spliceSteps;
+                    };
+                    // Four samples of the four inputs in four loads, turned into a register per sample.
+                    int i = 0;
+                    for (; i + 4 <= count; i += 4)
+                    {
+                        __m128 x0 = _mm_loadu_ps (inputs[0] + i), x1 = _mm_loadu_ps (inputs[1] + i),
+                               x2 = _mm_loadu_ps (inputs[2] + i), x3 = _mm_loadu_ps (inputs[3] + i);
+                        _MM_TRANSPOSE4_PS (x0, x1, x2, x3);
+                        step ((Lanes)x0, i);
+                        step ((Lanes)x1, i + 1);
+                        step ((Lanes)x2, i + 2);
+                        step ((Lanes)x3, i + 3);
                     }
+                    for (; i < count; ++i)
+                        step (Lanes{ inputs[0][i], inputs[1][i], inputs[2][i], inputs[3][i] }, i);
                 });
             sN.phaseL = splices[0];
             sN.phaseR = splices[1];
-            sT.a = Lanes{ onePole[0], onePole[1], 0.0f, 0.0f };
-            sB.in = Lanes{ onePole[2], onePole[3], 0.0f, 0.0f };
-            sN.rng = LaneBits{ rng[0], rng[1], 0u, 0u };
-            sN.hs = Lanes{ hs[0], hs[1], 0.0f, 0.0f };
-            sB.rng = LaneBits{ rng[2], rng[3], 0u, 0u };
-            sB.hs = Lanes{ hs[2], hs[3], 0.0f, 0.0f };
+            // The tape's states keep the bucket's in their upper lanes, which no lane step carries into the lower
+            // two (clearing them takes a register copy that valgrind does not decode); the bucket's move down.
+            const auto highOf = [] (auto x) { return (decltype (x))_mm_movehl_ps (_mm_setzero_ps(), (__m128)x); };
+            sT.a = onePole;
+            sB.in = highOf (onePole);
+            sN.rng = rng;
+            sN.hs = hs;
+            sB.rng = highOf (rng);
+            sB.hs = highOf (hs);
             tape.saturate (count);
-            bucket.gains (count);
+            bucket.gains (sB, count);
             tape.withForm ([&](auto, auto held) __attribute__ ((always_inline)) {
                 constexpr bool h = decltype (held)::value;
                 // One eight-byte load that clears the upper lanes: a copy into a cleared register would go
@@ -306,15 +338,15 @@ TALVANE_SIMD_CLONES bool MachineStage::processTapeBucketPairs (MachineStage* con
             });
             continue;
         }
-        bucket.withNoise ([&](auto hiss, auto whine) __attribute__ ((always_inline)) {
+        bucket.withHiss ([&](auto hiss) __attribute__ ((always_inline)) {
             for (int i = 0; i < count; ++i)
             {
                 tape.emphasise (sT, start, i);
-                bucket.envelopes<decltype (hiss)::value, decltype (whine)::value> (sB, start, i);
+                bucket.envelopes<decltype (hiss)::value> (sB, start, i);
             }
         });
         tape.saturate (count);
-        bucket.gains (count);
+        bucket.gains (sB, count);
         if (noisy && bucket.fast && tape.fast)
         {
             tape.withForm ([&](auto, auto held) __attribute__ ((always_inline)) {
@@ -384,84 +416,6 @@ TALVANE_SIMD_CLONES bool MachineStage::processTapeBucketPairs (MachineStage* con
     else
         addTapeNoisePair (*m[t], *m[t + 1], y[t], y[t + 1], n);
     return true;
-}
-
-TALVANE_SIMD_CLONES void MachineStage::processTapeTwoPairs (MachineStage* const* m, const float* const* u,
-                                                            float* const* y, int n) noexcept
-{
-    // Two engines' tape pairs, each stage of both in one loop, their noise in their last stage.
-    TapeLanes a (*m[0], *m[1], u[0], u[1]), b (*m[2], *m[3], u[2], u[3]);
-    const bool noisy = TapeNoiseLanes::fits (*m[0], *m[1]) && TapeNoiseLanes::fits (*m[2], *m[3]);
-    const TapeNoiseLanes noiseA (*m[0], *m[1]), noiseB (*m[2], *m[3]);
-    auto sA = a.state;
-    auto sB = b.state;
-    auto nA = noiseA.state;
-    auto nB = noiseB.state;
-    for (int start = 0; start < n; start += TapeLanes::chunk)
-    {
-        const int count = std::min (TapeLanes::chunk, n - start);
-        if (noisy && TapeQuad::chunk (a, b, noiseA, noiseB, sA, sB, nA, nB, y, start, count))
-            continue;
-        for (int i = 0; i < count; ++i)
-        {
-            a.emphasise (sA, start, i);
-            b.emphasise (sB, start, i);
-        }
-        a.saturate (count);
-        b.saturate (count);
-        float* const out[] = { y[0] + start, y[1] + start, y[2] + start, y[3] + start };
-        // Both pairs' noise in one form where their forms agree; a held cut-off runs as gliding unless both hold.
-        const bool sameForm = noisy && noiseA.formFor (nA, count) == noiseB.formFor (nB, count);
-        const auto run = [&](auto fastA, auto fastB, auto held) __attribute__ ((always_inline))
-        {
-            constexpr bool fa = decltype (fastA)::value, fb = decltype (fastB)::value, h = decltype (held)::value;
-            if (sameForm)
-                noiseA.withForm (
-                    nA, count, [&](auto form) __attribute__ ((always_inline)) {
-                        constexpr int g = decltype (form)::value;
-                        for (int i = 0; i < count; ++i)
-                        {
-                            noiseA.add<g> (nA, a.saturated<fa, h> (sA, i), out[0][i], out[1][i]);
-                            noiseB.add<g> (nB, b.saturated<fb, h> (sB, i), out[2][i], out[3][i]);
-                        }
-                    });
-            for (int i = 0; i < count && noisy && !sameForm; ++i)
-            {
-                noiseA.add<TapeNoiseLanes::general> (nA, a.saturated<fa, h> (sA, i), out[0][i], out[1][i]);
-                noiseB.add<TapeNoiseLanes::general> (nB, b.saturated<fb, h> (sB, i), out[2][i], out[3][i]);
-            }
-            for (int i = 0; i < count && !noisy; ++i)
-            {
-                const bucketlanes::Lanes v = a.saturated<fa, h> (sA, i), w = b.saturated<fb, h> (sB, i);
-                out[0][i] = v[0];
-                out[1][i] = v[1];
-                out[2][i] = w[0];
-                out[3][i] = w[1];
-            }
-        };
-        using yes = std::true_type;
-        using no = std::false_type;
-        if (a.fast && b.fast && a.lowpassHeld && b.lowpassHeld)
-            run (yes{}, yes{}, yes{});
-        else if (a.fast && b.fast)
-            run (yes{}, yes{}, no{});
-        else if (a.fast)
-            run (yes{}, no{}, no{});
-        else if (b.fast)
-            run (no{}, yes{}, no{});
-        else
-            run (no{}, no{}, no{});
-    }
-    a.store (sA);
-    b.store (sB);
-    if (noisy)
-    {
-        noiseA.store (nA);
-        noiseB.store (nB);
-        return;
-    }
-    addTapeNoisePair (*m[0], *m[1], y[0], y[1], n);
-    addTapeNoisePair (*m[2], *m[3], y[2], y[3], n);
 }
 
 TALVANE_SIMD_CLONES void MachineStage::addGhostNoisePair (MachineStage& l, MachineStage& r, float* yL, float* yR,

@@ -94,12 +94,6 @@ inline Lanes clampLanes (Lanes x, float lo, float hi) noexcept
     return (Lanes)_mm_min_ps (_mm_set1_ps (hi), _mm_max_ps (_mm_set1_ps (lo), (__m128)x));
 }
 
-// x < lo ? lo : x (a NaN passes), in one operation.
-inline Lanes floorAt (Lanes x, float lo) noexcept
-{
-    return (Lanes)_mm_max_ps (_mm_set1_ps (lo), (__m128)x);
-}
-
 inline Doubles clampDoubles (Doubles x, double lo, double hi) noexcept
 {
     return (Doubles)_mm_min_pd (_mm_set1_pd (hi), _mm_max_pd (_mm_set1_pd (lo), (__m128d)x));
@@ -207,9 +201,9 @@ struct WideSection
 // local: a member would share memory with the float arrays the stages write, so every step would go through
 // memory and wait on it.
 
-// processBucketPair's state and stages: per stretch, the input envelope, the noise and the whine's phase (none
-// waits on the filters), then the gains and the whine's sines a few samples at a time, then the filters, shaper
-// and output envelope.
+// processBucketPair's state and stages: per stretch, the input envelope and the noise (none waits on the filters),
+// then the gains and the whine's phases and sines a few samples at a time, then the filters, shaper and output
+// envelope.
 struct MachineStage::BucketLanes
 {
     static constexpr int chunk = 128;
@@ -250,8 +244,7 @@ struct MachineStage::BucketLanes
                              boost = pair (l.feedbackBoost, r.feedbackBoost), hissGlide = pair (l.k6000, r.k6000);
 
     // Per sample of the chunk, both channels side by side (left, then right), each pair one load or store.
-    float in2[2 * chunk], floor2[2 * chunk], noise2[2 * chunk], driven2[2 * chunk];
-    double phaseL[chunk], phaseR[chunk];
+    float in2[2 * chunk], envelope2[2 * chunk], noise2[2 * chunk], driven2[2 * chunk];
 
     BucketLanes (MachineStage& left, MachineStage& right, const float* inL, const float* inR, float* outL,
                  float* outR) noexcept
@@ -270,16 +263,15 @@ struct MachineStage::BucketLanes
                 (l.whineIncrement < 1.0 && r.whineIncrement < 1.0 && l.whinePhase < 1.0 && r.whinePhase < 1.0));
     }
 
-    // Sample start + i of the first stage, Hiss and Whine as hissOn and whineOn (see withNoise).
-    template <bool Hiss, bool Whine>
-    __attribute__ ((always_inline)) void envelopes (State& s, int start, int i) noexcept
+    // Sample start + i of the first stage, Hiss as hissOn (see withHiss).
+    template <bool Hiss> __attribute__ ((always_inline)) void envelopes (State& s, int start, int i) noexcept
     {
         using namespace bucketlanes;
         // Two scalar loads unpacked: the upper lanes are known clear, with no move to clear them.
         const Lanes x = (Lanes)_mm_unpacklo_ps (_mm_load_ss (uL + start + i), _mm_load_ss (uR + start + i));
         storePair (in2 + 2 * i, x);
         s.in += (absOf (x) - s.in) * follow;
-        storePair (floor2 + 2 * i, floorAt (s.in, 0.0001f));
+        storePair (envelope2 + 2 * i, s.in); // the drive's gain needs no floor (see gains)
         Lanes hiss = splat (0.0f);
         if constexpr (Hiss)
         {
@@ -287,28 +279,22 @@ struct MachineStage::BucketLanes
             hiss = s.hs * hl * boost;
         }
         storePair (noise2 + 2 * i, hiss);
-        if constexpr (Whine)
-            stepWhine (s, i);
     }
 
-    // The whine's phases for sample i of the chunk.
-    __attribute__ ((always_inline)) void stepWhine (State& s, int i) noexcept
-    {
-        using namespace bucketlanes;
-        s.phase += increment;
-        s.phase = pick (s.phase >= 1.0, s.phase - 1.0, s.phase);
-        phaseL[i] = s.phase[0];
-        phaseR[i] = s.phase[1];
-    }
-
-    // f (hiss, whine) with the noise switches as compile-time constants, for envelopes.
+    // f (hiss, whine) with the noise switches as compile-time constants.
     template <typename F> __attribute__ ((always_inline)) void withNoise (F&& f) const noexcept
     {
         bucketlanes::withSwitches (hissOn, whineOn, f);
     }
 
-    // The gains and the whine's sines of the chunk's first m samples (its envelopes already run).
-    void gains (int m) noexcept;
+    // f (hiss) with hissOn as a compile-time constant, for envelopes.
+    template <typename F> __attribute__ ((always_inline)) void withHiss (F&& f) const noexcept
+    {
+        withNoise ([&](auto hiss, auto) __attribute__ ((always_inline)) { f (hiss); });
+    }
+
+    // The gains and the whine's phases (in s) and sines of the chunk's first m samples (its envelopes already run).
+    void gains (State& s, int m) noexcept;
 
     // Sample start + i of the last stage.
     __attribute__ ((always_inline)) void filters (State& s, int start, int i) noexcept

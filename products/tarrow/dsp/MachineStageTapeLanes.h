@@ -267,7 +267,7 @@ struct MachineStage::TapeNoiseLanes
                     s.ssR += (drawR.bipolar() - s.ssR) * r.k800;
                     vR += s.ssR * r.spliceLevel * r.feedbackBoost;
                 }
-                s.rng[0] = drawL.state; // the upper lanes stay 0
+                s.rng[0] = drawL.state; // the upper lanes are no channel's
                 s.rng[1] = drawR.state;
             }
         }

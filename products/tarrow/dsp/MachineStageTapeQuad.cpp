@@ -1,13 +1,15 @@
-// Both engines' tape pairs, all four channels, in their fast form and with
-// their hiss alone: the float stages in the four lanes of one register, the
+// Both engines' tape pairs, all four channels: in their fast form and with
+// their hiss alone, the float stages in the four lanes of one register, the
 // head bumps in four doubles, each lane with TapeLanes' and TapeNoiseLanes'
-// operations in their order, so each gives their bits.
+// operations in their order, so each gives their bits; elsewhere each pair
+// in its own lanes, stage by stage beside the other.
 
 #include "products/tarrow/dsp/MachineStageTapeLanes.h"
 #include "products/tarrow/dsp/WidenFour.h"
 
 #include "shared/dsp/core/SimdClones.h"
 
+#include <algorithm>
 #include <emmintrin.h>
 #include <type_traits>
 
@@ -72,18 +74,34 @@ TALVANE_SIMD_CLONES bool MachineStage::TapeQuad::chunk (const TapeLanes& a, cons
     Lanes hs = quad (nA.hs, nB.hs);
 
     float sat[4 * TapeLanes::chunk];
-    for (int i = 0; i < count; ++i)
+    const auto emphasise = [&](Lanes x, int i) __attribute__ ((always_inline))
     {
-        const Lanes x{ u[0][i], u[1][i], u[2][i], u[3][i] };
         e1 += (x - e1) * emphasis;
         const Lanes p = (x + 0.9f * (x - e1)) * gain;
         __builtin_memcpy (sat + 4 * i, &p, sizeof (p));
-    }
-    tanhBlockFast (sat, sat, 4 * count);
-
-    const auto run = [&](auto held, auto phases) __attribute__ ((always_inline))
+    };
+    // Four samples of the four inputs in four loads, turned into a register per sample.
+    int first = 0;
+    for (; first + 4 <= count; first += 4)
     {
-        for (int i = 0; i < count; ++i)
+        __m128 x0 = _mm_loadu_ps (u[0] + first), x1 = _mm_loadu_ps (u[1] + first), x2 = _mm_loadu_ps (u[2] + first),
+               x3 = _mm_loadu_ps (u[3] + first);
+        _MM_TRANSPOSE4_PS (x0, x1, x2, x3);
+        emphasise ((Lanes)x0, first);
+        emphasise ((Lanes)x1, first + 1);
+        emphasise ((Lanes)x2, first + 2);
+        emphasise ((Lanes)x3, first + 3);
+    }
+    for (; first < count; ++first)
+        emphasise (Lanes{ u[0][first], u[1][first], u[2][first], u[3][first] }, first);
+    tanhBlockFast (sat, sat, 4 * count);
+    // The splices' phases in the lanes of one register, each stepped as TapeNoiseLanes::add steps it.
+    Doubles4 phases{ nA.phaseL, nA.phaseR, nB.phaseL, nB.phaseR };
+    const Doubles4 phaseSteps{ noiseA.stepL, noiseA.stepR, noiseB.stepL, noiseB.stepR };
+
+    const auto run = [&](auto held, auto stepPhases) __attribute__ ((always_inline))
+    {
+        const auto step = [&](int i) __attribute__ ((always_inline))
         {
             Lanes s;
             __builtin_memcpy (&s, sat + 4 * i, sizeof (s));
@@ -105,14 +123,25 @@ TALVANE_SIMD_CLONES bool MachineStage::TapeQuad::chunk (const TapeLanes& a, cons
             p1 = p1 * keep + narrowFour (o) * c;
             p2 = p2 * keep + p1 * c;
             hs += (bipolarFour (rng) - hs) * hissGlide;
-            const Lanes v = p2 + hs * hl * boost;
-            if constexpr (decltype (phases)::value)
-            {
-                nA.phaseL += noiseA.stepL;
-                nA.phaseR += noiseA.stepR;
-                nB.phaseL += noiseB.stepL;
-                nB.phaseR += noiseB.stepR;
-            }
+            if constexpr (decltype (stepPhases)::value)
+                phases += phaseSteps;
+            return p2 + hs * hl * boost;
+        };
+        // Four samples' outputs turned back into a register per channel, four stores.
+        int i = 0;
+        for (; i + 4 <= count; i += 4)
+        {
+            __m128 v0 = (__m128)step (i), v1 = (__m128)step (i + 1), v2 = (__m128)step (i + 2),
+                   v3 = (__m128)step (i + 3);
+            _MM_TRANSPOSE4_PS (v0, v1, v2, v3);
+            _mm_storeu_ps (out[0] + i, v0);
+            _mm_storeu_ps (out[1] + i, v1);
+            _mm_storeu_ps (out[2] + i, v2);
+            _mm_storeu_ps (out[3] + i, v3);
+        }
+        for (; i < count; ++i)
+        {
+            const Lanes v = step (i);
             out[0][i] = v[0];
             out[1][i] = v[1];
             out[2][i] = v[2];
@@ -135,6 +164,10 @@ TALVANE_SIMD_CLONES bool MachineStage::TapeQuad::chunk (const TapeLanes& a, cons
     sB.s1 = highHalf (s1);
     sA.s2 = lowHalf (s2);
     sB.s2 = highHalf (s2);
+    nA.phaseL = phases[0];
+    nA.phaseR = phases[1];
+    nB.phaseL = phases[2];
+    nB.phaseR = phases[3];
     nA.rng[0] = rng[0]; // the upper lanes stay 0
     nA.rng[1] = rng[1];
     nB.rng[0] = rng[2];
@@ -142,5 +175,83 @@ TALVANE_SIMD_CLONES bool MachineStage::TapeQuad::chunk (const TapeLanes& a, cons
     nA.hs = lowPair (hs);
     nB.hs = highPair (hs);
     return true;
+}
+
+TALVANE_SIMD_CLONES void MachineStage::processTapeTwoPairs (MachineStage* const* m, const float* const* u,
+                                                            float* const* y, int n) noexcept
+{
+    // Two engines' tape pairs, each stage of both in one loop, their noise in their last stage.
+    TapeLanes a (*m[0], *m[1], u[0], u[1]), b (*m[2], *m[3], u[2], u[3]);
+    const bool noisy = TapeNoiseLanes::fits (*m[0], *m[1]) && TapeNoiseLanes::fits (*m[2], *m[3]);
+    const TapeNoiseLanes noiseA (*m[0], *m[1]), noiseB (*m[2], *m[3]);
+    auto sA = a.state;
+    auto sB = b.state;
+    auto nA = noiseA.state;
+    auto nB = noiseB.state;
+    for (int start = 0; start < n; start += TapeLanes::chunk)
+    {
+        const int count = std::min (TapeLanes::chunk, n - start);
+        if (noisy && TapeQuad::chunk (a, b, noiseA, noiseB, sA, sB, nA, nB, y, start, count))
+            continue;
+        for (int i = 0; i < count; ++i)
+        {
+            a.emphasise (sA, start, i);
+            b.emphasise (sB, start, i);
+        }
+        a.saturate (count);
+        b.saturate (count);
+        float* const out[] = { y[0] + start, y[1] + start, y[2] + start, y[3] + start };
+        // Both pairs' noise in one form where their forms agree; a held cut-off runs as gliding unless both hold.
+        const bool sameForm = noisy && noiseA.formFor (nA, count) == noiseB.formFor (nB, count);
+        const auto run = [&](auto fastA, auto fastB, auto held) __attribute__ ((always_inline))
+        {
+            constexpr bool fa = decltype (fastA)::value, fb = decltype (fastB)::value, h = decltype (held)::value;
+            if (sameForm)
+                noiseA.withForm (
+                    nA, count, [&](auto form) __attribute__ ((always_inline)) {
+                        constexpr int g = decltype (form)::value;
+                        for (int i = 0; i < count; ++i)
+                        {
+                            noiseA.add<g> (nA, a.saturated<fa, h> (sA, i), out[0][i], out[1][i]);
+                            noiseB.add<g> (nB, b.saturated<fb, h> (sB, i), out[2][i], out[3][i]);
+                        }
+                    });
+            for (int i = 0; i < count && noisy && !sameForm; ++i)
+            {
+                noiseA.add<TapeNoiseLanes::general> (nA, a.saturated<fa, h> (sA, i), out[0][i], out[1][i]);
+                noiseB.add<TapeNoiseLanes::general> (nB, b.saturated<fb, h> (sB, i), out[2][i], out[3][i]);
+            }
+            for (int i = 0; i < count && !noisy; ++i)
+            {
+                const bucketlanes::Lanes v = a.saturated<fa, h> (sA, i), w = b.saturated<fb, h> (sB, i);
+                out[0][i] = v[0];
+                out[1][i] = v[1];
+                out[2][i] = w[0];
+                out[3][i] = w[1];
+            }
+        };
+        using yes = std::true_type;
+        using no = std::false_type;
+        if (a.fast && b.fast && a.lowpassHeld && b.lowpassHeld)
+            run (yes{}, yes{}, yes{});
+        else if (a.fast && b.fast)
+            run (yes{}, yes{}, no{});
+        else if (a.fast)
+            run (yes{}, no{}, no{});
+        else if (b.fast)
+            run (no{}, yes{}, no{});
+        else
+            run (no{}, no{}, no{});
+    }
+    a.store (sA);
+    b.store (sB);
+    if (noisy)
+    {
+        noiseA.store (nA);
+        noiseB.store (nB);
+        return;
+    }
+    addTapeNoisePair (*m[0], *m[1], y[0], y[1], n);
+    addTapeNoisePair (*m[2], *m[3], y[2], y[3], n);
 }
 } // namespace skerrow

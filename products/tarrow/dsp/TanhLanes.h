@@ -120,7 +120,13 @@ void softLimitBlock (float* y, int n) noexcept;
 // tanh within 4e-7 of it, from a rational form in x² (clamped where tanh reaches 1 in floats), one division per
 // sample: for stages whose last bits nothing downstream depends on. F: a float or a vector of floats (each lane
 // with the float's operations).
-template <typename F> __attribute__ ((always_inline)) inline F tanhFast (F v) noexcept
+template <typename F> struct TanhFastParts
+{
+    F numerator, denominator;
+};
+
+// tanhFast's rational before its division.
+template <typename F> __attribute__ ((always_inline)) inline TanhFastParts<F> tanhFastParts (F v) noexcept
 {
     constexpr float limit = 7.90531110763549805f; // the form reaches 1 here
     const F high = F{} + limit, low = F{} - limit;
@@ -135,7 +141,20 @@ template <typename F> __attribute__ ((always_inline)) inline F tanhFast (F v) no
     F q = c2 * 1.19825839466702e-06f + 1.18534705686654e-04f;
     q = q * c2 + 2.26843463243900e-03f;
     q = q * c2 + 4.89352518554385e-03f;
-    return p * c / q;
+    return { p * c, q };
+}
+
+template <typename F> __attribute__ ((always_inline)) inline F tanhFast (F v) noexcept
+{
+    const TanhFastParts<F> t = tanhFastParts (v);
+    return t.numerator / t.denominator;
+}
+
+// tanhFast (v) / g with one division: the rational's denominator times g.
+template <typename F> __attribute__ ((always_inline)) inline F tanhFastOver (F v, F g) noexcept
+{
+    const TanhFastParts<F> t = tanhFastParts (v);
+    return t.numerator / (t.denominator * g);
 }
 
 // y[i] = tanhFast (x[i]) for n samples; x and y may be the same array.
