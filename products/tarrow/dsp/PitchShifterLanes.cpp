@@ -102,6 +102,10 @@ TALVANE_LANES_TARGET inline bool anySet (Mask4 x) noexcept
 {
     return _mm256_movemask_pd ((__m256d)x) != 0;
 }
+TALVANE_LANES_TARGET inline bool allSet (Mask4 x) noexcept
+{
+    return _mm256_movemask_pd ((__m256d)x) == 0xf;
+}
 #else
 #define TALVANE_LANES_TARGET
 const bool lanesAvailable = true;
@@ -124,6 +128,10 @@ inline Floats4 narrow (Doubles4 x) noexcept
 inline bool anySet (Mask4 x) noexcept
 {
     return (x[0] | x[1] | x[2] | x[3]) != 0;
+}
+inline bool allSet (Mask4 x) noexcept
+{
+    return (x[0] & x[1] & x[2] & x[3]) != 0;
 }
 #endif
 } // namespace
@@ -179,6 +187,8 @@ TALVANE_LANES_TARGET void PitchShifter::runInLanes (PitchShifter* const* shifter
     const bool quartz = shifter[0]->current.quartz;
     const Doubles4 one = Doubles4{} + 1.0, zero{};
     Doubles4 inc = (one - r) / window;
+    // A glide whose step leaves the ratio where it is in every lane leaves it so at every later step, and inc with it.
+    const bool steady = quartz || allSet ((Mask4)(r + (ratioTarget - r) * glide == r));
     for (int from = 0; from < n; from += chunk)
     {
         const int m = std::min (chunk, n - from);
@@ -190,7 +200,7 @@ TALVANE_LANES_TARGET void PitchShifter::runInLanes (PitchShifter* const* shifter
         Doubles4 delays1[chunk], delays2[chunk], gains1[chunk], gains2[chunk];
         for (int i = 0; i < m; ++i)
         {
-            if (!quartz)
+            if (!steady)
             {
                 r += (ratioTarget - r) * glide;
                 inc = (one - r) / window;
@@ -200,7 +210,7 @@ TALVANE_LANES_TARGET void PitchShifter::runInLanes (PitchShifter* const* shifter
             const Doubles4 next1 = phase1 + inc, next2 = phase2 + inc;
             const Mask4 inside = (next1 >= zero) & (next1 < one) & (next2 >= zero) & (next2 < one);
             Mask4 replaced{};
-            if (__builtin_expect ((inside[0] & inside[1] & inside[2] & inside[3]) != 0, 1))
+            if (__builtin_expect (allSet (inside), 1))
             {
                 phase1 = next1;
                 phase2 = next2;
