@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <xmmintrin.h>
 
@@ -106,6 +107,13 @@ TALVANE_LANES_TARGET inline bool allSet (Mask4 x) noexcept
 {
     return _mm256_movemask_pd ((__m256d)x) == 0xf;
 }
+// Each lane's two points side by side from its ring's sample index on: the lanes' rings as byte offsets from the
+// first ring, one gather.
+TALVANE_LANES_TARGET inline Doubles4 pairsAt (const float* first, __m256i rings, Ints4 index) noexcept
+{
+    const __m256i bytes = _mm256_add_epi64 (rings, _mm256_slli_epi64 (_mm256_cvtepi32_epi64 ((__m128i)index), 2));
+    return (Doubles4)_mm256_i64gather_pd ((const double*)first, bytes, 1);
+}
 #else
 #define TALVANE_LANES_TARGET
 const bool lanesAvailable = true;
@@ -185,6 +193,10 @@ TALVANE_LANES_TARGET void PitchShifter::runInLanes (PitchShifter* const* shifter
         lastIncrement[l] = s.phasors.lastIncrement;
     }
     const bool quartz = shifter[0]->current.quartz;
+#if TALVANE_HAS_AVX2_CLONES
+    const auto from0 = [&ring] (int l) { return (long long)((intptr_t)ring[l] - (intptr_t)ring[0]); };
+    const __m256i ringBytes = _mm256_setr_epi64x (0, from0 (1), from0 (2), from0 (3));
+#endif
     const Doubles4 one = Doubles4{} + 1.0, zero{};
     Doubles4 inc = (one - r) / window;
     // A glide whose step leaves the ratio where it is in every lane leaves it so at every later step, and inc with it.
@@ -267,12 +279,18 @@ TALVANE_LANES_TARGET void PitchShifter::runInLanes (PitchShifter* const* shifter
             const Doubles4 frac1 = delay1 - widen (w1), frac2 = delay2 - widen (w2);
             const Ints4 now = (at + i) & mask;
             const Ints4 oldest1 = (now - w1 - 1) & mask, oldest2 = (now - w2 - 1) & mask;
-            Doubles4 pairs1, pairs2; // each lane's older and newer point side by side
+            // Each lane's older and newer point side by side.
+#if TALVANE_HAS_AVX2_CLONES
+            const Doubles4 pairs1 = pairsAt (ring[0], ringBytes, oldest1),
+                           pairs2 = pairsAt (ring[0], ringBytes, oldest2);
+#else
+            Doubles4 pairs1, pairs2;
             for (int l = 0; l < 4; ++l)
             {
                 std::memcpy (&pairs1[l], ring[l] + oldest1[l], sizeof (double));
                 std::memcpy (&pairs2[l], ring[l] + oldest2[l], sizeof (double));
             }
+#endif
             const Floats8 points1 = (Floats8)pairs1, points2 = (Floats8)pairs2;
             const Floats4 older1 = __builtin_shufflevector (points1, points1, 0, 2, 4, 6);
             const Floats4 newer1 = __builtin_shufflevector (points1, points1, 1, 3, 5, 7);
