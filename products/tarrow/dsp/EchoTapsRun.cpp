@@ -76,11 +76,21 @@ template <> struct FadeLanes<2>
 {
     typedef double Doubles __attribute__ ((vector_size (16)));
     typedef long long Mask __attribute__ ((vector_size (16)));
+    typedef Doubles Floats; // two lanes narrowed one by one, as they are stored
+    static bool all (Mask m) noexcept { return _mm_movemask_pd ((__m128d)m) == 3; }
 };
 template <> struct FadeLanes<4>
 {
     typedef Doubles4 Doubles;
     typedef long long Mask __attribute__ ((vector_size (32)));
+    typedef float Floats __attribute__ ((vector_size (16)));
+    typedef long long Mask2 __attribute__ ((vector_size (16)));
+    // Both halves' movemasks: SSE2 has no four-lane one.
+    static bool all (Mask m) noexcept
+    {
+        const Mask2 low = __builtin_shufflevector (m, m, 0, 1), high = __builtin_shufflevector (m, m, 2, 3);
+        return (_mm_movemask_pd ((__m128d)low) & _mm_movemask_pd ((__m128d)high)) == 3;
+    }
 };
 } // namespace
 
@@ -134,19 +144,18 @@ __attribute__ ((always_inline)) inline int EchoTaps::stepTapsTogether (FadeTap* 
         {
             const Lanes next = position + step;
             const LaneMask inside = (next > 0.0) & (next < 1.0);
-            bool all = true;
-            for (int j = 0; j < lanes; ++j)
-                all = all && inside[j] != 0;
-            if (!all)
+            if (!FadeLanes<lanes>::all (inside))
                 break;
             position = next;
             const Lanes turned = sine * turnCos + cosine * turnSin;
             cosine = cosine * turnCos - sine * turnSin;
             sine = turned;
+            // Every lane narrowed at once, each as its own conversion rounds.
+            const auto gains = __builtin_convertvector(sine, typename FadeLanes<lanes>::Floats);
             for (int j = 0; j < count - 1; ++j)
-                gain[j][end] = (float)sine[j];
+                gain[j][end] = (float)gains[j];
             newestReads[end] = true;
-            newestGain[end] = (float)sine[count - 1];
+            newestGain[end] = (float)gains[count - 1];
             if (pending && position[count - 1] >= 0.5)
             {
                 stop = true;
