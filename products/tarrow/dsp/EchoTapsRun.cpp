@@ -454,7 +454,11 @@ TALVANE_SIMD_CLONES void crossfadeGrains (float* __restrict out1, float* __restr
     {
         const Doubles4 reversed = (0.0 + doubles (gain0 + i) * widenFour (floats (grain0 + i))) +
                                   doubles (gain1 + i) * widenFour (floats (grain1 + i));
-        const Ints4 on = Ints4{ reversing[i], reversing[i + 1], reversing[i + 2], reversing[i + 3] } != 0;
+        // The four flags' bytes widened to lanes in the register they were loaded into.
+        int four;
+        std::memcpy (&four, reversing + i, sizeof (four));
+        const __m128i zero = _mm_setzero_si128(), bytes = _mm_unpacklo_epi8 (_mm_cvtsi32_si128 (four), zero);
+        const Ints4 on = (Ints4)_mm_unpacklo_epi16 (bytes, zero) != 0;
         const Floats4 o1 = floats (out1 + i), o2 = floats (out2 + i), out = floats (fadeOut + i);
         const Floats4 faded1 = o1 * out + __builtin_convertvector(reversed, Floats4) * floats (fadeIn + i);
         const Floats4 faded2 = o2 * out;
