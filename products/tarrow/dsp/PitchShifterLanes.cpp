@@ -99,10 +99,6 @@ TALVANE_LANES_TARGET inline Floats4 narrow (Doubles4 x) noexcept
 {
     return (Floats4)_mm256_cvtpd_ps ((__m256d)x);
 }
-TALVANE_LANES_TARGET inline bool anySet (Mask4 x) noexcept
-{
-    return _mm256_movemask_pd ((__m256d)x) != 0;
-}
 TALVANE_LANES_TARGET inline bool allSet (Mask4 x) noexcept
 {
     return _mm256_movemask_pd ((__m256d)x) == 0xf;
@@ -132,10 +128,6 @@ inline Ints4 truncate (Doubles4 x) noexcept
 inline Floats4 narrow (Doubles4 x) noexcept
 {
     return __builtin_convertvector(x, Floats4);
-}
-inline bool anySet (Mask4 x) noexcept
-{
-    return (x[0] | x[1] | x[2] | x[3]) != 0;
 }
 inline bool allSet (Mask4 x) noexcept
 {
@@ -247,11 +239,12 @@ TALVANE_LANES_TARGET void PitchShifter::runInLanes (PitchShifter* const* shifter
             sin2 = s2;
             cos2 = c2;
             const Mask4 counted = ~replaced & (inc == lastIncrement);
-            countdown = counted ? countdown - one : countdown;
-            const Mask4 due = ~counted | (countdown <= zero);
-            if (anySet (due))
+            countdown -= (Doubles4)((Mask4)one & counted); // one off where counted, nothing elsewhere
+            // The lanes neither due nor run out.
+            const Mask4 held = counted & (countdown > zero);
+            if (!allSet (held))
                 for (int l = 0; l < 4; ++l)
-                    if (due[l] != 0)
+                    if (held[l] == 0)
                     {
                         sin1[l] = std::sin (kPi * phase1[l]);
                         cos1[l] = std::cos (kPi * phase1[l]);
