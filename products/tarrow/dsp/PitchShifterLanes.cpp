@@ -264,13 +264,13 @@ TALVANE_LANES_TARGET void PitchShifter::runInLanes (PitchShifter* const* shifter
         }
         // readAt for both grains of every lane (the older point and the newer beside it), after the chains: the
         // reads wait on nothing but their positions.
-        for (int i = 0; i < m; ++i)
+        Ints4 now = at; // at + i: the indices below are masked
+        for (int i = 0; i < m; ++i, now += 1)
         {
             const Doubles4 d1 = delays1[i], d2 = delays2[i];
             const Doubles4 delay1 = pick (one < d1, d1, one), delay2 = pick (one < d2, d2, one);
             const Ints4 w1 = truncate (delay1), w2 = truncate (delay2);
             const Doubles4 frac1 = delay1 - widen (w1), frac2 = delay2 - widen (w2);
-            const Ints4 now = (at + i) & mask;
             const Ints4 oldest1 = (now - w1 - 1) & mask, oldest2 = (now - w2 - 1) & mask;
             // Each lane's older and newer point side by side.
 #if TALVANE_HAS_AVX2_CLONES
