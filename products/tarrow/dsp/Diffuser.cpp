@@ -178,10 +178,11 @@ inline double Diffuser::stepControls() noexcept
     return depth;
 }
 
-TALVANE_SIMD_CLONES void Diffuser::stepControlsRun (double* c, double* depth, int n) noexcept
+TALVANE_SIMD_CLONES bool Diffuser::stepControlsRun (double* c, double* depth, int n) noexcept
 {
     Controls controls{ *this };
-    if (controls.settled())
+    const bool settled = controls.settled();
+    if (settled)
     {
         // The coefficient at rest: only the phasor turns (a step would give the same values).
         std::fill (c, c + n, controls.now);
@@ -196,6 +197,7 @@ TALVANE_SIMD_CLONES void Diffuser::stepControlsRun (double* c, double* depth, in
         for (int i = 0; i < n; ++i)
             controls.step (c[i], depth[i]);
     controls.store();
+    return settled;
 }
 
 void Diffuser::stepPlainRun (int n) noexcept
@@ -277,10 +279,10 @@ void Diffuser::processRun (float* samples, int n) noexcept
 {
     // The same arithmetic as process, one section over the whole run at a time.
     double c[maxRun], depth[maxRun];
-    stepControlsRun (c, depth, n);
+    const bool steady = stepControlsRun (c, depth, n);
     Diffuser* const self[] = { this };
     float* const x[] = { samples };
-    sectionsRun (self, x, 1, c, depth, n);
+    sectionsRun (self, x, 1, c, depth, n, steady);
 }
 
 bool Diffuser::sameControls (const Diffuser& o) const noexcept
@@ -332,10 +334,10 @@ void Diffuser::processShared (Diffuser& lead, Diffuser& other, float* x0, float*
             continue;
         }
         double c[maxRun], depth[maxRun];
-        lead.stepControlsRun (c, depth, run);
+        const bool steady = lead.stepControlsRun (c, depth, run);
         lead.shareControls (other);
         float* const x[] = { x0 + done, x1 + done };
-        sectionsRun (chains, x, 2, c, depth, run);
+        sectionsRun (chains, x, 2, c, depth, run, steady);
     }
 }
 
@@ -360,7 +362,8 @@ void Diffuser::processPair (Diffuser& left, Diffuser& right, float* xL, float* x
         const int run = std::min (limit, n - done);
         double cL[maxRun], depthL[maxRun], cR[maxRun], depthR[maxRun];
         Controls a{ left }, b{ right };
-        if (a.settled() && b.settled())
+        const bool steady = a.settled() && b.settled();
+        if (steady)
         {
             // Coefficients at rest: only the phasors turn.
             std::fill (cL, cL + run, a.now);
@@ -402,8 +405,8 @@ void Diffuser::processPair (Diffuser& left, Diffuser& right, float* xL, float* x
                     d->leaveRing();
             Diffuser *const l[] = { &left }, *const r[] = { &right };
             float *const x0[] = { xL + done }, *const x1[] = { xR + done };
-            sectionsRun (l, x0, 1, cL, depthL, run);
-            sectionsRun (r, x1, 1, cR, depthR, run);
+            sectionsRun (l, x0, 1, cL, depthL, run, steady);
+            sectionsRun (r, x1, 1, cR, depthR, run, steady);
         }
     }
 }
@@ -476,7 +479,7 @@ TALVANE_SIMD_CLONES void Diffuser::processTwoPairsRun (Diffuser& a0, Diffuser& a
             depth[i] = scale * sine[i];
         }
         Diffuser* const chains[] = { &d, other[e] };
-        sectionsRun (chains, x[e], 2, coefficient, depth, n);
+        sectionsRun (chains, x[e], 2, coefficient, depth, n, true);
     }
 }
 } // namespace skerrow

@@ -60,13 +60,13 @@ private:
     struct Controls;
     // The sections of `channels` chains (1 or 2) holding the same controls and write positions over a run with its
     // coefficients and depths already stepped: each read position worked out once for all. In single precision
-    // (the read positions still in double) where the first chain runs fast.
+    // (the read positions still in double) where the first chain runs fast. steady: every c[i] alike.
     static void sectionsRun (Diffuser* const* chains, float* const* samples, int channels, const double* c,
-                             const double* depth, int n) noexcept;
+                             const double* depth, int n, bool steady) noexcept;
     static void sectionsRunExact (Diffuser* const* chains, float* const* samples, int channels, const double* c,
                                   const double* depth, int n) noexcept;
     static void sectionsRunFast (Diffuser* const* chains, float* const* samples, int channels, const double* c,
-                                 const double* depth, int n) noexcept;
+                                 const double* depth, int n, bool steady) noexcept;
     // The sections over a run at coefficient 0 (n at most maxRun): the ring while it stands for them.
     void delayRun (float* samples, int n) noexcept;
     void sectionsDelayRun (float* samples, int n) noexcept;
@@ -80,8 +80,9 @@ private:
     bool isPlain() const noexcept { return current == 0.0 && target == 0.0; }
     // processPair for chains with the same controls.
     static void processShared (Diffuser& lead, Diffuser& other, float* x0, float* x1, int n) noexcept;
-    // stepControls for each of n samples: the coefficients into c, the depths into depth.
-    void stepControlsRun (double* c, double* depth, int n) noexcept;
+    // stepControls for each of n samples: the coefficients into c, the depths into depth. True when the
+    // coefficient stood still (every c alike).
+    bool stepControlsRun (double* c, double* depth, int n) noexcept;
     // stepControlsRun at coefficient 0, where only the phasor moves.
     void stepPlainRun (int n) noexcept;
     // Advances the coefficient and the phasor one sample; returns the modulation depth.

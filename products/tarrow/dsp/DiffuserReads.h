@@ -1,5 +1,7 @@
 #pragma once
 
+#include "products/tarrow/dsp/WidenFour.h"
+
 #include <cstring>
 #include <xmmintrin.h>
 
@@ -52,7 +54,7 @@ struct ModulatedPlacer
         position += position < zero ? ring : zero;
         Ints4 i0 = __builtin_convertvector(position, Ints4);
         i0 = i0 < last ? i0 : last;
-        const Floats4 f = __builtin_convertvector(position - __builtin_convertvector(i0, Doubles4), Floats4);
+        const Floats4 f = __builtin_convertvector(position - widenFour (i0), Floats4);
         return { i0, f, _mm_movemask_ps ((__m128)(i0 == i0[0] + steps)) == 0xf };
     }
 };

@@ -54,111 +54,125 @@ const bool avx2Reads = __builtin_cpu_supports ("avx2") != 0;
 #endif
 
 void Diffuser::sectionsRun (Diffuser* const* chains, float* const* samples, int channels, const double* c,
-                            const double* depth, int n) noexcept
+                            const double* depth, int n, bool steady) noexcept
 {
     if (chains[0]->fastMath)
-        sectionsRunFast (chains, samples, channels, c, depth, n);
+        sectionsRunFast (chains, samples, channels, c, depth, n, steady);
     else
         sectionsRunExact (chains, samples, channels, c, depth, n);
 }
 
 TALVANE_SIMD_CLONES void Diffuser::sectionsRunFast (Diffuser* const* chains, float* const* samples, int channels,
-                                                    const double* c, const double* depth, int n) noexcept
+                                                    const double* c, const double* depth, int n, bool steady) noexcept
 {
+    // A steady coefficient as one float in every sample's place, else each sample's.
     float cf[maxRun];
-    for (int i = 0; i < n; ++i)
-        cf[i] = (float)c[i];
-
-    const Diffuser& lead = *chains[0];
-    int modulatedIndex = 0;
-    for (int k = 0; k < lead.count; ++k)
+    const float c0 = n > 0 ? (float)c[0] : 0.0f;
+    if (!steady)
+        for (int i = 0; i < n; ++i)
+            cf[i] = (float)c[i];
+    const auto runSections = [&](auto steadyTag) __attribute__ ((always_inline))
     {
-        const Section& s = lead.sections[(size_t)k];
-        const int length = s.length;
-        const bool modulated = s.modulated;
-        const bool later = modulated && (modulatedIndex++ & 1) == 0;
-        int w = s.writeIndex;
-        for (int i = 0; i < n;)
+        using Steady = decltype (steadyTag);
+        const Diffuser& lead = *chains[0];
+        int modulatedIndex = 0;
+        for (int k = 0; k < lead.count; ++k)
         {
-            const int run = std::min (n - i, length - w);
-            const float* const __restrict cs = cf + i;
-            if (modulated)
+            const Section& s = lead.sections[(size_t)k];
+            const int length = s.length;
+            const bool modulated = s.modulated;
+            const bool later = modulated && (modulatedIndex++ & 1) == 0;
+            int w = s.writeIndex;
+            for (int i = 0; i < n;)
             {
-                // Four samples at a time, their read positions worked out once for every chain, then each chain's
-                // reads and steps: a read never reaches a sample written earlier in the run, so the writes may come
-                // between the reads.
-                const double* const ds = depth + i;
-                // The rings and runs in locals: the stores below could alias the chains' members.
-                float* rings[2]{};
-                float* xs[2]{};
-                for (int ch = 0; ch < channels; ++ch)
+                const int run = std::min (n - i, length - w);
+                const float* const __restrict cs = cf + i;
+                if (modulated)
                 {
-                    rings[ch] = chains[ch]->sections[(size_t)k].buffer.data();
-                    xs[ch] = samples[ch] + i;
-                }
-                const auto groups = [&](auto count) __attribute__ ((always_inline))
-                {
-                    int j = 0;
-                    diffuserreads::ModulatedPlacer place (length, s.nominal, later, w);
-                    for (; j + 4 <= run; j += 4)
-                    {
-                        const diffuserreads::FourReads at = place.next (ds + j);
-                        diffuserreads::Floats4 c4;
-                        std::memcpy (&c4, cs + j, sizeof (c4));
-                        for (int ch = 0; ch < decltype (count)::value; ++ch)
-                        {
-                            const diffuserreads::Floats4 delayed = diffuserreads::modulatedReadsFour (rings[ch], at);
-                            diffuserreads::Floats4 x;
-                            std::memcpy (&x, xs[ch] + j, sizeof (x));
-                            const diffuserreads::Floats4 v = x - c4 * delayed;
-                            std::memcpy (rings[ch] + w + j, &v, sizeof (v));
-                            x = delayed + c4 * v;
-                            std::memcpy (xs[ch] + j, &x, sizeof (x));
-                        }
-                    }
-                    return j;
-                };
-                int j = channels == 2 ? groups (std::integral_constant<int, 2>{})
-                                      : groups (std::integral_constant<int, 1>{});
-                for (; j < run; ++j)
-                {
-                    const double distance = s.nominal + (later ? ds[j] : -ds[j]);
-                    double position = (w + j) - distance;
-                    position += position < 0.0 ? (double)length : 0.0;
-                    const int i0 = std::min ((int)position, length - 1);
-                    const float frac = (float)(position - i0);
+                    // Four samples at a time, their read positions worked out once for every chain, then each chain's
+                    // reads and steps: a read never reaches a sample written earlier in the run, so the writes may come
+                    // between the reads.
+                    const double* const ds = depth + i;
+                    // The rings and runs in locals: the stores below could alias the chains' members.
+                    float* rings[2]{};
+                    float* xs[2]{};
                     for (int ch = 0; ch < channels; ++ch)
                     {
-                        const float* const r = rings[ch];
-                        const float delayed = r[i0] + (r[i0 + 1] - r[i0]) * frac; // i0 + 1 may be the mirror
-                        const float v = xs[ch][j] - cs[j] * delayed;
-                        rings[ch][w + j] = v;
-                        xs[ch][j] = delayed + cs[j] * v;
+                        rings[ch] = chains[ch]->sections[(size_t)k].buffer.data();
+                        xs[ch] = samples[ch] + i;
+                    }
+                    const auto groups = [&](auto count) __attribute__ ((always_inline))
+                    {
+                        int j = 0;
+                        diffuserreads::ModulatedPlacer place (length, s.nominal, later, w);
+                        for (; j + 4 <= run; j += 4)
+                        {
+                            const diffuserreads::FourReads at = place.next (ds + j);
+                            diffuserreads::Floats4 c4 = diffuserreads::Floats4{} + c0;
+                            if (!Steady::value)
+                                std::memcpy (&c4, cs + j, sizeof (c4));
+                            for (int ch = 0; ch < decltype (count)::value; ++ch)
+                            {
+                                const diffuserreads::Floats4 delayed =
+                                    diffuserreads::modulatedReadsFour (rings[ch], at);
+                                diffuserreads::Floats4 x;
+                                std::memcpy (&x, xs[ch] + j, sizeof (x));
+                                const diffuserreads::Floats4 v = x - c4 * delayed;
+                                std::memcpy (rings[ch] + w + j, &v, sizeof (v));
+                                x = delayed + c4 * v;
+                                std::memcpy (xs[ch] + j, &x, sizeof (x));
+                            }
+                        }
+                        return j;
+                    };
+                    int j = channels == 2 ? groups (std::integral_constant<int, 2>{})
+                                          : groups (std::integral_constant<int, 1>{});
+                    for (; j < run; ++j)
+                    {
+                        const double distance = s.nominal + (later ? ds[j] : -ds[j]);
+                        double position = (w + j) - distance;
+                        position += position < 0.0 ? (double)length : 0.0;
+                        const int i0 = std::min ((int)position, length - 1);
+                        const float frac = (float)(position - i0);
+                        const float cj = Steady::value ? c0 : cs[j];
+                        for (int ch = 0; ch < channels; ++ch)
+                        {
+                            const float* const r = rings[ch];
+                            const float delayed = r[i0] + (r[i0 + 1] - r[i0]) * frac; // i0 + 1 may be the mirror
+                            const float v = xs[ch][j] - cj * delayed;
+                            rings[ch][w + j] = v;
+                            xs[ch][j] = delayed + cj * v;
+                        }
                     }
                 }
+                for (int ch = 0; ch < channels; ++ch)
+                {
+                    float* const buffer = chains[ch]->sections[(size_t)k].buffer.data();
+                    float* const __restrict xs = samples[ch] + i;
+                    float* const __restrict b = buffer + w;
+                    if (!modulated)
+                        for (int j = 0; j < run; ++j)
+                        {
+                            const float cj = Steady::value ? c0 : cs[j];
+                            const float delayed = b[j];
+                            const float v = xs[j] - cj * delayed;
+                            b[j] = v;
+                            xs[j] = delayed + cj * v;
+                        }
+                    if (w == 0)
+                        buffer[length] = buffer[0];
+                }
+                w = w + run < length ? w + run : 0;
+                i += run;
             }
             for (int ch = 0; ch < channels; ++ch)
-            {
-                float* const buffer = chains[ch]->sections[(size_t)k].buffer.data();
-                float* const __restrict xs = samples[ch] + i;
-                float* const __restrict b = buffer + w;
-                if (!modulated)
-                    for (int j = 0; j < run; ++j)
-                    {
-                        const float delayed = b[j];
-                        const float v = xs[j] - cs[j] * delayed;
-                        b[j] = v;
-                        xs[j] = delayed + cs[j] * v;
-                    }
-                if (w == 0)
-                    buffer[length] = buffer[0];
-            }
-            w = w + run < length ? w + run : 0;
-            i += run;
+                chains[ch]->sections[(size_t)k].writeIndex = w;
         }
-        for (int ch = 0; ch < channels; ++ch)
-            chains[ch]->sections[(size_t)k].writeIndex = w;
-    }
+    };
+    if (steady)
+        runSections (std::true_type{});
+    else
+        runSections (std::false_type{});
 }
 
 TALVANE_SIMD_CLONES void Diffuser::sectionsRunExact (Diffuser* const* chains, float* const* samples, int channels,

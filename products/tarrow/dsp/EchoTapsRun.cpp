@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 #include <emmintrin.h>
+#include <type_traits>
 
 namespace skerrow
 {
@@ -51,18 +52,20 @@ Doubles4 min4 (Doubles4 a, Doubles4 b) noexcept
     return b < a ? b : a;
 }
 
-// Whether every one and whether none of flags[0..n) is set, eight flags (bytes of 0 or 1) at a time.
+// Whether every one and whether none of flags[0..n) is set (bytes of 0 or 1): sixteen at a time into the union
+// and the intersection of their bytes, then the rest one by one.
 void testFlags (const bool* flags, int n, bool& all, bool& none) noexcept
 {
-    all = none = true;
+    __m128i any = _mm_setzero_si128(), every = _mm_set1_epi8 (1);
     int i = 0;
-    for (; i + 8 <= n; i += 8)
+    for (; i + 16 <= n; i += 16)
     {
-        uint64_t eight;
-        std::memcpy (&eight, flags + i, sizeof (eight));
-        all = all && eight == 0x0101010101010101ull;
-        none = none && eight == 0;
+        const __m128i sixteen = _mm_loadu_si128 ((const __m128i*)(flags + i));
+        any = _mm_or_si128 (any, sixteen);
+        every = _mm_and_si128 (every, sixteen);
     }
+    all = _mm_movemask_epi8 (_mm_cmpeq_epi8 (every, _mm_set1_epi8 (1))) == 0xffff;
+    none = _mm_movemask_epi8 (_mm_cmpeq_epi8 (any, _mm_setzero_si128())) == 0xffff;
     for (; i < n; ++i)
     {
         all = all && flags[i];
@@ -76,11 +79,21 @@ template <> struct FadeLanes<2>
 {
     typedef double Doubles __attribute__ ((vector_size (16)));
     typedef long long Mask __attribute__ ((vector_size (16)));
+    typedef Doubles Floats; // two lanes narrowed one by one, as they are stored
+    static bool all (Mask m) noexcept { return _mm_movemask_pd ((__m128d)m) == 3; }
 };
 template <> struct FadeLanes<4>
 {
     typedef Doubles4 Doubles;
     typedef long long Mask __attribute__ ((vector_size (32)));
+    typedef float Floats __attribute__ ((vector_size (16)));
+    typedef long long Mask2 __attribute__ ((vector_size (16)));
+    // Both halves' movemasks: SSE2 has no four-lane one.
+    static bool all (Mask m) noexcept
+    {
+        const Mask2 low = __builtin_shufflevector (m, m, 0, 1), high = __builtin_shufflevector (m, m, 2, 3);
+        return (_mm_movemask_pd ((__m128d)low) & _mm_movemask_pd ((__m128d)high)) == 3;
+    }
 };
 } // namespace
 
@@ -134,19 +147,18 @@ __attribute__ ((always_inline)) inline int EchoTaps::stepTapsTogether (FadeTap* 
         {
             const Lanes next = position + step;
             const LaneMask inside = (next > 0.0) & (next < 1.0);
-            bool all = true;
-            for (int j = 0; j < lanes; ++j)
-                all = all && inside[j] != 0;
-            if (!all)
+            if (!FadeLanes<lanes>::all (inside))
                 break;
             position = next;
             const Lanes turned = sine * turnCos + cosine * turnSin;
             cosine = cosine * turnCos - sine * turnSin;
             sine = turned;
+            // Every lane narrowed at once, each as its own conversion rounds.
+            const auto gains = __builtin_convertvector(sine, typename FadeLanes<lanes>::Floats);
             for (int j = 0; j < count - 1; ++j)
-                gain[j][end] = (float)sine[j];
+                gain[j][end] = (float)gains[j];
             newestReads[end] = true;
-            newestGain[end] = (float)sine[count - 1];
+            newestGain[end] = (float)gains[count - 1];
             if (pending && position[count - 1] >= 0.5)
             {
                 stop = true;
@@ -311,10 +323,11 @@ TALVANE_SIMD_CLONES void EchoTaps::placeReads (int lineSize, const double* m, Ru
     double outOffset[runLength];
     for (int k = 0; k < lanes; k += 4)
     {
-        store4 (outOffset + k, fixedOffset + load4 (rows.nudge + k) + load4 (at + k));
         store4 (nearestLoop + k, idle);
         store4 (farthestOut + k, splat (0.0));
     }
+    for (int k = 0; k < lanes && !noOutputs; k += 4)
+        store4 (outOffset + k, fixedOffset + load4 (rows.nudge + k) + load4 (at + k));
     for (int s = 0; s < run.slots; ++s)
     {
         double* const loopAt = run.loopAt[s];
@@ -325,26 +338,34 @@ TALVANE_SIMD_CLONES void EchoTaps::placeReads (int lineSize, const double* m, Ru
         const Doubles4 slot = splat ((double)s);
         if (s < fewest && (allOutputs || noOutputs))
         {
-            // No read of the slot is idled afterwards: each quad placed and bounded in one pass.
-            for (int k = 0; k < lanes; k += 4)
+            // No read of the slot is idled afterwards: each quad placed and bounded in one pass (a loop of its
+            // own with and without outputs).
+            const auto place = [&](auto outputs) __attribute__ ((always_inline))
             {
-                const Doubles4 d = load4 (delay + k);
-                const Doubles4 loop = clamp4 (d - loopLatency + load4 (at + k), three, lineEnd);
-                store4 (loopAt + k, loop);
-                store4 (nearestLoop + k, min4 (load4 (nearestLoop + k), loop));
-                const Doubles4 far = load4 (farthestOut + k);
-                Doubles4 farther = max4 (far, idle);
-                if (!noOutputs)
+                for (int k = 0; k < lanes; k += 4)
                 {
-                    const Doubles4 o = load4 (outOffset + k);
-                    const Doubles4 out1 = clamp4 (d * load4 (swing + k) + o, three, limit);
-                    const Doubles4 out2 = clamp4 (d + o, three, limit);
-                    store4 (out1At + k, out1);
-                    store4 (out2At + k, out2);
-                    farther = max4 (max4 (far, out1), out2);
+                    const Doubles4 d = load4 (delay + k);
+                    const Doubles4 loop = clamp4 (d - loopLatency + load4 (at + k), three, lineEnd);
+                    store4 (loopAt + k, loop);
+                    store4 (nearestLoop + k, min4 (load4 (nearestLoop + k), loop));
+                    const Doubles4 far = load4 (farthestOut + k);
+                    Doubles4 farther = max4 (far, idle);
+                    if (decltype (outputs)::value)
+                    {
+                        const Doubles4 o = load4 (outOffset + k);
+                        const Doubles4 out1 = clamp4 (d * load4 (swing + k) + o, three, limit);
+                        const Doubles4 out2 = clamp4 (d + o, three, limit);
+                        store4 (out1At + k, out1);
+                        store4 (out2At + k, out2);
+                        farther = max4 (max4 (far, out1), out2);
+                    }
+                    store4 (farthestOut + k, slot < load4 (used + k) ? farther : far);
                 }
-                store4 (farthestOut + k, slot < load4 (used + k) ? farther : far);
-            }
+            };
+            if (noOutputs)
+                place (std::false_type{});
+            else
+                place (std::true_type{});
             continue;
         }
         for (int k = 0; k < lanes; k += 4)
@@ -433,7 +454,11 @@ TALVANE_SIMD_CLONES void crossfadeGrains (float* __restrict out1, float* __restr
     {
         const Doubles4 reversed = (0.0 + doubles (gain0 + i) * widenFour (floats (grain0 + i))) +
                                   doubles (gain1 + i) * widenFour (floats (grain1 + i));
-        const Ints4 on = Ints4{ reversing[i], reversing[i + 1], reversing[i + 2], reversing[i + 3] } != 0;
+        // The four flags' bytes widened to lanes in the register they were loaded into.
+        int four;
+        std::memcpy (&four, reversing + i, sizeof (four));
+        const __m128i zero = _mm_setzero_si128(), bytes = _mm_unpacklo_epi8 (_mm_cvtsi32_si128 (four), zero);
+        const Ints4 on = (Ints4)_mm_unpacklo_epi16 (bytes, zero) != 0;
         const Floats4 o1 = floats (out1 + i), o2 = floats (out2 + i), out = floats (fadeOut + i);
         const Floats4 faded1 = o1 * out + __builtin_convertvector(reversed, Floats4) * floats (fadeIn + i);
         const Floats4 faded2 = o2 * out;

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <xmmintrin.h>
 
@@ -98,9 +99,16 @@ TALVANE_LANES_TARGET inline Floats4 narrow (Doubles4 x) noexcept
 {
     return (Floats4)_mm256_cvtpd_ps ((__m256d)x);
 }
-TALVANE_LANES_TARGET inline bool anySet (Mask4 x) noexcept
+TALVANE_LANES_TARGET inline bool allSet (Mask4 x) noexcept
 {
-    return _mm256_movemask_pd ((__m256d)x) != 0;
+    return _mm256_movemask_pd ((__m256d)x) == 0xf;
+}
+// Each lane's two points side by side from its ring's sample index on: the lanes' rings as byte offsets from the
+// first ring, one gather.
+TALVANE_LANES_TARGET inline Doubles4 pairsAt (const float* first, __m256i rings, Ints4 index) noexcept
+{
+    const __m256i bytes = _mm256_add_epi64 (rings, _mm256_slli_epi64 (_mm256_cvtepi32_epi64 ((__m128i)index), 2));
+    return (Doubles4)_mm256_i64gather_pd ((const double*)first, bytes, 1);
 }
 #else
 #define TALVANE_LANES_TARGET
@@ -121,9 +129,9 @@ inline Floats4 narrow (Doubles4 x) noexcept
 {
     return __builtin_convertvector(x, Floats4);
 }
-inline bool anySet (Mask4 x) noexcept
+inline bool allSet (Mask4 x) noexcept
 {
-    return (x[0] | x[1] | x[2] | x[3]) != 0;
+    return (x[0] & x[1] & x[2] & x[3]) != 0;
 }
 #endif
 } // namespace
@@ -177,8 +185,14 @@ TALVANE_LANES_TARGET void PitchShifter::runInLanes (PitchShifter* const* shifter
         lastIncrement[l] = s.phasors.lastIncrement;
     }
     const bool quartz = shifter[0]->current.quartz;
+#if TALVANE_HAS_AVX2_CLONES
+    const auto from0 = [&ring] (int l) { return (long long)((intptr_t)ring[l] - (intptr_t)ring[0]); };
+    const __m256i ringBytes = _mm256_setr_epi64x (0, from0 (1), from0 (2), from0 (3));
+#endif
     const Doubles4 one = Doubles4{} + 1.0, zero{};
     Doubles4 inc = (one - r) / window;
+    // A glide whose step leaves the ratio where it is in every lane leaves it so at every later step, and inc with it.
+    const bool steady = quartz || allSet ((Mask4)(r + (ratioTarget - r) * glide == r));
     for (int from = 0; from < n; from += chunk)
     {
         const int m = std::min (chunk, n - from);
@@ -190,7 +204,7 @@ TALVANE_LANES_TARGET void PitchShifter::runInLanes (PitchShifter* const* shifter
         Doubles4 delays1[chunk], delays2[chunk], gains1[chunk], gains2[chunk];
         for (int i = 0; i < m; ++i)
         {
-            if (!quartz)
+            if (!steady)
             {
                 r += (ratioTarget - r) * glide;
                 inc = (one - r) / window;
@@ -200,7 +214,7 @@ TALVANE_LANES_TARGET void PitchShifter::runInLanes (PitchShifter* const* shifter
             const Doubles4 next1 = phase1 + inc, next2 = phase2 + inc;
             const Mask4 inside = (next1 >= zero) & (next1 < one) & (next2 >= zero) & (next2 < one);
             Mask4 replaced{};
-            if (__builtin_expect ((inside[0] & inside[1] & inside[2] & inside[3]) != 0, 1))
+            if (__builtin_expect (allSet (inside), 1))
             {
                 phase1 = next1;
                 phase2 = next2;
@@ -225,11 +239,12 @@ TALVANE_LANES_TARGET void PitchShifter::runInLanes (PitchShifter* const* shifter
             sin2 = s2;
             cos2 = c2;
             const Mask4 counted = ~replaced & (inc == lastIncrement);
-            countdown = counted ? countdown - one : countdown;
-            const Mask4 due = ~counted | (countdown <= zero);
-            if (anySet (due))
+            countdown -= (Doubles4)((Mask4)one & counted); // one off where counted, nothing elsewhere
+            // The lanes neither due nor run out.
+            const Mask4 held = counted & (countdown > zero);
+            if (!allSet (held))
                 for (int l = 0; l < 4; ++l)
-                    if (due[l] != 0)
+                    if (held[l] == 0)
                     {
                         sin1[l] = std::sin (kPi * phase1[l]);
                         cos1[l] = std::cos (kPi * phase1[l]);
@@ -249,20 +264,26 @@ TALVANE_LANES_TARGET void PitchShifter::runInLanes (PitchShifter* const* shifter
         }
         // readAt for both grains of every lane (the older point and the newer beside it), after the chains: the
         // reads wait on nothing but their positions.
-        for (int i = 0; i < m; ++i)
+        Ints4 now = at; // at + i: the indices below are masked
+        for (int i = 0; i < m; ++i, now += 1)
         {
             const Doubles4 d1 = delays1[i], d2 = delays2[i];
             const Doubles4 delay1 = pick (one < d1, d1, one), delay2 = pick (one < d2, d2, one);
             const Ints4 w1 = truncate (delay1), w2 = truncate (delay2);
             const Doubles4 frac1 = delay1 - widen (w1), frac2 = delay2 - widen (w2);
-            const Ints4 now = (at + i) & mask;
             const Ints4 oldest1 = (now - w1 - 1) & mask, oldest2 = (now - w2 - 1) & mask;
-            Doubles4 pairs1, pairs2; // each lane's older and newer point side by side
+            // Each lane's older and newer point side by side.
+#if TALVANE_HAS_AVX2_CLONES
+            const Doubles4 pairs1 = pairsAt (ring[0], ringBytes, oldest1),
+                           pairs2 = pairsAt (ring[0], ringBytes, oldest2);
+#else
+            Doubles4 pairs1, pairs2;
             for (int l = 0; l < 4; ++l)
             {
                 std::memcpy (&pairs1[l], ring[l] + oldest1[l], sizeof (double));
                 std::memcpy (&pairs2[l], ring[l] + oldest2[l], sizeof (double));
             }
+#endif
             const Floats8 points1 = (Floats8)pairs1, points2 = (Floats8)pairs2;
             const Floats4 older1 = __builtin_shufflevector (points1, points1, 0, 2, 4, 6);
             const Floats4 newer1 = __builtin_shufflevector (points1, points1, 1, 3, 5, 7);
