@@ -3,13 +3,58 @@
 #include "shared/ui/FlatMeterFills.h"
 #include "shared/ui/SoftwareRendererState.h"
 
-#include <vector>
+#include <algorithm>
 
 namespace mbcui
 {
 namespace
 {
 bool byRows = true;
+
+// An upright band's rows as the renderer's table of its path hands them to
+// the filler, within each of the clip's rectangles: in each row between its
+// rounded top and bottom (in 1/256 of a pixel), one run between its sides at
+// the share of the row it covers.
+struct UprightRows
+{
+    const juce::RectangleList<int>& clip;
+    int left, right, top, bottom;
+
+    template <class Callback> void iterate (Callback& callback) const noexcept
+    {
+        const int firstColumn = left / 256, lastColumn = right / 256;
+        for (const auto& c : clip)
+        {
+            if (c.getRight() <= firstColumn || c.getX() > lastColumn)
+                continue;
+            const int endRow = std::min ((bottom - 1) / 256 + 1, c.getBottom());
+            for (int row = std::max (top / 256, c.getY()); row < endRow; ++row)
+            {
+                const int level = std::min (255, std::min (bottom, (row + 1) * 256) - std::max (top, row * 256));
+                callback.setEdgeTableYPos (row);
+                const auto pixel = [&] (int column, int alpha)
+                {
+                    if (alpha <= 0 || column < c.getX() || column >= c.getRight())
+                        return;
+                    if (alpha >= 255)
+                        callback.handleEdgeTablePixelFull (column);
+                    else
+                        callback.handleEdgeTablePixel (column, alpha);
+                };
+                if (firstColumn == lastColumn)
+                {
+                    pixel (firstColumn, (right - left) * level / 256);
+                    continue;
+                }
+                pixel (firstColumn, (0x100 - (left & 0xff)) * level / 256);
+                const int from = std::max (firstColumn + 1, c.getX()), to = std::min (lastColumn, c.getRight());
+                if (to > from && level > 0)
+                    callback.handleEdgeTableLine (from, to - from, level);
+                pixel (lastColumn, (right & 0xff) * level / 256);
+            }
+        }
+    }
+};
 
 // An upright line's band as the renderer fills its path: the table over the
 // clip's bounds holds, in each row between the band's rounded top and bottom,
@@ -49,31 +94,14 @@ bool fillUprightLine (juce::Graphics& g, float x, float y1, float y2, float thic
     if (left == right || top == bottom)
         return true;
 
-    // The table's rows within the clip's bounds as its iterate hands them on.
-    static std::vector<vantor4::glass::FlatMeter::KeptRun> runs; // message thread only
-    runs.clear();
-    const int firstRow = std::max (top / 256, bounds.getY()),
-              endRow = std::min ((bottom - 1) / 256 + 1, bounds.getBottom());
-    for (int row = firstRow; row < endRow; ++row)
-    {
-        const int level = std::min (255, std::min (bottom, (row + 1) * 256) - std::max (top, row * 256));
-        const auto pixel = [&] (int column, int alpha)
-        {
-            if (alpha > 0)
-                runs.push_back ({ row, column, 1, std::min (alpha, 255), false });
-        };
-        if (left / 256 == right / 256)
-        {
-            pixel (left / 256, (right - left) * level / 256);
-            continue;
-        }
-        pixel (left / 256, (0x100 - (left & 0xff)) * level / 256);
-        if (const int width = right / 256 - left / 256 - 1; width > 0 && level > 0)
-            runs.push_back ({ row, left / 256 + 1, width, level, true });
-        pixel (right / 256, (right & 0xff) * level / 256);
-    }
-    if (!runs.empty())
-        meterfills::fillRuns (runs, *state, *region);
+    using namespace juce::RenderingHelpers;
+    const juce::Image::BitmapData dest (state->image, juce::Image::BitmapData::readWrite);
+    const UprightRows rows{ region->clip, left, right, top, bottom };
+    const auto colour = state->fillType.colour.getPixelARGB();
+    if (format == juce::Image::ARGB)
+        EdgeTableFillers::renderSolidFill (rows, dest, colour, false, (juce::PixelARGB*)nullptr);
+    else
+        EdgeTableFillers::renderSolidFill (rows, dest, colour, false, (juce::PixelRGB*)nullptr);
     return true;
 }
 } // namespace
