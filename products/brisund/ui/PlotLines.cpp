@@ -10,6 +10,7 @@ namespace mbcui
 namespace
 {
 bool byRows = true;
+bool outlinesKept = true;
 
 // An upright band's rows as the renderer's table of its path hands them to
 // the filler, within each of the clip's rectangles: in each row between its
@@ -126,5 +127,33 @@ void drawPlotLine (juce::Graphics& g, float x1, float y1, float x2, float y2, fl
 void setPlotLinesByRows (bool on)
 {
     byRows = on;
+}
+
+void KeptOutline::draw (juce::Graphics& g, juce::Rectangle<float> box, float corner, float thickness)
+{
+    if (!outlinesKept)
+    {
+        g.drawRoundedRectangle (box, corner, thickness);
+        return;
+    }
+    // As drawRoundedRectangle strokes it: no transform, the context's scale as the accuracy.
+    const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    if (box != keptBox || corner != keptCorner || thickness != keptThickness || scale != keptScale)
+    {
+        juce::Path outline;
+        outline.addRoundedRectangle (box, corner);
+        stroke.clear();
+        juce::PathStrokeType (thickness).createStrokedPath (stroke, outline, {}, scale);
+        keptBox = box;
+        keptCorner = corner;
+        keptThickness = thickness;
+        keptScale = scale;
+    }
+    g.fillPath (stroke);
+}
+
+void KeptOutline::setKept (bool on)
+{
+    outlinesKept = on;
 }
 } // namespace mbcui

@@ -421,7 +421,7 @@ void SpectrumCrossoverDisplay::paintBand (juce::Graphics& g, const spectrum::Plo
                         g.setColour (colour (theme::surface).withAlpha (hovered ? 1.0f : 0.75f));
                         g.fillRoundedRectangle (box, 3.0f);
                         g.setColour (colour (theme::rule));
-                        g.drawRoundedRectangle (box, 3.0f, 1.0f);
+                        chipOutlines[(size_t)(2 * band + (kind == Hit::mute ? 1 : 0))].draw (g, box, 3.0f, 1.0f);
                     }
                 });
         g.setColour (engaged ? colour (theme::panelBase) : colour (hovered ? theme::brightText : theme::mutedText));

@@ -64,3 +64,40 @@ TEST (PlotLines, FilledByRowsGiveDrawLinesBytes)
                             << difference.most << " apart at " << difference.x << ", " << difference.y;
                     }
 }
+
+// A kept outline fills drawRoundedRectangle's bytes on every paint: the first,
+// the next ones from the kept stroke, and again once its box, corner,
+// thickness or the pixel scale change.
+TEST (PlotLines, KeptOutlinesGiveDrawRoundedRectanglesBytes)
+{
+    struct Case
+    {
+        juce::Rectangle<float> box;
+        float corner, thickness, scale;
+    };
+    const Case cases[] = {
+        { { 10.5f, 26.0f, 18.0f, 15.0f }, 3.0f, 1.0f, 1.0f }, { { 10.5f, 26.0f, 18.0f, 15.0f }, 3.0f, 1.0f, 1.0f },
+        { { 31.5f, 26.0f, 18.0f, 15.0f }, 3.0f, 1.0f, 1.0f }, { { 31.5f, 26.0f, 18.0f, 15.0f }, 4.0f, 1.0f, 1.0f },
+        { { 31.5f, 26.0f, 18.0f, 15.0f }, 4.0f, 1.5f, 1.0f }, { { 31.5f, 26.0f, 18.0f, 15.0f }, 4.0f, 1.5f, 2.0f },
+        { { 31.5f, 26.0f, 18.0f, 15.0f }, 4.0f, 1.5f, 2.0f }, { { 7.25f, 3.6f, 40.0f, 9.0f }, 3.0f, 1.0f, 1.0f },
+    };
+    mbcui::KeptOutline kept;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.box.toString() + " corner " + juce::String (c.corner) + " width " + juce::String (c.thickness) +
+                      " scale " + juce::String (c.scale));
+        const auto painted = [&] (bool keep)
+        {
+            juce::Image image (juce::Image::ARGB, 120, 100, true, juce::SoftwareImageType());
+            juce::Graphics g (image);
+            g.addTransform (juce::AffineTransform::scale (c.scale));
+            g.setColour (juce::Colour (0xc0506070));
+            if (keep)
+                kept.draw (g, c.box, c.corner, c.thickness);
+            else
+                g.drawRoundedRectangle (c.box, c.corner, c.thickness);
+            return image;
+        };
+        EXPECT_TRUE (talvane::test::sameBytes (painted (true), painted (false)));
+    }
+}

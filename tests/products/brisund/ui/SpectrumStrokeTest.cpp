@@ -53,10 +53,11 @@ TEST_F (EditorFixture, TheSpectraByColumnsStayWithinOneLevelOfTheKitsStrokes)
             }
 }
 
-// The plot's lines filled by rows leave the display's bytes as drawing their
-// paths does: gain bars hanging and rising (their ends' lines), thresholds and
-// crossovers over moving spectra, painted whole and over only the areas a
-// shown frame asks for, at the default and largest sizes.
+// The plot's lines filled by rows and the boxes' kept outlines leave the
+// display's bytes as drawing their paths does: gain bars hanging and rising
+// (their ends' lines), thresholds, crossovers and the solo and mute boxes over
+// moving spectra, painted whole and over only the areas a shown frame asks
+// for, at the default and largest sizes.
 TEST_F (EditorFixture, ThePlotsLinesByRowsPaintTheBytesOfTheirPaths)
 {
     juce::Random random (11);
@@ -96,11 +97,13 @@ TEST_F (EditorFixture, ThePlotsLinesByRowsPaintTheBytesOfTheirPaths)
             const auto painted = [&] (bool byRows)
             {
                 mbcui::setPlotLinesByRows (byRows);
+                mbcui::KeptOutline::setKept (byRows);
                 juce::Image image (juce::Image::ARGB, d.getWidth(), d.getHeight(), true, juce::SoftwareImageType());
                 juce::Graphics g (image);
                 if (whole || g.reduceClipRegion (asked))
                     d.paintEntireComponent (g, false);
                 mbcui::setPlotLinesByRows (true);
+                mbcui::KeptOutline::setKept (true);
                 return image;
             };
             const auto rows = painted (true), paths = painted (false);
