@@ -3,6 +3,7 @@
 #include "products/brisund/MultibandCompressAudioProcessor.h"
 #include "products/brisund/ui/CrossoverValueEntry.h"
 #include "products/brisund/ui/MovedAreas.h"
+#include "products/brisund/ui/PlotLines.h"
 #include "products/brisund/ui/SpectrumAnalyser.h"
 #include "products/brisund/ui/SpectrumGeometry.h"
 #include "shared/ui/ColumnTrace.h"
@@ -202,6 +203,7 @@ private:
     std::array<juce::String, 6> shownLabel;
     float shownOpacity = -1.0f;
 
+    std::array<KeptOutline, 12> chipOutlines; // each band's solo and mute boxes
     vantor4::glass::ColumnTrace traces;
     vantor4::glass::PolylineStroke preLine, postLine;
     std::vector<juce::Point<float>> prePoints, postPoints; // the spectra's curves, kept between frames

@@ -2,6 +2,7 @@
 
 #include "products/brisund/ui/EditorTheme.h"
 #include "products/brisund/ui/MbLookAndFeel.h"
+#include "products/brisund/ui/PlotLines.h"
 #include "shared/ui/GlassFonts.h"
 #include "shared/ui/OpaqueImageCopy.h"
 #include "shared/ui/RadialGradientFill.h"
@@ -87,14 +88,6 @@ template <typename Draw> void within (juce::Graphics& g, juce::Rectangle<float> 
     juce::Graphics::ScopedSaveState saved (g);
     g.reduceClipRegion (box);
     draw();
-}
-
-// A line as Graphics::drawLine draws it, within its own bounds.
-void drawLineWithin (juce::Graphics& g, float x1, float y1, float x2, float y2, float thickness)
-{
-    const auto area = juce::Rectangle<float> (juce::Point<float> (x1, y1), juce::Point<float> (x2, y2))
-                          .expanded (0.5f * thickness + 1.0f);
-    within (g, area, [&] { g.drawLine (x1, y1, x2, y2, thickness); });
 }
 
 } // namespace
@@ -373,9 +366,9 @@ void SpectrumCrossoverDisplay::paintBand (juce::Graphics& g, const spectrum::Plo
         const juce::Rectangle<float> bar (x1, std::min (anchored, free), x2 - x1, barHeight);
         within (g, bar, [&] { g.fillRect (bar); });
         g.setColour (c.withAlpha (0.2f * opacity));
-        drawLineWithin (g, x1, free, x2, free, 4.5f);
+        drawPlotLine (g, x1, free, x2, free, 4.5f);
         g.setColour (theme::liftedTowardWhite (c, 0.714f).withAlpha (0.95f * opacity));
-        drawLineWithin (g, x1, free, x2, free, 1.2f);
+        drawPlotLine (g, x1, free, x2, free, 1.2f);
 
         if (std::abs (gr) > 0.55f)
         {
@@ -397,7 +390,7 @@ void SpectrumCrossoverDisplay::paintBand (juce::Graphics& g, const spectrum::Plo
     if (reaches (g, { x1, y - 26.0f, x2 - x1, 30.0f }))
     {
         g.setColour (c.withAlpha (hot ? 0.95f : (on ? 0.55f : 0.25f)));
-        drawLineWithin (g, x1 + 6.0f, y, x2 - 6.0f, y, hot ? 2.2f : 1.4f);
+        drawPlotLine (g, x1 + 6.0f, y, x2 - 6.0f, y, hot ? 2.2f : 1.4f);
         if (hot)
         {
             g.setColour (colour (theme::brightText));
@@ -428,7 +421,7 @@ void SpectrumCrossoverDisplay::paintBand (juce::Graphics& g, const spectrum::Plo
                         g.setColour (colour (theme::surface).withAlpha (hovered ? 1.0f : 0.75f));
                         g.fillRoundedRectangle (box, 3.0f);
                         g.setColour (colour (theme::rule));
-                        g.drawRoundedRectangle (box, 3.0f, 1.0f);
+                        chipOutlines[(size_t)(2 * band + (kind == Hit::mute ? 1 : 0))].draw (g, box, 3.0f, 1.0f);
                     }
                 });
         g.setColour (engaged ? colour (theme::panelBase) : colour (hovered ? theme::brightText : theme::mutedText));
@@ -461,7 +454,7 @@ void SpectrumCrossoverDisplay::paintCrossovers (juce::Graphics& g, const spectru
             g.setColour (colour (theme::hotAccent).withAlpha (0.9f));
         else
             g.setColour (colour (theme::rule).brighter (0.8f));
-        drawLineWithin (g, x, p.y0, x, p.height, hot ? 1.8f : 1.1f);
+        drawPlotLine (g, x, p.y0, x, p.height, hot ? 1.8f : 1.1f);
 
         const float handle = hot ? 7.0f : 5.0f;
         g.setColour (colour (hot ? theme::hotAccentLight : theme::mutedText));
