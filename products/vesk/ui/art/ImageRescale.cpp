@@ -3,6 +3,10 @@
 #include <cmath>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace vesk::ui::art
 {
 namespace
@@ -77,6 +81,27 @@ Steps spanSteps (const juce::AffineTransform& inverse, int start, int count, int
 // One source row weighted across: 256 times a byte where the tap is whole.
 void weighRow (const juce::uint8* row, const std::vector<Tap>& taps, juce::uint16* out)
 {
+#if defined(__SSE2__)
+    // Both pixels of a tap at once, in 16-bit lanes: every product fits.
+    const __m128i zero = _mm_setzero_si128();
+    for (const auto& t : taps)
+    {
+        if (t.second != t.first + 4)
+        {
+            for (int c = 0; c < 4; ++c)
+                out[c] = (juce::uint16) (t.weightFirst * row[t.first + c]);
+            out += 4;
+            continue;
+        }
+        const __m128i pixels =
+            _mm_unpacklo_epi8 (_mm_loadl_epi64 (reinterpret_cast<const __m128i*> (row + t.first)), zero);
+        const __m128i weights =
+            _mm_unpacklo_epi64 (_mm_set1_epi16 ((short)t.weightFirst), _mm_set1_epi16 ((short)t.weightSecond));
+        const __m128i products = _mm_mullo_epi16 (pixels, weights);
+        _mm_storel_epi64 (reinterpret_cast<__m128i*> (out), _mm_add_epi16 (products, _mm_srli_si128 (products, 8)));
+        out += 4;
+    }
+#else
     for (const auto& t : taps)
     {
         const auto* a = row + t.first;
@@ -85,6 +110,7 @@ void weighRow (const juce::uint8* row, const std::vector<Tap>& taps, juce::uint1
             out[c] = (juce::uint16) (t.weightFirst * a[c] + t.weightSecond * b[c]);
         out += 4;
     }
+#endif
 }
 } // namespace
 
