@@ -44,6 +44,8 @@ void add (juce::String& line, const char* prefix, const PaintCost& c)
     add (line, (p + "FullLeast").toRawUTF8(), c.fullLeastMs);
     add (line, (p + "FullMean").toRawUTF8(), c.fullMeanMs);
     add (line, (p + "FullWorst").toRawUTF8(), c.fullWorstMs);
+    add (line, (p + "SettleFirst").toRawUTF8(), c.settleFirstMs);
+    add (line, (p + "SettleWorst").toRawUTF8(), c.settleWorstMs);
 }
 
 struct Fields
@@ -98,6 +100,8 @@ PaintCost paint (const Fields& f, const juce::String& p)
     c.fullLeastMs = f (p + "FullLeast");
     c.fullMeanMs = f (p + "FullMean");
     c.fullWorstMs = f (p + "FullWorst");
+    c.settleFirstMs = f (p + "SettleFirst");
+    c.settleWorstMs = f (p + "SettleWorst");
     return c;
 }
 } // namespace
@@ -178,23 +182,24 @@ void printTable (const juce::StringArray& names, const juce::Array<HostedFigures
 
     std::printf ("\nPaint time of the whole window per painted frame while audio plays (ms of CPU: median / mean / "
                  "p95 / worst), frames per second, and a full repaint (least / mean / worst; on a loaded machine the "
-                 "least is nearest the paint's own cost):\n\n");
-    std::printf ("| product | default size | frames/s | per frame | full | largest size | frames/s | per frame | full "
-                 "|\n");
-    std::printf ("|---|---|---|---|---|---|---|---|---|\n");
+                 "least is nearest the paint's own cost), and the paints on taking the size (first / worst):\n\n");
+    std::printf ("| product | default size | frames/s | per frame | full | on taking it | largest size | frames/s | "
+                 "per frame | full | on taking it |\n");
+    std::printf ("|---|---|---|---|---|---|---|---|---|---|---|\n");
     for (int i = 0; i < names.size(); ++i)
     {
         const auto& f = frames.getReference (i);
         if (!f.ok)
         {
-            std::printf ("| %s | failed: %s | | | | | | | |\n", names[i].toRawUTF8(), f.error.toRawUTF8());
+            std::printf ("| %s | failed: %s | | | | | | | | | |\n", names[i].toRawUTF8(), f.error.toRawUTF8());
             continue;
         }
         const auto cells = [] (const PaintCost& c)
         {
-            return juce::String::formatted ("%d x %d | %.1f | %.2f / %.2f / %.2f / %.2f | %.2f / %.2f / %.2f", c.width,
-                                            c.height, c.framesPerSecond, c.medianMs, c.meanMs, c.p95Ms, c.worstMs,
-                                            c.fullLeastMs, c.fullMeanMs, c.fullWorstMs);
+            return juce::String::formatted ("%d x %d | %.1f | %.2f / %.2f / %.2f / %.2f | %.2f / %.2f / %.2f | %.2f / %.2f",
+                                            c.width, c.height, c.framesPerSecond, c.medianMs, c.meanMs, c.p95Ms,
+                                            c.worstMs, c.fullLeastMs, c.fullMeanMs, c.fullWorstMs, c.settleFirstMs,
+                                            c.settleWorstMs);
         };
         std::printf ("| %s | %s | %s |\n", names[i].toRawUTF8(), cells (f.atDefault).toRawUTF8(),
                      cells (f.atLargest).toRawUTF8());

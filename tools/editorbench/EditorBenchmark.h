@@ -55,6 +55,7 @@ struct PaintCost
     double messageThreadShare = 0.0; // per cent of a core
     double medianMs = 0.0, meanMs = 0.0, p95Ms = 0.0, worstMs = 0.0;
     double fullLeastMs = 0.0, fullMeanMs = 0.0, fullWorstMs = 0.0;
+    double settleFirstMs = 0.0, settleWorstMs = 0.0; // paints on taking the size, caches built
 };
 
 struct FrameFigures

@@ -61,10 +61,16 @@ double mean (const std::vector<double>& values)
 PaintCost measureAtSize (juce::AudioProcessor& processor, juce::AudioProcessorEditor& editor, PaintTimer& timer,
                          juce::Rectangle<int> size, const BenchTiming& timing)
 {
+    timer.samples.clear();
     editor.setSize (size.getWidth(), size.getHeight());
     test::runMessagesFor (2.0); // mapped, painted, revealed
 
     PaintCost cost;
+    std::vector<double> settling;
+    for (const auto& s : timer.samples)
+        settling.push_back (s.ms);
+    cost.settleFirstMs = settling.empty() ? 0.0 : settling.front();
+    cost.settleWorstMs = percentile (settling, 1.0);
     cost.width = editor.getWidth();
     cost.height = editor.getHeight();
 

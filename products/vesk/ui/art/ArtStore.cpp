@@ -4,6 +4,7 @@
 #include "products/vesk/ui/art/ArtDrawing.h"
 #include "products/vesk/ui/art/ArtLocator.h"
 #include "products/vesk/ui/art/ImageHalving.h"
+#include "products/vesk/ui/art/ImageRescale.h"
 
 namespace vesk::ui::art
 {
@@ -157,12 +158,10 @@ juce::Image Store::rendered (const juce::String& name, int width, int height, fl
     while (image.getWidth() >= 2 * width && image.getHeight() >= 2 * height)
     {
         auto half = halvedExactly (image);
-        image = half.isValid() ? half
-                               : image.rescaled (image.getWidth() / 2, image.getHeight() / 2,
-                                                 juce::Graphics::highResamplingQuality);
+        image = half.isValid() ? half : rescaledHigh (image, image.getWidth() / 2, image.getHeight() / 2);
     }
     if (image.getWidth() != width || image.getHeight() != height)
-        image = image.rescaled (width, height, juce::Graphics::highResamplingQuality);
+        image = rescaledHigh (image, width, height);
 
     image = juce::SoftwareImageType().convert (image);
     renders.insert (key, image, useCounter);

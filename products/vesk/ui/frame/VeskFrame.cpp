@@ -5,6 +5,7 @@
 #include "products/vesk/ui/art/ArtDrawing.h"
 #include "products/vesk/ui/art/ArtStore.h"
 #include "products/vesk/ui/library/LibraryView.h"
+#include "shared/ui/SoftwareRendererState.h"
 
 #include <cmath>
 
@@ -81,9 +82,26 @@ void VeskFrame::paintChassis (juce::Graphics& g)
     if (chassisCache.isNull() || g.getClipBounds().isEmpty())
         return;
     g.setOpacity (1.0f);
-    // At one pixel per point its opaque runs are copied rather than blended.
-    if (cachePixelScale == 1.0f && chassisKept.drawAt (g, 0, 0))
-        return;
+    if (cachePixelScale == 1.0f)
+    {
+        // A picture in another format and much smaller than the chassis (a
+        // control's) blends its part straight from the cache, as a copy of the
+        // whole in its format would give it.
+        const auto area = g.getClipBounds().getIntersection (chassisCache.getBounds());
+        const auto* state = vantor4::glass::softwareRendererState (g.getInternalContext(), true);
+        if (state != nullptr && state->transform.isOnlyTranslated && state->image.isValid() &&
+            state->image.getFormat() != chassisCache.getFormat() &&
+            4 * (juce::int64)area.getWidth() * area.getHeight() <
+                (juce::int64)chassisCache.getWidth() * chassisCache.getHeight())
+        {
+            if (!area.isEmpty())
+                g.drawImageAt (chassisCache.getClippedImage (area), area.getX(), area.getY());
+            return;
+        }
+        // At one pixel per point its opaque runs are copied rather than blended.
+        if (chassisKept.drawAt (g, 0, 0))
+            return;
+    }
     g.drawImageTransformed (chassisCache, juce::AffineTransform::scale (1.0f / cachePixelScale));
 }
 

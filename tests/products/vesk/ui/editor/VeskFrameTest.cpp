@@ -148,6 +148,54 @@ TEST_F (FrameFixture, ChassisCopyIsKeptPerTargetFormatAndReused)
     EXPECT_EQ (frame.keptChassis().copiesMade(), copies + 2);
 }
 
+// A control's picture in the other format than the chassis (RGB behind an
+// ARGB cache) gets the pixels a converted copy of the whole would give it,
+// and no such copy is made for it; a window-sized paint still makes one.
+TEST_F (FrameFixture, SmallPictureInTheOtherFormatDrawsWithoutAConvertedCopy)
+{
+    for (const auto size : { juce::Point<int> (1280, 860), juce::Point<int> (1920, 1290) })
+    {
+        frame.setSize (size.x, size.y);
+        juce::Image window (juce::Image::ARGB, size.x, size.y, false);
+        {
+            juce::Graphics g (window);
+            frame.paintChassis (g);
+        }
+        const int copies = frame.keptChassis().copiesMade();
+        const auto converted = frame.chassisImage().convertedToFormat (juce::Image::RGB);
+        for (const auto area : { juce::Rectangle<int> (136, 720, 60, 60), juce::Rectangle<int> (333, 47, 500, 301),
+                                 juce::Rectangle<int> (size.x - 41, size.y - 17, 41, 17) })
+        {
+            SCOPED_TRACE (juce::String (size.x) + " wide, " + area.toString());
+            juce::Image picture (juce::Image::RGB, area.getWidth() + 2, area.getHeight() + 2, false);
+            picture.clear (picture.getBounds(), juce::Colour (0xff123456));
+            {
+                juce::Graphics g (picture);
+                g.setOrigin (juce::Point<int> (1, 1) - area.getPosition());
+                g.reduceClipRegion (area);
+                frame.paintChassis (g);
+            }
+            EXPECT_EQ (frame.keptChassis().copiesMade(), copies);
+            int wrong = 0;
+            for (int y = 0; y < picture.getHeight(); ++y)
+                for (int x = 0; x < picture.getWidth(); ++x)
+                {
+                    const auto at = juce::Point<int> (x - 1, y - 1) + area.getPosition();
+                    const auto expected =
+                        area.contains (at) ? converted.getPixelAt (at.x, at.y) : juce::Colour (0xff123456);
+                    wrong += picture.getPixelAt (x, y) != expected ? 1 : 0;
+                }
+            EXPECT_EQ (wrong, 0);
+        }
+        juce::Image whole (juce::Image::RGB, size.x, size.y, false);
+        {
+            juce::Graphics g (whole);
+            frame.paintChassis (g);
+        }
+        EXPECT_EQ (frame.keptChassis().copiesMade(), copies + 1);
+    }
+}
+
 // A child of the glass window is keyed to the chassis behind it: the same key
 // while the cache and its place stay, none where anything else lies beneath.
 TEST_F (FrameFixture, KeyBehindNamesTheChassisUnderTheGlassOnly)
