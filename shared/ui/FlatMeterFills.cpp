@@ -481,15 +481,7 @@ bool fillLevelLine (juce::Graphics& g, float x1, float x2, float y, float thickn
         return false;
     }
 
-    // The path's corners as addLineSegment places them, moved onto the device.
-    const juce::Line<float> line (x1, y, x2, y);
-    const auto reversed = line.reversed();
-    const float half = thickness * 0.5f;
-    juce::Point<float> p[] = { line.getPointAlongLine (0.0f, half), line.getPointAlongLine (0.0f, -half),
-                               reversed.getPointAlongLine (0.0f, half), reversed.getPointAlongLine (0.0f, -half) };
-    const auto transform = state->transform.getTransformWith ({});
-    for (auto& q : p)
-        transform.transformPoint (q.x, q.y);
+    const auto p = lineCornersOnDevice ({ x1, y, x2, y }, thickness, state->transform.getTransformWith ({}));
     const auto bounds = region->clip.getBounds();
     const int leftLimit = 256 * bounds.getX(), rightLimit = 256 * bounds.getRight();
     const auto side = [&] (float v)

@@ -6,6 +6,7 @@
 #include "shared/ui/FlatMeter.h"
 #include "shared/ui/SoftwareRendererState.h"
 
+#include <array>
 #include <vector>
 
 namespace vantor4::glass::meterfills
@@ -25,4 +26,19 @@ void recordRuns (const juce::EdgeTable& table, std::vector<FlatMeter::KeptRun>& 
 // rectangles, as the renderer fills the table they came from.
 void fillRuns (const std::vector<FlatMeter::KeptRun>& runs, SoftwareRendererState& state,
                const SoftwareRectangleClip& region);
+
+// A line's band as Path::addLineSegment places its four corners, moved onto
+// the device by `transform`.
+inline std::array<juce::Point<float>, 4> lineCornersOnDevice (juce::Line<float> line, float thickness,
+                                                              const juce::AffineTransform& transform)
+{
+    const auto reversed = line.reversed();
+    const float half = thickness * 0.5f;
+    std::array<juce::Point<float>, 4> p{ line.getPointAlongLine (0.0f, half), line.getPointAlongLine (0.0f, -half),
+                                         reversed.getPointAlongLine (0.0f, half),
+                                         reversed.getPointAlongLine (0.0f, -half) };
+    for (auto& q : p)
+        transform.transformPoint (q.x, q.y);
+    return p;
+}
 } // namespace vantor4::glass::meterfills

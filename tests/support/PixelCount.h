@@ -54,4 +54,33 @@ inline ChannelDifference largestChannelDifference (const juce::Image& a, const j
     }
     return d;
 }
+// Bytes two pictures of one size and format differ in, premultiplied values
+// compared as stored.
+inline int differingBytes (const juce::Image& a, const juce::Image& b)
+{
+    const juce::Image::BitmapData da (a, juce::Image::BitmapData::readOnly), db (b, juce::Image::BitmapData::readOnly);
+    int count = 0;
+    for (int y = 0; y < da.height; ++y)
+        for (int i = 0; i < da.width * da.pixelStride; ++i)
+            count += da.getLinePointer (y)[i] != db.getLinePointer (y)[i] ? 1 : 0;
+    return count;
+}
+
+// Pixels differing in every byte and row, from `seed`: clear, opaque and
+// translucent ones.
+inline juce::Image noisyImage (juce::Image::PixelFormat format, int width, int height, int seed)
+{
+    juce::Image image (format, width, height, true, juce::SoftwareImageType());
+    juce::Random random (seed);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+        {
+            const int pick = random.nextInt (4);
+            const auto alpha = (juce::uint8) (pick == 0 ? 0 : pick == 1 ? 255 : random.nextInt (256));
+            image.setPixelAt (x, y,
+                              juce::Colour ((juce::uint8)random.nextInt (256), (juce::uint8)random.nextInt (256),
+                                            (juce::uint8)random.nextInt (256), alpha));
+        }
+    return image;
+}
 } // namespace talvane::test

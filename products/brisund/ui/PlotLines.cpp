@@ -71,15 +71,7 @@ bool fillUprightLine (juce::Graphics& g, float x, float y1, float y2, float thic
         state->fillType.isTiledImage() || (format != juce::Image::ARGB && format != juce::Image::RGB))
         return false;
 
-    // The path's corners as addLineSegment places them, moved onto the device.
-    const juce::Line<float> line (x, y1, x, y2);
-    const auto reversed = line.reversed();
-    const float half = thickness * 0.5f;
-    juce::Point<float> p[] = { line.getPointAlongLine (0.0f, half), line.getPointAlongLine (0.0f, -half),
-                               reversed.getPointAlongLine (0.0f, half), reversed.getPointAlongLine (0.0f, -half) };
-    const auto transform = state->transform.getTransformWith ({});
-    for (auto& q : p)
-        transform.transformPoint (q.x, q.y);
+    const auto p = meterfills::lineCornersOnDevice ({ x, y1, x, y2 }, thickness, state->transform.getTransformWith ({}));
     // Level ends (which the table skips) joined by upright sides.
     if (p[1].x != p[2].x || p[3].x != p[0].x || p[0].y != p[1].y || p[2].y != p[3].y)
         return false;

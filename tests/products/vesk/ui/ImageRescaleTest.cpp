@@ -1,37 +1,11 @@
 #include "products/vesk/ui/art/ImageRescale.h"
 
+#include "tests/support/PixelCount.h"
+
 #include <gtest/gtest.h>
 
-namespace
-{
-// Pixels differing in every byte and row, clear, opaque and translucent ones.
-juce::Image noisyImage (juce::Image::PixelFormat format, int width, int height)
-{
-    juce::Image image (format, width, height, true, juce::SoftwareImageType());
-    juce::Random random (width * 7919 + height);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-        {
-            const int pick = random.nextInt (4);
-            const auto alpha = (juce::uint8) (pick == 0 ? 0 : pick == 1 ? 255 : random.nextInt (256));
-            image.setPixelAt (x, y,
-                              juce::Colour ((juce::uint8)random.nextInt (256), (juce::uint8)random.nextInt (256),
-                                            (juce::uint8)random.nextInt (256), alpha));
-        }
-    return image;
-}
-
-int differingBytes (const juce::Image& a, const juce::Image& b)
-{
-    const juce::Image::BitmapData da (a, juce::Image::BitmapData::readOnly);
-    const juce::Image::BitmapData db (b, juce::Image::BitmapData::readOnly);
-    int count = 0;
-    for (int y = 0; y < da.height; ++y)
-        for (int i = 0; i < da.width * da.pixelStride; ++i)
-            count += da.getLinePointer (y)[i] != db.getLinePointer (y)[i] ? 1 : 0;
-    return count;
-}
-} // namespace
+using talvane::test::differingBytes;
+using talvane::test::noisyImage;
 
 // Down and up, by odd and even factors, to one row or column and from one:
 // the bytes are those of JUCE's high-quality rescale. Images it does not take
@@ -57,7 +31,7 @@ TEST (ImageRescale, MatchesJucesRescaleByteForByte)
     {
         SCOPED_TRACE (juce::String (c.width) + " x " + juce::String (c.height) + " to " + juce::String (c.toWidth) +
                       " x " + juce::String (c.toHeight));
-        const auto image = noisyImage (c.format, c.width, c.height);
+        const auto image = noisyImage (c.format, c.width, c.height, c.width * 7919 + c.height);
         const auto scaled = vesk::ui::art::rescaledExactly (image, c.toWidth, c.toHeight);
         ASSERT_EQ (scaled.isValid(), c.exact);
         const auto expected = image.rescaled (c.toWidth, c.toHeight, juce::Graphics::highResamplingQuality);
