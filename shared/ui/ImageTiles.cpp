@@ -4,7 +4,10 @@
 #include "shared/ui/LayerBlend.h"
 #include "shared/ui/OpaqueImageCopy.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 namespace vantor4::glass
 {
@@ -21,31 +24,55 @@ juce::RectangleList<int> litTiles (const juce::Image& image, int tileSize)
         return tiles;
     }
 
-    // Premultiplied: a pixel leaves the destination alone only when all its bytes are 0.
+    // Premultiplied: a pixel leaves the destination alone only when all its
+    // bytes are 0. A band of rows at a time, each row's bytes of the tiles
+    // not yet lit tested eight at a time.
     const juce::Image::BitmapData data (image, juce::Image::BitmapData::readOnly);
-    const int w = data.width, h = data.height;
-    const auto isLit = [&data] (int x, int y)
+    const int w = data.width, h = data.height, stride = data.pixelStride;
+    const auto anyByte = [] (const juce::uint8* p, size_t n)
     {
-        const auto* p = data.getPixelPointer (x, y);
-        for (int i = 0; i < data.pixelStride; ++i)
+        size_t i = 0;
+        for (; i + 8 <= n; i += 8)
+        {
+            juce::uint64 word;
+            std::memcpy (&word, p + i, 8);
+            if (word != 0)
+                return true;
+        }
+        for (; i < n; ++i)
             if (p[i] != 0)
                 return true;
         return false;
     };
 
+    const int columns = (w + tileSize - 1) / tileSize;
+    std::vector<char> lit ((size_t)columns);
     for (int top = 0; top < h; top += tileSize)
     {
         const int bottom = std::min (h, top + tileSize);
-        for (int left = 0; left < w; left += tileSize)
+        std::fill (lit.begin(), lit.end(), 0);
+        int unlit = columns;
+        for (int y = top; y < bottom && unlit > 0; ++y)
         {
-            const int right = std::min (w, left + tileSize);
-            bool lit = false;
-            for (int y = top; y < bottom && !lit; ++y)
-                for (int x = left; x < right && !lit; ++x)
-                    lit = isLit (x, y);
-            if (lit)
-                tiles.add ({ left, top, right - left, bottom - top });
+            const auto* row = data.getLinePointer (y);
+            for (int c = 0; c < columns; ++c)
+            {
+                if (lit[(size_t)c])
+                    continue;
+                const int left = c * tileSize, right = std::min (w, left + tileSize);
+                if (anyByte (row + (size_t)left * (size_t)stride, (size_t)(right - left) * (size_t)stride))
+                {
+                    lit[(size_t)c] = 1;
+                    --unlit;
+                }
+            }
         }
+        for (int c = 0; c < columns; ++c)
+            if (lit[(size_t)c])
+            {
+                const int left = c * tileSize, right = std::min (w, left + tileSize);
+                tiles.add ({ left, top, right - left, bottom - top });
+            }
     }
     tiles.consolidate();
     return tiles;

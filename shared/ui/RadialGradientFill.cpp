@@ -153,23 +153,58 @@ template <typename PixelType> struct RadialRows : EdgeTableRectangles<RadialRows
 static_assert (sizeof (juce::PixelARGB) == 4, "table entries are read as words");
 } // namespace
 
-bool fillRadialRect (juce::Graphics& g, juce::Rectangle<float> area)
+namespace
 {
-    // As the renderer fills a float rectangle: moved and cut to the clip's
-    // bounds as an edge table, cut to the clip, the gradient moved half a
-    // pixel and its table made.
+using Regions = juce::RenderingHelpers::ClipRegions<SoftwareRendererState>;
+
+// The state when its fill is a radial gradient the rows below can draw: the
+// software renderer into an ARGB or RGB image, moved by whole pixels only,
+// the gradient moved no other way; else null.
+SoftwareRendererState* radialState (juce::Graphics& g)
+{
     auto* state = softwareRendererState (g.getInternalContext(), true);
     const auto format =
         state != nullptr && state->image.isValid() ? state->image.getFormat() : juce::Image::UnknownFormat;
     if (state == nullptr || state->clip == nullptr || !state->transform.isOnlyTranslated ||
         !state->fillType.isGradient() || state->fillType.gradient == nullptr || !state->fillType.gradient->isRadial ||
         (format != juce::Image::ARGB && format != juce::Image::RGB))
-    {
-        g.fillRect (area);
-        return false;
-    }
+        return nullptr;
     const auto t = state->transform.getTransformWith (state->fillType.transform).translated (-0.5f, -0.5f);
-    if (!t.isOnlyTranslation())
+    return t.isOnlyTranslation() ? state : nullptr;
+}
+
+// As the renderer's fillShape fills an edge table with a radial gradient: the
+// gradient moved half a pixel and its table made.
+void fillRadialRegion (SoftwareRendererState& state, Regions::EdgeTableRegion& region)
+{
+    const auto t = state.transform.getTransformWith (state.fillType.transform).translated (-0.5f, -0.5f);
+    auto gradient = *state.fillType.gradient;
+    gradient.multiplyOpacity (state.fillType.getOpacity());
+    gradient.point1.applyTransform (t);
+    gradient.point2.applyTransform (t);
+    juce::HeapBlock<juce::PixelARGB> table;
+    const int entries = gradient.createLookupTable ({}, table);
+    const juce::Image::BitmapData target (state.image, juce::Image::BitmapData::readWrite);
+    juce::HeapBlock<juce::uint32> span ((size_t)region.edgeTable.getMaximumBounds().getWidth() + 4);
+    if (state.image.getFormat() == juce::Image::ARGB)
+    {
+        RadialRows<juce::PixelARGB> rows (target, gradient, table, entries, span);
+        region.edgeTable.iterate (rows);
+    }
+    else
+    {
+        RadialRows<juce::PixelRGB> rows (target, gradient, table, entries, span);
+        region.edgeTable.iterate (rows);
+    }
+}
+} // namespace
+
+bool fillRadialRect (juce::Graphics& g, juce::Rectangle<float> area)
+{
+    // As the renderer fills a float rectangle: moved and cut to the clip's
+    // bounds as an edge table, cut to the clip.
+    auto* state = radialState (g);
+    if (state == nullptr)
     {
         g.fillRect (area);
         return false;
@@ -178,7 +213,7 @@ bool fillRadialRect (juce::Graphics& g, juce::Rectangle<float> area)
     const auto clipped = state->clip->getClipBounds().toFloat().getIntersection (state->transform.translated (area));
     if (clipped.isEmpty())
         return true;
-    juce::RenderingHelpers::ClipRegions<SoftwareRendererState>::Base::Ptr shape;
+    Regions::Base::Ptr shape;
     auto* region = clippedEdgeTable (*state, clipped, shape);
     if (shape == nullptr)
         return true;
@@ -187,25 +222,36 @@ bool fillRadialRect (juce::Graphics& g, juce::Rectangle<float> area)
         g.fillRect (area);
         return false;
     }
+    fillRadialRegion (*state, *region);
+    return true;
+}
 
-    auto gradient = *state->fillType.gradient;
-    gradient.multiplyOpacity (state->fillType.getOpacity());
-    gradient.point1.applyTransform (t);
-    gradient.point2.applyTransform (t);
-    juce::HeapBlock<juce::PixelARGB> table;
-    const int entries = gradient.createLookupTable ({}, table);
-    const juce::Image::BitmapData target (state->image, juce::Image::BitmapData::readWrite);
-    juce::HeapBlock<juce::uint32> span ((size_t)region->edgeTable.getMaximumBounds().getWidth() + 4);
-    if (format == juce::Image::ARGB)
+bool fillRadialPath (juce::Graphics& g, const juce::Path& path)
+{
+    // As the renderer fills a path: an edge table of it moved, within the
+    // clip's bounds, cut to the clip.
+    auto* state = radialState (g);
+    if (state == nullptr)
     {
-        RadialRows<juce::PixelARGB> rows (target, gradient, table, entries, span);
-        region->edgeTable.iterate (rows);
+        g.fillPath (path);
+        return false;
     }
-    else
+    if (g.getInternalContext().isClipEmpty() || path.isEmpty())
+        return true;
+    const auto trans = state->transform.getTransformWith ({});
+    const auto clipRect = state->clip->getClipBounds();
+    if (!path.getBoundsTransformed (trans).getSmallestIntegerContainer().intersects (clipRect))
+        return true;
+    auto shape = state->clip->applyClipTo (Regions::Base::Ptr (*new Regions::EdgeTableRegion (clipRect, path, trans)));
+    if (shape == nullptr)
+        return true;
+    auto* region = dynamic_cast<Regions::EdgeTableRegion*> (shape.get());
+    if (region == nullptr)
     {
-        RadialRows<juce::PixelRGB> rows (target, gradient, table, entries, span);
-        region->edgeTable.iterate (rows);
+        g.fillPath (path);
+        return false;
     }
+    fillRadialRegion (*state, *region);
     return true;
 }
 } // namespace vantor4::glass

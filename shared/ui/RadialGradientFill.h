@@ -14,4 +14,8 @@ namespace vantor4::glass
 // what they hold). Anything else is g.fillRect's. True when filled here.
 // Message thread (or any one thread per context).
 bool fillRadialRect (juce::Graphics&, juce::Rectangle<float> area);
+
+// g.fillPath (path) the same way, under the same conditions: the renderer's
+// edge table of the path, its pixels worked out here. True when filled here.
+bool fillRadialPath (juce::Graphics&, const juce::Path& path);
 } // namespace vantor4::glass

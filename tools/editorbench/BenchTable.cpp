@@ -46,6 +46,7 @@ void add (juce::String& line, const char* prefix, const PaintCost& c)
     add (line, (p + "FullWorst").toRawUTF8(), c.fullWorstMs);
     add (line, (p + "SettleFirst").toRawUTF8(), c.settleFirstMs);
     add (line, (p + "SettleWorst").toRawUTF8(), c.settleWorstMs);
+    add (line, (p + "SettleCpu").toRawUTF8(), c.settleCpuMs);
 }
 
 struct Fields
@@ -102,6 +103,7 @@ PaintCost paint (const Fields& f, const juce::String& p)
     c.fullWorstMs = f (p + "FullWorst");
     c.settleFirstMs = f (p + "SettleFirst");
     c.settleWorstMs = f (p + "SettleWorst");
+    c.settleCpuMs = f (p + "SettleCpu");
     return c;
 }
 } // namespace
@@ -182,7 +184,8 @@ void printTable (const juce::StringArray& names, const juce::Array<HostedFigures
 
     std::printf ("\nPaint time of the whole window per painted frame while audio plays (ms of CPU: median / mean / "
                  "p95 / worst), frames per second, and a full repaint (least / mean / worst; on a loaded machine the "
-                 "least is nearest the paint's own cost), and the paints on taking the size (first / worst):\n\n");
+                 "least is nearest the paint's own cost), and the paints on taking the size (first / worst / all the "
+                 "message thread's CPU until settled, 2 s):\n\n");
     std::printf ("| product | default size | frames/s | per frame | full | on taking it | largest size | frames/s | "
                  "per frame | full | on taking it |\n");
     std::printf ("|---|---|---|---|---|---|---|---|---|---|---|\n");
@@ -196,10 +199,10 @@ void printTable (const juce::StringArray& names, const juce::Array<HostedFigures
         }
         const auto cells = [] (const PaintCost& c)
         {
-            return juce::String::formatted ("%d x %d | %.1f | %.2f / %.2f / %.2f / %.2f | %.2f / %.2f / %.2f | %.2f / %.2f",
-                                            c.width, c.height, c.framesPerSecond, c.medianMs, c.meanMs, c.p95Ms,
-                                            c.worstMs, c.fullLeastMs, c.fullMeanMs, c.fullWorstMs, c.settleFirstMs,
-                                            c.settleWorstMs);
+            return juce::String::formatted (
+                "%d x %d | %.1f | %.2f / %.2f / %.2f / %.2f | %.2f / %.2f / %.2f | %.2f / %.2f / %.1f", c.width,
+                c.height, c.framesPerSecond, c.medianMs, c.meanMs, c.p95Ms, c.worstMs, c.fullLeastMs, c.fullMeanMs,
+                c.fullWorstMs, c.settleFirstMs, c.settleWorstMs, c.settleCpuMs);
         };
         std::printf ("| %s | %s | %s |\n", names[i].toRawUTF8(), cells (f.atDefault).toRawUTF8(),
                      cells (f.atLargest).toRawUTF8());

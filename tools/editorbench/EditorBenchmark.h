@@ -56,6 +56,7 @@ struct PaintCost
     double medianMs = 0.0, meanMs = 0.0, p95Ms = 0.0, worstMs = 0.0;
     double fullLeastMs = 0.0, fullMeanMs = 0.0, fullWorstMs = 0.0;
     double settleFirstMs = 0.0, settleWorstMs = 0.0; // paints on taking the size, caches built
+    double settleCpuMs = 0.0;                        // all the message thread's CPU from setSize until settled (2 s)
 };
 
 struct FrameFigures

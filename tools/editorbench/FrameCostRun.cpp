@@ -7,6 +7,9 @@
 #include "tests/support/XErrors.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <vector>
 
 namespace talvane::bench
@@ -58,14 +61,31 @@ double mean (const std::vector<double>& values)
     return values.empty() ? 0.0 : sum / (double)values.size();
 }
 
+// With TALVANE_BENCH_MARKS set, prints the monotonic clock (as `perf record
+// -k CLOCK_MONOTONIC` stamps its samples) around each settling, so a profile
+// can be cut to the paints on taking a size.
+void markTime (const char* what, juce::Rectangle<int> size)
+{
+    if (std::getenv ("TALVANE_BENCH_MARKS") == nullptr)
+        return;
+    timespec t{};
+    clock_gettime (CLOCK_MONOTONIC, &t);
+    std::fprintf (stderr, "@mark %s %dx%d %ld.%09ld\n", what, size.getWidth(), size.getHeight(), (long)t.tv_sec,
+                  t.tv_nsec);
+}
+
 PaintCost measureAtSize (juce::AudioProcessor& processor, juce::AudioProcessorEditor& editor, PaintTimer& timer,
                          juce::Rectangle<int> size, const BenchTiming& timing)
 {
+    PaintCost cost;
     timer.samples.clear();
+    markTime ("take", size);
+    const double settleStart = threadCpuSeconds();
     editor.setSize (size.getWidth(), size.getHeight());
     test::runMessagesFor (2.0); // mapped, painted, revealed
+    markTime ("settled", size);
+    cost.settleCpuMs = 1000.0 * (threadCpuSeconds() - settleStart);
 
-    PaintCost cost;
     std::vector<double> settling;
     for (const auto& s : timer.samples)
         settling.push_back (s.ms);

@@ -1,6 +1,7 @@
 #include "shared/ui/editor/BackdropPainters.h"
 
 #include "shared/ui/RadialGradientFill.h"
+#include "shared/ui/TiledImageFill.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,6 +20,13 @@ juce::Colour opaqueShifted (juce::Colour c, float hueShift)
     float h, s, b;
     c.getHSB (h, s, b);
     return juce::Colour (fractionalPart (h + hueShift), s, b, 1.0f);
+}
+
+// The grain tile, made once: every paint tiles the same pixels.
+const juce::Image& grainTile()
+{
+    static const juce::Image tile = makeGrainTile();
+    return tile;
 }
 } // namespace
 
@@ -187,10 +195,9 @@ void paintGrain (juce::Graphics& g, juce::Rectangle<float> area, float opacity)
     if (area.getWidth() <= 0.0f || area.getHeight() <= 0.0f || opacity <= 0.0f)
         return;
 
-    const auto tile = makeGrainTile();
-    g.setTiledImageFill (tile, (int)std::floor (area.getX()), (int)std::floor (area.getY()),
+    g.setTiledImageFill (grainTile(), (int)std::floor (area.getX()), (int)std::floor (area.getY()),
                          std::min (0.012f, opacity));
-    g.fillRect (area);
+    fillTiledRect (g, area);
 }
 
 void drawTopHighlight (juce::Graphics& g, juce::Rectangle<float> area, float cornerRadius, float alpha)

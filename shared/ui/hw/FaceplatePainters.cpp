@@ -1,5 +1,7 @@
 #include "shared/ui/hw/FaceplatePainters.h"
 
+#include "shared/ui/RadialGradientFill.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -98,7 +100,9 @@ void drawPlateTexture (juce::Graphics& g, juce::Rectangle<float> r, juce::Colour
         const float alpha = random.nextFloat() * 0.008f; // blotches ignore the strength
         g.setGradientFill (juce::ColourGradient (colour.withAlpha (alpha), cx, cy, juce::Colours::transparentBlack,
                                                  cx + radius, cy + radius, true));
-        g.fillEllipse (cx - radius, cy - radius, 2.0f * radius, 2.0f * radius);
+        juce::Path blotch;
+        blotch.addEllipse (cx - radius, cy - radius, 2.0f * radius, 2.0f * radius);
+        vantor4::glass::fillRadialPath (g, blotch);
     }
 }
 

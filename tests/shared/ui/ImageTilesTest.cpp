@@ -1,5 +1,6 @@
 #include "shared/ui/ImageTiles.h"
 #include "shared/ui/GlassBodies.h"
+#include "shared/ui/SoftwareRendererState.h"
 #include "tests/support/RecordingRenderers.h"
 
 #include <gtest/gtest.h>
@@ -79,4 +80,53 @@ TEST (ImageTiles, LitTilesAreBlittedEachOnItsOwn)
     ASSERT_EQ (renderer.drawn.size(), 3u);
     for (const auto& r : renderer.drawn)
         EXPECT_EQ (r.getHeight(), 8);
+}
+
+// The lit tiles are those holding any byte that is not 0, as a scan pixel by
+// pixel finds them: sparse and dense overlays, a lone faint pixel (one
+// non-zero byte), sizes no tile divides, tiles of one pixel and of 13, in
+// ARGB and single-channel images.
+TEST (ImageTiles, LitTilesAreTheTilesHoldingAnyByte)
+{
+    struct Case
+    {
+        juce::Image::PixelFormat format;
+        int width, height, tileSize, dots;
+    };
+    const Case cases[] = { { juce::Image::ARGB, 203, 117, 8, 40 },        { juce::Image::ARGB, 203, 117, 8, 3000 },
+                           { juce::Image::ARGB, 64, 40, 1, 90 },          { juce::Image::ARGB, 150, 97, 13, 12 },
+                           { juce::Image::SingleChannel, 99, 61, 8, 25 }, { juce::Image::ARGB, 77, 45, 8, 0 } };
+    juce::Random random (42);
+    for (const auto& c : cases)
+    {
+        juce::Image image (c.format, c.width, c.height, true, juce::SoftwareImageType());
+        {
+            juce::Image::BitmapData data (image, juce::Image::BitmapData::writeOnly);
+            for (int i = 0; i < c.dots; ++i)
+            {
+                auto* p = data.getPixelPointer (random.nextInt (c.width), random.nextInt (c.height));
+                p[random.nextInt (data.pixelStride)] = (juce::uint8) (1 + random.nextInt (255));
+            }
+            // A faint pixel in the last column of the last row: one byte set.
+            data.getPixelPointer (c.width - 1, c.height - 1)[0] = 1;
+        }
+        juce::RectangleList<int> expected;
+        const juce::Image::BitmapData data (image, juce::Image::BitmapData::readOnly);
+        for (int top = 0; top < c.height; top += c.tileSize)
+            for (int left = 0; left < c.width; left += c.tileSize)
+            {
+                const int right = std::min (c.width, left + c.tileSize), bottom = std::min (c.height, top + c.tileSize);
+                bool lit = false;
+                for (int y = top; y < bottom; ++y)
+                    for (int x = left; x < right; ++x)
+                        for (int b = 0; b < data.pixelStride; ++b)
+                            lit = lit || data.getPixelPointer (x, y)[b] != 0;
+                if (lit)
+                    expected.add ({ left, top, right - left, bottom - top });
+            }
+        expected.consolidate();
+        const auto tiles = vantor4::glass::litTiles (image, c.tileSize);
+        EXPECT_TRUE (vantor4::glass::sameRectangles (tiles, expected))
+            << c.width << "x" << c.height << " / " << c.tileSize;
+    }
 }

@@ -146,3 +146,98 @@ TEST (RadialGradientFill, GivesThePixelsOfJucesFillRect)
     g.setGradientFill (juce::ColourGradient (juce::Colours::white, 0, 0, juce::Colours::black, 30, 20, false));
     EXPECT_FALSE (vantor4::glass::fillRadialRect (g, { 0.0f, 0.0f, 30.0f, 30.0f }));
 }
+
+// A path filled with a radial gradient gives JUCE's fillPath pixels, byte for
+// byte, in ARGB and RGB images over opaque and see-through pixels: an
+// ellipse inside the gradient's circle, one past it and off the image, a
+// star with a hole (partial pixels along slanted edges), faint, at an
+// opacity, through clips of rectangles and of a path, moved by whole pixels;
+// moved by a fraction or stretched, JUCE fills it.
+TEST (RadialGradientFill, GivesThePixelsOfJucesFillPath)
+{
+    juce::Path star;
+    star.addStar ({ 180.3f, 140.6f }, 7, 40.0f, 120.0f, 0.3f);
+    star.addEllipse (160.0f, 120.0f, 30.0f, 30.0f);
+    star.setUsingNonZeroWinding (false);
+    juce::Path inside, past;
+    inside.addEllipse (60.2f, 30.5f, 180.0f, 180.0f);
+    past.addEllipse (-50.0f, 120.7f, 430.3f, 260.0f);
+
+    struct Case
+    {
+        const char* name;
+        const juce::Path& path;
+        juce::Point<float> centre, edge;
+        float opacity = 1.0f;
+        Clip clip = Clip::none;
+        juce::AffineTransform transform;
+        bool ours = true;
+    };
+    const Case cases[] = {
+        { "inside", inside, { 150.2f, 120.5f }, { 277.5f, 247.8f } },
+        { "past, off the image", past, { 160, 250 }, { 260, 250 } },
+        { "star with a hole", star, { 170.5f, 150.25f }, { 300, 200 }, 0.6f },
+        { "through a hole", star, { 170, 150 }, { 260, 150 }, 1.0f, Clip::holed },
+        { "through two parts", past, { 150, 200 }, { 300, 200 }, 1.0f, Clip::twoParts },
+        { "through a path", inside, { 150, 120 }, { 260, 120 }, 0.8f, Clip::path },
+        { "moved",
+          inside,
+          { 150, 120 },
+          { 250, 220 },
+          1.0f,
+          Clip::holed,
+          juce::AffineTransform::translation (9.0f, -6.0f) },
+        { "moved by a fraction",
+          inside,
+          { 150, 120 },
+          { 250, 220 },
+          1.0f,
+          Clip::none,
+          juce::AffineTransform::translation (0.5f, 0.25f),
+          false },
+        { "stretched",
+          inside,
+          { 150, 120 },
+          { 250, 220 },
+          1.0f,
+          Clip::none,
+          juce::AffineTransform::scale (1.5f, 1.0f),
+          false },
+    };
+    for (const auto format : { juce::Image::ARGB, juce::Image::RGB })
+        for (const bool opaque : { true, false })
+            for (const bool faint : { false, true })
+                for (const auto& c : cases)
+                {
+                    if (format == juce::Image::RGB && !opaque)
+                        continue;
+                    const float strength = faint ? 0.008f : 1.0f;
+                    juce::ColourGradient gradient (juce::Colours::white.withAlpha (strength), c.centre,
+                                                   juce::Colours::transparentBlack, c.edge, true);
+                    gradient.addColour (0.4, juce::Colour (0x9060c0ff).withMultipliedAlpha (strength));
+                    const auto fill = [&] (juce::Graphics& g, bool here)
+                    {
+                        applyClip (g, c.clip);
+                        g.addTransform (c.transform);
+                        g.setGradientFill (gradient);
+                        g.setOpacity (c.opacity);
+                        if (!here)
+                            g.fillPath (c.path);
+                        else
+                            EXPECT_EQ (vantor4::glass::fillRadialPath (g, c.path), c.ours) << c.name;
+                    };
+                    auto ours = talvane::test::randomPicture (format, 400, 300, 11, opaque);
+                    auto juces = ours.createCopy();
+                    {
+                        juce::Graphics g (ours);
+                        fill (g, true);
+                    }
+                    {
+                        juce::Graphics g (juces);
+                        fill (g, false);
+                    }
+                    EXPECT_TRUE (talvane::test::samePixels (ours, juces))
+                        << c.name << (format == juce::Image::RGB ? " in RGB" : "")
+                        << (opaque ? " over opaque" : " over see-through") << (faint ? ", faint" : "");
+                }
+}

@@ -93,6 +93,44 @@ TEST (Grain, TileIsTheSameOnEveryCall)
     EXPECT_LT (whites, 10400);
 }
 
+// The grain as it was drawn, a fresh tile tiled by JUCE, over a backdrop and
+// a see-through layer, at the window's and a panel's places and opacities.
+TEST (Grain, GivesThePixelsOfTheTileFilledByJuce)
+{
+    struct Case
+    {
+        juce::Rectangle<float> area;
+        float opacity;
+        bool seeThrough;
+    };
+    const Case cases[] = { { { 0.0f, 0.0f, 300.0f, 260.0f }, 0.008f, false },
+                           { { 17.0f, 9.0f, 211.0f, 140.0f }, 0.5f, false },
+                           { { 0.5f, 0.5f, 150.25f, 99.5f }, 0.008f, false },
+                           { { -40.0f, 30.0f, 300.0f, 200.0f }, 0.004f, true } };
+    for (const auto& c : cases)
+    {
+        const auto paint = [&] (bool asItWas)
+        {
+            juce::Image image (juce::Image::ARGB, 300, 260, true, juce::SoftwareImageType());
+            juce::Graphics g (image);
+            if (!c.seeThrough)
+                g.fillAll (juce::Colour (0xff404850));
+            g.setColour (juce::Colour (0x80c08040));
+            g.fillEllipse (20.0f, 30.0f, 200.0f, 150.0f);
+            if (!asItWas)
+                paintGrain (g, c.area, c.opacity);
+            else
+            {
+                g.setTiledImageFill (makeGrainTile(), (int)std::floor (c.area.getX()), (int)std::floor (c.area.getY()),
+                                     std::min (0.012f, c.opacity));
+                g.fillRect (c.area);
+            }
+            return image;
+        };
+        EXPECT_TRUE (sameImages (paint (false), paint (true))) << c.area.toString();
+    }
+}
+
 TEST (Grain, OpacityIsCappedAt1Point2Percent)
 {
     const juce::Rectangle<float> area (0, 0, 200, 150);

@@ -72,6 +72,63 @@ TEST (FaceplatePainters, ThePlateIsTheSameForTheSameSeed)
     EXPECT_NE (negative.getPixelAt (100, 10), juce::Colours::black);
 }
 
+// The plate's pixels, as stored from the plate painted by JUCE's own fills:
+// a window's plate and a side panel's, in RGB and ARGB, moved, clipped to a
+// strip, at sizes whose blotches run off the edges.
+TEST (FaceplatePainters, ThePlateKeepsItsPixels)
+{
+    struct Case
+    {
+        juce::Image::PixelFormat format;
+        int width, height;
+        juce::Rectangle<float> area;
+        std::uint64_t seed;
+        float strength;
+        juce::Point<int> origin;
+        juce::Rectangle<int> clip;
+        juce::uint64 expected;
+    };
+    const Case cases[] = {
+        { juce::Image::RGB, 580, 320, { 0.0f, 0.0f, 580.0f, 320.0f }, 5, 1.0f, {}, {}, 6199245648084968754ull },
+        { juce::Image::ARGB, 580, 320, { 0.0f, 0.0f, 580.0f, 320.0f }, 1460463086, 1.0f, {}, {}, 38278592571966658ull },
+        { juce::Image::ARGB,
+          300,
+          200,
+          { 0.0f, 0.0f, 34.0f, 200.0f },
+          11,
+          1.4f,
+          { 120, 0 },
+          {},
+          10767878073428430409ull },
+        { juce::Image::RGB,
+          400,
+          260,
+          { 0.0f, 0.0f, 400.0f, 260.0f },
+          12,
+          1.0f,
+          { 7, -3 },
+          { 0, 40, 400, 90 },
+          7810572866433645588ull },
+    };
+    for (const auto& c : cases)
+    {
+        juce::Image image (c.format, c.width, c.height, true, juce::SoftwareImageType());
+        {
+            juce::Graphics g (image);
+            g.setOrigin (c.origin);
+            if (!c.clip.isEmpty())
+                g.reduceClipRegion (c.clip);
+            drawPlateTexture (g, c.area, dark, c.seed, c.strength);
+        }
+        juce::uint64 hash = 14695981039346656037ull;
+        const juce::Image::BitmapData data (image, juce::Image::BitmapData::readOnly);
+        for (int y = 0; y < data.height; ++y)
+            for (int x = 0; x < data.width * data.pixelStride; ++x)
+                hash = (hash ^ data.getLinePointer (y)[x]) * 1099511628211ull;
+        EXPECT_EQ (hash, c.expected) << c.seed;
+    }
+}
+
 TEST (FaceplatePainters, RaisedEdgesLightTheTopAndDarkenTheBottom)
 {
     const juce::Colour grey (0xff808080);
