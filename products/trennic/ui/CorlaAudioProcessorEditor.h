@@ -62,6 +62,11 @@ public:
     corla::ui::UpdateNotice& getUpdateNotice() noexcept { return updateNotice; }
     bool hasBackgroundCache() const noexcept { return backgroundCache.isValid(); }
     const juce::Image& getBackgroundCache() const noexcept { return backgroundCache; }
+    // The content background drawn into g over (0, 0, width, height), its glow filled by glowFill (the kit's
+    // radial fill by default; g.fillRect gives the same pixels, slower).
+    using RadialFill = void (*) (juce::Graphics&, juce::Rectangle<float>);
+    void paintBackground (juce::Graphics&, float width, float height, RadialFill glowFill = kitRadialFill) const;
+    static void kitRadialFill (juce::Graphics&, juce::Rectangle<float>);
 
 private:
     void settingsStep();

@@ -1,6 +1,7 @@
 #include "products/trennic/ui/CorlaAudioProcessorEditor.h"
 #include "products/trennic/ui/Palette.h"
 #include "shared/ui/OpaqueImageCopy.h"
+#include "shared/ui/RadialGradientFill.h"
 #include "shared/ui/editor/BackdropPainters.h"
 
 #include <cmath>
@@ -35,6 +36,22 @@ void CorlaAudioProcessorEditor::renderBackground (const juce::Rectangle<int>& co
     juce::Image image (format, juce::jmax (1, (int)std::ceil (d * w)), juce::jmax (1, (int)std::ceil (d * h)), true);
     juce::Graphics g (image);
     g.addTransform (juce::AffineTransform::scale (d));
+    paintBackground (g, w, h);
+
+    backgroundCache = image;
+    cacheOpaque = whole;
+    cacheContent = content;
+    cachePixelScale = d;
+    cacheRange = graph.getRangeDb();
+}
+
+void CorlaAudioProcessorEditor::kitRadialFill (juce::Graphics& g, juce::Rectangle<float> area)
+{
+    vantor4::glass::fillRadialRect (g, area);
+}
+
+void CorlaAudioProcessorEditor::paintBackground (juce::Graphics& g, float w, float h, RadialFill glowFill) const
+{
     const juce::Rectangle<float> area (0.0f, 0.0f, w, h);
 
     g.setColour (palette::bg);
@@ -60,7 +77,7 @@ void CorlaAudioProcessorEditor::renderBackground (const juce::Rectangle<int>& co
     glow.addColour (0.64, G.withAlpha ((juce::uint8)4));
     glow.addColour (0.8, G.withAlpha ((juce::uint8)0));
     g.setGradientFill (glow);
-    g.fillRect (area);
+    glowFill (g, area);
 
     graph.drawGrid (g, area);
 
@@ -74,12 +91,6 @@ void CorlaAudioProcessorEditor::renderBackground (const juce::Rectangle<int>& co
 
     vantor4::glass::paintVignette (g, area, 0.15f);
     vantor4::glass::paintGrain (g, area, 0.008f);
-
-    backgroundCache = image;
-    cacheOpaque = whole;
-    cacheContent = content;
-    cachePixelScale = d;
-    cacheRange = graph.getRangeDb();
 }
 
 void CorlaAudioProcessorEditor::paint (juce::Graphics& g)
