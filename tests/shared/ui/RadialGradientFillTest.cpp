@@ -125,17 +125,7 @@ TEST (RadialGradientFill, GivesThePixelsOfJucesFillRect)
                         else
                             EXPECT_EQ (vantor4::glass::fillRadialRect (g, c.area), c.ours) << c.name;
                     };
-                    auto ours = talvane::test::randomPicture (format, 400, 300, 7, opaque);
-                    auto juces = ours.createCopy();
-                    {
-                        juce::Graphics g (ours);
-                        fill (g, true);
-                    }
-                    {
-                        juce::Graphics g (juces);
-                        fill (g, false);
-                    }
-                    EXPECT_TRUE (talvane::test::samePixels (ours, juces))
+                    EXPECT_TRUE (talvane::test::paintsAlikeBothWays (format, 400, 300, 7, opaque, fill))
                         << c.name << (format == juce::Image::RGB ? " in RGB" : "")
                         << (opaque ? " over opaque" : " over see-through") << (faint ? ", faint" : "");
                 }
@@ -226,17 +216,7 @@ TEST (RadialGradientFill, GivesThePixelsOfJucesFillPath)
                         else
                             EXPECT_EQ (vantor4::glass::fillRadialPath (g, c.path), c.ours) << c.name;
                     };
-                    auto ours = talvane::test::randomPicture (format, 400, 300, 11, opaque);
-                    auto juces = ours.createCopy();
-                    {
-                        juce::Graphics g (ours);
-                        fill (g, true);
-                    }
-                    {
-                        juce::Graphics g (juces);
-                        fill (g, false);
-                    }
-                    EXPECT_TRUE (talvane::test::samePixels (ours, juces))
+                    EXPECT_TRUE (talvane::test::paintsAlikeBothWays (format, 400, 300, 11, opaque, fill))
                         << c.name << (format == juce::Image::RGB ? " in RGB" : "")
                         << (opaque ? " over opaque" : " over see-through") << (faint ? ", faint" : "");
                 }

@@ -100,17 +100,7 @@ TEST (TiledImageFill, GivesThePixelsOfJucesFillRect)
                 else
                     EXPECT_EQ (vantor4::glass::fillTiledRect (g, c.area), c.ours) << c.name;
             };
-            auto ours = talvane::test::randomPicture (juce::Image::ARGB, 300, 200, 7, opaque);
-            auto juces = ours.createCopy();
-            {
-                juce::Graphics g (ours);
-                fill (g, true);
-            }
-            {
-                juce::Graphics g (juces);
-                fill (g, false);
-            }
-            EXPECT_TRUE (talvane::test::samePixels (ours, juces))
+            EXPECT_TRUE (talvane::test::paintsAlikeBothWays (juce::Image::ARGB, 300, 200, 7, opaque, fill))
                 << c.name << (opaque ? " over opaque" : " over see-through");
         }
 

@@ -56,4 +56,22 @@ inline juce::Image randomPicture (juce::Image::PixelFormat format, int width, in
                                             opaque ? (juce::uint8)255 : (juce::uint8)random.nextInt (256)));
     return image;
 }
+// One random picture (as randomPicture) painted twice, by `paint (g, true)`
+// and by `paint (g, false)`: whether both come out pixel for pixel alike.
+template <typename Paint>
+bool paintsAlikeBothWays (juce::Image::PixelFormat format, int width, int height, int seed, bool opaque,
+                          Paint&& paint)
+{
+    auto ours = randomPicture (format, width, height, seed, opaque);
+    auto theirs = ours.createCopy();
+    {
+        juce::Graphics g (ours);
+        paint (g, true);
+    }
+    {
+        juce::Graphics g (theirs);
+        paint (g, false);
+    }
+    return samePixels (ours, theirs);
+}
 } // namespace talvane::test
