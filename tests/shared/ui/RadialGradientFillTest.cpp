@@ -46,6 +46,17 @@ void applyClip (juce::Graphics& g, Clip clip)
         g.reduceClipRegion (ellipse);
     }
 }
+
+// Each picture a fill is tried over: ARGB and RGB, opaque and see-through
+// (ARGB only), the gradient at full and at faint strength.
+template <typename Each> void forEachPicture (Each&& each)
+{
+    for (const auto format : { juce::Image::ARGB, juce::Image::RGB })
+        for (const bool opaque : { true, false })
+            for (const bool faint : { false, true })
+                if (format != juce::Image::RGB || opaque)
+                    each (format, opaque, faint);
+}
 } // namespace
 
 // A rectangle filled with a radial gradient gives JUCE's pixels, byte for
@@ -101,34 +112,33 @@ TEST (RadialGradientFill, GivesThePixelsOfJucesFillRect)
           juce::AffineTransform::scale (2.0f, 1.0f),
           false },
     };
-    for (const auto format : { juce::Image::ARGB, juce::Image::RGB })
-        for (const bool opaque : { true, false })
-            for (const bool faint : { false, true })
-                for (const auto& c : cases)
+    forEachPicture (
+        [&] (juce::Image::PixelFormat format, bool opaque, bool faint)
+        {
+            for (const auto& c : cases)
+            {
+                const float strength = faint ? 0.05f : 1.0f;
+                juce::ColourGradient gradient (juce::Colour (0xf0ffe0c0).withMultipliedAlpha (strength), c.centre,
+                                               c.last, c.edge, true);
+                gradient.addColour (0.3, juce::Colour (0x9060c0ff).withMultipliedAlpha (strength));
+                gradient.addColour (0.7, c.last);
+                gradient.addColour (0.85, juce::Colour (0x30ff8000).withMultipliedAlpha (strength));
+                const auto fill = [&] (juce::Graphics& g, bool here)
                 {
-                    if (format == juce::Image::RGB && !opaque)
-                        continue;
-                    const float strength = faint ? 0.05f : 1.0f;
-                    juce::ColourGradient gradient (juce::Colour (0xf0ffe0c0).withMultipliedAlpha (strength), c.centre,
-                                                   c.last, c.edge, true);
-                    gradient.addColour (0.3, juce::Colour (0x9060c0ff).withMultipliedAlpha (strength));
-                    gradient.addColour (0.7, c.last);
-                    gradient.addColour (0.85, juce::Colour (0x30ff8000).withMultipliedAlpha (strength));
-                    const auto fill = [&] (juce::Graphics& g, bool here)
-                    {
-                        applyClip (g, c.clip);
-                        g.addTransform (c.transform);
-                        g.setGradientFill (gradient);
-                        g.setOpacity (c.opacity);
-                        if (!here)
-                            g.fillRect (c.area);
-                        else
-                            EXPECT_EQ (vantor4::glass::fillRadialRect (g, c.area), c.ours) << c.name;
-                    };
-                    EXPECT_TRUE (talvane::test::paintsAlikeBothWays (format, 400, 300, 7, opaque, fill))
-                        << c.name << (format == juce::Image::RGB ? " in RGB" : "")
-                        << (opaque ? " over opaque" : " over see-through") << (faint ? ", faint" : "");
-                }
+                    applyClip (g, c.clip);
+                    g.addTransform (c.transform);
+                    g.setGradientFill (gradient);
+                    g.setOpacity (c.opacity);
+                    if (!here)
+                        g.fillRect (c.area);
+                    else
+                        EXPECT_EQ (vantor4::glass::fillRadialRect (g, c.area), c.ours) << c.name;
+                };
+                EXPECT_TRUE (talvane::test::paintsAlikeBothWays (format, 400, 300, 7, opaque, fill))
+                    << c.name << (format == juce::Image::RGB ? " in RGB" : "")
+                    << (opaque ? " over opaque" : " over see-through") << (faint ? ", faint" : "");
+            }
+        });
 
     // A linear gradient is JUCE's to fill.
     juce::Image image (juce::Image::ARGB, 40, 40, true);
@@ -194,30 +204,29 @@ TEST (RadialGradientFill, GivesThePixelsOfJucesFillPath)
           juce::AffineTransform::scale (1.5f, 1.0f),
           false },
     };
-    for (const auto format : { juce::Image::ARGB, juce::Image::RGB })
-        for (const bool opaque : { true, false })
-            for (const bool faint : { false, true })
-                for (const auto& c : cases)
+    forEachPicture (
+        [&] (juce::Image::PixelFormat format, bool opaque, bool faint)
+        {
+            for (const auto& c : cases)
+            {
+                const float strength = faint ? 0.008f : 1.0f;
+                juce::ColourGradient gradient (juce::Colours::white.withAlpha (strength), c.centre,
+                                               juce::Colours::transparentBlack, c.edge, true);
+                gradient.addColour (0.4, juce::Colour (0x9060c0ff).withMultipliedAlpha (strength));
+                const auto fill = [&] (juce::Graphics& g, bool here)
                 {
-                    if (format == juce::Image::RGB && !opaque)
-                        continue;
-                    const float strength = faint ? 0.008f : 1.0f;
-                    juce::ColourGradient gradient (juce::Colours::white.withAlpha (strength), c.centre,
-                                                   juce::Colours::transparentBlack, c.edge, true);
-                    gradient.addColour (0.4, juce::Colour (0x9060c0ff).withMultipliedAlpha (strength));
-                    const auto fill = [&] (juce::Graphics& g, bool here)
-                    {
-                        applyClip (g, c.clip);
-                        g.addTransform (c.transform);
-                        g.setGradientFill (gradient);
-                        g.setOpacity (c.opacity);
-                        if (!here)
-                            g.fillPath (c.path);
-                        else
-                            EXPECT_EQ (vantor4::glass::fillRadialPath (g, c.path), c.ours) << c.name;
-                    };
-                    EXPECT_TRUE (talvane::test::paintsAlikeBothWays (format, 400, 300, 11, opaque, fill))
-                        << c.name << (format == juce::Image::RGB ? " in RGB" : "")
-                        << (opaque ? " over opaque" : " over see-through") << (faint ? ", faint" : "");
-                }
+                    applyClip (g, c.clip);
+                    g.addTransform (c.transform);
+                    g.setGradientFill (gradient);
+                    g.setOpacity (c.opacity);
+                    if (!here)
+                        g.fillPath (c.path);
+                    else
+                        EXPECT_EQ (vantor4::glass::fillRadialPath (g, c.path), c.ours) << c.name;
+                };
+                EXPECT_TRUE (talvane::test::paintsAlikeBothWays (format, 400, 300, 11, opaque, fill))
+                    << c.name << (format == juce::Image::RGB ? " in RGB" : "")
+                    << (opaque ? " over opaque" : " over see-through") << (faint ? ", faint" : "");
+            }
+        });
 }
