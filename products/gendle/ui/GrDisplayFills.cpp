@@ -3,6 +3,7 @@
 
 #include "shared/ui/LayerBlend.h"
 #include "shared/ui/PiecewisePathFill.h"
+#include "shared/ui/RadialGradientFill.h"
 #include "shared/ui/SoftwareRendererState.h"
 
 #include <algorithm>
@@ -469,5 +470,25 @@ juce::RectangleList<int> rowBands (const juce::RectangleList<int>& pieces)
         bands.addWithoutMerging ({ columns.getStart(), band.getStart(), columns.getLength(), band.getLength() });
     }
     return bands;
+}
+juce::ColourGradient wellGradient (juce::Point<float> centre, float r)
+{
+    juce::ColourGradient well (juce::Colour (0xed0b0d11), centre, juce::Colours::transparentBlack,
+                               centre.translated (1.42f * r, 0.0f), true);
+    well.addColour (0.55, juce::Colour (0x4c0b0d11));
+    return well;
+}
+
+juce::Rectangle<float> wellBounds (juce::Point<float> centre, float r)
+{
+    return juce::Rectangle<float> (2.84f * r, 2.84f * r).withCentre (centre);
+}
+
+void fillWell (juce::Graphics& g, juce::Point<float> centre, float r)
+{
+    g.setGradientFill (wellGradient (centre, r));
+    juce::Path ellipse; // fillEllipse's path
+    ellipse.addEllipse (wellBounds (centre, r));
+    vantor4::glass::fillRadialPath (g, ellipse);
 }
 } // namespace compui::displayfills

@@ -94,6 +94,13 @@ void flattenForStroke (const juce::Path& curve, float pixelScale, juce::Path& de
 // (and `dest` untouched) where fills do not build their own tables.
 bool flattenForTable (juce::Graphics&, const juce::Path& path, juce::Path& dest);
 
+// The needle meter's well: its radial shade over the square about `centre`
+// it reaches, and Graphics::fillEllipse of that square with it, the same
+// pixels, worked out by the kit's radial fill where it can.
+juce::ColourGradient wellGradient (juce::Point<float> centre, float r);
+juce::Rectangle<float> wellBounds (juce::Point<float> centre, float r);
+void fillWell (juce::Graphics&, juce::Point<float> centre, float r);
+
 // The clip's rectangles gathered into bands of the rows they span, merged
 // where they overlap or touch, each as wide as the whole clip: a fill per
 // band rasterises each row once, and none between far-apart strips.

@@ -82,24 +82,10 @@ juce::Rectangle<int> GrDisplay::textInk (const juce::Font& font, const juce::Str
     return outlines.getBounds().getSmallestIntegerContainer().expanded (2);
 }
 
-namespace
-{
-void fillWell (juce::Graphics& target, juce::Point<float> centre, float r)
-{
-    juce::ColourGradient well (juce::Colour (0xed0b0d11), centre, juce::Colours::transparentBlack,
-                               centre.translated (1.42f * r, 0.0f), true);
-    well.addColour (0.55, juce::Colour (0x4c0b0d11));
-    target.setGradientFill (well);
-    target.fillEllipse (juce::Rectangle<float> (2.84f * r, 2.84f * r).withCentre (centre));
-}
-} // namespace
-
 bool GrDisplay::keepWell (juce::Point<float> centre, float r)
 {
-    const auto area = juce::Rectangle<float> (2.84f * r, 2.84f * r)
-                          .withCentre (centre)
-                          .getSmallestIntegerContainer()
-                          .getIntersection (getLocalBounds());
+    const auto area =
+        displayfills::wellBounds (centre, r).getSmallestIntegerContainer().getIntersection (getLocalBounds());
     if (area.isEmpty())
         return false;
     if (wellImage.isNull() || wellArea != area)
@@ -109,7 +95,7 @@ bool GrDisplay::keepWell (juce::Point<float> centre, float r)
         {
             juce::Graphics wg (wellImage);
             wg.addTransform (juce::AffineTransform::translation ((float)-area.getX(), (float)-area.getY()));
-            fillWell (wg, centre, r);
+            displayfills::fillWell (wg, centre, r);
         }
         wellLit = litParts (wellImage, 8);
         keptDial = {};
@@ -124,7 +110,7 @@ void GrDisplay::paintWell (juce::Graphics& g, juce::Point<float> centre, float r
     // into an image and blended from there (the same premultiplied blend).
     if (g.getInternalContext().getPhysicalPixelScaleFactor() != 1.0f)
     {
-        fillWell (g, centre, r);
+        displayfills::fillWell (g, centre, r);
         return;
     }
     if (!keepWell (centre, r))

@@ -1,5 +1,6 @@
 #include "products/gendle/ui/GrDisplayFills.h"
 #include "shared/ui/PiecewisePathFill.h"
+#include "tests/support/PixelCount.h"
 
 #include <gtest/gtest.h>
 
@@ -394,4 +395,56 @@ TEST (GendleGrDisplayFills, FillsFromAPathFlattenedOnceGiveJucesPixels)
                                    });
         EXPECT_EQ (differing (shared, byJuce), 0);
     }
+}
+
+// The meter's well gives fillEllipse's bytes with its gradient: over a
+// picture holding anything, ARGB and RGB, radii and centres off the pixel
+// grid, moved by whole and fractional pixels, at scale 2, under a clip of
+// several rectangles.
+TEST (GendleGrDisplayFills, TheWellGivesFillEllipsesBytes)
+{
+    struct Case
+    {
+        juce::Point<float> centre;
+        float r;
+    };
+    const Case cases[] = { { { 60.0f, 55.0f }, 36.0f }, { { 71.3f, 64.8f }, 41.27f }, { { 20.5f, 90.25f }, 9.9f } };
+    juce::RectangleList<int> clip;
+    for (const auto& r : { juce::Rectangle<int> (0, 0, 80, 40), juce::Rectangle<int> (30, 60, 90, 12),
+                           juce::Rectangle<int> (100, 20, 20, 130) })
+        clip.add (r);
+
+    int seed = 7;
+    for (const auto format : { juce::Image::ARGB, juce::Image::RGB })
+        for (const auto origin :
+             { juce::Point<float> (0.0f, 0.0f), juce::Point<float> (-13.0f, 4.0f), juce::Point<float> (2.5f, 0.25f) })
+            for (const float scale : { 1.0f, 2.0f })
+                for (const bool clipped : { false, true })
+                    for (const auto& c : cases)
+                    {
+                        SCOPED_TRACE ("centre " + c.centre.toString() + " r " + juce::String (c.r) +
+                                      (format == juce::Image::RGB ? " RGB" : " ARGB") + " origin " + origin.toString() +
+                                      " scale " + juce::String (scale) + (clipped ? " clipped" : ""));
+                        const auto under = talvane::test::noisyImage (format, 260, 320, seed++);
+                        const auto paint = [&] (bool byKit)
+                        {
+                            auto image = under.createCopy();
+                            juce::Graphics g (image);
+                            g.addTransform (juce::AffineTransform::scale (scale));
+                            g.addTransform (juce::AffineTransform::translation (origin));
+                            if (clipped)
+                                g.reduceClipRegion (clip);
+                            if (byKit)
+                            {
+                                compui::displayfills::fillWell (g, c.centre, c.r);
+                            }
+                            else
+                            {
+                                g.setGradientFill (compui::displayfills::wellGradient (c.centre, c.r));
+                                g.fillEllipse (compui::displayfills::wellBounds (c.centre, c.r));
+                            }
+                            return image;
+                        };
+                        EXPECT_EQ (talvane::test::differingBytes (paint (true), paint (false)), 0);
+                    }
 }
