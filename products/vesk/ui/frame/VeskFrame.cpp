@@ -148,15 +148,31 @@ void VeskFrame::updateChassisCache (float p)
     cachePixelScale = p;
     const int w = std::max (1, (int)std::ceil ((double)cacheWidth * p));
     const int h = std::max (1, (int)std::ceil ((double)cacheHeight * p));
-    juce::Image image (juce::Image::ARGB, w, h, true);
-    {
-        juce::Graphics g (image);
-        g.addTransform (juce::AffineTransform::scale (p));
-        drawChassis (g);
-    }
-    chassisCache = image;
-    chassisKept.setPicture (image);
+    chassisCache = renderChassis (w, h, p);
+    chassisKept.setPicture (chassisCache);
     ++rebuilds;
+}
+
+juce::Image VeskFrame::renderChassis (int w, int h, float p)
+{
+    auto* store = art::Store::getInstance();
+    const bool hasArt = store != nullptr && store->hasArt ("chassis_static");
+    if (hasArt && p == 1.0f)
+    {
+        // At one pixel per point the artwork, drawn 1:1 onto a clear picture,
+        // is that picture: it is kept as it is.
+        const auto image = store->rendered ("chassis_static", w, h, 1.0f);
+        if (image.isValid() && image.getFormat() != juce::Image::SingleChannel)
+            return image;
+    }
+
+    // The artwork may leave pixels clear; the plain chassis is opaque, and
+    // drawn into RGB gives the same pixels without an alpha to scan or convert.
+    juce::Image image (hasArt ? juce::Image::ARGB : juce::Image::RGB, w, h, hasArt);
+    juce::Graphics g (image);
+    g.addTransform (juce::AffineTransform::scale (p));
+    drawChassis (g);
+    return image;
 }
 
 void VeskFrame::drawChassis (juce::Graphics& g)
