@@ -84,15 +84,16 @@ void VeskFrame::paintChassis (juce::Graphics& g)
     g.setOpacity (1.0f);
     if (cachePixelScale == 1.0f)
     {
-        // A picture in another format and much smaller than the chassis (a
-        // control's) blends its part straight from the cache, as a copy of the
-        // whole in its format would give it.
+        // A picture in another format blends its part straight from the cache,
+        // as a copy of the whole in its format would give it, when the cache is
+        // opaque RGB or the picture much smaller than the chassis (a control's).
         const auto area = g.getClipBounds().getIntersection (chassisCache.getBounds());
         const auto* state = vantor4::glass::softwareRendererState (g.getInternalContext(), true);
         if (state != nullptr && state->transform.isOnlyTranslated && state->image.isValid() &&
             state->image.getFormat() != chassisCache.getFormat() &&
-            4 * (juce::int64)area.getWidth() * area.getHeight() <
-                (juce::int64)chassisCache.getWidth() * chassisCache.getHeight())
+            (chassisCache.getFormat() == juce::Image::RGB ||
+             4 * (juce::int64)area.getWidth() * area.getHeight() <
+                 (juce::int64)chassisCache.getWidth() * chassisCache.getHeight()))
         {
             if (!area.isEmpty())
                 g.drawImageAt (chassisCache.getClippedImage (area), area.getX(), area.getY());

@@ -120,9 +120,10 @@ TEST_F (FrameFixture, ChassisPaintsTheCurrentCacheIntoEitherFormat)
         }
 }
 
-// The chassis is kept in the format of the window it is painted into, made
-// once per format and picture: painting again reuses it, a new size remakes it.
-TEST_F (FrameFixture, ChassisCopyIsKeptPerTargetFormatAndReused)
+// The plain chassis is kept in RGB, the windows' format: an RGB window copies
+// the cache itself, made once per picture and reused, and a new size remakes
+// it; ARGB pictures of any size draw from it without a converted copy.
+TEST_F (FrameFixture, ChassisIsKeptInTheWindowFormatAndNotConverted)
 {
     const auto paintInto = [this] (juce::Image::PixelFormat format)
     {
@@ -131,27 +132,27 @@ TEST_F (FrameFixture, ChassisCopyIsKeptPerTargetFormatAndReused)
         frame.paintChassis (g);
     };
     paintInto (juce::Image::RGB);
-    EXPECT_EQ (frame.keptChassis().keptCopy().getFormat(), juce::Image::RGB);
-    EXPECT_EQ (frame.keptChassis().picture().getPixelData(), frame.chassisImage().getPixelData());
+    EXPECT_EQ (frame.chassisImage().getFormat(), juce::Image::RGB);
+    EXPECT_EQ (frame.keptChassis().keptCopy().getPixelData(), frame.chassisImage().getPixelData());
     const int copies = frame.keptChassis().copiesMade();
     paintInto (juce::Image::RGB);
+    paintInto (juce::Image::ARGB);
     paintInto (juce::Image::RGB);
     EXPECT_EQ (frame.keptChassis().copiesMade(), copies);
-    paintInto (juce::Image::ARGB);
-    EXPECT_EQ (frame.keptChassis().keptCopy().getFormat(), juce::Image::ARGB);
-    EXPECT_EQ (frame.keptChassis().copiesMade(), copies + 1);
 
     frame.setSize (1920, 1290);
     paintInto (juce::Image::ARGB);
     EXPECT_EQ (frame.keptChassis().picture().getPixelData(), frame.chassisImage().getPixelData());
-    EXPECT_EQ (frame.keptChassis().keptCopy().getWidth(), 1920);
-    EXPECT_EQ (frame.keptChassis().copiesMade(), copies + 2);
+    EXPECT_EQ (frame.keptChassis().copiesMade(), copies);
+    paintInto (juce::Image::RGB);
+    EXPECT_EQ (frame.keptChassis().keptCopy().getPixelData(), frame.chassisImage().getPixelData());
+    EXPECT_EQ (frame.keptChassis().copiesMade(), copies + 1);
 }
 
-// A control's picture in the other format than the chassis (ARGB behind an
-// RGB cache) gets the pixels a converted copy of the whole would give it,
-// and no such copy is made for it; a window-sized paint still makes one.
-TEST_F (FrameFixture, SmallPictureInTheOtherFormatDrawsWithoutAConvertedCopy)
+// A picture in the other format than the chassis (ARGB behind the RGB cache),
+// a control's or the whole window's, gets the pixels a converted copy of the
+// whole would give it, and no such copy is made for it.
+TEST_F (FrameFixture, PictureInTheOtherFormatDrawsWithoutAConvertedCopy)
 {
     for (const auto size : { juce::Point<int> (1280, 860), juce::Point<int> (1920, 1290) })
     {
@@ -167,7 +168,9 @@ TEST_F (FrameFixture, SmallPictureInTheOtherFormatDrawsWithoutAConvertedCopy)
         const int copies = frame.keptChassis().copiesMade();
         const auto converted = frame.chassisImage().convertedToFormat (other);
         for (const auto area : { juce::Rectangle<int> (136, 720, 60, 60), juce::Rectangle<int> (333, 47, 500, 301),
-                                 juce::Rectangle<int> (size.x - 41, size.y - 17, 41, 17) })
+                                 juce::Rectangle<int> (size.x - 41, size.y - 17, 41, 17),
+                                 juce::Rectangle<int> (24, 104, 2 * size.x / 3, 2 * size.y / 3),
+                                 juce::Rectangle<int> (0, 0, size.x, size.y) })
         {
             SCOPED_TRACE (juce::String (size.x) + " wide, " + area.toString());
             juce::Image picture (other, area.getWidth() + 2, area.getHeight() + 2, false);
@@ -190,12 +193,6 @@ TEST_F (FrameFixture, SmallPictureInTheOtherFormatDrawsWithoutAConvertedCopy)
                 }
             EXPECT_EQ (wrong, 0);
         }
-        juce::Image whole (other, size.x, size.y, false);
-        {
-            juce::Graphics g (whole);
-            frame.paintChassis (g);
-        }
-        EXPECT_EQ (frame.keptChassis().copiesMade(), copies + 1);
     }
 }
 
