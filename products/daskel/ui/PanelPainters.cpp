@@ -103,11 +103,19 @@ void paintBrushedPanelInto (juce::Image& image, float scale, juce::Rectangle<flo
 
     juce::Image column (image.getFormat(), left + 1, height, true);
     paintWithin (column, column.getBounds());
+    spreadColumn (column, left, image, left, right);
+}
+
+void spreadColumn (const juce::Image& column, int x, juce::Image& image, int left, int right)
+{
+    const int height = std::min (column.getHeight(), image.getHeight());
+    if (right <= left || height <= 0 || column.getFormat() != image.getFormat())
+        return;
     const juce::Image::BitmapData from (column, juce::Image::BitmapData::readOnly);
     juce::Image::BitmapData to (image, left, 0, right - left, height, juce::Image::BitmapData::readWrite);
     for (int y = 0; y < height; ++y)
     {
-        const auto* pixel = from.getPixelPointer (left, y);
+        const auto* pixel = from.getPixelPointer (x, y);
         auto* line = to.getLinePointer (y);
         if (to.pixelStride == 4)
         {
@@ -116,8 +124,8 @@ void paintBrushedPanelInto (juce::Image& image, float scale, juce::Rectangle<flo
             std::fill_n (reinterpret_cast<juce::uint32*> (line), to.width, value);
         }
         else
-            for (int x = 0; x < to.width; ++x)
-                std::memcpy (line + x * to.pixelStride, pixel, (size_t)to.pixelStride);
+            for (int i = 0; i < to.width; ++i)
+                std::memcpy (line + i * to.pixelStride, pixel, (size_t)to.pixelStride);
     }
 }
 

@@ -26,6 +26,10 @@ void paintBrushedPanel (juce::Graphics& g, juce::Rectangle<float> area, juce::Co
 void paintBrushedPanelInto (juce::Image& image, float scale, juce::Rectangle<float> area, juce::Colour base,
                             float grain);
 
+// Sets columns [left, right) of the image to column x of `column`, row by row
+// (same format; nothing otherwise).
+void spreadColumn (const juce::Image& column, int x, juce::Image& image, int left, int right);
+
 // The signed alpha of row i of paintBrushedPanel: white above 0, black below.
 float brushedRowValue (int row, float grain);
 
