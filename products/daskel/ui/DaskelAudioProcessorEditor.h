@@ -95,7 +95,7 @@ public:
     void stepPreset (int delta);
     void toggleParameter (const juce::String& parameterId);
     void learnToggle();
-    void paintFaceplate (juce::Graphics& g);
+    void paintFaceplate (juce::Graphics& g); // all but the brushed panel beneath
 
     // The deck.
     void bindDeck();

@@ -84,7 +84,6 @@ void paintKnobScale (juce::Graphics& g, juce::Rectangle<int> knob)
 
 void DaskelAudioProcessorEditor::paintFaceplate (juce::Graphics& g)
 {
-    daskel::hw::paintBrushedPanel (g, { 0.0f, 0.0f, 1180.0f, 720.0f }, daskel::hw::colours::panelInk, 0.03f);
     paintRackRail (g, 0.0f);
     paintRackRail (g, 1154.0f);
 
@@ -131,6 +130,8 @@ void DaskelAudioProcessorEditor::Content::paint (juce::Graphics& g)
         faceplateDirty = false;
         juce::Image cache (format, std::max (1, juce::roundToInt (1180.0f * s)),
                            std::max (1, juce::roundToInt (720.0f * s)), true);
+        daskel::hw::paintBrushedPanelInto (cache, s, { 0.0f, 0.0f, 1180.0f, 720.0f }, daskel::hw::colours::panelInk,
+                                           0.03f);
         {
             juce::Graphics cg (cache);
             cg.addTransform (juce::AffineTransform::scale (s));

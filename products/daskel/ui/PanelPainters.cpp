@@ -5,7 +5,9 @@
 #include "shared/ui/GlassFonts.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace daskel::hw
 {
@@ -72,6 +74,58 @@ void paintBrushedPanel (juce::Graphics& g, juce::Rectangle<float> area, juce::Co
         g.setColour (v >= 0.0f ? withAlphaFraction (juce::Colours::white, v)
                                : withAlphaFraction (juce::Colours::black, -v));
         g.fillRect (juce::Rectangle<float> (area.getX(), area.getY() + (float)i, area.getWidth(), 1.0f));
+    }
+}
+
+void paintBrushedPanelInto (juce::Image& image, float scale, juce::Rectangle<float> area, juce::Colour base,
+                            float grain)
+{
+    const auto paintWithin = [&] (juce::Image& target, juce::Rectangle<int> clip)
+    {
+        if (clip.isEmpty())
+            return;
+        juce::Graphics g (target);
+        g.reduceClipRegion (clip);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        paintBrushedPanel (g, area, base, grain);
+    };
+    const int width = image.getWidth(), height = image.getHeight();
+    const auto device = area.transformedBy (juce::AffineTransform::scale (scale));
+    const int left = std::clamp ((int)std::ceil (device.getX()), 0, width);
+    const int right = std::clamp ((int)std::floor (device.getRight()), left, width);
+    if (right - left < 2 || image.getFormat() == juce::Image::SingleChannel)
+    {
+        paintWithin (image, image.getBounds());
+        return;
+    }
+    paintWithin (image, { 0, 0, left, height });
+    paintWithin (image, { right, 0, width - right, height });
+
+    juce::Image column (image.getFormat(), left + 1, height, true);
+    paintWithin (column, column.getBounds());
+    spreadColumn (column, left, image, left, right);
+}
+
+void spreadColumn (const juce::Image& column, int x, juce::Image& image, int left, int right)
+{
+    const int height = std::min (column.getHeight(), image.getHeight());
+    if (right <= left || height <= 0 || column.getFormat() != image.getFormat())
+        return;
+    const juce::Image::BitmapData from (column, juce::Image::BitmapData::readOnly);
+    juce::Image::BitmapData to (image, left, 0, right - left, height, juce::Image::BitmapData::readWrite);
+    for (int y = 0; y < height; ++y)
+    {
+        const auto* pixel = from.getPixelPointer (x, y);
+        auto* line = to.getLinePointer (y);
+        if (to.pixelStride == 4)
+        {
+            juce::uint32 value;
+            std::memcpy (&value, pixel, 4);
+            std::fill_n (reinterpret_cast<juce::uint32*> (line), to.width, value);
+        }
+        else
+            for (int i = 0; i < to.width; ++i)
+                std::memcpy (line + i * to.pixelStride, pixel, (size_t)to.pixelStride);
     }
 }
 

@@ -20,6 +20,16 @@ void drawSpill (juce::Graphics& g, juce::Rectangle<int> area, float opacity);
 // row whose strength is the grain amount.
 void paintBrushedPanel (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour base, float grain);
 
+// paintBrushedPanel into a clear image at a scale, with the same pixels: where
+// the panel covers a column wholly each row is one colour, so one column is
+// painted and copied along the rows, the partly covered ones painted as usual.
+void paintBrushedPanelInto (juce::Image& image, float scale, juce::Rectangle<float> area, juce::Colour base,
+                            float grain);
+
+// Sets columns [left, right) of the image to column x of `column`, row by row
+// (same format; nothing otherwise).
+void spreadColumn (const juce::Image& column, int x, juce::Image& image, int left, int right);
+
 // The signed alpha of row i of paintBrushedPanel: white above 0, black below.
 float brushedRowValue (int row, float grain);
 

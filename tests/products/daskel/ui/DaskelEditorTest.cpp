@@ -5,6 +5,7 @@
 #include "tests/support/RepaintCounter.h"
 #include "tests/support/ShowingProbe.h"
 
+#include <cstring>
 #include <set>
 
 using namespace daskel::test;
@@ -272,6 +273,43 @@ TEST_F (DaskelEditorFixture, OpaquePicturesAreKeptInTheTargetsFormat)
         EXPECT_EQ (editor->content.faceplate.getFormat(), format);
         EXPECT_EQ (editor->screen.backdropPicture().getFormat(), format);
     }
+}
+
+// The screen's backdrop has the bytes of its vertical gradient filled over
+// the whole picture, at each physical scale and in each format.
+TEST_F (DaskelEditorFixture, TheScreensBackdropHasItsGradientsBytes)
+{
+    for (const auto format : { juce::Image::ARGB, juce::Image::RGB })
+        for (const float scale : { 1.0f, 1.5f, 1.37f })
+        {
+            SCOPED_TRACE (juce::String (scale) + " format " + juce::String ((int)format));
+            juce::Image image (format, 1770, 1080, true, juce::SoftwareImageType());
+            {
+                juce::Graphics g (image);
+                g.addTransform (juce::AffineTransform::scale (scale));
+                g.setOrigin (editor->screen.getPosition());
+                editor->screen.paint (g);
+            }
+            const auto& backdrop = editor->screen.backdropPicture();
+            ASSERT_EQ (backdrop.getFormat(), format);
+            juce::Image expected (format, backdrop.getWidth(), backdrop.getHeight(), false, juce::SoftwareImageType());
+            {
+                juce::Graphics g (expected);
+                g.setGradientFill (juce::ColourGradient (juce::Colour (0xff070a10), 0.0f, 0.0f,
+                                                         juce::Colour (0xff05070c), 0.0f, (float)expected.getHeight(),
+                                                         false));
+                g.fillAll();
+            }
+            const juce::Image::BitmapData a (backdrop, juce::Image::BitmapData::readOnly);
+            const juce::Image::BitmapData e (expected, juce::Image::BitmapData::readOnly);
+            int wrongRows = 0;
+            for (int y = 0; y < e.height; ++y)
+                wrongRows +=
+                    std::memcmp (a.getLinePointer (y), e.getLinePointer (y), (size_t)(e.width * e.pixelStride)) != 0
+                        ? 1
+                        : 0;
+            EXPECT_EQ (wrongRows, 0);
+        }
 }
 
 // The faceplate is rendered once per physical scale, at that scale's pixels.

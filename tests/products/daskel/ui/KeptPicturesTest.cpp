@@ -1,12 +1,14 @@
 #include "products/daskel/ui/DaskelArt.h"
 #include "products/daskel/ui/DevicePixels.h"
 #include "products/daskel/ui/FilmStripKnob.h"
+#include "products/daskel/ui/PanelPainters.h"
 #include "shared/ui/hw/DrawImageFrame.h"
 #include "tests/shared/ui/hw/PaintTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 
 namespace
 {
@@ -107,5 +109,46 @@ TEST (DaskelKeptPictures, KnobFrameIsResampledOnceAndPaintsTheResampledPixels)
             knob.setValue (0.81, juce::dontSendNotification);
             paint (kept, true);
             EXPECT_EQ (knob.frameResampleCount(), 2);
+        }
+}
+
+// The brushed panel painted into a clear image column by column has the bytes
+// of the panel painted the usual way, at whole and fractional scales, with the
+// panel's edges on and off whole pixels, in both window formats.
+TEST (DaskelKeptPictures, BrushedPanelIntoAnImageKeepsItsBytes)
+{
+    struct Case
+    {
+        float scale;
+        juce::Rectangle<float> area;
+        int width, height;
+    };
+    const Case cases[] = {
+        { 1.0f, { 0.0f, 0.0f, 1180.0f, 720.0f }, 1180, 720 },  { 1.5f, { 0.0f, 0.0f, 1180.0f, 720.0f }, 1770, 1080 },
+        { 1.37f, { 0.0f, 0.0f, 1180.0f, 720.0f }, 1617, 986 }, { 1.25f, { 3.3f, 2.6f, 200.0f, 100.0f }, 300, 150 },
+        { 2.0f, { 0.0f, 0.0f, 0.7f, 50.0f }, 8, 110 },
+    };
+    for (const auto format : { juce::Image::RGB, juce::Image::ARGB })
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (juce::String (c.scale) + " " + c.area.toString() + " format " + juce::String ((int)format));
+            juce::Image expected (format, c.width, c.height, true, juce::SoftwareImageType());
+            {
+                juce::Graphics g (expected);
+                g.addTransform (juce::AffineTransform::scale (c.scale));
+                daskel::hw::paintBrushedPanel (g, c.area, juce::Colour (0xff2a2c30), 0.03f);
+            }
+            juce::Image actual (format, c.width, c.height, true, juce::SoftwareImageType());
+            daskel::hw::paintBrushedPanelInto (actual, c.scale, c.area, juce::Colour (0xff2a2c30), 0.03f);
+
+            const juce::Image::BitmapData a (actual, juce::Image::BitmapData::readOnly);
+            const juce::Image::BitmapData e (expected, juce::Image::BitmapData::readOnly);
+            int wrongRows = 0;
+            for (int y = 0; y < c.height; ++y)
+                wrongRows +=
+                    std::memcmp (a.getLinePointer (y), e.getLinePointer (y), (size_t)(c.width * a.pixelStride)) != 0
+                        ? 1
+                        : 0;
+            EXPECT_EQ (wrongRows, 0);
         }
 }
