@@ -49,6 +49,8 @@ LightField::LightField (juce::AudioProcessorValueTreeState& parameters, EngineTa
             0.5f - 0.5f * std::cos (juce::MathConstants<float>::twoPi * (float)n / (float)(fftSize - 1));
     binLow.fill (1);
     binHigh.fill (1);
+    for (int i = 0; i < numColumns; ++i)
+        columnTilt[(size_t)i] = 4.5f * std::log2 (columnFrequency (i) / 1000.0f);
     lightImage = juce::Image (juce::Image::ARGB, numColumns, lightRows, true, juce::SoftwareImageType());
     lightPalette.assign ((size_t)(numColumns * paletteSize), juce::Colour());
 

@@ -260,6 +260,7 @@ public:
     double analysisRate = 48000.0;
     std::array<int, numColumns> binLow{};
     std::array<int, numColumns> binHigh{};
+    std::array<float, numColumns> columnTilt{}; // each column's level tilt, dB
     std::array<float, numColumns> levels{};
     std::array<float, numColumns> smoothedLevels{};
     juce::Image lightImage;

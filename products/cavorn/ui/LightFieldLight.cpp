@@ -106,8 +106,7 @@ void LightField::pollScope()
                 power /= count;
             power = juce::jmax (power, 1e-12);
 
-            const float tilt = 4.5f * std::log2 (columnFrequency (i) / 1000.0f);
-            const float db = 10.0f * (float)std::log10 (power) - windowGainDb + 42.0f + tilt;
+            const float db = 10.0f * (float)std::log10 (power) - windowGainDb + 42.0f + columnTilt[(size_t)i];
             const float t = juce::jlimit (0.0f, 1.0f, (db + 64.0f) / 58.0f);
             auto& level = levels[(size_t)i];
             level += (t > level ? 0.55f : 0.12f) * (t - level);
@@ -261,10 +260,11 @@ bool LightField::scrollLight()
 
         // Up one row and faded in one pass: premultiplied, so every channel
         // scales with the alpha. The first row left with any light is noted
-        // on the way.
+        // on the way. Rows above the first lit one are clear and stay so.
         jassert (data.pixelStride == 4);
+        const int firstFaded = juce::jmax (0, firstLitRow - 1);
         firstLitRow = lightRows;
-        for (int row = 0; row < lightRows - 1; ++row)
+        for (int row = firstFaded; row < lightRows - 1; ++row)
             if (fadeRow (data.getLinePointer (row + 1), data.getLinePointer (row), 4 * numColumns) &&
                 firstLitRow == lightRows)
                 firstLitRow = row;

@@ -100,8 +100,9 @@ void LightField::rebuildGrid (float r)
     const float x = plotArea.getX(), y = plotArea.getY(), w = plotArea.getWidth(), h = plotArea.getHeight();
     const float s = scale;
 
+    // The grid lies within the plot: the rows below it are never drawn.
     gridImage = juce::Image (juce::Image::ARGB, juce::jmax (1, (int)std::ceil ((float)getWidth() * r)),
-                             juce::jmax (1, (int)std::ceil ((float)getHeight() * r)), true);
+                             juce::jmax (1, (int)std::ceil ((y + h) * r)), true);
     juce::Graphics g (gridImage);
     g.addTransform (juce::AffineTransform::scale (r));
 
@@ -133,7 +134,9 @@ void LightField::rebuildGrid (float r)
             juce::Justification::centredRight, false);
     }
 
-    gridTiles = vantor4::glass::litTiles (gridImage);
+    // Tiles of 32: a few long lines light hundreds of small tiles, whose
+    // list costs more to merge than their clear pixels cost to blend.
+    gridTiles = vantor4::glass::litTiles (gridImage, 32);
     gridScale = r;
     gridDirty = false;
 }

@@ -171,3 +171,47 @@ TEST (ContourRender, PathsFillOnlyTheRowsTheyReach)
         EXPECT_LE (fill.clip.getHeight(), std::max ((int)std::ceil (fill.bounds.getHeight()) + 14, nodeSquare))
             << fill.bounds.toString();
 }
+
+// The grid's picture holds all the grid draws (nothing of it meets the
+// picture's edges) and its tiles hold every pixel of it that is not clear.
+TEST (ContourRender, TheGridsPictureAndTilesHoldAllOfTheGrid)
+{
+    struct Case
+    {
+        int width, height, bottomReserve;
+        float displayScale;
+    };
+    for (const auto& c : { Case{ 900, 500, 0, 1.0f }, Case{ 1650, 870, 120, 1.0f }, Case{ 1100, 580, 200, 2.0f },
+                           Case{ 1100, 580, 200, 1.5f } })
+    {
+        Field f;
+        auto& v = *f.view;
+        v.setBounds (0, 0, c.width, c.height);
+        v.bottomReserve = c.bottomReserve;
+        v.resized();
+        juce::Image image (juce::Image::ARGB, juce::roundToInt ((float)c.width * c.displayScale),
+                           juce::roundToInt ((float)c.height * c.displayScale), true, juce::SoftwareImageType());
+        {
+            juce::Graphics g (image);
+            g.addTransform (juce::AffineTransform::scale (c.displayScale));
+            v.paintEntireComponent (g, false);
+        }
+        const auto& grid = v.gridImage;
+        ASSERT_TRUE (grid.isValid());
+        EXPECT_TRUE (grid.getBounds().toFloat().contains (v.plotArea * c.displayScale)) << c.width;
+
+        const juce::Image::BitmapData data (grid, juce::Image::BitmapData::readOnly);
+        int lit = 0, outsideTiles = 0, atEdges = 0;
+        for (int y = 0; y < data.height; ++y)
+            for (int x = 0; x < data.width; ++x)
+                if (reinterpret_cast<const juce::PixelARGB*> (data.getPixelPointer (x, y))->getNativeARGB() != 0)
+                {
+                    ++lit;
+                    outsideTiles += v.gridTiles.containsPoint ({ x, y }) ? 0 : 1;
+                    atEdges += x == 0 || y == 0 || x == data.width - 1 || y == data.height - 1 ? 1 : 0;
+                }
+        EXPECT_GT (lit, 1000) << c.width;
+        EXPECT_EQ (outsideTiles, 0) << c.width;
+        EXPECT_EQ (atEdges, 0) << c.width;
+    }
+}

@@ -145,6 +145,7 @@ void fillLightAtRandom (LightField& v, int seed)
                 ->setARGB (a, (juce::uint8)random.nextInt (a + 1), (juce::uint8)random.nextInt (a + 1),
                            (juce::uint8)random.nextInt (a + 1));
         }
+    v.firstLitRow = 0; // any row may hold light
 }
 
 } // namespace contourtest

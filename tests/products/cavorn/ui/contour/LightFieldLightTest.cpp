@@ -299,6 +299,44 @@ TEST (LightFieldLight, AScrollFadesEveryByteOfTheRowBelow)
     }
 }
 
+// A scroll that starts at the first lit row (rows above it clear) moves
+// and fades the light as a scroll of every row does.
+TEST (LightFieldLight, AScrollFromTheFirstLitRowIsAWholeScroll)
+{
+    Field f;
+    auto& v = *f.view;
+    v.rebuildPalette();
+    v.smoothedLevels.fill (0.0f);
+    for (const int first : { 0, 1, 40, 166, 167 })
+    {
+        contourtest::fillLightAtRandom (v, 9 + first);
+        {
+            juce::Image::BitmapData data (v.lightImage, juce::Image::BitmapData::readWrite);
+            for (int y = 0; y < first; ++y)
+                for (int x = 0; x < LightField::numColumns; ++x)
+                    reinterpret_cast<juce::PixelARGB*> (data.getPixelPointer (x, y))->setARGB (0, 0, 0, 0);
+        }
+        v.firstLitRow = first;
+        const auto before = v.lightImage.createCopy();
+        v.scrollLight();
+
+        int wrong = 0, expectedFirst = LightField::lightRows;
+        const auto fade = [] (juce::uint8 b) { return (int)(juce::uint8) ((float)b * 0.945f); };
+        for (int y = 0; y < LightField::lightRows - 1; ++y)
+            for (int x = 0; x < LightField::numColumns; ++x)
+            {
+                const auto was = pixel (before, x, y + 1), now = pixel (v.lightImage, x, y);
+                const int a = fade (was.getAlpha()), r = fade (was.getRed()), g = fade (was.getGreen()),
+                          b = fade (was.getBlue());
+                if ((a | r | g | b) != 0)
+                    expectedFirst = std::min (expectedFirst, y);
+                wrong += now.getAlpha() != a || now.getRed() != r || now.getGreen() != g || now.getBlue() != b ? 1 : 0;
+            }
+        EXPECT_EQ (wrong, 0) << first;
+        EXPECT_EQ (v.firstLitRow, expectedFirst) << first;
+    }
+}
+
 TEST (LightFieldLight, FreezeAboveNinetyPercentStopsTheScroll)
 {
     Field f;
@@ -341,6 +379,7 @@ TEST (LightFieldLight, TheLightStopsAfter200QuietFramesAndRestartsWithSound)
             juce::Image::BitmapData data (v.lightImage, juce::Image::BitmapData::readWrite);
             reinterpret_cast<juce::PixelARGB*> (data.getPixelPointer (5, 100))->setARGB (255, 255, 255, 255);
         }
+        v.firstLitRow = std::min (v.firstLitRow, 100);
         v.advanceFrame();
         return pixel (v.lightImage, 5, 100).getAlpha() == 255; // true: did not scroll
     };
