@@ -1,6 +1,7 @@
 #include "shared/ui/GlassBodies.h"
 
 #include "shared/ui/LayerBlend.h"
+#include "shared/ui/LinearGradientFill.h"
 #include "shared/ui/Palette.h"
 
 namespace vantor4::glass
@@ -43,7 +44,7 @@ void paintGlassPanel (juce::Graphics& g, juce::Rectangle<float> bounds, juce::Co
         g.setGradientFill (vertical (light.darker (0.08f), cx, y, deep.darker (0.25f), y + h));
     else
         g.setGradientFill (vertical (light.brighter (0.18f), cx, y, deep.darker (0.15f), y + h));
-    g.fillPath (body);
+    fillLinearPath (g, body);
 
     {
         juce::Graphics::ScopedSaveState saved (g);
@@ -52,10 +53,10 @@ void paintGlassPanel (juce::Graphics& g, juce::Rectangle<float> bounds, juce::Co
         auto sheen = vertical (white.withAlpha (down ? 0.18f : 0.42f), cx, y, white.withAlpha (0.0f), y + 0.55f * h);
         sheen.addColour (0.38, white.withAlpha (down ? 0.1f : 0.22f));
         g.setGradientFill (sheen);
-        g.fillRect (x, y, w, 0.55f * h);
+        fillLinearRect (g, { x, y, w, 0.55f * h });
 
         g.setGradientFill (vertical (white.withAlpha (0.0f), cx, y + 0.76f * h, white.withAlpha (0.18f), y + h));
-        g.fillRect (x, y + 0.76f * h, w, 0.24f * h);
+        fillLinearRect (g, { x, y + 0.76f * h, w, 0.24f * h });
 
         g.setColour (deep.darker (0.55f).withAlpha ((juce::uint8)0x73));
         g.fillRect (x, y + h - 1.4f, w, 1.4f);
@@ -66,7 +67,7 @@ void paintGlassPanel (juce::Graphics& g, juce::Rectangle<float> bounds, juce::Co
             auto pressed = vertical (shade.withAlpha (0.42f), cx, y, shade.withAlpha (0.0f), y + 0.48f * h);
             pressed.addColour (0.45, shade.withAlpha (0.16f));
             g.setGradientFill (pressed);
-            g.fillRect (x, y, w, 0.48f * h);
+            fillLinearRect (g, { x, y, w, 0.48f * h });
         }
     }
 
@@ -99,7 +100,7 @@ void paintGlassButton (juce::Graphics& g, juce::Rectangle<float> bounds, float c
     else
         g.setGradientFill (vertical (highlighted ? palette::face.brighter (0.07f) : palette::face, cx, y,
                                      palette::surface.darker (0.1f), y + h));
-    g.fillPath (body);
+    fillLinearPath (g, body);
 
     {
         juce::Graphics::ScopedSaveState saved (g);
@@ -110,7 +111,7 @@ void paintGlassButton (juce::Graphics& g, juce::Rectangle<float> bounds, float c
             auto pressed = vertical (black.withAlpha (0.3f), cx, y, black.withAlpha (0.0f), y + 0.45f * h);
             pressed.addColour (0.45, black.withAlpha (0.12f));
             g.setGradientFill (pressed);
-            g.fillRect (x, y, w, 0.45f * h);
+            fillLinearRect (g, { x, y, w, 0.45f * h });
 
             g.setColour (white.withAlpha (0.05f));
             g.fillRect (x, y + h - 1.2f, w, 1.2f);
@@ -122,7 +123,7 @@ void paintGlassButton (juce::Graphics& g, juce::Rectangle<float> bounds, float c
 
             g.setGradientFill (
                 vertical (white.withAlpha (highlighted ? 0.07f : 0.05f), cx, y, white.withAlpha (0.0f), y + 0.38f * h));
-            g.fillRect (x, y, w, 0.38f * h);
+            fillLinearRect (g, { x, y, w, 0.38f * h });
         }
     }
 

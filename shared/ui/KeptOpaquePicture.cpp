@@ -6,10 +6,29 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
+
 namespace vantor4::glass
 {
 namespace
 {
+#if defined(__SSE2__)
+// Bit i set where pixel i of the eight at `pixels` is opaque, and where it has
+// anything in it.
+inline void maskEight (const juce::PixelARGB* pixels, int& opaque, int& lit) noexcept
+{
+    const __m128i rgb = _mm_set1_epi32 (0x00ffffff), ones = _mm_set1_epi32 (-1), zero = _mm_setzero_si128();
+    const __m128i a = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (pixels));
+    const __m128i b = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (pixels + 4));
+    const auto bits = [] (__m128i v) { return _mm_movemask_ps (_mm_castsi128_ps (v)); };
+    opaque = bits (_mm_cmpeq_epi32 (_mm_or_si128 (a, rgb), ones)) |
+             (bits (_mm_cmpeq_epi32 (_mm_or_si128 (b, rgb), ones)) << 4);
+    lit = 0xff & ~(bits (_mm_cmpeq_epi32 (a, zero)) | (bits (_mm_cmpeq_epi32 (b, zero)) << 4));
+}
+#endif
+
 KeptOpaquePicture::Row rowOf (const juce::Image::BitmapData& data, int y)
 {
     KeptOpaquePicture::Row row;
@@ -20,7 +39,7 @@ KeptOpaquePicture::Row rowOf (const juce::Image::BitmapData& data, int y)
     }
     const auto* pixels = reinterpret_cast<const juce::PixelARGB*> (data.getLinePointer (y));
     int start = -1, first = -1, last = -1;
-    for (int x = 0; x <= data.width; ++x)
+    const auto pixel = [&] (int x)
     {
         const bool opaque = x < data.width && pixels[x].getAlpha() == 0xff;
         if (x < data.width && pixels[x].getNativeARGB() != 0)
@@ -36,7 +55,32 @@ KeptOpaquePicture::Row rowOf (const juce::Image::BitmapData& data, int y)
                 row.opaque = { start, x };
             start = -1;
         }
+    };
+    int x = 0;
+#if defined(__SSE2__)
+    // Eight at a time where they only go on an opaque run or a stretch with no
+    // opaque pixel; one by one where a run starts or ends among them.
+    for (; x + 8 <= data.width; x += 8)
+    {
+        int opaque = 0, lit = 0;
+        maskEight (pixels + x, opaque, lit);
+        if (opaque == 0xff && start >= 0)
+            last = x + 7;
+        else if (opaque == 0 && start < 0)
+        {
+            if (lit != 0)
+            {
+                first = first < 0 ? x + __builtin_ctz ((unsigned)lit) : first;
+                last = x + 31 - __builtin_clz ((unsigned)lit);
+            }
+        }
+        else
+            for (int i = 0; i < 8; ++i)
+                pixel (x + i);
     }
+#endif
+    for (; x <= data.width; ++x)
+        pixel (x);
     row.lit = first < 0 ? juce::Range<int>() : juce::Range<int> (first, last + 1);
     return row;
 }

@@ -36,12 +36,18 @@ template <typename PixelType> struct RadialRows : EdgeTableRectangles<RadialRows
         maxDist = diff.x * diff.x + diff.y * diff.y; // in float, as JUCE squares it
         invScale = numEntries / std::sqrt (maxDist);
 
-        // A clear last colour blends to nothing, so past the circle (with a
-        // margin over its exact reach) no pixel is worked out at all.
-        clearBeyond = table[numEntries].getNativeARGB() == 0;
-        const double reach = std::sqrt (maxDist) + 2.0, bound = 1 << 30;
-        from = clearBeyond ? (int)juce::jlimit (-bound, bound, std::floor (gx1 - reach)) : -(1 << 30);
-        to = clearBeyond ? (int)juce::jlimit (-bound, bound, std::ceil (gx1 + reach) + 1.0) : 1 << 30;
+        // Clear entries blend to nothing: from the distance where every entry
+        // on is clear (with a pixel's margin over its rounding) no pixel is
+        // worked out at all, each row kept to its chord of that circle.
+        int clearFrom = numEntries + 1;
+        while (clearFrom > 0 && table[clearFrom - 1].getNativeARGB() == 0)
+            --clearFrom;
+        clearBeyond = clearFrom <= numEntries;
+        if (clearBeyond)
+        {
+            clearRadius = std::max (0.0, std::min (std::sqrt (maxDist), (clearFrom - 0.5) / invScale)) + 1.0;
+            clearRadius *= clearRadius;
+        }
     }
 
     void setEdgeTableYPos (int y) noexcept
@@ -49,7 +55,13 @@ template <typename PixelType> struct RadialRows : EdgeTableRectangles<RadialRows
         line = dest.getLinePointer (y);
         dy = y - gy1;
         dy *= dy;
-        rowBeyond = clearBeyond && dy >= maxDist;
+        rowBeyond = clearBeyond && dy >= clearRadius;
+        if (clearBeyond && !rowBeyond)
+        {
+            const double half = std::sqrt (clearRadius - dy) + 1.0, bound = 1 << 30;
+            from = (int)juce::jlimit (-bound, bound, std::floor (gx1 - half));
+            to = (int)juce::jlimit (-bound, bound, std::ceil (gx1 + half) + 1.0);
+        }
     }
 
     juce::PixelARGB colourAt (int px) const noexcept
@@ -143,9 +155,9 @@ template <typename PixelType> struct RadialRows : EdgeTableRectangles<RadialRows
     const juce::PixelARGB* table;
     const int numEntries;
     const double gx1, gy1;
-    double maxDist = 0.0, invScale = 0.0, dy = 0.0;
+    double maxDist = 0.0, invScale = 0.0, dy = 0.0, clearRadius = 0.0; // squared
     bool clearBeyond = false, rowBeyond = false;
-    int from = 0, to = 0;
+    int from = -(1 << 30), to = 1 << 30;
     juce::uint8* line = nullptr;
     juce::uint32* span;
 };

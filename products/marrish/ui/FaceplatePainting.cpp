@@ -3,6 +3,7 @@
 #include "products/marrish/ui/EditorTexts.h"
 #include "products/marrish/ui/HwPainters.h"
 #include "shared/ui/GlassFonts.h"
+#include "shared/ui/LinearGradientFill.h"
 
 #include <cmath>
 
@@ -154,7 +155,9 @@ void paintFaceplate (juce::Graphics& g, int width, int height)
                                     std::max (R.getHeight() + 2.0f * m, 0.0f));
     g.setGradientFill (juce::ColourGradient (juce::Colour (0xff232529), 0.0f, F.getY(), juce::Colour (0xff121316), 0.0f,
                                              F.getBottom(), false));
-    g.fillRoundedRectangle (F, 7.0f * s);
+    juce::Path frame;
+    frame.addRoundedRectangle (F, 7.0f * s);
+    vantor4::glass::fillLinearPath (g, frame);
     g.setColour (juce::Colours::white.withAlpha ((juce::uint8)31));
     g.fillRect (juce::Rectangle<float> (F.getX() + 7.0f * s, F.getY(), F.getWidth() - 14.0f * s, 1.0f));
     g.setColour (juce::Colours::black.withAlpha (0.55f));

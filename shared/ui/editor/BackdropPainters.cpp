@@ -1,5 +1,6 @@
 #include "shared/ui/editor/BackdropPainters.h"
 
+#include "shared/ui/LinearGradientFill.h"
 #include "shared/ui/RadialGradientFill.h"
 #include "shared/ui/TiledImageFill.h"
 
@@ -134,7 +135,7 @@ void paintBackdrop (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour
             grad.addColour (0.55, light.interpolatedWith (tint, 0.55f).withAlpha (0.28f * bottom * j));
             grad.addColour (0.8, light.interpolatedWith (tint, 0.2f).withAlpha (0.62f * bottom * j));
             g.setGradientFill (grad);
-            g.fillRect (juce::Rectangle<float> (x, y + 0.62f * h, w, 0.38f * h));
+            fillLinearRect (g, { x, y + 0.62f * h, w, 0.38f * h });
         }
     }
 
@@ -216,6 +217,6 @@ void drawTopHighlight (juce::Graphics& g, juce::Rectangle<float> area, float cor
     grad.addColour (0.15, juce::Colours::white.withAlpha (alpha));
     grad.addColour (0.85, juce::Colours::white.withAlpha (alpha));
     g.setGradientFill (grad);
-    g.fillRect (juce::Rectangle<float> (x + 1.0f, y + 1.0f, w - 2.0f, 1.0f));
+    fillLinearRect (g, { x + 1.0f, y + 1.0f, w - 2.0f, 1.0f });
 }
 } // namespace vantor4::glass

@@ -1,5 +1,6 @@
 #include "shared/ui/hw/FaceplatePainters.h"
 
+#include "shared/ui/LinearGradientFill.h"
 #include "shared/ui/RadialGradientFill.h"
 
 #include <algorithm>
@@ -68,7 +69,7 @@ void drawPlateTexture (juce::Graphics& g, juce::Rectangle<float> r, juce::Colour
     juce::ColourGradient sheen (whiteAt (10), x, y, blackAt (15), x, y + h, false);
     sheen.addColour (0.35, whiteAt (2));
     g.setGradientFill (sheen);
-    g.fillRect (r);
+    vantor4::glass::fillLinearRect (g, r);
 
     for (int i = (int)y; i < (int)(y + h); ++i)
     {
@@ -176,7 +177,9 @@ void drawInsetWell (juce::Graphics& g, juce::Rectangle<float> r, float corner, f
 
     g.setGradientFill (juce::ColourGradient (black.withAlpha (0.5f * s), x, y, juce::Colours::transparentBlack, x,
                                              y + 0.22f * h, false));
-    g.fillRoundedRectangle (r, corner);
+    juce::Path well;
+    well.addRoundedRectangle (r, corner);
+    vantor4::glass::fillLinearPath (g, well);
 
     g.setColour (white.withAlpha (0.16f * s));
     g.fillRect (juce::Rectangle<float> (x + corner, y + h, w - 2.0f * corner, 1.0f));
@@ -187,7 +190,9 @@ void drawPillSlot (juce::Graphics& g, juce::Rectangle<float> r)
     const float x = r.getX(), y = r.getY(), w = r.getWidth(), h = r.getHeight();
     g.setGradientFill (
         juce::ColourGradient (juce::Colour (0xff030404), x, y, juce::Colour (0xff0a0b0d), x, y + h, false));
-    g.fillRoundedRectangle (r, 0.5f * h);
+    juce::Path slot;
+    slot.addRoundedRectangle (r, 0.5f * h);
+    vantor4::glass::fillLinearPath (g, slot);
     g.setColour (blackAt (166));
     g.drawRoundedRectangle (x, y - 0.5f, w, h, 0.5f * h, 1.0f);
     g.setColour (whiteAt (56));

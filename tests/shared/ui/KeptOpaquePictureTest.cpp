@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 
 using talvane::test::differingPixels;
@@ -159,4 +160,64 @@ TEST (KeptOpaquePicture, AlternatingTargetFormatsReuseTheirCopies)
             EXPECT_EQ (kept.keptCopy().getFormat(), format);
         }
     EXPECT_EQ (kept.copiesMade(), 2);
+}
+
+// Each row's widest opaque run (the first of equal ones) and the pixels it
+// blends, for rows whose runs and clear stretches start and end at every
+// place among groups of eight pixels: '#' opaque, 't' translucent, 'z' clear
+// with colour bytes left in it, '.' all bytes 0.
+TEST (KeptOpaquePicture, FindsEachRowsWidestOpaqueRun)
+{
+    struct Case
+    {
+        const char* row;
+        juce::Range<int> run;
+    };
+    const Case cases[] = {
+        { "................................................", {} },
+        { "################################################", { 0, 48 } },
+        { ".......#########################################", { 7, 48 } },
+        { "########.#######################################", { 9, 48 } },
+        { "###############################################t", { 0, 47 } },
+        { "........................................#.......", { 40, 41 } },
+        { "tttttttttttttttt########ttttttttt######.........", { 16, 24 } },
+        { "....####....####....................z...........", { 4, 8 } },
+        { "z.......t......................................z", {} },
+        { "#######z################.#######################", { 25, 48 } },
+        { "...............................###########......", { 31, 42 } },
+        { "t##############################################", { 1, 47 } },
+    };
+    for (const auto& c : cases)
+    {
+        const int width = (int)std::strlen (c.row);
+        juce::Image picture (juce::Image::ARGB, width, 3, true, juce::SoftwareImageType());
+        {
+            const juce::Image::BitmapData data (picture, juce::Image::BitmapData::writeOnly);
+            for (int x = 0; x < width; ++x)
+            {
+                const char k = c.row[x];
+                const juce::uint32 word = k == '#'   ? 0xff000000u | (juce::uint32) (x * 0x030507)
+                                          : k == 't' ? 0x80402010u
+                                          : k == 'z' ? 0x00000011u
+                                                     : 0u;
+                reinterpret_cast<juce::uint32*> (data.getLinePointer (1))[x] = word;
+            }
+        }
+        vantor4::glass::KeptOpaquePicture kept;
+        kept.setPicture (picture);
+        EXPECT_EQ (kept.opaqueRun (1), c.run) << c.row;
+        EXPECT_EQ (kept.opaqueRun (0), juce::Range<int>()) << c.row;
+
+        auto expected = patternedCanvas (juce::Image::ARGB, width + 6, 5);
+        auto actual = expected.createCopy();
+        {
+            juce::Graphics g (expected);
+            g.drawImageAt (picture, 3, 1);
+        }
+        {
+            juce::Graphics g (actual);
+            EXPECT_TRUE (kept.drawAt (g, 3, 1)) << c.row;
+        }
+        EXPECT_EQ (differingPixels (expected, actual), 0) << c.row;
+    }
 }

@@ -23,6 +23,7 @@ struct Case
     Clip clip = Clip::none;
     juce::AffineTransform transform;
     bool ours = true; // filled here rather than by JUCE
+    bool clearEarly = false; // clear from halfway out, so a circle inside the gradient's leaves the rest alone
 };
 
 void applyClip (juce::Graphics& g, Clip clip)
@@ -111,6 +112,36 @@ TEST (RadialGradientFill, GivesThePixelsOfJucesFillRect)
           Clip::none,
           juce::AffineTransform::scale (2.0f, 1.0f),
           false },
+        { "clear from halfway",
+          { 0, 0, 400, 300 },
+          { 160, 90 },
+          { 390, 200 },
+          clear,
+          1.0f,
+          Clip::none,
+          {},
+          true,
+          true },
+        { "clear from halfway, partial pixels at an opacity",
+          { 3.3f, 2.75f, 390.6f, 291.1f },
+          { 200.5f, 150.25f },
+          { 300, 250 },
+          clear,
+          0.37f,
+          Clip::none,
+          {},
+          true,
+          true },
+        { "clear from halfway, through a path",
+          { 0, 0, 400, 300 },
+          { 140, 90 },
+          { 300, 90 },
+          clear,
+          0.8f,
+          Clip::path,
+          {},
+          true,
+          true },
     };
     forEachPicture (
         [&] (juce::Image::PixelFormat format, bool opaque, bool faint)
@@ -121,8 +152,9 @@ TEST (RadialGradientFill, GivesThePixelsOfJucesFillRect)
                 juce::ColourGradient gradient (juce::Colour (0xf0ffe0c0).withMultipliedAlpha (strength), c.centre,
                                                c.last, c.edge, true);
                 gradient.addColour (0.3, juce::Colour (0x9060c0ff).withMultipliedAlpha (strength));
-                gradient.addColour (0.7, c.last);
-                gradient.addColour (0.85, juce::Colour (0x30ff8000).withMultipliedAlpha (strength));
+                gradient.addColour (c.clearEarly ? 0.5 : 0.7, c.last);
+                if (!c.clearEarly)
+                    gradient.addColour (0.85, juce::Colour (0x30ff8000).withMultipliedAlpha (strength));
                 const auto fill = [&] (juce::Graphics& g, bool here)
                 {
                     applyClip (g, c.clip);
