@@ -1,5 +1,6 @@
 #include "products/tarrow/ui/EchoStageDisplay.h"
 #include "products/tarrow/ui/PixelBlend.h"
+#include "products/tarrow/ui/VerticalGradientFill.h"
 #include "shared/ui/GlassFonts.h"
 #include "shared/ui/RadialGradientFill.h"
 #include "shared/ui/editor/BackdropPainters.h"
@@ -119,7 +120,7 @@ void EchoStageDisplay::renderBackdrop()
     sky.addColour ((1.0f - u) * 0.45f + u,
                    juce::Colour (0xff151b26).interpolatedWith (juce::Colour (0xff0b0d11), 0.55f));
     g.setGradientFill (sky);
-    g.fillRect (0.0f, 0.0f, W, 0.62f * F);
+    fillVerticalGradientRect (g, { 0.0f, 0.0f, W, 0.62f * F });
 
     for (int i = 1; i <= 10; ++i)
     {
@@ -195,7 +196,7 @@ void EchoStageDisplay::renderStageBackground (juce::Image& image, juce::Colour a
         wash.addColour (0.55, base.withAlpha (2.0f / 255.0f));
         wash.addColour (0.78, base.withAlpha (1.0f / 255.0f));
         g.setGradientFill (wash);
-        g.fillRect (0.0f, D, W, wf - D);
+        fillVerticalGradientRect (g, { 0.0f, D, W, wf - D });
 
         const float t = 0.08f / 0.22f;
         juce::ColourGradient horizon (base.withAlpha (0.0f), W / 2.0f, D - 0.08f * wf, base.withAlpha (0.0f), W / 2.0f,
@@ -204,7 +205,7 @@ void EchoStageDisplay::renderStageBackground (juce::Image& image, juce::Colour a
         horizon.addColour (t, base.withAlpha (15.0f / 255.0f));
         horizon.addColour ((1.0f - t) / 2.0f + t, base.withAlpha (4.0f / 255.0f));
         g.setGradientFill (horizon);
-        g.fillRect (0.0f, D - 0.08f * wf, W, 0.22f * wf);
+        fillVerticalGradientRect (g, { 0.0f, D - 0.08f * wf, W, 0.22f * wf });
 
         for (int i = 1; i <= 10; ++i)
         {

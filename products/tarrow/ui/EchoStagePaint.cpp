@@ -3,6 +3,7 @@
 #include "products/tarrow/ui/SpriteBlend.h"
 #include "products/tarrow/ui/SpriteResample.h"
 #include "shared/ui/GlassFonts.h"
+#include "shared/ui/LayerBlend.h"
 #include "shared/ui/OpaqueImageCopy.h"
 #include "shared/ui/SoftwareRendererState.h"
 #include "shared/ui/editor/Motion.h"
@@ -120,7 +121,11 @@ void EchoStageDisplay::paint (juce::Graphics& g)
                     juce::Graphics (bareBackdrop).drawImageAt (backdrop, 0, 0);
                 }
                 composite = bareBackdrop.createCopy();
-                juce::Graphics (composite).drawImageAt (background, 0, 0);
+                {
+                    // Its rows blended straight in: the pixels of drawImageAt.
+                    juce::Graphics cg (composite);
+                    vantor4::glass::blendLayerAt (cg, background, 0, 0, background.getBounds());
+                }
                 compositeStale = false;
                 withBand = {};
             }
