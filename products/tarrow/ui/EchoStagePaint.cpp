@@ -3,6 +3,7 @@
 #include "products/tarrow/ui/SpriteBlend.h"
 #include "products/tarrow/ui/SpriteResample.h"
 #include "shared/ui/GlassFonts.h"
+#include "shared/ui/LayerBlend.h"
 #include "shared/ui/OpaqueImageCopy.h"
 #include "shared/ui/SoftwareRendererState.h"
 #include "shared/ui/editor/Motion.h"
@@ -119,8 +120,31 @@ void EchoStageDisplay::paint (juce::Graphics& g)
                     bareBackdrop = juce::Image (juce::Image::RGB, backdrop.getWidth(), backdrop.getHeight(), false);
                     juce::Graphics (bareBackdrop).drawImageAt (backdrop, 0, 0);
                 }
-                composite = bareBackdrop.createCopy();
-                juce::Graphics (composite).drawImageAt (background, 0, 0);
+                // Drawn again into the same pixels where it can be; each row
+                // copied and the stage blended over it while it is at hand
+                // (the pixels of drawImageAt).
+                if (composite.getBounds() != bareBackdrop.getBounds() || composite.getFormat() != format ||
+                    composite.getReferenceCount() != 1)
+                    composite = juce::Image (format, bareBackdrop.getWidth(), bareBackdrop.getHeight(), false);
+                {
+                    const juce::Image::BitmapData from (bareBackdrop, juce::Image::BitmapData::readOnly);
+                    const juce::Image::BitmapData over (background, juce::Image::BitmapData::readOnly);
+                    const juce::Image::BitmapData to (composite, juce::Image::BitmapData::writeOnly);
+                    const bool rowsAlike = format == juce::Image::ARGB && over.pixelStride == 4 &&
+                                           over.width == to.width && over.height == to.height;
+                    for (int y = 0; y < to.height; ++y)
+                    {
+                        std::memcpy (to.getLinePointer (y), from.getLinePointer (y),
+                                     (size_t)to.width * (size_t)to.pixelStride);
+                        if (rowsAlike)
+                            vantor4::glass::blendArgbRow (to.getLinePointer (y), over.getLinePointer (y), to.width);
+                    }
+                    if (!rowsAlike)
+                    {
+                        juce::Graphics cg (composite);
+                        vantor4::glass::blendLayerAt (cg, background, 0, 0, background.getBounds());
+                    }
+                }
                 compositeStale = false;
                 withBand = {};
             }

@@ -105,9 +105,14 @@ public:
         FloatingBar();
         ~FloatingBar() override;
         void paint (juce::Graphics&) override;
+        // The whole face drawn at once, shadow first (what paint keeps).
+        void paintFace (juce::Graphics&) const;
 
     private:
-        void paintFace (juce::Graphics&) const;
+        void paintShadow (juce::Graphics&) const;
+        void paintBody (juce::Graphics&) const;
+        // The shadow of a wide bar at one pixel per point into a clear face.
+        bool paintShadowByEnds (juce::Image& face) const;
 
         // The bar's own picture (its blurred shadow costs a few milliseconds),
         // drawn once per size and scale: each control repainted on the bar

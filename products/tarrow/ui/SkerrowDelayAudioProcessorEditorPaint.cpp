@@ -6,6 +6,8 @@
 #include "shared/ui/editor/BackdropPainters.h"
 #include "shared/ui/editor/BrandMark.h"
 
+#include <algorithm>
+
 namespace
 {
 const juce::Colour windowColour (0xff050608), panelColour (0xff0b0d11), dimText (0xff79818c), rule (0xff272c35);
@@ -104,7 +106,10 @@ void SkerrowDelayAudioProcessorEditor::FloatingBar::paint (juce::Graphics& g)
         juce::Graphics fg (face);
         if (scale != 1.0f)
             fg.addTransform (juce::AffineTransform::scale (scale));
-        paintFace (fg);
+        if (scale == 1.0f && paintShadowByEnds (face))
+            paintBody (fg);
+        else
+            paintFace (fg);
     }
     if (scale == 1.0f)
         g.drawImageAt (face, 0, 0);
@@ -112,13 +117,60 @@ void SkerrowDelayAudioProcessorEditor::FloatingBar::paint (juce::Graphics& g)
         g.drawImageTransformed (face, juce::AffineTransform::scale (1.0f / scale));
 }
 
-void SkerrowDelayAudioProcessorEditor::FloatingBar::paintFace (juce::Graphics& g) const
+namespace
 {
-    const float c = (float)juce::jmax (getWidth() - 1, 0), d = (float)juce::jmax (getHeight() - 1, 0);
+juce::Path barOutline (const juce::Component& bar)
+{
+    const float c = (float)juce::jmax (bar.getWidth() - 1, 0), d = (float)juce::jmax (bar.getHeight() - 1, 0);
     juce::Path path;
     path.addRoundedRectangle (0.5f, 0.5f, c, d, 16.0f);
-    vantor4::glass::drawShadowForPath (
-        g, juce::DropShadow (juce::Colours::black.withAlpha ((juce::uint8)140), 22, { 0, 8 }), path);
+    return path;
+}
+
+const juce::DropShadow barShadow (juce::Colours::black.withAlpha ((juce::uint8)140), 22, { 0, 8 });
+} // namespace
+
+void SkerrowDelayAudioProcessorEditor::FloatingBar::paintFace (juce::Graphics& g) const
+{
+    paintShadow (g);
+    paintBody (g);
+}
+
+void SkerrowDelayAudioProcessorEditor::FloatingBar::paintShadow (juce::Graphics& g) const
+{
+    vantor4::glass::drawShadowForPath (g, barShadow, barOutline (*this));
+}
+
+bool SkerrowDelayAudioProcessorEditor::FloatingBar::paintShadowByEnds (juce::Image& face) const
+{
+    // Each column of the shadow's mask blurs from the columns within twice
+    // its radius, and its mask reaches its radius past the clip: drawn through
+    // a clip of `end` columns at each end, the columns within `kept` of each
+    // end come out exact. Between the corners' reach every column is the same
+    // one (the straight edges), copied from the last exact one.
+    constexpr int kept = 16 + 1 + 4 * 22, end = kept + 2 * 22;
+    const int w = face.getWidth(), h = face.getHeight();
+    if (w < 2 * end || w != getWidth() || h != getHeight() || face.getFormat() != juce::Image::ARGB)
+        return false;
+    for (const int x : { 0, w - end })
+    {
+        juce::Graphics g (face);
+        g.reduceClipRegion (x, 0, end, h);
+        paintShadow (g);
+    }
+    const juce::Image::BitmapData data (face, juce::Image::BitmapData::readWrite);
+    for (int y = 0; y < h; ++y)
+    {
+        auto* row = reinterpret_cast<juce::uint32*> (data.getLinePointer (y));
+        std::fill (row + kept, row + w - kept, row[kept - 1]);
+    }
+    return true;
+}
+
+void SkerrowDelayAudioProcessorEditor::FloatingBar::paintBody (juce::Graphics& g) const
+{
+    const float c = (float)juce::jmax (getWidth() - 1, 0), d = (float)juce::jmax (getHeight() - 1, 0);
+    const auto path = barOutline (*this);
     g.setColour (juce::Colour (0xff14161c));
     g.fillPath (path);
     {

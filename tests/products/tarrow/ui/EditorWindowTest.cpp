@@ -324,6 +324,29 @@ TEST (TarrowFloatingBar, ResizedItDrawsAsANewBarOfThatSize)
     }
 }
 
+// The bar's kept face, its shadow drawn at its ends and the straight part
+// between them copied, shows the pixels of the face drawn whole: bars too
+// narrow for that, just wide enough, and up to the widest window's.
+TEST (TarrowFloatingBar, ItsKeptFaceShowsTheFaceDrawnWhole)
+{
+    using Bar = SkerrowDelayAudioProcessorEditor::FloatingBar;
+    for (const int width : { 297, 298, 299, 340, 713, 1212, 1832 })
+        for (const int height : { 84, 131, 207 })
+        {
+            Bar bar;
+            bar.setSize (width, height);
+            juce::Image face (juce::Image::ARGB, width, height, true);
+            {
+                juce::Graphics g (face);
+                bar.paintFace (g);
+            }
+            juce::Image whole (juce::Image::ARGB, width, height, true);
+            juce::Graphics (whole).drawImageAt (face, 0, 0);
+            const auto shown = bar.createComponentSnapshot (bar.getLocalBounds(), true, 1.0f);
+            EXPECT_TRUE (talvane::test::samePixels (shown, whole)) << width << " x " << height;
+        }
+}
+
 // The reveal fades and moves the floating bar keeping its picture: nothing
 // on the bar is painted again for a new alpha or place, only for what changed
 // on it.
