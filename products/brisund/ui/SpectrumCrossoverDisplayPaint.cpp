@@ -2,9 +2,9 @@
 
 #include "products/brisund/ui/EditorTheme.h"
 #include "products/brisund/ui/MbLookAndFeel.h"
-#include "products/brisund/ui/PanelGradient.h"
 #include "products/brisund/ui/PlotLines.h"
 #include "shared/ui/GlassFonts.h"
+#include "shared/ui/LinearGradientFill.h"
 #include "shared/ui/OpaqueImageCopy.h"
 #include "shared/ui/RadialGradientFill.h"
 #include "shared/ui/RisingTraceStroke.h"
@@ -156,11 +156,11 @@ void SpectrumCrossoverDisplay::renderBackground (float scale, juce::Image::Pixel
     const auto xovers = crossovers();
     const auto area = getLocalBounds().toFloat();
 
-    fillPanelGradient (background, scale, area,
-                       juce::ColourGradient (theme::liftedTowardWhite (colour (theme::panelBase), 0.957f), 0.0f, 0.0f,
-                                             colour (theme::panelBase), 0.0f, std::max (p.height, 1.0f), false));
     juce::Graphics g (background);
     g.addTransform (juce::AffineTransform::scale (scale));
+    g.setGradientFill (juce::ColourGradient (theme::liftedTowardWhite (colour (theme::panelBase), 0.957f), 0.0f, 0.0f,
+                                             colour (theme::panelBase), 0.0f, std::max (p.height, 1.0f), false));
+    vantor4::glass::fillLinearRect (g, area);
 
     const auto span = spectrum::bandSpan (xovers, selectedBand);
     const float centreX = 0.5f * (p.xOfFrequency (span.lowHz) + p.xOfFrequency (span.highHz));

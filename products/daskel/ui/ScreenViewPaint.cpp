@@ -1,11 +1,11 @@
 #include "products/daskel/ui/DevicePixels.h"
-#include "products/daskel/ui/PanelPainters.h"
 #include "products/daskel/ui/PanelPalette.h"
 #include "products/daskel/ui/ScreenTexts.h"
 #include "products/daskel/ui/ScreenView.h"
 #include "products/daskel/ui/StageTable.h"
 #include "shared/ui/GlassBodies.h"
 #include "shared/ui/GlassFonts.h"
+#include "shared/ui/LinearGradientFill.h"
 
 #include <algorithm>
 #include <cmath>
@@ -40,15 +40,10 @@ void ScreenView::paint (juce::Graphics& g)
     {
         backdrop = juce::Image (format, std::max (1, (int)std::ceil (W * scale)),
                                 std::max (1, (int)std::ceil (H * scale)), false);
-        // An opaque vertical gradient: each row one colour, painted down one column.
-        juce::Image column (format, 1, backdrop.getHeight(), false);
-        {
-            juce::Graphics bg (column);
-            bg.setGradientFill (juce::ColourGradient (juce::Colour (0xff070a10), 0.0f, 0.0f, juce::Colour (0xff05070c),
-                                                      0.0f, (float)backdrop.getHeight(), false));
-            bg.fillAll();
-        }
-        spreadColumn (column, 0, backdrop, 0, backdrop.getWidth());
+        juce::Graphics bg (backdrop);
+        bg.setGradientFill (juce::ColourGradient (juce::Colour (0xff070a10), 0.0f, 0.0f, juce::Colour (0xff05070c),
+                                                  0.0f, (float)backdrop.getHeight(), false));
+        vantor4::glass::fillLinearRect (bg, backdrop.getBounds().toFloat());
         backdropScale = scale;
     }
     drawKeptImage (g, backdrop, backdropScale, true);
