@@ -70,14 +70,19 @@ void CorlaAudioProcessorEditor::paintBackground (juce::Graphics& g, float w, flo
 
     const auto G = glowColour();
     const juce::Point<float> centre (0.55f * w, 0.45f * h);
+    const float radius = 0.44f * juce::jmax (w, h);
     juce::ColourGradient glow (G.withAlpha ((juce::uint8)38), centre, G.withAlpha ((juce::uint8)0),
-                               centre.translated (0.0f, 0.44f * juce::jmax (w, h)), true);
+                               centre.translated (0.0f, radius), true);
     glow.addColour (0.18, G.withAlpha ((juce::uint8)24));
     glow.addColour (0.4, G.withAlpha ((juce::uint8)12));
     glow.addColour (0.64, G.withAlpha ((juce::uint8)4));
     glow.addColour (0.8, G.withAlpha ((juce::uint8)0));
     g.setGradientFill (glow);
-    glowFill (g, area);
+    // Past 0.8 of its radius (and a few pixels of rounding) the glow is
+    // wholly transparent and leaves the pixels beneath as they are.
+    const float reach = 0.8f * radius + 4.0f;
+    const auto lit = juce::Rectangle<float> (centre.x - reach, centre.y - reach, 2.0f * reach, 2.0f * reach);
+    glowFill (g, area.getIntersection (lit.getSmallestIntegerContainer().toFloat()));
 
     graph.drawGrid (g, area);
 
@@ -97,28 +102,28 @@ void CorlaAudioProcessorEditor::paint (juce::Graphics& g)
 {
     const auto content = computeLayout().content;
     const float d = juce::jmax (g.getInternalContext().getPhysicalPixelScaleFactor(), 1.0f);
-    {
-        // An opaque background drawn whole hides the fill under it.
-        juce::Graphics::ScopedSaveState saved (g);
-        if (reveal.state == vantor4::glass::Reveal::shown && backgroundCache.isValid() && cacheOpaque &&
-            cacheContent == content && juce::approximatelyEqual (cachePixelScale, d))
-            g.excludeClipRegion (content);
-        g.fillAll (palette::bgDeep);
-    }
-
     const auto targetFormat = vantor4::glass::softwareTargetFormat (g);
     const bool cached =
         backgroundCache.isValid() && cacheContent == content && juce::approximatelyEqual (cachePixelScale, d) &&
         juce::approximatelyEqual (cacheRange, graph.getRangeDb()) &&
         (!cacheOpaque || targetFormat == juce::Image::UnknownFormat || backgroundCache.getFormat() == targetFormat);
-    if (!cached)
-    {
-        if (content.getWidth() < 1 || content.getHeight() < 1)
-        {
-            backgroundCache = {};
-            return;
-        }
+    const bool hasContent = content.getWidth() >= 1 && content.getHeight() >= 1;
+    // Built before the window's fill, so a new size's first paint leaves the
+    // fill out under it too.
+    if (!cached && hasContent)
         renderBackground (content, d, targetFormat);
+    {
+        // An opaque background drawn whole hides the fill under it.
+        juce::Graphics::ScopedSaveState saved (g);
+        if (reveal.state == vantor4::glass::Reveal::shown && hasContent && backgroundCache.isValid() && cacheOpaque &&
+            cacheContent == content && juce::approximatelyEqual (cachePixelScale, d))
+            g.excludeClipRegion (content);
+        g.fillAll (palette::bgDeep);
+    }
+    if (!hasContent)
+    {
+        backgroundCache = {};
+        return;
     }
 
     float opacity = 1.0f;
