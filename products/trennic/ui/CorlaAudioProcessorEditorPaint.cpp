@@ -20,6 +20,20 @@ juce::Colour glowColour()
     const juce::Colour lightened (lift (a.getRed()), lift (a.getGreen()), lift (a.getBlue()), a.getAlpha());
     return bright.interpolatedWith (lightened, 0.4f);
 }
+
+// The backdrop's wash over the uniform base gives one colour: the pixel it
+// leaves in an image of the format.
+juce::Colour washedBase (juce::Image::PixelFormat format, float wash)
+{
+    juce::Image pixel (format, 1, 1, false, juce::SoftwareImageType());
+    juce::Graphics g (pixel);
+    g.setColour (palette::bg);
+    g.fillRect (0, 0, 1, 1);
+    vantor4::glass::BackdropStyle washOnly;
+    washOnly.wash = wash;
+    vantor4::glass::paintBackdrop (g, { 0.0f, 0.0f, 1.0f, 1.0f }, palette::accent, washOnly, 1.0f);
+    return pixel.getPixelAt (0, 0);
+}
 } // namespace
 
 void CorlaAudioProcessorEditor::renderBackground (const juce::Rectangle<int>& content, float d,
@@ -50,12 +64,10 @@ void CorlaAudioProcessorEditor::kitRadialFill (juce::Graphics& g, juce::Rectangl
     vantor4::glass::fillRadialRect (g, area);
 }
 
-void CorlaAudioProcessorEditor::paintBackground (juce::Graphics& g, float w, float h, RadialFill glowFill) const
+void CorlaAudioProcessorEditor::paintBackground (juce::Graphics& g, float w, float h, RadialFill glowFill,
+                                                 bool washApart) const
 {
     const juce::Rectangle<float> area (0.0f, 0.0f, w, h);
-
-    g.setColour (palette::bg);
-    g.fillRect (area);
 
     vantor4::glass::BackdropStyle style;
     style.wash = 0.025f;
@@ -66,6 +78,19 @@ void CorlaAudioProcessorEditor::paintBackground (juce::Graphics& g, float w, flo
     style.glowX = 0.55f;
     style.glowY = 0.45f;
     style.coreGlow = 0.11f;
+    // Where every pixel is covered whole, the base is filled already washed:
+    // one pass over the picture fewer.
+    const auto format = vantor4::glass::softwareTargetFormat (g);
+    const float d = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const bool whole = d * w == std::ceil (d * w) && d * h == std::ceil (d * h);
+    if (!washApart && whole && format != juce::Image::UnknownFormat)
+    {
+        g.setColour (washedBase (format, style.wash));
+        style.wash = 0.0f;
+    }
+    else
+        g.setColour (palette::bg);
+    g.fillRect (area);
     vantor4::glass::paintBackdrop (g, area, palette::accent, style, 1.0f);
 
     const auto G = glowColour();

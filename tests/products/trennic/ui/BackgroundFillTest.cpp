@@ -9,12 +9,12 @@ using trennic::test::EditorFixture;
 namespace
 {
 juce::Image backgroundPicture (const CorlaAudioProcessorEditor& e, juce::Image::PixelFormat format, float w, float h,
-                               float scale, CorlaAudioProcessorEditor::RadialFill fill)
+                               float scale, CorlaAudioProcessorEditor::RadialFill fill, bool washApart = false)
 {
     juce::Image image (format, (int)std::ceil (scale * w), (int)std::ceil (scale * h), true, juce::SoftwareImageType());
     juce::Graphics g (image);
     g.addTransform (juce::AffineTransform::scale (scale));
-    e.paintBackground (g, w, h, fill);
+    e.paintBackground (g, w, h, fill, washApart);
     return image;
 }
 
@@ -86,6 +86,23 @@ TEST (TrennicBackground, TheGlowOverItsSquareGivesTheBytesOfAWholeFill)
                            -1)
                     << width << " x " << height << " at " << scale << (format == juce::Image::RGB ? " RGB" : " ARGB");
     }
+}
+
+// The base filled already washed gives the bytes of the wash blended over it
+// as a pass of its own, in RGB and ARGB, at whole scales and at one that
+// covers part of the last pixels.
+TEST (TrennicBackground, TheWashedBaseGivesTheBytesOfTheWashOverIt)
+{
+    EditorFixture t;
+    auto& e = t.open();
+    const auto fill = CorlaAudioProcessorEditor::kitRadialFill;
+    for (const auto [w, h, scale] :
+         { std::tuple{ 1200.0f, 684.0f, 1.0f }, { 2400.0f, 1346.0f, 2.0f }, { 1201.0f, 685.0f, 1.5f } })
+        for (const auto format : { juce::Image::RGB, juce::Image::ARGB })
+            EXPECT_EQ (firstDifferentRow (backgroundPicture (e, format, w, h, scale, fill),
+                                          backgroundPicture (e, format, w, h, scale, fill, true)),
+                       -1)
+                << w << " x " << h << " at " << scale << (format == juce::Image::RGB ? " RGB" : " ARGB");
 }
 
 // The first paint at a new size builds the background before the window's
