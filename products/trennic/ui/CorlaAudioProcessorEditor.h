@@ -63,9 +63,11 @@ public:
     bool hasBackgroundCache() const noexcept { return backgroundCache.isValid(); }
     const juce::Image& getBackgroundCache() const noexcept { return backgroundCache; }
     // The content background drawn into g over (0, 0, width, height), its glow filled by glowFill (the kit's
-    // radial fill by default; g.fillRect gives the same pixels, slower).
+    // radial fill by default; g.fillRect gives the same pixels, slower). washApart blends the backdrop's wash
+    // over the base as a pass of its own (the same pixels, slower).
     using RadialFill = void (*) (juce::Graphics&, juce::Rectangle<float>);
-    void paintBackground (juce::Graphics&, float width, float height, RadialFill glowFill = kitRadialFill) const;
+    void paintBackground (juce::Graphics&, float width, float height, RadialFill glowFill = kitRadialFill,
+                          bool washApart = false) const;
     static void kitRadialFill (juce::Graphics&, juce::Rectangle<float>);
 
 private:

@@ -20,6 +20,20 @@ juce::Colour glowColour()
     const juce::Colour lightened (lift (a.getRed()), lift (a.getGreen()), lift (a.getBlue()), a.getAlpha());
     return bright.interpolatedWith (lightened, 0.4f);
 }
+
+// The backdrop's wash over the uniform base gives one colour: the pixel it
+// leaves in an image of the format.
+juce::Colour washedBase (juce::Image::PixelFormat format, float wash)
+{
+    juce::Image pixel (format, 1, 1, false, juce::SoftwareImageType());
+    juce::Graphics g (pixel);
+    g.setColour (palette::bg);
+    g.fillRect (0, 0, 1, 1);
+    vantor4::glass::BackdropStyle washOnly;
+    washOnly.wash = wash;
+    vantor4::glass::paintBackdrop (g, { 0.0f, 0.0f, 1.0f, 1.0f }, palette::accent, washOnly, 1.0f);
+    return pixel.getPixelAt (0, 0);
+}
 } // namespace
 
 void CorlaAudioProcessorEditor::renderBackground (const juce::Rectangle<int>& content, float d,
@@ -50,12 +64,10 @@ void CorlaAudioProcessorEditor::kitRadialFill (juce::Graphics& g, juce::Rectangl
     vantor4::glass::fillRadialRect (g, area);
 }
 
-void CorlaAudioProcessorEditor::paintBackground (juce::Graphics& g, float w, float h, RadialFill glowFill) const
+void CorlaAudioProcessorEditor::paintBackground (juce::Graphics& g, float w, float h, RadialFill glowFill,
+                                                 bool washApart) const
 {
     const juce::Rectangle<float> area (0.0f, 0.0f, w, h);
-
-    g.setColour (palette::bg);
-    g.fillRect (area);
 
     vantor4::glass::BackdropStyle style;
     style.wash = 0.025f;
@@ -66,18 +78,36 @@ void CorlaAudioProcessorEditor::paintBackground (juce::Graphics& g, float w, flo
     style.glowX = 0.55f;
     style.glowY = 0.45f;
     style.coreGlow = 0.11f;
+    // Where every pixel is covered whole, the base is filled already washed:
+    // one pass over the picture fewer.
+    const auto format = vantor4::glass::softwareTargetFormat (g);
+    const float d = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const bool whole = d * w == std::ceil (d * w) && d * h == std::ceil (d * h);
+    if (!washApart && whole && format != juce::Image::UnknownFormat)
+    {
+        g.setColour (washedBase (format, style.wash));
+        style.wash = 0.0f;
+    }
+    else
+        g.setColour (palette::bg);
+    g.fillRect (area);
     vantor4::glass::paintBackdrop (g, area, palette::accent, style, 1.0f);
 
     const auto G = glowColour();
     const juce::Point<float> centre (0.55f * w, 0.45f * h);
+    const float radius = 0.44f * juce::jmax (w, h);
     juce::ColourGradient glow (G.withAlpha ((juce::uint8)38), centre, G.withAlpha ((juce::uint8)0),
-                               centre.translated (0.0f, 0.44f * juce::jmax (w, h)), true);
+                               centre.translated (0.0f, radius), true);
     glow.addColour (0.18, G.withAlpha ((juce::uint8)24));
     glow.addColour (0.4, G.withAlpha ((juce::uint8)12));
     glow.addColour (0.64, G.withAlpha ((juce::uint8)4));
     glow.addColour (0.8, G.withAlpha ((juce::uint8)0));
     g.setGradientFill (glow);
-    glowFill (g, area);
+    // Past 0.8 of its radius (and a few pixels of rounding) the glow is
+    // wholly transparent and leaves the pixels beneath as they are.
+    const float reach = 0.8f * radius + 4.0f;
+    const auto lit = juce::Rectangle<float> (centre.x - reach, centre.y - reach, 2.0f * reach, 2.0f * reach);
+    glowFill (g, area.getIntersection (lit.getSmallestIntegerContainer().toFloat()));
 
     graph.drawGrid (g, area);
 
@@ -97,28 +127,28 @@ void CorlaAudioProcessorEditor::paint (juce::Graphics& g)
 {
     const auto content = computeLayout().content;
     const float d = juce::jmax (g.getInternalContext().getPhysicalPixelScaleFactor(), 1.0f);
-    {
-        // An opaque background drawn whole hides the fill under it.
-        juce::Graphics::ScopedSaveState saved (g);
-        if (reveal.state == vantor4::glass::Reveal::shown && backgroundCache.isValid() && cacheOpaque &&
-            cacheContent == content && juce::approximatelyEqual (cachePixelScale, d))
-            g.excludeClipRegion (content);
-        g.fillAll (palette::bgDeep);
-    }
-
     const auto targetFormat = vantor4::glass::softwareTargetFormat (g);
     const bool cached =
         backgroundCache.isValid() && cacheContent == content && juce::approximatelyEqual (cachePixelScale, d) &&
         juce::approximatelyEqual (cacheRange, graph.getRangeDb()) &&
         (!cacheOpaque || targetFormat == juce::Image::UnknownFormat || backgroundCache.getFormat() == targetFormat);
-    if (!cached)
-    {
-        if (content.getWidth() < 1 || content.getHeight() < 1)
-        {
-            backgroundCache = {};
-            return;
-        }
+    const bool hasContent = content.getWidth() >= 1 && content.getHeight() >= 1;
+    // Built before the window's fill, so a new size's first paint leaves the
+    // fill out under it too.
+    if (!cached && hasContent)
         renderBackground (content, d, targetFormat);
+    {
+        // An opaque background drawn whole hides the fill under it.
+        juce::Graphics::ScopedSaveState saved (g);
+        if (reveal.state == vantor4::glass::Reveal::shown && hasContent && backgroundCache.isValid() && cacheOpaque &&
+            cacheContent == content && juce::approximatelyEqual (cachePixelScale, d))
+            g.excludeClipRegion (content);
+        g.fillAll (palette::bgDeep);
+    }
+    if (!hasContent)
+    {
+        backgroundCache = {};
+        return;
     }
 
     float opacity = 1.0f;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 // The curves drawn: filled directly while they change, from kept layers otherwise.
 namespace corla::ui
@@ -12,14 +13,20 @@ namespace
 {
 // The parts of a premultiplied ARGB layer holding any pixel that is not fully
 // transparent: per band of 8 rows, its runs of lit tiles 32 pixels wide. A
-// blit of them draws the same picture, row by row along long runs.
-juce::RectangleList<int> litRuns (const juce::Image& layer)
+// blit of them draws the same picture, row by row along long runs. Only the
+// tiles meeting `drawn` (all that was drawn into the cleared layer) are read.
+juce::RectangleList<int> litRuns (const juce::Image& layer, const juce::RectangleList<int>& drawn)
 {
     constexpr int tileWidth = 32, tileHeight = 8;
     juce::RectangleList<int> runs;
     const juce::Image::BitmapData data (layer, juce::Image::BitmapData::readOnly);
-    const auto tileLit = [&data] (int x0, int x1, int y0, int y1)
+    std::vector<juce::Rectangle<int>> near; // the drawn boxes meeting a band of rows
+    near.reserve ((size_t)drawn.getNumRectangles());
+    const auto tileLit = [&data, &near] (int x0, int x1, int y0, int y1)
     {
+        const juce::Rectangle<int> tile (x0, y0, x1 - x0, y1 - y0);
+        if (std::none_of (near.begin(), near.end(), [&tile] (const auto& box) { return box.intersects (tile); }))
+            return false;
         for (int y = y0; y < y1; ++y)
         {
             const auto* row = data.getLinePointer (y);
@@ -36,6 +43,10 @@ juce::RectangleList<int> litRuns (const juce::Image& layer)
     for (int y0 = 0; y0 < data.height; y0 += tileHeight)
     {
         const int y1 = std::min (data.height, y0 + tileHeight);
+        near.clear();
+        for (const auto& box : drawn)
+            if (box.getY() < y1 && box.getBottom() > y0)
+                near.push_back (box);
         int runStart = -1;
         for (int x0 = 0; x0 < data.width; x0 += tileWidth)
         {
@@ -158,7 +169,18 @@ void EqCurve::renderLayer (CurveLayer& layer, int from, int to, bool withSum, ju
         juce::Graphics lg (layer.image);
         fillCurveShapes (lg, from, to, withSum);
     }
-    layer.runs = litRuns (layer.image);
+    // Each shape is filled within its box.
+    juce::RectangleList<int> drawn;
+    const auto addBoxes = [&drawn] (const ShapeList& list)
+    {
+        for (int i = 0; i < list.count; ++i)
+            drawn.addWithoutMerging (list.shapes[(size_t)i].box);
+    };
+    for (int b = from; b < to; ++b)
+        addBoxes (bandCurves[(size_t)b].list);
+    if (withSum)
+        addBoxes (sumShapes);
+    layer.runs = litRuns (layer.image, drawn);
 }
 
 void EqCurve::blendLayer (juce::Graphics& g, const CurveLayer& layer)

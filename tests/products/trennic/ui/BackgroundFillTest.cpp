@@ -2,18 +2,19 @@
 
 #include <cmath>
 #include <cstring>
+#include <tuple>
 
 using trennic::test::EditorFixture;
 
 namespace
 {
 juce::Image backgroundPicture (const CorlaAudioProcessorEditor& e, juce::Image::PixelFormat format, float w, float h,
-                               float scale, CorlaAudioProcessorEditor::RadialFill fill)
+                               float scale, CorlaAudioProcessorEditor::RadialFill fill, bool washApart = false)
 {
     juce::Image image (format, (int)std::ceil (scale * w), (int)std::ceil (scale * h), true, juce::SoftwareImageType());
     juce::Graphics g (image);
     g.addTransform (juce::AffineTransform::scale (scale));
-    e.paintBackground (g, w, h, fill);
+    e.paintBackground (g, w, h, fill, washApart);
     return image;
 }
 
@@ -59,6 +60,87 @@ TEST (TrennicBackground, KitRadialFillGivesTheBytesOfJucesFill)
             ASSERT_TRUE (e.hasBackgroundCache());
             const auto& cache = e.getBackgroundCache();
             EXPECT_EQ (firstDifferentRow (cache, backgroundPicture (e, cache.getFormat(), w, h, scale, juceFill)), -1);
+        }
+    }
+}
+
+// The glow is filled only over the square it lights: filled over the whole
+// picture instead, the background has the same bytes at the default and the
+// largest size, in RGB and ARGB, at scale 1 and 2.
+TEST (TrennicBackground, TheGlowOverItsSquareGivesTheBytesOfAWholeFill)
+{
+    EditorFixture t;
+    auto& e = t.open();
+    const auto wholeFill = [] (juce::Graphics& g, juce::Rectangle<float>) { g.fillAll(); };
+    for (const auto [width, height] : { std::pair{ corla::ui::layout::defaultWidth, corla::ui::layout::defaultHeight },
+                                        { corla::ui::layout::maxWidth, corla::ui::layout::maxHeight } })
+    {
+        e.setSize (width, height);
+        const auto content = e.computeLayout().content;
+        const float w = (float)content.getWidth(), h = (float)content.getHeight();
+        for (const float scale : { 1.0f, 2.0f })
+            for (const auto format : { juce::Image::RGB, juce::Image::ARGB })
+                EXPECT_EQ (firstDifferentRow (
+                               backgroundPicture (e, format, w, h, scale, CorlaAudioProcessorEditor::kitRadialFill),
+                               backgroundPicture (e, format, w, h, scale, wholeFill)),
+                           -1)
+                    << width << " x " << height << " at " << scale << (format == juce::Image::RGB ? " RGB" : " ARGB");
+    }
+}
+
+// The base filled already washed gives the bytes of the wash blended over it
+// as a pass of its own, in RGB and ARGB, at whole scales and at one that
+// covers part of the last pixels.
+TEST (TrennicBackground, TheWashedBaseGivesTheBytesOfTheWashOverIt)
+{
+    EditorFixture t;
+    auto& e = t.open();
+    const auto fill = CorlaAudioProcessorEditor::kitRadialFill;
+    for (const auto [w, h, scale] :
+         { std::tuple{ 1200.0f, 684.0f, 1.0f }, { 2400.0f, 1346.0f, 2.0f }, { 1201.0f, 685.0f, 1.5f } })
+        for (const auto format : { juce::Image::RGB, juce::Image::ARGB })
+            EXPECT_EQ (firstDifferentRow (backgroundPicture (e, format, w, h, scale, fill),
+                                          backgroundPicture (e, format, w, h, scale, fill, true)),
+                       -1)
+                << w << " x " << h << " at " << scale << (format == juce::Image::RGB ? " RGB" : " ARGB");
+}
+
+// The first paint at a new size builds the background before the window's
+// fill and leaves the fill out under it only where the background is drawn
+// whole: painted over other old pixels, the next paint gives the same bytes,
+// before the reveal and once shown, at a whole and a fractional pixel scale.
+TEST (TrennicBackground, TheFirstPaintAtASizeGivesTheBytesOfTheNext)
+{
+    const auto paintOver = [] (CorlaAudioProcessorEditor& e, float scale, juce::Colour old)
+    {
+        juce::Image image (juce::Image::ARGB, (int)std::ceil (scale * (float)e.getWidth()),
+                           (int)std::ceil (scale * (float)e.getHeight()), false, juce::SoftwareImageType());
+        image.clear (image.getBounds(), old);
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        e.paint (g);
+        return image;
+    };
+    using corla::ui::layout::defaultHeight, corla::ui::layout::maxWidth, corla::ui::layout::maxHeight;
+    for (const bool shown : { false, true })
+    {
+        EditorFixture t;
+        t.set (0, "active", 1.0f);
+        if (shown && !t.openSettled())
+            GTEST_SKIP() << "no display";
+        auto& e = shown ? *t.editor : t.open();
+        ASSERT_EQ (e.getReveal().state == vantor4::glass::Reveal::shown, shown);
+        // 1201 pixels wide at 1.5 covers half a pixel: a background with a
+        // see-through edge.
+        for (const auto [width, height, scale] :
+             { std::tuple{ maxWidth, maxHeight, 1.0f }, { 1201, defaultHeight + 1, 1.5f } })
+        {
+            SCOPED_TRACE (juce::String (width) + " x " + juce::String (height) + " at " + juce::String (scale) +
+                          (shown ? ", shown" : ", before the reveal"));
+            e.setSize (width, height);
+            const auto first = paintOver (e, scale, juce::Colour (0xff20e040));
+            ASSERT_TRUE (e.hasBackgroundCache());
+            EXPECT_EQ (firstDifferentRow (first, paintOver (e, scale, juce::Colour (0xffe02090))), -1);
         }
     }
 }
