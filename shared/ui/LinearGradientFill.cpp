@@ -147,20 +147,7 @@ bool fillLinearRect (juce::Graphics& g, juce::Rectangle<float> area)
     }
     const auto moved =
         state->transform.isOnlyTranslated ? state->transform.translated (area) : state->transform.transformed (area);
-    const auto clipped = state->clip->getClipBounds().toFloat().getIntersection (moved);
-    if (clipped.isEmpty())
-        return true;
-    Regions::Base::Ptr shape;
-    auto* region = clippedEdgeTable (*state, clipped, shape);
-    if (shape == nullptr)
-        return true;
-    if (region == nullptr)
-    {
-        g.fillRect (area);
-        return false;
-    }
-    fillLinearRegion (*state, *region);
-    return true;
+    return fillRectRegion (g, *state, area, moved, [state] (auto& region) { fillLinearRegion (*state, region); });
 }
 
 bool fillLinearPath (juce::Graphics& g, const juce::Path& path)
@@ -173,22 +160,6 @@ bool fillLinearPath (juce::Graphics& g, const juce::Path& path)
         g.fillPath (path);
         return false;
     }
-    if (g.getInternalContext().isClipEmpty() || path.isEmpty())
-        return true;
-    const auto trans = state->transform.getTransformWith ({});
-    const auto clipRect = state->clip->getClipBounds();
-    if (!path.getBoundsTransformed (trans).getSmallestIntegerContainer().intersects (clipRect))
-        return true;
-    auto shape = state->clip->applyClipTo (Regions::Base::Ptr (*new Regions::EdgeTableRegion (clipRect, path, trans)));
-    if (shape == nullptr)
-        return true;
-    auto* region = dynamic_cast<Regions::EdgeTableRegion*> (shape.get());
-    if (region == nullptr)
-    {
-        g.fillPath (path);
-        return false;
-    }
-    fillLinearRegion (*state, *region);
-    return true;
+    return fillPathRegion (g, *state, path, [state] (auto& region) { fillLinearRegion (*state, region); });
 }
 } // namespace vantor4::glass

@@ -221,21 +221,8 @@ bool fillRadialRect (juce::Graphics& g, juce::Rectangle<float> area)
         g.fillRect (area);
         return false;
     }
-
-    const auto clipped = state->clip->getClipBounds().toFloat().getIntersection (state->transform.translated (area));
-    if (clipped.isEmpty())
-        return true;
-    Regions::Base::Ptr shape;
-    auto* region = clippedEdgeTable (*state, clipped, shape);
-    if (shape == nullptr)
-        return true;
-    if (region == nullptr)
-    {
-        g.fillRect (area);
-        return false;
-    }
-    fillRadialRegion (*state, *region);
-    return true;
+    return fillRectRegion (g, *state, area, state->transform.translated (area),
+                           [state] (auto& region) { fillRadialRegion (*state, region); });
 }
 
 bool fillRadialPath (juce::Graphics& g, const juce::Path& path)
@@ -248,22 +235,6 @@ bool fillRadialPath (juce::Graphics& g, const juce::Path& path)
         g.fillPath (path);
         return false;
     }
-    if (g.getInternalContext().isClipEmpty() || path.isEmpty())
-        return true;
-    const auto trans = state->transform.getTransformWith ({});
-    const auto clipRect = state->clip->getClipBounds();
-    if (!path.getBoundsTransformed (trans).getSmallestIntegerContainer().intersects (clipRect))
-        return true;
-    auto shape = state->clip->applyClipTo (Regions::Base::Ptr (*new Regions::EdgeTableRegion (clipRect, path, trans)));
-    if (shape == nullptr)
-        return true;
-    auto* region = dynamic_cast<Regions::EdgeTableRegion*> (shape.get());
-    if (region == nullptr)
-    {
-        g.fillPath (path);
-        return false;
-    }
-    fillRadialRegion (*state, *region);
-    return true;
+    return fillPathRegion (g, *state, path, [state] (auto& region) { fillRadialRegion (*state, region); });
 }
 } // namespace vantor4::glass

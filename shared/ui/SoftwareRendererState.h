@@ -74,6 +74,58 @@ clippedEdgeTable (const SoftwareRendererState& state, Area area,
     return shape == nullptr ? nullptr : dynamic_cast<Regions::EdgeTableRegion*> (shape.get());
 }
 
+// g.fillRect (area) as the renderer fills it, `moved` being the area in device
+// pixels: its edge table cut to the clip handed to fillRegion; where the clip
+// does not give one, g.fillRect's. True when filled through fillRegion.
+template <typename FillRegion>
+bool fillRectRegion (juce::Graphics& g, const SoftwareRendererState& state, juce::Rectangle<float> area,
+                     juce::Rectangle<float> moved, FillRegion&& fillRegion)
+{
+    const auto clipped = state.clip->getClipBounds().toFloat().getIntersection (moved);
+    if (clipped.isEmpty())
+        return true;
+    juce::RenderingHelpers::ClipRegions<SoftwareRendererState>::Base::Ptr shape;
+    auto* region = clippedEdgeTable (state, clipped, shape);
+    if (shape == nullptr)
+        return true;
+    if (region == nullptr)
+    {
+        g.fillRect (area);
+        return false;
+    }
+    fillRegion (*region);
+    return true;
+}
+
+// g.fillPath (path) as the renderer fills it: an edge table of the path
+// transformed, within the clip's bounds, cut to the clip, handed to
+// fillRegion; where the clip does not give one, g.fillPath's. True when
+// filled through fillRegion.
+template <typename FillRegion>
+bool fillPathRegion (juce::Graphics& g, const SoftwareRendererState& state, const juce::Path& path,
+                     FillRegion&& fillRegion)
+{
+    using Regions = juce::RenderingHelpers::ClipRegions<SoftwareRendererState>;
+    if (g.getInternalContext().isClipEmpty() || path.isEmpty())
+        return true;
+    const auto trans = state.transform.getTransformWith ({});
+    const auto clipRect = state.clip->getClipBounds();
+    if (!path.getBoundsTransformed (trans).getSmallestIntegerContainer().intersects (clipRect))
+        return true;
+    auto shape =
+        state.clip->applyClipTo (typename Regions::Base::Ptr (*new Regions::EdgeTableRegion (clipRect, path, trans)));
+    if (shape == nullptr)
+        return true;
+    auto* region = dynamic_cast<typename Regions::EdgeTableRegion*> (shape.get());
+    if (region == nullptr)
+    {
+        g.fillPath (path);
+        return false;
+    }
+    fillRegion (*region);
+    return true;
+}
+
 // The rectangle calls of an edge table filler, row by row through the
 // filler's own setEdgeTableYPos and line calls.
 template <typename Rows> struct EdgeTableRectangles
