@@ -5,28 +5,8 @@
 
 namespace
 {
-enum class Clip
-{
-    none,
-    holed, // a rectangle with a hole cut out
-    path   // an ellipse, so an edge table with partial pixels
-};
-
-void applyClip (juce::Graphics& g, Clip clip)
-{
-    if (clip == Clip::holed)
-    {
-        juce::RectangleList<int> parts (juce::Rectangle<int> (0, 0, 400, 300));
-        parts.subtract (juce::Rectangle<int> (50, 20, 61, 37));
-        g.reduceClipRegion (parts);
-    }
-    else if (clip == Clip::path)
-    {
-        juce::Path ellipse;
-        ellipse.addEllipse (20.3f, 10.7f, 250.0f, 160.0f);
-        g.reduceClipRegion (ellipse);
-    }
-}
+using talvane::test::applyClip;
+using talvane::test::Clip;
 
 struct Case
 {

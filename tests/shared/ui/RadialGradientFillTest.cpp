@@ -5,13 +5,8 @@
 
 namespace
 {
-enum class Clip
-{
-    none,
-    holed,    // a rectangle with a hole cut out
-    twoParts, // two rectangles apart
-    path      // an ellipse, so an edge table with partial pixels
-};
+using talvane::test::applyClip;
+using talvane::test::Clip;
 
 struct Case
 {
@@ -25,28 +20,6 @@ struct Case
     bool ours = true; // filled here rather than by JUCE
     bool clearEarly = false; // clear from halfway out, so a circle inside the gradient's leaves the rest alone
 };
-
-void applyClip (juce::Graphics& g, Clip clip)
-{
-    if (clip == Clip::holed)
-    {
-        juce::RectangleList<int> parts (juce::Rectangle<int> (0, 0, 400, 300));
-        parts.subtract (juce::Rectangle<int> (50, 20, 61, 37));
-        g.reduceClipRegion (parts);
-    }
-    else if (clip == Clip::twoParts)
-    {
-        juce::RectangleList<int> parts (juce::Rectangle<int> (0, 0, 150, 300));
-        parts.add (juce::Rectangle<int> (170, 40, 200, 90));
-        g.reduceClipRegion (parts);
-    }
-    else if (clip == Clip::path)
-    {
-        juce::Path ellipse;
-        ellipse.addEllipse (20.3f, 10.7f, 250.0f, 160.0f);
-        g.reduceClipRegion (ellipse);
-    }
-}
 
 // Each picture a fill is tried over: ARGB and RGB, opaque and see-through
 // (ARGB only), the gradient at full and at faint strength.

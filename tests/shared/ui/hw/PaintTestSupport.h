@@ -74,4 +74,34 @@ bool paintsAlikeBothWays (juce::Image::PixelFormat format, int width, int height
     }
     return samePixels (ours, theirs);
 }
+// Clips a fill is tried through over a 400 x 300 picture.
+enum class Clip
+{
+    none,
+    holed,    // a rectangle with a hole cut out
+    twoParts, // two rectangles apart
+    path      // an ellipse, so an edge table with partial pixels
+};
+
+inline void applyClip (juce::Graphics& g, Clip clip)
+{
+    if (clip == Clip::holed)
+    {
+        juce::RectangleList<int> parts (juce::Rectangle<int> (0, 0, 400, 300));
+        parts.subtract (juce::Rectangle<int> (50, 20, 61, 37));
+        g.reduceClipRegion (parts);
+    }
+    else if (clip == Clip::twoParts)
+    {
+        juce::RectangleList<int> parts (juce::Rectangle<int> (0, 0, 150, 300));
+        parts.add (juce::Rectangle<int> (170, 40, 200, 90));
+        g.reduceClipRegion (parts);
+    }
+    else if (clip == Clip::path)
+    {
+        juce::Path ellipse;
+        ellipse.addEllipse (20.3f, 10.7f, 250.0f, 160.0f);
+        g.reduceClipRegion (ellipse);
+    }
+}
 } // namespace talvane::test
