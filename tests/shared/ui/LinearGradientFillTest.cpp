@@ -7,6 +7,7 @@ namespace
 {
 using talvane::test::applyClip;
 using talvane::test::Clip;
+using talvane::test::forEachPicture;
 
 struct Case
 {
@@ -54,16 +55,6 @@ juce::ColourGradient gradientOf (const Case& c, float strength)
     return gradient;
 }
 
-// Each picture a fill is tried over: ARGB and RGB, opaque and see-through
-// (ARGB only), the gradient at full and at faint strength.
-template <typename Each> void forEachPicture (Each&& each)
-{
-    for (const auto format : { juce::Image::ARGB, juce::Image::RGB })
-        for (const bool opaque : { true, false })
-            for (const bool faint : { false, true })
-                if (format != juce::Image::RGB || opaque)
-                    each (format, opaque, faint);
-}
 
 std::string describe (const Case& c, juce::Image::PixelFormat format, bool opaque, bool faint)
 {

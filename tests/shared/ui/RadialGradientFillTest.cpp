@@ -7,6 +7,7 @@ namespace
 {
 using talvane::test::applyClip;
 using talvane::test::Clip;
+using talvane::test::forEachPicture;
 
 struct Case
 {
@@ -21,16 +22,6 @@ struct Case
     bool clearEarly = false; // clear from halfway out, so a circle inside the gradient's leaves the rest alone
 };
 
-// Each picture a fill is tried over: ARGB and RGB, opaque and see-through
-// (ARGB only), the gradient at full and at faint strength.
-template <typename Each> void forEachPicture (Each&& each)
-{
-    for (const auto format : { juce::Image::ARGB, juce::Image::RGB })
-        for (const bool opaque : { true, false })
-            for (const bool faint : { false, true })
-                if (format != juce::Image::RGB || opaque)
-                    each (format, opaque, faint);
-}
 } // namespace
 
 // A rectangle filled with a radial gradient gives JUCE's pixels, byte for

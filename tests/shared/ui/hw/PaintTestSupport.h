@@ -104,4 +104,17 @@ inline void applyClip (juce::Graphics& g, Clip clip)
         g.reduceClipRegion (ellipse);
     }
 }
+
+// Each picture a fill is tried over: ARGB and RGB, opaque and see-through
+// (ARGB only), the gradient at full and at faint strength.
+template <typename Each> void forEachPicture (Each&& each)
+{
+    for (const auto format : { juce::Image::ARGB, juce::Image::RGB })
+        for (const bool opaque : { true, false })
+            for (const bool faint : { false, true })
+                if (format != juce::Image::RGB || opaque)
+                    each (format, opaque, faint);
+}
+
+
 } // namespace talvane::test
