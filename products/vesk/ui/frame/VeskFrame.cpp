@@ -84,16 +84,15 @@ void VeskFrame::paintChassis (juce::Graphics& g)
     g.setOpacity (1.0f);
     if (cachePixelScale == 1.0f)
     {
-        // A picture in another format blends its part straight from the cache,
-        // as a copy of the whole in its format would give it, when the cache is
-        // opaque RGB or the picture much smaller than the chassis (a control's).
+        // A picture in another format and much smaller than the chassis (a
+        // control's) blends its part straight from the cache, as a copy of the
+        // whole in its format would give it.
         const auto area = g.getClipBounds().getIntersection (chassisCache.getBounds());
         const auto* state = vantor4::glass::softwareRendererState (g.getInternalContext(), true);
         if (state != nullptr && state->transform.isOnlyTranslated && state->image.isValid() &&
             state->image.getFormat() != chassisCache.getFormat() &&
-            (chassisCache.getFormat() == juce::Image::RGB ||
-             4 * (juce::int64)area.getWidth() * area.getHeight() <
-                 (juce::int64)chassisCache.getWidth() * chassisCache.getHeight()))
+            4 * (juce::int64)area.getWidth() * area.getHeight() <
+                (juce::int64)chassisCache.getWidth() * chassisCache.getHeight())
         {
             if (!area.isEmpty())
                 g.drawImageAt (chassisCache.getClippedImage (area), area.getX(), area.getY());
@@ -149,31 +148,15 @@ void VeskFrame::updateChassisCache (float p)
     cachePixelScale = p;
     const int w = std::max (1, (int)std::ceil ((double)cacheWidth * p));
     const int h = std::max (1, (int)std::ceil ((double)cacheHeight * p));
-    chassisCache = renderChassis (w, h, p);
-    chassisKept.setPicture (chassisCache);
-    ++rebuilds;
-}
-
-juce::Image VeskFrame::renderChassis (int w, int h, float p)
-{
-    auto* store = art::Store::getInstance();
-    const bool hasArt = store != nullptr && store->hasArt ("chassis_static");
-    if (hasArt && p == 1.0f)
+    juce::Image image (juce::Image::ARGB, w, h, true);
     {
-        // At one pixel per point the artwork, drawn 1:1 onto a clear picture,
-        // is that picture: it is kept as it is.
-        const auto image = store->rendered ("chassis_static", w, h, 1.0f);
-        if (image.isValid() && image.getFormat() != juce::Image::SingleChannel)
-            return image;
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (p));
+        drawChassis (g);
     }
-
-    // The artwork may leave pixels clear; the plain chassis is opaque, and
-    // drawn into RGB gives the same pixels without an alpha to scan or convert.
-    juce::Image image (hasArt ? juce::Image::ARGB : juce::Image::RGB, w, h, hasArt);
-    juce::Graphics g (image);
-    g.addTransform (juce::AffineTransform::scale (p));
-    drawChassis (g);
-    return image;
+    chassisCache = image;
+    chassisKept.setPicture (image);
+    ++rebuilds;
 }
 
 void VeskFrame::drawChassis (juce::Graphics& g)

@@ -76,7 +76,6 @@ public:
     void updateChassisCache (float pixelScale);
 
 private:
-    juce::Image renderChassis (int w, int h, float pixelScale);
     void drawChassis (juce::Graphics& g);
 
     float scale = 1.0f;

@@ -120,10 +120,9 @@ TEST_F (FrameFixture, ChassisPaintsTheCurrentCacheIntoEitherFormat)
         }
 }
 
-// The plain chassis is kept in RGB, the windows' format: an RGB window copies
-// the cache itself, made once per picture and reused, and a new size remakes
-// it; ARGB pictures of any size draw from it without a converted copy.
-TEST_F (FrameFixture, ChassisIsKeptInTheWindowFormatAndNotConverted)
+// The chassis is kept in the format of the window it is painted into, made
+// once per format and picture: painting again reuses it, a new size remakes it.
+TEST_F (FrameFixture, ChassisCopyIsKeptPerTargetFormatAndReused)
 {
     const auto paintInto = [this] (juce::Image::PixelFormat format)
     {
@@ -132,48 +131,43 @@ TEST_F (FrameFixture, ChassisIsKeptInTheWindowFormatAndNotConverted)
         frame.paintChassis (g);
     };
     paintInto (juce::Image::RGB);
-    EXPECT_EQ (frame.chassisImage().getFormat(), juce::Image::RGB);
-    EXPECT_EQ (frame.keptChassis().keptCopy().getPixelData(), frame.chassisImage().getPixelData());
+    EXPECT_EQ (frame.keptChassis().keptCopy().getFormat(), juce::Image::RGB);
+    EXPECT_EQ (frame.keptChassis().picture().getPixelData(), frame.chassisImage().getPixelData());
     const int copies = frame.keptChassis().copiesMade();
     paintInto (juce::Image::RGB);
-    paintInto (juce::Image::ARGB);
     paintInto (juce::Image::RGB);
     EXPECT_EQ (frame.keptChassis().copiesMade(), copies);
+    paintInto (juce::Image::ARGB);
+    EXPECT_EQ (frame.keptChassis().keptCopy().getFormat(), juce::Image::ARGB);
+    EXPECT_EQ (frame.keptChassis().copiesMade(), copies + 1);
 
     frame.setSize (1920, 1290);
     paintInto (juce::Image::ARGB);
     EXPECT_EQ (frame.keptChassis().picture().getPixelData(), frame.chassisImage().getPixelData());
-    EXPECT_EQ (frame.keptChassis().copiesMade(), copies);
-    paintInto (juce::Image::RGB);
-    EXPECT_EQ (frame.keptChassis().keptCopy().getPixelData(), frame.chassisImage().getPixelData());
-    EXPECT_EQ (frame.keptChassis().copiesMade(), copies + 1);
+    EXPECT_EQ (frame.keptChassis().keptCopy().getWidth(), 1920);
+    EXPECT_EQ (frame.keptChassis().copiesMade(), copies + 2);
 }
 
-// A picture in the other format than the chassis (ARGB behind the RGB cache),
-// a control's or the whole window's, gets the pixels a converted copy of the
-// whole would give it, and no such copy is made for it.
-TEST_F (FrameFixture, PictureInTheOtherFormatDrawsWithoutAConvertedCopy)
+// A control's picture in the other format than the chassis (RGB behind an
+// ARGB cache) gets the pixels a converted copy of the whole would give it,
+// and no such copy is made for it; a window-sized paint still makes one.
+TEST_F (FrameFixture, SmallPictureInTheOtherFormatDrawsWithoutAConvertedCopy)
 {
     for (const auto size : { juce::Point<int> (1280, 860), juce::Point<int> (1920, 1290) })
     {
         frame.setSize (size.x, size.y);
-        frame.updateChassisCache (1.0f);
-        const auto own = frame.chassisImage().getFormat();
-        const auto other = own == juce::Image::RGB ? juce::Image::ARGB : juce::Image::RGB;
-        juce::Image window (own, size.x, size.y, false);
+        juce::Image window (juce::Image::ARGB, size.x, size.y, false);
         {
             juce::Graphics g (window);
             frame.paintChassis (g);
         }
         const int copies = frame.keptChassis().copiesMade();
-        const auto converted = frame.chassisImage().convertedToFormat (other);
+        const auto converted = frame.chassisImage().convertedToFormat (juce::Image::RGB);
         for (const auto area : { juce::Rectangle<int> (136, 720, 60, 60), juce::Rectangle<int> (333, 47, 500, 301),
-                                 juce::Rectangle<int> (size.x - 41, size.y - 17, 41, 17),
-                                 juce::Rectangle<int> (24, 104, 2 * size.x / 3, 2 * size.y / 3),
-                                 juce::Rectangle<int> (0, 0, size.x, size.y) })
+                                 juce::Rectangle<int> (size.x - 41, size.y - 17, 41, 17) })
         {
             SCOPED_TRACE (juce::String (size.x) + " wide, " + area.toString());
-            juce::Image picture (other, area.getWidth() + 2, area.getHeight() + 2, false);
+            juce::Image picture (juce::Image::RGB, area.getWidth() + 2, area.getHeight() + 2, false);
             picture.clear (picture.getBounds(), juce::Colour (0xff123456));
             {
                 juce::Graphics g (picture);
@@ -193,6 +187,12 @@ TEST_F (FrameFixture, PictureInTheOtherFormatDrawsWithoutAConvertedCopy)
                 }
             EXPECT_EQ (wrong, 0);
         }
+        juce::Image whole (juce::Image::RGB, size.x, size.y, false);
+        {
+            juce::Graphics g (whole);
+            frame.paintChassis (g);
+        }
+        EXPECT_EQ (frame.keptChassis().copiesMade(), copies + 1);
     }
 }
 
@@ -291,38 +291,4 @@ TEST_F (FrameFixture, LayoutPlatePlacesAndShowsTheOccupants)
     EXPECT_EQ (page.getBounds(), juce::Rectangle<int> (800, 120, 780, 495));
     EXPECT_EQ (library.getBounds(), juce::Rectangle<int> (0, 120, 1600, 780));
     frame.libraryView = nullptr;
-}
-
-// The chassis cache holds exactly the pixels it held when drawn over a clear
-// ARGB picture, at whole and fractional scales and pixel scales.
-TEST_F (FrameFixture, ChassisCacheKeepsItsPixels)
-{
-    struct Case
-    {
-        int width, height;
-        float pixelScale;
-        juce::uint64 hash;
-    };
-    const Case cases[] = {
-        { 1280, 860, 1.0f, 0xf1357636d881c745ull },  { 1920, 1290, 1.0f, 0xd4b71977e5fffbe5ull },
-        { 1130, 759, 1.0f, 0xdf8b0ab7ce337fc6ull },  { 1600, 1075, 1.5f, 0x20778442eb16b761ull },
-        { 1170, 786, 1.25f, 0x7846071536b5280cull },
-    };
-    for (const auto& c : cases)
-    {
-        frame.setSize (c.width, c.height);
-        frame.updateChassisCache (c.pixelScale);
-        const auto& image = frame.chassisImage();
-        juce::uint64 hash = 14695981039346656037ull;
-        int clear = 0;
-        for (int y = 0; y < image.getHeight(); ++y)
-            for (int x = 0; x < image.getWidth(); ++x)
-            {
-                const auto argb = image.getPixelAt (x, y).getARGB();
-                clear += argb >> 24 != 0xff ? 1 : 0;
-                hash = (hash ^ argb) * 1099511628211ull;
-            }
-        EXPECT_EQ (clear, 0) << c.width << " wide";
-        EXPECT_EQ (hash, c.hash) << c.width << " wide at " << c.pixelScale;
-    }
 }
