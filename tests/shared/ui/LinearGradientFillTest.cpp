@@ -55,12 +55,6 @@ juce::ColourGradient gradientOf (const Case& c, float strength)
     return gradient;
 }
 
-
-std::string describe (const Case& c, juce::Image::PixelFormat format, bool opaque, bool faint)
-{
-    return std::string (c.name) + (format == juce::Image::RGB ? " in RGB" : "") +
-           (opaque ? " over opaque" : " over see-through") + (faint ? ", faint" : "");
-}
 } // namespace
 
 // A rectangle filled with a linear gradient gives JUCE's pixels, byte for
@@ -93,7 +87,8 @@ TEST (LinearGradientFill, GivesThePixelsOfJucesFillRect)
                             EXPECT_EQ (vantor4::glass::fillLinearRect (g, area), c.ours) << c.name;
                     };
                     EXPECT_TRUE (talvane::test::paintsAlikeBothWays (format, 400, 300, 7, opaque, fill))
-                        << describe (c, format, opaque, faint) << " over " << area.toString();
+                        << talvane::test::describePicture (c.name, format, opaque, faint) << " over "
+                        << area.toString();
                 }
         });
 
@@ -134,7 +129,7 @@ TEST (LinearGradientFill, GivesThePixelsOfJucesFillPath)
                             EXPECT_TRUE (vantor4::glass::fillLinearPath (g, *path)) << c.name;
                     };
                     EXPECT_TRUE (talvane::test::paintsAlikeBothWays (format, 400, 300, 11, opaque, fill))
-                        << describe (c, format, opaque, faint) << ", path "
+                        << talvane::test::describePicture (c.name, format, opaque, faint) << ", path "
                         << (path == &rounded ? "rounded"
                             : path == &star  ? "star"
                                              : "past");

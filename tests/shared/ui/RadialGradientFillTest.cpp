@@ -131,8 +131,7 @@ TEST (RadialGradientFill, GivesThePixelsOfJucesFillRect)
                         EXPECT_EQ (vantor4::glass::fillRadialRect (g, c.area), c.ours) << c.name;
                 };
                 EXPECT_TRUE (talvane::test::paintsAlikeBothWays (format, 400, 300, 7, opaque, fill))
-                    << c.name << (format == juce::Image::RGB ? " in RGB" : "")
-                    << (opaque ? " over opaque" : " over see-through") << (faint ? ", faint" : "");
+                    << talvane::test::describePicture (c.name, format, opaque, faint);
             }
         });
 
@@ -221,8 +220,7 @@ TEST (RadialGradientFill, GivesThePixelsOfJucesFillPath)
                         EXPECT_EQ (vantor4::glass::fillRadialPath (g, c.path), c.ours) << c.name;
                 };
                 EXPECT_TRUE (talvane::test::paintsAlikeBothWays (format, 400, 300, 11, opaque, fill))
-                    << c.name << (format == juce::Image::RGB ? " in RGB" : "")
-                    << (opaque ? " over opaque" : " over see-through") << (faint ? ", faint" : "");
+                    << talvane::test::describePicture (c.name, format, opaque, faint);
             }
         });
 }

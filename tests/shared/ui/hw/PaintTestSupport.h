@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <string>
 
 // Painting into an image and comparing pixels, for the painter tests.
 namespace talvane::test
@@ -116,5 +117,10 @@ template <typename Each> void forEachPicture (Each&& each)
                     each (format, opaque, faint);
 }
 
-
+// A case's name with the picture it was tried over, for a failure's message.
+inline std::string describePicture (const char* name, juce::Image::PixelFormat format, bool opaque, bool faint)
+{
+    return std::string (name) + (format == juce::Image::RGB ? " in RGB" : "") +
+           (opaque ? " over opaque" : " over see-through") + (faint ? ", faint" : "");
+}
 } // namespace talvane::test
