@@ -2,6 +2,20 @@
 
 namespace mbcui
 {
+juce::Colour washedFill (juce::Colour opaqueBase, juce::Colour wash, juce::Image::PixelFormat format, float scale,
+                         juce::Rectangle<float> area)
+{
+    juce::Image pixel (format, 1, 1, true);
+    {
+        juce::Graphics g (pixel);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        g.fillAll (opaqueBase);
+        g.setColour (wash);
+        g.fillRect (area);
+    }
+    return pixel.getPixelAt (0, 0);
+}
+
 void BackdropCache::setBaseColour (juce::Colour colour)
 {
     baseColour = colour.withAlpha ((juce::uint8)0xff);
@@ -40,13 +54,20 @@ void BackdropCache::render (juce::Image& image, juce::Colour tint)
     juce::Graphics g (image);
     if (!unseen.isEmpty())
         g.excludeClipRegion (unseen);
-    if (hasBaseColour)
-        g.fillAll (baseColour);
-
     // Vignette and grain go over the overlay, so the painter leaves them out.
     auto painted = style;
     painted.vignette = 0.0f;
     painted.grain = 0.0f;
+    if (hasBaseColour && hasTint && painted.wash > 0.0f)
+    {
+        // The wash over the plain base is one colour: filled once, not blended again.
+        g.fillAll (washedFill (baseColour, tint.withAlpha (1.0f * painted.wash), format, 1.0f, area));
+        painted.wash = 0.0f;
+    }
+    else if (hasBaseColour)
+    {
+        g.fillAll (baseColour);
+    }
     vantor4::glass::paintBackdrop (g, area, tint, painted, hasTint ? 1.0f : 0.0f);
 
     if (overlay)

@@ -125,9 +125,20 @@ void MultibandCompressAudioProcessorEditor::renderStripCache (float s)
     juce::Graphics g (stripCache.image);
     g.addTransform (juce::AffineTransform::scale (s));
     const juce::Rectangle<float> area (0.0f, 0.0f, (float)strip.getWidth(), (float)strip.getHeight());
-    g.fillAll (colour (theme::panelBase));
-    vantor4::glass::paintBackdrop (g, area, MbLookAndFeel::panelTint (accent.target),
-                                   { 0.035f, 0.125f, 0.05f, 0.06f, 0.06f, 0.12f, 0.008f, 0.5f, 0.3f, 0.11f }, 1.0f);
+    const auto tint = MbLookAndFeel::panelTint (accent.target);
+    vantor4::glass::BackdropStyle style{ 0.035f, 0.125f, 0.05f, 0.06f, 0.06f, 0.12f, 0.008f, 0.5f, 0.3f, 0.11f };
+    if ((float)w == area.getWidth() * s && (float)h == area.getHeight() * s)
+    {
+        // Over whole pixels the wash over the plain panel is one colour: filled once.
+        g.fillAll (washedFill (colour (theme::panelBase), tint.withAlpha (1.0f * style.wash),
+                               stripCache.image.getFormat(), s, area));
+        style.wash = 0.0f;
+    }
+    else
+    {
+        g.fillAll (colour (theme::panelBase));
+    }
+    vantor4::glass::paintBackdrop (g, area, tint, style, 1.0f);
     vantor4::glass::drawTopHighlight (g, area, 0.0f, 0.07f);
     g.setColour (juce::Colours::white.withAlpha ((juce::uint8)8));
     g.fillRect (10.0f, 2.2f, area.getWidth() - 20.0f, 1.0f);

@@ -12,6 +12,7 @@
 #include "shared/ui/editor/Motion.h"
 #include "shared/ui/editor/RevealLayer.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace mbcui
@@ -119,6 +120,25 @@ bool isOpaqueImage (const juce::Image& image)
                 return false;
     return true;
 }
+
+// Runs `paint`, whose pixels are the same along each row, into a one-pixel
+// column of an ARGB image and writes each row's pixel across the image.
+template <typename Paint> void paintRowsOnce (juce::Image& image, Paint&& paint)
+{
+    juce::Image column (juce::Image::ARGB, 1, image.getHeight(), true);
+    {
+        juce::Graphics g (column);
+        paint (g);
+    }
+    const juce::Image::BitmapData from (column, juce::Image::BitmapData::readOnly);
+    juce::Image::BitmapData to (image, juce::Image::BitmapData::writeOnly);
+    for (int y = 0; y < to.height; ++y)
+    {
+        const auto pixel = *reinterpret_cast<const juce::uint32*> (from.getLinePointer (y));
+        auto* row = reinterpret_cast<juce::uint32*> (to.getLinePointer (y));
+        std::fill (row, row + to.width, pixel);
+    }
+}
 } // namespace
 
 SpectrumCrossoverDisplay::Lettering::Lettering()
@@ -155,18 +175,44 @@ void SpectrumCrossoverDisplay::renderBackground (float scale, juce::Image::Pixel
     const auto p = plot();
     const auto xovers = crossovers();
     const auto area = getLocalBounds().toFloat();
-
-    juce::Graphics g (background);
-    g.addTransform (juce::AffineTransform::scale (scale));
-    g.setGradientFill (juce::ColourGradient (theme::liftedTowardWhite (colour (theme::panelBase), 0.957f), 0.0f, 0.0f,
-                                             colour (theme::panelBase), 0.0f, std::max (p.height, 1.0f), false));
-    vantor4::glass::fillLinearRect (g, area);
+    const bool wholePixels = (float)w == (float)getWidth() * scale && (float)h == (float)getHeight() * scale;
 
     const auto span = spectrum::bandSpan (xovers, selectedBand);
     const float centreX = 0.5f * (p.xOfFrequency (span.lowHz) + p.xOfFrequency (span.highHz));
     const float glowX = juce::jlimit (0.08f, 0.92f, centreX / std::max (1.0f, area.getWidth()));
-    vantor4::glass::paintBackdrop (g, area, MbLookAndFeel::panelTint (accent),
-                                   { 0.03f, 0.15f, 0.05f, 0.06f, 0.085f, 0.0f, 0.0f, glowX, 0.3f, 0.11f }, 1.0f);
+    const auto tint = MbLookAndFeel::panelTint (accent);
+    vantor4::glass::BackdropStyle style{ 0.03f, 0.15f, 0.05f, 0.06f, 0.085f, 0.0f, 0.0f, glowX, 0.3f, 0.11f };
+
+    // The vertical panel gradient and the backdrop's wash over it, as the
+    // backdrop would blend it: over whole pixels each row is one colour.
+    const juce::ColourGradient panel (theme::liftedTowardWhite (colour (theme::panelBase), 0.957f), 0.0f, 0.0f,
+                                      colour (theme::panelBase), 0.0f, std::max (p.height, 1.0f), false);
+    const auto fillPanel = [&] (juce::Graphics& pg, bool withWash)
+    {
+        pg.setGradientFill (panel);
+        vantor4::glass::fillLinearRect (pg, area);
+        if (withWash)
+        {
+            pg.setColour (tint.withAlpha (1.0f * style.wash));
+            pg.fillRect (area);
+        }
+    };
+    if (wholePixels)
+    {
+        paintRowsOnce (background,
+                       [&] (juce::Graphics& rows)
+                       {
+                           rows.addTransform (juce::AffineTransform::scale (scale));
+                           fillPanel (rows, true);
+                       });
+        style.wash = 0.0f;
+    }
+
+    juce::Graphics g (background);
+    g.addTransform (juce::AffineTransform::scale (scale));
+    if (!wholePixels)
+        fillPanel (g, false);
+    vantor4::glass::paintBackdrop (g, area, tint, style, 1.0f);
 
     for (int band = 0; band < 6; ++band)
     {
@@ -213,7 +259,7 @@ void SpectrumCrossoverDisplay::renderBackground (float scale, juce::Image::Pixel
     // rather than blended on each frame (the same pixels either way), kept in
     // the format of the image painted into (an ARGB one is the backdrop itself).
     opaqueBackground = {};
-    if ((float)w == (float)getWidth() * scale && (float)h == (float)getHeight() * scale && isOpaqueImage (background))
+    if (wholePixels && isOpaqueImage (background))
         opaqueBackground =
             targetFormat == juce::Image::ARGB ? background : background.convertedToFormat (juce::Image::RGB);
 }

@@ -104,7 +104,8 @@ public:
 
 private:
     void setHover (bool shouldHover);
-    void renderStaticLayer (juce::Graphics& g, float w, float h);
+    // wholePixels: the layer's pixels lie wholly within the display at its scale.
+    void renderStaticLayer (juce::Graphics& g, float w, float h, bool wholePixels);
     void paintWell (juce::Graphics& g, juce::Point<float> centre, float r);
     // The levels as a paint draws them: the latest, or those last shown while a frame holds them.
     struct Levels

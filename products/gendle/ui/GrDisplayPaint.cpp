@@ -56,14 +56,32 @@ void GrDisplay::historyPath (const std::array<float, ringSize>& ring, const Leve
     path.lineTo (point (n - 1));
 }
 
-void GrDisplay::renderStaticLayer (juce::Graphics& g, float w, float h)
+void GrDisplay::renderStaticLayer (juce::Graphics& g, float w, float h, bool wholePixels)
 {
     const float ls = layoutScale;
-    g.fillAll (juce::Colour (kBackground));
 
     float hue = panelColour.getHue();
     vantor4::glass::BackdropStyle style;
     style.wash = 0.03f;
+    if (wholePixels)
+    {
+        // Over whole pixels the backdrop's wash leaves the plain fill one
+        // colour: blended once on a pixel of the layer's format, then filled.
+        juce::Image pixel (currentLayer.getFormat(), 1, 1, true);
+        {
+            juce::Graphics pg (pixel);
+            pg.addTransform (juce::AffineTransform::scale (layerScale));
+            pg.fillAll (juce::Colour (kBackground));
+            pg.setColour (panelColour.withAlpha (1.0f * style.wash));
+            pg.fillRect (juce::Rectangle<float> (0.0f, 0.0f, w, h));
+        }
+        g.fillAll (pixel.getPixelAt (0, 0));
+        style.wash = 0.0f;
+    }
+    else
+    {
+        g.fillAll (juce::Colour (kBackground));
+    }
     style.glow = 0.15f;
     style.floorGlow = 0.05f;
     style.floorHueShift = hue > 0.04f && hue < 0.22f ? -0.06f : 0.06f;
@@ -155,7 +173,7 @@ void GrDisplay::paint (juce::Graphics& g)
             currentLayer = juce::Image (format, iw, ih, true);
         juce::Graphics lg (currentLayer);
         lg.addTransform (juce::AffineTransform::scale (m));
-        renderStaticLayer (lg, w, h);
+        renderStaticLayer (lg, w, h, whole);
         keptDial = {};
         layerDirty = false;
         crossFadeRequested = false;
