@@ -2,20 +2,6 @@
 
 namespace mbcui
 {
-juce::Colour washedFill (juce::Colour opaqueBase, juce::Colour wash, juce::Image::PixelFormat format, float scale,
-                         juce::Rectangle<float> area)
-{
-    juce::Image pixel (format, 1, 1, true);
-    {
-        juce::Graphics g (pixel);
-        g.addTransform (juce::AffineTransform::scale (scale));
-        g.fillAll (opaqueBase);
-        g.setColour (wash);
-        g.fillRect (area);
-    }
-    return pixel.getPixelAt (0, 0);
-}
-
 void BackdropCache::setBaseColour (juce::Colour colour)
 {
     baseColour = colour.withAlpha ((juce::uint8)0xff);
@@ -61,7 +47,7 @@ void BackdropCache::render (juce::Image& image, juce::Colour tint)
     if (hasBaseColour && hasTint && painted.wash > 0.0f)
     {
         // The wash over the plain base is one colour: filled once, not blended again.
-        g.fillAll (washedFill (baseColour, tint.withAlpha (1.0f * painted.wash), format, 1.0f, area));
+        g.fillAll (vantor4::glass::washedColour (baseColour, tint.withAlpha (1.0f * painted.wash), format));
         painted.wash = 0.0f;
     }
     else if (hasBaseColour)

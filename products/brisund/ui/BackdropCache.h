@@ -8,12 +8,6 @@
 
 namespace mbcui
 {
-// The colour g.fillAll (opaqueBase) and then g.fillRect (area) in `wash` leave
-// in a whole pixel of an image in `format` drawn at `scale`: one fill of it
-// over an area covering whole pixels gives the same pixels as the two.
-juce::Colour washedFill (juce::Colour opaqueBase, juce::Colour wash, juce::Image::PixelFormat format, float scale,
-                         juce::Rectangle<float> area);
-
 // The window's panel background as pre-rendered images: the current one for
 // the current tint and, during a crossfade, the previous one. The editor sets
 // the fields directly, advances the crossfade and draws the images.

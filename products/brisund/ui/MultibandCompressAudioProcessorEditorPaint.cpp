@@ -130,8 +130,8 @@ void MultibandCompressAudioProcessorEditor::renderStripCache (float s)
     if ((float)w == area.getWidth() * s && (float)h == area.getHeight() * s)
     {
         // Over whole pixels the wash over the plain panel is one colour: filled once.
-        g.fillAll (washedFill (colour (theme::panelBase), tint.withAlpha (1.0f * style.wash),
-                               stripCache.image.getFormat(), s, area));
+        g.fillAll (vantor4::glass::washedColour (colour (theme::panelBase), tint.withAlpha (1.0f * style.wash),
+                                                 stripCache.image.getFormat()));
         style.wash = 0.0f;
     }
     else

@@ -65,17 +65,9 @@ void GrDisplay::renderStaticLayer (juce::Graphics& g, float w, float h, bool who
     style.wash = 0.03f;
     if (wholePixels)
     {
-        // Over whole pixels the backdrop's wash leaves the plain fill one
-        // colour: blended once on a pixel of the layer's format, then filled.
-        juce::Image pixel (currentLayer.getFormat(), 1, 1, true);
-        {
-            juce::Graphics pg (pixel);
-            pg.addTransform (juce::AffineTransform::scale (layerScale));
-            pg.fillAll (juce::Colour (kBackground));
-            pg.setColour (panelColour.withAlpha (1.0f * style.wash));
-            pg.fillRect (juce::Rectangle<float> (0.0f, 0.0f, w, h));
-        }
-        g.fillAll (pixel.getPixelAt (0, 0));
+        // Over whole pixels the backdrop's wash leaves the plain fill one colour.
+        g.fillAll (vantor4::glass::washedColour (juce::Colour (kBackground), panelColour.withAlpha (1.0f * style.wash),
+                                                 currentLayer.getFormat()));
         style.wash = 0.0f;
     }
     else

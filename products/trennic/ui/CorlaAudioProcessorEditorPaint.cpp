@@ -21,19 +21,6 @@ juce::Colour glowColour()
     return bright.interpolatedWith (lightened, 0.4f);
 }
 
-// The backdrop's wash over the uniform base gives one colour: the pixel it
-// leaves in an image of the format.
-juce::Colour washedBase (juce::Image::PixelFormat format, float wash)
-{
-    juce::Image pixel (format, 1, 1, false, juce::SoftwareImageType());
-    juce::Graphics g (pixel);
-    g.setColour (palette::bg);
-    g.fillRect (0, 0, 1, 1);
-    vantor4::glass::BackdropStyle washOnly;
-    washOnly.wash = wash;
-    vantor4::glass::paintBackdrop (g, { 0.0f, 0.0f, 1.0f, 1.0f }, palette::accent, washOnly, 1.0f);
-    return pixel.getPixelAt (0, 0);
-}
 } // namespace
 
 void CorlaAudioProcessorEditor::renderBackground (const juce::Rectangle<int>& content, float d,
@@ -85,7 +72,7 @@ void CorlaAudioProcessorEditor::paintBackground (juce::Graphics& g, float w, flo
     const bool whole = d * w == std::ceil (d * w) && d * h == std::ceil (d * h);
     if (!washApart && whole && format != juce::Image::UnknownFormat)
     {
-        g.setColour (washedBase (format, style.wash));
+        g.setColour (vantor4::glass::washedColour (palette::bg, palette::accent.withAlpha (style.wash), format));
         style.wash = 0.0f;
     }
     else

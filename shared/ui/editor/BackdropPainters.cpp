@@ -57,6 +57,18 @@ juce::Colour tintWithWarmAccent (juce::Colour hueSource, juce::Colour base)
     return juce::Colour (hs, saturation, bb, 1.0f);
 }
 
+juce::Colour washedColour (juce::Colour under, juce::Colour wash, juce::Image::PixelFormat format)
+{
+    juce::Image pixel (format, 1, 1, true, juce::SoftwareImageType());
+    {
+        juce::Graphics g (pixel);
+        g.fillAll (under);
+        g.setColour (wash);
+        g.fillRect (juce::Rectangle<float> (0.0f, 0.0f, 1.0f, 1.0f));
+    }
+    return pixel.getPixelAt (0, 0);
+}
+
 void paintBackdrop (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour base, BackdropStyle style,
                     float intensity)
 {

@@ -23,6 +23,12 @@ struct BackdropStyle
 void paintBackdrop (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour base, BackdropStyle style,
                     float intensity);
 
+// The colour a whole pixel of `under` (clear or opaque) shows in an image of
+// `format` once `wash` is blended over it, as the backdrop's wash is: over an
+// area whose pixels are all covered whole, one fill of it and the backdrop
+// painted with no wash give the bytes of the two passes.
+juce::Colour washedColour (juce::Colour under, juce::Colour wash, juce::Image::PixelFormat format);
+
 // Lets a warm, saturated accent colour its neutral surroundings.
 juce::Colour tintWithWarmAccent (juce::Colour hueSource, juce::Colour base);
 
