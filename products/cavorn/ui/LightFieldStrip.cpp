@@ -240,8 +240,14 @@ bool LightField::blendStrip (juce::Graphics& g, const juce::AffineTransform& pla
             if (spans[i].n > 0)
                 spanWeights (spans[i].x, spans[i].n, inverse, w0 + at, w1 + at);
 
+        const size_t rowBytes = (size_t)(part.getWidth() * target.pixelStride);
         for (int y = part.getY(); y < part.getBottom(); ++y)
         {
+            // The strip's short run of each row has left the cache since the
+            // backdrop was copied under it: rows a few ahead are asked for.
+            if (const int ahead = y + 3; ahead < part.getBottom())
+                for (size_t b = 0; b < rowBytes; b += 64)
+                    __builtin_prefetch (target.getPixelPointer (part.getX(), ahead) + b, 1);
             // The row's source rows and weight, edges held, each column weighed down once.
             float sx = (float)part.getX() + 0.5f, sy = (float)y + 0.5f;
             inverse.transformPoint (sx, sy);
