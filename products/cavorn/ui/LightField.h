@@ -173,6 +173,8 @@ public:
     bool blendStripDirectly = true;      // off: the renderer stretches the side strip's light, for tests
     int stripBlends = 0;                 // paints that blended the side strip's light directly, for tests
     int axisLabelsDrawn = 0;             // labels drawn into their kept pictures, for tests
+    bool blendAxisLabelsDirectly = true; // off: the renderer draws the kept labels' pictures, for tests
+    int axisLabelBlends = 0;             // kept labels blended straight into the target, for tests
     int valueBoxesDrawn = 0;             // the decay and mix boxes drawn, for tests
     bool keepContourStrokes = true;      // off: the contour's outlines are built anew every paint, for tests
     int contourStrokesBuilt = 0;         // the contour's stroke outlines built, for tests

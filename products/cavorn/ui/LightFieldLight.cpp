@@ -269,12 +269,23 @@ bool LightField::scrollLight()
                 firstLitRow == lightRows)
                 firstLitRow = row;
 
+        // Each column's palette entry first, in a loop of its own: the
+        // palette lies far apart and has left the cache since the last
+        // frame, and these reads wait for memory together rather than one
+        // after another between the other columns' work.
+        std::array<juce::Colour, numColumns> entries;
+        for (int col = 0; col < numColumns; ++col)
+        {
+            const float v = juce::jlimit (0.0f, 1.0f, smoothedLevels[(size_t)col]);
+            entries[(size_t)col] = lightPalette[(size_t)(col * paletteSize + (int)(v * 255.0f + 0.5f))];
+        }
+
         auto* bottom = data.getLinePointer (lightRows - 1);
         juce::uint32 any = 0;
         for (int col = 0; col < numColumns; ++col)
         {
             const float v = juce::jlimit (0.0f, 1.0f, smoothedLevels[(size_t)col]);
-            const auto p = lightPalette[(size_t)(col * paletteSize + (int)(v * 255.0f + 0.5f))];
+            const auto p = entries[(size_t)col];
             const float a = std::pow (v, 1.1f);
 
             int alpha = p.getAlpha();

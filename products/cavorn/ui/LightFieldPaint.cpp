@@ -3,6 +3,7 @@
 #include "shared/ui/DrawValueWithUnit.h"
 #include "shared/ui/GlassFonts.h"
 #include "shared/ui/ImageTiles.h"
+#include "shared/ui/LayerBlend.h"
 #include "shared/ui/Palette.h"
 
 #include <cmath>
@@ -90,8 +91,16 @@ void LightField::drawAxisLabels (juce::Graphics& g, float T, float r)
             ++axisLabelsDrawn;
         }
         g.setOpacity (1.0f);
-        g.drawImageTransformed (
-            label.image, juce::AffineTransform::scale (1.0f / r).translated ((float)area.getX(), (float)area.getY()));
+        // At a scale of 1 the picture lies on the target's pixels: its rows are
+        // blended straight in, without the renderer's edge table for it.
+        if (r == 1.0f && blendAxisLabelsDirectly)
+            axisLabelBlends += vantor4::glass::blendLayerAt (g, label.image, area.getX(), area.getY(),
+                                                             juce::RectangleList<int> (label.image.getBounds()))
+                                   ? 1
+                                   : 0;
+        else
+            g.drawImageTransformed (label.image, juce::AffineTransform::scale (1.0f / r).translated (
+                                                     (float)area.getX(), (float)area.getY()));
     }
 }
 

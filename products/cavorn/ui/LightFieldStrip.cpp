@@ -64,12 +64,69 @@ void spanWeights (int x, int count, const juce::AffineTransform& inverse, juce::
     }
 }
 
+#if TALVANE_HAS_AVX2_CLONES
+const bool spansWide = []
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports ("avx2") != 0;
+}();
+
+// Two pixels' channels: each pair of biased column values times the pixel's
+// weights, the bias put back, rounded.
+__attribute__ ((target ("avx2"))) inline __m256i spanSums (__m256i values, __m256i weights) noexcept
+{
+    const __m256i biased = _mm256_madd_epi16 (values, weights);
+    const __m256i back = _mm256_slli_epi32 (_mm256_madd_epi16 (_mm256_set1_epi16 (16384), weights), 1);
+    return _mm256_srli_epi32 (_mm256_add_epi32 (_mm256_add_epi32 (biased, back), _mm256_set1_epi32 (32768)), 16);
+}
+
+// spanPixels' whole groups of eight pixels; returns how many it did. Each
+// channel's two column values (at most 65280) are biased by 32768 into
+// signed lanes beside each other, so a pixel's two weights multiply and add
+// them in one step: c0 * w0 + c1 * w1 less 32768 * (w0 + w1), which a
+// second multiply-add puts back.
+__attribute__ ((target ("avx2"))) int spanPixelsAvx2 (const unsigned (&columns)[2][4], const juce::uint16* w0,
+                                                      const juce::uint16* w1, juce::uint8* out, int count) noexcept
+{
+    const auto pair = [&columns] (int k)
+    { return (int)((columns[0][k] - 32768u) & 0xffffu) | (int)((columns[1][k] - 32768u) << 16); };
+    const __m256i values =
+        _mm256_setr_epi32 (pair (0), pair (1), pair (2), pair (3), pair (0), pair (1), pair (2), pair (3));
+    // A pixel's two weights into all four channels of its half, and the
+    // packed pixels back into their order.
+    const __m256i first = _mm256_setr_epi32 (0, 0, 0, 0, 1, 1, 1, 1),
+                  second = _mm256_setr_epi32 (2, 2, 2, 2, 3, 3, 3, 3);
+    const __m256i order = _mm256_setr_epi32 (0, 4, 1, 5, 2, 6, 3, 7);
+    int i = 0;
+    for (; i + 8 <= count; i += 8)
+    {
+        const __m128i a = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (w0 + i));
+        const __m128i b = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (w1 + i));
+        const __m256i low = _mm256_castsi128_si256 (_mm_unpacklo_epi16 (a, b));  // pixels 0-3
+        const __m256i high = _mm256_castsi128_si256 (_mm_unpackhi_epi16 (a, b)); // pixels 4-7
+        const __m256i p01 = spanSums (values, _mm256_permutevar8x32_epi32 (low, first));
+        const __m256i p23 = spanSums (values, _mm256_permutevar8x32_epi32 (low, second));
+        const __m256i p45 = spanSums (values, _mm256_permutevar8x32_epi32 (high, first));
+        const __m256i p67 = spanSums (values, _mm256_permutevar8x32_epi32 (high, second));
+        // Lanes hold pixels 0, 2, 4, 6 and 1, 3, 5, 7.
+        const __m256i bytes = _mm256_packus_epi16 (_mm256_packs_epi32 (p01, p23), _mm256_packs_epi32 (p45, p67));
+        _mm256_storeu_si256 (reinterpret_cast<__m256i*> (out + 4 * i), _mm256_permutevar8x32_epi32 (bytes, order));
+    }
+    return i;
+}
+#endif
+
 // A row's light pixels from the two columns (each already weighed by its
 // two rows, times 256, memory order), with the renderer's rounding.
-TALVANE_SIMD_CLONES void spanPixels (const unsigned (&columns)[2][4], const juce::uint16* w0, const juce::uint16* w1,
-                                     juce::uint8* out, int count) noexcept
+void spanPixels (const unsigned (&columns)[2][4], const juce::uint16* w0, const juce::uint16* w1, juce::uint8* out,
+                 int count) noexcept
 {
-    for (int i = 0; i < count; ++i)
+    int i = 0;
+#if TALVANE_HAS_AVX2_CLONES
+    if (spansWide)
+        i = spanPixelsAvx2 (columns, w0, w1, out, count);
+#endif
+    for (; i < count; ++i)
         for (int k = 0; k < 4; ++k)
             out[4 * i + k] = (juce::uint8) ((columns[0][k] * w0[i] + columns[1][k] * w1[i] + 32768u) >> 16);
 }
@@ -183,8 +240,14 @@ bool LightField::blendStrip (juce::Graphics& g, const juce::AffineTransform& pla
             if (spans[i].n > 0)
                 spanWeights (spans[i].x, spans[i].n, inverse, w0 + at, w1 + at);
 
+        const size_t rowBytes = (size_t)(part.getWidth() * target.pixelStride);
         for (int y = part.getY(); y < part.getBottom(); ++y)
         {
+            // The strip's short run of each row has left the cache since the
+            // backdrop was copied under it: rows a few ahead are asked for.
+            if (const int ahead = y + 3; ahead < part.getBottom())
+                for (size_t b = 0; b < rowBytes; b += 64)
+                    __builtin_prefetch (target.getPixelPointer (part.getX(), ahead) + b, 1);
             // The row's source rows and weight, edges held, each column weighed down once.
             float sx = (float)part.getX() + 0.5f, sy = (float)y + 0.5f;
             inverse.transformPoint (sx, sy);

@@ -186,6 +186,68 @@ TEST_F (EditorFixture, KeptAxisLabelsLookAsDrawnAnew)
     }
 }
 
+// Kept axis labels are blended straight into the window's image at a scale
+// of 1: the renderer's own pixels, at both limits, in a window image of
+// either format, whole and through clips that cut into the labels; at other
+// scales the renderer draws them.
+TEST_F (EditorFixture, KeptAxisLabelsBlendedStraightInAreTheRenderersPixels)
+{
+    for (const auto size : { juce::Point<int> (1100, 740), juce::Point<int> (1650, 1110) })
+        for (const auto format : { juce::Image::RGB, juce::Image::ARGB })
+        {
+            editor->setSize (size.x, size.y);
+            settle (*editor);
+            auto& v = lightField();
+            fillLight (v);
+            juce::Random random (size.x + (int)format);
+            for (auto& level : v.smoothedLevels)
+                level = 0.3f + 0.6f * random.nextFloat();
+            snapshot (*editor); // the labels' pictures made
+
+            const auto paint = [&] (bool direct, int clipped, float scale)
+            {
+                v.blendAxisLabelsDirectly = direct;
+                juce::Image image (format, juce::roundToInt ((float)editor->getWidth() * scale),
+                                   juce::roundToInt ((float)editor->getHeight() * scale), true,
+                                   juce::SoftwareImageType());
+                juce::Graphics g (image);
+                g.addTransform (juce::AffineTransform::scale (scale));
+                if (clipped > 0)
+                {
+                    // Through the labels' middles, and a rectangle ending within each.
+                    juce::RectangleList<int> parts;
+                    for (const auto& label : v.axisLabels)
+                    {
+                        const auto a = editor->getLocalArea (&v, label.area);
+                        parts.add (a.withTrimmedTop (a.getHeight() / 2).withTrimmedLeft (3));
+                        if (clipped == 2)
+                            parts.add (a.withWidth (a.getWidth() / 2 + 1).withHeight (a.getHeight() / 2 - 1));
+                    }
+                    g.reduceClipRegion (parts);
+                }
+                editor->paintEntireComponent (g, true);
+                v.blendAxisLabelsDirectly = true;
+                return image;
+            };
+            for (const float scale : { 1.0f, 1.5f, 2.0f })
+                for (const int clipped : { 0, 1, 2 })
+                {
+                    const int blends = v.axisLabelBlends;
+                    const auto direct = paint (true, clipped, scale);
+                    if (scale == 1.0f)
+                        EXPECT_EQ (v.axisLabelBlends - blends, 4) << "the labels were not blended straight in";
+                    else
+                        EXPECT_EQ (v.axisLabelBlends, blends);
+                    EXPECT_EQ (worstDifference (direct, paint (false, clipped, scale)), 0)
+                        << size.x << " x " << size.y << (format == juce::Image::ARGB ? " ARGB" : " RGB") << " at "
+                        << scale
+                        << (clipped == 1   ? ", clipped"
+                            : clipped == 2 ? ", clipped to two per label"
+                                           : "");
+                }
+        }
+}
+
 // The silhouette's rows wholly under its line are filled straight into the
 // window's image: the renderer's own pixels, at both limits, in a window
 // image of either format, whole or through clips that cut those rows and

@@ -260,6 +260,49 @@ TEST (LightFieldLight, ScrollMovesUpFadesAndWritesTheNewestRowPremultiplied)
     EXPECT_EQ (pixel (v.lightImage, 10, 167).getAlpha(), 0);
 }
 
+// Every column's newest pixel is its palette entry at its level, raised to
+// v^1.1 where that is more, and premultiplied: levels of every size (and
+// past either end) in the plain and the Cavorn look, whose columns differ.
+TEST (LightFieldLight, EveryColumnsNewestPixelIsItsPaletteEntryPremultiplied)
+{
+    Field f;
+    auto& v = *f.view;
+    for (const bool cavornLook : { false, true })
+    {
+        v.palette = cavorn::ui::spacePalette (cavornLook ? cavorn::Space::cavorn : cavorn::Space::hall);
+        v.cavornLook = cavornLook;
+        v.rebuildPalette();
+        juce::Random random (cavornLook ? 5 : 3);
+        for (int round = 0; round < 3; ++round)
+        {
+            for (size_t col = 0; col < v.smoothedLevels.size(); ++col)
+                v.smoothedLevels[col] = col % 37 == 0 ? -0.2f : col % 41 == 0 ? 1.3f : random.nextFloat();
+            v.scrollLight();
+
+            int wrong = 0;
+            for (int col = 0; col < LightField::numColumns; ++col)
+            {
+                const float lv = juce::jlimit (0.0f, 1.0f, v.smoothedLevels[(size_t)col]);
+                const auto p = v.lightPalette[(size_t)(col * 256 + (int)(lv * 255.0f + 0.5f))];
+                const float a = std::pow (lv, 1.1f);
+                int alpha = p.getAlpha();
+                if (a > (float)alpha / 255.0f)
+                    alpha = (int)std::lround (juce::jmin (a, 0.95f) * 255.0f);
+                const auto premultiplied = [alpha] (int c) {
+                    return alpha == 0 ? 0 : alpha == 255 ? c : (c * alpha + 127) / 256;
+                };
+                const auto px = pixel (v.lightImage, col, LightField::lightRows - 1);
+                wrong += px.getAlpha() != alpha || px.getRed() != premultiplied (p.getRed()) ||
+                                 px.getGreen() != premultiplied (p.getGreen()) ||
+                                 px.getBlue() != premultiplied (p.getBlue())
+                             ? 1
+                             : 0;
+            }
+            EXPECT_EQ (wrong, 0) << (cavornLook ? "Cavorn look, round " : "plain look, round ") << round;
+        }
+    }
+}
+
 // Every channel of every pixel moves up a row and fades as (uint8) (v * 0.945f),
 // and the first row left with light is found, whatever lies above it.
 TEST (LightFieldLight, AScrollFadesEveryByteOfTheRowBelow)
