@@ -5,6 +5,7 @@
 #include "shared/ui/RadialGradientFill.h"
 #include "shared/ui/editor/BackdropPainters.h"
 
+#include <algorithm>
 #include <cmath>
 
 // The echo stage's cached images: the backdrop, the accent-tinted stage
@@ -88,6 +89,18 @@ constexpr float sphereDiameter = 69.12f;
 const juce::Rectangle<float> sphere (96.0f - sphereDiameter / 2.0f, 96.0f - sphereDiameter / 2.0f, sphereDiameter,
                                      sphereDiameter);
 
+// Every pixel of `image` set to `pixel`.
+void fillPixels (juce::Image& image, juce::PixelARGB pixel)
+{
+    const juce::Image::BitmapData data (image, juce::Image::BitmapData::writeOnly);
+    const auto value = pixel.getNativeARGB();
+    for (int y = 0; y < data.height; ++y)
+    {
+        auto* row = reinterpret_cast<juce::uint32*> (data.getLinePointer (y));
+        std::fill (row, row + data.width, value);
+    }
+}
+
 // The kit's grain over the whole of `image`; drawn unscaled, blended straight
 // into it (the same bytes as the kit's tiled fill).
 void addGrain (juce::Graphics& g, juce::Image& image, float width, float height, float scale)
@@ -106,8 +119,9 @@ void EchoStageDisplay::renderBackdrop()
     compositeStale = true;
     ++backdropRenders;
     const int w = juce::jmax (8, getWidth()), h = juce::jmax (8, getHeight());
+    // Not cleared: its first fill sets every pixel.
     backdrop =
-        juce::Image (juce::Image::ARGB, juce::roundToInt (w * renderScale), juce::roundToInt (h * renderScale), true);
+        juce::Image (juce::Image::ARGB, juce::roundToInt (w * renderScale), juce::roundToInt (h * renderScale), false);
     juce::Graphics g (backdrop);
     g.addTransform (juce::AffineTransform::scale (renderScale));
     const float W = (float)w, F = juce::jmax (plotArea.getBottom() + 8.0f, 60.0f);
@@ -162,22 +176,32 @@ void EchoStageDisplay::renderStageBackground (juce::Image& image, juce::Colour a
     const int w = juce::jmax (1, getWidth()), h = juce::jmax (1, getHeight());
     const int pw = juce::jmax (1, juce::roundToInt (w * renderScale)),
               ph = juce::jmax (1, juce::roundToInt (h * renderScale));
-    if (image.isNull() || image.getWidth() != pw || image.getHeight() != ph)
-        image = juce::Image (juce::Image::ARGB, pw, ph, true);
-    else
+    const float W = (float)w, HH = (float)h;
+    // The backdrop's wash covers every pixel fully where the scaled area
+    // reaches the image's edges: over clear pixels it leaves its own colour,
+    // so the image starts filled with it instead of cleared and blended.
+    const bool washFills = W * renderScale >= (float)pw && HH * renderScale >= (float)ph;
+    const bool fresh = image.isNull() || image.getWidth() != pw || image.getHeight() != ph;
+    if (fresh)
+        image = juce::Image (juce::Image::ARGB, pw, ph, !washFills);
+    else if (!washFills)
         image.clear (image.getBounds());
 
     float H, S, B;
     a.getHSB (H, S, B);
-    const float W = (float)w, HH = (float)h;
     const float wf = juce::jmax (plotArea.getBottom() + 8.0f, 60.0f), D = 0.2f * wf;
     const auto base = hsv (H, 0.38f * S, B);
     {
-        juce::Graphics g (image);
-        g.addTransform (juce::AffineTransform::scale (renderScale));
         vantor4::glass::BackdropStyle style{
             0.014f, 0.08f, 0.03f, 0.06f, 0.0f, 0.0f, 0.0f, 0.5f, D / juce::jmax (HH, 1.0f), 0.095f
         };
+        if (washFills)
+        {
+            fillPixels (image, base.withAlpha (style.wash).getPixelARGB());
+            style.wash = 0.0f;
+        }
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (renderScale));
         vantor4::glass::paintBackdrop (g, { 0.0f, 0.0f, W, HH }, base, style, 1.0f);
 
         const auto hot = hsv (H, S, juce::jmin (1.55f * B, 1.0f));

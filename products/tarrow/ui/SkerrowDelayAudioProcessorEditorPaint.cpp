@@ -2,6 +2,7 @@
 
 #include "products/tarrow/ui/RevealBuffer.h"
 #include "shared/ui/GlassFonts.h"
+#include "shared/ui/LayerBlend.h"
 #include "shared/ui/PathShadow.h"
 #include "shared/ui/editor/BackdropPainters.h"
 #include "shared/ui/editor/BrandMark.h"
@@ -112,7 +113,7 @@ void SkerrowDelayAudioProcessorEditor::FloatingBar::paint (juce::Graphics& g)
             paintFace (fg);
     }
     if (scale == 1.0f)
-        g.drawImageAt (face, 0, 0);
+        vantor4::glass::drawLayerAt (g, face, 0, 0); // drawImageAt's pixels, blended by rows where it can be
     else
         g.drawImageTransformed (face, juce::AffineTransform::scale (1.0f / scale));
 }

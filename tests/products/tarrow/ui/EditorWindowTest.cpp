@@ -6,6 +6,7 @@
 #include "tests/support/ShowingProbe.h"
 
 #include <thread>
+#include <vector>
 
 using namespace skerrowui;
 
@@ -345,6 +346,54 @@ TEST (TarrowFloatingBar, ItsKeptFaceShowsTheFaceDrawnWhole)
             const auto shown = bar.createComponentSnapshot (bar.getLocalBounds(), true, 1.0f);
             EXPECT_TRUE (talvane::test::samePixels (shown, whole)) << width << " x " << height;
         }
+}
+
+// Painted through a clip of several rectangles (a control on it repainted)
+// over clear and tinted pixels, the bar blends its kept face as drawImageAt
+// does: the same pixels inside the clip, none touched outside it.
+TEST (TarrowFloatingBar, ItsFaceBlendsAsDrawImageAtThroughAnyClip)
+{
+    using Bar = SkerrowDelayAudioProcessorEditor::FloatingBar;
+    struct Case
+    {
+        int width, height;
+        std::vector<juce::Rectangle<int>> clip;
+        juce::Colour under;
+    };
+    const Case cases[] = {
+        { 1832, 207, { { 0, 0, 1832, 207 } }, juce::Colour (0x402a6fd5) },
+        { 1832,
+          207,
+          { { 3, 5, 40, 60 }, { 400, 20, 333, 150 }, { 1700, 0, 132, 207 } },
+          juce::Colours::transparentBlack },
+        { 713, 131, { { 0, 0, 120, 131 }, { 300, 60, 1, 1 }, { 600, 10, 113, 40 } }, juce::Colour (0xff14161c) },
+        { 297, 84, { { 17, 9, 200, 30 }, { 0, 60, 297, 24 } }, juce::Colour (0x80101010) },
+    };
+    for (const auto& c : cases)
+    {
+        Bar bar;
+        bar.setSize (c.width, c.height);
+        juce::Image face (juce::Image::ARGB, c.width, c.height, true);
+        {
+            juce::Graphics g (face);
+            bar.paintFace (g);
+        }
+        juce::RectangleList<int> clip;
+        for (const auto& r : c.clip)
+            clip.add (r);
+        juce::Image shown (juce::Image::ARGB, c.width, c.height, true), expected = shown.createCopy();
+        for (auto* image : { &shown, &expected })
+        {
+            juce::Graphics g (*image);
+            g.fillAll (c.under);
+            g.reduceClipRegion (clip);
+            if (image == &shown)
+                bar.paint (g);
+            else
+                g.drawImageAt (face, 0, 0);
+        }
+        EXPECT_TRUE (talvane::test::samePixels (shown, expected)) << c.width << " x " << c.height;
+    }
 }
 
 // The reveal fades and moves the floating bar keeping its picture: nothing
