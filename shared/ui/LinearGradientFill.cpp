@@ -133,6 +133,29 @@ void fillLinearRegion (SoftwareRendererState& state, Regions::EdgeTableRegion& r
         region.edgeTable.iterate (rows);
     }
 }
+
+// As the renderer's fillShape fills a list of rectangles with a linear gradient.
+void fillLinearList (SoftwareRendererState& state, const juce::RectangleList<int>& list)
+{
+    const RendererGradient gradient (state);
+    const juce::Image::BitmapData target (state.image, juce::Image::BitmapData::readWrite);
+    juce::HeapBlock<juce::uint32> span ((size_t)list.getBounds().getWidth() + 4);
+    const auto fillRows = [&list] (auto& rows)
+    {
+        for (const auto& r : list)
+            rows.handleEdgeTableRectangleFull (r.getX(), r.getY(), r.getWidth(), r.getHeight());
+    };
+    if (state.image.getFormat() == juce::Image::ARGB)
+    {
+        LinearRows<juce::PixelARGB> rows (target, gradient, span);
+        fillRows (rows);
+    }
+    else
+    {
+        LinearRows<juce::PixelRGB> rows (target, gradient, span);
+        fillRows (rows);
+    }
+}
 } // namespace
 
 bool fillLinearRect (juce::Graphics& g, juce::Rectangle<float> area)
@@ -148,6 +171,42 @@ bool fillLinearRect (juce::Graphics& g, juce::Rectangle<float> area)
     const auto moved =
         state->transform.isOnlyTranslated ? state->transform.translated (area) : state->transform.transformed (area);
     return fillRectRegion (g, *state, area, moved, [state] (auto& region) { fillLinearRegion (*state, region); });
+}
+
+bool fillLinearPixelRect (juce::Graphics& g, juce::Rectangle<int> area)
+{
+    // As the renderer fills an int rectangle: moved (or scaled to the whole
+    // pixels it touches), cut to the clip's bounds as a list of rectangles,
+    // cut to the clip.
+    auto* state = linearState (g);
+    if (state == nullptr || state->transform.isRotated)
+    {
+        g.fillRect (area);
+        return false;
+    }
+    const auto moved =
+        state->transform.isOnlyTranslated ? state->transform.translated (area) : state->transform.transformed (area);
+    const auto clipped = state->clip->getClipBounds().getIntersection (moved);
+    if (clipped.isEmpty())
+        return true;
+    const auto shape = state->clip->applyClipTo (Regions::Base::Ptr (*new Regions::RectangleListRegion (clipped)));
+    if (shape == nullptr)
+        return true;
+    if (auto* list = dynamic_cast<Regions::RectangleListRegion*> (shape.get()))
+        fillLinearList (*state, list->clip);
+    else if (auto* table = dynamic_cast<Regions::EdgeTableRegion*> (shape.get()))
+        fillLinearRegion (*state, *table);
+    else
+    {
+        g.fillRect (area);
+        return false;
+    }
+    return true;
+}
+
+bool fillLinearAll (juce::Graphics& g)
+{
+    return fillLinearPixelRect (g, g.getClipBounds());
 }
 
 bool fillLinearPath (juce::Graphics& g, const juce::Path& path)

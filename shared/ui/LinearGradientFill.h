@@ -13,6 +13,15 @@ namespace vantor4::glass
 // Message thread (or any one thread per context).
 bool fillLinearRect (juce::Graphics&, juce::Rectangle<float> area);
 
+// g.fillRect (area) for whole-pixel coordinates, the same pixels: the
+// renderer takes such a rectangle (scaled, to its whole device pixels) as a
+// list of rectangles, not as an edge table, so at fractional scales its edges
+// differ from the float rectangle's.
+bool fillLinearPixelRect (juce::Graphics&, juce::Rectangle<int> area);
+
+// g.fillAll() the same way.
+bool fillLinearAll (juce::Graphics&);
+
 // g.fillPath (path) the same way, under the same conditions (any transform).
 bool fillLinearPath (juce::Graphics&, const juce::Path& path);
 } // namespace vantor4::glass

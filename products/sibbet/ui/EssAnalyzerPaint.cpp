@@ -5,6 +5,7 @@
 #include "shared/ui/ColumnTrace.h"
 #include "shared/ui/GlassBodies.h"
 #include "shared/ui/GlassFonts.h"
+#include "shared/ui/LinearGradientFill.h"
 #include "shared/ui/OpaqueImageCopy.h"
 #include "shared/ui/PolylineStroke.h"
 #include "shared/ui/TraceStroke.h"
@@ -125,7 +126,7 @@ void EssAnalyzer::paintBackground (juce::Graphics& g, const Plot& p, float xLo, 
         bg.addTransform (juce::AffineTransform::scale (scale));
         bg.setGradientFill (juce::ColourGradient (colours::displayTop, (float)w / 2.0f, 0.0f, colours::windowBottom,
                                                   (float)w / 2.0f, (float)h, false));
-        bg.fillRect (0, 0, w, h);
+        vantor4::glass::fillLinearPixelRect (bg, { 0, 0, w, h });
 
         bg.setColour (gridLine);
         for (double f : { 50.0, 100.0, 200.0, 500.0, 1000.0, 2000.0, 5000.0, 10000.0, 20000.0 })

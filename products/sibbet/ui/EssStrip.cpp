@@ -2,6 +2,7 @@
 
 #include "products/sibbet/ui/SibbetPalette.h"
 #include "shared/ui/GlassFonts.h"
+#include "shared/ui/LinearGradientFill.h"
 #include "shared/ui/OpaqueImageCopy.h"
 
 #include <cmath>
@@ -147,7 +148,7 @@ void EssStrip::paintGround (juce::Graphics& g, int w, int h)
     {
         to.setGradientFill (juce::ColourGradient (colours::displayTop, (float)w / 2.0f, 0.0f, colours::windowBottom,
                                                   (float)w / 2.0f, (float)h, false));
-        to.fillAll();
+        vantor4::glass::fillLinearAll (to);
         to.setColour (colours::hairline);
         to.drawLine (0.0f, 0.5f, (float)w, 0.5f, 1.0f);
     };

@@ -3,6 +3,7 @@
 #include "products/sibbet/ui/SibbetLogo.h"
 #include "products/sibbet/ui/SibbetPalette.h"
 #include "shared/ui/GlassFonts.h"
+#include "shared/ui/LinearGradientFill.h"
 
 using namespace sibbet::ui;
 
@@ -23,7 +24,7 @@ void SibbetAudioProcessorEditor::paint (juce::Graphics& g)
         g.setGradientFill (juce::ColourGradient (colours::windowTop, (float)w / 2.0f, 0.0f, colours::windowBottom,
                                                  (float)w / 2.0f, (float)h, false));
         if (!g.isClipEmpty())
-            g.fillAll();
+            vantor4::glass::fillLinearAll (g);
     }
 
     g.setColour (colours::headerFill);

@@ -1,5 +1,7 @@
 #include "shared/ui/hw/DrawImageFrame.h"
 
+#include "shared/ui/ResampledImageDraw.h"
+
 namespace talvane::hw
 {
 juce::AffineTransform imageFrameTransform (const juce::Image& image, juce::Point<float> centre, float referenceSpan,
@@ -21,6 +23,7 @@ void drawImageFrame (juce::Graphics& g, const juce::Image& image, juce::Point<fl
     if (g.getClipBounds().isEmpty())
         return;
 
-    g.drawImageTransformed (image, imageFrameTransform (image, centre, referenceSpan, targetSpan, anchorX, anchorY));
+    vantor4::glass::drawImageResampled (
+        g, image, imageFrameTransform (image, centre, referenceSpan, targetSpan, anchorX, anchorY));
 }
 } // namespace talvane::hw

@@ -1,5 +1,6 @@
 #include "shared/ui/hw/FaceplatePainters.h"
 
+#include "shared/ui/ColourRowFill.h"
 #include "shared/ui/LinearGradientFill.h"
 #include "shared/ui/RadialGradientFill.h"
 
@@ -78,7 +79,7 @@ void drawPlateTexture (juce::Graphics& g, juce::Rectangle<float> r, juce::Colour
         if (alpha < 0.0015f)
             continue;
         g.setColour ((noise > 0.0f ? white : black).withAlpha (alpha));
-        g.fillRect (juce::Rectangle<float> (x, (float)i, w, 1.0f));
+        vantor4::glass::fillColourRect (g, juce::Rectangle<float> (x, (float)i, w, 1.0f));
     }
 
     juce::Random random ((juce::int64)seed);

@@ -1,5 +1,6 @@
 #include "shared/ui/hw/KeptFrame.h"
 
+#include "shared/ui/ResampledImageDraw.h"
 #include "shared/ui/SoftwareRendererState.h"
 #include "shared/ui/hw/DrawImageFrame.h"
 
@@ -32,7 +33,7 @@ void KeptFrame::draw (juce::Graphics& g, const juce::Image& frame, juce::Point<f
         {
             juce::Graphics pg (picture);
             pg.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
-            pg.drawImageTransformed (frame, place);
+            vantor4::glass::drawImageResampled (pg, frame, place);
         }
         drawn.setPicture (picture);
         source = frame;

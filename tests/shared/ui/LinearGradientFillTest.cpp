@@ -99,6 +99,54 @@ TEST (LinearGradientFill, GivesThePixelsOfJucesFillRect)
     EXPECT_FALSE (vantor4::glass::fillLinearRect (g, { 0.0f, 0.0f, 30.0f, 30.0f }));
 }
 
+// A whole-pixel rectangle (and fillAll) filled with a linear gradient gives
+// JUCE's int fillRect pixels, byte for byte: at whole and fractional scales
+// (where the renderer widens it to whole device pixels), moved, under each
+// clip, over every kind of picture; a rectangle from the top corner, one
+// inside and one past the picture's edges.
+TEST (LinearGradientFill, GivesThePixelsOfJucesIntFillRect)
+{
+    struct Scaled
+    {
+        float scale;
+        juce::Point<float> offset;
+    };
+    const Scaled scales[] = { { 1.0f, {} }, { 1.0f, { 7.0f, 3.0f } },  { 1.25f, {} },
+                              { 1.5f, {} }, { 1.75f, { 0.5f, 1.5f } }, { 2.0f, {} },
+                              { 3.0f, {} } };
+    const juce::Rectangle<int> areas[] = { { 0, 0, 131, 97 }, { 5, 3, 77, 58 }, { -9, 40, 400, 31 } };
+    const juce::Colour top (0xff2a2e35), bottom (0xff101216);
+    forEachPicture (
+        [&] (juce::Image::PixelFormat format, bool opaque, bool faint)
+        {
+            for (const auto clip : { Clip::none, Clip::holed, Clip::twoParts, Clip::path })
+                for (const auto& s : scales)
+                    for (const auto& area : areas)
+                        for (const bool all : { false, true })
+                        {
+                            const float h = (float)area.getBottom();
+                            juce::ColourGradient gradient (faint ? top.withAlpha (0.1f) : top, (float)area.getCentreX(),
+                                                           0.0f, bottom, (float)area.getCentreX(), h, false);
+                            const auto fill = [&] (juce::Graphics& g, bool here)
+                            {
+                                applyClip (g, clip);
+                                g.addTransform (juce::AffineTransform::scale (s.scale).translated (s.offset));
+                                if (all)
+                                    g.reduceClipRegion (area);
+                                g.setGradientFill (gradient);
+                                if (!here)
+                                    all ? g.fillAll() : g.fillRect (area);
+                                else
+                                    EXPECT_TRUE (all ? vantor4::glass::fillLinearAll (g)
+                                                     : vantor4::glass::fillLinearPixelRect (g, area));
+                            };
+                            EXPECT_TRUE (talvane::test::paintsAlikeBothWays (format, 400, 300, 5, opaque, fill))
+                                << talvane::test::describePicture (all ? "fillAll" : "fillRect", format, opaque, faint)
+                                << " over " << area.toString() << " at " << s.scale << ", clip " << (int)clip;
+                        }
+        });
+}
+
 // A path filled with a linear gradient gives JUCE's fillPath pixels the same
 // way: a rounded rectangle (whole rows and partial corners), a star with a
 // hole, an ellipse partly off the image, under each case above, rotated too.
