@@ -12,6 +12,7 @@
 #include "products/daskel/ui/ScreenView.h"
 #include "products/daskel/ui/ValueWell.h"
 #include "shared/services/presetmenu/UserPresetMenu.h"
+#include "shared/ui/KeptImageMemory.h"
 #include "shared/ui/editor/FramePacer.h"
 #include "shared/ui/editor/ParameterWatch.h"
 #include "shared/ui/editor/RendererPreference.h"
@@ -46,6 +47,7 @@ public:
 
         DaskelAudioProcessorEditor& editor;
         juce::Image faceplate;
+        vantor4::glass::KeptImageMemory faceplateMemory; // the faceplate's pixels, kept across rebuilds
         float faceplateScale = 0.0f;
         bool faceplateDirty = true;
         int faceplateRenders = 0; // how often the cache was rendered

@@ -128,8 +128,9 @@ void DaskelAudioProcessorEditor::Content::paint (juce::Graphics& g)
     {
         faceplateScale = s;
         faceplateDirty = false;
-        juce::Image cache (format, std::max (1, juce::roundToInt (1180.0f * s)),
-                           std::max (1, juce::roundToInt (720.0f * s)), true);
+        faceplate = {};
+        auto cache = faceplateMemory.image (format, std::max (1, juce::roundToInt (1180.0f * s)),
+                                            std::max (1, juce::roundToInt (720.0f * s)));
         daskel::hw::paintBrushedPanelInto (cache, s, { 0.0f, 0.0f, 1180.0f, 720.0f }, daskel::hw::colours::panelInk,
                                            0.03f);
         {

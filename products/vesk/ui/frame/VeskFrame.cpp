@@ -148,7 +148,9 @@ void VeskFrame::updateChassisCache (float p)
     cachePixelScale = p;
     const int w = std::max (1, (int)std::ceil ((double)cacheWidth * p));
     const int h = std::max (1, (int)std::ceil ((double)cacheHeight * p));
-    juce::Image image (juce::Image::ARGB, w, h, true);
+    chassisCache = {};
+    chassisKept.setPicture ({});
+    auto image = chassisMemory.image (juce::Image::ARGB, w, h);
     {
         juce::Graphics g (image);
         g.addTransform (juce::AffineTransform::scale (p));

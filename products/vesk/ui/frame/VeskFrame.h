@@ -9,6 +9,7 @@
 #include "products/vesk/ui/frame/PageRail.h"
 #include "products/vesk/ui/frame/Sill.h"
 #include "products/vesk/ui/layout/ChassisSource.h"
+#include "shared/ui/KeptImageMemory.h"
 #include "shared/ui/KeptOpaquePicture.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -74,12 +75,13 @@ public:
 
     // Renders the cache for the frame's size at a pixel scale unless it is current.
     void updateChassisCache (float pixelScale);
-
-private:
+    // What the cache holds, drawn for the size it was last rendered at.
     void drawChassis (juce::Graphics& g);
 
+private:
     float scale = 1.0f;
     juce::Image chassisCache;
+    vantor4::glass::KeptImageMemory chassisMemory; // the cache's pixels, kept across sizes
     vantor4::glass::KeptOpaquePicture chassisKept; // copied where opaque, in the target's format
     int cacheWidth = 0, cacheHeight = 0;
     float cachePixelScale = 0.0f;

@@ -1,6 +1,7 @@
 #include "tests/products/daskel/ui/DaskelEditorFixture.h"
 
 #include "products/daskel/ui/EditorGeometry.h"
+#include "products/daskel/ui/PanelPainters.h"
 #include "tests/support/FindComponent.h"
 #include "tests/support/RepaintCounter.h"
 #include "tests/support/ShowingProbe.h"
@@ -310,6 +311,50 @@ TEST_F (DaskelEditorFixture, TheScreensBackdropHasItsGradientsBytes)
                         : 0;
             EXPECT_EQ (wrongRows, 0);
         }
+}
+
+// Rendered again through physical scales and formats (its memory kept from
+// one to the next), the faceplate has every byte of one rendered into a new
+// image: the brushed panel with the faceplate over it.
+TEST_F (DaskelEditorFixture, TheFaceplateThroughScalesHasTheBytesOfAFreshOne)
+{
+    struct Step
+    {
+        float scale;
+        juce::Image::PixelFormat format;
+    };
+    const Step steps[] = { { 1.0f, juce::Image::ARGB }, { 1.5f, juce::Image::ARGB },  { 1.37f, juce::Image::RGB },
+                           { 1.0f, juce::Image::RGB },  { 1.25f, juce::Image::ARGB }, { 1.5f, juce::Image::ARGB } };
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE (juce::String (step.scale) + " format " + juce::String ((int)step.format));
+        const int w = juce::roundToInt (1180.0f * step.scale), h = juce::roundToInt (720.0f * step.scale);
+        {
+            juce::Image target (step.format, w, h, true, juce::SoftwareImageType());
+            juce::Graphics g (target);
+            g.addTransform (juce::AffineTransform::scale (step.scale));
+            editor->content.paint (g);
+        }
+        juce::Image expected (step.format, w, h, true);
+        daskel::hw::paintBrushedPanelInto (expected, step.scale, { 0.0f, 0.0f, 1180.0f, 720.0f },
+                                           daskel::hw::colours::panelInk, 0.03f);
+        {
+            juce::Graphics g (expected);
+            g.addTransform (juce::AffineTransform::scale (step.scale));
+            editor->paintFaceplate (g);
+        }
+        const auto& kept = editor->content.faceplate;
+        ASSERT_EQ (kept.getBounds(), expected.getBounds());
+        ASSERT_EQ (kept.getFormat(), expected.getFormat());
+        const juce::Image::BitmapData a (kept, juce::Image::BitmapData::readOnly);
+        const juce::Image::BitmapData e (expected, juce::Image::BitmapData::readOnly);
+        int wrongRows = 0;
+        for (int y = 0; y < e.height; ++y)
+            wrongRows +=
+                std::memcmp (a.getLinePointer (y), e.getLinePointer (y), (size_t)(e.width * e.pixelStride)) != 0 ? 1
+                                                                                                                 : 0;
+        EXPECT_EQ (wrongRows, 0);
+    }
 }
 
 // The faceplate is rendered once per physical scale, at that scale's pixels.

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
+
 using vesk::ui::frame::VeskFrame;
 
 namespace vesk_frame_test
@@ -291,4 +294,42 @@ TEST_F (FrameFixture, LayoutPlatePlacesAndShowsTheOccupants)
     EXPECT_EQ (page.getBounds(), juce::Rectangle<int> (800, 120, 780, 495));
     EXPECT_EQ (library.getBounds(), juce::Rectangle<int> (0, 120, 1600, 780));
     frame.libraryView = nullptr;
+}
+
+// Taken through sizes and pixel scales (its memory kept from one to the next),
+// the chassis cache has every byte of the chassis drawn into a new image.
+TEST_F (FrameFixture, ChassisCacheThroughSizesHasTheBytesOfAFreshOne)
+{
+    struct Step
+    {
+        int width, height;
+        float pixelScale;
+    };
+    const Step steps[] = { { 1280, 860, 1.0f },  { 1920, 1290, 1.0f }, { 1600, 1075, 1.5f },
+                           { 1000, 672, 1.25f }, { 1280, 860, 1.0f },  { 1920, 1290, 1.0f } };
+    for (const auto& s : steps)
+    {
+        SCOPED_TRACE (juce::String (s.width) + "x" + juce::String (s.height) + " at " + juce::String (s.pixelScale));
+        frame.setSize (s.width, s.height);
+        frame.updateChassisCache (s.pixelScale);
+
+        juce::Image expected (juce::Image::ARGB, (int)std::ceil ((double)s.width * s.pixelScale),
+                              (int)std::ceil ((double)s.height * s.pixelScale), true);
+        {
+            juce::Graphics g (expected);
+            g.addTransform (juce::AffineTransform::scale (s.pixelScale));
+            frame.drawChassis (g);
+        }
+        const auto& kept = frame.chassisImage();
+        ASSERT_EQ (kept.getBounds(), expected.getBounds());
+        ASSERT_EQ (kept.getFormat(), expected.getFormat());
+        const juce::Image::BitmapData a (kept, juce::Image::BitmapData::readOnly);
+        const juce::Image::BitmapData e (expected, juce::Image::BitmapData::readOnly);
+        int wrongRows = 0;
+        for (int y = 0; y < e.height; ++y)
+            wrongRows +=
+                std::memcmp (a.getLinePointer (y), e.getLinePointer (y), (size_t)(e.width * e.pixelStride)) != 0 ? 1
+                                                                                                                 : 0;
+        EXPECT_EQ (wrongRows, 0);
+    }
 }
