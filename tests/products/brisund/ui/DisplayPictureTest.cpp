@@ -1,21 +1,7 @@
 #include "tests/products/brisund/ui/EditorFixture.h"
+#include "tests/support/PictureDigest.h"
 
-namespace
-{
-// FNV-1a over each pixel's colour, row by row.
-juce::uint64 digestOf (const juce::Image& image)
-{
-    juce::uint64 h = 14695981039346656037ull;
-    for (int y = 0; y < image.getHeight(); ++y)
-        for (int x = 0; x < image.getWidth(); ++x)
-        {
-            const auto argb = image.getPixelAt (x, y).getARGB();
-            for (int b = 0; b < 4; ++b)
-                h = (h ^ ((argb >> (8 * b)) & 0xffu)) * 1099511628211ull;
-        }
-    return h;
-}
-} // namespace
+using talvane::test::digestOf;
 
 // The settled display at the window's default, an odd and its largest size,
 // painted into an ARGB picture at whole and fractional pixel scales, pixel for

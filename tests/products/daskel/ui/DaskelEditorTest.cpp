@@ -3,6 +3,7 @@
 #include "products/daskel/ui/EditorGeometry.h"
 #include "products/daskel/ui/PanelPainters.h"
 #include "tests/support/FindComponent.h"
+#include "tests/support/PixelCount.h"
 #include "tests/support/RepaintCounter.h"
 #include "tests/support/ShowingProbe.h"
 
@@ -346,14 +347,7 @@ TEST_F (DaskelEditorFixture, TheFaceplateThroughScalesHasTheBytesOfAFreshOne)
         const auto& kept = editor->content.faceplate;
         ASSERT_EQ (kept.getBounds(), expected.getBounds());
         ASSERT_EQ (kept.getFormat(), expected.getFormat());
-        const juce::Image::BitmapData a (kept, juce::Image::BitmapData::readOnly);
-        const juce::Image::BitmapData e (expected, juce::Image::BitmapData::readOnly);
-        int wrongRows = 0;
-        for (int y = 0; y < e.height; ++y)
-            wrongRows +=
-                std::memcmp (a.getLinePointer (y), e.getLinePointer (y), (size_t)(e.width * e.pixelStride)) != 0 ? 1
-                                                                                                                 : 0;
-        EXPECT_EQ (wrongRows, 0);
+        EXPECT_TRUE (talvane::test::sameBytes (kept, expected));
     }
 }
 

@@ -1,7 +1,7 @@
 #include "tests/products/tarrow/ui/EditorFixture.h"
-#include "tests/products/tarrow/ui/PictureDigest.h"
+#include "tests/support/PictureDigest.h"
 
-using tarrowtest::digestOf;
+using talvane::test::digestOf;
 
 using TarrowStagePicture = TarrowEditorFixture;
 

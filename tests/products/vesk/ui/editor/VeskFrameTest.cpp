@@ -3,6 +3,7 @@
 #include "products/vesk/ui/frame/TuningTag.h"
 #include "products/vesk/ui/frame/VeskKeyboard.h"
 #include "products/vesk/ui/library/LibraryView.h"
+#include "tests/support/PixelCount.h"
 
 #include <gtest/gtest.h>
 
@@ -323,13 +324,6 @@ TEST_F (FrameFixture, ChassisCacheThroughSizesHasTheBytesOfAFreshOne)
         const auto& kept = frame.chassisImage();
         ASSERT_EQ (kept.getBounds(), expected.getBounds());
         ASSERT_EQ (kept.getFormat(), expected.getFormat());
-        const juce::Image::BitmapData a (kept, juce::Image::BitmapData::readOnly);
-        const juce::Image::BitmapData e (expected, juce::Image::BitmapData::readOnly);
-        int wrongRows = 0;
-        for (int y = 0; y < e.height; ++y)
-            wrongRows +=
-                std::memcmp (a.getLinePointer (y), e.getLinePointer (y), (size_t)(e.width * e.pixelStride)) != 0 ? 1
-                                                                                                                 : 0;
-        EXPECT_EQ (wrongRows, 0);
+        EXPECT_TRUE (talvane::test::sameBytes (kept, expected));
     }
 }

@@ -2,7 +2,7 @@
 
 #include <juce_graphics/juce_graphics.h>
 
-namespace tarrowtest
+namespace talvane::test
 {
 // FNV-1a over each pixel's colour, row by row.
 inline juce::uint64 digestOf (const juce::Image& image)
@@ -17,4 +17,4 @@ inline juce::uint64 digestOf (const juce::Image& image)
         }
     return h;
 }
-} // namespace tarrowtest
+} // namespace talvane::test
