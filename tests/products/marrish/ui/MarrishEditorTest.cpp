@@ -149,8 +149,9 @@ TEST_F (MarrishEditorFixture, FaceplateCacheThroughSizesHasTheBytesOfAFreshOne)
         int width, height;
         float pixelScale;
     };
-    const Step steps[] = { { 1160, 640, 1.0f },  { 1740, 960, 1.0f }, { 1450, 800, 1.5f },
-                           { 1000, 552, 1.25f }, { 1160, 640, 1.0f }, { 1740, 960, 1.0f } };
+    // Scales that leave the cache's last row and column partly covered too.
+    const Step steps[] = { { 1160, 640, 1.0f },  { 1740, 960, 1.0f },  { 1450, 800, 1.5f }, { 1000, 552, 1.25f },
+                           { 1160, 640, 1.33f }, { 1300, 717, 1.17f }, { 1160, 640, 1.0f }, { 1740, 960, 1.0f } };
     for (const auto& s : steps)
     {
         SCOPED_TRACE (juce::String (s.width) + "x" + juce::String (s.height) + " at " + juce::String (s.pixelScale));
