@@ -381,8 +381,10 @@ void MarrishAudioProcessorEditor::resized()
 
 void MarrishAudioProcessorEditor::renderFaceplateCache (float scale)
 {
-    faceplateCache = juce::Image (juce::Image::ARGB, std::max (1, (int)std::ceil ((float)getWidth() * scale)),
-                                  std::max (1, (int)std::ceil ((float)getHeight() * scale)), true);
+    faceplateCache = {};
+    faceplateKept.setPicture ({});
+    faceplateCache = faceplateMemory.image (juce::Image::ARGB, std::max (1, (int)std::ceil ((float)getWidth() * scale)),
+                                            std::max (1, (int)std::ceil ((float)getHeight() * scale)));
     juce::Graphics g (faceplateCache);
     g.addTransform (juce::AffineTransform::scale (scale));
     paintFaceplate (g, getWidth(), getHeight());

@@ -9,6 +9,7 @@
 #include "products/marrish/ui/HwVuComponent.h"
 #include "shared/services/presetmenu/UserPresetMenu.h"
 #include "shared/ui/GlassLookAndFeel.h"
+#include "shared/ui/KeptImageMemory.h"
 #include "shared/ui/KeptOpaquePicture.h"
 #include "shared/ui/ParameterValueEntry.h"
 #include "shared/ui/editor/ParameterWatch.h"
@@ -100,6 +101,7 @@ public:
     juce::Image faceplateCache;
     float faceplateCacheScale = 0.0f;
     vantor4::glass::KeptOpaquePicture faceplateKept; // copied where opaque at one pixel per point
+    vantor4::glass::KeptImageMemory faceplateMemory; // the cache's pixels, kept across sizes
     vantor4::glass::GlassLookAndFeel lookAndFeel;
 
     marrish::hw::HwScreenComponent screen;

@@ -2,6 +2,7 @@
 
 #include "products/tarrow/ui/SpriteKeep.h"
 #include "shared/ui/GestureCoalescer.h"
+#include "shared/ui/KeptImageMemory.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -259,6 +260,9 @@ private:
     juce::Image bandStrip;    // the glow band's ends resampled, kept from frame to frame
     juce::Image composite;    // the backdrop with the settled stage over it
     juce::Image bareBackdrop; // the backdrop alone, opaque, to fade the composite in over
+    // The pixels of the backdrop, the current stage background and the
+    // composite, kept across sizes.
+    vantor4::glass::KeptImageMemory backdropMemory, backgroundMemory, compositeMemory;
     bool compositeStale = true;
     // The backdrop waits for the next paint too: the window lays the stage
     // out and then gives it its inset.

@@ -119,9 +119,12 @@ void EchoStageDisplay::renderBackdrop()
     compositeStale = true;
     ++backdropRenders;
     const int w = juce::jmax (8, getWidth()), h = juce::jmax (8, getHeight());
-    // Not cleared: its first fill sets every pixel.
-    backdrop =
-        juce::Image (juce::Image::ARGB, juce::roundToInt (w * renderScale), juce::roundToInt (h * renderScale), false);
+    // The bare backdrop may be this one: let go, its memory is taken again.
+    if (bareBackdrop == backdrop)
+        bareBackdrop = {};
+    backdrop = {};
+    backdrop = backdropMemory.image (juce::Image::ARGB, juce::roundToInt (w * renderScale),
+                                     juce::roundToInt (h * renderScale));
     juce::Graphics g (backdrop);
     g.addTransform (juce::AffineTransform::scale (renderScale));
     const float W = (float)w, F = juce::jmax (plotArea.getBottom() + 8.0f, 60.0f);
@@ -183,7 +186,13 @@ void EchoStageDisplay::renderStageBackground (juce::Image& image, juce::Colour a
     const bool washFills = W * renderScale >= (float)pw && HH * renderScale >= (float)ph;
     const bool fresh = image.isNull() || image.getWidth() != pw || image.getHeight() != ph;
     if (fresh)
-        image = juce::Image (juce::Image::ARGB, pw, ph, !washFills);
+    {
+        // The current background's pixels are kept across sizes; one fading
+        // out has its own.
+        image = {};
+        image = &image == &background ? backgroundMemory.image (juce::Image::ARGB, pw, ph)
+                                      : juce::Image (juce::Image::ARGB, pw, ph, !washFills);
+    }
     else if (!washFills)
         image.clear (image.getBounds());
 

@@ -125,7 +125,10 @@ void EchoStageDisplay::paint (juce::Graphics& g)
                 // (the pixels of drawImageAt).
                 if (composite.getBounds() != bareBackdrop.getBounds() || composite.getFormat() != format ||
                     composite.getReferenceCount() != 1)
-                    composite = juce::Image (format, bareBackdrop.getWidth(), bareBackdrop.getHeight(), false);
+                {
+                    composite = {};
+                    composite = compositeMemory.image (format, bareBackdrop.getWidth(), bareBackdrop.getHeight());
+                }
                 {
                     const juce::Image::BitmapData from (bareBackdrop, juce::Image::BitmapData::readOnly);
                     const juce::Image::BitmapData over (background, juce::Image::BitmapData::readOnly);

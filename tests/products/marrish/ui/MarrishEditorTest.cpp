@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <set>
 #include <vector>
 
@@ -135,6 +137,44 @@ TEST_F (MarrishEditorFixture, PaintsTheFaceplateAtEachSize)
             const auto pixel = image.getPixelAt (juce::roundToInt (at.x * s), juce::roundToInt (at.y * s));
             EXPECT_EQ (pixel, juce::Colour (0xff1a1b1f)) << shot.name << " at " << at.toString();
         }
+    }
+}
+
+// Taken through sizes and pixel scales (its memory kept from one to the next),
+// the faceplate cache has every byte of the faceplate drawn into a new image.
+TEST_F (MarrishEditorFixture, FaceplateCacheThroughSizesHasTheBytesOfAFreshOne)
+{
+    struct Step
+    {
+        int width, height;
+        float pixelScale;
+    };
+    // Scales that leave the cache's last row and column partly covered too.
+    const Step steps[] = { { 1160, 640, 1.0f },  { 1740, 960, 1.0f },  { 1450, 800, 1.5f }, { 1000, 552, 1.25f },
+                           { 1160, 640, 1.33f }, { 1300, 717, 1.17f }, { 1160, 640, 1.0f }, { 1740, 960, 1.0f } };
+    for (const auto& s : steps)
+    {
+        SCOPED_TRACE (juce::String (s.width) + "x" + juce::String (s.height) + " at " + juce::String (s.pixelScale));
+        editor->setSize (s.width, s.height);
+        editor->renderFaceplateCache (s.pixelScale);
+
+        juce::Image expected (juce::Image::ARGB, (int)std::ceil ((float)editor->getWidth() * s.pixelScale),
+                              (int)std::ceil ((float)editor->getHeight() * s.pixelScale), true);
+        {
+            juce::Graphics g (expected);
+            g.addTransform (juce::AffineTransform::scale (s.pixelScale));
+            editor->paintFaceplate (g, editor->getWidth(), editor->getHeight());
+        }
+        const auto& kept = editor->faceplateCache;
+        ASSERT_EQ (kept.getBounds(), expected.getBounds());
+        ASSERT_EQ (kept.getFormat(), expected.getFormat());
+        const juce::Image::BitmapData a (kept, juce::Image::BitmapData::readOnly);
+        const juce::Image::BitmapData e (expected, juce::Image::BitmapData::readOnly);
+        int wrongRows = 0;
+        for (int y = 0; y < e.height; ++y)
+            wrongRows +=
+                std::memcmp (a.getLinePointer (y), e.getLinePointer (y), (size_t)(e.width * e.pixelStride)) != 0;
+        EXPECT_EQ (wrongRows, 0);
     }
 }
 
