@@ -1,5 +1,6 @@
 #include "shared/ui/ResampledImageDraw.h"
 
+#include "shared/ui/ResampleSteps.h"
 #include "shared/ui/SoftwareRendererState.h"
 
 #include <cmath>
@@ -37,45 +38,12 @@ struct SpanInterpolator
 
     void next (int& px, int& py) noexcept
     {
-        px = xs.n;
-        xs.stepToNext();
-        py = ys.n;
-        ys.stepToNext();
+        px = xs.next();
+        py = ys.next();
     }
 
-    struct Bresenham
-    {
-        void set (int n1, int n2, int steps, int offsetInt) noexcept
-        {
-            numSteps = steps;
-            step = (n2 - n1) / numSteps;
-            remainder = modulo = (n2 - n1) % numSteps;
-            n = n1 + offsetInt;
-            if (modulo <= 0)
-            {
-                modulo += numSteps;
-                remainder += numSteps;
-                --step;
-            }
-            modulo -= numSteps;
-        }
-
-        void stepToNext() noexcept
-        {
-            modulo += remainder;
-            n += step;
-            if (modulo > 0)
-            {
-                modulo -= numSteps;
-                ++n;
-            }
-        }
-
-        int n = 0, numSteps = 1, step = 0, modulo = 0, remainder = 0;
-    };
-
     const juce::AffineTransform inverse;
-    Bresenham xs, ys;
+    ResampleSteps xs, ys;
     const float pixelOffset;
     const int pixelOffsetInt;
 };

@@ -1,6 +1,7 @@
 #include "products/tarrow/ui/SpriteResample.h"
 
 #include "products/tarrow/ui/PixelBlend.h"
+#include "shared/ui/ResampleSteps.h"
 #include "shared/ui/SoftwareRendererState.h"
 
 #include <cstring>
@@ -14,40 +15,6 @@ namespace skerrowui
 {
 namespace
 {
-// JUCE's BresenhamInterpolator: n1 to n2 (256ths of a pixel) in `steps`.
-struct Bresenham
-{
-    int n = 0, numSteps = 1, step = 0, modulo = 0, remainder = 0;
-
-    void set (int n1, int n2, int steps, int offset) noexcept
-    {
-        numSteps = steps;
-        step = (n2 - n1) / numSteps;
-        remainder = modulo = (n2 - n1) % numSteps;
-        n = n1 + offset;
-        if (modulo <= 0)
-        {
-            modulo += numSteps;
-            remainder += numSteps;
-            --step;
-        }
-        modulo -= numSteps;
-    }
-
-    int next() noexcept
-    {
-        const int was = n;
-        modulo += remainder;
-        n += step;
-        if (modulo > 0)
-        {
-            modulo -= numSteps;
-            ++n;
-        }
-        return was;
-    }
-};
-
 // JUCE's TransformedImageFill<PixelARGB, PixelARGB, false> at full opacity
 // with bilinear taps, the centre's four taps per pixel in 16-bit lanes: the
 // products of a weight (at most 256) and a byte fit, as does the sum of a
@@ -139,7 +106,7 @@ struct SpriteFill : vantor4::glass::EdgeTableRectangles<SpriteFill>
         float x1 = (float)x + 0.5f, y1 = (float)currentY + 0.5f;
         float x2 = x1 + (float)n, y2 = y1;
         inverse.transformPoints (x1, y1, x2, y2);
-        Bresenham bx, by;
+        vantor4::glass::ResampleSteps bx, by;
         bx.set ((int)(x1 * 256.0f), (int)(x2 * 256.0f), n, -128);
         by.set ((int)(y1 * 256.0f), (int)(y2 * 256.0f), n, -128);
         for (int i = 0; i < n; ++i)
