@@ -1,6 +1,7 @@
 #include "products/cavorn/ui/LightField.h"
 
 #include "shared/dsp/core/SimdClones.h"
+#include "shared/ui/ResampleSteps.h"
 #include "shared/ui/SoftwareRendererState.h"
 
 #include <cmath>
@@ -17,35 +18,6 @@ namespace cavorn::ui
 {
 namespace
 {
-// The renderer's stepping of source positions along a span (1/256 pixel).
-struct Steps
-{
-    int n = 0, numSteps = 1, step = 0, modulo = 0, remainder = 0;
-    Steps (int n1, int n2, int steps, int offset) noexcept : numSteps (steps)
-    {
-        step = (n2 - n1) / numSteps;
-        remainder = modulo = (n2 - n1) % numSteps;
-        n = n1 + offset;
-        if (modulo <= 0)
-        {
-            modulo += numSteps;
-            remainder += numSteps;
-            --step;
-        }
-        modulo -= numSteps;
-    }
-    void next() noexcept
-    {
-        modulo += remainder;
-        n += step;
-        if (modulo > 0)
-        {
-            modulo -= numSteps;
-            ++n;
-        }
-    }
-};
-
 // Each pixel's weights of the two light columns along a span, as the
 // renderer's transformed image fill at medium quality steps its source
 // positions: the same for every row, the strip being only scaled and moved.
@@ -53,11 +25,12 @@ void spanWeights (int x, int count, const juce::AffineTransform& inverse, juce::
 {
     float x1 = (float)x + 0.5f, y1 = 0.5f, x2 = x1 + (float)count, y2 = 0.5f;
     inverse.transformPoints (x1, y1, x2, y2);
-    Steps steps ((int)(x1 * 256.0f), (int)(x2 * 256.0f), count, -128);
-    for (int i = 0; i < count; ++i, steps.next())
+    vantor4::glass::ResampleSteps steps;
+    steps.set ((int)(x1 * 256.0f), (int)(x2 * 256.0f), count, -128);
+    for (int i = 0; i < count; ++i)
     {
-        const int lo = steps.n >> 8;
-        const unsigned sub = lo < 0 || lo >= 1 ? 0u : (unsigned)(steps.n & 255);
+        const int at = steps.next(), lo = at >> 8;
+        const unsigned sub = lo < 0 || lo >= 1 ? 0u : (unsigned)(at & 255);
         // Below the first column both weigh it, past the second both it.
         w0[i] = (juce::uint16) (lo < 1 ? 256u - sub : 0u);
         w1[i] = (juce::uint16) (lo < 1 ? (lo < 0 ? 0u : sub) : 256u);
