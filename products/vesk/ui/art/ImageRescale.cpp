@@ -1,5 +1,7 @@
 #include "products/vesk/ui/art/ImageRescale.h"
 
+#include "shared/ui/ResampleSteps.h"
+
 #include <cmath>
 #include <vector>
 
@@ -11,41 +13,6 @@ namespace vesk::ui::art
 {
 namespace
 {
-// JUCE's span interpolator: sample positions in 1/256 pixel from a span's
-// first and end points, stepped without drift, less half a pixel.
-struct Steps
-{
-    Steps (int n1, int n2, int count)
-    {
-        numSteps = count;
-        step = (n2 - n1) / numSteps;
-        remainder = modulo = (n2 - n1) % numSteps;
-        n = n1 - 128;
-        if (modulo <= 0)
-        {
-            modulo += numSteps;
-            remainder += numSteps;
-            --step;
-        }
-        modulo -= numSteps;
-    }
-
-    int next()
-    {
-        const int value = n;
-        modulo += remainder;
-        n += step;
-        if (modulo > 0)
-        {
-            modulo -= numSteps;
-            ++n;
-        }
-        return value;
-    }
-
-    int n, numSteps, step, modulo, remainder;
-};
-
 // Where one axis samples, per target pixel: the source pixels' byte offsets
 // and their weights (of 256). Outside the source's inner pixels the nearest
 // edge pixel is taken whole, as JUCE's edge averages and clamping amount to.
@@ -69,13 +36,20 @@ Tap tapAt (int position, int last, int stride)
 
 // The span of target pixels [start, start + count) of a row at y, through
 // the inverse transform, as JUCE's renderer starts each span it fills.
-Steps spanSteps (const juce::AffineTransform& inverse, int start, int count, int y, bool vertical)
+// JUCE's span interpolator: sample positions in 1/256 pixel from a span's
+// first and end points, stepped without drift, less half a pixel.
+vantor4::glass::ResampleSteps spanSteps (const juce::AffineTransform& inverse, int start, int count, int y,
+                                         bool vertical)
 {
     float x1 = (float)start + 0.5f, y1 = (float)y + 0.5f;
     float x2 = x1 + (float)count, y2 = y1;
     inverse.transformPoints (x1, y1, x2, y2);
-    return vertical ? Steps ((int)(y1 * 256.0f), (int)(y2 * 256.0f), count)
-                    : Steps ((int)(x1 * 256.0f), (int)(x2 * 256.0f), count);
+    vantor4::glass::ResampleSteps steps;
+    if (vertical)
+        steps.set ((int)(y1 * 256.0f), (int)(y2 * 256.0f), count, -128);
+    else
+        steps.set ((int)(x1 * 256.0f), (int)(x2 * 256.0f), count, -128);
+    return steps;
 }
 
 // One source row weighted across: 256 times a byte where the tap is whole.
