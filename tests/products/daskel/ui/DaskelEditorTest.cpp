@@ -302,15 +302,7 @@ TEST_F (DaskelEditorFixture, TheScreensBackdropHasItsGradientsBytes)
                                                          false));
                 g.fillAll();
             }
-            const juce::Image::BitmapData a (backdrop, juce::Image::BitmapData::readOnly);
-            const juce::Image::BitmapData e (expected, juce::Image::BitmapData::readOnly);
-            int wrongRows = 0;
-            for (int y = 0; y < e.height; ++y)
-                wrongRows +=
-                    std::memcmp (a.getLinePointer (y), e.getLinePointer (y), (size_t)(e.width * e.pixelStride)) != 0
-                        ? 1
-                        : 0;
-            EXPECT_EQ (wrongRows, 0);
+            EXPECT_TRUE (talvane::test::sameBytes (backdrop, expected));
         }
 }
 

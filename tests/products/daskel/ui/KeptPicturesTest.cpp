@@ -4,6 +4,7 @@
 #include "products/daskel/ui/PanelPainters.h"
 #include "shared/ui/hw/DrawImageFrame.h"
 #include "tests/shared/ui/hw/PaintTestSupport.h"
+#include "tests/support/PixelCount.h"
 
 #include <gtest/gtest.h>
 
@@ -141,14 +142,6 @@ TEST (DaskelKeptPictures, BrushedPanelIntoAnImageKeepsItsBytes)
             juce::Image actual (format, c.width, c.height, true, juce::SoftwareImageType());
             daskel::hw::paintBrushedPanelInto (actual, c.scale, c.area, juce::Colour (0xff2a2c30), 0.03f);
 
-            const juce::Image::BitmapData a (actual, juce::Image::BitmapData::readOnly);
-            const juce::Image::BitmapData e (expected, juce::Image::BitmapData::readOnly);
-            int wrongRows = 0;
-            for (int y = 0; y < c.height; ++y)
-                wrongRows +=
-                    std::memcmp (a.getLinePointer (y), e.getLinePointer (y), (size_t)(c.width * a.pixelStride)) != 0
-                        ? 1
-                        : 0;
-            EXPECT_EQ (wrongRows, 0);
+            EXPECT_TRUE (talvane::test::sameBytes (actual, expected));
         }
 }
