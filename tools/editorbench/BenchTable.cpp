@@ -125,6 +125,7 @@ juce::String toLine (const FrameFigures& f)
     add (line, "ok", f.ok ? 1.0 : 0.0);
     add (line, "default", f.atDefault);
     add (line, "largest", f.atLargest);
+    add (line, "emptyFirst", f.emptyFirstMs);
     return line;
 }
 
@@ -149,6 +150,7 @@ bool fromLine (const juce::String& line, FrameFigures& figures)
     figures.ok = f ("ok") > 0.5;
     figures.atDefault = paint (f, "default");
     figures.atLargest = paint (f, "largest");
+    figures.emptyFirstMs = f ("emptyFirst");
     return true;
 }
 
@@ -182,19 +184,20 @@ void printTable (const juce::StringArray& names, const juce::Array<HostedFigures
                      h.empty.silent.window(), h.empty.playing.window());
     }
 
-    std::printf ("\nPaint time of the whole window per painted frame while audio plays (ms of CPU: median / mean / "
-                 "p95 / worst), frames per second, and a full repaint (least / mean / worst; on a loaded machine the "
-                 "least is nearest the paint's own cost), and the paints on taking the size (first / worst / all the "
-                 "message thread's CPU until settled, 2 s):\n\n");
+    std::printf (
+        "\nPaint time of the whole window per painted frame while audio plays (ms of CPU: median / mean / "
+        "p95 / worst), frames per second, and a full repaint (least / mean / worst; on a loaded machine the "
+        "least is nearest the paint's own cost), and the paints on taking the size (first / worst / all the "
+        "message thread's CPU until settled, 2 s), and an empty window's first paint on taking the largest size:\n\n");
     std::printf ("| product | default size | frames/s | per frame | full | on taking it | largest size | frames/s | "
-                 "per frame | full | on taking it |\n");
-    std::printf ("|---|---|---|---|---|---|---|---|---|---|---|\n");
+                 "per frame | full | on taking it | empty window, first |\n");
+    std::printf ("|---|---|---|---|---|---|---|---|---|---|---|---|\n");
     for (int i = 0; i < names.size(); ++i)
     {
         const auto& f = frames.getReference (i);
         if (!f.ok)
         {
-            std::printf ("| %s | failed: %s | | | | | | | | | |\n", names[i].toRawUTF8(), f.error.toRawUTF8());
+            std::printf ("| %s | failed: %s | | | | | | | | | | |\n", names[i].toRawUTF8(), f.error.toRawUTF8());
             continue;
         }
         const auto cells = [] (const PaintCost& c)
@@ -204,8 +207,8 @@ void printTable (const juce::StringArray& names, const juce::Array<HostedFigures
                 c.height, c.framesPerSecond, c.medianMs, c.meanMs, c.p95Ms, c.worstMs, c.fullLeastMs, c.fullMeanMs,
                 c.fullWorstMs, c.settleFirstMs, c.settleWorstMs, c.settleCpuMs);
         };
-        std::printf ("| %s | %s | %s |\n", names[i].toRawUTF8(), cells (f.atDefault).toRawUTF8(),
-                     cells (f.atLargest).toRawUTF8());
+        std::printf ("| %s | %s | %s | %.2f |\n", names[i].toRawUTF8(), cells (f.atDefault).toRawUTF8(),
+                     cells (f.atLargest).toRawUTF8(), f.emptyFirstMs);
     }
 }
 } // namespace talvane::bench

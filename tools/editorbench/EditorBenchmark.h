@@ -64,6 +64,9 @@ struct FrameFigures
     bool ok = false;
     juce::String error;
     PaintCost atDefault, atLargest;
+    // An empty opaque window's first paint on taking the editor's largest
+    // size from its default one: the floor a new window image sets.
+    double emptyFirstMs = 0.0;
 };
 
 // The product's editor in this process (same JUCE and renderer as in a host)

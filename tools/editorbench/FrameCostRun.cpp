@@ -131,6 +131,33 @@ PaintCost measureAtSize (juce::AudioProcessor& processor, juce::AudioProcessorEd
     cost.fullWorstMs = percentile (full, 1.0);
     return cost;
 }
+
+struct EmptyContent : juce::Component
+{
+    EmptyContent() { setOpaque (true); }
+    void paint (juce::Graphics& g) override { g.fillAll (juce::Colours::darkgrey); }
+};
+
+double emptyFirstPaintMs (juce::Rectangle<int> from, juce::Rectangle<int> to)
+{
+    EmptyContent content;
+    content.setSize (from.getWidth(), from.getHeight());
+    auto* timer = new PaintTimer (content);
+    content.setCachedComponentImage (timer);
+    double first = 0.0;
+    {
+        BenchWindow window (content);
+        test::runMessagesFor (0.5);
+        timer->samples.clear();
+        content.setSize (to.getWidth(), to.getHeight());
+        test::runMessagesFor (0.5);
+        if (!timer->samples.empty())
+            first = timer->samples.front().ms;
+        content.setCachedComponentImage (nullptr);
+    }
+    test::runMessagesFor (0.1);
+    return first;
+}
 } // namespace
 
 juce::Rectangle<int> largestEditorSize (juce::AudioProcessorEditor& editor)
@@ -170,6 +197,7 @@ FrameFigures runFrameCost (const ProductFactory& product, const BenchTiming& tim
     editor.reset();
     test::runMessagesFor (0.1);
     processor->releaseResources();
+    figures.emptyFirstMs = emptyFirstPaintMs (defaultSize, largest);
     figures.ok = true;
     return figures;
 }
