@@ -34,8 +34,10 @@ inline void blendFour (juce::uint8* dest, __m128i s) noexcept
     const __m128i d = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (dest));
     const __m128i inverse = _mm_sub_epi32 (full, _mm_srli_epi32 (s, 24));
     const __m128i pairs = _mm_or_si128 (inverse, _mm_slli_epi32 (inverse, 16));
-    const __m128i low = _mm_srli_epi16 (_mm_mullo_epi16 (_mm_unpacklo_epi8 (d, zero), _mm_unpacklo_epi32 (pairs, pairs)), 8);
-    const __m128i high = _mm_srli_epi16 (_mm_mullo_epi16 (_mm_unpackhi_epi8 (d, zero), _mm_unpackhi_epi32 (pairs, pairs)), 8);
+    const __m128i low =
+        _mm_srli_epi16 (_mm_mullo_epi16 (_mm_unpacklo_epi8 (d, zero), _mm_unpacklo_epi32 (pairs, pairs)), 8);
+    const __m128i high =
+        _mm_srli_epi16 (_mm_mullo_epi16 (_mm_unpackhi_epi8 (d, zero), _mm_unpackhi_epi32 (pairs, pairs)), 8);
     _mm_storeu_si128 (reinterpret_cast<__m128i*> (dest), _mm_adds_epu8 (s, _mm_packus_epi16 (low, high)));
 }
 
@@ -54,6 +56,33 @@ __attribute__ ((target ("avx2"))) int blendRowWide (juce::uint8* __restrict dest
         const __m256i s = _mm256_loadu_si256 (reinterpret_cast<const __m256i*> (src + 4 * i));
         const __m256i d = _mm256_loadu_si256 (reinterpret_cast<const __m256i*> (dest + 4 * i));
         const __m256i sl = _mm256_unpacklo_epi8 (s, zero), sh = _mm256_unpackhi_epi8 (s, zero);
+        const __m256i kl = _mm256_sub_epi16 (full, _mm256_shuffle_epi8 (sl, toAlpha));
+        const __m256i kh = _mm256_sub_epi16 (full, _mm256_shuffle_epi8 (sh, toAlpha));
+        const __m256i dl = _mm256_srli_epi16 (_mm256_mullo_epi16 (_mm256_unpacklo_epi8 (d, zero), kl), 8);
+        const __m256i dh = _mm256_srli_epi16 (_mm256_mullo_epi16 (_mm256_unpackhi_epi8 (d, zero), kh), 8);
+        _mm256_storeu_si256 (reinterpret_cast<__m256i*> (dest + 4 * i),
+                             _mm256_adds_epu8 (s, _mm256_packus_epi16 (dl, dh)));
+    }
+    return i;
+}
+
+// blendRowWide with each source byte first scaled to s * extra >> 8, as the
+// four-pixel loop of blendArgbRowAt scales it; returns how many pixels it did.
+__attribute__ ((target ("avx2"))) int blendRowAtWide (juce::uint8* __restrict dest, const juce::uint8* __restrict src,
+                                                      int n, juce::uint32 extra) noexcept
+{
+    const __m256i toAlpha = _mm256_setr_epi8 (6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15, 6, 7, 6, 7, 6, 7,
+                                              6, 7, 14, 15, 14, 15, 14, 15, 14, 15);
+    const __m256i zero = _mm256_setzero_si256(), full = _mm256_set1_epi16 (256),
+                  scale = _mm256_set1_epi16 ((short)extra);
+    int i = 0;
+    for (; i + 8 <= n; i += 8)
+    {
+        const __m256i raw = _mm256_loadu_si256 (reinterpret_cast<const __m256i*> (src + 4 * i));
+        const __m256i sl = _mm256_srli_epi16 (_mm256_mullo_epi16 (_mm256_unpacklo_epi8 (raw, zero), scale), 8);
+        const __m256i sh = _mm256_srli_epi16 (_mm256_mullo_epi16 (_mm256_unpackhi_epi8 (raw, zero), scale), 8);
+        const __m256i s = _mm256_packus_epi16 (sl, sh);
+        const __m256i d = _mm256_loadu_si256 (reinterpret_cast<const __m256i*> (dest + 4 * i));
         const __m256i kl = _mm256_sub_epi16 (full, _mm256_shuffle_epi8 (sl, toAlpha));
         const __m256i kh = _mm256_sub_epi16 (full, _mm256_shuffle_epi8 (sh, toAlpha));
         const __m256i dl = _mm256_srli_epi16 (_mm256_mullo_epi16 (_mm256_unpacklo_epi8 (d, zero), kl), 8);
@@ -94,6 +123,8 @@ void blendArgbRowAt (juce::uint8* __restrict dest, const juce::uint8* __restrict
     // Each source byte s * extra >> 8 in 16-bit lanes first (at most 255), then
     // the row blend as above.
     const __m128i zero = _mm_setzero_si128(), scale = _mm_set1_epi16 ((short)extra);
+    if (rowsWide)
+        i = blendRowAtWide (dest, src, n, extra);
     for (; i + 4 <= n; i += 4)
     {
         const __m128i raw = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (src + 4 * i));

@@ -43,6 +43,9 @@ template <typename PixelType> struct RadialRows : EdgeTableRectangles<RadialRows
         while (clearFrom > 0 && table[clearFrom - 1].getNativeARGB() == 0)
             --clearFrom;
         clearBeyond = clearFrom <= numEntries;
+        const double twice = 2.0 * gx1;
+        mirrored = twice == std::floor (twice) && std::abs (twice) < (double)(1 << 29);
+        mirrorSum = mirrored ? (int)twice : 0;
         if (clearBeyond)
         {
             clearRadius = std::max (0.0, std::min (std::sqrt (maxDist), (clearFrom - 0.5) / invScale)) + 1.0;
@@ -99,13 +102,19 @@ template <typename PixelType> struct RadialRows : EdgeTableRectangles<RadialRows
         if (end <= start)
             return;
         const int n = end - start;
-        int i = 0;
-#if TALVANE_RADIAL_FILL_X86
-        if (avx2ForRadials)
-            i = colourRunFour (start, n);
-#endif
-        for (; i < n; ++i)
-            span[i] = colourAt (start + i).getNativeARGB();
+        if (mirrored)
+        {
+            // Pixels left of the centre at the same distance as ones right of
+            // it in the run take their colours: x and mirrorSum - x are as far
+            // from it, exactly.
+            const int right = juce::jlimit (start, end, (int)std::ceil (0.5 * mirrorSum));
+            const int ownFrom = juce::jlimit (start, right, mirrorSum - end + 1);
+            coloursOf (start, ownFrom - start, span);
+            coloursOf (right, end - right, span + (right - start));
+            mirrorCopy (span + (ownFrom - start), span + (mirrorSum - ownFrom - start), right - ownFrom);
+        }
+        else
+            coloursOf (start, n, span);
 
         const auto* colours = reinterpret_cast<const juce::PixelARGB*> (span);
         if constexpr (std::is_same_v<PixelType, juce::PixelARGB>)
@@ -125,10 +134,46 @@ template <typename PixelType> struct RadialRows : EdgeTableRectangles<RadialRows
         }
     }
 
+    // out[k] = last[-k] for k below count (the two never overlap).
+    static void mirrorCopy (juce::uint32* out, const juce::uint32* last, int count) noexcept
+    {
+        int k = 0;
 #if TALVANE_RADIAL_FILL_X86
+        if (avx2ForRadials)
+            k = mirrorEight (out, last, count);
+#endif
+        for (; k < count; ++k)
+            out[k] = last[-k];
+    }
+
+    void coloursOf (int x, int width, juce::uint32* out) const noexcept
+    {
+        int i = 0;
+#if TALVANE_RADIAL_FILL_X86
+        if (avx2ForRadials)
+            i = colourRunFour (x, width, out);
+#endif
+        for (; i < width; ++i)
+            out[i] = colourAt (x + i).getNativeARGB();
+    }
+
+#if TALVANE_RADIAL_FILL_X86
+    __attribute__ ((target ("avx2"))) static int mirrorEight (juce::uint32* out, const juce::uint32* last,
+                                                              int count) noexcept
+    {
+        const __m256i reversed = _mm256_setr_epi32 (7, 6, 5, 4, 3, 2, 1, 0);
+        int k = 0;
+        for (; k + 8 <= count; k += 8)
+        {
+            const __m256i v = _mm256_loadu_si256 (reinterpret_cast<const __m256i*> (last - k - 7));
+            _mm256_storeu_si256 (reinterpret_cast<__m256i*> (out + k), _mm256_permutevar8x32_epi32 (v, reversed));
+        }
+        return k;
+    }
+
     // Four pixels at a time: the same double arithmetic and rounding (to
     // nearest, ties to even, as JUCE's roundToInt) in lanes.
-    __attribute__ ((target ("avx2"))) int colourRunFour (int x, int width) noexcept
+    __attribute__ ((target ("avx2"))) int colourRunFour (int x, int width, juce::uint32* out) const noexcept
     {
         const __m256d centre = _mm256_set1_pd (gx1), rise = _mm256_set1_pd (dy), limit = _mm256_set1_pd (maxDist),
                       scale = _mm256_set1_pd (invScale);
@@ -145,7 +190,7 @@ template <typename PixelType> struct RadialRows : EdgeTableRectangles<RadialRows
             const __m128i beyond32 = _mm256_castsi256_si128 (_mm256_permutevar8x32_epi32 (beyond, lows));
             const __m128i index = _mm256_cvtpd_epi32 (_mm256_mul_pd (_mm256_sqrt_pd (d), scale));
             const __m128i chosen = _mm_blendv_epi8 (index, last, beyond32);
-            _mm_storeu_si128 (reinterpret_cast<__m128i*> (span + i), _mm_i32gather_epi32 (entries, chosen, 4));
+            _mm_storeu_si128 (reinterpret_cast<__m128i*> (out + i), _mm_i32gather_epi32 (entries, chosen, 4));
         }
         return i;
     }
@@ -156,7 +201,8 @@ template <typename PixelType> struct RadialRows : EdgeTableRectangles<RadialRows
     const int numEntries;
     const double gx1, gy1;
     double maxDist = 0.0, invScale = 0.0, dy = 0.0, clearRadius = 0.0; // squared
-    bool clearBeyond = false, rowBeyond = false;
+    bool clearBeyond = false, rowBeyond = false, mirrored = false;
+    int mirrorSum = 0; // twice the centre, when that is a whole number
     int from = -(1 << 30), to = 1 << 30;
     juce::uint8* line = nullptr;
     juce::uint32* span;

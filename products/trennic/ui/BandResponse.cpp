@@ -13,15 +13,53 @@ void BandResponse::resize (std::size_t points)
     valid = false;
 }
 
+void ResponseAngles::prepare (const std::vector<double>& frequencies, double rate)
+{
+    if (rate == sampleRate && frequencies == preparedFor)
+        return;
+    preparedFor = frequencies;
+    sampleRate = rate;
+    table.resize (frequencies.size());
+    for (size_t p = 0; p < frequencies.size(); ++p)
+    {
+        const double f = juce::jlimit (0.0, rate * 0.5, frequencies[p]);
+        const double w = juce::MathConstants<double>::twoPi * f / rate;
+        table[p] = { std::cos (w), std::cos (2.0 * w), std::sin (w), std::sin (2.0 * w) };
+    }
+}
+
+bool BandResponse::unchanged (int newShape, double newFrequency, float newGain, float newQ, int newSlope,
+                              double newRate) const noexcept
+{
+    return valid && newShape == shape && newFrequency == frequencyHz && newGain == gainDb && newQ == q &&
+           newSlope == slopeIndex && newRate == sampleRate;
+}
+
 bool BandResponse::update (const std::vector<double>& frequencies, int newShape, double newFrequency, float newGain,
                            float newQ, int newSlope, double newRate)
 {
-    if (frequencies.size() != values.size())
+    if (frequencies.size() != values.size() || unchanged (newShape, newFrequency, newGain, newQ, newSlope, newRate))
         return false;
-    if (valid && newShape == shape && newFrequency == frequencyHz && newGain == gainDb && newQ == q &&
-        newSlope == slopeIndex && newRate == sampleRate)
-        return false;
+    ResponseAngles angles;
+    angles.prepare (frequencies, newRate);
+    compute (angles, newShape, newFrequency, newGain, newQ, newSlope);
+    return true;
+}
 
+bool BandResponse::update (const ResponseAngles& angles, int newShape, double newFrequency, float newGain, float newQ,
+                           int newSlope)
+{
+    if (angles.points().size() != values.size() ||
+        unchanged (newShape, newFrequency, newGain, newQ, newSlope, angles.rate()))
+        return false;
+    compute (angles, newShape, newFrequency, newGain, newQ, newSlope);
+    return true;
+}
+
+void BandResponse::compute (const ResponseAngles& angles, int newShape, double newFrequency, float newGain, float newQ,
+                            int newSlope)
+{
+    const double newRate = angles.rate();
     const int sections = talvane::dsp::eqBandSectionCount (newShape, newSlope);
     std::array<std::array<double, 6>, 8> coefficients{};
     for (int k = 0; k < sections; ++k)
@@ -31,11 +69,10 @@ bool BandResponse::update (const std::vector<double>& frequencies, int newShape,
             talvane::dsp::makeEqBandCoefficientsDouble (newShape, newFrequency, newGain, newQ, newSlope, k, newRate);
     }
 
-    for (size_t p = 0; p < frequencies.size(); ++p)
+    const auto& points = angles.points();
+    for (size_t p = 0; p < points.size(); ++p)
     {
-        const double f = juce::jlimit (0.0, newRate * 0.5, frequencies[p]);
-        const double w = juce::MathConstants<double>::twoPi * f / newRate;
-        const double c1 = std::cos (w), c2 = std::cos (2.0 * w), s1 = std::sin (w), s2 = std::sin (2.0 * w);
+        const auto [c1, c2, s1, s2] = points[p];
         double product = 1.0;
         for (int k = 0; k < sections; ++k)
         {
@@ -60,7 +97,6 @@ bool BandResponse::update (const std::vector<double>& frequencies, int newShape,
     slopeIndex = newSlope;
     sampleRate = newRate;
     valid = true;
-    return true;
 }
 
 std::vector<double> graphFrequencies (float width)

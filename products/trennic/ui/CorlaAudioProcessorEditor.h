@@ -8,6 +8,7 @@
 #include "products/trennic/ui/SpectrumAnalyzer.h"
 #include "products/trennic/ui/Toolbar.h"
 #include "products/trennic/ui/UpdateNotice.h"
+#include "shared/ui/KeptImageMemory.h"
 #include "shared/ui/editor/FramePacer.h"
 #include "shared/ui/editor/FrameStep.h"
 #include "shared/ui/editor/ParameterWatch.h"
@@ -64,10 +65,11 @@ public:
     const juce::Image& getBackgroundCache() const noexcept { return backgroundCache; }
     // The content background drawn into g over (0, 0, width, height), its glow filled by glowFill (the kit's
     // radial fill by default; g.fillRect gives the same pixels, slower). washApart blends the backdrop's wash
-    // over the base as a pass of its own (the same pixels, slower).
+    // over the base as a pass of its own (the same pixels, slower). baseStored: every pixel of the target
+    // holds the washed base already (only where it is filled washed, every pixel covered whole).
     using RadialFill = void (*) (juce::Graphics&, juce::Rectangle<float>);
     void paintBackground (juce::Graphics&, float width, float height, RadialFill glowFill = kitRadialFill,
-                          bool washApart = false) const;
+                          bool washApart = false, bool baseStored = false) const;
     static void kitRadialFill (juce::Graphics&, juce::Rectangle<float>);
 
 private:
@@ -109,6 +111,7 @@ private:
     corla::ui::UpdateNotice updateNotice;
     vantor4::ui::ShortcutList shortcuts;
     std::unique_ptr<vantor4::ui::ShortcutSheet> shortcutSheet;
+    vantor4::glass::KeptImageMemory backgroundMemory; // the cache's pixels, kept across sizes
     juce::Image backgroundCache;
     bool cacheOpaque = false; // every pixel covered: the window's fill under it is left out
     juce::Rectangle<int> cacheContent;

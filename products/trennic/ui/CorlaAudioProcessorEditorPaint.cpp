@@ -4,7 +4,9 @@
 #include "shared/ui/RadialGradientFill.h"
 #include "shared/ui/editor/BackdropPainters.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 // The window fill, the cached content background under the transparent analyser and graph, and the
 // staggered opening reveal driven by display frames.
@@ -21,6 +23,32 @@ juce::Colour glowColour()
     return bright.interpolatedWith (lightened, 0.4f);
 }
 
+constexpr float backdropWash = 0.025f;
+
+// The base with the backdrop's wash over it, as a whole pixel of `format` shows it.
+juce::Colour washedBase (juce::Image::PixelFormat format)
+{
+    return vantor4::glass::washedColour (palette::bg, palette::accent.withAlpha (backdropWash), format);
+}
+
+// Every pixel of the image set to an opaque colour, as a fill over all of it
+// sets each: one row worked out, the others copied from it.
+void storeOpaqueColour (juce::Image& image, juce::Colour colour)
+{
+    const juce::Image::BitmapData data (image, juce::Image::BitmapData::writeOnly);
+    const auto pixel = colour.getPixelARGB();
+    if (data.pixelFormat == juce::Image::ARGB)
+    {
+        for (int y = 0; y < data.height; ++y)
+            std::fill_n (reinterpret_cast<juce::uint32*> (data.getLinePointer (y)), data.width, pixel.getNativeARGB());
+        return;
+    }
+    auto* row = reinterpret_cast<juce::PixelRGB*> (data.getLinePointer (0));
+    for (int x = 0; x < data.width; ++x)
+        row[x].set (pixel);
+    for (int y = 1; y < data.height; ++y)
+        std::memcpy (data.getLinePointer (y), row, (size_t)(data.width * data.pixelStride));
+}
 } // namespace
 
 void CorlaAudioProcessorEditor::renderBackground (const juce::Rectangle<int>& content, float d,
@@ -34,10 +62,22 @@ void CorlaAudioProcessorEditor::renderBackground (const juce::Rectangle<int>& co
     const auto format = !whole                              ? juce::Image::ARGB
                         : targetFormat == juce::Image::ARGB ? targetFormat
                                                             : juce::Image::RGB;
-    juce::Image image (format, juce::jmax (1, (int)std::ceil (d * w)), juce::jmax (1, (int)std::ceil (d * h)), true);
-    juce::Graphics g (image);
-    g.addTransform (juce::AffineTransform::scale (d));
-    paintBackground (g, w, h);
+    // The last cache let go first, so that its memory is taken again (grown in
+    // place) rather than new pages faulted in.
+    backgroundCache = {};
+    auto image =
+        backgroundMemory.image (format, juce::jmax (1, (int)std::ceil (d * w)), juce::jmax (1, (int)std::ceil (d * h)));
+    // Covered whole, the base is stored straight into the rows (with the wash,
+    // as paintBackground fills it there) and its fill left out.
+    const auto base = washedBase (format);
+    const bool stored = whole && base.isOpaque();
+    if (stored)
+        storeOpaqueColour (image, base);
+    {
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (d));
+        paintBackground (g, w, h, kitRadialFill, false, stored);
+    }
 
     backgroundCache = image;
     cacheOpaque = whole;
@@ -52,12 +92,12 @@ void CorlaAudioProcessorEditor::kitRadialFill (juce::Graphics& g, juce::Rectangl
 }
 
 void CorlaAudioProcessorEditor::paintBackground (juce::Graphics& g, float w, float h, RadialFill glowFill,
-                                                 bool washApart) const
+                                                 bool washApart, bool baseStored) const
 {
     const juce::Rectangle<float> area (0.0f, 0.0f, w, h);
 
     vantor4::glass::BackdropStyle style;
-    style.wash = 0.025f;
+    style.wash = backdropWash;
     style.glow = 0.0f;
     style.floorGlow = 0.045f;
     style.floorHueShift = -0.06f;
@@ -72,12 +112,16 @@ void CorlaAudioProcessorEditor::paintBackground (juce::Graphics& g, float w, flo
     const bool whole = d * w == std::ceil (d * w) && d * h == std::ceil (d * h);
     if (!washApart && whole && format != juce::Image::UnknownFormat)
     {
-        g.setColour (vantor4::glass::washedColour (palette::bg, palette::accent.withAlpha (style.wash), format));
+        g.setColour (washedBase (format));
         style.wash = 0.0f;
+        if (!baseStored)
+            g.fillRect (area);
     }
     else
+    {
         g.setColour (palette::bg);
-    g.fillRect (area);
+        g.fillRect (area);
+    }
     vantor4::glass::paintBackdrop (g, area, palette::accent, style, 1.0f);
 
     const auto G = glowColour();

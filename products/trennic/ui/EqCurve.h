@@ -281,6 +281,7 @@ private:
     bool curveShapesValid = false;
     float lastWidth = -1.0f;
     std::vector<double> frequencies;
+    ResponseAngles angles; // the points' angles at the rate, shared by every band
     std::array<BandResponse, 24> responses, staticResponses;
     std::vector<float> summed;
 };

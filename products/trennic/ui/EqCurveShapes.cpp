@@ -146,8 +146,8 @@ void EqCurve::buildBandShapes (int b, const BandView& v, juce::Rectangle<float> 
     const bool isSelected = band.key.isSelected, proportional = band.key.proportional;
     const float gain = v.gain + v.dynamicGain;
     auto& response = responses[(size_t)b];
-    response.update (frequencies, v.shape, v.frequency, gain, effectiveQ (v.q, gain, v.shape, proportional),
-                     v.slopeIndex, sampleRate);
+    angles.prepare (frequencies, sampleRate);
+    response.update (angles, v.shape, v.frequency, gain, effectiveQ (v.q, gain, v.shape, proportional), v.slopeIndex);
     if (band.key.bypassed)
         return;
 
@@ -165,8 +165,8 @@ void EqCurve::buildBandShapes (int b, const BandView& v, juce::Rectangle<float> 
     if (v.dynamic && std::abs (v.dynamicGain) > 0.15f)
     {
         auto& still = staticResponses[(size_t)b];
-        still.update (frequencies, v.shape, v.frequency, v.gain, effectiveQ (v.q, v.gain, v.shape, proportional),
-                      v.slopeIndex, sampleRate);
+        still.update (angles, v.shape, v.frequency, v.gain, effectiveQ (v.q, v.gain, v.shape, proportional),
+                      v.slopeIndex);
         strokeResponse (bandStaticCurve, nullptr, still.db(), area);
         list.addStroke (bandStaticCurve,
                         juce::PathStrokeType (1.0f, juce::PathStrokeType::curved, juce::PathStrokeType::butt),

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 using talvane::test::differingPixels;
 
 namespace
@@ -164,4 +166,33 @@ TEST (LayerBlend, LayerDrawnAtAPlaceIsJucesDrawImageAt)
     auto rgb = talvane::test::randomPicture (juce::Image::RGB, 60, 40, 5, true);
     juce::Graphics g (rgb);
     EXPECT_FALSE (vantor4::glass::drawLayerAt (g, layer, 0, 0));
+}
+
+// A row blended at an extra alpha gives each pixel PixelARGB::blend (src,
+// extra)'s bytes: rows of every length up to a few times eight pixels (wide
+// steps, four-pixel steps and single pixels at the end), from every start
+// within eight, over opaque and see-through pixels, at extras from none to
+// whole.
+TEST (LayerBlend, RowAtAnExtraAlphaIsJucesBlend)
+{
+    const auto layer = makeLayer (64, 4);
+    const juce::Image::BitmapData source (layer, juce::Image::BitmapData::readOnly);
+    for (const juce::uint32 extra : { 0u, 1u, 3u, 77u, 128u, 255u, 256u })
+        for (const bool opaque : { true, false })
+            for (int start = 0; start < 8; ++start)
+                for (int n = 0; n <= 40; ++n)
+                {
+                    const auto target = talvane::test::randomPicture (juce::Image::ARGB, 64, 1, n + 3, opaque);
+                    auto expected = target.createCopy(), blended = target.createCopy();
+                    const juce::Image::BitmapData e (expected, juce::Image::BitmapData::readWrite);
+                    const juce::Image::BitmapData b (blended, juce::Image::BitmapData::readWrite);
+                    const auto* src = source.getLinePointer (start % 4) + 4 * start;
+                    for (int i = 0; i < n; ++i)
+                        reinterpret_cast<juce::PixelARGB*> (e.getLinePointer (0) + 4 * (start + i))
+                            ->blend (*reinterpret_cast<const juce::PixelARGB*> (src + 4 * i), extra);
+                    vantor4::glass::blendArgbRowAt (b.getLinePointer (0) + 4 * start, src, n, extra);
+                    ASSERT_EQ (std::memcmp (e.getLinePointer (0), b.getLinePointer (0), 4 * 64), 0)
+                        << "extra " << extra << ", start " << start << ", " << n << " pixels"
+                        << (opaque ? " over opaque" : " over see-through");
+                }
 }

@@ -18,7 +18,7 @@ struct Case
     float opacity = 1.0f;
     Clip clip = Clip::none;
     juce::AffineTransform transform;
-    bool ours = true; // filled here rather than by JUCE
+    bool ours = true;        // filled here rather than by JUCE
     bool clearEarly = false; // clear from halfway out, so a circle inside the gradient's leaves the rest alone
 };
 
@@ -27,7 +27,7 @@ struct Case
 // A rectangle filled with a radial gradient gives JUCE's pixels, byte for
 // byte, in ARGB and RGB images over opaque and see-through pixels, faint and
 // strong: whole and partial pixels, partly off the image, the centre inside,
-// outside and between pixels, the gradient ending inside the rectangle, a
+// outside, between pixels and near a run's ends, the gradient ending inside the rectangle, a
 // clear or a coloured last colour (with colour up to the circle's edge and a
 // clear stretch inside), a tiny circle, at an opacity, through clips
 // of rectangles and of a path, moved by whole pixels; where the move leaves
@@ -46,6 +46,9 @@ TEST (RadialGradientFill, GivesThePixelsOfJucesFillRect)
         { "ends inside, coloured beyond", { 10, 5, 350, 290 }, { 186, 148 }, { 186, 160 }, tinted },
         { "tiny circle", { 0, 0, 400, 300 }, { 200, 150 }, { 200.7f, 150 }, clear },
         { "glow in its square", { 184, 3, 128, 128 }, { 248, 66.6f }, { 312, 66.6f }, clear },
+        { "centre on a quarter pixel", { 0, 0, 400, 300 }, { 160.25f, 90 }, { 290, 90 }, tinted },
+        { "centre near a run's end", { 0, 0, 150, 300 }, { 141, 120 }, { 301, 120 }, tinted },
+        { "centre near a run's start", { 97.5f, 0, 300, 300 }, { 103.5f, 150 }, { 263.5f, 150 }, clear },
         { "at an opacity", { 1.5f, 0.5f, 370, 295 }, { 70, 20 }, { 250, 50 }, clear, 0.37f },
         { "through a hole", { 0, 0, 400, 300 }, { 90, 50 }, { 10, 50 }, clear, 1.0f, Clip::holed },
         { "through two parts", { 10, 20, 360, 250 }, { 100.5f, 170.25f }, { 190, 170 }, tinted, 1.0f, Clip::twoParts },

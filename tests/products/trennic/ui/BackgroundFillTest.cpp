@@ -144,3 +144,42 @@ TEST (TrennicBackground, TheFirstPaintAtASizeGivesTheBytesOfTheNext)
         }
     }
 }
+
+// The cache a paint builds, its base stored straight into the rows where every
+// pixel is covered whole and its memory kept from the cache before, holds the
+// bytes of the background filled by JUCE: into RGB and ARGB windows, growing
+// and shrinking, at whole scales and at one covering part of the last pixels.
+TEST (TrennicBackground, TheCacheWithItsBaseStoredGivesTheBytesOfTheFill)
+{
+    EditorFixture t;
+    auto& e = t.open();
+    const auto juceFill = [] (juce::Graphics& g, juce::Rectangle<float> area) { g.fillRect (area); };
+    using namespace corla::ui::layout;
+    struct Case
+    {
+        int width, height;
+        float scale;
+    };
+    for (const auto format : { juce::Image::RGB, juce::Image::ARGB })
+        for (const auto c : { Case{ defaultWidth, defaultHeight, 1.0f }, Case{ maxWidth, maxHeight, 1.0f },
+                              Case{ defaultWidth, defaultHeight, 2.0f }, Case{ 1201, defaultHeight + 1, 1.5f },
+                              Case{ maxWidth, maxHeight, 1.25f }, Case{ defaultWidth + 7, defaultHeight + 3, 1.0f } })
+        {
+            SCOPED_TRACE (juce::String (c.width) + " x " + juce::String (c.height) + " at " + juce::String (c.scale) +
+                          (format == juce::Image::RGB ? " RGB" : " ARGB"));
+            e.setSize (c.width, c.height);
+            juce::Image window (format, (int)std::ceil (c.scale * (float)c.width),
+                                (int)std::ceil (c.scale * (float)c.height), true, juce::SoftwareImageType());
+            {
+                juce::Graphics g (window);
+                g.addTransform (juce::AffineTransform::scale (c.scale));
+                e.paint (g);
+            }
+            ASSERT_TRUE (e.hasBackgroundCache());
+            const auto content = e.computeLayout().content;
+            const auto& cache = e.getBackgroundCache();
+            EXPECT_EQ (firstDifferentRow (cache, backgroundPicture (e, cache.getFormat(), (float)content.getWidth(),
+                                                                    (float)content.getHeight(), c.scale, juceFill)),
+                       -1);
+        }
+}
