@@ -7,6 +7,7 @@
 #include "products/vesk/ui/library/LibraryView.h"
 #include "shared/ui/SoftwareRendererState.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace vesk::ui::frame
@@ -16,6 +17,35 @@ namespace veskframe
 bool nearlyEqualScale (float a, float b)
 {
     return juce::approximatelyEqual (a, b);
+}
+
+// g.fillAll (colour) for an opaque colour into an ARGB target: the renderer
+// fills the clip bounds, placed on whole device pixels, by setting each pixel
+// of them within its clip rectangles. False (nothing drawn) for other targets.
+bool setAllOpaque (juce::Graphics& g, juce::Colour colour)
+{
+    auto* state = vantor4::glass::softwareRendererState (g.getInternalContext(), true);
+    const auto* region = vantor4::glass::rectangleClipOf (state);
+    if (region == nullptr || !colour.isOpaque() || !state->image.isValid() ||
+        state->image.getFormat() != juce::Image::ARGB || state->transform.isRotated)
+        return false;
+    const juce::Image::BitmapData target (state->image, juce::Image::BitmapData::readWrite);
+    if (target.pixelStride != 4)
+        return false;
+    const auto bounds = g.getClipBounds();
+    const auto area = state->transform.isOnlyTranslated ? state->transform.translated (bounds)
+                                                        : state->transform.transformed (bounds);
+    const auto pixel = colour.getPixelARGB().getNativeARGB();
+    for (const auto& r : region->clip)
+    {
+        const auto part = r.getIntersection (area).getIntersection (state->image.getBounds());
+        for (int y = part.getY(); y < part.getBottom(); ++y)
+        {
+            auto* row = reinterpret_cast<juce::uint32*> (target.getPixelPointer (part.getX(), y));
+            std::fill (row, row + part.getWidth(), pixel);
+        }
+    }
+    return true;
 }
 } // namespace veskframe
 
@@ -154,7 +184,7 @@ void VeskFrame::updateChassisCache (float p)
     {
         juce::Graphics g (image);
         g.addTransform (juce::AffineTransform::scale (p));
-        drawChassis (g);
+        drawChassis (g, true);
     }
     chassisCache = image;
     chassisKept.setPicture (image);
@@ -163,13 +193,19 @@ void VeskFrame::updateChassisCache (float p)
 
 void VeskFrame::drawChassis (juce::Graphics& g)
 {
+    drawChassis (g, false);
+}
+
+void VeskFrame::drawChassis (juce::Graphics& g, bool setPixels)
+{
     const auto w = (float)cacheWidth, h = (float)cacheHeight;
     if (art::drawImage (g, "chassis_static", { 0.0f, 0.0f, w, h }))
         return;
 
     const auto& face = layout::face();
     const float s = w / (float)layout::kDesignWidth;
-    g.fillAll (juce::Colour (palette::chassis));
+    if (!setPixels || !veskframe::setAllOpaque (g, juce::Colour (palette::chassis)))
+        g.fillAll (juce::Colour (palette::chassis));
     chassis::drawRule (g, s, w, face.header.getBottom());
     chassis::drawRule (g, s, w, face.railRuleY + 1);
     chassis::drawRule (g, s, w, face.strip.getY());
