@@ -4,6 +4,7 @@
 #include "products/daskel/ui/EditorGeometry.h"
 #include "products/daskel/ui/PanelPainters.h"
 #include "products/daskel/ui/PanelPalette.h"
+#include "shared/ui/LinearGradientFill.h"
 
 #include <cmath>
 
@@ -52,7 +53,10 @@ void paintDeckPlate (juce::Graphics& g)
     g.fillRoundedRectangle (deck, 8.0f);
     g.setGradientFill (juce::ColourGradient (daskel::hw::whiteAt (9), 0.0f, deck.getY(), daskel::hw::blackAt (13), 0.0f,
                                              deck.getBottom(), false));
-    g.fillRoundedRectangle (deck, 8.0f);
+    // g.fillRoundedRectangle's path, its gradient worked out a row at a time.
+    juce::Path plate;
+    plate.addRoundedRectangle (deck, 8.0f);
+    vantor4::glass::fillLinearPath (g, plate);
     g.setColour (daskel::hw::whiteAt (20));
     g.fillRect (juce::Rectangle<float> (52.0f, 512.0f, 1076.0f, 1.0f));
 

@@ -7,7 +7,9 @@
 #include "products/vesk/ui/library/LibraryView.h"
 #include "shared/ui/SoftwareRendererState.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace vesk::ui::frame
 {
@@ -16,6 +18,72 @@ namespace veskframe
 bool nearlyEqualScale (float a, float b)
 {
     return juce::approximatelyEqual (a, b);
+}
+
+// g.fillAll (colour) for an opaque colour into an ARGB target: the renderer
+// fills the clip bounds, placed on whole device pixels, by setting each pixel
+// of them within its clip rectangles. False (nothing drawn) for other targets.
+bool setAllOpaque (juce::Graphics& g, juce::Colour colour)
+{
+    auto* state = vantor4::glass::softwareRendererState (g.getInternalContext(), true);
+    const auto* region = vantor4::glass::rectangleClipOf (state);
+    if (region == nullptr || !colour.isOpaque() || !state->image.isValid() ||
+        state->image.getFormat() != juce::Image::ARGB || state->transform.isRotated)
+        return false;
+    const juce::Image::BitmapData target (state->image, juce::Image::BitmapData::readWrite);
+    if (target.pixelStride != 4)
+        return false;
+    const auto bounds = g.getClipBounds();
+    const auto area = state->transform.isOnlyTranslated ? state->transform.translated (bounds)
+                                                        : state->transform.transformed (bounds);
+    const auto pixel = colour.getPixelARGB().getNativeARGB();
+    for (const auto& r : region->clip)
+    {
+        const auto part = r.getIntersection (area).getIntersection (state->image.getBounds());
+        for (int y = part.getY(); y < part.getBottom(); ++y)
+        {
+            auto* row = reinterpret_cast<juce::uint32*> (target.getPixelPointer (part.getX(), y));
+            std::fill (row, row + part.getWidth(), pixel);
+        }
+    }
+    return true;
+}
+
+// g.drawImageAt of the cache's `area` (at its own place) into an RGB target at
+// full opacity, moved by whole pixels and clipped to rectangles: an opaque
+// pixel blended into RGB leaves just its colour bytes, so rows whose part is
+// all opaque are copied. False (nothing drawn) unless every row's is.
+bool copyOpaqueIntoRgb (juce::Graphics& g, const juce::Image& cache, const vantor4::glass::KeptOpaquePicture& kept,
+                        juce::Rectangle<int> area)
+{
+    auto* state = vantor4::glass::softwareRendererState (g.getInternalContext(), true);
+    const auto* region = vantor4::glass::rectangleClipOf (state);
+    if (region == nullptr || !state->image.isValid() || state->image.getFormat() != juce::Image::RGB ||
+        cache.getFormat() != juce::Image::ARGB || !state->transform.isOnlyTranslated ||
+        state->fillType.colour.getAlpha() != 0xff || kept.picture().getPixelData() != cache.getPixelData())
+        return false;
+    const auto offset = state->transform.offset;
+    const auto reach = (area.getIntersection (cache.getBounds()) + offset).getIntersection (state->image.getBounds());
+    for (const auto& r : region->clip)
+        if (const auto part = r.getIntersection (reach); !part.isEmpty())
+            for (int y = part.getY(); y < part.getBottom(); ++y)
+                if (!kept.opaqueRun (y - offset.y).contains ({ part.getX() - offset.x, part.getRight() - offset.x }))
+                    return false;
+
+    const juce::Image::BitmapData from (cache, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData target (state->image, juce::Image::BitmapData::readWrite);
+    if (from.pixelStride != 4 || target.pixelStride != 3)
+        return false;
+    for (const auto& r : region->clip)
+        if (const auto part = r.getIntersection (reach); !part.isEmpty())
+            for (int y = part.getY(); y < part.getBottom(); ++y)
+            {
+                const auto* s = from.getPixelPointer (part.getX() - offset.x, y - offset.y);
+                auto* d = target.getPixelPointer (part.getX(), y);
+                for (int i = 0; i < part.getWidth(); ++i, s += 4, d += 3)
+                    std::memcpy (d, s, 3); // PixelARGB's and PixelRGB's colour bytes lie in the same order
+            }
+    return true;
 }
 } // namespace veskframe
 
@@ -94,7 +162,7 @@ void VeskFrame::paintChassis (juce::Graphics& g)
             4 * (juce::int64)area.getWidth() * area.getHeight() <
                 (juce::int64)chassisCache.getWidth() * chassisCache.getHeight())
         {
-            if (!area.isEmpty())
+            if (!area.isEmpty() && !veskframe::copyOpaqueIntoRgb (g, chassisCache, chassisKept, area))
                 g.drawImageAt (chassisCache.getClippedImage (area), area.getX(), area.getY());
             return;
         }
@@ -154,7 +222,7 @@ void VeskFrame::updateChassisCache (float p)
     {
         juce::Graphics g (image);
         g.addTransform (juce::AffineTransform::scale (p));
-        drawChassis (g);
+        drawChassis (g, true);
     }
     chassisCache = image;
     chassisKept.setPicture (image);
@@ -163,13 +231,19 @@ void VeskFrame::updateChassisCache (float p)
 
 void VeskFrame::drawChassis (juce::Graphics& g)
 {
+    drawChassis (g, false);
+}
+
+void VeskFrame::drawChassis (juce::Graphics& g, bool setPixels)
+{
     const auto w = (float)cacheWidth, h = (float)cacheHeight;
     if (art::drawImage (g, "chassis_static", { 0.0f, 0.0f, w, h }))
         return;
 
     const auto& face = layout::face();
     const float s = w / (float)layout::kDesignWidth;
-    g.fillAll (juce::Colour (palette::chassis));
+    if (!setPixels || !veskframe::setAllOpaque (g, juce::Colour (palette::chassis)))
+        g.fillAll (juce::Colour (palette::chassis));
     chassis::drawRule (g, s, w, face.header.getBottom());
     chassis::drawRule (g, s, w, face.railRuleY + 1);
     chassis::drawRule (g, s, w, face.strip.getY());

@@ -79,6 +79,9 @@ public:
     void drawChassis (juce::Graphics& g);
 
 private:
+    // setPixels: the plain fill is written into the target's pixels where that gives the same.
+    void drawChassis (juce::Graphics& g, bool setPixels);
+
     float scale = 1.0f;
     juce::Image chassisCache;
     vantor4::glass::KeptImageMemory chassisMemory; // the cache's pixels, kept across sizes

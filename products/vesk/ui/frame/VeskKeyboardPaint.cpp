@@ -3,6 +3,7 @@
 #include "products/vesk/ui/Palette.h"
 #include "products/vesk/ui/frame/VeskKeyboard.h"
 #include "shared/ui/GlassFonts.h"
+#include "shared/ui/LinearGradientFill.h"
 
 namespace vesk::ui
 {
@@ -25,6 +26,19 @@ void verticalGradient (juce::Graphics& g, juce::Colour top, juce::Colour bottom,
 {
     g.setGradientFill (juce::ColourGradient (top, 0.0f, y0, bottom, 0.0f, y1, false));
 }
+
+// g.fillRect and g.fillRoundedRectangle with the gradient set, a row's colours worked out once.
+void gradientRect (juce::Graphics& g, juce::Rectangle<float> area)
+{
+    vantor4::glass::fillLinearRect (g, area);
+}
+
+void gradientRoundedRect (juce::Graphics& g, juce::Rectangle<float> area, float corner)
+{
+    juce::Path path;
+    path.addRoundedRectangle (area, corner);
+    vantor4::glass::fillLinearPath (g, path);
+}
 } // namespace keyboard_paint
 
 void VeskKeyboard::drawWhiteNote (int note, juce::Graphics& g, juce::Rectangle<float> area, bool isDown, bool isOver,
@@ -41,12 +55,12 @@ void VeskKeyboard::drawWhiteNote (int note, juce::Graphics& g, juce::Rectangle<f
 
     // Face: gradient, side shades, centre sheen.
     verticalGradient (g, juce::Colour (0xffefeae2), juce::Colour (0xffe1dbd1), y, y + T);
-    g.fillRect (x, y, w, T);
+    gradientRect (g, { x, y, w, T });
     const float side = 0.14f * w;
     g.setGradientFill (juce::ColourGradient (black (15), x, 0.0f, black (0), x + side, 0.0f, false));
-    g.fillRect (x, y, side, T);
+    gradientRect (g, { x, y, side, T });
     g.setGradientFill (juce::ColourGradient (black (15), x + w, 0.0f, black (0), x + w - side, 0.0f, false));
-    g.fillRect (x + w - side, y, side, T);
+    gradientRect (g, { x + w - side, y, side, T });
     g.setColour (white (13));
     g.fillRect (x + w / 4.0f, y, w / 2.0f, T);
 
@@ -66,7 +80,7 @@ void VeskKeyboard::drawWhiteNote (int note, juce::Graphics& g, juce::Rectangle<f
 
     // Label band.
     verticalGradient (g, juce::Colour (0xffc7c0b4), juce::Colour (0xffafa79b), y + T, y + F);
-    g.fillRect (x, y + T, w, b);
+    gradientRect (g, { x, y + T, w, b });
     g.setColour (black (128));
     g.fillRect (x, y + F - 1.0f, w, 1.0f);
 
@@ -92,10 +106,10 @@ void VeskKeyboard::drawWhiteNote (int note, juce::Graphics& g, juce::Rectangle<f
             juce::Colour (palette::accent).interpolatedWith (juce::Colours::white, 0.7f).withAlpha ((juce::uint8)242));
         g.fillRoundedRectangle (slot, 1.0f);
         g.setGradientFill (juce::ColourGradient (accent (128), 0.0f, y + F, accent (0), 0.0f, y + T, false));
-        g.fillRect (x, y + T, w, b);
+        gradientRect (g, { x, y + T, w, b });
         const float glowTop = y + T * 0.58f;
         g.setGradientFill (juce::ColourGradient (accent (0), 0.0f, glowTop, accent (46), 0.0f, y + T, false));
-        g.fillRect (x, glowTop, w, T - (glowTop - y));
+        gradientRect (g, { x, glowTop, w, T - (glowTop - y) });
     }
 
     // Separators.
@@ -139,11 +153,11 @@ void VeskKeyboard::drawBlackNote (int, juce::Graphics& g, juce::Rectangle<float>
     const auto front = body.withTrimmedTop (h2 - A);
 
     verticalGradient (g, juce::Colour (0xff31363e), juce::Colour (0xff22262d), top.getY(), top.getBottom());
-    g.fillRoundedRectangle (top, 2.0f);
+    gradientRoundedRect (g, top, 2.0f);
     const float inset = 0.2f * body.getWidth();
     const auto inner = top.reduced (inset, 0.0f);
     verticalGradient (g, juce::Colour (0xff2b3037), juce::Colour (0xff1d2127), top.getY(), top.getBottom());
-    g.fillRect (inner);
+    gradientRect (g, inner);
     g.setColour (white (13));
     g.fillRect (top.withWidth (inset));
     g.setColour (black (26));
@@ -156,7 +170,7 @@ void VeskKeyboard::drawBlackNote (int, juce::Graphics& g, juce::Rectangle<float>
 
     verticalGradient (g, juce::Colour (isDown ? 0xff343941 : 0xff3c424b), juce::Colour (0xff262b32), front.getY(),
                       front.getBottom());
-    g.fillRoundedRectangle (front, 2.0f);
+    gradientRoundedRect (g, front, 2.0f);
     g.setColour (white (76));
     g.fillRect (front.getX() + 1.0f, front.getY(), juce::jmax (0.0f, front.getWidth() - 2.0f), 1.0f);
     g.setColour (black (140));
@@ -172,7 +186,7 @@ void VeskKeyboard::drawBlackNote (int, juce::Graphics& g, juce::Rectangle<float>
         const float washTop = front.getY() - 0.4f * A;
         g.setGradientFill (juce::ColourGradient (accent (76), 0.0f, front.getBottom(), accent (0), 0.0f,
                                                  front.getY() - 1.5f * A, false));
-        g.fillRoundedRectangle ({ body.getX(), washTop, body.getWidth(), front.getBottom() - washTop }, 2.0f);
+        gradientRoundedRect (g, { body.getX(), washTop, body.getWidth(), front.getBottom() - washTop }, 2.0f);
         g.setColour (accent (64));
         const float lineTop = top.getY() + 0.7f * top.getHeight();
         g.fillRect (body.getX() + 0.7f, lineTop, 1.2f, top.getBottom() - lineTop);

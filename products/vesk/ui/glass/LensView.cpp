@@ -6,6 +6,7 @@
 #include "products/vesk/ui/layout/ChassisSource.h"
 #include "products/vesk/ui/type/Faces.h"
 #include "shared/ui/ImageTiles.h"
+#include "shared/ui/RadialGradientFill.h"
 
 #include <cmath>
 
@@ -218,7 +219,10 @@ void LensView::paint (juce::Graphics& g)
                               target.setGradientFill (juce::ColourGradient (juce::Colour (0xff38393b), c.x - 0.4f * r,
                                                                             c.y - 0.5f * r, juce::Colour (palette::ink),
                                                                             c.x + 0.3f * r, c.y + 0.6f * r, true));
-                              target.fillEllipse (c.x - r, c.y - r, 2.0f * r, 2.0f * r);
+                              // fillEllipse's path, each pixel's distance worked out four at a time.
+                              juce::Path glass;
+                              glass.addEllipse (c.x - r, c.y - r, 2.0f * r, 2.0f * r);
+                              vantor4::glass::fillRadialPath (target, glass);
                               target.setColour (juce::Colour (palette::ruleLight));
                               target.drawEllipse (c.x - r, c.y - r, 2.0f * r, 2.0f * r, 1.5f * a);
                           });

@@ -1,6 +1,7 @@
 #include "products/vesk/processor/VeskAudioProcessor.h"
 #include "products/vesk/ui/glass/LensView.h"
 #include "tests/support/PaintUnderClip.h"
+#include "tests/support/PictureDigest.h"
 #include "tests/support/PixelCount.h"
 
 #include <gtest/gtest.h>
@@ -215,6 +216,44 @@ TEST (VeskLensView, PlainGlassKeptUnderASplitClipIsCopiedByTheNextWholePaint)
     const auto drawn = paintUnder (fresh, whole);
     EXPECT_EQ (fresh.keptPlainGlass().copiesMade(), 0);
     EXPECT_TRUE (talvane::test::sameBytes (copied, drawn));
+}
+
+// The plain glass of a resting lens, painted at window sizes into either
+// format and at a fractional pixel scale, byte for byte as JUCE's own radial
+// ellipse fill drew it: digests taken from that drawing.
+TEST (VeskLensView, PlainGlassHasTheRadialFillsPixels)
+{
+    struct Case
+    {
+        int size;
+        juce::Image::PixelFormat format;
+        float pixelScale;
+        juce::uint64 digest;
+    };
+    const Case cases[] = { { 528, juce::Image::RGB, 1.0f, 7568453747082695631ull },
+                           { 660, juce::Image::ARGB, 1.0f, 9889363205691840584ull },
+                           { 611, juce::Image::RGB, 1.0f, 2905341258025715459ull },
+                           { 792, juce::Image::RGB, 1.0f, 9247051567054971591ull },
+                           { 528, juce::Image::ARGB, 1.5f, 9038907384384875624ull } };
+    VeskAudioProcessor p;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.size) + " format " + juce::String ((int)c.format) + " at " +
+                      juce::String (c.pixelScale));
+        LensView view (p);
+        view.setSize (c.size, c.size);
+        const int pixels = (int)std::ceil ((float)(c.size + 20) * c.pixelScale);
+        juce::Image picture (c.format, pixels, pixels, false);
+        picture.clear (picture.getBounds(), juce::Colour (0xff141519));
+        {
+            juce::Graphics g (picture);
+            g.addTransform (juce::AffineTransform::scale (c.pixelScale));
+            g.setOrigin ({ 7, 13 });
+            g.reduceClipRegion (view.getLocalBounds());
+            view.paint (g);
+        }
+        EXPECT_EQ (talvane::test::digestOf (picture), c.digest);
+    }
 }
 
 TEST (VeskLensView, FrequencyAxis)

@@ -298,7 +298,8 @@ TEST_F (FrameFixture, LayoutPlatePlacesAndShowsTheOccupants)
 }
 
 // Taken through sizes and pixel scales (its memory kept from one to the next),
-// the chassis cache has every byte of the chassis drawn into a new image.
+// the chassis cache (its plain fill set straight into the pixels) has every
+// byte of the chassis drawn through the renderer into a new image.
 TEST_F (FrameFixture, ChassisCacheThroughSizesHasTheBytesOfAFreshOne)
 {
     struct Step

@@ -1,5 +1,6 @@
 #include "tests/products/vesk/ui/strip/StripFixture.h"
 #include "tests/support/PaintUnderClip.h"
+#include "tests/support/PictureDigest.h"
 #include "tests/support/PixelCount.h"
 
 #include <cmath>
@@ -136,6 +137,47 @@ TEST_F (StripFixture, VectorKeysKeptUnderASplitClipAreCopiedByTheNextWholePaint)
     const auto drawn = paintUnder (fresh, whole);
     EXPECT_EQ (fresh.keptVectorKeys().copiesMade(), 0);
     EXPECT_TRUE (talvane::test::sameBytes (copied, drawn));
+}
+
+// The vector keys, some held down, at window sizes, in either format and at a
+// fractional pixel scale, byte for byte as JUCE's own gradient fills drew
+// them: digests taken from that drawing.
+TEST (VeskVectorKeys, KeysHaveTheGradientFillsPixels)
+{
+    struct Case
+    {
+        int width, height;
+        juce::Image::PixelFormat format;
+        float pixelScale;
+        juce::uint64 digest;
+    };
+    const Case cases[] = { { 1008, 140, juce::Image::RGB, 1.0f, 12313522273044543888ull },
+                           { 1260, 175, juce::Image::ARGB, 1.0f, 1692850052891406354ull },
+                           { 1512, 210, juce::Image::RGB, 1.0f, 79136001626137344ull },
+                           { 1131, 157, juce::Image::RGB, 1.0f, 459076657045715122ull },
+                           { 1008, 140, juce::Image::ARGB, 1.5f, 12888607723875586231ull },
+                           { 1260, 175, juce::Image::RGB, 1.25f, 15313419419104370594ull } };
+    juce::MidiKeyboardState state;
+    for (const int note : { 48, 49, 63, 72, 90 })
+        state.noteOn (1, note, 1.0f);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.width) + "x" + juce::String (c.height) + " format " +
+                      juce::String ((int)c.format) + " at " + juce::String (c.pixelScale));
+        VeskKeyboard keys (state, juce::MidiKeyboardComponent::horizontalKeyboard);
+        keys.setSize (c.width, c.height);
+        juce::Image picture (c.format, (int)std::ceil ((float)(c.width + 9) * c.pixelScale),
+                             (int)std::ceil ((float)(c.height + 9) * c.pixelScale), false);
+        picture.clear (picture.getBounds(), juce::Colour (0xff141519));
+        {
+            juce::Graphics g (picture);
+            g.addTransform (juce::AffineTransform::scale (c.pixelScale));
+            g.setOrigin ({ 5, 3 });
+            g.reduceClipRegion (keys.getLocalBounds());
+            keys.paint (g);
+        }
+        EXPECT_EQ (talvane::test::digestOf (picture), c.digest);
+    }
 }
 
 TEST_F (StripFixture, AClickOnAKeyPlaysTheNextBlock)
