@@ -238,7 +238,9 @@ void ColumnTrace::fillUnder (const Surface& s, const std::function<juce::PixelAR
         if (std::min (rect.getBottom(), rowEndAll) > rect.getY())
             for (int x = std::max (rect.getX(), fromAll); x < std::min (rect.getRight(), toAll); ++x)
                 spans[(size_t)(x - fromAll)].first = empty;
-    covers.clear();
+    // The shares are written whole by belowRows: the buffer only grows, and
+    // `used` counts what this paint holds in it.
+    size_t used = 0;
     auto& column = *upperColumn;
     size_t first = 0;
     for (int x = fromAll; x < toAll; ++x)
@@ -255,14 +257,18 @@ void ColumnTrace::fillUnder (const Surface& s, const std::function<juce::PixelAR
         span.ceilMax = (int)std::ceil (column.yMax);
         span.width = column.width;
         span.coverTop = std::max (bounds.getY(), span.floorMin);
-        span.first = (int)covers.size();
+        span.first = (int)used;
         const int end = std::max (span.coverTop, std::min (rowEndAll, span.ceilMax));
-        covers.resize (covers.size() + (size_t)(end - span.coverTop));
-        column.belowRows (span.coverTop, end, covers.data() + span.first);
+        const size_t rows = (size_t)(end - span.coverTop);
+        if (covers.size() < used + rows)
+            covers.resize (std::max (used + rows, 2 * covers.size()));
+        column.belowRows (span.coverTop, end, covers.data() + used);
+        used += rows;
     }
     // The shares as weights, once for every rectangle.
-    coverWeights.resize (covers.size());
-    for (size_t i = 0; i < covers.size(); ++i)
+    if (coverWeights.size() < used)
+        coverWeights.resize (covers.size());
+    for (size_t i = 0; i < used; ++i)
         coverWeights[i] = weightOf (covers[i]);
 
     for (const auto& rect : s.clip)

@@ -107,7 +107,7 @@ private:
         float width;
     };
     std::vector<ColumnSpan> spans;
-    std::vector<float> covers;
+    std::vector<float> covers;     // only grows: a paint uses as many as its columns need
     std::vector<int> coverWeights; // covers as weights
     // A column of a rectangle while the trace crosses it: its weights at
     // coverWeights[cover + y] for the rows above `end`, and `below` from there.

@@ -1,4 +1,6 @@
 #include "shared/ui/ColumnTrace.h"
+#include "tests/support/PictureDigest.h"
+#include "tests/support/PixelCount.h"
 
 #include <gtest/gtest.h>
 
@@ -319,5 +321,63 @@ TEST (ColumnTrace, StackedFillsDrawAsEachStretchInTurn)
             }
         EXPECT_EQ (differing, 0);
         EXPECT_GT (filled, 1000);
+    }
+}
+
+// The fills' bytes are kept through speed work: each case's picture has the
+// digest the code gave before it, for the single and the stacked fill below a
+// trace and the fill between two, at several sizes and fractional scales, on
+// three- and four-byte pixels, whole and within strips of a repaint. One
+// ColumnTrace draws every case in turn, as an analyser's does frame by frame.
+TEST (ColumnTrace, DrawsTheBytesItDrewBefore)
+{
+    struct Case
+    {
+        int w, h;
+        float scale;
+        juce::Image::PixelFormat format;
+        bool strips;
+        juce::uint64 digest;
+    };
+    const Case cases[] = {
+        { 700, 200, 1.0f, juce::Image::ARGB, false, 8489183324414524164ull },
+        { 700, 200, 1.5f, juce::Image::RGB, true, 9497729092281680920ull },
+        { 1200, 676, 1.0f, juce::Image::ARGB, true, 8894478807806749771ull },
+        { 1200, 676, 1.25f, juce::Image::ARGB, false, 8052926758487196054ull },
+        { 420, 150, 2.0f, juce::Image::RGB, false, 7862780249172536679ull },
+        { 2400, 1352, 1.0f, juce::Image::ARGB, true, 10153174095993896778ull },
+    };
+    ColumnTrace trace;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << c.w << " x " << c.h << " at scale " << c.scale
+                                         << (c.strips ? " in strips" : ""));
+        const float w = (float)c.w, h = (float)c.h;
+        const auto curve = columnTestTrace (w, h, 279, 5);
+        const auto lower = loweredBy (curve, 22.0f, h - 2.0f);
+        const ColumnTrace::VerticalFill fills[] = {
+            { juce::Colour (0x40357098), juce::Colour (0x101b2a44), 0.6f * h, h },
+            { juce::Colour (0x605989aa), juce::Colour (0x40357098), 0.26f * h, 0.6f * h },
+            { juce::Colour (0x9086d4f2), juce::Colour (0x605989aa), 2.0f, 0.26f * h },
+        };
+        const float tops[] = { std::floor (0.6f * h) + 1.0f, std::floor (0.26f * h) + 1.0f, 0.0f };
+        juce::RectangleList<int> strips;
+        for (int x = 0; x < c.w; x += 48)
+            strips.add ({ x, (x / 48 % 5) * c.h / 8, 32, c.h / 2 });
+        const auto image = columnTestRender (
+            c.w, c.h, c.scale,
+            [&] (juce::Graphics& g)
+            {
+                if (c.strips)
+                    g.reduceClipRegion (strips);
+                trace.fillBelow (g, w, lineOf (curve), h, fills, tops, 3);
+                trace.fillBelow (g, { 0.0f, 0.0f, w, h }, lineOf (lower), h - 3.0f, fills[2]);
+                trace.fillBetween (g, { 0.0f, 0.0f, w, h }, lineOf (curve), lineOf (lower), lineColour);
+            },
+            c.format);
+        EXPECT_EQ (talvane::test::digestOf (image), c.digest);
+        const auto grey = columnTestRender (
+            c.w, c.h, c.scale, [] (juce::Graphics&) {}, c.format);
+        EXPECT_GT (talvane::test::differingPixels (image, grey), c.w * c.h / 8) << "the fills show";
     }
 }
