@@ -18,6 +18,7 @@ struct KeptImageMemory::Block
         data = p == MAP_FAILED ? nullptr : static_cast<juce::uint8*> (p);
         if (data == nullptr)
             capacity = 0;
+        populate (0);
     }
 
     ~Block()
@@ -35,8 +36,18 @@ struct KeptImageMemory::Block
         if (p == MAP_FAILED)
             return false;
         data = static_cast<juce::uint8*> (p);
+        const size_t touched = capacity;
         capacity = wanted;
+        populate (touched);
         return true;
+    }
+
+    // The pages from `from` on made writable in one call: painting blends
+    // into them, and a page first read then written faults twice.
+    void populate (size_t from)
+    {
+        if (data != nullptr && from < capacity)
+            madvise (data + from, capacity - from, MADV_POPULATE_WRITE);
     }
 
     static size_t roundUp (size_t bytes)

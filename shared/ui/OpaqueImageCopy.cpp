@@ -79,11 +79,30 @@ juce::RectangleList<int> opaqueParts (const juce::Image& image, std::initializer
         list.add (part.getIntersection (image.getBounds()));
     list.consolidate();
     const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readOnly);
-    for (const auto& part : list)
-        for (int y = part.getY(); y < part.getBottom(); ++y)
-            for (int x = part.getX(); x < part.getRight(); ++x)
-                if (pixels.getPixelColour (x, y).getAlpha() != 0xff)
+    // Each pixel's alpha byte read where it lies (an RGB pixel is opaque).
+    const int alphaAt = pixels.pixelFormat == juce::Image::ARGB            ? (int)juce::PixelARGB::indexA
+                        : pixels.pixelFormat == juce::Image::SingleChannel ? 0
+                                                                           : -1;
+    if (alphaAt < 0 && pixels.pixelFormat != juce::Image::RGB)
+    {
+        for (const auto& part : list)
+            for (int y = part.getY(); y < part.getBottom(); ++y)
+                for (int x = part.getX(); x < part.getRight(); ++x)
+                    if (pixels.getPixelColour (x, y).getAlpha() != 0xff)
+                        return {};
+        return list;
+    }
+    if (alphaAt >= 0)
+        for (const auto& part : list)
+            for (int y = part.getY(); y < part.getBottom(); ++y)
+            {
+                const auto* p = pixels.getPixelPointer (part.getX(), y) + alphaAt;
+                juce::uint8 all = 0xff;
+                for (int i = 0; i < part.getWidth(); ++i)
+                    all &= p[i * pixels.pixelStride];
+                if (all != 0xff)
                     return {};
+            }
     return list;
 }
 

@@ -13,6 +13,7 @@
 #include "shared/ui/CoordinatedButton.h"
 #include "shared/ui/CoordinatedCombo.h"
 #include "shared/ui/FlatMeter.h"
+#include "shared/ui/KeptImageMemory.h"
 #include "shared/ui/editor/ColourFade.h"
 #include "shared/ui/editor/FramePacer.h"
 #include "shared/ui/editor/ParameterWatch.h"
@@ -117,6 +118,11 @@ public:
     // Raised where the controls' look changes without their own repaint.
     int controlLookChanges = 0;
 
+    // On: the pictures made per size (background, settled backdrop, bar
+    // panel, the view's grid and plot) take their pixels from memory kept
+    // from the previous size; off: each is a new image (for comparisons).
+    void setImageMemoryKept (bool on);
+
     // The shortest time between two frames from the vertical blank, in seconds.
     double getMinimumFrameInterval() const noexcept { return framePacer.minimumInterval; }
 
@@ -126,6 +132,7 @@ public:
     public:
         std::function<void (juce::Graphics&)> paintOverlay;
         void paint (juce::Graphics&) override;
+        bool keepImageMemory = true;
 
         // The opaque middle of a picture of the panel at one pixel per pixel,
         // copied rather than blended when painted (empty if any pixel of it
@@ -133,6 +140,7 @@ public:
 
     private:
         juce::Image cache;
+        vantor4::glass::KeptImageMemory cacheMemory;
         float cacheScale = 0.0f;
         juce::RectangleList<int> opaqueMiddle;
     };
@@ -166,7 +174,9 @@ private:
 
     // Backdrop painting.
     void ensureBackgroundImages (float renderScale);
-    void renderBackground (juce::Image& image, juce::Colour primary, juce::Colour tertiary, bool cavornLook);
+    // `image` is cleared first unless it is known to be clear already.
+    void renderBackground (juce::Image& image, juce::Colour primary, juce::Colour tertiary, bool cavornLook,
+                           bool isClear = false);
     void paintWindowFill (juce::Graphics& g);
     bool isBackdropSettled();                            // the reveal and any crossfade over, at a whole pixel scale
     const juce::Image& settledPicture (juce::Graphics&); // settledBackground, made when missing
@@ -225,7 +235,9 @@ private:
     // opaque, for settled frames at whole pixel scales: one copy instead of
     // two fills and a blend. Emptied whenever the background is drawn again.
     juce::Image settledBackground;
-    juce::Image::PixelFormat settledFormat = juce::Image::RGB; // as the window's image, where known
+    juce::Image::PixelFormat settledFormat = juce::Image::RGB;       // as the window's image, where known
+    vantor4::glass::KeptImageMemory backgroundMemory, settledMemory; // their pixels, kept across sizes
+    bool keepImageMemory = true;
     // The window fill with the rules alone, and a reveal frame's backdrop mixed from it and the settled picture.
     juce::Image bareBackground, revealBackdrop;
 

@@ -58,21 +58,25 @@ void CavornReverbAudioProcessorEditor::ensureBackgroundImages (float r)
     // The previous space's picture is made only when a crossfade needs it.
     backgroundScale = r;
     previousBackground = {};
-    currentBackground = juce::Image (juce::Image::ARGB, w, h, true);
+    currentBackground = {};
+    currentBackground = keepImageMemory ? backgroundMemory.image (juce::Image::ARGB, w, h)
+                                        : juce::Image (juce::Image::ARGB, w, h, true);
     backgroundValid = true;
     crossfading = false;
-    renderBackground (currentBackground, primaryFade.current(), tertiaryFade.current(), cavornLookShown);
+    renderBackground (currentBackground, primaryFade.current(), tertiaryFade.current(), cavornLookShown,
+                      keepImageMemory);
 }
 
 void CavornReverbAudioProcessorEditor::renderBackground (juce::Image& image, juce::Colour primary,
-                                                         juce::Colour tertiary, bool cavornLook)
+                                                         juce::Colour tertiary, bool cavornLook, bool isClear)
 {
     const float W = (float)getWidth(), H = (float)getHeight();
     if (W <= 0.0f || H <= 0.0f || !image.isValid())
         return;
 
     settledBackground = {};
-    image.clear (image.getBounds());
+    if (!isClear)
+        image.clear (image.getBounds());
     juce::Graphics g (image);
     g.addTransform (juce::AffineTransform::scale (backgroundScale));
     const float k = (float)layout.k;
@@ -197,8 +201,9 @@ const juce::Image& CavornReverbAudioProcessorEditor::settledPicture (juce::Graph
     }
     if (settledBackground.isNull())
     {
+        const int w = currentBackground.getWidth(), h = currentBackground.getHeight();
         settledBackground =
-            juce::Image (settledFormat, currentBackground.getWidth(), currentBackground.getHeight(), false);
+            keepImageMemory ? settledMemory.image (settledFormat, w, h) : juce::Image (settledFormat, w, h, false);
         juce::Graphics sg (settledBackground);
         sg.addTransform (juce::AffineTransform::scale (backgroundScale));
         paintWindowFill (sg);
@@ -435,7 +440,9 @@ void CavornReverbAudioProcessorEditor::BarPanel::paint (juce::Graphics& g)
     if (!cache.isValid() || cacheScale != r || cache.getWidth() != w || cache.getHeight() != h)
     {
         cacheScale = r;
-        cache = juce::Image (juce::Image::ARGB, w, h, true);
+        cache = {};
+        cache =
+            keepImageMemory ? cacheMemory.image (juce::Image::ARGB, w, h) : juce::Image (juce::Image::ARGB, w, h, true);
         juce::Graphics ig (cache);
         ig.addTransform (juce::AffineTransform::scale (r));
 

@@ -364,6 +364,13 @@ void CavornReverbAudioProcessorEditor::setControlPicturesKept (bool on)
         keepControlPictures (on);
 }
 
+void CavornReverbAudioProcessorEditor::setImageMemoryKept (bool on)
+{
+    keepImageMemory = on;
+    barPanel.keepImageMemory = on;
+    lightField->keepImageMemory = on;
+}
+
 void CavornReverbAudioProcessorEditor::keepControlPictures (bool on)
 {
     for (int group : { headerGroup, barPanelGroup, knobBandGroup, footerGroup })

@@ -409,6 +409,10 @@ void LightField::resized()
     plotArea = { 0.0f, 0.0f, (float)juce::jmax (getWidth() - sideReserve, 0),
                  (float)juce::jmax (getHeight() - bottomReserve, 0) };
     gridDirty = true;
+    // The plot is composed again over the new grid: letting go of the pictures
+    // it was composed from lets their memory serve the next ones.
+    plate.backdrop = {};
+    plate.grid = {};
 
     juce::Component::SafePointer<LightField> self (this);
     settle (true);

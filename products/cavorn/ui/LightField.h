@@ -7,6 +7,7 @@
 #include "shared/dsp/core/RealFft.h"
 #include "shared/ui/FeelSpec.h"
 #include "shared/ui/GestureCoalescer.h"
+#include "shared/ui/KeptImageMemory.h"
 #include "shared/ui/ParameterValueEntry.h"
 #include "shared/ui/PointerGesture.h"
 #include "shared/ui/PolylineStroke.h"
@@ -191,6 +192,7 @@ public:
     SilhouetteFill silhouetteFill = SilhouetteFill::coverage;
     int silhouetteCoverageFills = 0; // paints that summed the silhouette's coverage directly, for tests
     bool leaveFaintRowsBare = true;  // off: light rows of no byte above 1 are composed too, for tests
+    bool keepImageMemory = true;     // off: the grid and the composed plot are new images at each size, for tests
 
     // Colour rules of the light palette.
     static juce::Colour mixColours (juce::Colour a, juce::Colour b, float t);
@@ -290,6 +292,7 @@ public:
 
     // Grid cache, and the tiles of it that hold anything.
     juce::Image gridImage;
+    vantor4::glass::KeptImageMemory gridMemory; // its pixels, kept across sizes
     juce::RectangleList<int> gridTiles;
     float gridScale = 1.0f;
     bool gridDirty = true;
@@ -388,7 +391,8 @@ private:
     struct Plate
     {
         juce::Image image, bare; // the composed plot from the light's top row down; the backdrop with the grid over it
-        juce::Image backdrop, grid; // held, so a new one never shares their address
+        juce::Image backdrop, grid;                              // held, so a new one never shares their address
+        vantor4::glass::KeptImageMemory imageMemory, bareMemory; // the pixels of image and bare, kept across sizes
         juce::Point<int> origin;
         int gridAlpha = -1, version = -1, alpha = -1, litTop = -1;
         juce::Range<int> rows;                  // of image, composed

@@ -110,8 +110,11 @@ void LightField::rebuildGrid (float r)
     const float s = scale;
 
     // The grid lies within the plot: the rows below it are never drawn.
-    gridImage = juce::Image (juce::Image::ARGB, juce::jmax (1, (int)std::ceil ((float)getWidth() * r)),
-                             juce::jmax (1, (int)std::ceil ((y + h) * r)), true);
+    const int gridWidth = juce::jmax (1, (int)std::ceil ((float)getWidth() * r));
+    const int gridHeight = juce::jmax (1, (int)std::ceil ((y + h) * r));
+    gridImage = {};
+    gridImage = keepImageMemory ? gridMemory.image (juce::Image::ARGB, gridWidth, gridHeight)
+                                : juce::Image (juce::Image::ARGB, gridWidth, gridHeight, true);
     juce::Graphics g (gridImage);
     g.addTransform (juce::AffineTransform::scale (r));
 

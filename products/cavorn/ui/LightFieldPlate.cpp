@@ -111,8 +111,12 @@ bool LightField::paintPlate (juce::Graphics& g, const Backdrop& b, float c)
         plate.backdrop != backdrop || plate.origin != b.viewOrigin || plate.grid != gridImage ||
         plate.gridAlpha != gridAlpha)
     {
-        plate.image = juce::Image (format, W, H, false, juce::SoftwareImageType());
-        plate.bare = juce::Image (format, W, H, false, juce::SoftwareImageType());
+        plate.image = {};
+        plate.bare = {};
+        plate.image = keepImageMemory ? plate.imageMemory.image (format, W, H)
+                                      : juce::Image (format, W, H, false, juce::SoftwareImageType());
+        plate.bare = keepImageMemory ? plate.bareMemory.image (format, W, H)
+                                     : juce::Image (format, W, H, false, juce::SoftwareImageType());
         plate.under.resize ((size_t)(W * H));
         plate.mixed.resize ((size_t)W);
         const int groups = W / 8;

@@ -1,5 +1,6 @@
 #include "shared/ui/editor/BackdropPainters.h"
 
+#include "shared/ui/ColourRowFill.h"
 #include "shared/ui/LinearGradientFill.h"
 #include "shared/ui/RadialGradientFill.h"
 #include "shared/ui/TiledImageFill.h"
@@ -93,7 +94,7 @@ void paintBackdrop (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour
         if (style.wash > 0.0f)
         {
             g.setColour (base.withAlpha (j * style.wash));
-            g.fillRect (area);
+            fillColourRect (g, area); // g.fillRect's pixels, its rows blended several pixels at a time
         }
 
         if (style.glow > 0.0f)

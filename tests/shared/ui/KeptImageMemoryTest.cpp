@@ -126,3 +126,27 @@ TEST (KeptImageMemory, AHeldImageKeepsItsPixels)
     }
     EXPECT_EQ (keptBytes (held), picture);
 }
+
+// A new block and the part a block grows by are in memory before anything is
+// painted: blending into a page that is not first reads it, then writes it,
+// and a page faults in for each.
+TEST (KeptImageMemory, ItsPagesAreInMemoryBeforeAnythingIsPainted)
+{
+    KeptImageMemory memory;
+    const auto allResident = [] (const juce::Image& image)
+    {
+        const juce::Image::BitmapData data (image, juce::Image::BitmapData::readOnly);
+        const auto bytes = (size_t)data.lineStride * (size_t)data.height;
+        for (size_t at = 0; at < bytes; at += 4096)
+            if (!pageResident (data.data + at))
+                return false;
+        return pageResident (data.data + bytes - 1);
+    };
+    {
+        const auto first = memory.image (juce::Image::ARGB, 640, 430);
+        EXPECT_TRUE (allResident (first)) << "new block";
+    }
+    const auto grown = memory.image (juce::Image::ARGB, 1280, 860);
+    EXPECT_TRUE (allResident (grown)) << "grown block";
+    EXPECT_EQ (grown.getPixelAt (1279, 859).getARGB(), 0u);
+}

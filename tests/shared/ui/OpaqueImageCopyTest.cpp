@@ -131,3 +131,60 @@ TEST (OpaqueImageCopy, APanelsOpaquePartsAreCopiedAndTheRestBlended)
     }
     EXPECT_TRUE (samePixels (expected, actual));
 }
+
+// The opaque parts are found as reading each pixel's colour finds them: one
+// pixel short of opaque anywhere in a part (its first, last or a middle
+// pixel, or one outside every part), in each format.
+TEST (OpaqueImageCopy, OpaquePartsAreThoseEveryPixelColourFindsOpaque)
+{
+    const auto byColour = [] (const juce::Image& image, std::initializer_list<juce::Rectangle<int>> parts)
+    {
+        juce::RectangleList<int> list;
+        for (const auto& part : parts)
+            list.add (part.getIntersection (image.getBounds()));
+        list.consolidate();
+        for (const auto& part : list)
+            for (int y = part.getY(); y < part.getBottom(); ++y)
+                for (int x = part.getX(); x < part.getRight(); ++x)
+                    if (image.getPixelAt (x, y).getAlpha() != 0xff)
+                        return juce::RectangleList<int>();
+        return list;
+    };
+    struct Case
+    {
+        juce::Image::PixelFormat format;
+        juce::Point<int> shortPixel; // negative: none
+        juce::uint8 alpha;
+    };
+    const Case cases[] = {
+        { juce::Image::ARGB, { -1, -1 }, 0 },
+        { juce::Image::ARGB, { 13, 2 }, 254 },
+        { juce::Image::ARGB, { 50, 38 }, 0 },
+        { juce::Image::ARGB, { 31, 20 }, 128 },
+        { juce::Image::ARGB, { 2, 20 }, 200 },
+        { juce::Image::ARGB, { 0, 0 }, 0 },
+        { juce::Image::RGB, { 31, 20 }, 0 },
+        { juce::Image::SingleChannel, { -1, -1 }, 0 },
+        { juce::Image::SingleChannel, { 49, 37 }, 254 },
+    };
+    const juce::Rectangle<int> inside (2, 2, 49, 37);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String ((int)c.format) + " at " + c.shortPixel.toString() + " alpha " +
+                      juce::String ((int)c.alpha));
+        juce::Image image (c.format, 61, 43, false, juce::SoftwareImageType());
+        image.clear (image.getBounds(), juce::Colour (0xff7a5a3a));
+        if (c.shortPixel.x >= 0)
+            image.setPixelAt (c.shortPixel.x, c.shortPixel.y, juce::Colour (0xff7a5a3a).withAlpha (c.alpha));
+        for (const auto& parts :
+             { std::initializer_list<juce::Rectangle<int>>{ inside },
+               std::initializer_list<juce::Rectangle<int>>{ inside.reduced (12, 0), inside.reduced (0, 12) } })
+        {
+            const auto found = vantor4::glass::opaqueParts (image, parts);
+            const auto expected = byColour (image, parts);
+            EXPECT_EQ (found.isEmpty(), expected.isEmpty());
+            EXPECT_EQ (found.getBounds(), expected.getBounds());
+            EXPECT_EQ (found.getNumRectangles(), expected.getNumRectangles());
+        }
+    }
+}

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 using namespace vantor4::glass;
 
 namespace
@@ -254,4 +256,77 @@ TEST (BrandMark, Placement)
                                    drawBrandMark (g, { 0, 0, 200, 60 }, juce::Justification::centred);
                                });
     EXPECT_FALSE (sameImages (image, render (200, 60, [] (juce::Graphics&) {})));
+}
+
+// The backdrop with its wash gives the bytes of JUCE's fill of the wash
+// colour under the backdrop painted without it: over clear and opaque
+// targets of both formats, at whole and fractional places and scales, and
+// under rectangle and path clips.
+TEST (Backdrop, TheWashGivesThePixelsOfJucesFillUnderTheRest)
+{
+    struct Case
+    {
+        juce::Rectangle<float> area;
+        float scale, wash, intensity;
+        juce::Image::PixelFormat format;
+        bool opaqueUnder;
+        int clip; // 0: none, 1: two rectangles, 2: an ellipse
+    };
+    const Case cases[] = {
+        { { 0.0f, 0.0f, 300.0f, 200.0f }, 1.0f, 0.03f, 1.0f, juce::Image::ARGB, false, 0 },
+        { { 17.0f, 9.0f, 211.0f, 140.0f }, 1.0f, 0.2f, 1.0f, juce::Image::ARGB, true, 0 },
+        { { 17.0f, 9.0f, 211.0f, 140.0f }, 1.0f, 0.5f, 0.7f, juce::Image::ARGB, false, 1 },
+        { { 0.5f, 0.5f, 150.25f, 99.5f }, 1.0f, 0.2f, 1.0f, juce::Image::ARGB, true, 0 },
+        { { 0.0f, 0.0f, 200.0f, 130.0f }, 1.5f, 0.03f, 1.0f, juce::Image::ARGB, false, 0 },
+        { { 3.0f, 4.0f, 180.0f, 120.0f }, 1.25f, 0.2f, 1.0f, juce::Image::ARGB, true, 1 },
+        { { 0.0f, 0.0f, 300.0f, 200.0f }, 1.0f, 0.03f, 1.0f, juce::Image::RGB, true, 0 },
+        { { 10.0f, 10.0f, 250.0f, 170.0f }, 1.0f, 0.2f, 1.0f, juce::Image::ARGB, true, 2 },
+        { { 0.0f, 0.0f, 300.0f, 200.0f }, 1.0f, 1.0f, 1.0f, juce::Image::ARGB, false, 0 },
+    };
+    const juce::Colour base (0xff2a3a5a);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.area.toString() + " at " + juce::String (c.scale) + " wash " + juce::String (c.wash) +
+                      " clip " + juce::String (c.clip) + " format " + juce::String ((int)c.format));
+        BackdropStyle style{ c.wash, 0.15f, 0.06f, 0.06f, 0.1f, 0.14f, 0.008f, 0.5f, 0.62f, 0.11f };
+        const auto paint = [&] (bool juceFillsTheWash)
+        {
+            juce::Image image (c.format, 300, 200, true, juce::SoftwareImageType());
+            juce::Graphics g (image);
+            if (c.opaqueUnder)
+                g.fillAll (juce::Colour (0xff404850));
+            g.addTransform (juce::AffineTransform::scale (c.scale));
+            if (c.clip == 1)
+            {
+                juce::RectangleList<int> parts ({ 0, 0, 120, 90 });
+                parts.addWithoutMerging ({ 130, 40, 150, 150 });
+                g.reduceClipRegion (parts);
+            }
+            else if (c.clip == 2)
+            {
+                juce::Path ellipse;
+                ellipse.addEllipse (20.0f, 15.0f, 230.0f, 160.0f);
+                g.reduceClipRegion (ellipse);
+            }
+            auto drawn = style;
+            if (juceFillsTheWash)
+            {
+                g.setColour (base.withAlpha (juce::jlimit (0.0f, 1.0f, c.intensity) * c.wash));
+                g.fillRect (c.area);
+                drawn.wash = 0.0f;
+            }
+            paintBackdrop (g, c.area, base, drawn, c.intensity);
+            return image;
+        };
+        const auto expected = paint (true);
+        const auto painted = paint (false);
+        ASSERT_EQ (painted.getFormat(), expected.getFormat());
+        const juce::Image::BitmapData a (painted, juce::Image::BitmapData::readOnly);
+        const juce::Image::BitmapData e (expected, juce::Image::BitmapData::readOnly);
+        int wrongRows = 0;
+        for (int y = 0; y < e.height; ++y)
+            wrongRows +=
+                std::memcmp (a.getLinePointer (y), e.getLinePointer (y), (size_t)(e.width * e.pixelStride)) != 0;
+        EXPECT_EQ (wrongRows, 0);
+    }
 }
