@@ -90,7 +90,8 @@ void paintPanel (juce::Graphics& g, int width, int height)
         g.fillRect (juce::Rectangle<float> (388.0f * e, std::round (316.0f * e), 683.0f * e - 388.0f * e, 1.0f));
     }
 
-    const auto collar = art::namedImage ("collar_small_png");
+    // Decoded once for the process, as the film strips are.
+    static const juce::Image collar = art::namedImage ("collar_small_png");
     if (collar.isValid())
         for (float x : { 426.0f, 536.0f, 646.0f })
             talvane::hw::drawImageFrame (g, collar, juce::Point<float> (x, 178) * e,

@@ -11,6 +11,7 @@
 #include "shared/services/presetmenu/UserPresetMenu.h"
 #include "shared/services/settings/SharedSettingsFile.h"
 #include "shared/ui/GlassLookAndFeel.h"
+#include "shared/ui/KeptImageMemory.h"
 #include "shared/ui/ParameterValueEntry.h"
 #include "shared/ui/editor/FramePacer.h"
 #include "shared/ui/editor/ParameterWatch.h"
@@ -120,6 +121,7 @@ public:
     double lastUpdate = -1.0, previousFrame = -1.0;
 
     juce::Image backdropCache;
+    vantor4::glass::KeptImageMemory backdropMemory;
     float backdropScale = 0.0f;
 
     std::array<vorrel::ui::VorrelKnob*, 4> knobs() { return { &driveKnob, &toneKnob, &mixKnob, &outputKnob }; }

@@ -6,7 +6,8 @@
 #include <cmath>
 
 // The panel depends only on the size and the display scale: it is drawn once
-// into an opaque image of the window's pixel format and copied on every paint.
+// into an opaque image of the window's pixel format, in memory kept across
+// sizes, and copied on every paint.
 void VorrelAudioProcessorEditor::paint (juce::Graphics& g)
 {
     const float s = std::max (g.getInternalContext().getPhysicalPixelScaleFactor(), 1.0f);
@@ -18,8 +19,8 @@ void VorrelAudioProcessorEditor::paint (juce::Graphics& g)
     if (!backdropCache.isValid() || backdropScale != s || backdropCache.getWidth() != pixelW ||
         backdropCache.getHeight() != pixelH || backdropCache.getFormat() != format)
     {
-        backdropCache =
-            juce::Image (format, std::max (pixelW, 1), std::max (pixelH, 1), true, juce::SoftwareImageType());
+        backdropCache = {}; // gives its memory back for the panel at the new size
+        backdropCache = backdropMemory.image (format, std::max (pixelW, 1), std::max (pixelH, 1));
         juce::Graphics cacheGraphics (backdropCache);
         cacheGraphics.addTransform (juce::AffineTransform::scale (s));
         paintBackdrop (cacheGraphics, w, h);

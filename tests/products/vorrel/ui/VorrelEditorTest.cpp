@@ -2,6 +2,7 @@
 #include "products/vorrel/ui/VorrelAudioProcessorEditor.h"
 #include "tests/host/WindowCapture.h"
 #include "tests/support/FindComponent.h"
+#include "tests/support/PixelCount.h"
 #include "tests/support/RepaintCounter.h"
 
 #include <gtest/gtest.h>
@@ -119,6 +120,44 @@ TEST_F (VorrelEditorFixture, ThePanelIsKeptInTheTargetsFormat)
         ASSERT_EQ (editor->backdropCache.getFormat(), format);
         for (const auto& p : { juce::Point<int> (0, 0), juce::Point<int> (300, 200), juce::Point<int> (1151, 703) })
             EXPECT_EQ (image.getPixelAt (p.x, p.y).getARGB(), editor->backdropCache.getPixelAt (p.x, p.y).getARGB());
+    }
+}
+
+// The panel is painted into memory kept from the size before: at every size,
+// pixel scale and format, up and down, it holds the bytes of the panel
+// painted into a new cleared image.
+TEST_F (VorrelEditorFixture, ThePanelInKeptMemoryIsThePanelPaintedAnew)
+{
+    struct Case
+    {
+        int width, height;
+        float scale;
+        juce::Image::PixelFormat format;
+    };
+    const Case cases[] = { { 720, 440, 1.0f, juce::Image::RGB },   { 1152, 704, 1.0f, juce::Image::RGB },
+                           { 600, 367, 1.0f, juce::Image::ARGB },  { 1152, 704, 1.5f, juce::Image::ARGB },
+                           { 900, 550, 1.25f, juce::Image::RGB },  { 1000, 611, 2.0f, juce::Image::ARGB },
+                           { 1152, 704, 1.75f, juce::Image::RGB }, { 720, 440, 1.0f, juce::Image::ARGB } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << c.width << " x " << c.height << " at x" << c.scale << ", format "
+                                         << (int)c.format);
+        editor->setSize (c.width, c.height);
+        const int w = editor->getWidth(), h = editor->getHeight();
+        const int pixelW = (int)std::ceil ((float)w * c.scale), pixelH = (int)std::ceil ((float)h * c.scale);
+        juce::Image window (c.format, pixelW, pixelH, true, juce::SoftwareImageType());
+        {
+            juce::Graphics g (window);
+            g.addTransform (juce::AffineTransform::scale (c.scale));
+            editor->paint (g);
+        }
+        juce::Image anew (c.format, pixelW, pixelH, true, juce::SoftwareImageType());
+        {
+            juce::Graphics g (anew);
+            g.addTransform (juce::AffineTransform::scale (c.scale));
+            editor->paintBackdrop (g, w, h);
+        }
+        EXPECT_TRUE (talvane::test::sameBytes (editor->backdropCache, anew));
     }
 }
 
