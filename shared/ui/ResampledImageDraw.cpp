@@ -130,12 +130,17 @@ template <typename DestPixelType> struct ResampleFill
         generate (span, x, width);
         auto* dest = destPixel (x);
         alphaLevel = (alphaLevel * extraAlpha) >> 8;
+        // A clear sample blends to the pixel beneath: skipped.
         if (alphaLevel < 0xfe)
-            for (int i = 0; i < width; ++i, dest = juce::addBytesToPointer (dest, destData.pixelStride))
-                dest->blend (*span++, (juce::uint32)alphaLevel);
+            for (int i = 0; i < width; ++i, dest = juce::addBytesToPointer (dest, destData.pixelStride), ++span)
+            {
+                if (span->getNativeARGB() != 0)
+                    dest->blend (*span, (juce::uint32)alphaLevel);
+            }
         else
-            for (int i = 0; i < width; ++i, dest = juce::addBytesToPointer (dest, destData.pixelStride))
-                dest->blend (*span++);
+            for (int i = 0; i < width; ++i, dest = juce::addBytesToPointer (dest, destData.pixelStride), ++span)
+                if (span->getNativeARGB() != 0)
+                    dest->blend (*span);
     }
 
     void handleEdgeTableLineFull (int x, int width) noexcept { handleEdgeTableLine (x, width, 255); }
@@ -168,6 +173,8 @@ template <typename DestPixelType> struct ResampleFill
     void generate (juce::PixelARGB* dest, int x, int numPixels) noexcept
     {
         interpolator.setStartOfLine ((float)x, (float)currentY, numPixels);
+        if (numPixels > 1 && generateAtOneHeight (dest, numPixels))
+            return;
         do
         {
             int hiResX, hiResY;
@@ -198,6 +205,56 @@ template <typename DestPixelType> struct ResampleFill
         } while (--numPixels > 0);
     }
 
+    // A run whose samples all lie at one source height (the image is not
+    // turned) and inside its rows: the steps across it are those of the
+    // last such run with the same steps, kept; a sample whose four pixels
+    // are all clear is clear. False, having stepped nothing, otherwise.
+    bool generateAtOneHeight (juce::PixelARGB* dest, int numPixels) noexcept
+    {
+        const auto& ys = interpolator.ys;
+        if (ys.step != -1 || ys.remainder != ys.numSteps || ys.modulo != 0)
+            return false; // the height moves along the run
+        const int hiResY = ys.n, loResY = hiResY >> 8;
+        if (!juce::isPositiveAndBelow (loResY, maxY))
+            return false;
+
+        auto& xs = interpolator.xs;
+        if (numPixels != keptCount || xs.n != keptSteps.n || xs.step != keptSteps.step ||
+            xs.modulo != keptSteps.modulo || xs.remainder != keptSteps.remainder)
+        {
+            if ((size_t)numPixels > keptSize)
+            {
+                keptSize = (size_t)numPixels;
+                kept.malloc (keptSize);
+            }
+            keptSteps = xs;
+            keptCount = numPixels;
+            for (int i = 0; i < numPixels; ++i)
+                kept[i] = xs.next();
+        }
+
+        const auto* row = srcData.getLinePointer (loResY);
+        const int lineStride = srcData.lineStride, subY = hiResY & 255;
+        for (int i = 0; i < numPixels; ++i, ++dest)
+        {
+            const int hiResX = kept[i], loResX = hiResX >> 8;
+            if (juce::isPositiveAndBelow (loResX, maxX))
+            {
+                const auto* at = row + loResX * 4;
+                juce::uint64 top, bottom;
+                std::memcpy (&top, at, 8);
+                std::memcpy (&bottom, at + lineStride, 8);
+                if ((top | bottom) == 0)
+                    dest->setARGB (0, 0, 0, 0);
+                else
+                    average4 (dest, at, lineStride, hiResX & 255, subY);
+            }
+            else
+                average2 (dest, row + (loResX < 0 ? 0 : maxX) * 4, lineStride, (juce::uint32)subY);
+        }
+        return true;
+    }
+
     // JUCE's render2PixelAverageX and Y: two pixels `apart` bytes apart.
     static void average2 (juce::PixelARGB* dest, const juce::uint8* src, int apart, juce::uint32 sub) noexcept
     {
@@ -217,6 +274,10 @@ template <typename DestPixelType> struct ResampleFill
     DestPixelType* linePixels = nullptr;
     juce::HeapBlock<juce::PixelARGB> scratch;
     size_t scratchSize = 2048;
+    juce::HeapBlock<int> kept; // the columns' 1/256 places of the last run at one height
+    size_t keptSize = 0;
+    ResampleSteps keptSteps;
+    int keptCount = 0;
 };
 
 static_assert (sizeof (juce::PixelARGB) == 4, "a pixel is written as a word");

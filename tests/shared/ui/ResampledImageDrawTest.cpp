@@ -37,18 +37,31 @@ juce::Image sourcePicture (int w, int h, int seed)
     g.fillEllipse (0.2f * (float)w, 0.2f * (float)h, 0.6f * (float)w, 0.6f * (float)h);
     return image;
 }
+
+// A frame whose corners are wholly clear, with a few specks in them.
+juce::Image mostlyClearPicture (int w, int h, int seed)
+{
+    juce::Image image (juce::Image::ARGB, w, h, true);
+    juce::Graphics g (image);
+    g.setColour (juce::Colour (0xc0406080));
+    g.fillEllipse (0.25f * (float)w, 0.3f * (float)h, 0.5f * (float)w, 0.45f * (float)h);
+    juce::Random random (seed);
+    for (int i = 0; i < 12; ++i)
+        image.setPixelAt (random.nextInt (w), random.nextInt (h), juce::Colour (random.nextInt()));
+    return image;
+}
 } // namespace
 
 // An ARGB picture resampled into ARGB and RGB pictures gives JUCE's
 // drawImageTransformed bytes, at high and medium quality: shrunk, grown,
-// unevenly, by fractions of a pixel, nearly whole, turned and mirrored; over
-// opaque and see-through pictures, through clips of rectangles and of a path,
+// unevenly, by fractions of a pixel, nearly whole, turned and mirrored; from
+// pictures with clear parts; over opaque and see-through pictures, through clips of rectangles and of a path,
 // under a scaled context and at an opacity; pictures down to one pixel wide
 // or high. A plain move is JUCE's.
 TEST (ResampledImageDraw, GivesThePixelsOfJucesDrawImageTransformed)
 {
     const juce::Image sources[] = { sourcePicture (160, 120, 3), sourcePicture (1, 37, 4), sourcePicture (53, 1, 5),
-                                    sourcePicture (2, 2, 6) };
+                                    sourcePicture (2, 2, 6), mostlyClearPicture (96, 80, 7) };
     for (const auto format : { juce::Image::ARGB, juce::Image::RGB })
         for (const bool opaque : { true, false })
             for (const auto quality :
@@ -97,4 +110,36 @@ TEST (ResampledImageDraw, LeavesOtherDrawsToJuce)
         vantor4::glass::drawImageResampled (g, sourcePicture (20, 20, 1), juce::AffineTransform::scale (0.5f)));
     g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
     EXPECT_FALSE (vantor4::glass::drawImageResampled (g, rgb, juce::AffineTransform::scale (0.5f)));
+}
+
+// Through a slanted clip every row's run has one width at a new place: each
+// run steps across the source from its own start, as JUCE's do.
+TEST (ResampledImageDraw, StepsEachRunFromItsOwnStart)
+{
+    const auto source = sourcePicture (160, 120, 8);
+    juce::Path slant;
+    slant.startNewSubPath (10.0f, 5.0f);
+    slant.lineTo (130.0f, 5.0f);
+    slant.lineTo (330.0f, 205.0f);
+    slant.lineTo (210.0f, 205.0f);
+    slant.closeSubPath();
+    for (const auto format : { juce::Image::ARGB, juce::Image::RGB })
+        for (const auto& c : cases)
+        {
+            const auto base = talvane::test::randomPicture (format, 400, 300, 10, true);
+            const auto draw = [&] (bool here)
+            {
+                auto image = base.createCopy();
+                juce::Graphics g (image);
+                g.reduceClipRegion (slant);
+                g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+                if (here)
+                    vantor4::glass::drawImageResampled (g, source, c.transform);
+                else
+                    g.drawImageTransformed (source, c.transform);
+                return image;
+            };
+            EXPECT_TRUE (talvane::test::sameBytes (draw (true), draw (false)))
+                << c.name << (format == juce::Image::RGB ? " in RGB" : "");
+        }
 }
