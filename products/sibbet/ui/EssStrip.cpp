@@ -165,7 +165,8 @@ void EssStrip::paintGround (juce::Graphics& g, int w, int h)
     if (ground.isNull() || w != groundWidth || h != groundHeight || std::abs (scale - groundScale) > 0.001f ||
         ground.getFormat() != format)
     {
-        ground = juce::Image (format, iw, ih, true);
+        ground = {}; // gives its memory back for the ground at the new size
+        ground = groundMemory.image (format, iw, ih);
         groundWidth = w;
         groundHeight = h;
         groundScale = scale;

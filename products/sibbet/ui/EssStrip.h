@@ -1,6 +1,7 @@
 #pragma once
 
 #include "products/sibbet/SibbetAudioProcessor.h"
+#include "shared/ui/KeptImageMemory.h"
 
 #include <functional>
 #include <optional>
@@ -75,6 +76,7 @@ private:
     float wholeRange = -1.0f; // the range of the last whole repaint refresh asked for
     std::vector<HitArea> hitAreas;
     juce::Image ground;
+    vantor4::glass::KeptImageMemory groundMemory; // the ground's pixels, kept across sizes
     int groundWidth = 0, groundHeight = 0;
     float groundScale = 0.0f;
     int renders = 0;
