@@ -2,6 +2,7 @@
 
 #include "products/gendle/ui/SkinArt.h"
 #include "shared/ui/GlassFonts.h"
+#include "shared/ui/LayerBlend.h"
 
 #include <cmath>
 
@@ -159,12 +160,12 @@ void drawKnob (juce::Graphics& g, juce::Rectangle<float> bounds, float position,
         g.setOpacity (enabled ? 1.0f : 0.6f);
         for (const auto* layer : { "_shade", "_hi" })
             if (const auto image = art.image (dialAsset + layer, n, n); image.isValid())
-                g.drawImageAt (image, x0, y0);
+                vantor4::glass::drawLayerAt (g, image, x0, y0);
         // The whole travel glows faintly.
         if (const auto arc =
                 art.arcImage (dialAsset, "_light", n, 3.7699115f, 8.796459f, juce::Colour (kWarmWhite), 0.3f);
             arc.isValid())
-            g.drawImageAt (arc, x0, y0);
+            vantor4::glass::drawLayerAt (g, arc, x0, y0);
     }
 
     const auto face =
@@ -175,8 +176,8 @@ void drawKnob (juce::Graphics& g, juce::Rectangle<float> bounds, float position,
         juce::Graphics::ScopedSaveState saved (g);
         g.addTransform (juce::AffineTransform::scale (1.0f / f));
         g.setOpacity (enabled ? 1.0f : 0.62f);
-        g.drawImageAt (face, gendskin::roundEven ((double)((cx - s * knob.centreX) * f)),
-                       gendskin::roundEven ((double)((cy - s * knob.centreY) * f)));
+        vantor4::glass::drawLayerAt (g, face, gendskin::roundEven ((double)((cx - s * knob.centreX) * f)),
+                                     gendskin::roundEven ((double)((cy - s * knob.centreY) * f)));
     }
 
     float ring = 22.0f * s;
@@ -193,7 +194,7 @@ void drawKnob (juce::Graphics& g, juce::Rectangle<float> bounds, float position,
             g.addTransform (juce::AffineTransform::scale (1.0f / f));
             for (const auto* layer : { "_light", "_base" })
                 if (const auto arc = art.arcImage (dialAsset, layer, n, from, to, accent, amount); arc.isValid())
-                    g.drawImageAt (arc, x0, y0);
+                    vantor4::glass::drawLayerAt (g, arc, x0, y0);
         }
     }
 

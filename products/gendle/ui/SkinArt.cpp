@@ -1,4 +1,5 @@
 #include "products/gendle/ui/SkinArt.h"
+#include "shared/ui/ResampledImageDraw.h"
 #include "shared/ui/editor/BrandMark.h"
 
 #include "GendleSkinData.h"
@@ -27,6 +28,20 @@ juce::Image toArgb (const juce::Image& image)
     if (!image.isValid() || image.getFormat() == juce::Image::ARGB)
         return image;
     return image.convertedToFormat (juce::Image::ARGB);
+}
+
+// Image::rescaled at high quality with the kit's resampler: the same pixels.
+juce::Image rescaledImage (const juce::Image& source, int width, int height)
+{
+    if (source.getWidth() == width && source.getHeight() == height)
+        return source;
+    juce::Image result (source.getFormat(), width, height, source.hasAlphaChannel(), juce::SoftwareImageType());
+    juce::Graphics g (result);
+    g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+    vantor4::glass::drawImageResampled (g, source,
+                                        juce::AffineTransform::scale ((float)width / (float)source.getWidth(),
+                                                                      (float)height / (float)source.getHeight()));
+    return result;
 }
 
 juce::Point<float> readPoint (const juce::var& value, juce::Point<float> fallback)
@@ -187,9 +202,8 @@ juce::Image Art::image (const juce::String& layer, int width, int height)
     {
         // Halving first keeps the high-quality resampler's input small.
         while (source.getWidth() >= 2 * width && source.getHeight() >= 2 * height)
-            source =
-                source.rescaled (source.getWidth() / 2, source.getHeight() / 2, juce::Graphics::highResamplingQuality);
-        result = toArgb (source.rescaled (width, height, juce::Graphics::highResamplingQuality));
+            source = rescaledImage (source, source.getWidth() / 2, source.getHeight() / 2);
+        result = toArgb (rescaledImage (source, width, height));
     }
 
     insertBounded (sized, sizedCacheLimit, key, result);
@@ -267,12 +281,12 @@ juce::Image Art::knobImage (const juce::String& asset, int size, float angle, fl
         fg.drawImageAt (body, 0, 0);
         if (l > 0.0f)
             if (const auto dark = image (asset + "_ptr_dark", size, size); dark.isValid())
-                fg.drawImageTransformed (dark, turn);
+                vantor4::glass::drawImageResampled (fg, dark, turn);
         if (l < 1.0f)
             if (const auto idle = image (asset + "_ptr_idle", size, size); idle.isValid())
             {
                 fg.setOpacity (1.0f - l);
-                fg.drawImageTransformed (idle, turn);
+                vantor4::glass::drawImageResampled (fg, idle, turn);
                 fg.setOpacity (1.0f);
             }
         if (l > 0.0f)
@@ -281,7 +295,7 @@ juce::Image Art::knobImage (const juce::String& asset, int size, float angle, fl
                 lightLayer = juce::Image (juce::Image::ARGB, size, size, true, juce::SoftwareImageType());
                 juce::Graphics lg (lightLayer);
                 lg.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
-                lg.drawImageTransformed (lit, turn);
+                vantor4::glass::drawImageResampled (lg, lit, turn);
             }
     }
     if (lightLayer.isValid())
