@@ -3,9 +3,11 @@
 #include "shared/ui/ColourRowFill.h"
 #include "shared/ui/LinearGradientFill.h"
 #include "shared/ui/RadialGradientFill.h"
+#include "shared/ui/SoftwareRendererState.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace talvane::hw
 {
@@ -59,8 +61,10 @@ float screwSlotAngle (std::uint64_t index)
     return juce::MathConstants<float>::pi * random.nextFloat();
 }
 
-void drawPlateTexture (juce::Graphics& g, juce::Rectangle<float> r, juce::Colour base, std::uint64_t seed,
-                       float strength)
+namespace
+{
+// The plate's base, sheen and row noise: colours that vary by row only.
+void fillPlateRows (juce::Graphics& g, juce::Rectangle<float> r, juce::Colour base, std::uint64_t seed, float strength)
 {
     const float x = r.getX(), y = r.getY(), w = r.getWidth(), h = r.getHeight();
 
@@ -81,6 +85,65 @@ void drawPlateTexture (juce::Graphics& g, juce::Rectangle<float> r, juce::Colour
         g.setColour ((noise > 0.0f ? white : black).withAlpha (alpha));
         vantor4::glass::fillColourRect (g, juce::Rectangle<float> (x, (float)i, w, 1.0f));
     }
+}
+
+// fillPlateRows with each row worked out once: the opaque base leaves every
+// wholly covered pixel of a row the same, so the partly covered edges and the
+// first whole column are painted and that column is copied across the rest. Only where
+// the context is the software renderer moved by whole pixels and its clip
+// holds the whole area; false (nothing drawn) elsewhere.
+bool fillPlateRowsOnce (juce::Graphics& g, juce::Rectangle<float> r, juce::Colour base, std::uint64_t seed,
+                        float strength)
+{
+    auto* state = vantor4::glass::softwareRendererState (g.getInternalContext(), true);
+    const auto* clip = vantor4::glass::rectangleClipOf (state);
+    if (clip == nullptr || !base.isOpaque() || !state->transform.isOnlyTranslated || !state->image.isValid() ||
+        (state->image.getFormat() != juce::Image::ARGB && state->image.getFormat() != juce::Image::RGB))
+        return false;
+    const auto offset = state->transform.offset;
+    const auto device = r + offset.toFloat();
+    const int left = (int)std::ceil (device.getX()), right = (int)std::floor (device.getRight());
+    const int top = (int)std::ceil (device.getY()), bottom = (int)std::floor (device.getBottom());
+    const auto touched = device.getSmallestIntegerContainer();
+    if (right - left < 3 || bottom <= top || !clip->clip.containsRectangle (touched))
+        return false;
+
+    // Painted: the partly covered edges (blended with what is beneath) and
+    // the first wholly covered column.
+    auto target = state->image;
+    {
+        const juce::Graphics::ScopedSaveState saved (g);
+        juce::RectangleList<int> painted (touched.withRight (left + 1));
+        painted.add (touched.withLeft (right));
+        painted.add (touched.withBottom (top));
+        painted.add (touched.withTop (bottom));
+        painted.offsetAll (-offset);
+        g.reduceClipRegion (painted);
+        fillPlateRows (g, r, base, seed, strength);
+    }
+    juce::Image::BitmapData pixels (target, juce::Image::BitmapData::readWrite);
+    const auto stride = (size_t)pixels.pixelStride;
+    const auto count = (size_t)(right - left);
+    for (int y = top; y < bottom; ++y)
+    {
+        auto* row = pixels.getPixelPointer (left, y);
+        for (size_t done = 1; done < count;)
+        {
+            const size_t n = std::min (done, count - done);
+            std::memcpy (row + done * stride, row, n * stride);
+            done += n;
+        }
+    }
+    return true;
+}
+} // namespace
+
+void drawPlateTexture (juce::Graphics& g, juce::Rectangle<float> r, juce::Colour base, std::uint64_t seed,
+                       float strength)
+{
+    const float x = r.getX(), y = r.getY(), w = r.getWidth(), h = r.getHeight();
+    if (!fillPlateRowsOnce (g, r, base, seed, strength))
+        fillPlateRows (g, r, base, seed, strength);
 
     juce::Random random ((juce::int64)seed);
     for (int n = 0; n < 40; ++n)

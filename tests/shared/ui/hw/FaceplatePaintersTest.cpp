@@ -1,6 +1,7 @@
 #include "shared/ui/hw/FaceplatePainters.h"
 
 #include "tests/shared/ui/hw/PaintTestSupport.h"
+#include "tests/support/PixelCount.h"
 
 #include <gtest/gtest.h>
 
@@ -162,4 +163,74 @@ TEST (FaceplatePainters, EachScrewIndexHasItsOwnFixedSlot)
     EXPECT_TRUE (samePixels (screw (48), screw (48)));
     EXPECT_FALSE (samePixels (screw (48), screw (85)));
     EXPECT_GT (screw (48).getPixelAt (14, 14).getRed(), 60); // the lit head
+}
+
+namespace
+{
+// JUCE's renderer under another type: the kit's fills refuse it and leave each pixel to JUCE.
+struct PlainRenderer : juce::LowLevelGraphicsSoftwareRenderer
+{
+    using juce::LowLevelGraphicsSoftwareRenderer::LowLevelGraphicsSoftwareRenderer;
+};
+} // namespace
+
+// The plate's rows worked out once give the pixels of every row painted by
+// JUCE: window plates and side panels at scales that leave their edges and
+// rows partly covered, over opaque and see-through pictures, moved by whole
+// pixels, clipped (then drawn as before) and too narrow to copy across.
+TEST (FaceplatePainters, PlateRowsWorkedOutOnceGiveJucesPixels)
+{
+    struct Case
+    {
+        const char* name;
+        juce::Rectangle<float> area;
+        juce::Point<int> origin;
+        talvane::test::Clip clip;
+        float strength;
+    };
+    const float s = 1.37f; // a window scale: the side panels' edges fall inside pixels
+    const Case cases[] = {
+        { "window plate", { 0.0f, 0.0f, 400.0f, 300.0f }, {}, talvane::test::Clip::none, 1.0f },
+        { "left panel", { 0.0f, 0.0f, 34.0f * s, 300.0f }, {}, talvane::test::Clip::none, 1.4f },
+        { "right panel", { 226.0f * s, 0.0f, 34.0f * s, 300.0f }, {}, talvane::test::Clip::none, 1.4f },
+        { "rows partly covered", { 10.4f, 5.3f, 301.7f, 211.45f }, { 3, -2 }, talvane::test::Clip::none, 1.0f },
+        { "moved", { 0.0f, 0.0f, 380.0f, 280.0f }, { 17, 11 }, talvane::test::Clip::none, 1.0f },
+        { "off the picture", { -20.5f, -40.0f, 450.0f, 380.0f }, {}, talvane::test::Clip::none, 1.0f },
+        { "clipped with a hole", { 0.0f, 0.0f, 400.0f, 300.0f }, {}, talvane::test::Clip::holed, 1.0f },
+        { "clipped to a path", { 5.5f, 0.0f, 390.0f, 300.0f }, {}, talvane::test::Clip::path, 1.0f },
+        { "two columns", { 100.3f, 0.0f, 2.4f, 300.0f }, {}, talvane::test::Clip::none, 1.0f },
+    };
+    for (const auto format : { juce::Image::ARGB, juce::Image::RGB })
+        for (const bool opaque : { true, false })
+            for (const auto& c : cases)
+            {
+                if (format == juce::Image::RGB && !opaque)
+                    continue;
+                const auto below = talvane::test::randomPicture (format, 400, 300, 21, opaque);
+                const auto draw = [&] (bool plain)
+                {
+                    auto image = below.createCopy();
+                    const auto paint = [&] (juce::Graphics& g)
+                    {
+                        talvane::test::applyClip (g, c.clip);
+                        g.setOrigin (c.origin);
+                        drawPlateTexture (g, c.area, dark, 1460463086, c.strength);
+                    };
+                    if (plain)
+                    {
+                        PlainRenderer renderer (image);
+                        juce::Graphics g (renderer);
+                        paint (g);
+                    }
+                    else
+                    {
+                        juce::Graphics g (image);
+                        paint (g);
+                    }
+                    return image;
+                };
+                EXPECT_TRUE (talvane::test::sameBytes (draw (false), draw (true)))
+                    << c.name << (format == juce::Image::RGB ? " in RGB" : "")
+                    << (opaque ? " over opaque" : " over see-through");
+            }
 }
