@@ -46,8 +46,12 @@ struct KeptImageMemory::Block
     // into them, and a page first read then written faults twice.
     void populate (size_t from)
     {
+#ifdef MADV_POPULATE_WRITE
         if (data != nullptr && from < capacity)
-            madvise (data + from, capacity - from, MADV_POPULATE_WRITE);
+            madvise (data + from, capacity - from, MADV_POPULATE_WRITE); // older kernels refuse: pages fault in
+#else
+        juce::ignoreUnused (from);
+#endif
     }
 
     static size_t roundUp (size_t bytes)

@@ -55,6 +55,22 @@ bool pageResident (const void* address)
     unsigned char in = 0;
     return mincore (start, page, &in) == 0 && (in & 1) != 0;
 }
+
+// Kernels before 5.14 have no MADV_POPULATE_WRITE: there pages fault in as painted.
+bool kernelPopulates()
+{
+    const auto page = (size_t)sysconf (_SC_PAGESIZE);
+    void* p = mmap (nullptr, page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED)
+        return false;
+#ifdef MADV_POPULATE_WRITE
+    const bool populated = madvise (p, page, MADV_POPULATE_WRITE) == 0;
+#else
+    const bool populated = false;
+#endif
+    munmap (p, page);
+    return populated;
+}
 } // namespace
 
 // Taken one after another through every format and size, each image is laid
@@ -132,6 +148,8 @@ TEST (KeptImageMemory, AHeldImageKeepsItsPixels)
 // and a page faults in for each.
 TEST (KeptImageMemory, ItsPagesAreInMemoryBeforeAnythingIsPainted)
 {
+    if (!kernelPopulates())
+        GTEST_SKIP() << "this kernel cannot make pages writable ahead";
     KeptImageMemory memory;
     const auto allResident = [] (const juce::Image& image)
     {
