@@ -1,5 +1,6 @@
 #include "shared/ui/PathShadow.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -7,43 +8,107 @@ namespace vantor4::glass
 {
 namespace
 {
-// One pass of JUCE's blur over `num` (> 2) contiguous values: each the
-// rounded mean of itself and its neighbours, zero beyond the ends.
-void blurTriplets (juce::uint8* d, int num) noexcept
+bool levelled (const juce::uint8* d, int i) noexcept
 {
-    juce::uint32 last = d[0];
-    d[0] = (juce::uint8) ((d[0] + d[1] + 1) / 3);
-    for (int i = 1; i < num - 1; ++i)
-    {
-        const juce::uint32 here = d[i];
-        d[i] = (juce::uint8) ((last + here + d[i + 1] + 1) / 3);
-        last = here;
-    }
-    d[num - 1] = (juce::uint8) ((last + d[num - 1] + 1) / 3);
+    return d[i - 1] == d[i] && d[i] == d[i + 1];
 }
 
-// Blurs `count` lines of `length` values, line i starting at data + i * step
-// and its values `stride` apart, `repetitions` passes each; a line equal to
-// the one before takes that one's result.
-void blurLines (juce::uint8* data, int count, int length, int step, int stride, int repetitions)
+// `passes` passes of JUCE's blur (each value the rounded mean of itself and
+// its neighbours, zero beyond the ends) over d[1..n], with d[0] and d[n + 1]
+// zero; `spare` holds a copy of d[0..n + 1]. A value level with both
+// neighbours keeps it, so pass k changes only values within k - 1 of one that
+// starts unlevelled: each cluster of those is blurred over its own widening
+// span, clusters apart by more than twice the passes never reaching each
+// other. Passes go from one copy to the other, so the loop vectorises.
+void blurPadded (juce::uint8* d, juce::uint8* spare, int n, int passes) noexcept
 {
-    std::vector<juce::uint8> line ((size_t)length), previous ((size_t)length), result ((size_t)length);
-    bool havePrevious = false;
-    for (int i = 0; i < count; ++i)
+    const int apart = 2 * passes + 2;
+    int i = 1;
+    while (i <= n)
     {
-        auto* first = data + (size_t)i * (size_t)step;
-        for (int k = 0; k < length; ++k)
-            line[(size_t)k] = first[(size_t)k * (size_t)stride];
-        if (!havePrevious || line != previous)
+        while (i <= n && levelled (d, i))
+            ++i;
+        if (i > n)
+            break;
+        const int first = i;
+        int last = i;
+        // Scanned on values no pass has reached yet: the spans end short of `i`.
+        for (++i; i <= n && i - last <= apart; ++i)
+            if (!levelled (d, i))
+                last = i;
+        for (int k = 0; k < passes; ++k)
         {
-            previous = line;
-            result = line;
-            for (int r = 0; r < repetitions; ++r)
-                blurTriplets (result.data(), length);
-            havePrevious = true;
+            const int from = std::max (1, first - k), to = std::min (n, last + k);
+            const juce::uint8* __restrict src = (k % 2 == 0) ? d : spare;
+            juce::uint8* __restrict dst = (k % 2 == 0) ? spare : d;
+            for (int p = from; p <= to; ++p)
+                dst[p] = (juce::uint8) (((unsigned)src[p - 1] + src[p] + src[p + 1] + 1) / 3);
         }
-        for (int k = 0; k < length; ++k)
-            first[(size_t)k * (size_t)stride] = result[(size_t)k];
+        if (passes % 2 != 0)
+        {
+            const int from = std::max (1, first - passes + 1), to = std::min (n, last + passes - 1);
+            std::memcpy (d + from, spare + from, (size_t)(to - from + 1));
+        }
+    }
+}
+
+// Rows first, as JUCE does: a row equal to the one before takes its result.
+void blurRows (juce::uint8* data, int width, int height, int lineStride, int passes)
+{
+    std::vector<juce::uint8> original ((size_t)width), line ((size_t)width + 2, 0), spare ((size_t)width + 2, 0);
+    for (int y = 0; y < height; ++y)
+    {
+        auto* row = data + (size_t)y * (size_t)lineStride;
+        if (y == 0 || std::memcmp (row, original.data(), (size_t)width) != 0)
+        {
+            std::memcpy (original.data(), row, (size_t)width);
+            std::memcpy (line.data() + 1, row, (size_t)width);
+            std::memcpy (spare.data() + 1, row, (size_t)width);
+            blurPadded (line.data(), spare.data(), width, passes);
+        }
+        std::memcpy (row, line.data() + 1, (size_t)width);
+    }
+}
+
+// Then columns: each run of equal neighbouring columns is blurred once, the
+// runs' first columns gathered into lines of their own.
+void blurColumns (juce::uint8* data, int width, int height, int lineStride, int passes)
+{
+    std::vector<juce::uint8> differs ((size_t)width, 0);
+    for (int y = 0; y < height; ++y)
+    {
+        const auto* row = data + (size_t)y * (size_t)lineStride;
+        for (int x = 1; x < width; ++x)
+            differs[(size_t)x] |= (juce::uint8) (row[x] ^ row[x - 1]);
+    }
+    std::vector<int> starts;
+    for (int x = 0; x < width; ++x)
+        if (x == 0 || differs[(size_t)x] != 0)
+            starts.push_back (x);
+    starts.push_back (width);
+
+    const int runs = (int)starts.size() - 1;
+    const size_t length = (size_t)height + 2;
+    std::vector<juce::uint8> lines ((size_t)runs * length, 0);
+    for (int y = 0; y < height; ++y)
+    {
+        const auto* row = data + (size_t)y * (size_t)lineStride;
+        for (int r = 0; r < runs; ++r)
+            lines[(size_t)r * length + (size_t)y + 1] = row[starts[(size_t)r]];
+    }
+    std::vector<juce::uint8> spare (length);
+    for (int r = 0; r < runs; ++r)
+    {
+        auto* line = lines.data() + (size_t)r * length;
+        std::memcpy (spare.data(), line, length);
+        blurPadded (line, spare.data(), height, passes);
+    }
+    for (int y = 0; y < height; ++y)
+    {
+        auto* row = data + (size_t)y * (size_t)lineStride;
+        for (int r = 0; r < runs; ++r)
+            std::memset (row + starts[(size_t)r], lines[(size_t)r * length + (size_t)y + 1],
+                         (size_t)(starts[(size_t)r + 1] - starts[(size_t)r]));
     }
 }
 } // namespace
@@ -66,9 +131,10 @@ void drawShadowForPath (juce::Graphics& g, const juce::DropShadow& shadow, const
     }
     {
         const juce::Image::BitmapData bm (mask, juce::Image::BitmapData::readWrite);
-        const int repetitions = 2 * shadow.radius;
-        blurLines (bm.data, bm.height, bm.width, bm.lineStride, bm.pixelStride, repetitions);
-        blurLines (bm.data, bm.width, bm.height, bm.pixelStride, bm.lineStride, repetitions);
+        jassert (bm.pixelStride == 1);
+        const int passes = 2 * shadow.radius;
+        blurRows (bm.data, bm.width, bm.height, bm.lineStride, passes);
+        blurColumns (bm.data, bm.width, bm.height, bm.lineStride, passes);
     }
     g.setColour (shadow.colour);
     g.drawImageAt (mask, area.getX(), area.getY(), true);

@@ -5,9 +5,9 @@
 namespace vantor4::glass
 {
 // shadow.drawForPath (g, path), the same pixels, in a fraction of the time:
-// JUCE blurs the path's mask row by row and column by column, and a row (or
-// column) equal to the one before it blurs to the same result, so each run
-// of equal ones is blurred once and copied (the long straight edges of a
-// rounded panel's shadow).
+// JUCE blurs the path's mask row by row and column by column, 2 x radius
+// passes of a rounded three-value mean. Here each run of equal rows (or
+// columns) is blurred once, and only around the values unlike a neighbour,
+// the only ones the passes reach.
 void drawShadowForPath (juce::Graphics& g, const juce::DropShadow& shadow, const juce::Path& path);
 } // namespace vantor4::glass

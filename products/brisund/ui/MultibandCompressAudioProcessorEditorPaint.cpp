@@ -429,8 +429,16 @@ void MultibandCompressAudioProcessorEditor::FloatingBar::drawPicture (juce::Grap
     juce::Path shape;
     shape.addRoundedRectangle (panel, 16.0f);
 
-    vantor4::glass::drawShadowForPath (
-        g, juce::DropShadow (juce::Colours::black.withAlpha ((juce::uint8)140), 22, { 0, 9 }), shape);
+    {
+        // The panel's opaque fill replaces the shadow under its middle (two
+        // pixels in from the rim and the corners, at any scale of one or more).
+        juce::Graphics::ScopedSaveState unshadowed (g);
+        const auto middle = panel.toNearestInt();
+        g.excludeClipRegion (middle.reduced (18, 2));
+        g.excludeClipRegion (middle.reduced (2, 18));
+        vantor4::glass::drawShadowForPath (
+            g, juce::DropShadow (juce::Colours::black.withAlpha ((juce::uint8)140), 22, { 0, 9 }), shape);
+    }
     g.setColour (colour (theme::barFill));
     g.fillPath (shape);
     g.setColour (colour (theme::rule).withAlpha ((juce::uint8)242));

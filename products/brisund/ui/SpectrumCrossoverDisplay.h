@@ -10,6 +10,7 @@
 #include "shared/ui/FeelSpec.h"
 #include "shared/ui/GestureCoalescer.h"
 #include "shared/ui/JoinedRepaint.h"
+#include "shared/ui/KeptImageMemory.h"
 #include "shared/ui/PolylineStroke.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -169,6 +170,7 @@ private:
     bool pressGestureOpen = false;
     bool needsBackground = true;
     float pixelScale = 1.0f;
+    vantor4::glass::KeptImageMemory backgroundMemory; // the backdrop's pages, kept across sizes
     juce::Image background, previousBackground;
     juce::Image opaqueBackground; // the backdrop without alpha, when it has none
     juce::Colour accent;

@@ -170,7 +170,12 @@ void SpectrumCrossoverDisplay::renderBackground (float scale, juce::Image::Pixel
     const int w = std::max (1, juce::roundToInt ((float)getWidth() * scale));
     const int h = std::max (1, juce::roundToInt ((float)getHeight() * scale));
     if (!background.isValid() || background.getWidth() != w || background.getHeight() != h)
-        background = juce::Image (juce::Image::ARGB, w, h, true);
+    {
+        // Let go first (the opaque backdrop may be this one) so its memory is taken again.
+        opaqueBackground = {};
+        background = {};
+        background = backgroundMemory.image (juce::Image::ARGB, w, h);
+    }
 
     const auto p = plot();
     const auto xovers = crossovers();

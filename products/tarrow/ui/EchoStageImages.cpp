@@ -129,7 +129,12 @@ void EchoStageDisplay::renderBackdrop()
     g.addTransform (juce::AffineTransform::scale (renderScale));
     const float W = (float)w, F = juce::jmax (plotArea.getBottom() + 8.0f, 60.0f);
 
-    g.fillAll (juce::Colour (0xff0b0d11));
+    {
+        // The sky's opaque gradient sets the whole pixels it covers.
+        juce::Graphics::ScopedSaveState underSky (g);
+        g.excludeClipRegion ({ 0, 0, w, (int)(0.62f * F) });
+        g.fillAll (juce::Colour (0xff0b0d11));
+    }
     const float u = 0.2f / 0.62f;
     juce::ColourGradient sky (juce::Colour (0xff0b0d11), 0.0f, 0.0f, juce::Colour (0xff08090c), 0.0f, 0.62f * F, false);
     sky.addColour (u / 2.0f, juce::Colour (0xff08090c).interpolatedWith (juce::Colour (0xff151b26), 0.4f));

@@ -157,6 +157,11 @@ bool SkerrowDelayAudioProcessorEditor::FloatingBar::paintShadowByEnds (juce::Ima
     {
         juce::Graphics g (face);
         g.reduceClipRegion (x, 0, end, h);
+        // The body's opaque fill replaces the shadow two pixels in from its
+        // rim and corners.
+        g.excludeClipRegion ({ 18, 2, w - 36, h - 4 });
+        if (h > 36)
+            g.excludeClipRegion ({ 2, 18, w - 4, h - 36 });
         paintShadow (g);
     }
     const juce::Image::BitmapData data (face, juce::Image::BitmapData::readWrite);
