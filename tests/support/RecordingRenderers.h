@@ -9,6 +9,29 @@
 
 namespace talvane::test
 {
+// JUCE's renderer under another type: the kit's fast paths and kept pictures
+// refuse it and leave every pixel to JUCE.
+struct PlainRenderer : juce::LowLevelGraphicsSoftwareRenderer
+{
+    using juce::LowLevelGraphicsSoftwareRenderer::LowLevelGraphicsSoftwareRenderer;
+};
+
+// `paint` into `image` through JUCE's own renderer, or through PlainRenderer when `plain`.
+template <typename Paint> void paintInto (juce::Image& image, bool plain, Paint&& paint)
+{
+    if (plain)
+    {
+        PlainRenderer renderer (image);
+        juce::Graphics g (renderer);
+        paint (g);
+    }
+    else
+    {
+        juce::Graphics g (image);
+        paint (g);
+    }
+}
+
 // Software rendering that notes the size of each image drawn.
 struct ImageRecordingRenderer : juce::LowLevelGraphicsSoftwareRenderer
 {

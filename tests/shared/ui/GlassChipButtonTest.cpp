@@ -1,5 +1,7 @@
 #include "shared/ui/GlassChipButton.h"
 
+#include "tests/support/RecordingRenderers.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -42,12 +44,6 @@ TEST (GlassChipButton, LabelTooltipAndLitState)
 
 namespace
 {
-// JUCE's renderer under another type: a kept body refuses it and draws.
-struct PlainRenderer : juce::LowLevelGraphicsSoftwareRenderer
-{
-    using juce::LowLevelGraphicsSoftwareRenderer::LowLevelGraphicsSoftwareRenderer;
-};
-
 // The chip painted at (5, 3) into a window of textured pixels.
 juce::Image chipInWindow (GlassChipButton& chip, bool highlighted, bool down, bool plain)
 {
@@ -62,17 +58,7 @@ juce::Image chipInWindow (GlassChipButton& chip, bool highlighted, bool down, bo
         g.reduceClipRegion (chip.getLocalBounds());
         chip.paintButton (g, highlighted, down);
     };
-    if (plain)
-    {
-        PlainRenderer renderer (window);
-        juce::Graphics g (renderer);
-        paint (g);
-    }
-    else
-    {
-        juce::Graphics g (window);
-        paint (g);
-    }
+    talvane::test::paintInto (window, plain, paint);
     return window;
 }
 } // namespace

@@ -6,6 +6,7 @@
 #include "shared/ui/editor/ShortcutSheet.h"
 #include "tests/support/FindComponent.h"
 #include "tests/support/PixelCount.h"
+#include "tests/support/RecordingRenderers.h"
 #include "tests/support/ShowingProbe.h"
 
 using namespace fennock;
@@ -298,26 +299,10 @@ TEST_F (EditorDesk, KeysFollowTheMode)
 
 namespace
 {
-// JUCE's renderer under another type: kept pictures refuse it and draw the plain way.
-struct PlainRenderer : juce::LowLevelGraphicsSoftwareRenderer
-{
-    using juce::LowLevelGraphicsSoftwareRenderer::LowLevelGraphicsSoftwareRenderer;
-};
-
 juce::Image paintedPage (juce::Component& page, juce::Image::PixelFormat format, bool plain)
 {
     juce::Image image (format, page.getWidth(), page.getHeight(), true, juce::SoftwareImageType());
-    if (plain)
-    {
-        PlainRenderer renderer (image);
-        juce::Graphics g (renderer);
-        page.paintEntireComponent (g, false);
-    }
-    else
-    {
-        juce::Graphics g (image);
-        page.paintEntireComponent (g, false);
-    }
+    talvane::test::paintInto (image, plain, [&] (juce::Graphics& g) { page.paintEntireComponent (g, false); });
     return image;
 }
 } // namespace

@@ -1,17 +1,12 @@
 #include "products/gendle/ui/CompLookAndFeel.h"
 
 #include "tests/support/PixelCount.h"
+#include "tests/support/RecordingRenderers.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-// JUCE's renderer under another type: the kit's layer draw refuses it and draws the plain way.
-struct PlainRenderer : juce::LowLevelGraphicsSoftwareRenderer
-{
-    using juce::LowLevelGraphicsSoftwareRenderer::LowLevelGraphicsSoftwareRenderer;
-};
-
 struct Case
 {
     const char* sizeClass;
@@ -34,17 +29,7 @@ juce::Image paintedKnob (const Case& c, bool plain, bool opaqueBelow)
         compui::drawKnob (g, bounds, c.position, 3.7699115f, 8.796459f, c.sizeClass, juce::Colour (0xff6bd9ff),
                           c.enabled, c.light, false, c.scale, c.bipolar);
     };
-    if (plain)
-    {
-        PlainRenderer renderer (image);
-        juce::Graphics g (renderer);
-        paint (g);
-    }
-    else
-    {
-        juce::Graphics g (image);
-        paint (g);
-    }
+    talvane::test::paintInto (image, plain, paint);
     return image;
 }
 } // namespace

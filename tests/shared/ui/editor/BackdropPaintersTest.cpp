@@ -1,6 +1,8 @@
 #include "shared/ui/editor/BackdropPainters.h"
 #include "shared/ui/editor/BrandMark.h"
 
+#include "tests/support/PixelCount.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -320,13 +322,6 @@ TEST (Backdrop, TheWashGivesThePixelsOfJucesFillUnderTheRest)
         };
         const auto expected = paint (true);
         const auto painted = paint (false);
-        ASSERT_EQ (painted.getFormat(), expected.getFormat());
-        const juce::Image::BitmapData a (painted, juce::Image::BitmapData::readOnly);
-        const juce::Image::BitmapData e (expected, juce::Image::BitmapData::readOnly);
-        int wrongRows = 0;
-        for (int y = 0; y < e.height; ++y)
-            wrongRows +=
-                std::memcmp (a.getLinePointer (y), e.getLinePointer (y), (size_t)(e.width * e.pixelStride)) != 0;
-        EXPECT_EQ (wrongRows, 0);
+        EXPECT_TRUE (talvane::test::sameBytes (painted, expected));
     }
 }

@@ -2,6 +2,7 @@
 
 #include "tests/shared/ui/hw/PaintTestSupport.h"
 #include "tests/support/PixelCount.h"
+#include "tests/support/RecordingRenderers.h"
 
 #include <gtest/gtest.h>
 
@@ -165,15 +166,6 @@ TEST (FaceplatePainters, EachScrewIndexHasItsOwnFixedSlot)
     EXPECT_GT (screw (48).getPixelAt (14, 14).getRed(), 60); // the lit head
 }
 
-namespace
-{
-// JUCE's renderer under another type: the kit's fills refuse it and leave each pixel to JUCE.
-struct PlainRenderer : juce::LowLevelGraphicsSoftwareRenderer
-{
-    using juce::LowLevelGraphicsSoftwareRenderer::LowLevelGraphicsSoftwareRenderer;
-};
-} // namespace
-
 // The plate's rows worked out once give the pixels of every row painted by
 // JUCE: window plates and side panels at scales that leave their edges and
 // rows partly covered, over opaque and see-through pictures, moved by whole
@@ -216,17 +208,7 @@ TEST (FaceplatePainters, PlateRowsWorkedOutOnceGiveJucesPixels)
                         g.setOrigin (c.origin);
                         drawPlateTexture (g, c.area, dark, 1460463086, c.strength);
                     };
-                    if (plain)
-                    {
-                        PlainRenderer renderer (image);
-                        juce::Graphics g (renderer);
-                        paint (g);
-                    }
-                    else
-                    {
-                        juce::Graphics g (image);
-                        paint (g);
-                    }
+                    talvane::test::paintInto (image, plain, paint);
                     return image;
                 };
                 EXPECT_TRUE (talvane::test::sameBytes (draw (false), draw (true)))
