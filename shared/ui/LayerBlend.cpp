@@ -43,25 +43,32 @@ inline void blendFour (juce::uint8* dest, __m128i s) noexcept
 
 const bool rowsWide = __builtin_cpu_supports ("avx2") != 0;
 
-// blendFour on eight pixels at a time; returns how many pixels it did.
-__attribute__ ((target ("avx2"))) int blendRowWide (juce::uint8* __restrict dest, const juce::uint8* __restrict src,
-                                                    int n) noexcept
+// Eight premultiplied source pixels `s` (sl and sh: their bytes widened to
+// 16 bits, low and high halves) over the eight at `dest`, as blendFour.
+__attribute__ ((target ("avx2"), always_inline)) inline void blendEight (juce::uint8* dest, __m256i s, __m256i sl,
+                                                                         __m256i sh) noexcept
 {
     const __m256i toAlpha = _mm256_setr_epi8 (6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15, 6, 7, 6, 7, 6, 7,
                                               6, 7, 14, 15, 14, 15, 14, 15, 14, 15);
     const __m256i zero = _mm256_setzero_si256(), full = _mm256_set1_epi16 (256);
+    const __m256i d = _mm256_loadu_si256 (reinterpret_cast<const __m256i*> (dest));
+    const __m256i kl = _mm256_sub_epi16 (full, _mm256_shuffle_epi8 (sl, toAlpha));
+    const __m256i kh = _mm256_sub_epi16 (full, _mm256_shuffle_epi8 (sh, toAlpha));
+    const __m256i dl = _mm256_srli_epi16 (_mm256_mullo_epi16 (_mm256_unpacklo_epi8 (d, zero), kl), 8);
+    const __m256i dh = _mm256_srli_epi16 (_mm256_mullo_epi16 (_mm256_unpackhi_epi8 (d, zero), kh), 8);
+    _mm256_storeu_si256 (reinterpret_cast<__m256i*> (dest), _mm256_adds_epu8 (s, _mm256_packus_epi16 (dl, dh)));
+}
+
+// blendFour on eight pixels at a time; returns how many pixels it did.
+__attribute__ ((target ("avx2"))) int blendRowWide (juce::uint8* __restrict dest, const juce::uint8* __restrict src,
+                                                    int n) noexcept
+{
+    const __m256i zero = _mm256_setzero_si256();
     int i = 0;
     for (; i + 8 <= n; i += 8)
     {
         const __m256i s = _mm256_loadu_si256 (reinterpret_cast<const __m256i*> (src + 4 * i));
-        const __m256i d = _mm256_loadu_si256 (reinterpret_cast<const __m256i*> (dest + 4 * i));
-        const __m256i sl = _mm256_unpacklo_epi8 (s, zero), sh = _mm256_unpackhi_epi8 (s, zero);
-        const __m256i kl = _mm256_sub_epi16 (full, _mm256_shuffle_epi8 (sl, toAlpha));
-        const __m256i kh = _mm256_sub_epi16 (full, _mm256_shuffle_epi8 (sh, toAlpha));
-        const __m256i dl = _mm256_srli_epi16 (_mm256_mullo_epi16 (_mm256_unpacklo_epi8 (d, zero), kl), 8);
-        const __m256i dh = _mm256_srli_epi16 (_mm256_mullo_epi16 (_mm256_unpackhi_epi8 (d, zero), kh), 8);
-        _mm256_storeu_si256 (reinterpret_cast<__m256i*> (dest + 4 * i),
-                             _mm256_adds_epu8 (s, _mm256_packus_epi16 (dl, dh)));
+        blendEight (dest + 4 * i, s, _mm256_unpacklo_epi8 (s, zero), _mm256_unpackhi_epi8 (s, zero));
     }
     return i;
 }
@@ -71,24 +78,14 @@ __attribute__ ((target ("avx2"))) int blendRowWide (juce::uint8* __restrict dest
 __attribute__ ((target ("avx2"))) int blendRowAtWide (juce::uint8* __restrict dest, const juce::uint8* __restrict src,
                                                       int n, juce::uint32 extra) noexcept
 {
-    const __m256i toAlpha = _mm256_setr_epi8 (6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15, 6, 7, 6, 7, 6, 7,
-                                              6, 7, 14, 15, 14, 15, 14, 15, 14, 15);
-    const __m256i zero = _mm256_setzero_si256(), full = _mm256_set1_epi16 (256),
-                  scale = _mm256_set1_epi16 ((short)extra);
+    const __m256i zero = _mm256_setzero_si256(), scale = _mm256_set1_epi16 ((short)extra);
     int i = 0;
     for (; i + 8 <= n; i += 8)
     {
         const __m256i raw = _mm256_loadu_si256 (reinterpret_cast<const __m256i*> (src + 4 * i));
         const __m256i sl = _mm256_srli_epi16 (_mm256_mullo_epi16 (_mm256_unpacklo_epi8 (raw, zero), scale), 8);
         const __m256i sh = _mm256_srli_epi16 (_mm256_mullo_epi16 (_mm256_unpackhi_epi8 (raw, zero), scale), 8);
-        const __m256i s = _mm256_packus_epi16 (sl, sh);
-        const __m256i d = _mm256_loadu_si256 (reinterpret_cast<const __m256i*> (dest + 4 * i));
-        const __m256i kl = _mm256_sub_epi16 (full, _mm256_shuffle_epi8 (sl, toAlpha));
-        const __m256i kh = _mm256_sub_epi16 (full, _mm256_shuffle_epi8 (sh, toAlpha));
-        const __m256i dl = _mm256_srli_epi16 (_mm256_mullo_epi16 (_mm256_unpacklo_epi8 (d, zero), kl), 8);
-        const __m256i dh = _mm256_srli_epi16 (_mm256_mullo_epi16 (_mm256_unpackhi_epi8 (d, zero), kh), 8);
-        _mm256_storeu_si256 (reinterpret_cast<__m256i*> (dest + 4 * i),
-                             _mm256_adds_epu8 (s, _mm256_packus_epi16 (dl, dh)));
+        blendEight (dest + 4 * i, _mm256_packus_epi16 (sl, sh), sl, sh);
     }
     return i;
 }
