@@ -42,7 +42,7 @@ void drawText (juce::Graphics& g, const juce::String& text, juce::Rectangle<floa
 void drawTextWithin (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> box, const juce::Font& font,
                      juce::Justification justification)
 {
-    if (g.clipRegionIntersects (box.expanded (4.0f).getSmallestIntegerContainer()))
+    if (clipReaches (g, box.expanded (4.0f).getSmallestIntegerContainer()))
         drawText (g, text, box, font, justification);
 }
 
@@ -76,7 +76,7 @@ void spectrumPoints (const spectrum::Plot& plot, const std::array<float, Spectru
 // Whether anything drawn within `area` can show through the clip.
 bool reaches (juce::Graphics& g, juce::Rectangle<float> area)
 {
-    return g.clipRegionIntersects (area.getSmallestIntegerContainer());
+    return clipReaches (g, area.getSmallestIntegerContainer());
 }
 
 // Runs `draw` with the clip reduced to `area`, where all it draws lies, or
@@ -85,7 +85,7 @@ bool reaches (juce::Graphics& g, juce::Rectangle<float> area)
 template <typename Draw> void within (juce::Graphics& g, juce::Rectangle<float> area, Draw&& draw)
 {
     const auto box = area.getSmallestIntegerContainer();
-    if (!g.clipRegionIntersects (box))
+    if (!clipReaches (g, box))
         return;
     juce::Graphics::ScopedSaveState saved (g);
     g.reduceClipRegion (box);
