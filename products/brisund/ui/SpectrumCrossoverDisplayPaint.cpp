@@ -54,8 +54,11 @@ void spectrumPoints (const spectrum::Plot& plot, const std::array<float, Spectru
     const int n = SpectrumAnalyser::numBins;
     const float step = plot.width / (float)(n - 1);
     const int pieces = std::max (2, (int)std::ceil (step / 3.0f));
-    const auto point = [&] (int i)
-    { return juce::Point<float> (plot.x0 + (float)i * step, plot.yOfLevel (levels[(size_t)i])); };
+    // Each bin's point once: it is both a control point and half of a segment's end.
+    std::array<juce::Point<float>, SpectrumAnalyser::numBins> bins;
+    for (int i = 0; i < n; ++i)
+        bins[(size_t)i] = { plot.x0 + (float)i * step, plot.yOfLevel (levels[(size_t)i]) };
+    const auto point = [&bins] (int i) { return bins[(size_t)i]; };
 
     points.clear();
     points.push_back (point (0));
