@@ -105,7 +105,7 @@ TEST (PlotLines, KeptOutlinesGiveDrawRoundedRectanglesBytes)
 }
 
 // clipReaches answers as Graphics::clipRegionIntersects does: for clips of
-// several rectangles, moved by whole pixels, with a part cut out, scaled, cut
+// several rectangles, moved by whole pixels, with a hole cut in, scaled, cut
 // by a path, and emptied; for areas inside, overlapping by a pixel, touching
 // an edge, empty and far away.
 TEST (PlotLines, ClipReachesAnswersAsTheClipDoes)
