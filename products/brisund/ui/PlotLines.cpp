@@ -71,7 +71,8 @@ bool fillUprightLine (juce::Graphics& g, float x, float y1, float y2, float thic
         state->fillType.isTiledImage() || (format != juce::Image::ARGB && format != juce::Image::RGB))
         return false;
 
-    const auto p = meterfills::lineCornersOnDevice ({ x, y1, x, y2 }, thickness, state->transform.getTransformWith ({}));
+    const auto p =
+        meterfills::lineCornersOnDevice ({ x, y1, x, y2 }, thickness, state->transform.getTransformWith ({}));
     // Level ends (which the table skips) joined by upright sides.
     if (p[1].x != p[2].x || p[3].x != p[0].x || p[0].y != p[1].y || p[2].y != p[3].y)
         return false;
@@ -99,6 +100,15 @@ bool fillUprightLine (juce::Graphics& g, float x, float y1, float y2, float thic
 }
 } // namespace
 
+bool clipReaches (juce::Graphics& g, juce::Rectangle<int> area)
+{
+    auto* state = vantor4::glass::softwareRendererState (g.getInternalContext(), true);
+    if (const auto* region = vantor4::glass::rectangleClipOf (state);
+        region != nullptr && state->transform.isOnlyTranslated)
+        return region->clip.intersectsRectangle (area + state->transform.offset);
+    return g.clipRegionIntersects (area);
+}
+
 void drawPlotLine (juce::Graphics& g, float x1, float y1, float x2, float y2, float thickness)
 {
     const auto area = juce::Rectangle<float> (juce::Point<float> (x1, y1), juce::Point<float> (x2, y2))
@@ -106,7 +116,7 @@ void drawPlotLine (juce::Graphics& g, float x1, float y1, float x2, float y2, fl
     // Within its own bounds: a path is otherwise rasterised over the whole
     // clip and then cut to each of its rectangles.
     const auto box = area.getSmallestIntegerContainer();
-    if (!g.clipRegionIntersects (box))
+    if (!clipReaches (g, box))
         return;
     juce::Graphics::ScopedSaveState saved (g);
     g.reduceClipRegion (box);

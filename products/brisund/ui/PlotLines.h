@@ -15,6 +15,11 @@ void drawPlotLine (juce::Graphics&, float x1, float y1, float x2, float y2, floa
 // Whether drawPlotLine fills by rows where it can (the default) or always draws the path.
 void setPlotLinesByRows (bool);
 
+// Graphics::clipRegionIntersects, read straight from the software renderer's
+// rectangle clip where there is one: JUCE's own test copies the area into a
+// new list of rectangles on every call.
+bool clipReaches (juce::Graphics&, juce::Rectangle<int> area);
+
 // Graphics::drawRoundedRectangle whose stroked outline is kept between paints
 // while its box, corner, thickness and the context's pixel scale stay the
 // same: the same path filled, without stroking it again. Message thread.

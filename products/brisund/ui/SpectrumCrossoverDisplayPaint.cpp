@@ -42,7 +42,7 @@ void drawText (juce::Graphics& g, const juce::String& text, juce::Rectangle<floa
 void drawTextWithin (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> box, const juce::Font& font,
                      juce::Justification justification)
 {
-    if (g.clipRegionIntersects (box.expanded (4.0f).getSmallestIntegerContainer()))
+    if (clipReaches (g, box.expanded (4.0f).getSmallestIntegerContainer()))
         drawText (g, text, box, font, justification);
 }
 
@@ -54,8 +54,11 @@ void spectrumPoints (const spectrum::Plot& plot, const std::array<float, Spectru
     const int n = SpectrumAnalyser::numBins;
     const float step = plot.width / (float)(n - 1);
     const int pieces = std::max (2, (int)std::ceil (step / 3.0f));
-    const auto point = [&] (int i)
-    { return juce::Point<float> (plot.x0 + (float)i * step, plot.yOfLevel (levels[(size_t)i])); };
+    // Each bin's point once: it is both a control point and half of a segment's end.
+    std::array<juce::Point<float>, SpectrumAnalyser::numBins> bins;
+    for (int i = 0; i < n; ++i)
+        bins[(size_t)i] = { plot.x0 + (float)i * step, plot.yOfLevel (levels[(size_t)i]) };
+    const auto point = [&bins] (int i) { return bins[(size_t)i]; };
 
     points.clear();
     points.push_back (point (0));
@@ -76,7 +79,7 @@ void spectrumPoints (const spectrum::Plot& plot, const std::array<float, Spectru
 // Whether anything drawn within `area` can show through the clip.
 bool reaches (juce::Graphics& g, juce::Rectangle<float> area)
 {
-    return g.clipRegionIntersects (area.getSmallestIntegerContainer());
+    return clipReaches (g, area.getSmallestIntegerContainer());
 }
 
 // Runs `draw` with the clip reduced to `area`, where all it draws lies, or
@@ -85,7 +88,7 @@ bool reaches (juce::Graphics& g, juce::Rectangle<float> area)
 template <typename Draw> void within (juce::Graphics& g, juce::Rectangle<float> area, Draw&& draw)
 {
     const auto box = area.getSmallestIntegerContainer();
-    if (!g.clipRegionIntersects (box))
+    if (!clipReaches (g, box))
         return;
     juce::Graphics::ScopedSaveState saved (g);
     g.reduceClipRegion (box);

@@ -143,6 +143,16 @@ void SpectrumCrossoverDisplay::repaintMoved()
     constexpr int n = SpectrumAnalyser::numBins;
     const float step = p.width / (float)(n - 1);
     const int reachBins = 1 + (int)std::ceil (strokeReach / std::max (step, 1.0e-3f));
+    // Each bin's heights (new PRE, new POST, shown PRE, shown POST) and whether
+    // it moved, worked out once: the strips' reaches overlap.
+    std::array<std::array<float, 4>, n> ys;
+    std::array<bool, n> binMoved;
+    for (size_t i = 0; i < (size_t)n; ++i)
+    {
+        ys[i] = { p.yOfLevel (pre.levels[i]), p.yOfLevel (post.levels[i]), p.yOfLevel (shownPre[i]),
+                  p.yOfLevel (shownPost[i]) };
+        binMoved[i] = std::abs (ys[i][0] - ys[i][2]) > 0.02f || std::abs (ys[i][1] - ys[i][3]) > 0.02f;
+    }
     std::array<vantor4::glass::RepaintStrip, (n + binsPerStrip - 2) / binsPerStrip> strips;
     int count = 0;
     for (int a = 0; a < n - 1; a += binsPerStrip)
@@ -152,14 +162,12 @@ void SpectrumCrossoverDisplay::repaintMoved()
         float top = p.height, bottom = 0.0f;
         for (int i = std::max (0, a - reachBins); i <= std::min (n - 1, b + reachBins); ++i)
         {
-            for (const auto* levels : { &pre.levels, &post.levels, &shownPre, &shownPost })
+            for (const float y : ys[(size_t)i])
             {
-                const float y = p.yOfLevel ((*levels)[(size_t)i]);
                 top = std::min (top, y);
                 bottom = std::max (bottom, y);
             }
-            moved = moved || std::abs (p.yOfLevel (pre.levels[(size_t)i]) - p.yOfLevel (shownPre[(size_t)i])) > 0.02f ||
-                    std::abs (p.yOfLevel (post.levels[(size_t)i]) - p.yOfLevel (shownPost[(size_t)i])) > 0.02f;
+            moved = moved || binMoved[(size_t)i];
         }
         // Whole columns, the boundary between two strips the same for both.
         const auto column = [&] (int bin) { return std::floor (p.x0 + (float)bin * step); };

@@ -1,11 +1,14 @@
 #include "products/brisund/BrisundParameters.h"
 #include "tests/products/brisund/ui/EditorFixture.h"
 #include "tests/support/FindComponent.h"
+#include "tests/support/PictureDigest.h"
 #include "tests/support/RepaintCounter.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 namespace
@@ -541,4 +544,70 @@ TEST_F (EditorFixture, MovingGainBarsAndSpectraAskForFewRectanglesSharingNoPixel
     display().setCachedComponentImage (nullptr);
     EXPECT_GE (shownFrames, 15);
     EXPECT_LE (most, (size_t)22) << "the strips' few and about one for each band's bar and label";
+}
+
+// Noise and moving gain bars played for a while, each frame painted over only
+// the areas it asks for as a window does, then the display painted whole at
+// pixel scales 1 and 1.5: every picture as the display has always drawn it
+// (the digests are of the pictures drawn before its strips took each bin's
+// heights once, its curves each bin's point once and its clip tests read the
+// renderer's rectangles), at the smallest, default and largest sizes.
+TEST_F (EditorFixture, PlayingFramesShowThePicturesTheyAlwaysHave)
+{
+    struct Case
+    {
+        juce::Point<int> size;
+        juce::uint64 shown, whole, scaled;
+    };
+    const Case cases[] = {
+        { { 924, 660 }, 8446596745239214431ull, 8446596745239214431ull, 12483760600881609507ull },
+        { { 1120, 800 }, 15553146357195882284ull, 7717459091895074279ull, 17036807551735292685ull },
+        { { 1680, 1200 }, 14452036669266890695ull, 5270280636572604296ull, 9225782530086302696ull },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.size.toString());
+        editor->setSize (c.size.x, c.size.y);
+        settle();
+        frame (130);
+        auto shown = paintedWhole (display());
+        auto& asked = *new RepaintAreas (display());
+        display().setCachedComponentImage (&asked);
+        juce::Random random (21);
+        std::vector<float> in (960), out (960);
+        for (int i = 0; i < 48; ++i)
+        {
+            // The two spectra apart: the output quieter and of its own noise.
+            for (size_t k = 0; k < in.size(); ++k)
+            {
+                in[k] = 0.3f * (2.0f * random.nextFloat() - 1.0f);
+                out[k] = 0.1f * (2.0f * random.nextFloat() - 1.0f);
+            }
+            processor->engine.inputFifo.push (in.data(), (int)in.size());
+            processor->engine.outputFifo.push (out.data(), (int)out.size());
+            for (int band = 0; band < 6; ++band)
+                processor->engine.bandGainDb[(size_t)band].publish (
+                    (band == 4 ? 1.0f : -1.0f) * (4.0f + 3.0f * std::sin (0.3f * (float)i + (float)band)));
+            asked.areas.clear();
+            editor->tickFrame (20.0f);
+            paintOver (shown, display(), asked.areas);
+        }
+        display().setCachedComponentImage (nullptr);
+        juce::Image scaled (juce::Image::ARGB, (int)std::ceil ((float)display().getWidth() * 1.5f),
+                            (int)std::ceil ((float)display().getHeight() * 1.5f), true, juce::SoftwareImageType());
+        {
+            juce::Graphics g (scaled);
+            g.addTransform (juce::AffineTransform::scale (1.5f));
+            display().paintEntireComponent (g, false);
+        }
+        const auto whole = paintedWhole (display());
+        if (std::getenv ("BRISUND_PRINT_DIGESTS") != nullptr)
+            std::printf ("{ { %d, %d }, %lluull, %lluull, %lluull },\n", c.size.x, c.size.y,
+                         (unsigned long long)talvane::test::digestOf (shown),
+                         (unsigned long long)talvane::test::digestOf (whole),
+                         (unsigned long long)talvane::test::digestOf (scaled));
+        EXPECT_EQ (talvane::test::digestOf (shown), c.shown) << "painted over the areas asked for";
+        EXPECT_EQ (talvane::test::digestOf (whole), c.whole) << "painted whole";
+        EXPECT_EQ (talvane::test::digestOf (scaled), c.scaled) << "painted whole at 1.5";
+    }
 }

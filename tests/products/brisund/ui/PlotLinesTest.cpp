@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 // The plot's level and upright lines filled by rows give drawLine's bytes:
 // thicknesses the plot uses, whole and fractional ends and positions, either
 // direction, over ARGB and RGB pictures on a backdrop, moved by whole pixels,
@@ -100,4 +102,71 @@ TEST (PlotLines, KeptOutlinesGiveDrawRoundedRectanglesBytes)
         };
         EXPECT_TRUE (talvane::test::sameBytes (painted (true), painted (false)));
     }
+}
+
+// clipReaches answers as Graphics::clipRegionIntersects does: for clips of
+// several rectangles, moved by whole pixels, with a hole cut in, scaled, cut
+// by a path, and emptied; for areas inside, overlapping by a pixel, touching
+// an edge, empty and far away.
+TEST (PlotLines, ClipReachesAnswersAsTheClipDoes)
+{
+    const juce::Rectangle<int> areas[] = {
+        { 10, 10, 20, 20 }, { 69, 5, 1, 1 },     { 70, 5, 4, 4 },  { 70, 39, 24, 1 },
+        { 94, 40, 10, 10 }, { 0, 0, 0, 0 },      { 20, 20, 0, 5 }, { 300, 300, 9, 9 },
+        { -8, -8, 9, 9 },   { 60, 120, 50, 20 }, { 66, 61, 2, 2 }, { 75, 64, 3, 3 },
+    };
+    struct Clip
+    {
+        const char* name;
+        std::function<void (juce::Graphics&)> set;
+    };
+    juce::RectangleList<int> rectangles;
+    for (const auto& r : { juce::Rectangle<int> (0, 0, 70, 64), juce::Rectangle<int> (70, 40, 24, 90),
+                           juce::Rectangle<int> (5, 128, 100, 5) })
+        rectangles.add (r);
+    const Clip clips[] = {
+        { "whole", [] (juce::Graphics&) {} },
+        { "rectangles", [&] (juce::Graphics& g) { g.reduceClipRegion (rectangles); } },
+        { "moved",
+          [&] (juce::Graphics& g)
+          {
+              g.setOrigin ({ 3, 7 });
+              g.reduceClipRegion (rectangles);
+          } },
+        { "moved back",
+          [&] (juce::Graphics& g)
+          {
+              g.reduceClipRegion (rectangles);
+              g.setOrigin ({ -5, -2 });
+          } },
+        { "cut out",
+          [&] (juce::Graphics& g)
+          {
+              g.reduceClipRegion (rectangles);
+              g.excludeClipRegion ({ 8, 8, 30, 30 });
+          } },
+        { "scaled",
+          [&] (juce::Graphics& g)
+          {
+              g.addTransform (juce::AffineTransform::scale (1.5f));
+              g.reduceClipRegion (rectangles);
+          } },
+        { "path",
+          [] (juce::Graphics& g)
+          {
+              juce::Path p;
+              p.addEllipse (5.0f, 5.0f, 80.0f, 60.0f);
+              g.reduceClipRegion (p);
+          } },
+        { "empty", [] (juce::Graphics& g) { g.reduceClipRegion (juce::Rectangle<int> (400, 400, 5, 5)); } },
+    };
+    for (const auto& clip : clips)
+        for (const auto& area : areas)
+        {
+            SCOPED_TRACE (juce::String (clip.name) + " " + area.toString());
+            juce::Image image (juce::Image::ARGB, 200, 200, true, juce::SoftwareImageType());
+            juce::Graphics g (image);
+            clip.set (g);
+            EXPECT_EQ (mbcui::clipReaches (g, area), g.clipRegionIntersects (area));
+        }
 }
