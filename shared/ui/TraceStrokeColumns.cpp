@@ -116,20 +116,24 @@ __attribute__ ((target ("avx2"))) inline void rowsOfEight (const SegmentFields& 
     const __m256 ay = load (f.ay), dx = load (f.dx), dy = load (f.dy), slope = load (f.slope);
     const __m256 steep = mask (f.steep), cut = mask (f.cut);
     const __m256 u = _mm256_sub_ps (_mm256_set1_ps (cx), load (f.ax));
-    const __m256 ayEnd = _mm256_add_ps (ay, dy);
-
-    // A cut end: the stretch within reach of the column, and the reach.
-    const __m256 y0 =
-        pick (_mm256_add_ps (ay, _mm256_mul_ps (_mm256_max_ps (_mm256_sub_ps (u, r), zero), slope)), ay, steep);
-    const __m256 y1 =
-        pick (_mm256_add_ps (ay, _mm256_mul_ps (_mm256_min_ps (_mm256_add_ps (u, r), dx), slope)), ayEnd, steep);
-    const __m256 loCut = _mm256_sub_ps (_mm256_min_ps (y0, y1), r), hiCut = _mm256_add_ps (_mm256_max_ps (y0, y1), r);
 
     // Round ends.
-    __m256 loRound, hiRound;
+    __m256 lo, hi;
     roundEndSpan (u, ay, dx, dy, slope, _mm256_loadu_ps (bandHalf + i), load (f.dxOverDy), load (f.length2OverDy),
-                  steep, r, loRound, hiRound);
-    const __m256 none = _mm256_andnot_ps (cut, _mm256_cmp_ps (hiRound, loRound, _CMP_LT_OQ));
+                  steep, r, lo, hi);
+    const __m256 none = _mm256_andnot_ps (cut, _mm256_cmp_ps (hi, lo, _CMP_LT_OQ));
+    // A cut end (only the line's first and last segments): the stretch
+    // within reach of the column, and the reach.
+    if (!_mm256_testz_ps (cut, cut))
+    {
+        const __m256 ayEnd = _mm256_add_ps (ay, dy);
+        const __m256 y0 =
+            pick (_mm256_add_ps (ay, _mm256_mul_ps (_mm256_max_ps (_mm256_sub_ps (u, r), zero), slope)), ay, steep);
+        const __m256 y1 =
+            pick (_mm256_add_ps (ay, _mm256_mul_ps (_mm256_min_ps (_mm256_add_ps (u, r), dx), slope)), ayEnd, steep);
+        lo = pick (lo, _mm256_sub_ps (_mm256_min_ps (y0, y1), r), cut);
+        hi = pick (hi, _mm256_add_ps (_mm256_max_ps (y0, y1), r), cut);
+    }
 
     const __m256 far =
         _mm256_or_ps (_mm256_cmp_ps (_mm256_add_ps (_mm256_add_ps (load (f.yHi), r), _mm256_set1_ps (2.0f)),
@@ -137,10 +141,8 @@ __attribute__ ((target ("avx2"))) inline void rowsOfEight (const SegmentFields& 
                       _mm256_cmp_ps (_mm256_sub_ps (_mm256_sub_ps (load (f.yLo), r), _mm256_set1_ps (2.0f)),
                                      _mm256_set1_ps ((float)bottom), _CMP_GT_OQ));
     const __m256 half1 = _mm256_set1_ps (0.5f);
-    const __m256i from =
-        _mm256_max_epi32 (floorsOf (_mm256_add_ps (pick (loRound, loCut, cut), half1)), _mm256_set1_epi32 (top));
-    __m256i to =
-        _mm256_min_epi32 (floorsOf (_mm256_add_ps (pick (hiRound, hiCut, cut), half1)), _mm256_set1_epi32 (bottom));
+    const __m256i from = _mm256_max_epi32 (floorsOf (_mm256_add_ps (lo, half1)), _mm256_set1_epi32 (top));
+    __m256i to = _mm256_min_epi32 (floorsOf (_mm256_add_ps (hi, half1)), _mm256_set1_epi32 (bottom));
     to = _mm256_castps_si256 (
         _mm256_blendv_ps (_mm256_castsi256_ps (to), _mm256_castsi256_ps (from), _mm256_or_ps (none, far)));
     _mm256_storeu_si256 (reinterpret_cast<__m256i*> (first), from);

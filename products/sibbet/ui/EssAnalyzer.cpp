@@ -2,6 +2,8 @@
 
 #include "products/sibbet/ui/EditorLayout.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace sibbet::ui
@@ -168,20 +170,59 @@ juce::RectangleList<int> EssAnalyzer::movedArea (bool spectra, bool ride, bool f
 
     if (spectra)
     {
+        // Every level's place once: the spectra now and as shown.
+        using Places = std::array<float, analyzer::numPoints>;
+        Places yIn, yOut, yShownIn, yShownOut;
+        const auto placeAll = [&p] (const analyzer::Spectrum& levels, Places& ys)
+        {
+            for (size_t k = 0; k < levels.size(); ++k)
+                ys[k] = p.yOf (levels[k]);
+        };
         const auto& in = input.levels();
         const auto& out = output.levels();
+        placeAll (in, yIn);
+        placeAll (out, yOut);
+        placeAll (shownInput, yShownIn);
+        placeAll (shownOutput, yShownOut);
         int first = -1, last = -1;
         for (int i = 0; i < analyzer::numPoints; ++i)
         {
             const auto k = (size_t)i;
-            if (std::abs (p.yOf (in[k]) - p.yOf (shownInput[k])) < 0.02f &&
-                std::abs (p.yOf (out[k]) - p.yOf (shownOutput[k])) < 0.02f)
+            if (std::abs (yIn[k] - yShownIn[k]) < 0.02f && std::abs (yOut[k] - yShownOut[k]) < 0.02f)
                 continue;
             first = first < 0 ? i : first;
             last = i;
         }
         if (first >= 0)
         {
+            // Per point the highest and lowest of its four places, and the
+            // closing chords of both pairs of spectra with their ends' places.
+            Places pointTop, pointBottom;
+            for (size_t k = 0; k < pointTop.size(); ++k)
+            {
+                pointTop[k] = std::min (std::min (yIn[k], yOut[k]), std::min (yShownIn[k], yShownOut[k]));
+                pointBottom[k] = std::max (std::max (yIn[k], yOut[k]), std::max (yShownIn[k], yShownOut[k]));
+            }
+            struct Chord
+            {
+                int k, run;
+                float top, bottom;
+            };
+            std::array<Chord, analyzer::numPoints> chords;
+            size_t chordCount = 0;
+            const auto chordsOf = [&] (const analyzer::Spectrum& levelsIn, const analyzer::Spectrum& levelsOut,
+                                       const Places& ysIn, const Places& ysOut)
+            {
+                forEachClosingChord (levelsIn, levelsOut,
+                                     [&] (int k, int run)
+                                     {
+                                         const float a = ysOut[(size_t)k], b = ysIn[(size_t)run];
+                                         chords[chordCount++] = { k, run, std::min (a, b), std::max (a, b) };
+                                     });
+            };
+            chordsOf (in, out, yIn, yOut);
+            chordsOf (shownInput, shownOutput, yShownIn, yShownOut);
+
             // In pieces of a few dozen points, each as high as the spectra
             // reach within it: a spectrum moving all across stays a few
             // rectangles, each far lower than the whole stretch.
@@ -197,27 +238,18 @@ juce::RectangleList<int> EssAnalyzer::movedArea (bool spectra, bool ride, bool f
                 const float left = a == from ? xAt (a) - reach : std::round (xAt (a));
                 const float right = b == to ? xAt (b) + reach : std::round (xAt (b));
                 float top = p.height, bottom = 0.0f;
-                const auto take = [&] (float db)
-                {
-                    const float y = p.yOf (db);
-                    top = std::min (top, y);
-                    bottom = std::max (bottom, y);
-                };
                 // The segments reaching into the piece from either side too.
                 for (int i = std::max (0, a - 1); i <= std::min (analyzer::numPoints - 1, b + 1); ++i)
-                    for (const auto* levels : { &in, &out, &shownInput, &shownOutput })
-                        take ((*levels)[(size_t)i]);
-                for (const auto& [levelsIn, levelsOut] :
-                     { std::pair{ &in, &out }, std::pair{ &shownInput, &shownOutput } })
-                    forEachClosingChord (*levelsIn, *levelsOut,
-                                         [&, levelsIn = levelsIn, levelsOut = levelsOut] (int k, int run)
-                                         {
-                                             if (k <= b + 1 && run >= a - 1)
-                                             {
-                                                 take ((*levelsOut)[(size_t)k]);
-                                                 take ((*levelsIn)[(size_t)run]);
-                                             }
-                                         });
+                {
+                    top = std::min (top, pointTop[(size_t)i]);
+                    bottom = std::max (bottom, pointBottom[(size_t)i]);
+                }
+                for (size_t c = 0; c < chordCount; ++c)
+                    if (chords[c].k <= b + 1 && chords[c].run >= a - 1)
+                    {
+                        top = std::min (top, chords[c].top);
+                        bottom = std::max (bottom, chords[c].bottom);
+                    }
                 // Below the plot too: a stroke along the floor reaches into the labels' rows.
                 add (juce::Rectangle<float>::leftTopRightBottom (left, top - reach, right, bottom + reach));
             }

@@ -367,3 +367,48 @@ TEST_F (SibbetEditorFixture, StripMarkerRepaintsOnlyWhatItChanges)
         EXPECT_EQ (differingPixels (screen, full), 0);
     }
 }
+
+// The areas the spectra's frames ask for, frame by frame, while a tone,
+// esses and bursts of noise play (the spectra rising at once and falling
+// away), at the default and largest sizes: those the analyser asked for when
+// each piece took its points' places one by one (their digest taken then).
+TEST_F (SibbetEditorFixture, AnalyserAsksForTheAreasItAskedForPointByPoint)
+{
+    auto& analyser = editor->getAnalyzer();
+    analyser.clock = [] { return 50.0; };
+    using sibbet::test::Signals;
+    const auto esses = Signals::esses (48000, Signals::every (4800, 2400, 9, 2400));
+    const auto tone = sibbetTone (700.0f, 0.2f, 48000);
+    juce::Random random (9);
+    juce::String areas;
+    int frames = 0, pieces = 0;
+    for (const auto size :
+         { juce::Point<int> (sibbet::ui::EditorSize::defaultWidth, sibbet::ui::EditorSize::defaultHeight),
+           juce::Point<int> (sibbet::ui::EditorSize::maxWidth, sibbet::ui::EditorSize::maxHeight) })
+    {
+        editor->setSize (size.x, size.y);
+        for (int block = 0; block < 60; ++block)
+        {
+            std::vector<float> played (800);
+            for (size_t i = 0; i < played.size(); ++i)
+            {
+                const size_t at = (size_t)block * played.size() + i;
+                // Noise in bursts: the spectra rise at once and fall away.
+                const float burst = (block / 3) % 2 == 0 ? 0.6f : 0.02f;
+                played[i] = esses[at] + tone[at] + burst * (random.nextFloat() - 0.5f);
+            }
+            sibbet::test::run (*processor, { played, played }, 400);
+            talvane::test::RepaintCounter counter (analyser);
+            counter.reset();
+            analyser.refresh();
+            for (const auto& r : counter.region)
+                areas << r.toString() << ";";
+            frames += counter.region.isEmpty() ? 0 : 1;
+            pieces += counter.region.getNumRectangles();
+            areas << "|";
+        }
+    }
+    EXPECT_GT (frames, 100);
+    EXPECT_GT (pieces, 4 * frames) << "pieces of the spectra, not one stretch";
+    EXPECT_EQ (areas.hashCode64(), (juce::int64)5855989747242038861LL) << areas.length();
+}
