@@ -109,8 +109,7 @@ template <class Out> void mergeRuns (const Item* a, const Item* aEnd, const Item
 // Sorts a row by x, merging the ascending and descending runs it holds, and
 // sanitises its levels as it merges the last two (the order of equal x does
 // not matter: sanitising sums their levels).
-void sortAndSanitise (std::vector<Item>& row, std::vector<Item>& spare, std::vector<size_t>& runs,
-                      bool nonZeroWinding)
+void sortAndSanitise (std::vector<Item>& row, std::vector<Item>& spare, std::vector<size_t>& runs, bool nonZeroWinding)
 {
     const size_t n = row.size();
     if (n == 0)
@@ -160,7 +159,7 @@ void sortAndSanitise (std::vector<Item>& row, std::vector<Item>& spare, std::vec
         for (; i + 2 < runs.size(); i += 2)
         {
             const auto* source = from->data();
-            Copier out { to->data() + runs[i] };
+            Copier out{ to->data() + runs[i] };
             mergeRuns (source + runs[i], source + runs[i + 1], source + runs[i + 1], source + runs[i + 2], out);
             runs[kept++] = runs[i];
         }
@@ -246,24 +245,36 @@ std::pair<const Item*, int> RowTable::clipped (const std::vector<Item>& row, int
 {
     // The clip's columns in this row, within the table's, as ascending spans.
     const int left = bounds.getX(), right = bounds.getRight();
-    spans.clear();
-    for (const auto& r : clip)
-        if (r.getY() <= y && y < r.getBottom())
+    if (y >= spansEnd)
+    {
+        spans.clear();
+        spansEnd = std::numeric_limits<int>::max();
+        for (const auto& r : clip)
         {
+            if (r.getY() > y)
+            {
+                spansEnd = std::min (spansEnd, r.getY());
+                continue;
+            }
+            if (y >= r.getBottom())
+                continue;
+            spansEnd = std::min (spansEnd, r.getBottom());
             const int from = std::max (left, r.getX()), to = std::min (right, r.getRight());
             if (from < to)
                 spans.emplace_back (from, to);
         }
-    std::sort (spans.begin(), spans.end());
-    size_t merged = 0;
-    for (const auto& s : spans)
-    {
-        if (merged > 0 && s.first <= spans[merged - 1].second)
-            spans[merged - 1].second = std::max (spans[merged - 1].second, s.second);
-        else
-            spans[merged++] = s;
+        std::sort (spans.begin(), spans.end());
+        size_t merged = 0;
+        for (const auto& s : spans)
+        {
+            if (merged > 0 && s.first <= spans[merged - 1].second)
+                spans[merged - 1].second = std::max (spans[merged - 1].second, s.second);
+            else
+                spans[merged++] = s;
+        }
+        spans.resize (merged);
     }
-    spans.resize (merged);
+    const size_t merged = spans.size();
     if (merged == 1 && spans[0].first == left && spans[0].second == right)
         return { row.data(), (int)row.size() };
 

@@ -2,6 +2,7 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -32,6 +33,7 @@ public:
     void iterate (Callback& callback, juce::Range<int> rows, const juce::RectangleList<int>& clip) const
     {
         rows = rows.getIntersectionWith (bounds.getVerticalRange());
+        spansEnd = std::numeric_limits<int>::min();
         for (int y = rows.getStart(); y < rows.getEnd(); ++y)
         {
             const auto& row = table[(size_t)(y - bounds.getY())];
@@ -98,5 +100,9 @@ private:
     std::vector<std::vector<Item>> table;           // each row's points, as JUCE's sanitised rows hold them
     mutable std::vector<Item> scratch;              // a clipped row
     mutable std::vector<std::pair<int, int>> spans; // the clip's columns in a row
+    // The first row below the one the spans were found for where a clip
+    // rectangle starts or ends: rows are iterated downwards, and until that
+    // row the same rectangles cover them.
+    mutable int spansEnd = std::numeric_limits<int>::min();
 };
 } // namespace compui::displayfills

@@ -69,6 +69,20 @@ TEST (GendleRowTable, IteratesAsJucesClippedTable)
     juce::RectangleList<int> sides;
     sides.addWithoutMerging ({ 0, 0, 497, 200 });
     sides.addWithoutMerging ({ 497, 0, 600, 200 }); // two rectangles that cover every column
+    // Rectangles overlapping, starting and ending on many rows, some rows none covers.
+    juce::RectangleList<int> pieces;
+    for (const auto& r : { juce::Rectangle<int> (0, 12, 200, 5),
+                           { 150, 14, 300, 10 },
+                           { 600, 20, 50, 2 },
+                           { 0, 40, 1004, 1 },
+                           { 10, 41, 20, 30 },
+                           { 12, 44, 2, 3 },
+                           { 900, 60, 104, 40 },
+                           { 420, 33, 90, 1 },
+                           { 430, 35, 80, 12 },
+                           { 980, 0, 24, 90 },
+                           { 300, 74, 400, 8 } })
+        pieces.addWithoutMerging (r);
     struct Case
     {
         const char* name;
@@ -84,6 +98,9 @@ TEST (GendleRowTable, IteratesAsJucesClippedTable)
         { "an area, strips", history (false), { 0, 200 }, strips },
         { "an area, a narrow clip", history (false), { 0, 200 }, juce::Rectangle<int> (101, 25, 37, 40) },
         { "even-odd, strips", ring(), { 0, 200 }, strips },
+        { "a stroke, many pieces", history (true), { 0, 200 }, pieces },
+        { "a stroke, many pieces, its rows cut", history (true), { 34, 63 }, pieces },
+        { "an area, many pieces", history (false), { 0, 200 }, pieces },
     };
     compui::displayfills::RowTable table;
     for (const auto& c : cases)
