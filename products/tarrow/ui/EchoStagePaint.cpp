@@ -258,7 +258,7 @@ void EchoStageDisplay::paint (juce::Graphics& g)
     previousColumn = column;
     g.setOpacity (1.0f);
     g.setColour (juce::Colour (0xe8eef4).withAlpha ((0.35f * L + 0.25f) * stageOpacity));
-    drawWithin (g, { mx, my, 4.4f, m }, [&] { g.fillRoundedRectangle (mx, my, 4.4f, m, 2.2f); });
+    drawWithin (g, { mx, my, 4.4f, m }, [&] { inputBar.fill (g, { mx, my, 4.4f, m }, 2.2f); });
     g.setColour (juce::Colour (0xff79818c));
     g.setFont (vantor4::glass::makeKernedFont (9.5f, 0.12f, true));
     const juce::Rectangle<float> inLabel (left - 20.0f, bottom - 16.0f, 40.0f, 14.0f);

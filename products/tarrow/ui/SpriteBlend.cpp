@@ -226,4 +226,36 @@ bool drawRowsAlike (juce::Graphics& g, const juce::Image& sprite, juce::Rectangl
     g.drawImageAt (wide, (int)whole.x, (int)whole.y);
     return true;
 }
+
+void KeptRoundedFill::fill (juce::Graphics& g, juce::Rectangle<float> shape, float cornerSize)
+{
+    auto* state = vantor4::glass::softwareRendererState (g.getInternalContext(), true);
+    if (state == nullptr || !state->fillType.isColour())
+    {
+        g.fillRoundedRectangle (shape, cornerSize);
+        return;
+    }
+    // Graphics::fillPath and the renderer's fillPath, step by step.
+    if (state->clip == nullptr)
+        return;
+    const auto trans = state->transform.getTransformWith ({});
+    const auto clip = state->clip->getClipBounds();
+    if (!table.has_value() || shape != area || cornerSize != corner || trans != transform || clip != clipBounds)
+    {
+        juce::Path path;
+        path.addRoundedRectangle (shape, cornerSize);
+        shapeBounds = path.getBoundsTransformed (trans).getSmallestIntegerContainer();
+        pathEmpty = path.isEmpty();
+        table.emplace (clip, path, trans);
+        area = shape;
+        corner = cornerSize;
+        transform = trans;
+        clipBounds = clip;
+        ++made;
+    }
+    if (!pathEmpty && shapeBounds.intersects (clip))
+        state->fillShape (
+            *new juce::RenderingHelpers::ClipRegions<vantor4::glass::SoftwareRendererState>::EdgeTableRegion (*table),
+            false);
+}
 } // namespace skerrowui

@@ -2,6 +2,8 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <optional>
+
 namespace skerrowui
 {
 // drawImageAt (image, x, y) of a premultiplied ARGB picture at the context's
@@ -30,4 +32,25 @@ bool drawSpriteAcross (juce::Graphics&, const juce::Image& image, int x, int y, 
 // fractional pixel scale or for a band under seven pixels wide.
 bool drawRowsAlike (juce::Graphics&, const juce::Image& sprite, juce::Rectangle<float> area, float opacity,
                     juce::Image& strip);
+
+// g.fillRoundedRectangle (area, corner) for a shape filled in the same place
+// frame after frame (a meter's bar whose colour alone moves): where the
+// context is the software renderer with a colour fill, the edge table its
+// fillPath makes is kept while the shape, the transform and the clip's bounds
+// it is made within hold, and filled as fillPath fills it, the same pixels.
+class KeptRoundedFill
+{
+public:
+    void fill (juce::Graphics&, juce::Rectangle<float> area, float corner);
+    int tablesMade() const noexcept { return made; }
+
+private:
+    juce::Rectangle<float> area;
+    float corner = 0.0f;
+    juce::AffineTransform transform;
+    juce::Rectangle<int> clipBounds, shapeBounds;
+    std::optional<juce::EdgeTable> table;
+    bool pathEmpty = false;
+    int made = 0;
+};
 } // namespace skerrowui

@@ -142,6 +142,84 @@ TEST (TarrowSpriteBlend, ABandOfAlikeColumnsLooksAsResampledWhole)
     EXPECT_LE (worst, 1);
 }
 
+// A rounded bar filled through its kept edge table gives the pixels of
+// fillRoundedRectangle: filled again and again in one place while its colour
+// moves, and after its place, the clip it is made within, the scale or the
+// fill change (a clip grown again included); into ARGB and RGB, clipped to rectangles that leave holes or
+// cut it in many, scaled by fractions, moved by a fraction of a pixel.
+TEST (TarrowKeptRoundedFill, GivesThePixelsOfFillRoundedRectangle)
+{
+    juce::RectangleList<int> holed (juce::Rectangle<int> (0, 0, 120, 260));
+    holed.subtract (juce::Rectangle<int> (20, 60, 60, 40));
+    juce::RectangleList<int> tiles;
+    for (int y = 0; y < 260; y += 14)
+        for (int x = (y / 14) % 2 * 5; x < 120; x += 10)
+            tiles.addWithoutMerging ({ x, y, 5, 7 });
+    struct Case
+    {
+        const char* name;
+        juce::Rectangle<float> bar;
+        float corner;
+        juce::RectangleList<int> clip; // empty: the whole target
+        float scale = 1.0f;
+        juce::Point<float> shift;
+        bool gradient = false;
+    };
+    const Case cases[] = {
+        { "the stage's bar", { 41.8f, 12.37f, 4.4f, 231.2f }, 2.2f, {} },
+        { "the same again", { 41.8f, 12.37f, 4.4f, 231.2f }, 2.2f, {} },
+        { "with a hole", { 41.8f, 12.37f, 4.4f, 231.2f }, 2.2f, holed },
+        { "cut in many", { 41.8f, 12.37f, 4.4f, 231.2f }, 2.2f, tiles },
+        { "moved", { 40.1f, 30.6f, 4.4f, 201.9f }, 2.2f, tiles },
+        { "rounder", { 40.1f, 30.6f, 4.4f, 201.9f }, 9.0f, tiles },
+        { "wide", { 3.25f, 7.5f, 110.3f, 240.0f }, 7.0f, holed },
+        { "at 1.25", { 41.8f, 12.37f, 4.4f, 180.2f }, 2.2f, {}, 1.25f },
+        { "at 1.5, cut in many", { 41.8f, 12.37f, 4.4f, 150.2f }, 2.2f, tiles, 1.5f },
+        { "at 2", { 21.8f, 12.37f, 4.4f, 120.2f }, 2.2f, holed, 2.0f },
+        { "a fraction across", { 41.8f, 12.37f, 4.4f, 231.2f }, 2.2f, holed, 1.0f, { 0.3f, 0.55f } },
+        { "a gradient", { 41.8f, 12.37f, 4.4f, 231.2f }, 2.2f, holed, 1.0f, {}, true },
+        { "within a small clip", { 41.8f, 12.37f, 4.4f, 231.2f }, 2.2f, juce::Rectangle<int> (30, 40, 30, 50) },
+        { "the stage's bar once more", { 41.8f, 12.37f, 4.4f, 231.2f }, 2.2f, {} },
+        { "partly off the target", { 90.5f, -20.25f, 60.0f, 100.0f }, 4.0f, {} },
+        { "outside the clip", { 41.8f, 70.0f, 4.4f, 20.0f }, 2.2f, holed },
+    };
+    skerrowui::KeptRoundedFill kept; // through every case, as the stage keeps it
+    for (const auto format : { juce::Image::ARGB, juce::Image::RGB })
+        for (const auto& c : cases)
+            for (const float alpha : { 0.25f, 0.3113f, 0.6f, 1.0f })
+            {
+                const auto draw = [&] (bool ours)
+                {
+                    juce::Image target (format, 120, 260, true, juce::SoftwareImageType());
+                    juce::Graphics g (target);
+                    g.fillAll (juce::Colour (0xff2a3140));
+                    g.setColour (juce::Colour (0x80d0a060));
+                    g.fillRect (0, 100, 120, 60); // something to blend over besides the ground
+                    if (!c.clip.isEmpty())
+                        g.reduceClipRegion (c.clip);
+                    if (c.scale != 1.0f)
+                        g.addTransform (juce::AffineTransform::scale (c.scale));
+                    if (!c.shift.isOrigin())
+                        g.addTransform (juce::AffineTransform::translation (c.shift));
+                    if (c.gradient)
+                        g.setGradientFill (juce::ColourGradient (juce::Colour (0xffe8eef4).withAlpha (alpha), 0.0f,
+                                                                 0.0f, juce::Colour (0xff6fd8ff), 0.0f, 200.0f, false));
+                    else
+                        g.setColour (juce::Colour (0xe8eef4).withAlpha (alpha));
+                    if (ours)
+                        kept.fill (g, c.bar, c.corner);
+                    else
+                        g.fillRoundedRectangle (c.bar, c.corner);
+                    return target;
+                };
+                EXPECT_TRUE (talvane::test::samePixels (draw (true), draw (false)))
+                    << c.name << " at " << alpha << (format == juce::Image::RGB ? " into RGB" : "");
+            }
+    // Made again only where the place, the scale or the clip's bounds change
+    // from case to case, not for each colour (the gradient is JUCE's own).
+    EXPECT_EQ (kept.tablesMade(), 2 * 13);
+}
+
 // A sprite resampled into a clear picture gives the pixels of JUCE's
 // drawImage stretched to the area: shrunk and enlarged, at fractional places,
 // partly off the picture, squeezed to a pixel, with content up to the
