@@ -3,6 +3,7 @@
 #include <juce_graphics/juce_graphics.h>
 
 #include <optional>
+#include <vector>
 
 namespace skerrowui
 {
@@ -19,6 +20,23 @@ bool drawSpriteAt (juce::Graphics&, const juce::Image& image, int x, int y);
 // tolerance of a whole-pixel move included); elsewhere false, with nothing
 // drawn.
 bool blitSpriteAt (juce::Graphics&, const juce::Image& image, int x, int y);
+
+// Where each row of a picture holds anything: from its first to past its
+// last pixel that is not clear (nothing on a clear row).
+struct RowSpans
+{
+    struct Span
+    {
+        int from = 0, to = 0;
+    };
+    std::vector<Span> rows;
+    static RowSpans of (const juce::Image&);
+};
+
+// drawSpriteAt for a picture whose rows' clear ends, given by its spans, are
+// not blended at all (a clear pixel leaves the one under it as it was): the
+// same pixels.
+void drawSpriteWithinSpans (juce::Graphics&, const juce::Image& image, const RowSpans& spans, int x, int y);
 
 // The same for a picture widened to `width` by repeating its column `middle`
 // (the columns after it end the picture). False, with nothing drawn, where
@@ -53,4 +71,11 @@ private:
     bool pathEmpty = false;
     int made = 0;
 };
+
+// g.fillPath (path) for a small shape in a clip of many rectangles (a level
+// frame's): the renderer makes the shape's edge table as high as the clip and
+// cuts it by each rectangle the clip leaves out, over all its rows; here the
+// same table is cut only by those that reach the rows the shape has (the
+// others hold nothing to cut), in the same order, the same pixels.
+void fillSmallPath (juce::Graphics&, const juce::Path& path);
 } // namespace skerrowui

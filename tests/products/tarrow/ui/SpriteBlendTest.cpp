@@ -220,6 +220,113 @@ TEST (TarrowKeptRoundedFill, GivesThePixelsOfFillRoundedRectangle)
     EXPECT_EQ (kept.tablesMade(), 2 * 13);
 }
 
+// A sprite blended within its rows' spans (its clear ends and clear rows left
+// out) gives the pixels of JUCE's drawImageAt: a round sprite with clear
+// rows, at any opacity, clipped to rectangles that cut it or cut it in many,
+// partly off the target.
+TEST (TarrowSpriteBlend, ASpriteWithinItsRowSpansGivesThePixelsOfDrawImageAt)
+{
+    juce::Image sprite (juce::Image::ARGB, 41, 37, true, juce::SoftwareImageType());
+    juce::Random random (7);
+    for (int y = 0; y < sprite.getHeight(); ++y)
+        for (int x = 0; x < sprite.getWidth(); ++x)
+        {
+            const float dx = ((float)x - 20.0f) / 20.0f, dy = ((float)y - 18.0f) / 15.0f;
+            if (dx * dx + dy * dy > 1.0f || y == 9 || y == 10)
+                continue; // clear about a disc, two rows clear across
+            sprite.setPixelAt (x, y,
+                               juce::Colour ((juce::uint8)random.nextInt (256), (juce::uint8)random.nextInt (256),
+                                             (juce::uint8)random.nextInt (256),
+                                             (juce::uint8) (1 + random.nextInt (255))));
+        }
+    const auto spans = skerrowui::RowSpans::of (sprite);
+    juce::RectangleList<int> holed (juce::Rectangle<int> (0, 0, 100, 60));
+    holed.subtract (juce::Rectangle<int> (25, 15, 20, 12));
+    juce::RectangleList<int> tiles;
+    for (int y = 0; y < 60; y += 6)
+        for (int x = (y / 6) % 2 * 3; x < 100; x += 7)
+            tiles.addWithoutMerging ({ x, y, 4, 3 });
+    const juce::RectangleList<int> clips[] = { {}, holed, tiles };
+    const juce::Point<int> places[] = { { 13, 9 }, { 30, 20 }, { -15, 30 }, { 80, -10 } };
+    for (const auto& clip : clips)
+        for (const auto at : places)
+            for (const float opacity : { 0.05f, 0.37f, 0.5f, 0.99f, 1.0f })
+            {
+                const auto draw = [&] (bool ours)
+                {
+                    juce::Image target (juce::Image::ARGB, 100, 60, true, juce::SoftwareImageType());
+                    juce::Graphics g (target);
+                    g.fillAll (juce::Colour (0xff405060));
+                    if (!clip.isEmpty())
+                        g.reduceClipRegion (clip);
+                    g.setOpacity (opacity);
+                    if (ours)
+                        skerrowui::drawSpriteWithinSpans (g, sprite, spans, at.x, at.y);
+                    else
+                        g.drawImageAt (sprite, at.x, at.y);
+                    return target;
+                };
+                EXPECT_TRUE (talvane::test::samePixels (draw (true), draw (false)))
+                    << clip.getNumRectangles() << " rectangles, at " << at.toString() << ", opacity " << opacity;
+            }
+}
+
+// A small shape filled with only the cuts that reach its rows gives the
+// pixels of fillPath: dots of several sizes and places within a clip of many
+// rectangles, one with holes and a whole one, partly outside it, scaled by a
+// fraction, into ARGB and RGB (and a gradient, which JUCE fills).
+TEST (TarrowSmallPathFill, GivesThePixelsOfFillPath)
+{
+    juce::RectangleList<int> holed (juce::Rectangle<int> (0, 0, 160, 120));
+    holed.subtract (juce::Rectangle<int> (40, 30, 50, 20));
+    juce::RectangleList<int> scattered;
+    juce::Random random (11);
+    for (int i = 0; i < 60; ++i)
+        scattered.add (
+            { random.nextInt (150), random.nextInt (110), 3 + random.nextInt (30), 2 + random.nextInt (20) });
+    const juce::RectangleList<int> clips[] = { {}, holed, scattered };
+    const juce::Rectangle<float> dots[] = { { 20.3f, 40.6f, 5.1f, 5.1f },
+                                            { 61.7f, 28.2f, 9.4f, 9.4f },
+                                            { 100.05f, 90.9f, 3.3f, 3.3f },
+                                            { 150.5f, 2.5f, 14.0f, 30.0f },
+                                            { 0.0f, 0.0f, 160.0f, 120.0f } };
+    int compared = 0;
+    for (const auto format : { juce::Image::ARGB, juce::Image::RGB })
+        for (const auto& clip : clips)
+            for (const auto& dot : dots)
+                for (const float scale : { 1.0f, 1.5f })
+                    for (const bool gradient : { false, true })
+                    {
+                        const auto draw = [&] (bool ours)
+                        {
+                            juce::Image target (format, 160, 120, true, juce::SoftwareImageType());
+                            juce::Graphics g (target);
+                            g.fillAll (juce::Colour (0xff14161c));
+                            if (!clip.isEmpty())
+                                g.reduceClipRegion (clip);
+                            g.addTransform (juce::AffineTransform::scale (scale));
+                            if (gradient)
+                                g.setGradientFill (juce::ColourGradient (juce::Colour (0x406fd8ff), 0.0f, 0.0f,
+                                                                         juce::Colour (0xffe8eef4), 0.0f, 100.0f,
+                                                                         false));
+                            else
+                                g.setColour (juce::Colour (0xff6fd8ff).withAlpha (0.35f));
+                            juce::Path path;
+                            path.addEllipse (dot);
+                            if (ours)
+                                skerrowui::fillSmallPath (g, path);
+                            else
+                                g.fillPath (path);
+                            return target;
+                        };
+                        EXPECT_TRUE (talvane::test::samePixels (draw (true), draw (false)))
+                            << clip.getNumRectangles() << " rectangles, " << dot.toString() << " at " << scale
+                            << (gradient ? ", a gradient" : "") << (format == juce::Image::RGB ? " into RGB" : "");
+                        ++compared;
+                    }
+    EXPECT_EQ (compared, 2 * 3 * 5 * 2 * 2);
+}
+
 // A sprite resampled into a clear picture gives the pixels of JUCE's
 // drawImage stretched to the area: shrunk and enlarged, at fractional places,
 // partly off the picture, squeezed to a pixel, with content up to the
