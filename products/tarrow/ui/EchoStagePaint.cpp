@@ -395,7 +395,9 @@ void EchoStageDisplay::paintLane (juce::Graphics& g, int index, bool second, flo
             {
                 g.setOpacity (1.0f);
                 g.setColour (l.colour.withAlpha (juce::jmin (2.0f * G * k, 1.0f) * 0.02f));
-                g.fillEllipse (x - 0.3f * M, yj - 0.3f * M, 0.6f * M, 0.6f * M);
+                juce::Path dot;
+                dot.addEllipse (x - 0.3f * M, yj - 0.3f * M, 0.6f * M, 0.6f * M);
+                fillSmallPath (g, dot);
             }
             else
             {
