@@ -1,5 +1,6 @@
 #pragma once
 
+#include "products/tarrow/ui/SpriteBlend.h"
 #include "products/tarrow/ui/SpriteKeep.h"
 #include "shared/ui/GestureCoalescer.h"
 #include "shared/ui/KeptImageMemory.h"
@@ -304,6 +305,7 @@ private:
     juce::Image withBand;
     bool withBandHasGrid = false;
     juce::Rectangle<float> previousColumn; // where the input column's glow was last painted
+    KeptRoundedFill inputBar;              // the input column's bar, its place fixed
     juce::Rectangle<float> plotArea;
     float backgroundFade = 1.0f, stageOpacity = 1.0f;
     StageTarget hover;

@@ -258,7 +258,7 @@ void EchoStageDisplay::paint (juce::Graphics& g)
     previousColumn = column;
     g.setOpacity (1.0f);
     g.setColour (juce::Colour (0xe8eef4).withAlpha ((0.35f * L + 0.25f) * stageOpacity));
-    drawWithin (g, { mx, my, 4.4f, m }, [&] { g.fillRoundedRectangle (mx, my, 4.4f, m, 2.2f); });
+    drawWithin (g, { mx, my, 4.4f, m }, [&] { inputBar.fill (g, { mx, my, 4.4f, m }, 2.2f); });
     g.setColour (juce::Colour (0xff79818c));
     g.setFont (vantor4::glass::makeKernedFont (9.5f, 0.12f, true));
     const juce::Rectangle<float> inLabel (left - 20.0f, bottom - 16.0f, 40.0f, 14.0f);
@@ -395,7 +395,9 @@ void EchoStageDisplay::paintLane (juce::Graphics& g, int index, bool second, flo
             {
                 g.setOpacity (1.0f);
                 g.setColour (l.colour.withAlpha (juce::jmin (2.0f * G * k, 1.0f) * 0.02f));
-                g.fillEllipse (x - 0.3f * M, yj - 0.3f * M, 0.6f * M, 0.6f * M);
+                juce::Path dot;
+                dot.addEllipse (x - 0.3f * M, yj - 0.3f * M, 0.6f * M, 0.6f * M);
+                fillSmallPath (g, dot);
             }
             else
             {

@@ -41,7 +41,10 @@ std::optional<juce::Point<int>> blitPlace (const vantor4::glass::SoftwareRendere
 // row (source, sx, sy, n) gives n pixels of the picture from column sx of
 // row sy. False, with nothing drawn, where the context is not one this
 // handles.
-template <typename Row> bool blendRows (juce::Graphics& g, const juce::Image& image, int x, int y, int width, Row&& row)
+// With spans, each row's clear ends are left out.
+template <typename Row>
+bool blendRows (juce::Graphics& g, const juce::Image& image, int x, int y, int width, Row&& row,
+                const RowSpans* spans = nullptr)
 {
     auto* state = vantor4::glass::softwareRendererState (g.getInternalContext(), true);
     const auto* region =
@@ -129,9 +132,20 @@ template <typename Row> bool blendRows (juce::Graphics& g, const juce::Image& im
                 }
             for (size_t i = 0; i < joined; ++i)
             {
-                auto* d = target.getPixelPointer (runs[i].from, r);
-                const auto* s = row (source, runs[i].from - at.x, r - at.y, runs[i].to - runs[i].from);
-                blendRun (d, s, runs[i].to - runs[i].from, extra, rest);
+                int from = runs[i].from, to = runs[i].to;
+                if (spans != nullptr)
+                {
+                    const auto& held = spans->rows[(size_t)(r - at.y)];
+                    from = juce::jmax (from, at.x + held.from);
+                    to = juce::jmin (to, at.x + held.to);
+                    if (from >= to)
+                        continue;
+                }
+                auto* d = target.getPixelPointer (from, r);
+                const auto* s = row (source, from - at.x, r - at.y, to - from);
+                // A run whose first pixels are clear leaves them as they are: its
+                // first blended pixel is one of the rest.
+                blendRun (d, s, to - from, from == runs[i].from ? extra : rest, rest);
             }
         }
     }
@@ -144,6 +158,41 @@ bool blitSpriteAt (juce::Graphics& g, const juce::Image& image, int x, int y)
     return blendRows (g, image, x, y, image.getWidth(),
                       [] (const juce::Image::BitmapData& source, int sx, int sy, int)
                       { return static_cast<const juce::uint8*> (source.getPixelPointer (sx, sy)); });
+}
+
+RowSpans RowSpans::of (const juce::Image& image)
+{
+    RowSpans spans;
+    spans.rows.resize ((size_t)juce::jmax (0, image.getHeight()));
+    if (!image.isValid() || image.getFormat() != juce::Image::ARGB)
+    {
+        for (auto& span : spans.rows)
+            span = { 0, image.getWidth() };
+        return spans;
+    }
+    const juce::Image::BitmapData data (image, juce::Image::BitmapData::readOnly);
+    for (int y = 0; y < data.height; ++y)
+    {
+        const auto* line = reinterpret_cast<const juce::uint32*> (data.getLinePointer (y));
+        int from = 0, to = data.width;
+        while (from < to && line[from] == 0)
+            ++from;
+        while (to > from && line[to - 1] == 0)
+            --to;
+        spans.rows[(size_t)y] = { from, to };
+    }
+    return spans;
+}
+
+void drawSpriteWithinSpans (juce::Graphics& g, const juce::Image& image, const RowSpans& spans, int x, int y)
+{
+    const bool fits = (int)spans.rows.size() == image.getHeight();
+    if (!fits || !blendRows (
+                     g, image, x, y, image.getWidth(),
+                     [] (const juce::Image::BitmapData& source, int sx, int sy, int)
+                     { return static_cast<const juce::uint8*> (source.getPixelPointer (sx, sy)); },
+                     &spans))
+        g.drawImageAt (image, x, y);
 }
 
 bool drawSpriteAt (juce::Graphics& g, const juce::Image& image, int x, int y)
@@ -225,5 +274,67 @@ bool drawRowsAlike (juce::Graphics& g, const juce::Image& sprite, juce::Rectangl
     }
     g.drawImageAt (wide, (int)whole.x, (int)whole.y);
     return true;
+}
+
+void KeptRoundedFill::fill (juce::Graphics& g, juce::Rectangle<float> shape, float cornerSize)
+{
+    auto* state = vantor4::glass::softwareRendererState (g.getInternalContext(), true);
+    if (state == nullptr || !state->fillType.isColour())
+    {
+        g.fillRoundedRectangle (shape, cornerSize);
+        return;
+    }
+    // Graphics::fillPath and the renderer's fillPath, step by step.
+    if (state->clip == nullptr)
+        return;
+    const auto trans = state->transform.getTransformWith ({});
+    const auto clip = state->clip->getClipBounds();
+    if (!table.has_value() || shape != area || cornerSize != corner || trans != transform || clip != clipBounds)
+    {
+        juce::Path path;
+        path.addRoundedRectangle (shape, cornerSize);
+        shapeBounds = path.getBoundsTransformed (trans).getSmallestIntegerContainer();
+        pathEmpty = path.isEmpty();
+        table.emplace (clip, path, trans);
+        area = shape;
+        corner = cornerSize;
+        transform = trans;
+        clipBounds = clip;
+        ++made;
+    }
+    if (!pathEmpty && shapeBounds.intersects (clip))
+        state->fillShape (
+            *new juce::RenderingHelpers::ClipRegions<vantor4::glass::SoftwareRendererState>::EdgeTableRegion (*table),
+            false);
+}
+
+void fillSmallPath (juce::Graphics& g, const juce::Path& path)
+{
+    auto* state = vantor4::glass::softwareRendererState (g.getInternalContext(), true);
+    const auto* region = vantor4::glass::rectangleClipOf (state);
+    if (region == nullptr || !state->fillType.isColour())
+    {
+        g.fillPath (path);
+        return;
+    }
+    // Graphics::fillPath, the renderer's fillPath and fillShape, step by step.
+    if (path.isEmpty())
+        return;
+    const auto trans = state->transform.getTransformWith ({});
+    const auto clip = region->getClipBounds();
+    const auto shape = path.getBoundsTransformed (trans).getSmallestIntegerContainer();
+    if (!shape.intersects (clip))
+        return;
+    using Regions = juce::RenderingHelpers::ClipRegions<vantor4::glass::SoftwareRendererState>;
+    Regions::Base::Ptr kept (*new Regions::EdgeTableRegion (clip, path, trans));
+    auto& table = static_cast<Regions::EdgeTableRegion&> (*kept).edgeTable;
+    const auto rows = shape.expanded (0, 1);
+    juce::RectangleList<int> inverse (table.getMaximumBounds());
+    if (inverse.subtract (region->clip))
+        for (const auto& r : inverse)
+            if (r.getY() < rows.getBottom() && r.getBottom() > rows.getY())
+                table.excludeRectangle (r);
+    if (!table.isEmpty())
+        kept->fillAllWithColour (*state, state->fillType.colour.getPixelARGB(), false);
 }
 } // namespace skerrowui

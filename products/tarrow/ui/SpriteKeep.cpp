@@ -63,8 +63,9 @@ void SpriteKeep::draw (juce::Graphics& g, const juce::Image& sprite, juce::Recta
             const auto outer = area.getSmallestIntegerContainer();
             place.image = resampled (sprite, area, outer);
             place.origin = outer.getPosition();
+            place.spans = RowSpans::of (place.image);
         }
-        drawSpriteAt (g, place.image, place.origin.x, place.origin.y);
+        drawSpriteWithinSpans (g, place.image, place.spans, place.origin.x, place.origin.y);
         return;
     }
     order.push_back ({ key, kept.emplace (key, Kept{ {}, {}, paintCount }).first });
@@ -99,8 +100,9 @@ void SpriteKeep::draw (juce::Graphics& g, const juce::Image& sprite, juce::Recta
                                              (float)std::get<4> (slideKey) / (float)fractions,
                                              (float)w / (float)sizeSteps, (float)h / (float)sizeSteps);
         place.image = resampled (sprite, within, within.getSmallestIntegerContainer().withPosition (0, 0));
+        place.spans = RowSpans::of (place.image);
     }
-    drawSpriteAt (g, place.image, x, y);
+    drawSpriteWithinSpans (g, place.image, place.spans, x, y);
 }
 
 void SpriteKeep::drawMoving (juce::Graphics& g, const juce::Image& sprite, juce::Rectangle<float> area, float opacity)
@@ -127,8 +129,9 @@ void SpriteKeep::drawMoving (juce::Graphics& g, const juce::Image& sprite, juce:
         const juce::Rectangle<float> within ((float)std::get<3> (key) / steps, (float)std::get<4> (key) / steps,
                                              (float)w / steps, (float)h / steps);
         place.image = resampled (sprite, within, within.getSmallestIntegerContainer().withPosition (0, 0));
+        place.spans = RowSpans::of (place.image);
     }
-    drawSpriteAt (g, place.image, x, y);
+    drawSpriteWithinSpans (g, place.image, place.spans, x, y);
 }
 
 void SpriteKeep::nextPaint()

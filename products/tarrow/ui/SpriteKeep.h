@@ -1,5 +1,7 @@
 #pragma once
 
+#include "products/tarrow/ui/SpriteBlend.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 #include <map>
@@ -54,6 +56,7 @@ private:
         juce::Image image;
         juce::Point<int> origin;
         int lastPaint = 0;
+        RowSpans spans; // where the image's rows hold anything
     };
     std::map<Key, Kept> kept;
     // The kept places in the order the last paint drew them: a paint that

@@ -142,6 +142,191 @@ TEST (TarrowSpriteBlend, ABandOfAlikeColumnsLooksAsResampledWhole)
     EXPECT_LE (worst, 1);
 }
 
+// A rounded bar filled through its kept edge table gives the pixels of
+// fillRoundedRectangle: filled again and again in one place while its colour
+// moves, and after its place, the clip it is made within, the scale or the
+// fill change (a clip grown again included); into ARGB and RGB, clipped to rectangles that leave holes or
+// cut it in many, scaled by fractions, moved by a fraction of a pixel.
+TEST (TarrowKeptRoundedFill, GivesThePixelsOfFillRoundedRectangle)
+{
+    juce::RectangleList<int> holed (juce::Rectangle<int> (0, 0, 120, 260));
+    holed.subtract (juce::Rectangle<int> (20, 60, 60, 40));
+    juce::RectangleList<int> tiles;
+    for (int y = 0; y < 260; y += 14)
+        for (int x = (y / 14) % 2 * 5; x < 120; x += 10)
+            tiles.addWithoutMerging ({ x, y, 5, 7 });
+    struct Case
+    {
+        const char* name;
+        juce::Rectangle<float> bar;
+        float corner;
+        juce::RectangleList<int> clip; // empty: the whole target
+        float scale = 1.0f;
+        juce::Point<float> shift;
+        bool gradient = false;
+    };
+    const Case cases[] = {
+        { "the stage's bar", { 41.8f, 12.37f, 4.4f, 231.2f }, 2.2f, {} },
+        { "the same again", { 41.8f, 12.37f, 4.4f, 231.2f }, 2.2f, {} },
+        { "with a hole", { 41.8f, 12.37f, 4.4f, 231.2f }, 2.2f, holed },
+        { "cut in many", { 41.8f, 12.37f, 4.4f, 231.2f }, 2.2f, tiles },
+        { "moved", { 40.1f, 30.6f, 4.4f, 201.9f }, 2.2f, tiles },
+        { "rounder", { 40.1f, 30.6f, 4.4f, 201.9f }, 9.0f, tiles },
+        { "wide", { 3.25f, 7.5f, 110.3f, 240.0f }, 7.0f, holed },
+        { "at 1.25", { 41.8f, 12.37f, 4.4f, 180.2f }, 2.2f, {}, 1.25f },
+        { "at 1.5, cut in many", { 41.8f, 12.37f, 4.4f, 150.2f }, 2.2f, tiles, 1.5f },
+        { "at 2", { 21.8f, 12.37f, 4.4f, 120.2f }, 2.2f, holed, 2.0f },
+        { "a fraction across", { 41.8f, 12.37f, 4.4f, 231.2f }, 2.2f, holed, 1.0f, { 0.3f, 0.55f } },
+        { "a gradient", { 41.8f, 12.37f, 4.4f, 231.2f }, 2.2f, holed, 1.0f, {}, true },
+        { "within a small clip", { 41.8f, 12.37f, 4.4f, 231.2f }, 2.2f, juce::Rectangle<int> (30, 40, 30, 50) },
+        { "the stage's bar once more", { 41.8f, 12.37f, 4.4f, 231.2f }, 2.2f, {} },
+        { "partly off the target", { 90.5f, -20.25f, 60.0f, 100.0f }, 4.0f, {} },
+        { "outside the clip", { 41.8f, 70.0f, 4.4f, 20.0f }, 2.2f, holed },
+    };
+    skerrowui::KeptRoundedFill kept; // through every case, as the stage keeps it
+    for (const auto format : { juce::Image::ARGB, juce::Image::RGB })
+        for (const auto& c : cases)
+            for (const float alpha : { 0.25f, 0.3113f, 0.6f, 1.0f })
+            {
+                const auto draw = [&] (bool ours)
+                {
+                    juce::Image target (format, 120, 260, true, juce::SoftwareImageType());
+                    juce::Graphics g (target);
+                    g.fillAll (juce::Colour (0xff2a3140));
+                    g.setColour (juce::Colour (0x80d0a060));
+                    g.fillRect (0, 100, 120, 60); // something to blend over besides the ground
+                    if (!c.clip.isEmpty())
+                        g.reduceClipRegion (c.clip);
+                    if (c.scale != 1.0f)
+                        g.addTransform (juce::AffineTransform::scale (c.scale));
+                    if (!c.shift.isOrigin())
+                        g.addTransform (juce::AffineTransform::translation (c.shift));
+                    if (c.gradient)
+                        g.setGradientFill (juce::ColourGradient (juce::Colour (0xffe8eef4).withAlpha (alpha), 0.0f,
+                                                                 0.0f, juce::Colour (0xff6fd8ff), 0.0f, 200.0f, false));
+                    else
+                        g.setColour (juce::Colour (0xe8eef4).withAlpha (alpha));
+                    if (ours)
+                        kept.fill (g, c.bar, c.corner);
+                    else
+                        g.fillRoundedRectangle (c.bar, c.corner);
+                    return target;
+                };
+                EXPECT_TRUE (talvane::test::samePixels (draw (true), draw (false)))
+                    << c.name << " at " << alpha << (format == juce::Image::RGB ? " into RGB" : "");
+            }
+    // Made again only where the place, the scale or the clip's bounds change
+    // from case to case, not for each colour (the gradient is JUCE's own).
+    EXPECT_EQ (kept.tablesMade(), 2 * 13);
+}
+
+// A sprite blended within its rows' spans (its clear ends and clear rows left
+// out) gives the pixels of JUCE's drawImageAt: a round sprite with clear
+// rows, at any opacity, clipped to rectangles that cut it or cut it in many,
+// partly off the target.
+TEST (TarrowSpriteBlend, ASpriteWithinItsRowSpansGivesThePixelsOfDrawImageAt)
+{
+    juce::Image sprite (juce::Image::ARGB, 41, 37, true, juce::SoftwareImageType());
+    juce::Random random (7);
+    for (int y = 0; y < sprite.getHeight(); ++y)
+        for (int x = 0; x < sprite.getWidth(); ++x)
+        {
+            const float dx = ((float)x - 20.0f) / 20.0f, dy = ((float)y - 18.0f) / 15.0f;
+            if (dx * dx + dy * dy > 1.0f || y == 9 || y == 10)
+                continue; // clear about a disc, two rows clear across
+            sprite.setPixelAt (x, y,
+                               juce::Colour ((juce::uint8)random.nextInt (256), (juce::uint8)random.nextInt (256),
+                                             (juce::uint8)random.nextInt (256),
+                                             (juce::uint8) (1 + random.nextInt (255))));
+        }
+    const auto spans = skerrowui::RowSpans::of (sprite);
+    juce::RectangleList<int> holed (juce::Rectangle<int> (0, 0, 100, 60));
+    holed.subtract (juce::Rectangle<int> (25, 15, 20, 12));
+    juce::RectangleList<int> tiles;
+    for (int y = 0; y < 60; y += 6)
+        for (int x = (y / 6) % 2 * 3; x < 100; x += 7)
+            tiles.addWithoutMerging ({ x, y, 4, 3 });
+    const juce::RectangleList<int> clips[] = { {}, holed, tiles };
+    const juce::Point<int> places[] = { { 13, 9 }, { 30, 20 }, { -15, 30 }, { 80, -10 } };
+    for (const auto& clip : clips)
+        for (const auto at : places)
+            for (const float opacity : { 0.05f, 0.37f, 0.5f, 0.99f, 1.0f })
+            {
+                const auto draw = [&] (bool ours)
+                {
+                    juce::Image target (juce::Image::ARGB, 100, 60, true, juce::SoftwareImageType());
+                    juce::Graphics g (target);
+                    g.fillAll (juce::Colour (0xff405060));
+                    if (!clip.isEmpty())
+                        g.reduceClipRegion (clip);
+                    g.setOpacity (opacity);
+                    if (ours)
+                        skerrowui::drawSpriteWithinSpans (g, sprite, spans, at.x, at.y);
+                    else
+                        g.drawImageAt (sprite, at.x, at.y);
+                    return target;
+                };
+                EXPECT_TRUE (talvane::test::samePixels (draw (true), draw (false)))
+                    << clip.getNumRectangles() << " rectangles, at " << at.toString() << ", opacity " << opacity;
+            }
+}
+
+// A small shape filled with only the cuts that reach its rows gives the
+// pixels of fillPath: dots of several sizes and places within a clip of many
+// rectangles, one with holes and a whole one, partly outside it, scaled by a
+// fraction, into ARGB and RGB (and a gradient, which JUCE fills).
+TEST (TarrowSmallPathFill, GivesThePixelsOfFillPath)
+{
+    juce::RectangleList<int> holed (juce::Rectangle<int> (0, 0, 160, 120));
+    holed.subtract (juce::Rectangle<int> (40, 30, 50, 20));
+    juce::RectangleList<int> scattered;
+    juce::Random random (11);
+    for (int i = 0; i < 60; ++i)
+        scattered.add (
+            { random.nextInt (150), random.nextInt (110), 3 + random.nextInt (30), 2 + random.nextInt (20) });
+    const juce::RectangleList<int> clips[] = { {}, holed, scattered };
+    const juce::Rectangle<float> dots[] = { { 20.3f, 40.6f, 5.1f, 5.1f },
+                                            { 61.7f, 28.2f, 9.4f, 9.4f },
+                                            { 100.05f, 90.9f, 3.3f, 3.3f },
+                                            { 150.5f, 2.5f, 14.0f, 30.0f },
+                                            { 0.0f, 0.0f, 160.0f, 120.0f } };
+    int compared = 0;
+    for (const auto format : { juce::Image::ARGB, juce::Image::RGB })
+        for (const auto& clip : clips)
+            for (const auto& dot : dots)
+                for (const float scale : { 1.0f, 1.5f })
+                    for (const bool gradient : { false, true })
+                    {
+                        const auto draw = [&] (bool ours)
+                        {
+                            juce::Image target (format, 160, 120, true, juce::SoftwareImageType());
+                            juce::Graphics g (target);
+                            g.fillAll (juce::Colour (0xff14161c));
+                            if (!clip.isEmpty())
+                                g.reduceClipRegion (clip);
+                            g.addTransform (juce::AffineTransform::scale (scale));
+                            if (gradient)
+                                g.setGradientFill (juce::ColourGradient (juce::Colour (0x406fd8ff), 0.0f, 0.0f,
+                                                                         juce::Colour (0xffe8eef4), 0.0f, 100.0f,
+                                                                         false));
+                            else
+                                g.setColour (juce::Colour (0xff6fd8ff).withAlpha (0.35f));
+                            juce::Path path;
+                            path.addEllipse (dot);
+                            if (ours)
+                                skerrowui::fillSmallPath (g, path);
+                            else
+                                g.fillPath (path);
+                            return target;
+                        };
+                        EXPECT_TRUE (talvane::test::samePixels (draw (true), draw (false)))
+                            << clip.getNumRectangles() << " rectangles, " << dot.toString() << " at " << scale
+                            << (gradient ? ", a gradient" : "") << (format == juce::Image::RGB ? " into RGB" : "");
+                        ++compared;
+                    }
+    EXPECT_EQ (compared, 2 * 3 * 5 * 2 * 2);
+}
+
 // A sprite resampled into a clear picture gives the pixels of JUCE's
 // drawImage stretched to the area: shrunk and enlarged, at fractional places,
 // partly off the picture, squeezed to a pixel, with content up to the
