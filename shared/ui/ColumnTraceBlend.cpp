@@ -181,8 +181,10 @@ __attribute__ ((target ("avx2"))) void blendEight (juce::uint8* p, juce::PixelAR
 }
 #endif
 
-template <typename Pixel>
-inline void blendRow (juce::uint8* p, int n, juce::PixelARGB colour, const int* weights) noexcept
+// A row's pixels under the colour at their weights; `wide`: with the AVX2 helpers.
+template <typename Pixel, bool wide>
+__attribute__ ((always_inline)) inline void blendRowIn (juce::uint8* p, int n, juce::PixelARGB colour,
+                                                        const int* weights) noexcept
 {
     // The colour's bytes in the pixels' order, for the covered runs.
     juce::uint8 bytes[4];
@@ -196,14 +198,14 @@ inline void blendRow (juce::uint8* p, int n, juce::PixelARGB colour, const int* 
     {
         if (const int k = weights[i]; k >= 256)
         {
-            const int j = wideRows ? runEndWide<true> (weights, i + 1, n) : runEnd<true> (weights, i + 1, n);
-            (wideRows ? blendCoveredWide : blendCovered) (p + 4 * i, j - i, bytes, inverse);
+            const int j = wide ? runEndWide<true> (weights, i + 1, n) : runEnd<true> (weights, i + 1, n);
+            (wide ? blendCoveredWide : blendCovered) (p + 4 * i, j - i, bytes, inverse);
             i = j;
         }
         else if (k == 0)
-            i = wideRows ? runEndWide<false> (weights, i + 1, n) : runEnd<false> (weights, i + 1, n);
+            i = wide ? runEndWide<false> (weights, i + 1, n) : runEnd<false> (weights, i + 1, n);
 #if defined(__SSE2__)
-        else if (std::is_same_v<Pixel, juce::PixelARGB> && i + 8 <= n && wideRows)
+        else if (std::is_same_v<Pixel, juce::PixelARGB> && i + 8 <= n && wide)
         {
             blendEight (p + 4 * i, colour, weights + i);
             i += 8;
@@ -218,6 +220,24 @@ inline void blendRow (juce::uint8* p, int n, juce::PixelARGB colour, const int* 
         else
             reinterpret_cast<Pixel*> (p + 4 * i++)->blend (colour, (juce::uint32)k);
     }
+}
+
+// blendRowIn with AVX2 throughout, so that its helpers are inlined.
+template <typename Pixel>
+#if defined(__SSE2__)
+__attribute__ ((target ("avx2")))
+#endif
+void blendRowWide (juce::uint8* p, int n, juce::PixelARGB colour, const int* weights) noexcept
+{
+    blendRowIn<Pixel, true> (p, n, colour, weights);
+}
+
+template <typename Pixel> void blendRow (juce::uint8* p, int n, juce::PixelARGB colour, const int* weights) noexcept
+{
+    if (wideRows)
+        blendRowWide<Pixel> (p, n, colour, weights);
+    else
+        blendRowIn<Pixel, false> (p, n, colour, weights);
 }
 } // namespace
 
