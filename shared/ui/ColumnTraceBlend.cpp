@@ -5,7 +5,7 @@
 #include <type_traits>
 
 #if defined(__SSE2__)
- #include <immintrin.h>
+#include <immintrin.h>
 #endif
 
 // The column fill's row blends: a row's pixels under one colour at their own
@@ -47,8 +47,7 @@ inline void blendCovered (juce::uint8* __restrict p, int n, const juce::uint8* _
 
 // The end of the run of weights from i on that are all full (256) or, with
 // !full, all 0: four weights compared at a time.
-template <bool full>
-inline int runEnd (const int* weights, int i, int n) noexcept
+template <bool full> inline int runEnd (const int* weights, int i, int n) noexcept
 {
 #if defined(__SSE2__)
     const auto edge = _mm_set1_epi32 (full ? 255 : 0);
@@ -64,6 +63,27 @@ inline int runEnd (const int* weights, int i, int n) noexcept
         ++i;
     return i;
 }
+
+#if defined(__SSE2__)
+// runEnd with AVX2: eight weights compared at a time, the rest as there.
+template <bool full> __attribute__ ((target ("avx2"))) int runEndWide (const int* weights, int i, int n) noexcept
+{
+    const auto edge = _mm256_set1_epi32 (full ? 255 : 0);
+    for (; i + 8 <= n; i += 8)
+    {
+        const auto w = _mm256_loadu_si256 (reinterpret_cast<const __m256i*> (weights + i));
+        const auto outside = full ? _mm256_cmpgt_epi32 (w, edge) : _mm256_cmpeq_epi32 (w, edge);
+        if (const int other = ~_mm256_movemask_ps (_mm256_castsi256_ps (outside)) & 255; other != 0)
+            return i + __builtin_ctz ((unsigned)other);
+    }
+    return runEnd<full> (weights, i, n);
+}
+#else
+template <bool full> int runEndWide (const int* weights, int i, int n) noexcept
+{
+    return runEnd<full> (weights, i, n);
+}
+#endif
 
 #if defined(__SSE2__)
 // Four ARGB pixels, each taking the premultiplied colour at its own weight
@@ -161,8 +181,10 @@ __attribute__ ((target ("avx2"))) void blendEight (juce::uint8* p, juce::PixelAR
 }
 #endif
 
-template <typename Pixel>
-inline void blendRow (juce::uint8* p, int n, juce::PixelARGB colour, const int* weights) noexcept
+// A row's pixels under the colour at their weights; `wide`: with the AVX2 helpers.
+template <typename Pixel, bool wide>
+__attribute__ ((always_inline)) inline void blendRowIn (juce::uint8* p, int n, juce::PixelARGB colour,
+                                                        const int* weights) noexcept
 {
     // The colour's bytes in the pixels' order, for the covered runs.
     juce::uint8 bytes[4];
@@ -176,14 +198,14 @@ inline void blendRow (juce::uint8* p, int n, juce::PixelARGB colour, const int* 
     {
         if (const int k = weights[i]; k >= 256)
         {
-            const int j = runEnd<true> (weights, i + 1, n);
-            (wideRows ? blendCoveredWide : blendCovered) (p + 4 * i, j - i, bytes, inverse);
+            const int j = wide ? runEndWide<true> (weights, i + 1, n) : runEnd<true> (weights, i + 1, n);
+            (wide ? blendCoveredWide : blendCovered) (p + 4 * i, j - i, bytes, inverse);
             i = j;
         }
         else if (k == 0)
-            i = runEnd<false> (weights, i + 1, n);
+            i = wide ? runEndWide<false> (weights, i + 1, n) : runEnd<false> (weights, i + 1, n);
 #if defined(__SSE2__)
-        else if (std::is_same_v<Pixel, juce::PixelARGB> && i + 8 <= n && wideRows)
+        else if (std::is_same_v<Pixel, juce::PixelARGB> && i + 8 <= n && wide)
         {
             blendEight (p + 4 * i, colour, weights + i);
             i += 8;
@@ -199,10 +221,28 @@ inline void blendRow (juce::uint8* p, int n, juce::PixelARGB colour, const int* 
             reinterpret_cast<Pixel*> (p + 4 * i++)->blend (colour, (juce::uint32)k);
     }
 }
+
+// blendRowIn with AVX2 throughout, so that its helpers are inlined.
+template <typename Pixel>
+#if defined(__SSE2__)
+__attribute__ ((target ("avx2")))
+#endif
+void blendRowWide (juce::uint8* p, int n, juce::PixelARGB colour, const int* weights) noexcept
+{
+    blendRowIn<Pixel, true> (p, n, colour, weights);
+}
+
+template <typename Pixel> void blendRow (juce::uint8* p, int n, juce::PixelARGB colour, const int* weights) noexcept
+{
+    if (wideRows)
+        blendRowWide<Pixel> (p, n, colour, weights);
+    else
+        blendRowIn<Pixel, false> (p, n, colour, weights);
+}
 } // namespace
 
 void blend (const juce::Image::BitmapData& pixels, juce::uint8* p, int step, int n, juce::PixelARGB colour,
-           const int* weights) noexcept
+            const int* weights) noexcept
 {
     static_assert (sizeof (juce::PixelARGB) == 4);
     if (step == 4 && pixels.pixelFormat == juce::Image::ARGB)

@@ -106,8 +106,9 @@ __attribute__ ((target ("avx2"))) inline __m256i rowOf (__m256 v) noexcept
 // `reach` of it (with its round ends) on the column's centre line: the
 // squares around the end circles, and the band between the ends' perpendiculars
 // on the line within reach; held within top .. bottom (none: end <= first).
-__attribute__ ((target ("avx2"))) inline void rowsNearEight (const Segments& s, size_t i, float cx, float reach,
-                                                             int top, int bottom, int* first, int* end) noexcept
+// Returns the lanes that reach a row, as bits.
+__attribute__ ((target ("avx2"))) inline int rowsNearEight (const Segments& s, size_t i, float cx, float reach, int top,
+                                                            int bottom, int* first, int* end) noexcept
 {
 #define load(row) _mm256_loadu_ps (s.row.data() + i)
     const __m256 r = _mm256_set1_ps (reach);
@@ -124,6 +125,7 @@ __attribute__ ((target ("avx2"))) inline void rowsNearEight (const Segments& s, 
     to = _mm256_castps_si256 (_mm256_blendv_ps (_mm256_castsi256_ps (to), _mm256_castsi256_ps (from), none));
     _mm256_storeu_si256 (reinterpret_cast<__m256i*> (first), from);
     _mm256_storeu_si256 (reinterpret_cast<__m256i*> (end), to);
+    return _mm256_movemask_ps (_mm256_castsi256_ps (_mm256_cmpgt_epi32 (to, from)));
 #undef load
 }
 
@@ -251,16 +253,21 @@ drawColumn (const Segments& s, const Pass* passes, size_t count, const __m256i* 
     column.reaching.clear();
     int columnFirst = bottom, columnEnd = top;
     alignas (32) int firsts[8], ends[8];
+    const __m256 reachLanes = _mm256_set1_ps (reach), centre = _mm256_set1_ps (cx);
     for (size_t i = firstSegment; i < s.count && s.ax[i] - reach < cx; i += 8)
     {
-        rowsNearEight (s, i, cx, reach, top, bottom, firsts, ends);
-        for (size_t j = 0; j < 8; ++j)
+        const int reaches = rowsNearEight (s, i, cx, reach, top, bottom, firsts, ends);
+        // The lanes up to the first past the last segment or starting beyond
+        // reach, and of those the ones that reach a row.
+        const int lanes = (int)std::min<size_t> (8, s.count - i);
+        const int starts = _mm256_movemask_ps (_mm256_cmp_ps (
+                               _mm256_sub_ps (_mm256_loadu_ps (s.ax.data() + i), reachLanes), centre, _CMP_LT_OQ)) &
+                           ((1 << lanes) - 1);
+        const int run = __builtin_ctz (~(unsigned)starts);
+        for (unsigned bits = (unsigned)reaches & ((1u << run) - 1u); bits != 0; bits &= bits - 1)
         {
-            if (i + j >= s.count || !(s.ax[i + j] - reach < cx))
-                break;
-            if (ends[j] <= firsts[j])
-                continue;
-            column.reaching.push_back ({ i + j, firsts[j], ends[j] });
+            const int j = __builtin_ctz (bits);
+            column.reaching.push_back ({ i + (size_t)j, firsts[j], ends[j] });
             columnFirst = std::min (columnFirst, firsts[j]);
             columnEnd = std::max (columnEnd, ends[j]);
         }

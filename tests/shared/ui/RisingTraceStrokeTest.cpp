@@ -1,4 +1,5 @@
 #include "shared/ui/RisingTraceStroke.h"
+#include "tests/support/PictureDigest.h"
 #include "tests/support/PixelCount.h"
 
 #include <gtest/gtest.h>
@@ -115,5 +116,63 @@ TEST (RisingTraceStroke, DrawsWithinOneLevelOfTheKitsStrokes)
         if (std::getenv ("RISING_TRACE_DIFFERENCE") != nullptr)
             std::printf ("%s: %d at %d, %d; %d pixels differ\n", c.name, d.most, d.x, d.y,
                          talvane::test::differingPixels (own, kit));
+    }
+}
+
+// The column stroker's pictures stay those it drew before its segment walk
+// was reworked, bit for bit: noise, a sine, the floor and combs, at scales 1,
+// 1.5 and 2, in strips and whole, into ARGB and RGB, with both kinds of end.
+TEST (RisingTraceStroke, KeepsItsPicturesBitForBit)
+{
+    const struct
+    {
+        const char* name;
+        Shape first, second;
+        int w, h;
+        float scale;
+        bool strips;
+        juce::Image::PixelFormat format;
+        Ends ends;
+        juce::uint64 digest;
+    } cases[] = {
+        { "noise over sine", Shape::sine, Shape::noise, 1200, 676, 1.0f, true, juce::Image::ARGB, Ends::rounded,
+          0x1325a91151ac6531ull },
+        { "sine over noise", Shape::noise, Shape::sine, 1200, 676, 1.0f, false, juce::Image::ARGB, Ends::rounded,
+          0xbc59c1f891e21d29ull },
+        { "floor, butt", Shape::floor, Shape::floor, 1200, 676, 1.0f, true, juce::Image::ARGB, Ends::butt,
+          0x3b2331e2ceb5abceull },
+        { "comb", Shape::noise, Shape::comb, 1200, 676, 1.0f, true, juce::Image::ARGB, Ends::rounded,
+          0xaed3020a8a9b1d00ull },
+        { "noise, scale 1.5", Shape::comb, Shape::noise, 1200, 676, 1.5f, true, juce::Image::ARGB, Ends::rounded,
+          0x278d6c0783d0c9dfull },
+        { "noise, scale 2, butt", Shape::sine, Shape::noise, 1200, 676, 2.0f, true, juce::Image::ARGB, Ends::butt,
+          0xa75418dbf5580eb3ull },
+        { "comb, largest", Shape::noise, Shape::comb, 2400, 1352, 1.0f, false, juce::Image::ARGB, Ends::rounded,
+          0x110d3f737584807cull },
+        { "noise into RGB", Shape::comb, Shape::noise, 1200, 676, 1.0f, true, juce::Image::RGB, Ends::rounded,
+          0xdd5ed8d830cdee9bull },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        PolylineStroke under, over;
+        feed (under, c.first, (float)c.w, (float)c.h, 11);
+        feed (over, c.second, (float)c.w, (float)c.h, 13);
+        const int iw = (int)std::lround ((float)c.w * c.scale), ih = (int)std::lround ((float)c.h * c.scale);
+        juce::RectangleList<int> clip;
+        for (int x = 0; x < c.w; x += c.strips ? 48 : c.w)
+            clip.add ({ x, 0, c.strips ? 32 : c.w, c.h });
+        juce::Image image (c.format, iw, ih, true, juce::SoftwareImageType());
+        juce::Graphics g (image);
+        g.fillAll (juce::Colour (0xff101418));
+        g.addTransform (juce::AffineTransform::scale (c.scale));
+        g.reduceClipRegion (clip);
+        vantor4::glass::strokeRisingTrace (g, under, { { 1.0f, juce::Colour (0x577fa8c8) } }, c.ends, 32);
+        vantor4::glass::strokeRisingTrace (
+            g, over, { { 3.6f, juce::Colour (0x125ab6e6) }, { 1.3f, juce::Colour (0x85aec6da) } }, c.ends, 32);
+        const auto digest = talvane::test::digestOf (image);
+        EXPECT_EQ (digest, c.digest);
+        if (std::getenv ("RISING_TRACE_DIGESTS") != nullptr)
+            std::printf ("%s: 0x%016llxull\n", c.name, (unsigned long long)digest);
     }
 }
