@@ -2,6 +2,7 @@
 
 #include "products/cavorn/ui/CoverageFill.h"
 #include "products/cavorn/ui/DecayBandTable.h"
+#include "products/cavorn/ui/PlateRows.h"
 #include "products/cavorn/ui/SpaceHints.h"
 #include "products/cavorn/ui/SpacePalette.h"
 #include "shared/dsp/core/RealFft.h"
@@ -375,6 +376,7 @@ private:
     int stretchedRowOf[2] = { -1, -1 };
     std::vector<int> columnSource;
     std::vector<juce::uint16> columnWeight;
+    plotrows::StretchPlan stretchPlan; // how the columns take their sources
     vantor4::glass::PolylineStroke silhouette;
     CoverageFill coverage;
     juce::Path silhouettePath, strokePath; // the area under the line and a stroke's outline, kept for their storage

@@ -381,6 +381,7 @@ void LightField::prepareStretch (int W)
         columnSource[(size_t)i] = first;
         columnWeight[(size_t)i] = (juce::uint16)weight;
     }
+    plotrows::planStretch (numColumns, columnSource.data(), W, stretchPlan);
     for (auto& row : stretchedRows)
         row.assign ((size_t)W * 4, 0);
     stretchedRowOf[0] = stretchedRowOf[1] = -1;
@@ -396,7 +397,7 @@ const juce::uint16* LightField::stretchedSourceRow (const juce::Image::BitmapDat
     juce::uint16* out = stretchedRows[k].data();
     jassert (source.pixelStride == 4);
     plotrows::stretchRow (reinterpret_cast<const juce::uint32*> (source.getLinePointer (sourceRow)), numColumns,
-                          columnSource.data(), columnWeight.data(), out, (int)columnSource.size());
+                          columnSource.data(), columnWeight.data(), out, (int)columnSource.size(), stretchPlan);
     stretchedRowOf[k] = sourceRow;
     return out;
 }

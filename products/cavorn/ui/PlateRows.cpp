@@ -221,9 +221,107 @@ __attribute__ ((target ("avx2"))) int stretchRowAvx2 (const juce::uint32* line, 
     }
     return i;
 }
+
+// Four output pixels from their two sources' widened channels: each
+// weighed by its column's weight, stored at pixel `i`.
+__attribute__ ((target ("avx2"))) inline void weighed (juce::uint16* out, const juce::uint16* weight, int i, __m256i a,
+                                                       __m256i b) noexcept
+{
+    const __m256i spread = _mm256_setr_epi8 (0, 1, 0, 1, 0, 1, 0, 1, 2, 3, 2, 3, 2, 3, 2, 3, 4, 5, 4, 5, 4, 5, 4, 5, 6,
+                                             7, 6, 7, 6, 7, 6, 7);
+    const __m256i wb = _mm256_shuffle_epi8 (
+        _mm256_broadcastq_epi64 (_mm_loadl_epi64 (reinterpret_cast<const __m128i*> (weight + i))), spread);
+    const __m256i wa = _mm256_sub_epi16 (_mm256_set1_epi16 (256), wb);
+    _mm256_storeu_si256 (reinterpret_cast<__m256i*> (out + 4 * i),
+                         _mm256_add_epi16 (_mm256_mullo_epi16 (a, wa), _mm256_mullo_epi16 (b, wb)));
+}
+
+// stretchRow's groups of four by the plan's picks where it has them; returns
+// how many pixels it did.
+__attribute__ ((target ("avx2"))) int stretchRowPlannedAvx2 (const juce::uint32* line, int columns, const int* source,
+                                                             const juce::uint16* weight, juce::uint16* out, int W,
+                                                             const StretchPlan& plan) noexcept
+{
+    const auto next = [columns] (int s) { return s < columns - 1 ? s + 1 : s; };
+    const int groups = W / 4;
+    const int* first = plan.first.data();
+    const auto* picks = plan.picks.data();
+    // Every group by its picks (those picked pixel by pixel pick the row's
+    // first bytes), then the few others pixel by pixel over them.
+    for (int g = 0; g < groups; ++g)
+    {
+        const __m128i row = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (line + first[g]));
+        const auto* pick = reinterpret_cast<const __m128i*> (picks + 32 * g);
+        weighed (out, weight, 4 * g, _mm256_cvtepu8_epi16 (_mm_shuffle_epi8 (row, _mm_loadu_si128 (pick))),
+                 _mm256_cvtepu8_epi16 (_mm_shuffle_epi8 (row, _mm_loadu_si128 (pick + 1))));
+    }
+    for (const int g : plan.others)
+    {
+        const int i = 4 * g;
+        const int p0 = source[i], p1 = source[i + 1], p2 = source[i + 2], p3 = source[i + 3];
+        weighed (out, weight, i, widened ((int)line[p0], (int)line[p1], (int)line[p2], (int)line[p3]),
+                 widened ((int)line[next (p0)], (int)line[next (p1)], (int)line[next (p2)], (int)line[next (p3)]));
+    }
+    return 4 * groups;
+}
 #endif
 
+// stretchRow's pixels after those done in lanes, from `i`.
+void stretchRowFrom (int i, const juce::uint32* line, int columns, const int* source, const juce::uint16* weight,
+                     juce::uint16* out, int W) noexcept;
 } // namespace
+
+void planStretch (int columns, const int* source, int W, StretchPlan& plan)
+{
+    const int groups = W / 4;
+    plan.first.assign ((size_t)groups, 0);
+    plan.picks.assign ((size_t)(32 * groups), 0);
+    plan.others.clear();
+    plan.columns = columns;
+    for (int g = 0; g < groups; ++g)
+    {
+        const int s0 = source[4 * g];
+        // Four pixels from s0 are read: they must lie within the row.
+        bool within = s0 >= 0 && s0 + 4 <= columns;
+        for (int k = 0; k < 4 && within; ++k)
+        {
+            const int s = source[4 * g + k];
+            const int n = s < columns - 1 ? s + 1 : s;
+            within = s >= s0 && n - s0 < 4;
+        }
+        if (!within)
+        {
+            plan.others.push_back (g);
+            continue;
+        }
+        plan.first[(size_t)g] = s0;
+        for (int k = 0; k < 4; ++k)
+        {
+            const int s = source[4 * g + k];
+            const int n = s < columns - 1 ? s + 1 : s;
+            for (int c = 0; c < 4; ++c)
+            {
+                plan.picks[(size_t)(32 * g + 4 * k + c)] = (juce::uint8) (4 * (s - s0) + c);
+                plan.picks[(size_t)(32 * g + 16 + 4 * k + c)] = (juce::uint8) (4 * (n - s0) + c);
+            }
+        }
+    }
+}
+
+void stretchRow (const juce::uint32* line, int columns, const int* source, const juce::uint16* weight,
+                 juce::uint16* out, int W, const StretchPlan& plan) noexcept
+{
+#if TALVANE_HAS_AVX2_CLONES
+    // Groups picked pixel by pixel read the row's first four pixels too.
+    if (hasAvx2 && plan.columns == columns && columns >= 4 && (int)plan.first.size() == W / 4)
+    {
+        stretchRowFrom (stretchRowPlannedAvx2 (line, columns, source, weight, out, W, plan), line, columns, source,
+                        weight, out, W);
+        return;
+    }
+#endif
+    stretchRow (line, columns, source, weight, out, W);
+}
 
 void stretchRow (const juce::uint32* line, int columns, const int* source, const juce::uint16* weight,
                  juce::uint16* out, int W) noexcept
@@ -233,6 +331,14 @@ void stretchRow (const juce::uint32* line, int columns, const int* source, const
     if (hasAvx2)
         i = stretchRowAvx2 (line, columns, source, weight, out, W);
 #endif
+    stretchRowFrom (i, line, columns, source, weight, out, W);
+}
+
+namespace
+{
+void stretchRowFrom (int i, const juce::uint32* line, int columns, const int* source, const juce::uint16* weight,
+                     juce::uint16* out, int W) noexcept
+{
 #if defined(__SSE2__)
     // Two pixels at a time in 16-bit channels (the sums stay below 65536).
     const __m128i zero = _mm_setzero_si128();
@@ -261,6 +367,7 @@ void stretchRow (const juce::uint32* line, int columns, const int* source, const
             out[4 * i + k] = (juce::uint16) (((a >> (8 * k)) & 255u) * wa + ((b >> (8 * k)) & 255u) * wb);
     }
 }
+} // namespace
 
 void composeRow (const juce::uint16* upper, const juce::uint16* lower, unsigned weight, unsigned m,
                  const juce::uint32* under, const juce::uint32* grid, unsigned gridAlpha, juce::uint32* mixed,

@@ -2,6 +2,8 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <vector>
+
 // The plot's rows composed as the renderer would blend their layers, for
 // LightField's plate. Pixels are native little-endian ARGB words.
 namespace cavorn::ui::plotrows
@@ -11,6 +13,24 @@ namespace cavorn::ui::plotrows
 // held) by weight[i], written as 16-bit channels in memory order.
 void stretchRow (const juce::uint32* line, int columns, const int* source, const juce::uint16* weight,
                  juce::uint16* out, int W) noexcept;
+
+// How a stretch's groups of four output pixels take their sources, worked
+// out once for its columns: a group whose two source pixels for each output
+// lie within four pixels of the row from its first source (the row read no
+// further than its end) takes them by byte picks from there; any other is
+// picked pixel by pixel.
+struct StretchPlan
+{
+    std::vector<int> first;         // each group's first source (0 for those picked pixel by pixel)
+    std::vector<juce::uint8> picks; // 32 bytes a group: its pixels' bytes from `first`, then their next pixels'
+    std::vector<int> others;        // the groups picked pixel by pixel
+    int columns = 0;
+};
+void planStretch (int columns, const int* source, int W, StretchPlan& plan);
+
+// stretchRow with the groups its plan (made for these sources) picks taken that way: the same pixels.
+void stretchRow (const juce::uint32* line, int columns, const int* source, const juce::uint16* weight,
+                 juce::uint16* out, int W, const StretchPlan& plan) noexcept;
 
 // One row: the renderer's four-pixel average of the two stretched light rows
 // (16-bit channels in memory order, each times 256; `weight` of the lower)

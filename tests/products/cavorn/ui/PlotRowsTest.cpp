@@ -140,7 +140,9 @@ TEST (CavornPlotRows, AComposedRowIsTheRenderersBlendOfItsLayers)
 
 // A stretched row weighs each output pixel's two source pixels channel by
 // channel, the last source pixel held, for odd and even widths alike, with
-// sources in any order and in the order a stretch (or a shrink) takes them.
+// sources in any order and in the order a stretch (or a shrink) takes them:
+// through a plan of its groups' picks the same (the plot's widths at a few
+// sizes and display scales among them), the plan taking most of a stretch's.
 TEST (CavornPlotRows, AStretchedRowWeighsEachPixelsTwoSources)
 {
     std::mt19937 random (3);
@@ -152,12 +154,13 @@ TEST (CavornPlotRows, AStretchedRowWeighsEachPixelsTwoSources)
     {
         int width;
         bool ordered;
-    } cases[] = { { 1, false },   { 2, false },   { 7, false },  { 1101, false }, { 1650, false },
-                  { 1016, true }, { 1567, true }, { 113, true }, { 450, true },   { 61, true } };
+    } cases[] = { { 1, false },   { 2, false },   { 7, false },   { 1101, false }, { 1650, false },
+                  { 1016, true }, { 1567, true }, { 113, true },  { 450, true },   { 61, true },
+                  { 1008, true }, { 1512, true }, { 1260, true }, { 2016, true },  { 1891, true } };
     for (const auto [W, ordered] : cases)
     {
         std::vector<int> source ((size_t)W);
-        std::vector<juce::uint16> weight ((size_t)W), out ((size_t)(4 * W) + 4, 0xa5a5);
+        std::vector<juce::uint16> weight ((size_t)W);
         for (int i = 0; i < W; ++i)
         {
             const int stretched =
@@ -165,23 +168,34 @@ TEST (CavornPlotRows, AStretchedRowWeighsEachPixelsTwoSources)
             source[(size_t)i] = ordered ? stretched : i == W - 1 ? columns - 1 : (int)(random() % columns);
             weight[(size_t)i] = (juce::uint16) (random() % 257);
         }
-        stretchRow (line.data(), columns, source.data(), weight.data(), out.data(), W);
-        int wrong = 0;
-        for (int i = 0; i < W; ++i)
+        StretchPlan plan;
+        planStretch (columns, source.data(), W, plan);
+        if (ordered && W >= 2 * columns)
+            EXPECT_LE (plan.others.size(), plan.first.size() / 10) << "width " << W;
+        for (const bool planned : { false, true })
         {
-            const int s = source[(size_t)i];
-            const auto a = line[(size_t)s], b = line[(size_t)std::min (s + 1, columns - 1)];
-            for (int k = 0; k < 4; ++k)
+            std::vector<juce::uint16> out ((size_t)(4 * W) + 4, 0xa5a5);
+            if (planned)
+                stretchRow (line.data(), columns, source.data(), weight.data(), out.data(), W, plan);
+            else
+                stretchRow (line.data(), columns, source.data(), weight.data(), out.data(), W);
+            int wrong = 0;
+            for (int i = 0; i < W; ++i)
             {
-                const unsigned expected =
-                    ((a >> (8 * k)) & 255u) * (256u - weight[(size_t)i]) + ((b >> (8 * k)) & 255u) * weight[(size_t)i];
-                if (out[(size_t)(4 * i + k)] != expected && ++wrong <= 3)
-                    ADD_FAILURE() << "width " << W << " pixel " << i << " channel " << k << ": "
-                                  << out[(size_t)(4 * i + k)] << " instead of " << expected;
+                const int s = source[(size_t)i];
+                const auto a = line[(size_t)s], b = line[(size_t)std::min (s + 1, columns - 1)];
+                for (int k = 0; k < 4; ++k)
+                {
+                    const unsigned expected = ((a >> (8 * k)) & 255u) * (256u - weight[(size_t)i]) +
+                                              ((b >> (8 * k)) & 255u) * weight[(size_t)i];
+                    if (out[(size_t)(4 * i + k)] != expected && ++wrong <= 3)
+                        ADD_FAILURE() << "width " << W << (planned ? " planned" : "") << " pixel " << i << " channel "
+                                      << k << ": " << out[(size_t)(4 * i + k)] << " instead of " << expected;
+                }
             }
+            EXPECT_EQ (wrong, 0) << "width " << W << (planned ? " planned" : "");
+            for (size_t k = (size_t)(4 * W); k < out.size(); ++k)
+                EXPECT_EQ (out[k], 0xa5a5) << "written past the row's end, width " << W;
         }
-        EXPECT_EQ (wrong, 0) << "width " << W;
-        for (size_t k = (size_t)(4 * W); k < out.size(); ++k)
-            EXPECT_EQ (out[k], 0xa5a5) << "written past the row's end, width " << W;
     }
 }
